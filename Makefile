@@ -1,0 +1,56 @@
+# Zephlot: make run | make test | make bench | make format | make fuzz
+SHELL := /bin/bash
+ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+# A clone in another folder (CI) still hits the compiler cache.
+export CCACHE_BASEDIR := $(ROOT)
+export CCACHE_NOHASHDIR := 1
+
+.PHONY: deps run test bench format fuzz
+
+deps:
+	@bash $(ROOT)/scripts/install-deps
+
+build/release/build.ninja:
+	cmake -S $(ROOT) -B $(ROOT)/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHLOT_TESTS=OFF
+
+build/test/build.ninja:
+	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHLOT_SANITIZE=ON
+
+build/bench/build.ninja:
+	cmake -S $(ROOT) -B $(ROOT)/build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHLOT_TESTS=OFF -DZEPHLOT_BENCH=ON
+
+run: deps build/release/build.ninja
+	cmake --build $(ROOT)/build/release -j $(JOBS) --target zephlot
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+		echo "No display found. Start Zephlot under a virtual display with:"; \
+		echo "  xvfb-run -a $(ROOT)/build/release/zephlot $(ARGS)"; \
+		exit 1; \
+	fi
+	$(ROOT)/build/release/zephlot $(ARGS)
+
+test: deps build/test/build.ninja
+	cmake --build $(ROOT)/build/test -j $(JOBS)
+	cd $(ROOT)/build/test && \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure -j $(JOBS)
+
+bench: deps build/bench/build.ninja
+	cmake --build $(ROOT)/build/bench -j $(JOBS)
+	@for b in $(ROOT)/build/bench/bench/bench_*; do \
+		[ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b" || exit 1; \
+	done
+
+format:
+	find $(ROOT)/src $(ROOT)/tests $(ROOT)/bench $(ROOT)/fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null \
+		| xargs -r clang-format -i
+
+# Fuzz harnesses build with clang and libFuzzer; not part of make test.
+fuzz:
+	@bash $(ROOT)/scripts/install-deps fuzz
+	CC=clang CXX=clang++ cmake -S $(ROOT)/fuzz -B $(ROOT)/build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(ROOT)/build/fuzz -j $(JOBS)

@@ -1,0 +1,1 @@
+// Keeps the UI library non-empty before its first widget lands.
