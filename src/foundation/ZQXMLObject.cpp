@@ -578,7 +578,9 @@ QString &ZQXMLObject::addXMLStringToMutableString(QString &out) const
     }
     if (attributes == m_children.size()) {
         if (!m_data) {
-            out += QLatin1String(" />\n");
+            // The reader keeps the blank of " />" in the identifier; not adding a second one
+            // keeps such an element from growing a blank on every save.
+            out += out.endsWith(u' ') ? QLatin1String("/>\n") : QLatin1String(" />\n");
             return out;
         }
         if (!m_data->contains(u'\n')) {

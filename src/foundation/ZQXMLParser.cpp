@@ -418,7 +418,7 @@ void ZQXMLParser::tagFinish()
     } else {
         const bool empty = m_currentTag.endsWith(u'/');
         if (m_currentTag.contains(u'=')) {
-            processTagThatIncludesAttributes(m_currentTag);
+            processTagThatIncludesAttributes(QString(m_currentTag.constData(), m_currentTag.size()));
         } else if (m_roottagged) {
             ZQXMLObject *open = currentObject();
             if (open)
