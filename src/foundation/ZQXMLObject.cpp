@@ -185,19 +185,27 @@ ZQXMLObject::ZQXMLObject(const ZQXMLObjectPtr &parent, const QString &ident)
 
 ZQXMLObject::~ZQXMLObject()
 {
-    // Release the subtree without recursion so that a deep tree cannot overflow the stack.
+    // Release the subtree without recursion so that a deep tree cannot overflow the stack:
+    // the outermost release drains one list per thread, into which every node released
+    // meanwhile hands its children.
     if (m_children.empty())
         return;
-    ZQXMLObjectList pending = std::move(m_children);
+    thread_local ZQXMLObjectList *draining = nullptr;
+    if (draining) {
+        for (auto &child : m_children)
+            draining->push_back(std::move(child));
+        return;
+    }
+    thread_local ZQXMLObjectList pending;
+    draining = &pending;
+    for (auto &child : m_children)
+        pending.push_back(std::move(child));
     while (!pending.empty()) {
         ZQXMLObjectPtr node = std::move(pending.back());
         pending.pop_back();
-        if (node && node.use_count() == 1 && !node->m_children.empty()) {
-            for (auto &child : node->m_children)
-                pending.push_back(std::move(child));
-            node->m_children.clear();
-        }
+        node.reset();
     }
+    draining = nullptr;
 }
 
 ZQXMLObjectPtr ZQXMLObject::objectWithIdent(const QString &ident)
