@@ -28,10 +28,33 @@ float fixPrecision(int steps, double value)
     return float(std::round(value * steps) / steps);
 }
 
-QString float2str(float value)
+// The text of a length, built in bytes. Numbers are written as "%.7g" of a single-precision
+// value: at most seven significant digits, no trailing zeros (2.5, 3, 0.13).
+class LengthText
 {
-    return QString::asprintf("%.7g", double(value));
-}
+public:
+    void append(char c) { _buf[_len++] = c; }
+    void append(const char *s)
+    {
+        while (*s)
+            append(*s++);
+    }
+    void appendNumber(float value)
+    {
+        _len =
+            std::to_chars(_buf + _len, _buf + sizeof _buf, value, std::chars_format::general, 7).ptr - _buf;
+    }
+    void appendWhole(double value)
+    {
+        _len = std::to_chars(_buf + _len, _buf + sizeof _buf, value, std::chars_format::fixed, 0).ptr - _buf;
+    }
+    QString toString() const { return QString::fromLatin1(_buf, _len); }
+
+private:
+    // Room for the longest whole double (309 digits) and a number beside it.
+    char _buf[400];
+    qsizetype _len = 0;
+};
 
 // A number at single precision from [begin, end), which must start with the number (fixed or
 // exponent form). No number, or one out of single range, reads as 0: a length of infinity would
@@ -98,18 +121,19 @@ QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRou
     if (shouldRound && rounding > 0)
         value = std::round(value / rounding) * rounding;
 
-    QString text;
+    // Written into a byte buffer and turned into a string once: this runs for every ruler tick.
+    LengthText text;
     if (value < 0) {
-        text += u'-';
+        text.append('-');
         value = -value;
     }
 
     if (units == kInches) {
-        text += float2str(fixPrecision(100, value / kPointsPerInch));
-        text += kInchMark;
+        text.appendNumber(fixPrecision(100, value / kPointsPerInch));
+        text.append('"');
     } else if (units == kCentimeters) {
-        text += float2str(fixPrecision(100, value / kPointsPerCentimeter));
-        text += QLatin1String("cm");
+        text.appendNumber(fixPrecision(100, value / kPointsPerCentimeter));
+        text.append("cm");
     } else if (units == kScaleFeet) {
         // Whole feet from the whole points, inches to the quarter; computed in double so that
         // no length is too long to write.
@@ -119,15 +143,15 @@ QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRou
             inches -= 12;
             feet += 1;
         }
-        text += QString::number(feet, 'f', 0);
-        text += QLatin1String("'-");
-        text += float2str(inches);
-        text += kInchMark;
+        text.appendWhole(feet);
+        text.append("'-");
+        text.appendNumber(inches);
+        text.append('"');
     } else if (units == kScaleMeters) {
-        text += float2str(fixPrecision(100, value / kScaleMetersPointsPerUnit));
-        text += u'm';
+        text.appendNumber(fixPrecision(100, value / kScaleMetersPointsPerUnit));
+        text.append('m');
     }
-    return text;
+    return text.toString();
 }
 
 QString QVDocumentWorldSpace::rulerStringFromFloat(double points) const
