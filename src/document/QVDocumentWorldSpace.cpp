@@ -108,15 +108,7 @@ void QVDocumentWorldSpace::insureRulerUnits(const QLocale &locale)
 
 int QVDocumentWorldSpace::indexOfCurrentDocUnits() const
 {
-    if (_rulerunits == kScaleFeet)
-        return kFeetType;
-    if (_rulerunits == kScaleMeters)
-        return kMetersType;
-    if (_rulerunits == kCentimeters)
-        return kCentimetersType;
-    if (_rulerunits == kInches)
-        return kInchesType;
-    return kFeetType;
+    return typeOfUnitsForRulerUnits(_rulerunits);
 }
 
 double QVDocumentWorldSpace::qvglScaleConversionFactor() const
@@ -140,15 +132,22 @@ bool QVDocumentWorldSpace::usesScaledRuler() const
     return _rulerunits == kScaleFeet || _rulerunits == kScaleMeters;
 }
 
+double QVDocumentWorldSpace::pointsPerRulerUnit(const QString &units, double otherwise)
+{
+    if (units == kInches)
+        return kInchesPointsPerUnit;
+    if (units == kCentimeters)
+        return kCentimetersPointsPerUnit;
+    if (units == kScaleFeet)
+        return kScaleFeetPointsPerUnit;
+    if (units == kScaleMeters)
+        return kScaleMetersPointsPerUnit;
+    return otherwise;
+}
+
 double QVDocumentWorldSpace::scaleFloatWithFloat(double points) const
 {
-    if (_rulerunits == kInches)
-        return points / 72;
-    if (_rulerunits == kCentimeters)
-        return points / 28.35;
-    if (_rulerunits == kScaleFeet)
-        return points / kScaleFeetPointsPerUnit;
-    return points / kScaleMetersPointsPerUnit;
+    return points / pointsPerRulerUnit(_rulerunits, kScaleMetersPointsPerUnit);
 }
 
 // Binary plot form ------------------------------------------------------------------------------

@@ -24,6 +24,8 @@ public:
     // The two scale units the application registers with its rulers: 1/4" to the foot and 1:50.
     static constexpr double kScaleFeetPointsPerUnit = 18.0;
     static constexpr double kScaleMetersPointsPerUnit = 56.7;
+    static constexpr double kInchesPointsPerUnit = 72.0;
+    static constexpr double kCentimetersPointsPerUnit = 28.35;
     static constexpr const char *kScaleFeetAbbreviation = "ft";
     static constexpr const char *kScaleMetersAbbreviation = "m";
 
@@ -149,6 +151,9 @@ public:
     double scaleFloatWithFloat(double points) const;
 
 private:
+    // Points per ruler unit of the formatter and of parsing in the document's unit.
+    static double pointsPerRulerUnit(const QString &units, double otherwise);
+
     QSizeF _docsize{0, 0};
     QString _rulerunits;
     bool _flip = false;

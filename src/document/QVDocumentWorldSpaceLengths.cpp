@@ -8,8 +8,6 @@
 namespace
 {
 
-constexpr double kPointsPerInch = 72.0;
-constexpr double kPointsPerCentimeter = 28.35;
 constexpr double kPoundsPerKilogram = 2.2;
 
 // Scale points of a typed length: a foot is 18, a metre 56.7, as in the formatter, so that a
@@ -129,10 +127,10 @@ QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRou
     }
 
     if (units == kInches) {
-        text.appendNumber(fixPrecision(100, value / kPointsPerInch));
+        text.appendNumber(fixPrecision(100, value / kInchesPointsPerUnit));
         text.append('"');
     } else if (units == kCentimeters) {
-        text.appendNumber(fixPrecision(100, value / kPointsPerCentimeter));
+        text.appendNumber(fixPrecision(100, value / kCentimetersPointsPerUnit));
         text.append("cm");
     } else if (units == kScaleFeet) {
         // Whole feet from the whole points, inches to the quarter; computed in double so that
@@ -323,16 +321,9 @@ double QVDocumentWorldSpace::floatWithUnitsObject(const QVariant &object) const
 
 double QVDocumentWorldSpace::floatFromRulerObject(const QVariant &object) const
 {
-    if (_rulerunits == kScaleFeet)
-        return kScaleFeetPointsPerUnit * floatWithAnnotatedObject(object, true);
-    const double x = floatWithAnnotatedObject(object, false);
-    if (_rulerunits == kInches)
-        return kPointsPerInch * x;
-    if (_rulerunits == kCentimeters)
-        return kPointsPerCentimeter * x;
-    if (_rulerunits == kScaleMeters)
-        return kScaleMetersPointsPerUnit * x;
-    return x;
+    // Only a scale-feet document takes a lone inch mark as inches; other names take the number.
+    const bool feet = _rulerunits == kScaleFeet;
+    return pointsPerRulerUnit(_rulerunits, 1) * floatWithAnnotatedObject(object, feet);
 }
 
 void QVDocumentWorldSpace::setDefaultHeightWithString(const QVariant &object)
