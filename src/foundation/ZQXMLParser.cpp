@@ -1,9 +1,9 @@
 #include "foundation/ZQXMLParser.h"
 
 #include "foundation/ZQStatusReporter.h"
+#include "platform/TextEncoding.h"
 
 #include <QHashFunctions>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <mutex>
@@ -182,12 +182,7 @@ ZQXMLParser::~ZQXMLParser() = default;
 
 QString ZQXMLParser::decodeBytes(const QByteArray &data)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
-    // Mac OS Roman table pending; every byte is accepted.
-    return QString::fromLatin1(data);
+    return TextEncoding::decodeUtf8OrMacRoman(data);
 }
 
 ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)

@@ -244,7 +244,6 @@ TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
 
 TEST(ZQXMLParserTest, BytesAreUtf8ElseMacRoman)
 {
-    GTEST_SKIP() << "Mac OS Roman decoding not wired yet";
     auto root = ZQXMLObject::rootWithData("<?xml version=\"1.0\"?>\n<a>caf\x8e</a>\n");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->data(), "café");
