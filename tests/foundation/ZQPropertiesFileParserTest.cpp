@@ -157,5 +157,6 @@ TEST(ZQPropertiesFileParserTest, LargeInputReadsInOnePass)
     EXPECT_EQ(entries->size(), 20000);
     EXPECT_EQ(entries->value("key19999"), "value 19999 = \"q\"");
     // An unclosed quote swallows the rest and stores nothing.
-    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithString("\"" + QString("k=v\n").repeated(20000)), Dictionary());
+    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithString("\"" + QString("k=v\n").repeated(20000)),
+              Dictionary());
 }
