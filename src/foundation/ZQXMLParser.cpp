@@ -6,6 +6,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace
@@ -63,9 +64,17 @@ void appendCharacter(QString &out, char32_t ch)
 
 // Nodes of one parse are carved from shared blocks that go when the last node goes: a plot
 // has tens of thousands of small elements, and one allocation each dominated reading time.
+// The parser holds one reference and every node carved from the arena one more.
 class ZQXMLParser::NodeArena
 {
 public:
+    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void release()
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
     ~NodeArena()
     {
         // Keep a few blocks for the next document: start-up reads many library files, and
@@ -121,6 +130,7 @@ private:
         return std::make_unique_for_overwrite<std::byte[]>(kBlockSize);
     }
 
+    std::atomic<size_t> m_refs{1};
     std::vector<Block> m_blocks;
     std::vector<Block> m_large;
     size_t m_used = 0;
@@ -128,15 +138,20 @@ private:
 
 template <typename T> struct ZQXMLParser::ArenaAllocator {
     using value_type = T;
-    explicit ArenaAllocator(std::shared_ptr<NodeArena> a) : arena(std::move(a)) {}
+    explicit ArenaAllocator(NodeArena *a) : arena(a) {}
     template <typename U> ArenaAllocator(const ArenaAllocator<U> &other) : arena(other.arena) {}
-    T *allocate(size_t n) { return static_cast<T *>(arena->allocate(n * sizeof(T), alignof(T))); }
-    void deallocate(T *, size_t) noexcept {}
+    T *allocate(size_t n)
+    {
+        T *memory = static_cast<T *>(arena->allocate(n * sizeof(T), alignof(T)));
+        arena->retain();
+        return memory;
+    }
+    void deallocate(T *, size_t) noexcept { arena->release(); }
     template <typename U> bool operator==(const ArenaAllocator<U> &other) const
     {
         return arena == other.arena;
     }
-    std::shared_ptr<NodeArena> arena;
+    NodeArena *arena;
 };
 
 // Short element texts are copied into shared string blocks, each text a view into its block
@@ -171,14 +186,21 @@ private:
     qsizetype m_used = 0;
 };
 ZQXMLParser::ZQXMLParser()
-    : m_xroot(std::make_shared<ZQXMLObject>()), m_arena(std::make_shared<NodeArena>()),
+    : m_xroot(std::make_shared<ZQXMLObject>()), m_arena(new NodeArena),
       m_textPool(std::make_unique<TextPool>())
 {
     m_open.push_back(m_xroot.get());
     m_openStart.push_back(0);
 }
 
-ZQXMLParser::~ZQXMLParser() = default;
+ZQXMLParser::~ZQXMLParser()
+{
+    // Nodes go before the arena reference that the parser holds.
+    m_scratch.clear();
+    m_open.clear();
+    m_xroot.reset();
+    m_arena->release();
+}
 
 QString ZQXMLParser::decodeBytes(const QByteArray &data)
 {
@@ -553,7 +575,7 @@ void ZQXMLParser::tagFinish()
         ZQXMLObject *open = currentObject();
         const QStringView closing = QStringView(m_currentTag).sliced(1);
         if (open && open->m_ident == closing) {
-            open->m_data = m_textPool->make(removeEOL(m_current));
+            open->assignText(m_textPool->make(removeEOL(m_current)));
             closeElement();
         } else {
             printError(QStringLiteral("Parse Error: mismatched tag"),
@@ -667,7 +689,7 @@ void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
             m_atstate = 2;
         } else {
             if (m_currentAttribTagObject)
-                m_currentAttribTagObject->m_data = m_currentTag;
+                m_currentAttribTagObject->assignText(m_currentTag);
             m_atstate = -1;
         }
     } else if (isWhiteSpace(c) && m_currentTag.isEmpty()) {
@@ -698,7 +720,7 @@ void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReferen
         }
         if (c == m_stringterminator) {
             if (m_currentAttribTagChild)
-                m_currentAttribTagChild->m_data = m_currentTag;
+                m_currentAttribTagChild->assignText(m_currentTag);
             m_atstate = 3;
             m_currentTag.resize(0);
             return;

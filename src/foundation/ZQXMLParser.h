@@ -20,7 +20,7 @@ public:
     // Bounds that keep a crafted file from exhausting memory or the stack.
     static constexpr qint64 MaxInputBytes = qint64(256) << 20;
     static constexpr size_t MaxDepth = 1000;
-    static constexpr qint64 MaxElements = 16'000'000;
+    static constexpr qint64 MaxElements = 8'000'000;
 
     ZQXMLParser();
     ~ZQXMLParser();
@@ -102,6 +102,6 @@ private:
     class NodeArena;
     class TextPool;
     template <typename T> struct ArenaAllocator;
-    std::shared_ptr<NodeArena> m_arena;
+    NodeArena *m_arena;
     std::unique_ptr<TextPool> m_textPool;
 };

@@ -186,8 +186,9 @@ TEST(ZQXMLParserTest, FatalErrors)
         StatusRecorder status;
         EXPECT_EQ(parse(kProlog + c.body + "\n"), nullptr) << c.body.toStdString();
         EXPECT_EQ(status.levelOf(c.message), qint64(c.level)) << c.body.toStdString();
-        if (!c.explanation.isEmpty())
+        if (!c.explanation.isEmpty()) {
             EXPECT_TRUE(status.has(c.explanation, 4)) << c.body.toStdString();
+        }
     }
 }
 
