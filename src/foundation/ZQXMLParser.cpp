@@ -246,21 +246,29 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
             qsizetype j = i;
             while (j < n && p[j] != '<' && p[j] != '&' && !isDropped(p[j]))
                 ++j;
-            if (j > i)
-                m_current.append(reinterpret_cast<const QChar *>(p + i), j - i);
+            const QStringView run(p + i, j - i);
             i = j;
             if (i + 1 < n && p[i] == '<' && p[i + 1] != '!') {
                 qsizetype k = i + 1;
                 while (k < n && p[k] != '>' && p[k] != '<' && p[k] != '&' && !isDropped(p[k]))
                     ++k;
                 if (k < n && p[k] == '>') {
-                    tagBegin();
-                    m_currentTag.append(reinterpret_cast<const QChar *>(p + i + 1), k - i - 1);
-                    tagFinish();
+                    // What tagBegin does, without filling the tag buffer.
+                    m_precomment = m_state;
+                    m_state = Tag;
+                    m_referenceQuotes.clear();
+                    QStringView text = run;
+                    if (!m_current.isEmpty()) {
+                        m_current.append(run);
+                        text = m_current;
+                    }
+                    finishTag(QStringView(p + i + 1, k - i - 1), text);
                     i = k + 1;
                     continue;
                 }
             }
+            if (!run.isEmpty())
+                m_current.append(run);
             if (i >= n)
                 break;
         } else if (const char16_t c = p[i]; m_state == Tag && m_currentTag.size() >= 3 && c != '>' &&
@@ -485,7 +493,8 @@ void ZQXMLParser::doPrologCharacter(char16_t c)
 void ZQXMLParser::dataBegin()
 {
     m_state = Data;
-    m_current.resize(0);
+    if (!m_current.isEmpty())
+        m_current.resize(0);
 }
 
 void ZQXMLParser::tagBegin()
@@ -571,31 +580,38 @@ void ZQXMLParser::closeElement()
 
 void ZQXMLParser::tagFinish()
 {
-    if (m_currentTag.startsWith(u'/')) {
+    finishTag(m_currentTag, m_current);
+}
+
+// Acts on a complete tag; text is what the data state has collected since the last tag.
+void ZQXMLParser::finishTag(QStringView tag, QStringView text)
+{
+    if (tag.startsWith(u'/')) {
         ZQXMLObject *open = currentObject();
-        const QStringView closing = QStringView(m_currentTag).sliced(1);
-        if (open && open->m_ident == closing) {
-            open->assignText(m_textPool->make(removeEOL(m_current)));
+        if (open && open->m_ident == tag.sliced(1)) {
+            open->assignText(m_textPool->make(removeEOL(text)));
             closeElement();
         } else {
+            if (text.constData() != m_current.constData())
+                m_current = text.toString();
             printError(QStringLiteral("Parse Error: mismatched tag"),
-                       m_currentTag + QStringLiteral(" != ") +
+                       tag.toString() + QStringLiteral(" != ") +
                            (open ? open->m_ident : QStringLiteral("(null)")));
             m_valid = false;
             return;
         }
     } else {
-        const bool empty = m_currentTag.endsWith(u'/');
-        if (m_currentTag.contains(u'=')) {
-            processTagThatIncludesAttributes(QString(m_currentTag.constData(), m_currentTag.size()));
+        const bool empty = tag.endsWith(u'/');
+        if (std::find(tag.begin(), tag.end(), u'=') != tag.end()) {
+            processTagThatIncludesAttributes(tag.toString());
         } else if (m_roottagged) {
             ZQXMLObject *open = currentObject();
             if (open) {
-                ZQXMLObject *element = newElement(open, cleanTagView(m_currentTag));
+                ZQXMLObject *element = newElement(open, cleanTagView(tag));
                 openElement(element, m_scratch.size());
             }
         } else {
-            m_xroot->m_ident = internedIdent(cleanTagView(m_currentTag));
+            m_xroot->m_ident = internedIdent(cleanTagView(tag));
             m_roottagged = true;
         }
         if (!m_valid)

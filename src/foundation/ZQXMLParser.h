@@ -58,6 +58,7 @@ private:
     void commentBegin();
     void prologBegin();
     void tagFinish();
+    void finishTag(QStringView tag, QStringView text);
     void processTagThatIncludesAttributes(const QString &tag);
     void processAttributeTagCharacter(char16_t c, bool fromReference);
     void doInitialAttribTagCharacter(char16_t c);
