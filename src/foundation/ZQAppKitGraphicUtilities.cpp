@@ -17,34 +17,65 @@ constexpr double MinimumDelta = 0.0001;
 
 } // namespace
 
-BezierPath ZQAppKitGraphicUtilities::flattenPath(const BezierPath &path, double usingDelta)
+namespace
 {
-    BezierPath result;
+
+// Walks a path keeping the current point and the start point, which is the point of the path's
+// first move and is not changed by later moves. visit(element, current, start) sees each element
+// before the walk moves on and stops the walk by answering true. A close returns the current point
+// to the start only when asked.
+template <typename Visit>
+bool walkFromFirstMove(const BezierPath &path, bool closeReturnsToStart, Visit &&visit)
+{
     QPointF current, start;
     bool sawMove = false;
     for (const BezierPath::Element &e : path.elements()) {
+        if (visit(e, current, start))
+            return true;
         switch (e.type) {
         case BezierPath::MoveToElement:
             if (!sawMove)
                 start = e.points[0];
             sawMove = true;
             current = e.points[0];
-            result.moveToPoint(current);
             break;
         case BezierPath::LineToElement:
-            result.lineToPoint(e.points[0]);
             current = e.points[0];
             break;
         case BezierPath::CurveToElement:
-            appendFlattenedCurve(result, current, e.points[0], e.points[1], e.points[2], usingDelta);
             current = e.points[2];
             break;
         case BezierPath::ClosePathElement:
-            result.closePath();
-            current = start;
+            if (closeReturnsToStart)
+                current = start;
             break;
         }
     }
+    return false;
+}
+
+} // namespace
+
+BezierPath ZQAppKitGraphicUtilities::flattenPath(const BezierPath &path, double usingDelta)
+{
+    BezierPath result;
+    walkFromFirstMove(path, true, [&](const BezierPath::Element &e, const QPointF &current, const QPointF &) {
+        switch (e.type) {
+        case BezierPath::MoveToElement:
+            result.moveToPoint(e.points[0]);
+            break;
+        case BezierPath::LineToElement:
+            result.lineToPoint(e.points[0]);
+            break;
+        case BezierPath::CurveToElement:
+            appendFlattenedCurve(result, current, e.points[0], e.points[1], e.points[2], usingDelta);
+            break;
+        case BezierPath::ClosePathElement:
+            result.closePath();
+            break;
+        }
+        return false;
+    });
     return result;
 }
 
@@ -61,31 +92,20 @@ void appendFlattenedCurve(BezierPath &path, const QPointF &p0, const QPointF &c1
 bool lineFromPointsIntersectsFlattenedBezierPath(const BezierPath &path, const QPointF &a, const QPointF &b,
                                                  double tolerance)
 {
-    QPointF current, start;
-    bool sawMove = false;
-    for (const BezierPath::Element &e : path.elements()) {
-        switch (e.type) {
-        case BezierPath::MoveToElement:
-            if (!sawMove)
-                start = e.points[0];
-            sawMove = true;
-            current = e.points[0];
-            break;
-        case BezierPath::LineToElement:
-        case BezierPath::CurveToElement: {
-            const QPointF end = e.type == BezierPath::LineToElement ? e.points[0] : e.points[2];
-            if (linesFromPointsIntersect(a, b, current, end, tolerance))
-                return true;
-            current = end;
-            break;
-        }
-        case BezierPath::ClosePathElement:
-            if (linesFromPointsIntersect(a, b, current, start, tolerance))
-                return true;
-            break;
-        }
-    }
-    return false;
+    return walkFromFirstMove(path, false,
+                             [&](const BezierPath::Element &e, const QPointF &current, const QPointF &start) {
+                                 switch (e.type) {
+                                 case BezierPath::MoveToElement:
+                                     return false;
+                                 case BezierPath::LineToElement:
+                                     return linesFromPointsIntersect(a, b, current, e.points[0], tolerance);
+                                 case BezierPath::CurveToElement: // its chord
+                                     return linesFromPointsIntersect(a, b, current, e.points[2], tolerance);
+                                 case BezierPath::ClosePathElement:
+                                     return linesFromPointsIntersect(a, b, current, start, tolerance);
+                                 }
+                                 return false;
+                             });
 }
 
 bool lineFromPointsIntersectsBezierPath(const BezierPath &path, const QPointF &a, const QPointF &b,

@@ -176,6 +176,49 @@ int cubicExtrema(double p0, double c1, double c2, double p3, double t[2])
     return n;
 }
 
+// A visitor that does nothing, for walks that only want the walker's points or a few callbacks.
+struct IgnoreElements {
+    void move(const QPointF &) {}
+    void implicitStart(const QPointF &) {}
+    void line(const QPointF &, const QPointF &) {}
+    void curve(const QPointF &, const QPointF &, const QPointF &, const QPointF &) {}
+    void close(const QPointF &, const QPointF &) {}
+};
+
+// The box of the outline (curves at their extremes), or of every point with control points.
+QRectF boxOf(const std::vector<BezierPath::Element> &elements, bool controlPoints)
+{
+    struct Visitor : IgnoreElements {
+        Box box;
+        bool controlPoints;
+        void move(const QPointF &p) { box.add(p); }
+        void implicitStart(const QPointF &p) { box.add(p); }
+        void line(const QPointF &, const QPointF &p) { box.add(p); }
+        void curve(const QPointF &p0, const QPointF &c1, const QPointF &c2, const QPointF &p3)
+        {
+            box.add(p3);
+            if (controlPoints) {
+                box.add(c1);
+                box.add(c2);
+                return;
+            }
+            double t[2];
+            for (int i = 0, n = cubicExtrema(p0.x(), c1.x(), c2.x(), p3.x(), t); i < n; ++i)
+                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
+            for (int i = 0, n = cubicExtrema(p0.y(), c1.y(), c2.y(), p3.y(), t); i < n; ++i)
+                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
+        }
+    } visitor;
+    visitor.controlPoints = controlPoints;
+    Walker().walk(elements, visitor);
+    return visitor.box.rect();
+}
+
+int pointCount(BezierPath::ElementType type)
+{
+    return type == BezierPath::CurveToElement ? 3 : type == BezierPath::ClosePathElement ? 0 : 1;
+}
+
 } // namespace
 
 BezierPath BezierPath::bezierPathWithRect(const QRectF &rect)
@@ -287,7 +330,7 @@ BezierPath::ElementType BezierPath::elementAtIndex(qsizetype index, QPointF *poi
         return ClosePathElement;
     const Element &e = m_elements[static_cast<size_t>(index)];
     if (points) {
-        const int n = e.type == CurveToElement ? 3 : e.type == ClosePathElement ? 0 : 1;
+        const int n = pointCount(e.type);
         std::copy_n(e.points.begin(), n, points);
     }
     return e.type;
@@ -298,69 +341,32 @@ void BezierPath::setAssociatedPoints(const QPointF *points, qsizetype index)
     if (!points || index < 0 || index >= elementCount())
         return;
     Element &e = m_elements[static_cast<size_t>(index)];
-    const int n = e.type == CurveToElement ? 3 : e.type == ClosePathElement ? 0 : 1;
+    const int n = pointCount(e.type);
     std::copy_n(points, n, e.points.begin());
 }
 
 QPointF BezierPath::currentPoint() const
 {
     Walker walker;
-    struct Ignore {
-        void move(const QPointF &) {}
-        void implicitStart(const QPointF &) {}
-        void line(const QPointF &, const QPointF &) {}
-        void curve(const QPointF &, const QPointF &, const QPointF &, const QPointF &) {}
-        void close(const QPointF &, const QPointF &) {}
-    } ignore;
+    IgnoreElements ignore;
     walker.walk(m_elements, ignore);
     return walker.current;
 }
 
 QRectF BezierPath::bounds() const
 {
-    struct Visitor {
-        Box box;
-        void move(const QPointF &p) { box.add(p); }
-        void implicitStart(const QPointF &p) { box.add(p); }
-        void line(const QPointF &, const QPointF &p) { box.add(p); }
-        void curve(const QPointF &p0, const QPointF &c1, const QPointF &c2, const QPointF &p3)
-        {
-            box.add(p3);
-            double t[2];
-            for (int i = 0, n = cubicExtrema(p0.x(), c1.x(), c2.x(), p3.x(), t); i < n; ++i)
-                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
-            for (int i = 0, n = cubicExtrema(p0.y(), c1.y(), c2.y(), p3.y(), t); i < n; ++i)
-                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
-        }
-        void close(const QPointF &, const QPointF &) {}
-    } visitor;
-    Walker().walk(m_elements, visitor);
-    return visitor.box.rect();
+    return boxOf(m_elements, false);
 }
 
 QRectF BezierPath::controlPointBounds() const
 {
-    struct Visitor {
-        Box box;
-        void move(const QPointF &p) { box.add(p); }
-        void implicitStart(const QPointF &p) { box.add(p); }
-        void line(const QPointF &, const QPointF &p) { box.add(p); }
-        void curve(const QPointF &, const QPointF &c1, const QPointF &c2, const QPointF &p3)
-        {
-            box.add(c1);
-            box.add(c2);
-            box.add(p3);
-        }
-        void close(const QPointF &, const QPointF &) {}
-    } visitor;
-    Walker().walk(m_elements, visitor);
-    return visitor.box.rect();
+    return boxOf(m_elements, true);
 }
 
 void BezierPath::transformUsingAffineTransform(const QTransform &transform)
 {
     for (Element &e : m_elements) {
-        const int n = e.type == CurveToElement ? 3 : e.type == ClosePathElement ? 0 : 1;
+        const int n = pointCount(e.type);
         for (int i = 0; i < n; ++i)
             e.points[i] = transform.map(e.points[i]);
     }
