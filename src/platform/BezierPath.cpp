@@ -1,5 +1,9 @@
 #include "platform/BezierPath.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -562,4 +566,134 @@ void BezierPath::addClip(QPainter &painter) const
 void BezierPath::setClip(QPainter &painter) const
 {
     painter.setClipPath(toQPainterPath(), Qt::ReplaceClip);
+}
+
+namespace
+{
+
+QVariantList doubleList(const QList<double> &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (double v : values)
+        out.append(v);
+    return out;
+}
+
+// Every item must be a number; anything else fails the read.
+std::optional<QList<double>> numbersFromList(const QVariantList &list, KeyedUnarchiver &coder,
+                                             const QString &key)
+{
+    QList<double> out;
+    out.reserve(list.size());
+    for (const QVariant &item : list) {
+        switch (item.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            out.append(item.toDouble());
+            break;
+        default:
+            coder.failWithError(
+                QStringLiteral("The path's \"%1\" holds something other than numbers.").arg(key));
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+void encodePath(const QVariant &value, KeyedArchiver &coder)
+{
+    const BezierPath path = value.value<BezierPath>();
+    QByteArray kinds;
+    QList<double> coordinates;
+    for (const BezierPath::Element &e : path.elements()) {
+        kinds.append(static_cast<char>(e.type));
+        for (int i = 0; i < pointCount(e.type); ++i)
+            coordinates << e.points[i].x() << e.points[i].y();
+    }
+    coder.encodeObject(QVariant(kinds), QStringLiteral("kinds"));
+    coder.encodeObject(doubleList(coordinates), QStringLiteral("points"));
+    coder.encodeDouble(path.lineWidth(), QStringLiteral("width"));
+    coder.encodeInt32(path.lineCapStyle(), QStringLiteral("cap"));
+    coder.encodeInt32(path.lineJoinStyle(), QStringLiteral("join"));
+    coder.encodeDouble(path.miterLimit(), QStringLiteral("miter"));
+    coder.encodeInt32(path.windingRule(), QStringLiteral("winding"));
+    coder.encodeDouble(path.flatness(), QStringLiteral("flatness"));
+    coder.encodeObject(doubleList(path.lineDashPattern()), QStringLiteral("dash"));
+    coder.encodeDouble(path.lineDashPhase(), QStringLiteral("phase"));
+}
+
+QVariant decodePath(KeyedUnarchiver &coder)
+{
+    const auto fail = [&coder](const char *why) {
+        coder.failWithError(QStringLiteral("The archived path is damaged (%1).").arg(QLatin1String(why)));
+        return QVariant();
+    };
+    const QByteArray kinds = coder.decodeDataForKey(QStringLiteral("kinds"));
+    const auto points =
+        numbersFromList(coder.decodeArrayForKey(QStringLiteral("points")).value_or(QVariantList()), coder,
+                        QStringLiteral("points"));
+    const auto dash =
+        numbersFromList(coder.decodeArrayForKey(QStringLiteral("dash")).value_or(QVariantList()), coder,
+                        QStringLiteral("dash"));
+    const qint32 cap = coder.decodeInt32ForKey(QStringLiteral("cap"));
+    const qint32 join = coder.decodeInt32ForKey(QStringLiteral("join"));
+    const qint32 winding = coder.decodeInt32ForKey(QStringLiteral("winding"));
+    if (coder.failed() || !points || !dash)
+        return QVariant();
+    if (cap < 0 || cap > 2 || join < 0 || join > 2 || winding < 0 || winding > 1)
+        return fail("unknown stroke style");
+
+    BezierPath path;
+    qsizetype next = 0;
+    for (char kind : kinds) {
+        if (kind < 0 || kind > 3)
+            return fail("unknown element kind");
+        const auto type = static_cast<BezierPath::ElementType>(kind);
+        const int n = pointCount(type);
+        if (next + 2 * n > points->size())
+            return fail("too few points");
+        QPointF pts[3];
+        for (int i = 0; i < n; ++i, next += 2)
+            pts[i] = QPointF(points->at(next), points->at(next + 1));
+        switch (type) {
+        case BezierPath::MoveToElement:
+            path.moveToPoint(pts[0]);
+            break;
+        case BezierPath::LineToElement:
+            path.lineToPoint(pts[0]);
+            break;
+        case BezierPath::CurveToElement:
+            path.curveToPoint(pts[2], pts[0], pts[1]);
+            break;
+        case BezierPath::ClosePathElement:
+            path.closePath();
+            break;
+        }
+    }
+    if (next != points->size())
+        return fail("too many points");
+    path.setLineWidth(coder.decodeDoubleForKey(QStringLiteral("width")));
+    path.setLineCapStyle(static_cast<BezierPath::LineCapStyle>(cap));
+    path.setLineJoinStyle(static_cast<BezierPath::LineJoinStyle>(join));
+    path.setMiterLimit(coder.decodeDoubleForKey(QStringLiteral("miter")));
+    path.setWindingRule(static_cast<BezierPath::WindingRule>(winding));
+    path.setFlatness(coder.decodeDoubleForKey(QStringLiteral("flatness")));
+    path.setLineDash(*dash, coder.decodeDoubleForKey(QStringLiteral("phase")));
+    return coder.failed() ? QVariant() : QVariant::fromValue(path);
+}
+
+const bool pathArchiveTypeRegistered = [] {
+    BezierPath::registerArchiveType();
+    return true;
+}();
+
+} // namespace
+
+void BezierPath::registerArchiveType()
+{
+    ArchiveRegistry::registerValueType(QMetaType::fromType<BezierPath>(), QStringLiteral("BezierPath"),
+                                       encodePath, decodePath);
 }
