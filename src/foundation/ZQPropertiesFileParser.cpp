@@ -1,7 +1,7 @@
 #include "foundation/ZQPropertiesFileParser.h"
 
 #include "foundation/ZQStringUtilities.h"
-#include "foundation/ZQTextFileDecoding.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
 
@@ -39,7 +39,7 @@ void ZQPropertiesFileParser::initForPropertyListItems()
 
 std::optional<ZQPropertiesFileParser::Dictionary> ZQPropertiesFileParser::parseData(const QByteArray &data)
 {
-    return parseString(decodeTextFileBytes(data));
+    return parseString(TextEncoding::decodeUtf8OrMacRoman(data));
 }
 
 std::optional<ZQPropertiesFileParser::Dictionary> ZQPropertiesFileParser::parseString(const QString &text)
@@ -202,7 +202,7 @@ ZQPropertiesFileParser::dictionaryFromFilename(const QString &path)
 std::shared_ptr<ZQPropertiesListItems>
 ZQPropertiesFileParser::propertyListItemsWithData(const QByteArray &data, bool acceptsSemicolon)
 {
-    return propertyListItemsWithString(decodeTextFileBytes(data), acceptsSemicolon);
+    return propertyListItemsWithString(TextEncoding::decodeUtf8OrMacRoman(data), acceptsSemicolon);
 }
 
 std::shared_ptr<ZQPropertiesListItems>

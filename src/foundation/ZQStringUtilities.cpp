@@ -1,5 +1,7 @@
 #include "foundation/ZQStringUtilities.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -84,8 +86,7 @@ int roundToInt(double v)
 // Preferences are read at every call so that a change applies at once.
 std::optional<QString> preferenceString(const char *key)
 {
-    Q_UNUSED(key);
-    return std::nullopt;
+    return UserDefaults::standard().stringForKey(QString::fromLatin1(key));
 }
 
 // from_chars leaves the value alone when it is out of range: decide between infinity and 0 by

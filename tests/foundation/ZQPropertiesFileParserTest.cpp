@@ -130,6 +130,8 @@ TEST(ZQPropertiesFileParserTest, ReadsFilesAndBytes)
 {
     EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithData("name=B\xc3\xbchne\n"),
               Dictionary({{"name", "B\u00fchne"}}));
+    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithData("name=B\x9fhne\n"),
+              Dictionary({{"name", "B\u00fchne"}}));
     EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator("a=1;b=2"),
               Dictionary({{"a", "1"}, {"b", "2"}}));
 
@@ -157,5 +159,6 @@ TEST(ZQPropertiesFileParserTest, LargeInputReadsInOnePass)
     EXPECT_EQ(entries->size(), 20000);
     EXPECT_EQ(entries->value("key19999"), "value 19999 = \"q\"");
     // An unclosed quote swallows the rest and stores nothing.
-    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithString("\"" + QString("k=v\n").repeated(20000)), Dictionary());
+    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithString("\"" + QString("k=v\n").repeated(20000)),
+              Dictionary());
 }
