@@ -105,9 +105,21 @@ double outOfRangeMagnitude(const QByteArray &number)
     return scale < 0 ? 0.0 : std::numeric_limits<double>::infinity();
 }
 
-QString percentByte(unsigned char b)
+// The UTF-8 bytes of the text: ASCII letters, digits and the bytes keep() accepts stay, a space
+// may become "+", every other byte "%XX".
+template <typename Keep> QString percentEncoded(const QString &s, Keep keep, bool spaceAsPlus)
 {
-    return QString::asprintf("%%%02X", b);
+    QString out;
+    for (char ch : s.toUtf8()) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (spaceAsPlus && b == ' ')
+            out += QLatin1Char('+');
+        else if (isAsciiDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || keep(b))
+            out += QLatin1Char(ch);
+        else
+            out += QString::asprintf("%%%02X", b);
+    }
+    return out;
 }
 
 // Appends the characters of a run of decoded bytes: well-formed UTF-8 sequences become their
@@ -393,16 +405,19 @@ QStringList linesFromString(const QString &s)
     return lines;
 }
 
+bool isGremlin(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 32 && u != '\t' && u != '\n' && u != '\r';
+}
+
 QString zapGremlins(const QString &s)
 {
     QString out;
     out.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 32 && u != '\t' && u != '\n' && u != '\r')
-            continue;
-        out += c;
-    }
+    for (QChar c : s)
+        if (!isGremlin(c))
+            out += c;
     return out;
 }
 
@@ -436,32 +451,15 @@ QString HTMLSafeString(const QString &s)
 
 QString urlencode(const QString &s)
 {
-    QString out;
-    for (char ch : s.toUtf8()) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (b == ' ')
-            out += QLatin1Char('+');
-        else if (isAsciiDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '-' ||
-                 b == '.' || b == '_' || b == '~')
-            out += QLatin1Char(ch);
-        else
-            out += percentByte(b);
-    }
-    return out;
+    return percentEncoded(
+        s, [](unsigned char b) { return b == '-' || b == '.' || b == '_' || b == '~'; }, true);
 }
 
 QString encodePercentEncoding(const QString &s)
 {
     static const QByteArray marks("-_.!~*'();/?:@&=+$,");
-    QString out;
-    for (char ch : s.toUtf8()) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (isAsciiDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b && marks.contains(ch)))
-            out += QLatin1Char(ch);
-        else
-            out += percentByte(b);
-    }
-    return out;
+    return percentEncoded(
+        s, [](unsigned char b) { return b && marks.contains(static_cast<char>(b)); }, false);
 }
 
 QString decodePercentEncoding(const QString &s)
