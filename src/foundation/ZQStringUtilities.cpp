@@ -350,12 +350,7 @@ int countNewlinesInString(const QString &s)
 
 QString removeWhiteSpace(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (!isWhiteSpace(c))
-            out += c;
-    return out;
+    return QString(s).removeIf(isWhiteSpace);
 }
 
 QString removeLeadingWhiteSpace(const QString &s)
@@ -383,12 +378,7 @@ QString removeWhiteSpaceExceptQuoted(const QString &s, QChar quote)
 
 QString removeEOLchars(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (!isEOL(c))
-            out += c;
-    return out;
+    return QString(s).removeIf(isEOL);
 }
 
 QStringList linesFromString(const QString &s)
@@ -413,12 +403,7 @@ bool isGremlin(QChar c)
 
 QString zapGremlins(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (!isGremlin(c))
-            out += c;
-    return out;
+    return QString(s).removeIf(isGremlin);
 }
 
 QString zapGremlinsAndAppend(const QString &s, const QString &prefix)
