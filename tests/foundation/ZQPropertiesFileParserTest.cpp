@@ -88,6 +88,7 @@ TEST(ZQPropertiesFileParserTest, WrittenItemsReadBackEqual)
 
     const auto lines = ZQPropertiesFileParser::propertyListItemsWithString(items.propertyListString(), false);
     EXPECT_EQ(pairsOf(*lines), pairsOf(items));
+    EXPECT_EQ(lines->propertyListString(), items.propertyListString());
     const auto params =
         ZQPropertiesFileParser::propertyListItemsWithString(items.parameterListString(), true);
     EXPECT_EQ(pairsOf(*params), pairsOf(items));
