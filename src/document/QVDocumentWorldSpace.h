@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/QVKeyDistanceConverter.h"
+#include "foundation/ZQXMLObject.h"
 
 #include <QLocale>
 #include <QPointF>
@@ -107,6 +108,10 @@ public:
     // Binary plot form
     void addToDictionary(QVariantMap &dict) const;
     void setupWithDictionary(const QVariantMap &dict);
+
+    // XML plot form: children of the <qvplot> root
+    void addToXMLRoot(ZQXMLObject &root) const;
+    void setupWithXMLRoot(const ZQXMLObject &root);
 
     // Formatting lengths (points → text in the ruler unit)
     QString rulerStringFromFloat(double points) const override;

@@ -1,5 +1,6 @@
 // Formatting and parsing of lengths and weights in the document's ruler unit.
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQStringUtilities.h"
 
 #include <charconv>
 #include <cmath>
@@ -64,29 +65,6 @@ float readFloat(const char *begin, const char *end, std::chars_format format)
     if (result.ec != std::errc())
         return 0;
     return value;
-}
-
-// The leading number of a text, the way a platform string reads its float value: leading
-// blanks, an optional sign, digits with an optional point and exponent; 0 when there is none.
-float leadingFloat(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    std::string digits;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'-' || c == u'+'))
-            break;
-        digits.push_back(char(c));
-    }
-    if (digits.empty() || digits[0] == 'e' || digits[0] == 'E' || digits[0] == '-' || digits[0] == '+')
-        return 0;
-    const float value = readFloat(digits.data(), digits.data() + digits.size(), std::chars_format::general);
-    return negative ? -value : value;
 }
 
 // The text a length object stands for. Numbers are written out without an exponent, whose sign
@@ -355,9 +333,9 @@ double QVDocumentWorldSpace::weightWithString(const QString &text)
 {
     qsizetype at = text.indexOf(QLatin1String("kg"));
     if (at >= 0)
-        return double(leadingFloat(QStringView(text).left(at))) * kPoundsPerKilogram;
+        return double(leadingNumber(text.left(at))) * kPoundsPerKilogram;
     at = text.indexOf(QLatin1String("lb"));
     if (at >= 0)
-        return leadingFloat(QStringView(text).left(at));
-    return leadingFloat(text);
+        return leadingNumber(text.left(at));
+    return leadingNumber(text);
 }
