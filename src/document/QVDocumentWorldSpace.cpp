@@ -1,5 +1,7 @@
 #include "document/QVDocumentWorldSpace.h"
 
+#include "platform/UndoManager.h"
+
 #include <cmath>
 
 const QString QVDocumentWorldSpace::kScaleFeet = QStringLiteral("Scale Feet");
@@ -32,6 +34,15 @@ void QVDocumentWorldSpace::setOrigin(QPointF origin)
 {
     _origin = origin;
     findGridOffset();
+}
+
+void QVDocumentWorldSpace::setOrigin(QPointF origin, UndoManager *undo)
+{
+    if (undo) {
+        const QPointF old = _origin;
+        undo->registerUndoWithTarget(this, [this, old, undo] { setOrigin(old, undo); });
+    }
+    setOrigin(origin);
 }
 
 void QVDocumentWorldSpace::scaleOriginBy(double factor)

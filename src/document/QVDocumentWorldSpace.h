@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class UndoManager;
+
 class QVDocumentWorldSpace : public QVKeyDistanceConverter
 {
 public:
@@ -49,6 +51,8 @@ public:
     // Origin and grid
     QPointF origin() const { return _origin; }
     void setOrigin(QPointF origin);
+    // Registers the way back with the given manager (target: this world space), then sets.
+    void setOrigin(QPointF origin, UndoManager *undo);
     void scaleOriginBy(double factor);
     void flipOrigin();
     double spacing() const { return _spacing; }

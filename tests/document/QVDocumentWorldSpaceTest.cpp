@@ -1,6 +1,7 @@
 // The world space: units and what follows from them, origin, grid and snapping, flips, and the
 // binary plot form. Grid arithmetic must never divide by a zero spacing.
 #include "document/QVDocumentWorldSpace.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,25 @@ TEST(QVDocumentWorldSpaceTest, GridOffsetAndSnapping)
     w.setOrigin(QPointF(100, 50));
     w.setRulerUnits("Centimeters");
     EXPECT_NEAR(w.gridOffset().x(), 100 - 7 * kMetricSpacing, 1e-12);
+}
+
+TEST(QVDocumentWorldSpaceTest, OriginChangeUndoesAndRedoes)
+{
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    WS w;
+    w.setRulerUnits("Scale Feet");
+    w.setOrigin(QPointF(100, 50), &undo);
+    w.setOrigin(QPointF(200, 60), &undo);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(w.origin(), QPointF(100, 50));
+    EXPECT_EQ(w.gridOffset(), QPointF(-8, -4));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(w.origin(), QPointF(0, 0));
+    ASSERT_TRUE(undo.redo());
+    ASSERT_TRUE(undo.redo());
+    EXPECT_EQ(w.origin(), QPointF(200, 60));
+    EXPECT_EQ(undo.undoActionName(), "");
 }
 
 TEST(QVDocumentWorldSpaceTest, ZeroSpacingNeverDividesByZero)
