@@ -1,5 +1,6 @@
 // Formatting and parsing of lengths and weights in the document's ruler unit.
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStringUtilities.h"
 
 #include <charconv>
@@ -21,11 +22,6 @@ constexpr double kScalePointsPerMillimeter = 0.0567;
 
 const QChar kInchMark = u'"';
 const QChar kFootMark = u'\'';
-
-float fixPrecision(int steps, double value)
-{
-    return float(std::round(value * steps) / steps);
-}
 
 // The text of a length, built in bytes. Numbers are written as "%.7g" of a single-precision
 // value: at most seven significant digits, no trailing zeros (2.5, 3, 0.13).
@@ -105,16 +101,16 @@ QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRou
     }
 
     if (units == kInches) {
-        text.appendNumber(fixPrecision(100, value / kInchesPointsPerUnit));
+        text.appendNumber(fixPrecision(value / kInchesPointsPerUnit, 100));
         text.append('"');
     } else if (units == kCentimeters) {
-        text.appendNumber(fixPrecision(100, value / kCentimetersPointsPerUnit));
+        text.appendNumber(fixPrecision(value / kCentimetersPointsPerUnit, 100));
         text.append("cm");
     } else if (units == kScaleFeet) {
         // Whole feet from the whole points, inches to the quarter; computed in double so that
         // no length is too long to write.
         double feet = std::floor(std::trunc(value) / kScaleFeetPointsPerUnit);
-        float inches = fixPrecision(4, (value / kScaleFeetPointsPerUnit - feet) * 12);
+        float inches = fixPrecision((value / kScaleFeetPointsPerUnit - feet) * 12, 4);
         if (inches >= 12) {
             inches -= 12;
             feet += 1;
@@ -124,7 +120,7 @@ QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRou
         text.appendNumber(inches);
         text.append('"');
     } else if (units == kScaleMeters) {
-        text.appendNumber(fixPrecision(100, value / kScaleMetersPointsPerUnit));
+        text.appendNumber(fixPrecision(value / kScaleMetersPointsPerUnit, 100));
         text.append('m');
     }
     return text.toString();
