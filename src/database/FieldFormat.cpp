@@ -11,14 +11,15 @@
 #include <charconv>
 #include <cmath>
 
-namespace
+namespace FieldFormat
 {
 
 // Fonts archive inline by family name and point size; a family the machine lacks decodes as the
 // label font at that size.
-const bool fontArchiving = [] {
+void registerFontArchiving()
+{
     if (ArchiveRegistry::valueTypeFor(QMetaType::fromType<QFont>()))
-        return true;
+        return;
     ArchiveRegistry::registerValueType(
         QMetaType::fromType<QFont>(), QStringLiteral("Font"),
         [](const QVariant &value, KeyedArchiver &coder) {
@@ -33,13 +34,7 @@ const bool fontArchiving = [] {
                 return {};
             return FieldFormat::fontWithName(name, size).value_or(FieldFormat::labelFontOfSize(size));
         });
-    return true;
-}();
-
-} // namespace
-
-namespace FieldFormat
-{
+}
 
 QFont labelFontOfSize(double pointSize)
 {

@@ -19,5 +19,7 @@ QString plainDecimal(double value);
 double leadingDouble(const QString &text);
 // The same at single precision, widened.
 double leadingFloat(const QString &text);
+// Lets fonts travel in keyed archives; safe to call more than once.
+void registerFontArchiving();
 
 } // namespace FieldFormat

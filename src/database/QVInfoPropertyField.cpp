@@ -1,11 +1,8 @@
 #include "database/QVInfoPropertyField.h"
 
 #include "database/FieldFormat.h"
-#include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-
-ZEPHLOT_REGISTER_ARCHIVABLE(QVInfoPropertyField)
 
 namespace
 {
@@ -196,6 +193,7 @@ void QVInfoPropertyField::addXMLChildren(ZQXMLObject &pfield) const
 void QVInfoPropertyField::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVSubindexField::encodeWithCoder(coder);
+    FieldFormat::registerFontArchiving();
     coder.encodeBool(m_single, QStringLiteral("single"));
     coder.encodeBool(m_inner, QStringLiteral("inner"));
     coder.encodeBool(m_numeric, QStringLiteral("numeric"));

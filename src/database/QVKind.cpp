@@ -1,7 +1,6 @@
 #include "database/QVKind.h"
 
 #include "database/QVInfoPropertyFields.h"
-#include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -78,8 +77,6 @@ QStringList decodeKeys(KeyedUnarchiver &coder, const QString &key)
 }
 
 } // namespace
-
-ZEPHLOT_REGISTER_ARCHIVABLE(QVKind)
 
 std::shared_ptr<QVPropertyField> QVKind::copy() const
 {

@@ -1,10 +1,7 @@
 #include "database/QVPropertyField.h"
 
-#include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-
-ZEPHLOT_REGISTER_ARCHIVABLE(QVPropertyField)
 
 QVPropertyField::QVPropertyField(const QString &key, const QString &humanKey, bool reportable)
     : m_key(key), m_humanKey(humanKey), m_reportable(reportable)

@@ -1,16 +1,36 @@
 #include "database/QVPropertyFields.h"
 
+#include "database/FieldFormat.h"
+#include "database/QVInfoPropertyFields.h"
+#include "database/QVKindList.h"
 #include "platform/ArchiveRegistry.h"
+
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 
 #include <QMimeData>
 
-ZEPHLOT_REGISTER_ARCHIVABLE(QVPropertyFields)
+void QVPropertyFields::registerArchiveClasses()
+{
+    static const bool registered = [] {
+        ArchiveRegistry::registerClass<QVPropertyField>(QStringLiteral("QVPropertyField"));
+        ArchiveRegistry::registerClass<QVSubindexField>(QStringLiteral("QVSubindexField"));
+        ArchiveRegistry::registerClass<QVInfoPropertyField>(QStringLiteral("QVInfoPropertyField"));
+        ArchiveRegistry::registerClass<QVKind>(QStringLiteral("QVKind"));
+        ArchiveRegistry::registerClass<QVPropertyFields>(QStringLiteral("QVPropertyFields"));
+        ArchiveRegistry::registerClass<QVSubindexFields>(QStringLiteral("QVSubindexFields"));
+        ArchiveRegistry::registerClass<QVInfoPropertyFields>(QStringLiteral("QVInfoPropertyFields"));
+        ArchiveRegistry::registerClass<QVKindList>(QStringLiteral("QVKindList"));
+        FieldFormat::registerFontArchiving();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 QSet<QString> QVPropertyFields::archiveClassNames()
 {
+    registerArchiveClasses();
     return {QStringLiteral("QVPropertyField"),      QStringLiteral("QVSubindexField"),
             QStringLiteral("QVInfoPropertyField"),  QStringLiteral("QVKind"),
             QStringLiteral("QVPropertyFields"),     QStringLiteral("QVSubindexFields"),

@@ -22,8 +22,10 @@ public:
     // The drag type of rows dragged within a list's table.
     static inline const QString DragType = QStringLiteral("propertyField_tabledrag");
     static inline const QString OrderChangedNotification = QStringLiteral("property_fields_order_changed");
-    // The classes a field list's archive may create.
+    // The classes a field list's archive may create; asking registers them.
     static QSet<QString> archiveClassNames();
+    // Registers the field and list classes and the font value type with the archive registry.
+    static void registerArchiveClasses();
 
     QVPropertyFields() = default;
     virtual ~QVPropertyFields() = default;

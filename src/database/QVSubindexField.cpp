@@ -1,10 +1,7 @@
 #include "database/QVSubindexField.h"
 
-#include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-
-ZEPHLOT_REGISTER_ARCHIVABLE(QVSubindexField)
 
 std::shared_ptr<QVPropertyField> QVSubindexField::copy() const
 {
