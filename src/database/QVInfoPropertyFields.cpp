@@ -1,9 +1,5 @@
 #include "database/QVInfoPropertyFields.h"
 
-#include "platform/ArchiveRegistry.h"
-
-ZEPHLOT_REGISTER_ARCHIVABLE(QVInfoPropertyFields)
-
 namespace
 {
 QVInfoPropertyFields::FontPanelHandler &fontPanelHandler()
