@@ -1,5 +1,16 @@
 #include "foundation/ZQPropertiesListItems.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+ZEPHLOT_REGISTER_ARCHIVABLE(ZQPropertiesListItems)
+
+namespace
+{
+const QString itemsKey = QStringLiteral("items");
+}
+
 std::shared_ptr<ZQPropertiesListItems> ZQPropertiesListItems::propertiesListItems()
 {
     return std::make_shared<ZQPropertiesListItems>();
@@ -80,4 +91,33 @@ QString ZQPropertiesListItems::joined(QChar separator) const
         out += plarr[i]->propertiesListString();
     }
     return out;
+}
+
+void ZQPropertiesListItems::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVariantList list;
+    list.reserve(plarr.size());
+    for (const Item &item : plarr)
+        list.append(archivableVariant(item));
+    coder.encodeObject(list, itemsKey);
+}
+
+bool ZQPropertiesListItems::initWithCoder(KeyedUnarchiver &coder)
+{
+    plarr.clear();
+    const QVariantList list = coder.decodeArrayForKey(itemsKey).value_or(QVariantList());
+    for (const QVariant &value : list) {
+        Item item = archivableCast<ZQPropertiesListItem>(value);
+        if (!item) {
+            coder.failWithError(QStringLiteral("A property list holds something other than a property."));
+            return false;
+        }
+        plarr.append(std::move(item));
+    }
+    return !coder.failed();
+}
+
+QSet<QString> ZQPropertiesListItems::archiveClasses()
+{
+    return {QStringLiteral("ZQPropertiesListItems"), QStringLiteral("ZQPropertiesListItem")};
 }

@@ -3,13 +3,14 @@
 #include "foundation/ZQPropertiesListItem.h"
 
 #include <QList>
+#include <QSet>
 
 #include <memory>
 #include <optional>
 
 // An ordered list of key and property pairs; a key may occur more than once and lookups take
 // the first. Written back as properties text.
-class ZQPropertiesListItems
+class ZQPropertiesListItems : public Archivable
 {
 public:
     using Item = std::shared_ptr<ZQPropertiesListItem>;
@@ -41,6 +42,13 @@ public:
     Item propertyAtIndex(qsizetype index) const { return plarr.at(index); }
     void removePropertyAtIndex(qsizetype index) { plarr.removeAt(index); }
     void insertProperty(const Item &item, qsizetype index) { plarr.insert(index, item); }
+
+    // The item list under "items".
+    QString classForCoder() const override { return QStringLiteral("ZQPropertiesListItems"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // What a reader of an archived list must allow.
+    static QSet<QString> archiveClasses();
 
 private:
     QString joined(QChar separator) const;
