@@ -8,7 +8,6 @@
 #include <QFontInfo>
 #include <QStringList>
 
-#include <charconv>
 #include <cmath>
 
 namespace FieldFormat
@@ -73,25 +72,6 @@ QString plainDecimal(double value)
         }
     }
     return text;
-}
-
-double leadingDouble(const QString &text)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    double value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec != std::errc())
-        return 0;
-    return value;
-}
-
-double leadingFloat(const QString &text)
-{
-    return double(float(leadingDouble(text)));
 }
 
 } // namespace FieldFormat

@@ -1,6 +1,7 @@
 #include "database/QVInfoPropertyField.h"
 
 #include "database/FieldFormat.h"
+#include "foundation/ZQStringUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -41,21 +42,18 @@ void QVInfoPropertyField::setFontFromStringArray(const QStringList &pieces)
 {
     if (pieces.size() < 5)
         return;
-    if (auto font = FieldFormat::fontWithName(pieces.at(3), FieldFormat::leadingFloat(pieces.at(4))))
+    if (auto font = FieldFormat::fontWithName(pieces.at(3), leadingNumber(pieces.at(4))))
         m_font = *font;
 }
 
 void QVInfoPropertyField::setFieldDefaultsWithString(const QString &text)
 {
-    // Pieces between commas are kept even when empty; an empty piece after a final comma is not.
-    QStringList pieces = text.split(QLatin1Char(','));
-    if (!pieces.isEmpty() && pieces.last().isEmpty())
-        pieces.removeLast();
+    const QStringList pieces = substringsUsingSeperator(text, QStringLiteral(","));
     if (pieces.size() != 5)
         return;
     m_inner = pieces.at(0) == QLatin1String("y");
-    m_angle = FieldFormat::leadingFloat(pieces.at(1));
-    m_distance = FieldFormat::leadingFloat(pieces.at(2));
+    m_angle = leadingNumber(pieces.at(1));
+    m_distance = leadingNumber(pieces.at(2));
     setFontFromStringArray(pieces);
 }
 
