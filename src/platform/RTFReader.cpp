@@ -364,8 +364,8 @@ private:
                 if (m_red < 0 && m_green < 0 && m_blue < 0)
                     m_colors.append(std::nullopt);
                 else
-                    m_colors.append(TextColor{std::max(m_red, 0) / 255.0, std::max(m_green, 0) / 255.0,
-                                              std::max(m_blue, 0) / 255.0});
+                    m_colors.append(Color(std::max(m_red, 0) / 255.0, std::max(m_green, 0) / 255.0,
+                                          std::max(m_blue, 0) / 255.0));
                 m_red = m_green = m_blue = -1;
             }
             return;
@@ -434,7 +434,7 @@ private:
     QHash<int, QString> m_fonts;
     int m_fontId = -1;
     QString m_fontName;
-    QList<std::optional<TextColor>> m_colors;
+    QList<std::optional<Color>> m_colors;
     int m_red = -1, m_green = -1, m_blue = -1;
     QString m_text;
     QList<qsizetype> m_attributeOf;

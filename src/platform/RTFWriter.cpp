@@ -77,7 +77,7 @@ void appendEscaped(QByteArray &out, const QString &text)
 QByteArray RTFWriter::write(const StyledText &text)
 {
     QStringList fonts;
-    QList<TextColor> colors;
+    QList<Color> colors;
     for (const TextRun &run : text.runs()) {
         const QString name = fontTableName(run.attributes.fontFamily);
         if (!fonts.contains(name))
@@ -95,9 +95,10 @@ QByteArray RTFWriter::write(const StyledText &text)
         out += ';';
     }
     out += "}\n{\\colortbl;";
-    for (const TextColor &c : colors)
-        out += "\\red" + QByteArray::number(channel(c.red)) + "\\green" +
-               QByteArray::number(channel(c.green)) + "\\blue" + QByteArray::number(channel(c.blue)) + ';';
+    for (const Color &c : colors)
+        out += "\\red" + QByteArray::number(channel(c.redComponent())) + "\\green" +
+               QByteArray::number(channel(c.greenComponent())) + "\\blue" +
+               QByteArray::number(channel(c.blueComponent())) + ';';
     out += "}\n";
 
     bool paragraphStart = true;

@@ -53,10 +53,8 @@ TextAttributes StyledText::attributesAt(qsizetype position) const
     return m_runs.isEmpty() ? TextAttributes() : m_runs.last().attributes;
 }
 
-// In a keyed archive styled text travels as its RTF, the same form the XML plot stores.
-namespace
+void StyledText::registerArchiveType()
 {
-const bool registeredStyledText = [] {
     ArchiveRegistry::registerValueType(
         QMetaType::fromType<StyledText>(), QStringLiteral("StyledText"),
         [](const QVariant &value, KeyedArchiver &coder) {
@@ -66,6 +64,12 @@ const bool registeredStyledText = [] {
             const QByteArray rtf = coder.decodeDataForKey(QStringLiteral("rtf"));
             return QVariant::fromValue(RTFReader::read(rtf).value_or(StyledText()));
         });
+}
+
+namespace
+{
+const bool styledTextArchiveTypeRegistered = [] {
+    StyledText::registerArchiveType();
     return true;
 }();
 } // namespace

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QList>
 #include <QString>
 
-#include <optional>
+#include <QMetaType>
 
-// Text colour of a run, components 0..1. Rich text stores 8 bits a channel, so values that are
-// multiples of 1/255 survive a trip through RTF exactly.
-struct TextColor {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-    friend bool operator==(const TextColor &, const TextColor &) = default;
-};
+#include <optional>
 
 // Natural follows the writing direction and writes no alignment of its own.
 enum class TextAlignment { Natural, Left, Center, Right, Justified };
@@ -22,7 +17,9 @@ struct TextAttributes {
     double fontSize = 12; // points; rich text keeps half points
     bool bold = false;
     bool italic = false;
-    std::optional<TextColor> color; // none: the default text colour
+    // None: the default text colour. RTF keeps 8 bits a channel and no alpha, so components that
+    // are multiples of 1/255 survive a trip through it exactly.
+    std::optional<Color> color;
     // A paragraph's alignment; every run of one paragraph carries the same value.
     TextAlignment alignment = TextAlignment::Natural;
     friend bool operator==(const TextAttributes &, const TextAttributes &) = default;
@@ -54,6 +51,12 @@ public:
 
     friend bool operator==(const StyledText &, const StyledText &) = default;
 
+    // Archives carry styled text inline under the value type name "StyledText", as its RTF.
+    // Registered when this file's code is linked; start-up lists may call it again safely.
+    static void registerArchiveType();
+
 private:
     QList<TextRun> m_runs;
 };
+
+Q_DECLARE_METATYPE(StyledText)

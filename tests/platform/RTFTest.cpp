@@ -16,7 +16,7 @@ namespace
 {
 
 TextAttributes attrs(const QString &family, double size, bool bold = false, bool italic = false,
-                     std::optional<TextColor> color = std::nullopt,
+                     std::optional<Color> color = std::nullopt,
                      TextAlignment alignment = TextAlignment::Natural)
 {
     TextAttributes a;
@@ -29,9 +29,9 @@ TextAttributes attrs(const QString &family, double size, bool bold = false, bool
     return a;
 }
 
-TextColor rgb(int r, int g, int b)
+Color rgb(int r, int g, int b)
 {
-    return TextColor{r / 255.0, g / 255.0, b / 255.0};
+    return Color(r / 255.0, g / 255.0, b / 255.0);
 }
 
 QByteArray fixture(const char *name)
@@ -227,7 +227,7 @@ TEST(StyledTextTest, ArchivesAsAValue)
     text.append(QStringLiteral("Notes "), TextAttributes());
     TextAttributes bold;
     bold.bold = true;
-    bold.color = TextColor{1, 0, 0};
+    bold.color = Color(1, 0, 0);
     text.append(QStringLiteral("page 1"), bold);
     const auto data =
         KeyedArchiver::archivedData(QVariantMap{{QStringLiteral("text"), QVariant::fromValue(text)}});
