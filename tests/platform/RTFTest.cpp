@@ -1,6 +1,7 @@
 // Rich text written by us must read back exactly (text, fonts, sizes, bold, italic, colours,
 // alignment) and give the same bytes again; rich text from word processors must keep its text
 // and the styles we know; anything damaged or strange must come back as readable plain text.
+#include "StyledTextPrinting.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/RTFReader.h"
