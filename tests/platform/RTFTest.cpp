@@ -1,7 +1,7 @@
 // Rich text written by us must read back exactly (text, fonts, sizes, bold, italic, colours,
 // alignment) and give the same bytes again; rich text from word processors must keep its text
 // and the styles we know; anything damaged or strange must come back as readable plain text.
-#include "StyledTextPrinting.h"
+#include "StyledTextTestSupport.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/RTFReader.h"
@@ -15,20 +15,6 @@
 
 namespace
 {
-
-TextAttributes attrs(const QString &family, double size, bool bold = false, bool italic = false,
-                     std::optional<Color> color = std::nullopt,
-                     TextAlignment alignment = TextAlignment::Natural)
-{
-    TextAttributes a;
-    a.fontFamily = family;
-    a.fontSize = size;
-    a.bold = bold;
-    a.italic = italic;
-    a.color = color;
-    a.alignment = alignment;
-    return a;
-}
 
 Color rgb(int r, int g, int b)
 {

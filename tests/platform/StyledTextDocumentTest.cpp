@@ -1,7 +1,7 @@
 // Styled text handed to Qt's text system for layout, drawing and editing must come back
 // unchanged: text, paragraph marks, fonts, sizes, bold, italic, colours and alignment.
 #include "platform/StyledTextDocument.h"
-#include "StyledTextPrinting.h"
+#include "StyledTextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,6 @@
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
-
-namespace
-{
-
-TextAttributes attrs(const QString &family, double size, bool bold, bool italic, std::optional<Color> color,
-                     TextAlignment alignment)
-{
-    TextAttributes a;
-    a.fontFamily = family;
-    a.fontSize = size;
-    a.bold = bold;
-    a.italic = italic;
-    a.color = color;
-    a.alignment = alignment;
-    return a;
-}
-
-} // namespace
 
 TEST(StyledTextDocumentTest, RoundTripKeepsEveryRun)
 {

@@ -1,9 +1,24 @@
-// Readable failure messages for styled text in tests.
+// Building attributes and readable failure messages for styled text in tests.
 #pragma once
 
 #include "platform/StyledText.h"
 
+#include <optional>
 #include <ostream>
+
+inline TextAttributes attrs(const QString &family, double size, bool bold = false, bool italic = false,
+                            std::optional<Color> color = std::nullopt,
+                            TextAlignment alignment = TextAlignment::Natural)
+{
+    TextAttributes a;
+    a.fontFamily = family;
+    a.fontSize = size;
+    a.bold = bold;
+    a.italic = italic;
+    a.color = color;
+    a.alignment = alignment;
+    return a;
+}
 
 inline void PrintTo(const TextAttributes &a, std::ostream *os)
 {
