@@ -11,6 +11,8 @@
 // Class names an archive may name, each with the factory that makes a blank object, and plain
 // value types (colours and the like) that archive inline by class name without identity.
 // Decoding still creates a class only when the caller's allowed set names it.
+// Subsystems register their classes from one explicit function called at start-up: a static
+// registrar in a class's own file would be dropped by the linker when nothing else uses that file.
 class ArchiveRegistry
 {
 public:
@@ -38,14 +40,3 @@ public:
     static const ValueType *valueTypeFor(QMetaType type);
     static const ValueType *valueTypeNamed(const QString &className);
 };
-
-// Registers a class at start-up from its own source file. The class's object file must be
-// linked, so classes reached only by name are better registered from an explicit list.
-#define ZEPHLOT_REGISTER_ARCHIVABLE(Class)                                                                   \
-    namespace                                                                                                \
-    {                                                                                                        \
-    const bool registered##Class = [] {                                                                      \
-        ArchiveRegistry::registerClass<Class>(QStringLiteral(#Class));                                       \
-        return true;                                                                                         \
-    }();                                                                                                     \
-    }
