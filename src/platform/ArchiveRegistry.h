@@ -11,8 +11,6 @@
 // Class names an archive may name, each with the factory that makes a blank object, and plain
 // value types (colours and the like) that archive inline by class name without identity.
 // Decoding still creates a class only when the caller's allowed set names it.
-// Subsystems register their classes from one explicit function called at start-up: a static
-// registrar in a class's own file would be dropped by the linker when nothing else uses that file.
 class ArchiveRegistry
 {
 public:
@@ -40,3 +38,15 @@ public:
     static const ValueType *valueTypeFor(QMetaType type);
     static const ValueType *valueTypeNamed(const QString &className);
 };
+
+// Registers a class at start-up from its own source file. The static library drops an object
+// file nothing else refers to, so a class reached only by its name in an archive is better also
+// registered from an explicit list that the program calls.
+#define ZEPHLOT_REGISTER_ARCHIVABLE(Class)                                                                   \
+    namespace                                                                                                \
+    {                                                                                                        \
+    const bool registered##Class = [] {                                                                      \
+        ArchiveRegistry::registerClass<Class>(QStringLiteral(#Class));                                       \
+        return true;                                                                                         \
+    }();                                                                                                     \
+    }
