@@ -1,0 +1,116 @@
+#include "database/ui/QVListSheetDialog.h"
+
+#include "database/QVListSheetController.h"
+#include "database/ui/QVListSheetTableModel.h"
+#include "database/ui/QVListSheetTableView.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+QVListSheetDialog::QVListSheetDialog(std::shared_ptr<QVListSheetController> controller, QWidget *parent)
+    : QDialog(parent), m_controller(std::move(controller))
+{
+    setWindowModality(Qt::WindowModal);
+    setObjectName(QStringLiteral("QVListSheet"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildListPane(false));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { m_controller->okClicked(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { m_controller->cancelClicked(); });
+    layout->addWidget(buttons);
+
+    m_controller->setView(this);
+    m_controller->awakeFromNib();
+    resize(360, 320);
+}
+
+QVListSheetDialog::~QVListSheetDialog()
+{
+    if (m_controller && m_controller->view() == this)
+        m_controller->setView(nullptr);
+}
+
+QWidget *QVListSheetDialog::buildListPane(bool pairs)
+{
+    auto *pane = new QWidget(this);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_table = new QVListSheetTableView(pane);
+    m_table->setObjectName(QStringLiteral("table"));
+    if (pairs) {
+        m_model = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List,
+                                            {QStringLiteral("key"), QStringLiteral("value")},
+                                            {tr("Key"), tr("Value")}, this);
+    } else {
+        m_model = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List,
+                                            {QStringLiteral("value")}, {tr("Value")}, this);
+    }
+    m_table->setModel(m_model);
+    layout->addWidget(m_table);
+
+    auto *row = new QHBoxLayout;
+    auto *add = new QPushButton(tr("Add"), pane);
+    add->setObjectName(QStringLiteral("add"));
+    auto *remove = new QPushButton(tr("Delete"), pane);
+    remove->setObjectName(QStringLiteral("delete"));
+    connect(add, &QPushButton::clicked, this, [this] { m_controller->addClicked(); });
+    connect(remove, &QPushButton::clicked, this, [this] { m_controller->deleteClicked(); });
+    row->addWidget(add);
+    row->addWidget(remove);
+    row->addStretch();
+    layout->addLayout(row);
+    return pane;
+}
+
+void QVListSheetDialog::commitEditing()
+{
+    m_table->commitOpenEditor();
+}
+
+void QVListSheetDialog::reloadData()
+{
+    m_model->reload();
+    if (m_libraryModel)
+        m_libraryModel->reload();
+}
+
+int QVListSheetDialog::selectedRow(QVListSheetTable table) const
+{
+    const QVListSheetTableView *view = table == QVListSheetTable::List ? m_table : m_libraryTable;
+    if (!view || !view->selectionModel())
+        return -1;
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void QVListSheetDialog::editRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    if (!index.isValid())
+        return;
+    m_table->setCurrentIndex(index);
+    m_table->selectRow(row);
+    m_table->edit(index);
+}
+
+void QVListSheetDialog::showFirstTab()
+{
+    if (m_tabs)
+        m_tabs->setCurrentIndex(0);
+}
+
+void QVListSheetDialog::endSheet(int returnCode)
+{
+    QDialog::done(returnCode);
+}
+
+void QVListSheetDialog::reject()
+{
+    m_controller->cancelClicked();
+}
