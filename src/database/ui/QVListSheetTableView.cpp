@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 
 QVListSheetTableView::QVListSheetTableView(QWidget *parent) : QTableView(parent)
 {
