@@ -29,7 +29,7 @@ void QVListSheetController::okClicked()
     if (m_view)
         m_view->commitEditing();
     if (m_createsReturnString)
-        m_returnString = joinedParameters(m_parameters);
+        m_returnString = listString();
     endSheet(OKReturnCode);
 }
 
@@ -40,19 +40,19 @@ void QVListSheetController::cancelClicked()
 
 void QVListSheetController::addClicked()
 {
-    m_parameters.append(QString());
+    appendEmptyEntry();
     if (!m_view)
         return;
     m_view->reloadData();
-    m_view->editRow(int(m_parameters.size()) - 1);
+    m_view->editRow(numberOfEntries() - 1);
 }
 
 void QVListSheetController::deleteClicked()
 {
     const int row = m_view ? m_view->selectedRow(QVListSheetTable::List) : -1;
-    if (row < 0 || row >= m_parameters.size())
+    if (row < 0 || row >= numberOfEntries())
         return;
-    m_parameters.removeAt(row);
+    removeEntry(row);
     m_view->reloadData();
 }
 
@@ -80,11 +80,6 @@ void QVListSheetController::endSheet(int returnCode)
 {
     if (m_view)
         m_view->endSheet(returnCode);
-}
-
-void QVListSheetController::moveEntry(int from, int to)
-{
-    m_parameters.move(from, to);
 }
 
 QString QVListSheetController::dragType()

@@ -44,10 +44,10 @@ public:
 
     virtual void setParametersFromString(const QString &string);
 
-    virtual void okClicked();
-    virtual void cancelClicked();
-    virtual void addClicked();
-    virtual void deleteClicked();
+    void okClicked();
+    void cancelClicked();
+    void addClicked();
+    void deleteClicked();
 
     // Table data source. Columns are named by identifier ("key", "value"); the plain list
     // shows its entry in every column.
@@ -69,11 +69,14 @@ public:
     static QStringList parametersFromString(const QString &string);
 
 protected:
-    void setReturnString(const QString &string) { m_returnString = string; }
     void endSheet(int returnCode);
-    // The number of entries of the edited list and moving one of them (for drops).
+    // The edited list as the subclasses hold it.
     virtual int numberOfEntries() const { return int(m_parameters.size()); }
-    virtual void moveEntry(int from, int to);
+    virtual void appendEmptyEntry() { m_parameters.append(QString()); }
+    virtual void removeEntry(int row) { m_parameters.removeAt(row); }
+    virtual void moveEntry(int from, int to) { m_parameters.move(from, to); }
+    // The return string of the edited list.
+    virtual QString listString() const { return joinedParameters(m_parameters); }
 
 private:
     QVListSheetOwner *m_owner = nullptr;

@@ -1,23 +1,74 @@
 #include "database/ui/QVListSheetDialog.h"
 
 #include "database/QVListSheetController.h"
+#include "database/QVParameterSheetController.h"
+#include "database/QVPropertyListSheetController.h"
 #include "database/ui/QVListSheetTableModel.h"
 #include "database/ui/QVListSheetTableView.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The key column of the parameter sheet: an editable combo box offering the parameter names.
+class ParameterKeyDelegate : public QStyledItemDelegate
+{
+public:
+    ParameterKeyDelegate(QVParameterSheetController *controller, QObject *parent)
+        : QStyledItemDelegate(parent), m_controller(controller)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setEditable(true);
+        for (int i = 0; i < m_controller->numberOfItemsInComboBoxCell(); ++i)
+            box->addItem(m_controller->comboBoxCell(i));
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QVParameterSheetController *m_controller;
+};
+
+} // namespace
 
 QVListSheetDialog::QVListSheetDialog(std::shared_ptr<QVListSheetController> controller, QWidget *parent)
     : QDialog(parent), m_controller(std::move(controller))
 {
     setWindowModality(Qt::WindowModal);
-    setObjectName(QStringLiteral("QVListSheet"));
-
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildListPane(false));
+    auto *parameters = dynamic_cast<QVParameterSheetController *>(m_controller.get());
+    auto *propertyList = dynamic_cast<QVPropertyListSheetController *>(m_controller.get());
+    if (parameters) {
+        setObjectName(QStringLiteral("ParameterListSheet"));
+        layout->addWidget(buildListPane(true));
+        m_table->setItemDelegateForColumn(0, new ParameterKeyDelegate(parameters, m_table));
+    } else if (propertyList) {
+        setObjectName(QStringLiteral("PropertyListSheet"));
+        m_tabs = new QTabWidget(this);
+        m_tabs->addTab(buildListPane(true), tr("List"));
+        m_tabs->addTab(buildLibraryPane(), tr("Library"));
+        layout->addWidget(m_tabs);
+    } else {
+        setObjectName(QStringLiteral("QVListSheet"));
+        layout->addWidget(buildListPane(false));
+    }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { m_controller->okClicked(); });
@@ -63,6 +114,33 @@ QWidget *QVListSheetDialog::buildListPane(bool pairs)
     connect(remove, &QPushButton::clicked, this, [this] { m_controller->deleteClicked(); });
     row->addWidget(add);
     row->addWidget(remove);
+    row->addStretch();
+    layout->addLayout(row);
+    return pane;
+}
+
+QWidget *QVListSheetDialog::buildLibraryPane()
+{
+    auto *pane = new QWidget(this);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_libraryTable = new QVListSheetTableView(pane);
+    m_libraryTable->setObjectName(QStringLiteral("librarytable"));
+    m_libraryTable->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_libraryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_libraryModel = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::Library,
+                                               {QStringLiteral("key"), QStringLiteral("value")},
+                                               {tr("Key"), tr("Value")}, this);
+    m_libraryTable->setModel(m_libraryModel);
+    layout->addWidget(m_libraryTable);
+
+    auto *row = new QHBoxLayout;
+    auto *add = new QPushButton(tr("Add to List"), pane);
+    add->setObjectName(QStringLiteral("addToDocument"));
+    auto *controller = static_cast<QVPropertyListSheetController *>(m_controller.get());
+    connect(add, &QPushButton::clicked, this, [controller] { controller->addToDocumentClicked(); });
+    row->addWidget(add);
     row->addStretch();
     layout->addLayout(row);
     return pane;

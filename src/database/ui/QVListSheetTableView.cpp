@@ -2,7 +2,6 @@
 
 #include "database/QVListSheetController.h"
 
-#include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -23,14 +22,12 @@ void QVListSheetTableView::commitOpenEditor()
 {
     if (state() != QAbstractItemView::EditingState)
         return;
-    // Editors are children of the viewport; the focus may sit in a child of the editor.
-    QWidget *editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != viewport())
-        editor = editor->parentWidget();
-    if (!editor)
-        return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // Cell editors are the viewport's direct children (the sheets place no other widgets there).
+    const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool QVListSheetTableView::acceptsDragFrom(const QDropEvent *event) const

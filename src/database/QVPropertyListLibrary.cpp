@@ -1,0 +1,110 @@
+#include "database/QVPropertyListLibrary.h"
+
+#include "foundation/ZQPropertiesFileParser.h"
+#include "foundation/ZQPropertiesListItems.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QVPropertyListLibrary::QVPropertyListLibrary() : m_items(std::make_shared<ZQPropertiesListItems>()) {}
+
+QVPropertyListLibrary::~QVPropertyListLibrary() = default;
+
+void QVPropertyListLibrary::initWithFile(const QString &path)
+{
+    std::shared_ptr<ZQPropertiesListItems> items = ZQPropertiesFileParser::propertyListItemsFromFilename(path, true);
+    m_items = items ? items : std::make_shared<ZQPropertiesListItems>();
+}
+
+void QVPropertyListLibrary::initWithStandardFiles(const QString &standardFile, const QString &customFile,
+                                                  const QString &userFile)
+{
+    initWithFile(standardFile);
+    for (const QString &path : {customFile, userFile}) {
+        if (QFileInfo::exists(path))
+            addToPropertiesListItemsFromFile(path);
+    }
+}
+
+std::shared_ptr<QVPropertyListLibrary> QVPropertyListLibrary::copy() const
+{
+    auto library = std::make_shared<QVPropertyListLibrary>();
+    library->m_items = m_items->copy();
+    return library;
+}
+
+void QVPropertyListLibrary::setPropertiesListItems(std::shared_ptr<ZQPropertiesListItems> items)
+{
+    m_items = items ? std::move(items) : std::make_shared<ZQPropertiesListItems>();
+}
+
+std::optional<QString> QVPropertyListLibrary::objectForKey(const QString &key) const
+{
+    return m_items->propertyForKey(key);
+}
+
+void QVPropertyListLibrary::setProperty(const QString &value, const QString &key)
+{
+    m_items->setProperty(value, key);
+}
+
+void QVPropertyListLibrary::addToPropertiesListItemsFromFile(const QString &path)
+{
+    if (auto items = ZQPropertiesFileParser::propertyListItemsFromFilename(path, true))
+        m_items->addItemsFromPropertiesListItems(*items);
+}
+
+void QVPropertyListLibrary::addToPropertiesListItemsFromXMLObject(const ZQXMLObject &properties)
+{
+    const std::optional<QString> text = properties.data();
+    if (!text)
+        return;
+    if (auto items = ZQPropertiesFileParser::propertyListItemsWithString(*text, true))
+        m_items->addItemsFromPropertiesListItems(*items);
+}
+
+std::shared_ptr<ZQXMLObject> QVPropertyListLibrary::xmlobject() const
+{
+    if (m_items->numberOfProperties() == 0)
+        return nullptr;
+    std::shared_ptr<ZQXMLObject> properties = ZQXMLObject::objectWithIdent(QStringLiteral("properties"));
+    properties->setData(propertyListString());
+    return properties;
+}
+
+bool QVPropertyListLibrary::exportToFileNamed(const QString &path, QString *error) const
+{
+    if (m_items->numberOfProperties() == 0)
+        return true;
+    // Written through a temporary file so that a failed write never leaves half a list behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(propertyListString().toUtf8()) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void QVPropertyListLibrary::mergePropertyListLibrary(const QVPropertyListLibrary &other)
+{
+    m_items->mergeItemsFromPropertiesListItems(*other.m_items);
+}
+
+int QVPropertyListLibrary::numberOfProperties() const
+{
+    return m_items->numberOfProperties();
+}
+
+std::shared_ptr<ZQPropertiesListItem> QVPropertyListLibrary::propertyAtIndex(int index) const
+{
+    return m_items->propertyAtIndex(index);
+}
+
+QString QVPropertyListLibrary::propertyListString() const
+{
+    return m_items->propertyListString();
+}

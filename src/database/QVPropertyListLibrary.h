@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class KeyedArchiver;
+class KeyedUnarchiver;
+class ZQPropertiesListItem;
+class ZQPropertiesListItems;
+class ZQXMLObject;
+
+// An ordered list of key/value texts (a lamp to its wattage, a colour frame size to its cuts per
+// sheet), read from and written to properties text ("qvlamps", "qvframes" files), the text of a
+// <properties> element, and keyed archives. Keys may repeat; a lookup takes the first item.
+class QVPropertyListLibrary
+{
+public:
+    QVPropertyListLibrary();
+    virtual ~QVPropertyListLibrary();
+
+    QVPropertyListLibrary(const QVPropertyListLibrary &) = delete;
+    QVPropertyListLibrary &operator=(const QVPropertyListLibrary &) = delete;
+
+    // Replaces the items by those of a properties file; a missing or unreadable file leaves the
+    // list empty.
+    void initWithFile(const QString &path);
+    // Reads the item list under "items"; a missing list reads as an empty one.
+    bool initWithCoder(KeyedUnarchiver &coder);
+    void encodeWithCoder(KeyedArchiver &coder) const;
+
+    // A new library holding new items with the same keys and values, in the same order.
+    std::shared_ptr<QVPropertyListLibrary> copy() const;
+
+    const std::shared_ptr<ZQPropertiesListItems> &propertiesListItems() const { return m_items; }
+    void setPropertiesListItems(std::shared_ptr<ZQPropertiesListItems> items);
+
+    std::optional<QString> objectForKey(const QString &key) const;
+    void setProperty(const QString &value, const QString &key);
+
+    // Append the parsed items in order; items already present keep their place and win lookups.
+    void addToPropertiesListItemsFromFile(const QString &path);
+    void addToPropertiesListItemsFromXMLObject(const ZQXMLObject &properties);
+
+    // A new <properties> element holding the text form, or nullptr for an empty list.
+    std::shared_ptr<ZQXMLObject> xmlobject() const;
+    // Writes the text form as UTF-8, atomically. An empty list writes nothing and succeeds.
+    // On failure answers false with the reason in *error.
+    bool exportToFileNamed(const QString &path, QString *error = nullptr) const;
+
+    // Same-key values are replaced, new keys appended, in the other list's order.
+    void mergePropertyListLibrary(const QVPropertyListLibrary &other);
+
+    int numberOfProperties() const;
+    std::shared_ptr<ZQPropertiesListItem> propertyAtIndex(int index) const;
+
+    // The text form: one key=value line per item, escaped, no newline after the last.
+    QString propertyListString() const;
+
+protected:
+    // The shared lists are built from a standard file, then a custom file beside it and the
+    // user's file, each optional; the later files only add keys the earlier ones lack.
+    void initWithStandardFiles(const QString &standardFile, const QString &customFile,
+                               const QString &userFile);
+
+private:
+    std::shared_ptr<ZQPropertiesListItems> m_items;
+};

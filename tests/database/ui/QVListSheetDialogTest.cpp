@@ -1,0 +1,94 @@
+// The list sheet windows: each controller gets its layout, edits made in the table reach the
+// controller, OK and Escape end the window with the controller's return code, and the parameter
+// sheet offers its parameter names in the key column.
+#include "database/QVListSheetController.h"
+#include "database/QVParameterSheetController.h"
+#include "database/QVPropertyListLibrary.h"
+#include "database/QVPropertyListSheetController.h"
+#include "database/ui/QVListSheetDialog.h"
+#include "database/ui/QVListSheetTableView.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPushButton *button(QDialog &dialog, const char *name)
+{
+    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(QVListSheetDialogTest, EditsAndOk)
+{
+    auto sheet = std::make_shared<QVListSheetController>();
+    QVListSheetDialog dialog(sheet);
+    EXPECT_EQ(dialog.objectName(), "QVListSheet");
+    sheet->setParametersFromString("1;2");
+    dialog.reloadData();
+    ASSERT_EQ(dialog.table()->model()->rowCount(), 2);
+
+    int result = -1;
+    QObject::connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
+    dialog.show();
+    button(dialog, "add")->click();
+    QAbstractItemModel *model = dialog.table()->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    model->setData(model->index(2, 0), "3;4", Qt::EditRole);
+
+    dialog.table()->selectRow(0);
+    button(dialog, "delete")->click();
+    ASSERT_EQ(model->rowCount(), 2);
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(sheet->returnString().has_value());
+
+    dialog.show();
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(sheet->returnString(), "2;3\\;4");
+}
+
+TEST(QVListSheetDialogTest, PropertyListSheetCopiesFromLibraryTab)
+{
+    auto library = std::make_shared<QVPropertyListLibrary>();
+    library->setProperty("575", "HPL 575");
+    auto sheet = std::make_shared<QVPropertyListSheetController>();
+    sheet->setLibrary(library);
+    sheet->setCreatesStringOnOK(false);
+    QVListSheetDialog dialog(sheet);
+    EXPECT_EQ(dialog.objectName(), "PropertyListSheet");
+    auto *tabs = dialog.findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    dialog.libraryTable()->selectRow(0);
+    button(dialog, "addToDocument")->click();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(dialog.table()->model()->index(0, 1).data().toString(), "575");
+}
+
+TEST(QVListSheetDialogTest, ParameterKeysChosenByName)
+{
+    auto sheet = std::make_shared<QVParameterSheetController>();
+    QVListSheetDialog dialog(sheet);
+    EXPECT_EQ(dialog.objectName(), "ParameterListSheet");
+    sheet->setParametersFromString("ipan=0");
+    dialog.reloadData();
+    dialog.show();
+    QAbstractItemModel *model = dialog.table()->model();
+    EXPECT_EQ(model->index(0, 0).data().toString(), "setup pan");
+
+    dialog.editRow(0);
+    auto *box = dialog.table()->viewport()->findChild<QComboBox *>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->count(), 7);
+    box->setCurrentText("setup tilt y");
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(sheet->returnString(), "itilt_y=0");
+}
