@@ -1,6 +1,8 @@
 // Shared main of every test executable: an offscreen Qt application object, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "platform/UserDefaults.h"
+
 #include <QtGlobal>
 #ifdef ZEPHLOT_TEST_WIDGETS
 #include <QApplication>
@@ -29,6 +31,8 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName("Zephlot");
     TestApplication::setApplicationName("ZephlotTests");
+    // No test reads or writes the user's own preferences.
+    UserDefaults::useInMemoryStoreForTesting();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

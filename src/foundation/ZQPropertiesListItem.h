@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// One key and property of an ordered property list.
+class ZQPropertiesListItem
+{
+public:
+    ZQPropertiesListItem() = default;
+    ZQPropertiesListItem(const QString &key, const QString &property) : _key(key), _property(property) {}
+
+    static std::shared_ptr<ZQPropertiesListItem> propertiesListItemWithKey(const QString &key,
+                                                                           const QString &property);
+
+    const QString &key() const { return _key; }
+    void setKey(const QString &key) { _key = key; }
+    const QString &property() const { return _property; }
+    void setProperty(const QString &property) { _property = property; }
+
+    std::shared_ptr<ZQPropertiesListItem> copy() const;
+    // key=property with both escaped for the properties reader.
+    QString propertiesListString() const;
+
+private:
+    QString _key;
+    QString _property;
+};

@@ -1,0 +1,83 @@
+#include "foundation/ZQPropertiesListItems.h"
+
+std::shared_ptr<ZQPropertiesListItems> ZQPropertiesListItems::propertiesListItems()
+{
+    return std::make_shared<ZQPropertiesListItems>();
+}
+
+std::shared_ptr<ZQPropertiesListItems> ZQPropertiesListItems::copy() const
+{
+    auto out = propertiesListItems();
+    out->addItemsFromPropertiesListItems(*this);
+    return out;
+}
+
+void ZQPropertiesListItems::addItemsFromPropertiesListItems(const ZQPropertiesListItems &other)
+{
+    // Copied first so that a list can add itself.
+    const QList<Item> items = other.plarr;
+    for (const Item &item : items)
+        plarr.append(item->copy());
+}
+
+void ZQPropertiesListItems::mergeItemsFromPropertiesListItems(const ZQPropertiesListItems &other)
+{
+    const QList<Item> items = other.plarr;
+    for (const Item &item : items)
+        setProperty(item->property(), item->key());
+}
+
+ZQPropertiesListItems::Item ZQPropertiesListItems::propertyListItemForKey(const QString &key) const
+{
+    for (const Item &item : plarr)
+        if (item->key() == key)
+            return item;
+    return nullptr;
+}
+
+std::optional<QString> ZQPropertiesListItems::propertyForKey(const QString &key) const
+{
+    const Item item = propertyListItemForKey(key);
+    if (!item)
+        return std::nullopt;
+    return item->property();
+}
+
+void ZQPropertiesListItems::addProperty(const QString &property, const QString &key)
+{
+    plarr.append(ZQPropertiesListItem::propertiesListItemWithKey(key, property));
+}
+
+void ZQPropertiesListItems::addNewProperty()
+{
+    addProperty(QString(), QString());
+}
+
+void ZQPropertiesListItems::setProperty(const QString &property, const QString &key)
+{
+    if (const Item item = propertyListItemForKey(key))
+        item->setProperty(property);
+    else
+        addProperty(property, key);
+}
+
+QString ZQPropertiesListItems::propertyListString() const
+{
+    return joined(QLatin1Char('\n'));
+}
+
+QString ZQPropertiesListItems::parameterListString() const
+{
+    return joined(QLatin1Char(';'));
+}
+
+QString ZQPropertiesListItems::joined(QChar separator) const
+{
+    QString out;
+    for (qsizetype i = 0; i < plarr.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += plarr[i]->propertiesListString();
+    }
+    return out;
+}

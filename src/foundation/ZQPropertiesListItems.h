@@ -1,0 +1,49 @@
+#pragma once
+
+#include "foundation/ZQPropertiesListItem.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+// An ordered list of key and property pairs; a key may occur more than once and lookups take
+// the first. Written back as properties text.
+class ZQPropertiesListItems
+{
+public:
+    using Item = std::shared_ptr<ZQPropertiesListItem>;
+
+    static std::shared_ptr<ZQPropertiesListItems> propertiesListItems();
+
+    const QList<Item> &items() const { return plarr; }
+    void setItems(const QList<Item> &items) { plarr = items; }
+
+    // New items with the same texts.
+    std::shared_ptr<ZQPropertiesListItems> copy() const;
+    void addItemsFromPropertiesListItems(const ZQPropertiesListItems &other);
+    void mergeItemsFromPropertiesListItems(const ZQPropertiesListItems &other);
+
+    Item propertyListItemForKey(const QString &key) const;
+    std::optional<QString> propertyForKey(const QString &key) const;
+    void addProperty(const QString &property, const QString &key);
+    void addNewProperty();
+    // Changes the first item with the key, or appends one.
+    void setProperty(const QString &property, const QString &key);
+
+    // One escaped key=property a line, no line end after the last.
+    QString propertyListString() const;
+    // The same joined by ";".
+    QString parameterListString() const;
+
+    qsizetype numberOfProperties() const { return plarr.size(); }
+    // Indexes below must exist.
+    Item propertyAtIndex(qsizetype index) const { return plarr.at(index); }
+    void removePropertyAtIndex(qsizetype index) { plarr.removeAt(index); }
+    void insertProperty(const Item &item, qsizetype index) { plarr.insert(index, item); }
+
+private:
+    QString joined(QChar separator) const;
+
+    QList<Item> plarr;
+};

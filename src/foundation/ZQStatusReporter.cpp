@@ -1,0 +1,89 @@
+#include "foundation/ZQStatusReporter.h"
+
+#include <QLoggingCategory>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+Q_LOGGING_CATEGORY(zqStatusLog, "zephlot.status")
+
+namespace
+{
+
+std::mutex &observerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<int, ZQStatusReporter::Observer> &observers()
+{
+    static std::map<int, ZQStatusReporter::Observer> list;
+    return list;
+}
+
+int nextObserverId = 1;
+
+} // namespace
+
+void ZQStatusReporter::reportStatus(const QString &message, quint64 level)
+{
+    if (!(level & NoSystemLog))
+        qCInfo(zqStatusLog, "%s", message.isNull() ? "(null)" : qUtf8Printable(message));
+
+    std::vector<Observer> toCall;
+    {
+        std::lock_guard lock(observerMutex());
+        for (const auto &[id, observer] : observers())
+            toCall.push_back(observer);
+    }
+    for (const auto &observer : toCall)
+        observer(message, level);
+
+    if ((level & SeverityMask) >= 10)
+        return;
+    ZQStatusReporter reporter(message, level);
+    reporter.postStatus();
+}
+
+void ZQStatusReporter::alertUserToStatus(const QString &message, quint64 level)
+{
+    reportStatus(message, level | InformUser);
+    alertUserIfNeeded();
+}
+
+void ZQStatusReporter::alertUserIfNeeded()
+{
+    reportStatus(QString(), CheckAndAlert | NoSystemLog);
+}
+
+int ZQStatusReporter::addStatusObserver(Observer observer)
+{
+    std::lock_guard lock(observerMutex());
+    const int id = nextObserverId++;
+    observers().emplace(id, std::move(observer));
+    return id;
+}
+
+void ZQStatusReporter::removeStatusObserver(int id)
+{
+    std::lock_guard lock(observerMutex());
+    observers().erase(id);
+}
+
+ZQStatusReporter::ZQStatusReporter(const QString &message, quint64 level)
+{
+    initWithMessage(message, level);
+}
+
+void ZQStatusReporter::initWithMessage(const QString &message, quint64 level)
+{
+    m_status = message;
+    m_level = level;
+}
+
+void ZQStatusReporter::postStatus()
+{
+    // Delivery to the message window on the main thread joins here once the window exists.
+}

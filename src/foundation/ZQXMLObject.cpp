@@ -1,0 +1,688 @@
+#include "foundation/ZQXMLObject.h"
+
+#include "foundation/ZQXMLParser.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace
+{
+
+const QString kNoProlog = QStringLiteral("NO_PROLOG");
+const QString kProlog = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+constexpr size_t kMaxPedigreeDepth = 1 << 20;
+constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+
+bool isLeadingBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\v' || u == '\f';
+}
+
+// The leading decimal number of a text, read the way the platform's lenient string-to-number
+// conversion does: blanks skipped, optional sign, as many digits as stand there; never localised.
+template <typename Int> Int leadingInteger(const std::optional<QString> &text)
+{
+    if (!text)
+        return 0;
+    const QString &s = *text;
+    qsizetype i = 0;
+    while (i < s.size() && isLeadingBlank(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    // Accumulate toward the sign so that the most negative value is reachable; clamp on overflow.
+    Int value = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+        const Int digit = Int(s[i].unicode() - u'0');
+        if (negative) {
+            if (value < (std::numeric_limits<Int>::min() + digit) / 10)
+                return std::numeric_limits<Int>::min();
+            value = value * 10 - digit;
+        } else {
+            if (value > (std::numeric_limits<Int>::max() - digit) / 10)
+                return std::numeric_limits<Int>::max();
+            value = value * 10 + digit;
+        }
+    }
+    return value;
+}
+
+template <typename Real> Real leadingReal(const std::optional<QString> &text)
+{
+    if (!text)
+        return 0;
+    const QString &s = *text;
+    qsizetype i = 0;
+    while (i < s.size() && isLeadingBlank(s[i]))
+        ++i;
+    QByteArray number;
+    auto take = [&](auto accept) {
+        qsizetype n = 0;
+        while (i < s.size() && accept(s[i].unicode())) {
+            number.append(char(s[i].unicode()));
+            ++i;
+            ++n;
+        }
+        return n;
+    };
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    qsizetype digits = take(isDigit);
+    if (i < s.size() && s[i] == u'.') {
+        number.append('.');
+        ++i;
+        digits += take(isDigit);
+    }
+    if (digits == 0)
+        return 0;
+    if (i + 1 < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (s[j] == u'+' || s[j] == u'-')
+            ++j;
+        if (j < s.size() && isDigit(s[j].unicode())) {
+            number.append(s.mid(i, j - i).toLatin1());
+            i = j;
+            take(isDigit);
+        }
+    }
+    Real value = 0;
+    const auto result = std::from_chars(number.constData(), number.constData() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large gives infinity, too small gives zero, as the C conversion does.
+        const qsizetype e = number.indexOf('e') >= 0 ? number.indexOf('e') : number.indexOf('E');
+        const bool tiny = e >= 0 && e + 1 < number.size() && number[e + 1] == '-';
+        value = tiny ? Real(0) : std::numeric_limits<Real>::infinity();
+    }
+    return negative ? -value : value;
+}
+
+QString integerText(qint64 value)
+{
+    // Files carry the not-found index as -1, the form older writers gave it.
+    return QString::number(value == kNotFound ? qint64(-1) : value);
+}
+
+QString floatText(double value)
+{
+    return QString::asprintf("%f", value);
+}
+
+bool needsEscape(char16_t c)
+{
+    return c == '&' || c == '<' || c == '>' || c == '\'' || c == '"' ||
+           (c < 32 && c != '\t' && c != '\n' && c != '\r');
+}
+
+void appendEscaped(QString &out, const QString &text)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (!needsEscape(c))
+            continue;
+        out.append(p + start, i - start);
+        start = i + 1;
+        switch (c) {
+        case '&':
+            out.append(QLatin1String("&amp;"));
+            break;
+        case '<':
+            out.append(QLatin1String("&lt;"));
+            break;
+        case '>':
+            out.append(QLatin1String("&gt;"));
+            break;
+        case '\'':
+            out.append(QLatin1String("&apos;"));
+            break;
+        case '"':
+            out.append(QLatin1String("&quot;"));
+            break;
+        default:
+            // The reader drops raw control characters but decodes references to them, so they
+            // are written as references; NUL has no form in XML at all and is left out.
+            if (c != 0)
+                out.append(QStringLiteral("&#%1;").arg(int(c)));
+            break;
+        }
+    }
+    out.append(p + start, n - start);
+}
+
+std::mutex &alertMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+ZQXMLObject::BasicErrorAlertHandler &alertHandler()
+{
+    static ZQXMLObject::BasicErrorAlertHandler handler;
+    return handler;
+}
+
+} // namespace
+
+ZQXMLObject::ZQXMLObject(const ZQXMLObjectPtr &parent, const QString &ident)
+    : m_parent(parent), m_ident(ident)
+{
+}
+
+ZQXMLObject::~ZQXMLObject()
+{
+    // Release the subtree without recursion so that a deep tree cannot overflow the stack.
+    if (m_children.empty())
+        return;
+    ZQXMLObjectList pending = std::move(m_children);
+    while (!pending.empty()) {
+        ZQXMLObjectPtr node = std::move(pending.back());
+        pending.pop_back();
+        if (node && node.use_count() == 1 && !node->m_children.empty()) {
+            for (auto &child : node->m_children)
+                pending.push_back(std::move(child));
+            node->m_children.clear();
+        }
+    }
+}
+
+ZQXMLObjectPtr ZQXMLObject::objectWithIdent(const QString &ident)
+{
+    return std::make_shared<ZQXMLObject>(ident);
+}
+
+ZQXMLObjectPtr ZQXMLObject::objectWithParent(const ZQXMLObjectPtr &parent, const QString &ident)
+{
+    return std::make_shared<ZQXMLObject>(parent, ident);
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data)
+{
+    try {
+        ZQXMLParser parser;
+        return parser.rootWithData(data);
+    } catch (const std::exception &) {
+        qWarning("Exception parsing xml");
+        return nullptr;
+    }
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text)
+{
+    try {
+        ZQXMLParser parser;
+        return parser.parseString(text);
+    } catch (const std::exception &) {
+        qWarning("Exception parsing xml");
+        return nullptr;
+    }
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    if (file.size() > ZQXMLParser::MaxInputBytes) {
+        ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return nullptr;
+    return rootWithData(bytes);
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QClipboard *pasteboard)
+{
+    if (!pasteboard)
+        return nullptr;
+    const QMimeData *mime = pasteboard->mimeData();
+    if (!mime || !mime->hasFormat(QStringLiteral("text/plain")))
+        return nullptr;
+    const QByteArray bytes = mime->data(QStringLiteral("text/plain"));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || !text.startsWith(QLatin1String("<?xml")))
+        return nullptr;
+    return rootWithString(text);
+}
+
+bool ZQXMLObject::boolData() const
+{
+    return m_data && *m_data == QLatin1String("y");
+}
+
+qint32 ZQXMLObject::intData() const
+{
+    return leadingInteger<qint32>(m_data);
+}
+
+qint64 ZQXMLObject::integerData() const
+{
+    return leadingInteger<qint64>(m_data);
+}
+
+float ZQXMLObject::floatData() const
+{
+    return leadingReal<float>(m_data);
+}
+
+double ZQXMLObject::cgfloatData() const
+{
+    return leadingReal<double>(m_data);
+}
+
+void ZQXMLObject::setIntegerData(qint64 value)
+{
+    m_data = integerText(value);
+}
+
+void ZQXMLObject::setFloatData(double value)
+{
+    m_data = floatText(value);
+}
+
+ZQXMLObjectPtr ZQXMLObject::appendNewChild(const QString &ident, bool isAttribute,
+                                           std::optional<QString> data)
+{
+    auto child = std::make_shared<ZQXMLObject>(ident);
+    child->m_parent = weak_from_this();
+    child->m_isAttribute = isAttribute;
+    child->m_data = std::move(data);
+    m_children.push_back(child);
+    return child;
+}
+
+ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident)
+{
+    return appendNewChild(ident, false, std::nullopt);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, const std::optional<QString> &data)
+{
+    return appendNewChild(ident, false, data);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, const QString &data)
+{
+    return appendNewChild(ident, false, data);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, const char *data)
+{
+    return appendNewChild(ident, false, data ? std::optional(QString::fromUtf8(data)) : std::nullopt);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, qint32 intData)
+{
+    return appendNewChild(ident, false, QString::number(intData));
+}
+
+ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, qint64 integerData)
+{
+    return appendNewChild(ident, false, integerText(integerData));
+}
+
+ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, double floatData)
+{
+    return appendNewChild(ident, false, floatText(floatData));
+}
+
+ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident)
+{
+    return appendNewChild(ident, true, std::nullopt);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident,
+                                                       const std::optional<QString> &data)
+{
+    return appendNewChild(ident, true, data);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, const QString &data)
+{
+    return appendNewChild(ident, true, data);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, const char *data)
+{
+    return appendNewChild(ident, true, data ? std::optional(QString::fromUtf8(data)) : std::nullopt);
+}
+
+ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, qint32 integerData)
+{
+    return appendNewChild(ident, true, QString::number(integerData));
+}
+
+ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, qint64 integerData)
+{
+    return appendNewChild(ident, true, integerText(integerData));
+}
+
+ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, double floatData)
+{
+    return appendNewChild(ident, true, floatText(floatData));
+}
+
+void ZQXMLObject::adoptChild(const ZQXMLObjectPtr &child)
+{
+    if (!child)
+        return;
+    child->m_parent = weak_from_this();
+    m_children.push_back(child);
+}
+
+void ZQXMLObject::removeChild(const ZQXMLObjectPtr &child)
+{
+    std::erase(m_children, child);
+}
+
+bool ZQXMLObject::replaceChildWithIdent(const QString &ident, const ZQXMLObjectPtr &replacement)
+{
+    if (!replacement)
+        return false;
+    for (auto &child : m_children) {
+        if (child->m_ident == ident) {
+            replacement->m_parent = weak_from_this();
+            child = replacement;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZQXMLObject::resetChildern()
+{
+    m_children.clear();
+}
+
+ZQXMLObjectPtr ZQXMLObject::childAtIndex(quint64 index) const
+{
+    return index < m_children.size() ? m_children[index] : nullptr;
+}
+
+bool ZQXMLObject::dataContainsNLCR() const
+{
+    return m_data && (m_data->contains(u'\n') || m_data->contains(u'\r'));
+}
+
+QString ZQXMLObject::getPedigree() const
+{
+    std::vector<const ZQXMLObject *> chain{this};
+    ZQXMLObjectPtr up = parent();
+    std::vector<ZQXMLObjectPtr> keep;
+    while (up) {
+        chain.push_back(up.get());
+        keep.push_back(up);
+        up = up->parent();
+        if (chain.size() > kMaxPedigreeDepth) // a link cycle made by hand
+            break;
+    }
+    QString path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        path += u'<' + (*it)->m_ident + u'>';
+    return path;
+}
+
+// Visits, in document order, every node below this one whose tag path from this node equals
+// the query; a match's own subtree is not searched, nor any branch whose path cannot lead to
+// the query. Visit returns false to stop. Nothing in the tree changes.
+template <typename Visit> void ZQXMLObject::walkQuery(const QString &query, Visit visit) const
+{
+    auto matchesAt = [&query](qsizetype at, const QString &ident) {
+        const qsizetype len = ident.size() + 2;
+        if (at + len > query.size() || query[at] != u'<' || query[at + len - 1] != u'>')
+            return qsizetype(-1);
+        return QStringView(query).sliced(at + 1, ident.size()) == ident ? at + len : qsizetype(-1);
+    };
+    const qsizetype start = matchesAt(0, m_ident);
+    if (start < 0 || start == query.size())
+        return;
+    struct Frame {
+        const ZQXMLObject *node;
+        size_t next;
+        qsizetype matched;
+    };
+    std::vector<Frame> stack{{this, 0, start}};
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.next >= top.node->m_children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ZQXMLObjectPtr &child = top.node->m_children[top.next++];
+        const qsizetype matched = matchesAt(top.matched, child->m_ident);
+        if (matched < 0)
+            continue;
+        if (matched == query.size()) {
+            if (!visit(child))
+                return;
+            continue;
+        }
+        stack.push_back({child.get(), 0, matched});
+    }
+}
+
+ZQXMLObjectPtr ZQXMLObject::oneForQuery(const QString &query) const
+{
+    ZQXMLObjectPtr found;
+    walkQuery(query, [&found](const ZQXMLObjectPtr &node) {
+        found = node;
+        return false;
+    });
+    return found;
+}
+
+ZQXMLObjectList ZQXMLObject::allForQuery(const QString &query) const
+{
+    ZQXMLObjectList found;
+    walkQuery(query, [&found](const ZQXMLObjectPtr &node) {
+        found.push_back(node);
+        return true;
+    });
+    return found;
+}
+
+void ZQXMLObject::resetCurrent()
+{
+    std::vector<ZQXMLObject *> pending{this};
+    while (!pending.empty()) {
+        ZQXMLObject *node = pending.back();
+        pending.pop_back();
+        node->m_currentChild = 0;
+        for (const auto &child : node->m_children)
+            pending.push_back(child.get());
+    }
+}
+
+ZQXMLObjectPtr ZQXMLObject::getChild()
+{
+    ZQXMLObjectPtr node = shared_from_this();
+    while (node) {
+        if (node->m_currentChild < node->m_children.size())
+            return node->m_children[node->m_currentChild++];
+        node->m_currentChild = 0;
+        node = node->parent();
+    }
+    return nullptr;
+}
+
+QString &ZQXMLObject::makeSafeXMLStringFrom(QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    appendEscaped(escaped, text);
+    text = escaped;
+    return text;
+}
+
+QString ZQXMLObject::safeIdent() const
+{
+    QString out;
+    appendEscaped(out, m_ident);
+    return out;
+}
+
+QString ZQXMLObject::safeData() const
+{
+    QString out;
+    if (m_data)
+        appendEscaped(out, *m_data);
+    return out;
+}
+
+QString &ZQXMLObject::addXMLStringToString(QString &out, const std::optional<QString> &docType) const
+{
+    if (m_parent.expired() && !(docType && *docType == kNoProlog)) {
+        out += kProlog + u'\n';
+        if (docType)
+            out += *docType + u'\n';
+    }
+    return addXMLStringToMutableString(out);
+}
+
+QString &ZQXMLObject::addXMLStringToMutableString(QString &out) const
+{
+    if (m_ident.isEmpty()) {
+        for (const auto &child : m_children)
+            child->addXMLStringToMutableString(out);
+        return out;
+    }
+    out += u'<';
+    appendEscaped(out, m_ident);
+    size_t attributes = 0;
+    for (const auto &child : m_children) {
+        if (!child->m_isAttribute || !child->m_data)
+            continue;
+        out += u' ';
+        appendEscaped(out, child->m_ident);
+        out += QLatin1String("=\"");
+        appendEscaped(out, *child->m_data);
+        out += u'"';
+        ++attributes;
+    }
+    if (attributes == m_children.size()) {
+        if (!m_data) {
+            // The reader keeps the blank of " />" in the identifier; not adding a second one
+            // keeps such an element from growing a blank on every save.
+            out += out.endsWith(u' ') ? QLatin1String("/>\n") : QLatin1String(" />\n");
+            return out;
+        }
+        if (!m_data->contains(u'\n')) {
+            out += u'>';
+            appendEscaped(out, *m_data);
+            out += QLatin1String("</");
+            appendEscaped(out, m_ident);
+            out += QLatin1String(">\n");
+            return out;
+        }
+    }
+    out += QLatin1String(">\n");
+    if (m_data && !m_data->isEmpty()) {
+        appendEscaped(out, *m_data);
+        out += u'\n';
+    }
+    for (const auto &child : m_children) {
+        if (!child->m_isAttribute)
+            child->addXMLStringToMutableString(out);
+    }
+    out += QLatin1String("</");
+    appendEscaped(out, m_ident);
+    out += QLatin1String(">\n");
+    return out;
+}
+
+QString ZQXMLObject::stringWithDocType(const std::optional<QString> &docType) const
+{
+    QString out;
+    addXMLStringToString(out, docType);
+    return out;
+}
+
+QByteArray ZQXMLObject::nsdataWithDocType(const std::optional<QString> &docType) const
+{
+    return stringWithDocType(docType).toUtf8();
+}
+
+QString ZQXMLObject::xmlString() const
+{
+    QString out;
+    addXMLStringToMutableString(out);
+    return out;
+}
+
+bool ZQXMLObject::writeText(const QString &path, const QString &text) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showBasicErrorAlert(file.errorString(), QString());
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        showBasicErrorAlert(error, QString());
+        return false;
+    }
+    if (!file.commit()) {
+        showBasicErrorAlert(file.errorString(), QString());
+        return false;
+    }
+    return true;
+}
+
+bool ZQXMLObject::writeToFile(const QString &path, const std::optional<QString> &docType) const
+{
+    return writeText(path, stringWithDocType(docType));
+}
+
+bool ZQXMLObject::writeXMLStringToFile(const QString &path) const
+{
+    return writeText(path, xmlString());
+}
+
+void ZQXMLObject::copyToSystemClipboardWithDocType(const std::optional<QString> &docType) const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), nsdataWithDocType(docType));
+    clipboard->setMimeData(mime);
+}
+
+void ZQXMLObject::setBasicErrorAlertHandler(BasicErrorAlertHandler handler)
+{
+    std::lock_guard lock(alertMutex());
+    alertHandler() = std::move(handler);
+}
+
+void ZQXMLObject::showBasicErrorAlert(const QString &error, const QString &message) const
+{
+    BasicErrorAlertHandler handler;
+    {
+        std::lock_guard lock(alertMutex());
+        handler = alertHandler();
+    }
+    if (handler)
+        handler(error, message);
+    else
+        qWarning("%s", qUtf8Printable(error));
+}

@@ -1,0 +1,661 @@
+#include "foundation/ZQXMLParser.h"
+
+#include "foundation/ZQStatusReporter.h"
+
+#include <QHashFunctions>
+#include <QStringDecoder>
+
+namespace
+{
+
+constexpr quint64 kLevelQuiet = 17;
+constexpr quint64 kLevelError = 1;
+constexpr quint64 kLevelExplanation = 4;
+constexpr quint64 kLevelWarning = 10;
+constexpr qsizetype kShownTextLimit = 200;
+
+bool isDropped(char16_t c)
+{
+    return c < 32 && c != 9 && c != 10 && c != 13;
+}
+
+bool isQuote(char16_t c)
+{
+    return c == '"' || c == '\'';
+}
+
+QStringView removeEOL(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n >= 2) {
+        const QStringView tail = text.sliced(n - 2);
+        if (tail == u"\r\n" || tail == u"\n\r")
+            return text.first(n - 2);
+    }
+    if (n >= 1 && (text[n - 1] == u'\r' || text[n - 1] == u'\n'))
+        return text.first(n - 1);
+    return text;
+}
+
+QStringView cleanTagView(QStringView tag)
+{
+    QStringView cleaned = removeEOL(tag);
+    if (cleaned.endsWith(u'/'))
+        cleaned = removeEOL(cleaned.chopped(1));
+    return cleaned;
+}
+
+void appendCharacter(QString &out, char32_t ch)
+{
+    if (ch > 0xFFFF) {
+        const char32_t v = ch - 0x10000;
+        out.append(QChar(char16_t(0xD800 + (v >> 10))));
+        out.append(QChar(char16_t(0xDC00 + (v & 0x3FF))));
+    } else {
+        out.append(QChar(char16_t(ch)));
+    }
+}
+
+} // namespace
+
+ZQXMLParser::ZQXMLParser() : m_xroot(std::make_shared<ZQXMLObject>())
+{
+    m_open.push_back(m_xroot.get());
+}
+
+QString ZQXMLParser::decodeBytes(const QByteArray &data)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    // Mac OS Roman table pending; every byte is accepted.
+    return QString::fromLatin1(data);
+}
+
+ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
+{
+    if (data.size() > MaxInputBytes) {
+        printError(QStringLiteral("Parse Error: text too large"));
+        return nullptr;
+    }
+    return parseString(decodeBytes(data));
+}
+
+ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
+{
+    if (text.isEmpty()) {
+        printError(QStringLiteral("Nothing to parse."));
+        return nullptr;
+    }
+    if (text.size() > MaxInputBytes) {
+        printError(QStringLiteral("Parse Error: text too large"));
+        return nullptr;
+    }
+    m_valid = true;
+    m_roottagged = false;
+    m_ltcount = 0;
+    m_current.clear();
+    m_state = Initial;
+
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && m_valid) {
+        const char16_t c = p[i];
+        // Runs of plain characters in text and in tags are taken whole; the result is the same
+        // as stepping through them one by one.
+        if (m_state == Data && c >= 32 && c != '<' && c != '&') {
+            qsizetype j = i + 1;
+            while (j < n && p[j] != '<' && p[j] != '&' && !isDropped(p[j]))
+                ++j;
+            m_current.append(reinterpret_cast<const QChar *>(p + i), j - i);
+            i = j;
+            continue;
+        }
+        if (m_state == Tag && m_currentTag.size() >= 3 && c != '>' && c != '<' && c != '&' && !isDropped(c)) {
+            qsizetype j = i + 1;
+            while (j < n && p[j] != '>' && p[j] != '<' && p[j] != '&' && !isDropped(p[j]))
+                ++j;
+            m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
+            i = j;
+            continue;
+        }
+        processCharacter(c);
+        ++i;
+    }
+
+    if (m_valid && m_state != Initial) {
+        if (!isComplete()) {
+            const ZQXMLObject *open = currentObject();
+            printError(QStringLiteral("Parse Error: unexpected end of text"),
+                       open && !open->ident().isEmpty() ? open->ident() + QStringLiteral(" not closed")
+                                                        : QStringLiteral("no element"));
+            return nullptr;
+        }
+        m_xroot->setParent(nullptr);
+        return m_xroot;
+    }
+    if (m_valid || m_state == Initial) {
+        if (m_state == Initial) {
+            qWarning("Invalid XML");
+            ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
+        }
+    }
+    return nullptr;
+}
+
+// A document read to its end has closed its root element (or is a fragment of elements that
+// closed), and the text did not stop inside a tag, comment, declaration or reference.
+bool ZQXMLParser::isComplete() const
+{
+    const ZQXMLObject *open = currentObject();
+    if (!open)
+        return true;
+    const bool fragment = open == m_xroot.get() && !m_roottagged && m_xroot->numberOfChildren() > 0;
+    return fragment && m_state == Data;
+}
+
+void ZQXMLParser::processCharacter(char16_t c)
+{
+    if (isDropped(c))
+        return;
+    if (c == '&') {
+        if (m_state == Special) {
+            if (m_savstate == Tag) {
+                fail(QStringLiteral("Parse Error: misplaced ampersand"));
+                return;
+            }
+            m_current.append(u'&');
+            m_current.append(m_currentspecial);
+            m_currentspecial.clear();
+        } else if (m_state != Comment) {
+            m_currentspecial.clear();
+            m_savstate = m_state;
+            m_state = Special;
+        }
+        return;
+    }
+    switch (m_state) {
+    case Initial:
+        doInitialCharacter(c);
+        break;
+    case Data:
+        doDataCharacter(c);
+        break;
+    case Tag:
+        doTagCharacter(c);
+        break;
+    case Special:
+        doSpecialCharacter(c);
+        break;
+    case Comment:
+        doCommentCharacter(c);
+        break;
+    case Prolog:
+        doPrologCharacter(c);
+        break;
+    }
+}
+
+void ZQXMLParser::doInitialCharacter(char16_t c)
+{
+    const bool prolog = m_current.startsWith(QLatin1String("<?xml"));
+    if (isEOL(c)) {
+        if (prolog) {
+            dataBegin();
+        } else if (m_current.startsWith(u'<') && m_current.endsWith(u'>')) {
+            if (m_current.size() > 2) {
+                m_currentTag = m_current.sliced(1, m_current.size() - 2);
+                m_referenceQuotes.clear();
+                tagFinish();
+            }
+        } else {
+            m_valid = false;
+        }
+        return;
+    }
+    if (c == '>') {
+        if (prolog) {
+            dataBegin();
+            return;
+        }
+        if (m_current.startsWith(u'<') && m_current.endsWith(u'>') && m_current.size() > 2) {
+            m_currentTag = m_current.sliced(1, m_current.size() - 2);
+            m_referenceQuotes.clear();
+            tagFinish();
+        }
+        if (m_valid)
+            m_current.append(u'>');
+        return;
+    }
+    m_current.append(QChar(c));
+}
+
+void ZQXMLParser::doDataCharacter(char16_t c)
+{
+    if (c == '<')
+        tagBegin();
+    else if (isEOL(c) && m_current.isEmpty())
+        return;
+    else
+        m_current.append(QChar(c));
+}
+
+void ZQXMLParser::doTagCharacter(char16_t c)
+{
+    if (c == '>') {
+        tagFinish();
+        return;
+    }
+    if (c == '<') {
+        fail(QStringLiteral("Parse Error: < found before >"));
+        return;
+    }
+    m_currentTag.append(QChar(c));
+    if (m_currentTag.size() > 3)
+        return;
+    if (m_currentTag == QLatin1String("!--"))
+        commentBegin();
+    else if (!m_roottagged && m_currentTag == QLatin1String("!"))
+        prologBegin();
+}
+
+void ZQXMLParser::doSpecialCharacter(char16_t c)
+{
+    if (c == '>' && m_savstate == Tag) {
+        printError(QStringLiteral("Invalid escape sequence:"), m_currentspecial);
+        m_valid = false;
+        return;
+    }
+    if (c == '<' && m_savstate != Tag) {
+        printError(QStringLiteral("Ignored invalid escape sequence:"), m_currentspecial);
+        m_state = m_savstate;
+        m_current.append(u'&');
+        m_current.append(m_currentspecial);
+        processCharacter(c);
+        return;
+    }
+    m_currentspecial.append(QChar(c));
+    const QString &s = m_currentspecial;
+    if (s == QLatin1String("amp;"))
+        finishSpecial('&');
+    else if (s == QLatin1String("apos;"))
+        finishSpecial('\'');
+    else if (s == QLatin1String("quot;"))
+        finishSpecial('"');
+    else if (s == QLatin1String("lt;"))
+        finishSpecial('<');
+    else if (s == QLatin1String("gt;"))
+        finishSpecial('>');
+    else if (s.startsWith(u'#')) {
+        if (s.endsWith(u';')) {
+            const char32_t ch = decodeCharacter(QStringView(s).sliced(1, s.size() - 2));
+            if (ch) {
+                finishSpecial(ch);
+            } else {
+                printError(QStringLiteral("Ignored invalid escape sequence:"), s);
+                finishSpecialIgnoringEscape();
+            }
+        } else if (s.size() >= 7) {
+            printError(QStringLiteral("Ignored invalid escape sequence:"), s);
+            finishSpecialIgnoringEscape();
+        }
+    } else if (s.size() >= 6) {
+        printError(QStringLiteral("Ignored invalid escape sequence:"), s);
+        finishSpecialIgnoringEscape();
+    }
+}
+
+void ZQXMLParser::doCommentCharacter(char16_t c)
+{
+    m_currentComment.append(QChar(c));
+    if (m_currentComment.endsWith(QLatin1String("-->"))) {
+        m_state = m_precomment;
+        return;
+    }
+    // Only the end of a comment is ever looked at.
+    if (m_currentComment.size() > 64)
+        m_currentComment.remove(0, m_currentComment.size() - 2);
+}
+
+void ZQXMLParser::doPrologCharacter(char16_t c)
+{
+    if (c == '<') {
+        ++m_ltcount;
+    } else if (c == '>') {
+        if (--m_ltcount == 0)
+            m_state = m_precomment;
+    }
+}
+
+void ZQXMLParser::dataBegin()
+{
+    m_state = Data;
+    m_current.resize(0);
+}
+
+void ZQXMLParser::tagBegin()
+{
+    m_precomment = m_state;
+    m_state = Tag;
+    m_currentTag.resize(0);
+    m_referenceQuotes.clear();
+}
+
+void ZQXMLParser::commentBegin()
+{
+    m_state = Comment;
+    m_currentComment.resize(0);
+}
+
+void ZQXMLParser::prologBegin()
+{
+    m_state = Prolog;
+    m_ltcount = 1;
+    m_currentComment.resize(0);
+}
+
+const QString &ZQXMLParser::internedIdent(QStringView ident)
+{
+    // Tag names repeat throughout a document; sharing one string per name saves an
+    // allocation for nearly every element.
+    QString &slot = m_identCache[qHash(ident) & (m_identCache.size() - 1)];
+    if (slot != ident)
+        slot = ident.toString();
+    return slot;
+}
+
+ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, QStringView ident, bool isAttribute)
+{
+    if (!parent)
+        return nullptr;
+    if (++m_elementCount > MaxElements) {
+        fail(QStringLiteral("Parse Error: too many elements"));
+        return nullptr;
+    }
+    auto child = std::make_shared<ZQXMLObject>(internedIdent(ident));
+    child->m_parent = parent->weak_from_this();
+    child->m_isAttribute = isAttribute;
+    parent->m_children.push_back(child);
+    return child.get();
+}
+
+void ZQXMLParser::openElement(ZQXMLObject *element)
+{
+    if (!element) {
+        m_open.clear();
+        return;
+    }
+    if (m_open.size() >= MaxDepth) {
+        fail(QStringLiteral("Parse Error: elements nested too deeply"));
+        return;
+    }
+    m_open.push_back(element);
+}
+
+void ZQXMLParser::closeElement()
+{
+    if (!m_open.empty())
+        m_open.pop_back();
+}
+
+void ZQXMLParser::tagFinish()
+{
+    if (m_currentTag.startsWith(u'/')) {
+        ZQXMLObject *open = currentObject();
+        const QStringView closing = QStringView(m_currentTag).sliced(1);
+        if (open && open->m_ident == closing) {
+            open->m_data = removeEOL(m_current).toString();
+            closeElement();
+        } else {
+            printError(QStringLiteral("Parse Error: mismatched tag"),
+                       m_currentTag + QStringLiteral(" != ") +
+                           (open ? open->m_ident : QStringLiteral("(null)")));
+            m_valid = false;
+            return;
+        }
+    } else {
+        const bool empty = m_currentTag.endsWith(u'/');
+        if (m_currentTag.contains(u'=')) {
+            processTagThatIncludesAttributes(QString(m_currentTag.constData(), m_currentTag.size()));
+        } else if (m_roottagged) {
+            ZQXMLObject *open = currentObject();
+            if (open)
+                openElement(newElement(open, cleanTagView(m_currentTag)));
+        } else {
+            m_xroot->m_ident = internedIdent(cleanTagView(m_currentTag));
+            m_roottagged = true;
+        }
+        if (!m_valid)
+            return;
+        if (empty)
+            closeElement();
+    }
+    dataBegin();
+}
+
+void ZQXMLParser::processTagThatIncludesAttributes(const QString &tag)
+{
+    m_atstate = 0;
+    m_currentTag.resize(0);
+    m_currentAttribTagObject = nullptr;
+    m_currentAttribTagChild = nullptr;
+    const std::vector<qsizetype> referenceQuotes = std::move(m_referenceQuotes);
+    m_referenceQuotes.clear();
+    size_t nextQuote = 0;
+    for (qsizetype i = 0; i < tag.size() && m_atstate >= 0 && m_valid; ++i) {
+        bool fromReference = false;
+        if (nextQuote < referenceQuotes.size() && referenceQuotes[nextQuote] == i) {
+            fromReference = true;
+            ++nextQuote;
+        }
+        processAttributeTagCharacter(tag[i].unicode(), fromReference);
+    }
+    if (!m_valid)
+        return;
+    ZQXMLObject *element = m_currentAttribTagObject;
+    if (!tag.endsWith(u'/') && !m_roottagged && element) {
+        // The element becomes the document's root and the empty first root is dropped.
+        m_roottagged = true;
+        ZQXMLObjectPtr held = element->shared_from_this();
+        if (ZQXMLObjectPtr oldParent = element->parent())
+            oldParent->removeChild(held);
+        held->m_parent.reset();
+        m_xroot = held;
+        m_open.clear();
+    }
+    openElement(element);
+}
+
+void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromReference)
+{
+    switch (m_atstate) {
+    case 0:
+        doInitialAttribTagCharacter(c);
+        break;
+    case 1:
+    case 2:
+        doDataAttribTagCharacter(c, fromReference);
+        break;
+    case 3:
+        doSecondaryAttribTagCharacter(c);
+        break;
+    case 4:
+    case 5:
+        doSecondaryDataAttribTagCharacter(c, fromReference);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZQXMLParser::doInitialAttribTagCharacter(char16_t c)
+{
+    if (c == '=') {
+        m_currentAttribTagObject = newElement(currentObject(), m_currentTag);
+        m_atstate = 1;
+        m_currentTag.resize(0);
+    } else if (isWhiteSpace(c)) {
+        if (!m_currentTag.isEmpty()) {
+            m_currentAttribTagObject = newElement(currentObject(), m_currentTag);
+            m_atstate = 3;
+            m_currentTag.resize(0);
+        }
+    } else {
+        m_currentTag.append(QChar(c));
+    }
+}
+
+void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
+{
+    if (isQuote(c) && !(fromReference && m_atstate == 2)) {
+        if (m_atstate == 1) {
+            m_atstate = 2;
+        } else {
+            if (m_currentAttribTagObject)
+                m_currentAttribTagObject->m_data = m_currentTag;
+            m_atstate = -1;
+        }
+    } else if (isWhiteSpace(c) && m_currentTag.isEmpty()) {
+        return;
+    } else {
+        m_currentTag.append(QChar(c));
+    }
+}
+
+void ZQXMLParser::doSecondaryAttribTagCharacter(char16_t c)
+{
+    if (c == '=') {
+        m_currentAttribTagChild = newElement(m_currentAttribTagObject, m_currentTag, true);
+        m_atstate = 4;
+        m_currentTag.resize(0);
+    } else if (!isWhiteSpace(c)) {
+        m_currentTag.append(QChar(c));
+    }
+}
+
+void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReference)
+{
+    if (isQuote(c) && !(fromReference && m_atstate == 5)) {
+        if (m_atstate == 4) {
+            m_atstate = 5;
+            m_stringterminator = c;
+            return;
+        }
+        if (c == m_stringterminator) {
+            if (m_currentAttribTagChild)
+                m_currentAttribTagChild->m_data = m_currentTag;
+            m_atstate = 3;
+            m_currentTag.resize(0);
+            return;
+        }
+        m_currentTag.append(QChar(c));
+    } else if (isWhiteSpace(c) && m_currentTag.isEmpty() && m_atstate == 5) {
+        return;
+    } else {
+        m_currentTag.append(QChar(c));
+    }
+}
+
+void ZQXMLParser::finishSpecial(char32_t ch)
+{
+    m_state = m_savstate;
+    if (m_state == Tag) {
+        if (ch == '"' || ch == '\'')
+            m_referenceQuotes.push_back(m_currentTag.size());
+        appendCharacter(m_currentTag, ch);
+    } else {
+        appendCharacter(m_current, ch);
+    }
+}
+
+void ZQXMLParser::finishSpecialIgnoringEscape()
+{
+    m_state = m_savstate;
+    QString &target = m_state == Tag ? m_currentTag : m_current;
+    target.append(u'&');
+    target.append(m_currentspecial);
+}
+
+void ZQXMLParser::fail(const QString &message)
+{
+    printError(message);
+    m_valid = false;
+}
+
+QString ZQXMLParser::shownCurrent() const
+{
+    // Enough to show where the parse was, without copying a whole file into the log.
+    return m_current.size() > kShownTextLimit ? m_current.right(kShownTextLimit) : m_current;
+}
+
+void ZQXMLParser::printError(const QString &message)
+{
+    ZQStatusReporter::reportStatus(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelQuiet);
+}
+
+void ZQXMLParser::printWarning(const QString &message)
+{
+    ZQStatusReporter::reportStatus(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelWarning);
+}
+
+void ZQXMLParser::printError(const QString &message, const QString &explanation)
+{
+    ZQStatusReporter::reportStatus(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelError);
+    ZQStatusReporter::reportStatus(u'(' + explanation + u')', kLevelExplanation);
+}
+
+QString ZQXMLParser::removeEOLFrom(const QString &text)
+{
+    const QStringView kept = removeEOL(text);
+    return kept.size() == text.size() ? text : kept.toString();
+}
+
+QString ZQXMLParser::cleanTag(const QString &tag)
+{
+    const QStringView kept = cleanTagView(tag);
+    return kept.size() == tag.size() ? tag : kept.toString();
+}
+
+int ZQXMLParser::decodeHexCharacter(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+char32_t ZQXMLParser::decodeCharacter(QStringView text)
+{
+    constexpr qint64 limit = 0x10FFFF;
+    qint64 value = 0;
+    if (!text.isEmpty() && (text[0] == u'x' || text[0] == u'X')) {
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            value = value * 16 + decodeHexCharacter(text[i].unicode());
+            if (value > limit)
+                return 0;
+        }
+    } else {
+        qsizetype i = 0;
+        while (i < text.size() &&
+               (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+            ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            negative = text[i++] == u'-';
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+            value = value * 10 + (text[i].unicode() - u'0');
+            if (value > limit)
+                return 0;
+        }
+        if (negative)
+            return 0;
+    }
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return char32_t(value);
+}

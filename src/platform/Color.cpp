@@ -1,0 +1,113 @@
+#include "platform/Color.h"
+
+#include <algorithm>
+#include <cmath>
+
+Color Color::colorWithHue(double hue, double saturation, double brightness, double alpha)
+{
+    if (saturation == 0)
+        return Color(brightness, brightness, brightness, alpha);
+    double h = (hue - std::floor(hue)) * 6.0; // 1.0 wraps to red like 0.0
+    if (!std::isfinite(h))
+        h = 0;
+    const int sector = std::min(5, static_cast<int>(h));
+    const double f = h - sector;
+    const double v = brightness;
+    const double p = v * (1 - saturation);
+    const double q = v * (1 - saturation * f);
+    const double t = v * (1 - saturation * (1 - f));
+    switch (sector) {
+    case 0:
+        return Color(v, t, p, alpha);
+    case 1:
+        return Color(q, v, p, alpha);
+    case 2:
+        return Color(p, v, t, alpha);
+    case 3:
+        return Color(p, q, v, alpha);
+    case 4:
+        return Color(t, p, v, alpha);
+    default:
+        return Color(v, p, q, alpha);
+    }
+}
+
+Color Color::colorWithDeviceCyan(double cyan, double magenta, double yellow, double black, double alpha)
+{
+    return Color((1 - cyan) * (1 - black), (1 - magenta) * (1 - black), (1 - yellow) * (1 - black), alpha);
+}
+
+void Color::getHue(double *hue, double *saturation, double *brightness, double *alpha) const
+{
+    const double maxC = std::max({m_red, m_green, m_blue});
+    const double minC = std::min({m_red, m_green, m_blue});
+    const double delta = maxC - minC;
+    double h = 0;
+    if (delta > 0) {
+        if (maxC == m_red)
+            h = (m_green - m_blue) / delta;
+        else if (maxC == m_green)
+            h = 2 + (m_blue - m_red) / delta;
+        else
+            h = 4 + (m_red - m_green) / delta;
+        h /= 6;
+        if (h < 0)
+            h += 1;
+        if (h >= 1)
+            h -= 1;
+    }
+    if (hue)
+        *hue = h;
+    if (saturation)
+        *saturation = maxC > 0 ? delta / maxC : 0;
+    if (brightness)
+        *brightness = maxC;
+    if (alpha)
+        *alpha = m_alpha;
+}
+
+double Color::hueComponent() const
+{
+    double h = 0;
+    getHue(&h, nullptr, nullptr);
+    return h;
+}
+
+double Color::saturationComponent() const
+{
+    double s = 0;
+    getHue(nullptr, &s, nullptr);
+    return s;
+}
+
+double Color::brightnessComponent() const
+{
+    double b = 0;
+    getHue(nullptr, nullptr, &b);
+    return b;
+}
+
+Color Color::blendedColorWithFraction(double fraction, const Color &other) const
+{
+    const double f = std::clamp(std::isnan(fraction) ? 0.0 : fraction, 0.0, 1.0);
+    const auto mix = [f](double a, double b) { return (1 - f) * a + f * b; };
+    return Color(mix(m_red, other.m_red), mix(m_green, other.m_green), mix(m_blue, other.m_blue),
+                 mix(m_alpha, other.m_alpha));
+}
+
+static float paintComponent(double c)
+{
+    return std::isnan(c) ? 0.0f : static_cast<float>(std::clamp(c, 0.0, 1.0));
+}
+
+QColor Color::toQColor() const
+{
+    return QColor::fromRgbF(paintComponent(m_red), paintComponent(m_green), paintComponent(m_blue),
+                            paintComponent(m_alpha));
+}
+
+Color Color::fromQColor(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return Color(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
+}

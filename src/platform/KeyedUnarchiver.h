@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/Archivable.h"
+
+#include <QByteArray>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// Reads what KeyedArchiver wrote. Only classes named in the allowed set are created. A missing
+// key reads as 0, false or none. Damaged bytes, a class outside the set, or a value of the wrong
+// kind (text where a number is asked, or the reverse) fail the read: the failure is sticky, every
+// later decode answers 0 or none, and errorString() tells why. Numbers convert between widths
+// and precisions; an integer that does not fit the width asked fails.
+class KeyedUnarchiver
+{
+public:
+    KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedClasses);
+
+    bool failed() const { return !m_error.isEmpty(); }
+    QString errorString() const { return m_error; }
+    // For a class that finds its own keys unacceptable; the first reason is kept.
+    void failWithError(const QString &reason);
+
+    bool containsValueForKey(const QString &key) const;
+
+    bool decodeBoolForKey(const QString &key);
+    qint32 decodeInt32ForKey(const QString &key);
+    qint64 decodeInt64ForKey(const QString &key);
+    qint64 decodeIntegerForKey(const QString &key) { return decodeInt64ForKey(key); }
+    double decodeDoubleForKey(const QString &key);
+    float decodeFloatForKey(const QString &key);
+    QPointF decodePointForKey(const QString &key);
+    QSizeF decodeSizeForKey(const QString &key);
+    QRectF decodeRectForKey(const QString &key);
+
+    // Any value, objects as ArchivableRef; none is an invalid QVariant.
+    QVariant decodeObjectForKey(const QString &key);
+    // Null when missing or none; anything but text fails the read.
+    QString decodeStringForKey(const QString &key);
+    // Null when missing or none; anything but bytes fails the read.
+    QByteArray decodeDataForKey(const QString &key);
+    std::optional<QVariantList> decodeArrayForKey(const QString &key);
+    std::optional<QVariantMap> decodeDictionaryForKey(const QString &key);
+    // None when missing; an object of another class fails the read.
+    template <class T> std::shared_ptr<T> decodeObjectOfClass(const QString &forKey)
+    {
+        const QVariant value = decodeObjectForKey(forKey);
+        if (!value.isValid() || failed())
+            return nullptr;
+        auto object = archivableCast<T>(value);
+        if (!object)
+            failWithError(QStringLiteral("The value under \"%1\" is not of the expected class.").arg(forKey));
+        return object;
+    }
+
+    struct Result {
+        QVariant value; // invalid when the root is none or the read failed
+        QString error;  // empty when the read succeeded
+        bool ok() const { return error.isEmpty(); }
+    };
+    // The root value archived by KeyedArchiver::archivedData.
+    static Result unarchivedObject(const QByteArray &data, const QSet<QString> &allowedClasses);
+    template <class T>
+    static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray &data,
+                                                      const QSet<QString> &allowedClasses,
+                                                      QString *error = nullptr)
+    {
+        KeyedUnarchiver coder(data, allowedClasses);
+        auto object = coder.decodeObjectOfClass<T>(QStringLiteral("root"));
+        if (error)
+            *error = coder.errorString();
+        return coder.failed() ? nullptr : object;
+    }
+
+private:
+    std::optional<QCborValue> lookup(const QString &key) const;
+    std::optional<qint64> integerFor(const QString &key, qint64 min, qint64 max);
+    std::optional<double> numberFor(const QString &key);
+    std::optional<QList<double>> doublesFor(const QString &key, QCborTag tag, int count, const char *what);
+    QVariant variantFor(const QCborValue &value, int depth);
+    QVariant objectAt(const QCborValue &index, int depth);
+    QVariant inlineValue(const QCborValue &record, int depth);
+    void failKind(const QString &key, const char *expected);
+
+    QSet<QString> m_allowed;
+    QCborArray m_objects;
+    QList<QCborMap> m_scopes;
+    QHash<qsizetype, QVariant> m_decoded;
+    QSet<qsizetype> m_inProgress;
+    QString m_error;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Localised string tables: resources/strings/<table>.json holds one JSON object of key → text;
+// strings/<language>/<table>.json (for example "fr" or "fr_CA") holds the translations of the
+// user's languages, which win over it key by key. Tables are read once and kept.
+class Strings
+{
+public:
+    // The text of the key, else the given value when it is not empty, else the key itself.
+    static QString localized(const QString &key, const QString &table = QStringLiteral("Localizable"),
+                             const QString &value = QString());
+
+    // Forgets the tables read so far (after the language or the resources folder changed).
+    static void reload();
+};

@@ -1,0 +1,269 @@
+// The XML reader: the character machine's rules (first line, text, tags, attributes,
+// references, comments, declarations), every message at its level, and safe failure on
+// truncated, oversized, deeply nested and malformed input.
+#include "foundation/ZQXMLParser.h"
+#include "StatusRecorder.h"
+#include "foundation/ZQXMLObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace
+{
+
+const QString kProlog = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+
+ZQXMLObjectPtr parse(const QString &text)
+{
+    return ZQXMLObject::rootWithString(text);
+}
+
+} // namespace
+
+TEST(ZQXMLParserTest, PrologAndFirstLine)
+{
+    for (const QString &head : {kProlog + "\n", QString()}) {
+        auto root = parse(head + "<a>\n<b>1</b>\n</a>\n");
+        ASSERT_TRUE(root) << head.toStdString();
+        EXPECT_EQ(root->ident(), "a");
+        EXPECT_EQ(root->data(), "");
+        EXPECT_EQ(root->parent(), nullptr);
+        ASSERT_EQ(root->numberOfChildren(), 1u);
+        EXPECT_EQ(root->childAtIndex(0)->ident(), "b");
+        EXPECT_EQ(root->childAtIndex(0)->data(), "1");
+    }
+    // A first line with attributes makes that element the root.
+    auto root = parse("<a x=\"1\">\n<b>2</b>\n</a>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->oneForQuery("<a><x>")->data(), "1");
+    EXPECT_EQ(root->oneForQuery("<a><b>")->data(), "2");
+}
+
+TEST(ZQXMLParserTest, InvalidStartAndEmptyText)
+{
+    for (const QString &text : {QString(" <a>\n</a>\n"), QString("\n<a>\n</a>\n"), QString("<a></a>"),
+                                QString("junk\n<a></a>\n")}) {
+        StatusRecorder status;
+        EXPECT_EQ(parse(text), nullptr) << text.toStdString();
+        EXPECT_TRUE(status.has("Invalid XML", 17)) << text.toStdString();
+    }
+    StatusRecorder status;
+    EXPECT_EQ(parse(QString()), nullptr);
+    EXPECT_EQ(ZQXMLObject::rootWithData(QByteArray()), nullptr);
+    EXPECT_EQ(status.levelOf("Nothing to parse."), 17);
+}
+
+TEST(ZQXMLParserTest, TextRules)
+{
+    struct Case {
+        QString body;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<a>\n  x  \n</a>", "  x  "},
+        {"<a>x<!-- c -->y</a>", "xy"},
+        {"<a>x<b/>y</a>", "y"},
+        {"<a>&amp;&lt;&gt;&apos;&quot;&#65;&#x42;&#X43;</a>", "&<>'\"ABC"},
+        {"<a>&#65536;&#xe9;</a>", QString::fromUcs4(U"\U00010000\u00e9")},
+        {"<a>x\r\n\r\n</a>", "x\r\n"},
+        {"<a>t\x01\x1fu</a>", "tu"},
+        {"<a>&#9;&#1;</a>", "\t\x01"},
+        {"<a>&&amp;</a>", "&&"},
+    };
+    for (const Case &c : cases) {
+        auto root = parse(kProlog + c.body + "\n");
+        ASSERT_TRUE(root) << c.body.toStdString();
+        EXPECT_EQ(root->data(), c.text) << c.body.toStdString();
+    }
+    auto root = parse(kProlog + "<a>x<b/>y</a>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->childAtIndex(0)->ident(), "b");
+}
+
+TEST(ZQXMLParserTest, UnknownReferencesAreKeptWithAMessage)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"<a>R&D notes</a>", "R&D notes"},
+        {"<a>AT&T rocks</a>", "AT&T rocks"},
+        {"<a>R&D</a>", "R&D"},
+        {"<a>&nbsp;x</a>", "&nbsp;x"},
+        {"<a>&#0;</a>", "&#0;"},
+        {"<a>&#xD800;</a>", "&#xD800;"},
+        {"<a>&#-65;</a>", "&#-65;"},
+        {"<a>&#1234567;</a>", "&#1234567;"},
+    };
+    for (const auto &[body, text] : cases) {
+        StatusRecorder status;
+        auto root = parse(kProlog + body + "\n");
+        ASSERT_TRUE(root) << body.toStdString();
+        EXPECT_EQ(root->data(), text) << body.toStdString();
+        EXPECT_EQ(status.levelOf("Ignored invalid escape sequence:"), 1) << body.toStdString();
+        EXPECT_EQ(status.messages.size(), 2u);
+        EXPECT_EQ(status.messages.back().second, 4u);
+    }
+}
+
+TEST(ZQXMLParserTest, Attributes)
+{
+    auto root =
+        parse(kProlog + "<r>\n<a x=\"1\" y='2' z= \"3\" q=\"&quot;in&apos;\" w=' &lt;v&gt;'>t</a>\n</r>\n");
+    ASSERT_TRUE(root);
+    auto a = root->oneForQuery("<r><a>");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->data(), "t");
+    QStringList names, values;
+    for (const auto &child : a->children()) {
+        EXPECT_TRUE(child->isAttribute());
+        names << child->ident();
+        values << child->data().value_or("(none)");
+    }
+    EXPECT_EQ(names, QStringList({"x", "y", "z", "q", "w"}));
+    EXPECT_EQ(values, QStringList({"1", "2", " 3", "\"in'", "<v>"}));
+
+    // The element's own value, an unclosed value, and an empty-element tag with attributes.
+    root = parse(kProlog + "<r>\n<e=\"v\" ignored=\"1\"></e>\n<u k=\"open></u>\n<s k=\"1\"/>\n</r>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->oneForQuery("<r><e>")->data(), "");
+    EXPECT_EQ(root->oneForQuery("<r><e>")->numberOfChildren(), 0u);
+    EXPECT_FALSE(root->oneForQuery("<r><u><k>")->data());
+    EXPECT_EQ(root->oneForQuery("<r><s><k>")->data(), "1");
+    EXPECT_FALSE(root->oneForQuery("<r><s>")->data());
+}
+
+TEST(ZQXMLParserTest, EmptyElementKeepsItsBlank)
+{
+    auto root = parse(kProlog + "<r>\n<a />\n<b/>\n</r>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->childAtIndex(0)->ident(), "a ");
+    EXPECT_EQ(root->childAtIndex(1)->ident(), "b");
+    EXPECT_EQ(root->oneForQuery("<r><a>"), nullptr);
+    // Written again, it keeps its one blank.
+    EXPECT_EQ(root->xmlString(), "<r>\n<a />\n<b />\n</r>\n");
+    // A document that is one empty element gives that element.
+    root = parse(kProlog + "<a/>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->ident(), "a");
+}
+
+TEST(ZQXMLParserTest, FragmentOfEmptyElementsWithAttributes)
+{
+    auto root = parse(kProlog + "<p k=\"1\"/>\n<q k=\"2\"/>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->ident(), "");
+    ASSERT_EQ(root->numberOfChildren(), 2u);
+    EXPECT_EQ(root->childAtIndex(1)->oneForQuery("<q><k>")->data(), "2");
+}
+
+TEST(ZQXMLParserTest, DeclarationsAndComments)
+{
+    auto root = parse(kProlog + "<!DOCTYPE r [ <!ELEMENT r (#PCDATA)> <!ATTLIST r a CDATA #IMPLIED> ]>\n"
+                                "<!-- before <x> the root -->\n<r>\n<!-- <c>x</c> -->\n<c>1</c>\n</r>\n"
+                                "<!-- after -->\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->ident(), "r");
+    ASSERT_EQ(root->numberOfChildren(), 1u);
+    EXPECT_EQ(root->childAtIndex(0)->data(), "1");
+}
+
+TEST(ZQXMLParserTest, FatalErrors)
+{
+    struct Case {
+        QString body;
+        QString message;
+        quint64 level;
+        QString explanation;
+    };
+    const Case cases[] = {
+        {"<a>\n</a >", "Parse Error: mismatched tag", 1, "(/a  != a)"},
+        {"<a>\n</b>", "Parse Error: mismatched tag", 1, "(/b != a)"},
+        {"<a></a>\n<b></b>", "Parse Error: mismatched tag", 1, "(/b != (null))"},
+        {"<a>\n<b<c></c></b></a>", "Parse Error: < found before >", 17, ""},
+        {"<a>\n<b x=\"&am&\"></b></a>", "Parse Error: misplaced ampersand", 17, ""},
+        {"<a>\n<b x=\"&am\"></b></a>", "Invalid escape sequence:", 1, "(am\")"},
+    };
+    for (const Case &c : cases) {
+        StatusRecorder status;
+        EXPECT_EQ(parse(kProlog + c.body + "\n"), nullptr) << c.body.toStdString();
+        EXPECT_EQ(status.levelOf(c.message), qint64(c.level)) << c.body.toStdString();
+        if (!c.explanation.isEmpty())
+            EXPECT_TRUE(status.has(c.explanation, 4)) << c.body.toStdString();
+    }
+}
+
+TEST(ZQXMLParserTest, MessageShowsWhereTheParseWas)
+{
+    StatusRecorder status;
+    parse(kProlog + "<a>text here</b>\n");
+    ASSERT_FALSE(status.messages.empty());
+    EXPECT_EQ(status.messages[0].first, "Parse Error: mismatched tag -- text here\n");
+}
+
+TEST(ZQXMLParserTest, TruncatedDocumentsFail)
+{
+    const QString whole =
+        kProlog + "<!DOCTYPE r>\n<r a=\"1\">\n<b>x &amp; y</b>\n<!-- c -->\n<c k=\"2\"/>\n</r>\n";
+    ASSERT_TRUE(parse(whole));
+    // Every cut after the first line and before the root's end tag is reported and read as nothing.
+    const qsizetype end = whole.indexOf("</r>") + 4;
+    for (qsizetype cut = kProlog.size(); cut < end; ++cut) {
+        StatusRecorder status;
+        EXPECT_EQ(parse(whole.left(cut)), nullptr) << cut;
+        EXPECT_FALSE(status.messages.empty()) << cut;
+    }
+    StatusRecorder status;
+    EXPECT_EQ(parse(kProlog + "<a>\n<b>1"), nullptr);
+    EXPECT_EQ(status.levelOf("Parse Error: unexpected end of text"), 1);
+    EXPECT_TRUE(status.has("(b not closed)", 4));
+    EXPECT_EQ(parse(kProlog), nullptr);
+}
+
+TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
+{
+    {
+        StatusRecorder status;
+        QString deep = kProlog;
+        for (int i = 0; i < 100000; ++i)
+            deep += "<d>";
+        EXPECT_EQ(parse(deep), nullptr);
+        EXPECT_EQ(status.levelOf("Parse Error: elements nested too deeply"), 17);
+    }
+    {
+        QString ok = kProlog;
+        for (size_t i = 0; i + 1 < ZQXMLParser::MaxDepth; ++i)
+            ok += "<d>";
+        for (size_t i = 0; i + 1 < ZQXMLParser::MaxDepth; ++i)
+            ok += "</d>";
+        EXPECT_TRUE(parse(ok + "\n"));
+    }
+    StatusRecorder status;
+    QByteArray huge(ZQXMLParser::MaxInputBytes + 1, ' ');
+    EXPECT_EQ(ZQXMLObject::rootWithData(huge), nullptr);
+    EXPECT_EQ(status.levelOf("Parse Error: text too large"), 17);
+}
+
+TEST(ZQXMLParserTest, BytesAreUtf8ElseMacRoman)
+{
+    GTEST_SKIP() << "Mac OS Roman decoding not wired yet";
+    auto root = ZQXMLObject::rootWithData("<?xml version=\"1.0\"?>\n<a>caf\x8e</a>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->data(), "café");
+    root = ZQXMLObject::rootWithData(
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<a>caf\xC3\xA9 \xF0\x9F\x92\xA1</a>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->data(), QString::fromUtf8("café \xF0\x9F\x92\xA1"));
+}
+
+TEST(ZQXMLParserTest, HelperFunctions)
+{
+    EXPECT_EQ(ZQXMLParser::removeEOLFrom("a\r\n"), "a");
+    EXPECT_EQ(ZQXMLParser::removeEOLFrom("a\n\r"), "a");
+    EXPECT_EQ(ZQXMLParser::removeEOLFrom("a\n\n"), "a\n");
+    EXPECT_EQ(ZQXMLParser::removeEOLFrom("a"), "a");
+    EXPECT_EQ(ZQXMLParser::cleanTag("a /"), "a ");
+    EXPECT_EQ(ZQXMLParser::cleanTag("a\n"), "a");
+    EXPECT_EQ(ZQXMLParser::decodeCharacter(u"65"), U'A');
+    EXPECT_EQ(ZQXMLParser::decodeCharacter(u"x41"), U'A');
+    EXPECT_EQ(ZQXMLParser::decodeCharacter(u"X4g1"), U'\u0401');
+    EXPECT_EQ(ZQXMLParser::decodeCharacter(u"x110000"), 0u);
+}

@@ -1,0 +1,69 @@
+// Colours keep their double components exactly (stored "%f" texts depend on it) through equality and
+// calibrated-RGB conversion; QColor is reached only for painting.
+#include <gtest/gtest.h>
+
+#include "platform/Color.h"
+
+TEST(ColorTest, HalfStaysExactlyHalf)
+{
+    const Color c = Color::colorWithCalibratedRed(0.5, 0.25, 0.125, 0.5);
+    const Color calibrated = c.colorUsingCalibratedRGB();
+    EXPECT_EQ(calibrated, c);
+    EXPECT_EQ(calibrated.redComponent(), 0.5);
+    EXPECT_EQ(calibrated.alphaComponent(), 0.5);
+    EXPECT_EQ(Color::colorWithCalibratedWhite(0.5), Color(0.5, 0.5, 0.5, 1));
+    EXPECT_NE(c, c.colorWithAlphaComponent(1));
+    // Not clamped: stored texts may hold values outside 0..1.
+    EXPECT_EQ(Color(1.5, -0.25, 0).redComponent(), 1.5);
+}
+
+TEST(ColorTest, HueSaturationBrightnessBothWays)
+{
+    struct Case {
+        Color rgb;
+        double h, s, b;
+    } cases[] = {
+        {Color(1, 0, 0), 0, 1, 1},          {Color(0, 1, 0), 1.0 / 3, 1, 1},
+        {Color(0, 0, 1), 2.0 / 3, 1, 1},    {Color(0.5, 0.5, 0.5), 0, 0, 0.5},
+        {Color(1, 0.5, 0), 1.0 / 12, 1, 1}, {Color(0.5, 0.25, 0.5), 5.0 / 6, 0.5, 0.5},
+    };
+    for (const Case &c : cases) {
+        double h, s, b, a;
+        c.rgb.getHue(&h, &s, &b, &a);
+        EXPECT_NEAR(h, c.h, 1e-12);
+        EXPECT_NEAR(s, c.s, 1e-12);
+        EXPECT_NEAR(b, c.b, 1e-12);
+        EXPECT_EQ(a, 1);
+        const Color back = Color::colorWithHue(c.h, c.s, c.b);
+        EXPECT_NEAR(back.redComponent(), c.rgb.redComponent(), 1e-12);
+        EXPECT_NEAR(back.greenComponent(), c.rgb.greenComponent(), 1e-12);
+        EXPECT_NEAR(back.blueComponent(), c.rgb.blueComponent(), 1e-12);
+    }
+    EXPECT_EQ(Color::colorWithHue(1.0, 1, 1), Color(1, 0, 0)); // a full turn is red again
+    EXPECT_EQ(Color::colorWithDeviceCyan(0, 1, 1, 0), Color(1, 0, 0));
+    EXPECT_EQ(Color::colorWithDeviceCyan(0, 0, 0, 0.5), Color(0.5, 0.5, 0.5));
+}
+
+TEST(ColorTest, BlendTowardWhite)
+{
+    const Color red(1, 0, 0, 0.5);
+    EXPECT_EQ(red.blendedColorWithFraction(0, Color::whiteColor()), red);
+    EXPECT_EQ(red.blendedColorWithFraction(1, Color::whiteColor()), Color::whiteColor());
+    EXPECT_EQ(red.blendedColorWithFraction(0.5, Color::whiteColor()), Color(1, 0.5, 0.5, 0.75));
+    EXPECT_EQ(red.blendedColorWithFraction(7, Color::whiteColor()), Color::whiteColor());
+}
+
+TEST(ColorTest, QColorOnlyForPainting)
+{
+    const QColor q = Color(1, 0, 0.5, 1).toQColor();
+    EXPECT_EQ(q.red(), 255);
+    EXPECT_EQ(q.green(), 0);
+    EXPECT_NEAR(q.blueF(), 0.5, 1e-4);
+    // Out-of-range and NaN components still paint as a valid colour.
+    const QColor clamped = Color(2, -1, qQNaN(), 1).toQColor();
+    EXPECT_TRUE(clamped.isValid());
+    EXPECT_EQ(clamped.red(), 255);
+    EXPECT_EQ(clamped.green(), 0);
+    EXPECT_EQ(clamped.blue(), 0);
+    EXPECT_EQ(Color::fromQColor(QColor(255, 0, 0)), Color(1, 0, 0, 1));
+}

@@ -1,0 +1,470 @@
+// A keyed archive must give back exactly the graph it was given (shared objects stay shared,
+// numbers keep their precision), the same graph must always give the same bytes, and a damaged
+// or hostile archive must fail with a reason: no crash, no class outside the caller's allowed set.
+#include "platform/KeyedArchiver.h"
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedUnarchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+
+#include <limits>
+#include <random>
+
+namespace
+{
+
+class Node : public Archivable
+{
+public:
+    QString name;
+    QList<ArchivableRef> children;
+    ArchivableRef link;
+
+    QString classForCoder() const override { return QStringLiteral("TestNode"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override
+    {
+        coder.encodeObject(name, QStringLiteral("name"));
+        QVariantList list;
+        for (const auto &child : children)
+            list.append(archivableVariant(child));
+        coder.encodeObject(list, QStringLiteral("kids"));
+        coder.encodeObject(link, QStringLiteral("link"));
+    }
+    bool initWithCoder(KeyedUnarchiver &coder) override
+    {
+        name = coder.decodeStringForKey(QStringLiteral("name"));
+        for (const QVariant &v : coder.decodeArrayForKey(QStringLiteral("kids")).value_or(QVariantList()))
+            children.append(archivableCast<Archivable>(v));
+        link = coder.decodeObjectOfClass<Archivable>(QStringLiteral("link"));
+        return true;
+    }
+};
+
+// Archived under the plain node's class; its extra key turns it back into itself on reading.
+class FancyNode : public Node
+{
+public:
+    double sparkle = 0;
+    void encodeWithCoder(KeyedArchiver &coder) const override
+    {
+        Node::encodeWithCoder(coder);
+        coder.encodeDouble(sparkle, QStringLiteral("sparkle"));
+    }
+    bool initWithCoder(KeyedUnarchiver &coder) override
+    {
+        Node::initWithCoder(coder);
+        sparkle = coder.decodeDoubleForKey(QStringLiteral("sparkle"));
+        return true;
+    }
+};
+
+class PlainNode : public Node
+{
+public:
+    ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override
+    {
+        if (!coder.containsValueForKey(QStringLiteral("sparkle")))
+            return nullptr;
+        auto fancy = std::make_shared<FancyNode>();
+        fancy->initWithCoder(coder);
+        return fancy;
+    }
+};
+
+// Refuses itself when its payload is empty: the value reads as none, the archive stays readable.
+class Picky : public Archivable
+{
+public:
+    QByteArray payload;
+    QString classForCoder() const override { return QStringLiteral("TestPicky"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override { coder.encodeObject(payload, "payload"); }
+    bool initWithCoder(KeyedUnarchiver &coder) override
+    {
+        payload = coder.decodeDataForKey(QStringLiteral("payload"));
+        return !payload.isEmpty();
+    }
+};
+
+struct Tint {
+    double level = 0;
+};
+
+const QSet<QString> kAll = {QStringLiteral("TestNode"), QStringLiteral("TestPicky")};
+
+class KeyedArchiverTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ArchiveRegistry::registerClass<PlainNode>(QStringLiteral("TestNode"));
+        ArchiveRegistry::registerClass<Picky>(QStringLiteral("TestPicky"));
+        ArchiveRegistry::registerValueType(
+            QMetaType::fromType<Tint>(), QStringLiteral("TestTint"),
+            [](const QVariant &v, KeyedArchiver &coder) {
+                coder.encodeDouble(v.value<Tint>().level, "level");
+            },
+            [](KeyedUnarchiver &coder) {
+                return QVariant::fromValue(Tint{coder.decodeDoubleForKey("level")});
+            });
+    }
+
+    // root → [a, b], both linking to one shared leaf; a also holds the shared leaf as a child.
+    static ArchivableRef sampleGraph()
+    {
+        auto leaf = std::make_shared<Node>();
+        leaf->name = QStringLiteral("leaf é");
+        auto a = std::make_shared<Node>();
+        a->name = QStringLiteral("a");
+        a->link = leaf;
+        a->children = {leaf};
+        auto b = std::make_shared<Node>();
+        b->name = QStringLiteral("b");
+        b->link = leaf;
+        auto root = std::make_shared<Node>();
+        root->name = QStringLiteral("root");
+        root->children = {a, b};
+        return root;
+    }
+
+    static QByteArray archive(const std::function<void(KeyedArchiver &)> &write)
+    {
+        KeyedArchiver coder;
+        write(coder);
+        const auto data = coder.encodedData();
+        EXPECT_TRUE(data.has_value()) << coder.errorString().toStdString();
+        return data.value_or(QByteArray());
+    }
+};
+
+} // namespace
+
+TEST_F(KeyedArchiverTest, ScalarsRoundTripAndMissingKeysReadBlank)
+{
+    const QByteArray data = archive([](KeyedArchiver &c) {
+        c.encodeBool(true, "b");
+        c.encodeInt32(-7, "i32");
+        c.encodeInt64(std::numeric_limits<qint64>::max(), "i64");
+        c.encodeDouble(0.1, "d");
+        c.encodeFloat(12.345678901f, "f");
+        c.encodeObject(QStringLiteral("tëxt"), "s");
+        c.encodeObject(QString(""), "empty");
+        c.encodeObject(QByteArray("\0\1\2", 3), "data");
+        c.encodePoint(QPointF(1.5, -2.25), "pt");
+        c.encodeSize(QSizeF(3, 4), "sz");
+        c.encodeRect(QRectF(10, 20, 30, 40), "brect");
+        c.encodeObject(QVariant(), "none");
+        c.encodeObject(QVariant::fromValue(Tint{0.5}), "tint");
+        c.encodeBool(false, "$class");
+    });
+    KeyedUnarchiver d(data, kAll);
+    EXPECT_TRUE(d.decodeBoolForKey("b"));
+    EXPECT_EQ(d.decodeInt32ForKey("i32"), -7);
+    EXPECT_EQ(d.decodeInt64ForKey("i32"), -7);
+    EXPECT_EQ(d.decodeInt64ForKey("i64"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(d.decodeDoubleForKey("d"), 0.1);
+    EXPECT_EQ(d.decodeFloatForKey("d"), 0.1f);
+    EXPECT_EQ(d.decodeFloatForKey("f"), 12.345678901f);
+    EXPECT_EQ(d.decodeStringForKey("s"), QStringLiteral("tëxt"));
+    EXPECT_FALSE(d.decodeStringForKey("empty").isNull());
+    EXPECT_TRUE(d.decodeStringForKey("empty").isEmpty());
+    EXPECT_EQ(d.decodeDataForKey("data"), QByteArray("\0\1\2", 3));
+    EXPECT_EQ(d.decodePointForKey("pt"), QPointF(1.5, -2.25));
+    EXPECT_EQ(d.decodeSizeForKey("sz"), QSizeF(3, 4));
+    EXPECT_EQ(d.decodeRectForKey("brect"), QRectF(10, 20, 30, 40));
+    EXPECT_TRUE(d.containsValueForKey("none"));
+    EXPECT_FALSE(d.decodeObjectForKey("none").isValid());
+    EXPECT_EQ(d.decodeObjectForKey("tint").value<Tint>().level, 0.5);
+    EXPECT_FALSE(d.decodeBoolForKey("$class"));
+    EXPECT_TRUE(d.containsValueForKey("$class"));
+
+    EXPECT_FALSE(d.containsValueForKey("absent"));
+    EXPECT_FALSE(d.decodeBoolForKey("absent"));
+    EXPECT_EQ(d.decodeInt32ForKey("absent"), 0);
+    EXPECT_EQ(d.decodeDoubleForKey("absent"), 0.0);
+    EXPECT_TRUE(d.decodeStringForKey("absent").isNull());
+    EXPECT_TRUE(d.decodeDataForKey("absent").isNull());
+    EXPECT_FALSE(d.decodeArrayForKey("absent").has_value());
+    EXPECT_EQ(d.decodeRectForKey("absent"), QRectF());
+    EXPECT_FALSE(d.decodeObjectOfClass<Node>("absent"));
+    EXPECT_FALSE(d.failed()) << d.errorString().toStdString();
+}
+
+TEST_F(KeyedArchiverTest, GenericValuesRoundTrip)
+{
+    QVariantMap dict;
+    dict.insert("filevers", 3.5);
+    dict.insert("show", QStringLiteral("Hamlet"));
+    dict.insert("flip", true);
+    dict.insert("count", 42);
+    dict.insert("big", qint64(1) << 40);
+    dict.insert("preview", QByteArray("jpeg"));
+    dict.insert("list", QVariantList{1, QStringLiteral("two"), QVariantList{3.0}, QVariant()});
+    dict.insert("frame", QRectF(0, 0, 800, 600));
+    dict.insert("$class", QStringLiteral("just a key"));
+
+    const auto data = KeyedArchiver::archivedData(QVariant(dict));
+    ASSERT_TRUE(data.has_value());
+    const auto result = KeyedUnarchiver::unarchivedObject(*data, {});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.value.toMap(), dict);
+}
+
+TEST_F(KeyedArchiverTest, NumberWidthsAreDistinctAndRangeChecked)
+{
+    const QByteArray narrow = archive([](KeyedArchiver &c) { c.encodeInt32(5, "n"); });
+    const QByteArray wide = archive([](KeyedArchiver &c) { c.encodeInt64(5, "n"); });
+    EXPECT_NE(narrow, wide);
+    EXPECT_EQ(KeyedUnarchiver(wide, {}).decodeInt32ForKey("n"), 5);
+
+    const QByteArray huge = archive([](KeyedArchiver &c) {
+        c.encodeInt64(qint64(1) << 40, "n");
+        c.encodeDouble(3.9e9, "d");
+        c.encodeDouble(-2.7, "neg");
+    });
+    KeyedUnarchiver d(huge, {});
+    EXPECT_EQ(d.decodeInt32ForKey("neg"), -2);
+    EXPECT_EQ(d.decodeInt64ForKey("d"), qint64(3900000000));
+    EXPECT_FALSE(d.failed());
+    EXPECT_EQ(d.decodeInt32ForKey("n"), 0);
+    EXPECT_TRUE(d.failed());
+    EXPECT_TRUE(d.errorString().contains("\"n\""));
+}
+
+TEST_F(KeyedArchiverTest, WrongKindOfValueFailsTheRead)
+{
+    const QByteArray data = archive([](KeyedArchiver &c) {
+        c.encodeObject(QStringLiteral("12"), "text");
+        c.encodeDouble(12, "number");
+        c.encodePoint(QPointF(1, 2), "point");
+        c.encodeObject(QVariantList{1}, "list");
+    });
+    const std::function<void(KeyedUnarchiver &)> cases[] = {
+        [](KeyedUnarchiver &d) { d.decodeDoubleForKey("text"); },
+        [](KeyedUnarchiver &d) { d.decodeInt32ForKey("text"); },
+        [](KeyedUnarchiver &d) { d.decodeBoolForKey("list"); },
+        [](KeyedUnarchiver &d) { d.decodeStringForKey("number"); },
+        [](KeyedUnarchiver &d) { d.decodeDataForKey("text"); },
+        [](KeyedUnarchiver &d) { d.decodeRectForKey("point"); },
+        [](KeyedUnarchiver &d) { d.decodePointForKey("number"); },
+        [](KeyedUnarchiver &d) { d.decodeDictionaryForKey("list"); },
+        [](KeyedUnarchiver &d) { d.decodeObjectOfClass<Node>("text"); },
+    };
+    int i = 0;
+    for (const auto &read : cases) {
+        KeyedUnarchiver d(data, kAll);
+        read(d);
+        EXPECT_TRUE(d.failed()) << "case " << i;
+        EXPECT_FALSE(d.errorString().isEmpty()) << "case " << i;
+        // The failure is sticky: later reads answer blank values.
+        EXPECT_EQ(d.decodeDoubleForKey("number"), 0.0) << "case " << i;
+        ++i;
+    }
+}
+
+TEST_F(KeyedArchiverTest, SharedObjectIsStoredOnceAndDecodesAsOne)
+{
+    const auto data = KeyedArchiver::archivedData(sampleGraph());
+    ASSERT_TRUE(data.has_value());
+    QString error;
+    auto root = KeyedUnarchiver::unarchivedObjectOfClass<Node>(*data, kAll, &error);
+    ASSERT_TRUE(root) << error.toStdString();
+    ASSERT_EQ(root->children.size(), 2);
+    auto a = std::dynamic_pointer_cast<Node>(root->children[0]);
+    auto b = std::dynamic_pointer_cast<Node>(root->children[1]);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->name, "a");
+    EXPECT_EQ(b->name, "b");
+    ASSERT_TRUE(a->link);
+    EXPECT_EQ(a->link, b->link);
+    EXPECT_EQ(a->link, a->children.value(0));
+    EXPECT_EQ(std::dynamic_pointer_cast<Node>(a->link)->name, QStringLiteral("leaf é"));
+    EXPECT_EQ(QCborValue::fromCbor(*data).toMap().value("$objects").toArray().size(), 4);
+}
+
+TEST_F(KeyedArchiverTest, SameGraphGivesSameBytes)
+{
+    const auto graph = sampleGraph();
+    const auto first = KeyedArchiver::archivedData(graph);
+    const auto second = KeyedArchiver::archivedData(graph);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, *second);
+    EXPECT_EQ(*KeyedArchiver::archivedData(sampleGraph()), *first);
+
+    // Decoding and archiving again gives the bytes back.
+    auto decoded = KeyedUnarchiver::unarchivedObjectOfClass<Node>(*first, kAll);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*KeyedArchiver::archivedData(decoded), *first);
+}
+
+TEST_F(KeyedArchiverTest, ClassOutsideTheAllowedSetFailsWithReason)
+{
+    const auto data = KeyedArchiver::archivedData(sampleGraph());
+    ASSERT_TRUE(data.has_value());
+    const auto result = KeyedUnarchiver::unarchivedObject(*data, {QStringLiteral("TestPicky")});
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.value.isValid());
+    EXPECT_TRUE(result.error.contains("TestNode")) << result.error.toStdString();
+
+    // Allowed but never registered.
+    auto unknown = std::make_shared<Node>();
+    struct Stranger : Node {
+        QString classForCoder() const override { return QStringLiteral("NoSuchClass"); }
+    };
+    const auto strange = KeyedArchiver::archivedData(ArchivableRef(std::make_shared<Stranger>()));
+    const auto refused = KeyedUnarchiver::unarchivedObject(*strange, {QStringLiteral("NoSuchClass")});
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains("NoSuchClass"));
+}
+
+TEST_F(KeyedArchiverTest, ClassForCoderAndReplacementOnDecode)
+{
+    auto fancy = std::make_shared<FancyNode>();
+    fancy->name = QStringLiteral("star");
+    fancy->sparkle = 0.5;
+    const auto data = KeyedArchiver::archivedData(ArchivableRef(fancy));
+    ASSERT_TRUE(data.has_value());
+    auto decoded = KeyedUnarchiver::unarchivedObjectOfClass<FancyNode>(*data, kAll);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->name, "star");
+    EXPECT_EQ(decoded->sparkle, 0.5);
+}
+
+TEST_F(KeyedArchiverTest, RefusedObjectReadsAsNone)
+{
+    auto empty = std::make_shared<Picky>();
+    auto full = std::make_shared<Picky>();
+    full->payload = "x";
+    const auto data = KeyedArchiver::archivedData(
+        QVariant(QVariantList{archivableVariant(empty), archivableVariant(full)}));
+    const auto result = KeyedUnarchiver::unarchivedObject(*data, kAll);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const QVariantList list = result.value.toList();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_FALSE(archivableCast<Picky>(list[0]));
+    EXPECT_EQ(archivableCast<Picky>(list[1])->payload, "x");
+}
+
+TEST_F(KeyedArchiverTest, DataCanHoldANestedArchive)
+{
+    const auto inner = KeyedArchiver::archivedData(sampleGraph());
+    const QByteArray outer = archive([&](KeyedArchiver &c) { c.encodeObject(*inner, "d_notes"); });
+    KeyedUnarchiver d(outer, {});
+    auto root = KeyedUnarchiver::unarchivedObjectOfClass<Node>(d.decodeDataForKey("d_notes"), kAll);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name, "root");
+}
+
+TEST_F(KeyedArchiverTest, UnarchivableInputFailsTheArchive)
+{
+    auto loop = std::make_shared<Node>();
+    loop->link = loop;
+    QString error;
+    EXPECT_FALSE(KeyedArchiver::archivedData(ArchivableRef(loop), &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+    loop->link.reset();
+
+    EXPECT_FALSE(
+        KeyedArchiver::archivedData(QVariant::fromValue(QObject::staticMetaObject.className()), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
+{
+    auto wrap = [](const QCborMap &top, const QCborArray &objects, int version = 1) {
+        QCborMap m;
+        m.insert(QStringLiteral("$archiver"), QStringLiteral("Zephlot"));
+        m.insert(QStringLiteral("$version"), version);
+        m.insert(QStringLiteral("$top"), top);
+        m.insert(QStringLiteral("$objects"), objects);
+        return QCborValue(m).toCbor();
+    };
+    auto ref = [](qint64 i) { return QCborValue(QCborTag(23120), i); };
+    auto root = [](const QCborValue &v) {
+        QCborMap top;
+        top.insert(QStringLiteral("root"), v);
+        return top;
+    };
+    QCborMap selfRef;
+    selfRef.insert(QStringLiteral("$class"), QStringLiteral("TestNode"));
+    selfRef.insert(QStringLiteral("link"), ref(0));
+    QCborMap noClass;
+    noClass.insert(QStringLiteral("name"), QStringLiteral("x"));
+    // A chain of objects, each linking to the next, far deeper than any plot.
+    QCborArray chain;
+    for (int i = 0; i < 5000; ++i) {
+        QCborMap rec;
+        rec.insert(QStringLiteral("$class"), QStringLiteral("TestNode"));
+        rec.insert(QStringLiteral("link"), ref(i + 1));
+        chain.append(rec);
+    }
+    QByteArray deepArrays(100000, '\x81'); // arrays of one element, nested
+    deepArrays.append('\x01');
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"text", "hello"},
+        {"json", R"({"$archiver":"Zephlot"})"},
+        {"cbor but not an archive", QCborValue(QCborArray{1, 2}).toCbor()},
+        {"newer version", wrap(root(1), {}, 99)},
+        {"reference out of range", wrap(root(ref(3)), {})},
+        {"negative reference", wrap(root(ref(-1)), {})},
+        {"object refers to itself", wrap(root(ref(0)), {selfRef})},
+        {"object without class", wrap(root(ref(0)), {noClass})},
+        {"object chain too deep", wrap(root(ref(0)), chain)},
+        {"unknown tag", wrap(root(QCborValue(QCborTag(23199), 1)), {})},
+        {"bad point", wrap(root(QCborValue(QCborTag(23122), QStringLiteral("x"))), {})},
+        {"arrays nested deeply", deepArrays},
+        {"byte string claiming 2^62 bytes", QByteArray("\x5b\x40\x00\x00\x00\x00\x00\x00\x00"
+                                                       "abc",
+                                                       12)},
+        {"array claiming 2^32 items", QByteArray("\x9b\x00\x00\x00\x01\x00\x00\x00\x00\x01", 10)},
+    };
+    for (const auto &c : cases) {
+        const auto result = KeyedUnarchiver::unarchivedObject(c.bytes, kAll);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_FALSE(result.value.isValid()) << c.name;
+    }
+}
+
+TEST_F(KeyedArchiverTest, EveryPrefixAndRandomByteFlipsFailOrDecodeSafely)
+{
+    QVariantMap dict;
+    dict.insert("laymgr", archivableVariant(sampleGraph()));
+    dict.insert("frame", QRectF(1, 2, 3, 4));
+    dict.insert("zoom", 1.25);
+    dict.insert("n", qint64(7));
+    dict.insert("tint", QVariant::fromValue(Tint{0.25}));
+    dict.insert("tablist", QStringLiteral("r0,s1"));
+    const auto data = KeyedArchiver::archivedData(QVariant(dict));
+    ASSERT_TRUE(data.has_value());
+
+    for (qsizetype n = 0; n < data->size(); ++n) {
+        const auto result = KeyedUnarchiver::unarchivedObject(data->left(n), kAll);
+        EXPECT_FALSE(result.ok()) << "prefix " << n;
+    }
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<qsizetype> position(0, data->size() - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    int decoded = 0;
+    for (int i = 0; i < 10000; ++i) {
+        QByteArray damaged = *data;
+        const int flips = 1 + i % 3;
+        for (int f = 0; f < flips; ++f)
+            damaged[position(random)] = char(byte(random));
+        const auto result = KeyedUnarchiver::unarchivedObject(damaged, kAll);
+        if (result.ok())
+            ++decoded;
+        else
+            EXPECT_FALSE(result.error.isEmpty());
+    }
+    // Both outcomes occur; what matters is that none crashed.
+    EXPECT_GT(decoded, 0);
+}

@@ -1,0 +1,49 @@
+// Guards: a key answers its table's text, the user's language wins key by key, and anything
+// missing or unreadable answers the given value or else the key itself.
+#include <gtest/gtest.h>
+
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+
+#include <QLocale>
+
+namespace
+{
+
+struct StringsTest : ::testing::Test {
+    QLocale savedLocale;
+    void SetUp() override
+    {
+        Paths::setResourcesFolderForTesting(ZEPHLOT_TEST_DATA "/platform/resources");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Strings::reload();
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(savedLocale);
+        Paths::setResourcesFolderForTesting(QString());
+        Strings::reload();
+    }
+};
+
+} // namespace
+
+TEST_F(StringsTest, LooksUpTheTableAndFallsBackToTheKey)
+{
+    EXPECT_EQ(Strings::localized("convert2_3D_warning", "text"),
+              "Some objects could not be converted to 3-D.");
+    EXPECT_EQ(Strings::localized("Undo", "text"), "Undo");
+    EXPECT_EQ(Strings::localized("missing_key", "text"), "missing_key");
+    EXPECT_EQ(Strings::localized("missing_key", "text", "Fallback"), "Fallback");
+    EXPECT_EQ(Strings::localized("Edit", "no_such_table"), "Edit");
+    EXPECT_EQ(Strings::localized("Edit", "broken"), "Edit");
+    EXPECT_EQ(Strings::localized("number", "text"), "number"); // not a text
+}
+
+TEST_F(StringsTest, TranslationWinsKeyByKey)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+    Strings::reload();
+    EXPECT_EQ(Strings::localized("Undo", "text"), "Annuler");
+    EXPECT_EQ(Strings::localized("Edit", "text"), "Edit");
+}

@@ -1,0 +1,158 @@
+// Guards: an unset key reads false, 0 or none (none distinct from a value of ""); a registered
+// default is read until a value is set and again after removal; typed reads convert as the
+// preferences code expects; a persisted store gives back what was written, types included.
+#include <gtest/gtest.h>
+
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+const QString dataFolder = QStringLiteral(ZEPHLOT_TEST_DATA "/platform/defaults");
+}
+
+TEST(UserDefaultsTest, UnsetKeysReadFalseZeroOrNone)
+{
+    UserDefaults defaults;
+    EXPECT_FALSE(defaults.boolForKey("never_set"));
+    EXPECT_EQ(defaults.integerForKey("never_set"), 0);
+    EXPECT_EQ(defaults.doubleForKey("never_set"), 0.0);
+    EXPECT_FALSE(defaults.stringForKey("never_set").has_value());
+    EXPECT_FALSE(defaults.arrayForKey("never_set").has_value());
+    EXPECT_FALSE(defaults.dictionaryForKey("never_set").has_value());
+    EXPECT_FALSE(defaults.objectForKey("never_set").has_value());
+
+    defaults.setObject(QString(), "empty");
+    ASSERT_TRUE(defaults.stringForKey("empty").has_value());
+    EXPECT_EQ(*defaults.stringForKey("empty"), "");
+    defaults.setObject(QVariantList(), "emptyList");
+    ASSERT_TRUE(defaults.arrayForKey("emptyList").has_value());
+    EXPECT_TRUE(defaults.arrayForKey("emptyList")->isEmpty());
+}
+
+TEST(UserDefaultsTest, RegisteredDefaultUntilSetAndAfterRemoval)
+{
+    UserDefaults defaults;
+    defaults.registerDefaults({{"universeSeparator", "."}, {"key_block_rows", 12}});
+    EXPECT_EQ(defaults.stringForKey("universeSeparator"), QString("."));
+    defaults.setObject("/", "universeSeparator");
+    defaults.setInteger(3, "key_block_rows");
+    EXPECT_EQ(defaults.stringForKey("universeSeparator"), QString("/"));
+    EXPECT_EQ(defaults.integerForKey("key_block_rows"), 3);
+    defaults.removeObjectForKey("universeSeparator");
+    defaults.setObject(QVariant(), "key_block_rows"); // a null value removes too
+    EXPECT_EQ(defaults.stringForKey("universeSeparator"), QString("."));
+    EXPECT_EQ(defaults.integerForKey("key_block_rows"), 12);
+}
+
+TEST(UserDefaultsTest, TypedReadsConvert)
+{
+    struct Case {
+        QVariant value;
+        bool asBool;
+        qint64 asInteger;
+        double asDouble;
+        std::optional<QString> asString;
+    };
+    const Case cases[] = {
+        {true, true, 1, 1.0, std::nullopt},
+        {0, false, 0, 0.0, QString("0")},
+        {42, true, 42, 42.0, QString("42")},
+        {-2.75, true, -2, -2.75, QString("-2.75")},
+        {0.5, true, 0, 0.5, QString("0.5")},
+        {"YES", true, 0, 0.0, QString("YES")},
+        {"true", true, 0, 0.0, QString("true")},
+        {"no", false, 0, 0.0, QString("no")},
+        {"12abc", true, 12, 12.0, QString("12abc")},
+        {" 3.5e2x", true, 350, 350.0, QString(" 3.5e2x")},
+        {"", false, 0, 0.0, QString("")},
+        {QVariantList{1}, false, 0, 0.0, std::nullopt},
+        {1e300, true, std::numeric_limits<qint64>::max(), 1e300, QString("1e+300")},
+    };
+    UserDefaults defaults;
+    for (const Case &c : cases) {
+        defaults.setObject(c.value, "k");
+        const QString label = c.value.toString();
+        EXPECT_EQ(defaults.boolForKey("k"), c.asBool) << qPrintable(label);
+        EXPECT_EQ(defaults.integerForKey("k"), c.asInteger) << qPrintable(label);
+        EXPECT_EQ(defaults.doubleForKey("k"), c.asDouble) << qPrintable(label);
+        EXPECT_EQ(defaults.stringForKey("k"), c.asString) << qPrintable(label);
+    }
+    defaults.setObject(QVariantMap{{"a", 1}}, "map");
+    EXPECT_FALSE(defaults.arrayForKey("map").has_value());
+    EXPECT_EQ(defaults.dictionaryForKey("map")->value("a").toInt(), 1);
+    EXPECT_FALSE(defaults.stringForKey("map").has_value());
+}
+
+TEST(UserDefaultsTest, RegistersEveryFileOfAFolderAndReportsBrokenOnes)
+{
+    UserDefaults defaults;
+    QString error;
+    EXPECT_FALSE(defaults.registerDefaultsFromFolder(dataFolder, &error));
+    EXPECT_TRUE(error.contains("c_broken.json"));
+    EXPECT_TRUE(error.contains("d_array.json"));
+    EXPECT_FALSE(defaults.objectForKey("truncated").has_value());
+    // Files are read in name order, so the later file's value stands.
+    EXPECT_EQ(defaults.integerForKey("key_block_rows"), 14);
+    EXPECT_EQ(defaults.stringForKey("universeSeparator"), QString("."));
+    EXPECT_EQ(defaults.doubleForKey("palette_zoom_level"), 1.5);
+    EXPECT_TRUE(defaults.boolForKey("useCommaDelimiter"));
+    EXPECT_EQ(defaults.arrayForKey("recent_list"), (QVariantList{"one", "two"}));
+    EXPECT_EQ(defaults.dictionaryForKey("panel")->value("width").toInt(), 300);
+
+    EXPECT_TRUE(defaults.registerDefaultsFromFolder(dataFolder + "/missing"));
+    EXPECT_FALSE(defaults.registerDefaultsFromFile(dataFolder + "/missing.json", &error));
+}
+
+TEST(UserDefaultsTest, PersistedValuesComeBackWithTheirTypes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.json");
+    const QByteArray data("\x00\xff\x10zz", 5);
+    {
+        UserDefaults defaults(path);
+        defaults.setBool(true, "show_key_use_counts");
+        defaults.setInteger(8080, "net_sharing_port");
+        defaults.setDouble(0.25, "palette_zoom_level");
+        defaults.setObject("", "recent_url_0");
+        defaults.setObject(QVariantList{"a", 2, QVariantMap{{"x", false}}}, "list");
+        defaults.setObject(data, "blob");
+        defaults.setObject("gone", "removed");
+        defaults.removeObjectForKey("removed");
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.objectForKey("show_key_use_counts")->typeId(), QMetaType::Bool);
+    EXPECT_TRUE(reread.boolForKey("show_key_use_counts"));
+    EXPECT_EQ(reread.integerForKey("net_sharing_port"), 8080);
+    EXPECT_EQ(reread.doubleForKey("palette_zoom_level"), 0.25);
+    EXPECT_EQ(reread.stringForKey("recent_url_0"), QString(""));
+    EXPECT_EQ(reread.arrayForKey("list"), (QVariantList{"a", 2, QVariantMap{{"x", false}}}));
+    EXPECT_EQ(reread.objectForKey("blob")->toByteArray(), data);
+    EXPECT_FALSE(reread.objectForKey("removed").has_value());
+}
+
+TEST(UserDefaultsTest, UnreadableFileIsKeptAside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ \"half\": ");
+    file.close();
+    UserDefaults defaults(path);
+    EXPECT_FALSE(defaults.objectForKey("half").has_value());
+    QFile kept(path + ".unreadable");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{ \"half\": "));
+}
+
+TEST(UserDefaultsTest, StandardStoreStartsEmptyInTests)
+{
+    UserDefaults::standard().setObject("x", "standard_test_key");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("standard_test_key"), QString("x"));
+    UserDefaults::useInMemoryStoreForTesting();
+    EXPECT_FALSE(UserDefaults::standard().stringForKey("standard_test_key").has_value());
+}
