@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 std::shared_ptr<QVFrameManager> &sharedFrames()
 {

@@ -2,7 +2,8 @@
 
 #include "platform/Paths.h"
 
-namespace {
+namespace
+{
 
 std::shared_ptr<QVLampManager> &sharedLamps()
 {

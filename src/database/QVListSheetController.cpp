@@ -2,8 +2,8 @@
 
 #include "database/QVListSheetOwner.h"
 
-#include <QCborArray>
-#include <QCborValue>
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <climits>
 
@@ -89,22 +89,27 @@ QString QVListSheetController::dragType()
 
 QByteArray QVListSheetController::dragDataForRows(const QList<int> &rows)
 {
-    QCborArray array;
+    QVariantList indexes;
     for (const int row : rows)
-        array.append(row);
-    return QCborValue(array).toCbor();
+        indexes.append(row);
+    return KeyedArchiver::archivedData(indexes).value_or(QByteArray());
 }
 
 std::optional<QList<int>> QVListSheetController::rowsFromDragData(const QByteArray &data)
 {
-    const QCborValue value = QCborValue::fromCbor(data);
-    if (!value.isArray())
+    // Pasteboard data may come from anywhere: no classes allowed, only a list of integers.
+    const KeyedUnarchiver::Result archive = KeyedUnarchiver::unarchivedObject(data, {});
+    if (!archive.ok() || archive.value.typeId() != QMetaType::QVariantList)
         return std::nullopt;
     QList<int> rows;
-    for (const QCborValue &row : value.toArray()) {
-        if (!row.isInteger() || row.toInteger() < 0 || row.toInteger() > INT_MAX)
+    for (const QVariant &row : archive.value.toList()) {
+        const int type = row.typeId();
+        if (type != QMetaType::Int && type != QMetaType::LongLong)
             return std::nullopt;
-        rows.append(int(row.toInteger()));
+        const qint64 index = row.toLongLong();
+        if (index < 0 || index > INT_MAX)
+            return std::nullopt;
+        rows.append(int(index));
     }
     return rows;
 }

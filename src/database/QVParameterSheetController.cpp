@@ -3,7 +3,8 @@
 #include <array>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Key and label, in the order the combo box offers them.
 constexpr std::array<std::pair<const char *, const char *>, 7> parameterLabels{{

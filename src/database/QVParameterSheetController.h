@@ -14,7 +14,8 @@ public:
     QString comboBoxCell(int index) const;
 
     std::optional<QString> objectValue(QVListSheetTable table, const QString &column, int row) const override;
-    void setObjectValue(QVListSheetTable table, const QString &value, const QString &column, int row) override;
+    void setObjectValue(QVListSheetTable table, const QString &value, const QString &column,
+                        int row) override;
 
     // The label of a parameter key, or nothing; the key of a label, or nothing.
     static std::optional<QString> labelForKey(const QString &key);

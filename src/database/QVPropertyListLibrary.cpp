@@ -3,7 +3,9 @@
 #include "foundation/ZQPropertiesFileParser.h"
 #include "foundation/ZQPropertiesListItems.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,8 @@ QVPropertyListLibrary::~QVPropertyListLibrary() = default;
 
 void QVPropertyListLibrary::initWithFile(const QString &path)
 {
-    std::shared_ptr<ZQPropertiesListItems> items = ZQPropertiesFileParser::propertyListItemsFromFilename(path, true);
+    std::shared_ptr<ZQPropertiesListItems> items =
+        ZQPropertiesFileParser::propertyListItemsFromFilename(path, true);
     m_items = items ? items : std::make_shared<ZQPropertiesListItems>();
 }
 
@@ -27,6 +30,22 @@ void QVPropertyListLibrary::initWithStandardFiles(const QString &standardFile, c
         if (QFileInfo::exists(path))
             addToPropertiesListItemsFromFile(path);
     }
+}
+
+bool QVPropertyListLibrary::initWithCoder(KeyedUnarchiver &coder)
+{
+    setPropertiesListItems(coder.decodeObjectOfClass<ZQPropertiesListItems>(QStringLiteral("items")));
+    return !coder.failed();
+}
+
+void QVPropertyListLibrary::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeObject(ArchivableRef(m_items), QStringLiteral("items"));
+}
+
+QSet<QString> QVPropertyListLibrary::archiveClasses()
+{
+    return ZQPropertiesListItems::archiveClasses() + QSet<QString>{QStringLiteral("QVPropertyListLibrary")};
 }
 
 std::shared_ptr<QVPropertyListLibrary> QVPropertyListLibrary::copy() const
@@ -96,15 +115,17 @@ void QVPropertyListLibrary::mergePropertyListLibrary(const QVPropertyListLibrary
 
 int QVPropertyListLibrary::numberOfProperties() const
 {
-    return m_items->numberOfProperties();
+    return int(m_items->numberOfProperties());
 }
 
 std::shared_ptr<ZQPropertiesListItem> QVPropertyListLibrary::propertyAtIndex(int index) const
 {
-    return m_items->propertyAtIndex(index);
+    return index >= 0 && index < m_items->numberOfProperties() ? m_items->propertyAtIndex(index) : nullptr;
 }
 
 QString QVPropertyListLibrary::propertyListString() const
 {
     return m_items->propertyListString();
 }
+
+ZEPHLOT_REGISTER_ARCHIVABLE(QVPropertyListLibrary)

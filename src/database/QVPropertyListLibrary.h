@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/Archivable.h"
+
+#include <QSet>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-class KeyedArchiver;
-class KeyedUnarchiver;
 class ZQPropertiesListItem;
 class ZQPropertiesListItems;
 class ZQXMLObject;
@@ -14,7 +15,7 @@ class ZQXMLObject;
 // An ordered list of key/value texts (a lamp to its wattage, a colour frame size to its cuts per
 // sheet), read from and written to properties text ("qvlamps", "qvframes" files), the text of a
 // <properties> element, and keyed archives. Keys may repeat; a lookup takes the first item.
-class QVPropertyListLibrary
+class QVPropertyListLibrary : public Archivable
 {
 public:
     QVPropertyListLibrary();
@@ -26,9 +27,12 @@ public:
     // Replaces the items by those of a properties file; a missing or unreadable file leaves the
     // list empty.
     void initWithFile(const QString &path);
-    // Reads the item list under "items"; a missing list reads as an empty one.
-    bool initWithCoder(KeyedUnarchiver &coder);
-    void encodeWithCoder(KeyedArchiver &coder) const;
+    // The item list under "items"; a missing list reads as an empty one.
+    QString classForCoder() const override { return QStringLiteral("QVPropertyListLibrary"); }
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    // The classes a reader of an archived list must allow.
+    static QSet<QString> archiveClasses();
 
     // A new library holding new items with the same keys and values, in the same order.
     std::shared_ptr<QVPropertyListLibrary> copy() const;

@@ -38,8 +38,8 @@ int QVPropertyListSheetController::numberOfRows(QVListSheetTable table) const
     return m_library ? m_library->numberOfProperties() : 0;
 }
 
-std::optional<QString> QVPropertyListSheetController::objectValue(QVListSheetTable table, const QString &column,
-                                                                  int row) const
+std::optional<QString> QVPropertyListSheetController::objectValue(QVListSheetTable table,
+                                                                  const QString &column, int row) const
 {
     if (row < 0 || row >= numberOfRows(table))
         return std::nullopt;

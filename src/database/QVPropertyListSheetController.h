@@ -27,7 +27,8 @@ public:
 
     int numberOfRows(QVListSheetTable table) const override;
     std::optional<QString> objectValue(QVListSheetTable table, const QString &column, int row) const override;
-    void setObjectValue(QVListSheetTable table, const QString &value, const QString &column, int row) override;
+    void setObjectValue(QVListSheetTable table, const QString &value, const QString &column,
+                        int row) override;
 
 protected:
     int numberOfEntries() const override;

@@ -1,6 +1,9 @@
 #include "foundation/ZQPropertiesListItem.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 std::shared_ptr<ZQPropertiesListItem> ZQPropertiesListItem::propertiesListItemWithKey(const QString &key,
                                                                                       const QString &property)
@@ -17,3 +20,18 @@ QString ZQPropertiesListItem::propertiesListString() const
 {
     return escapeForPropertyList(_key) + QLatin1Char('=') + escapeForPropertyList(_property);
 }
+
+void ZQPropertiesListItem::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeObject(_property, QStringLiteral("p"));
+    coder.encodeObject(_key, QStringLiteral("k"));
+}
+
+bool ZQPropertiesListItem::initWithCoder(KeyedUnarchiver &coder)
+{
+    _property = coder.decodeStringForKey(QStringLiteral("p"));
+    _key = coder.decodeStringForKey(QStringLiteral("k"));
+    return !coder.failed();
+}
+
+ZEPHLOT_REGISTER_ARCHIVABLE(ZQPropertiesListItem)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Archivable.h"
+
 #include <QString>
 
 #include <memory>
 
 // One key and property of an ordered property list.
-class ZQPropertiesListItem
+class ZQPropertiesListItem : public Archivable
 {
 public:
     ZQPropertiesListItem() = default;
@@ -22,6 +24,11 @@ public:
     std::shared_ptr<ZQPropertiesListItem> copy() const;
     // key=property with both escaped for the properties reader.
     QString propertiesListString() const;
+
+    // Archived as "p" (the property) and "k" (the key).
+    QString classForCoder() const override { return QStringLiteral("ZQPropertiesListItem"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
 private:
     QString _key;

@@ -1,5 +1,9 @@
 #include "foundation/ZQPropertiesListItems.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 std::shared_ptr<ZQPropertiesListItems> ZQPropertiesListItems::propertiesListItems()
 {
     return std::make_shared<ZQPropertiesListItems>();
@@ -81,3 +85,33 @@ QString ZQPropertiesListItems::joined(QChar separator) const
     }
     return out;
 }
+
+void ZQPropertiesListItems::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVariantList items;
+    items.reserve(plarr.size());
+    for (const Item &item : plarr)
+        items.append(archivableVariant(item));
+    coder.encodeObject(items, QStringLiteral("items"));
+}
+
+bool ZQPropertiesListItems::initWithCoder(KeyedUnarchiver &coder)
+{
+    plarr.clear();
+    for (const QVariant &value : coder.decodeArrayForKey(QStringLiteral("items")).value_or(QVariantList())) {
+        Item item = archivableCast<ZQPropertiesListItem>(value);
+        if (!item) {
+            coder.failWithError(QStringLiteral("A property list holds something other than a property."));
+            return false;
+        }
+        plarr.append(std::move(item));
+    }
+    return !coder.failed();
+}
+
+QSet<QString> ZQPropertiesListItems::archiveClasses()
+{
+    return {QStringLiteral("ZQPropertiesListItems"), QStringLiteral("ZQPropertiesListItem")};
+}
+
+ZEPHLOT_REGISTER_ARCHIVABLE(ZQPropertiesListItems)

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "foundation/ZQPropertiesListItem.h"
+#include "platform/Archivable.h"
 
 #include <QList>
+#include <QSet>
 
 #include <memory>
 #include <optional>
 
 // An ordered list of key and property pairs; a key may occur more than once and lookups take
 // the first. Written back as properties text.
-class ZQPropertiesListItems
+class ZQPropertiesListItems : public Archivable
 {
 public:
     using Item = std::shared_ptr<ZQPropertiesListItem>;
@@ -41,6 +43,12 @@ public:
     Item propertyAtIndex(qsizetype index) const { return plarr.at(index); }
     void removePropertyAtIndex(qsizetype index) { plarr.removeAt(index); }
     void insertProperty(const Item &item, qsizetype index) { plarr.insert(index, item); }
+
+    // Archived as the array of items under "items"; the classes a reader must allow.
+    QString classForCoder() const override { return QStringLiteral("ZQPropertiesListItems"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    static QSet<QString> archiveClasses();
 
 private:
     QString joined(QChar separator) const;

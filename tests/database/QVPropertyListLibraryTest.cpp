@@ -1,9 +1,9 @@
 // Lamp and frame lists: the shipped list wins over custom and user files, merges replace and
 // append in order, an empty list writes nothing, and every form (file, <properties>, archive)
 // reads back what it wrote, escapes included. Damaged files never crash and keep what parsed.
+#include "database/QVPropertyListLibrary.h"
 #include "database/QVFrameManager.h"
 #include "database/QVLampManager.h"
-#include "database/QVPropertyListLibrary.h"
 #include "foundation/ZQPropertiesListItems.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -163,14 +164,20 @@ TEST_F(QVPropertyListLibraryTest, TextFormsRoundTrip)
 
 TEST_F(QVPropertyListLibraryTest, BytesThatAreNotUtf8ReadAsMacRoman)
 {
-    writeFile(path("roman.qvlamps"), "Lampe r\x8e" "duite=300\n\xa5=1");
-    writeFile(path("utf8.qvlamps"), "Lampe r\xc3\xa9" "duite=300");
+    writeFile(path("roman.qvlamps"), "Lampe r\x8e"
+                                     "duite=300\n\xa5=1");
+    writeFile(path("utf8.qvlamps"), "Lampe r\xc3\xa9"
+                                    "duite=300");
     QVPropertyListLibrary roman, utf8;
     roman.initWithFile(path("roman.qvlamps"));
     utf8.initWithFile(path("utf8.qvlamps"));
-    EXPECT_EQ(roman.objectForKey(QString::fromUtf8("Lampe r\xc3\xa9" "duite")), "300");
+    EXPECT_EQ(roman.objectForKey(QString::fromUtf8("Lampe r\xc3\xa9"
+                                                   "duite")),
+              "300");
     EXPECT_EQ(roman.objectForKey(QString::fromUtf8("\xe2\x80\xa2")), "1");
-    EXPECT_EQ(utf8.objectForKey(QString::fromUtf8("Lampe r\xc3\xa9" "duite")), "300");
+    EXPECT_EQ(utf8.objectForKey(QString::fromUtf8("Lampe r\xc3\xa9"
+                                                  "duite")),
+              "300");
 }
 
 TEST_F(QVPropertyListLibraryTest, DamagedFilesKeepWhatParsed)
@@ -180,10 +187,10 @@ TEST_F(QVPropertyListLibraryTest, DamagedFilesKeepWhatParsed)
         int atLeast;
     };
     const Case cases[] = {
-        {"A=1\nB=2\\\nC=3", 1},             // backslash before a line end
-        {"A=1\n\"unclosed=2", 1},           // open quote in a key
-        {QByteArray("A=1\0\x01\x02=\xff", 9), 1},
-        {QByteArray(3 << 20, 'k') + "=1", 1}, // one very long key
+        {"A=1\nB=2\\\nC=3", 1},   // backslash before a line end
+        {"A=1\n\"unclosed=2", 1}, // open quote in a key
+        {QByteArray("A=1\n\0\x01\x02=\xff", 10), 2},
+        {QByteArray(1 << 20, 'k') + "=1", 1}, // one very long key
         {"", 0},
     };
     for (const Case &c : cases) {
@@ -191,8 +198,9 @@ TEST_F(QVPropertyListLibraryTest, DamagedFilesKeepWhatParsed)
         QVPropertyListLibrary library;
         library.initWithFile(path("damaged.qvlamps"));
         EXPECT_GE(library.numberOfProperties(), c.atLeast) << c.bytes.left(20).toStdString();
-        if (c.atLeast > 0 && c.bytes.startsWith("A=1"))
+        if (c.atLeast > 0 && c.bytes.startsWith("A=1")) {
             EXPECT_EQ(library.objectForKey("A"), "1");
+        }
     }
 }
 

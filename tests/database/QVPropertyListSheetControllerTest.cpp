@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QStringList column(const QVListSheetController &sheet, QVListSheetTable table, const QString &identifier)
 {

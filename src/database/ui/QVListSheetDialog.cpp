@@ -14,7 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // The key column of the parameter sheet: an editable combo box offering the parameter names.
 class ParameterKeyDelegate : public QStyledItemDelegate

@@ -1,21 +1,24 @@
 // The list sheet windows: each controller gets its layout, edits made in the table reach the
 // controller, OK and Escape end the window with the controller's return code, and the parameter
 // sheet offers its parameter names in the key column.
+#include "database/ui/QVListSheetDialog.h"
 #include "database/QVListSheetController.h"
 #include "database/QVParameterSheetController.h"
 #include "database/QVPropertyListLibrary.h"
 #include "database/QVPropertyListSheetController.h"
-#include "database/ui/QVListSheetDialog.h"
 #include "database/ui/QVListSheetTableView.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QPushButton *button(QDialog &dialog, const char *name)
 {
@@ -45,7 +48,8 @@ TEST(QVListSheetDialogTest, EditsAndOk)
     button(dialog, "delete")->click();
     ASSERT_EQ(model->rowCount(), 2);
 
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(sheet->returnString().has_value());
 
