@@ -1,5 +1,9 @@
 #include "platform/BezierPath.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -176,6 +180,49 @@ int cubicExtrema(double p0, double c1, double c2, double p3, double t[2])
     return n;
 }
 
+// A visitor that does nothing, for walks that only want the walker's points or a few callbacks.
+struct IgnoreElements {
+    void move(const QPointF &) {}
+    void implicitStart(const QPointF &) {}
+    void line(const QPointF &, const QPointF &) {}
+    void curve(const QPointF &, const QPointF &, const QPointF &, const QPointF &) {}
+    void close(const QPointF &, const QPointF &) {}
+};
+
+// The box of the outline (curves at their extremes), or of every point with control points.
+QRectF boxOf(const std::vector<BezierPath::Element> &elements, bool controlPoints)
+{
+    struct Visitor : IgnoreElements {
+        Box box;
+        bool controlPoints;
+        void move(const QPointF &p) { box.add(p); }
+        void implicitStart(const QPointF &p) { box.add(p); }
+        void line(const QPointF &, const QPointF &p) { box.add(p); }
+        void curve(const QPointF &p0, const QPointF &c1, const QPointF &c2, const QPointF &p3)
+        {
+            box.add(p3);
+            if (controlPoints) {
+                box.add(c1);
+                box.add(c2);
+                return;
+            }
+            double t[2];
+            for (int i = 0, n = cubicExtrema(p0.x(), c1.x(), c2.x(), p3.x(), t); i < n; ++i)
+                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
+            for (int i = 0, n = cubicExtrema(p0.y(), c1.y(), c2.y(), p3.y(), t); i < n; ++i)
+                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
+        }
+    } visitor;
+    visitor.controlPoints = controlPoints;
+    Walker().walk(elements, visitor);
+    return visitor.box.rect();
+}
+
+int pointCount(BezierPath::ElementType type)
+{
+    return type == BezierPath::CurveToElement ? 3 : type == BezierPath::ClosePathElement ? 0 : 1;
+}
+
 } // namespace
 
 BezierPath BezierPath::bezierPathWithRect(const QRectF &rect)
@@ -287,7 +334,7 @@ BezierPath::ElementType BezierPath::elementAtIndex(qsizetype index, QPointF *poi
         return ClosePathElement;
     const Element &e = m_elements[static_cast<size_t>(index)];
     if (points) {
-        const int n = e.type == CurveToElement ? 3 : e.type == ClosePathElement ? 0 : 1;
+        const int n = pointCount(e.type);
         std::copy_n(e.points.begin(), n, points);
     }
     return e.type;
@@ -298,69 +345,32 @@ void BezierPath::setAssociatedPoints(const QPointF *points, qsizetype index)
     if (!points || index < 0 || index >= elementCount())
         return;
     Element &e = m_elements[static_cast<size_t>(index)];
-    const int n = e.type == CurveToElement ? 3 : e.type == ClosePathElement ? 0 : 1;
+    const int n = pointCount(e.type);
     std::copy_n(points, n, e.points.begin());
 }
 
 QPointF BezierPath::currentPoint() const
 {
     Walker walker;
-    struct Ignore {
-        void move(const QPointF &) {}
-        void implicitStart(const QPointF &) {}
-        void line(const QPointF &, const QPointF &) {}
-        void curve(const QPointF &, const QPointF &, const QPointF &, const QPointF &) {}
-        void close(const QPointF &, const QPointF &) {}
-    } ignore;
+    IgnoreElements ignore;
     walker.walk(m_elements, ignore);
     return walker.current;
 }
 
 QRectF BezierPath::bounds() const
 {
-    struct Visitor {
-        Box box;
-        void move(const QPointF &p) { box.add(p); }
-        void implicitStart(const QPointF &p) { box.add(p); }
-        void line(const QPointF &, const QPointF &p) { box.add(p); }
-        void curve(const QPointF &p0, const QPointF &c1, const QPointF &c2, const QPointF &p3)
-        {
-            box.add(p3);
-            double t[2];
-            for (int i = 0, n = cubicExtrema(p0.x(), c1.x(), c2.x(), p3.x(), t); i < n; ++i)
-                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
-            for (int i = 0, n = cubicExtrema(p0.y(), c1.y(), c2.y(), p3.y(), t); i < n; ++i)
-                box.add(cubicPoint(p0, c1, c2, p3, t[i]));
-        }
-        void close(const QPointF &, const QPointF &) {}
-    } visitor;
-    Walker().walk(m_elements, visitor);
-    return visitor.box.rect();
+    return boxOf(m_elements, false);
 }
 
 QRectF BezierPath::controlPointBounds() const
 {
-    struct Visitor {
-        Box box;
-        void move(const QPointF &p) { box.add(p); }
-        void implicitStart(const QPointF &p) { box.add(p); }
-        void line(const QPointF &, const QPointF &p) { box.add(p); }
-        void curve(const QPointF &, const QPointF &c1, const QPointF &c2, const QPointF &p3)
-        {
-            box.add(c1);
-            box.add(c2);
-            box.add(p3);
-        }
-        void close(const QPointF &, const QPointF &) {}
-    } visitor;
-    Walker().walk(m_elements, visitor);
-    return visitor.box.rect();
+    return boxOf(m_elements, true);
 }
 
 void BezierPath::transformUsingAffineTransform(const QTransform &transform)
 {
     for (Element &e : m_elements) {
-        const int n = e.type == CurveToElement ? 3 : e.type == ClosePathElement ? 0 : 1;
+        const int n = pointCount(e.type);
         for (int i = 0; i < n; ++i)
             e.points[i] = transform.map(e.points[i]);
     }
@@ -556,4 +566,134 @@ void BezierPath::addClip(QPainter &painter) const
 void BezierPath::setClip(QPainter &painter) const
 {
     painter.setClipPath(toQPainterPath(), Qt::ReplaceClip);
+}
+
+namespace
+{
+
+QVariantList doubleList(const QList<double> &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (double v : values)
+        out.append(v);
+    return out;
+}
+
+// Every item must be a number; anything else fails the read.
+std::optional<QList<double>> numbersFromList(const QVariantList &list, KeyedUnarchiver &coder,
+                                             const QString &key)
+{
+    QList<double> out;
+    out.reserve(list.size());
+    for (const QVariant &item : list) {
+        switch (item.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            out.append(item.toDouble());
+            break;
+        default:
+            coder.failWithError(
+                QStringLiteral("The path's \"%1\" holds something other than numbers.").arg(key));
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+void encodePath(const QVariant &value, KeyedArchiver &coder)
+{
+    const BezierPath path = value.value<BezierPath>();
+    QByteArray kinds;
+    QList<double> coordinates;
+    for (const BezierPath::Element &e : path.elements()) {
+        kinds.append(static_cast<char>(e.type));
+        for (int i = 0; i < pointCount(e.type); ++i)
+            coordinates << e.points[i].x() << e.points[i].y();
+    }
+    coder.encodeObject(QVariant(kinds), QStringLiteral("kinds"));
+    coder.encodeObject(doubleList(coordinates), QStringLiteral("points"));
+    coder.encodeDouble(path.lineWidth(), QStringLiteral("width"));
+    coder.encodeInt32(path.lineCapStyle(), QStringLiteral("cap"));
+    coder.encodeInt32(path.lineJoinStyle(), QStringLiteral("join"));
+    coder.encodeDouble(path.miterLimit(), QStringLiteral("miter"));
+    coder.encodeInt32(path.windingRule(), QStringLiteral("winding"));
+    coder.encodeDouble(path.flatness(), QStringLiteral("flatness"));
+    coder.encodeObject(doubleList(path.lineDashPattern()), QStringLiteral("dash"));
+    coder.encodeDouble(path.lineDashPhase(), QStringLiteral("phase"));
+}
+
+QVariant decodePath(KeyedUnarchiver &coder)
+{
+    const auto fail = [&coder](const char *why) {
+        coder.failWithError(QStringLiteral("The archived path is damaged (%1).").arg(QLatin1String(why)));
+        return QVariant();
+    };
+    const QByteArray kinds = coder.decodeDataForKey(QStringLiteral("kinds"));
+    const auto points =
+        numbersFromList(coder.decodeArrayForKey(QStringLiteral("points")).value_or(QVariantList()), coder,
+                        QStringLiteral("points"));
+    const auto dash =
+        numbersFromList(coder.decodeArrayForKey(QStringLiteral("dash")).value_or(QVariantList()), coder,
+                        QStringLiteral("dash"));
+    const qint32 cap = coder.decodeInt32ForKey(QStringLiteral("cap"));
+    const qint32 join = coder.decodeInt32ForKey(QStringLiteral("join"));
+    const qint32 winding = coder.decodeInt32ForKey(QStringLiteral("winding"));
+    if (coder.failed() || !points || !dash)
+        return QVariant();
+    if (cap < 0 || cap > 2 || join < 0 || join > 2 || winding < 0 || winding > 1)
+        return fail("unknown stroke style");
+
+    BezierPath path;
+    qsizetype next = 0;
+    for (char kind : kinds) {
+        if (kind < 0 || kind > 3)
+            return fail("unknown element kind");
+        const auto type = static_cast<BezierPath::ElementType>(kind);
+        const int n = pointCount(type);
+        if (next + 2 * n > points->size())
+            return fail("too few points");
+        QPointF pts[3];
+        for (int i = 0; i < n; ++i, next += 2)
+            pts[i] = QPointF(points->at(next), points->at(next + 1));
+        switch (type) {
+        case BezierPath::MoveToElement:
+            path.moveToPoint(pts[0]);
+            break;
+        case BezierPath::LineToElement:
+            path.lineToPoint(pts[0]);
+            break;
+        case BezierPath::CurveToElement:
+            path.curveToPoint(pts[2], pts[0], pts[1]);
+            break;
+        case BezierPath::ClosePathElement:
+            path.closePath();
+            break;
+        }
+    }
+    if (next != points->size())
+        return fail("too many points");
+    path.setLineWidth(coder.decodeDoubleForKey(QStringLiteral("width")));
+    path.setLineCapStyle(static_cast<BezierPath::LineCapStyle>(cap));
+    path.setLineJoinStyle(static_cast<BezierPath::LineJoinStyle>(join));
+    path.setMiterLimit(coder.decodeDoubleForKey(QStringLiteral("miter")));
+    path.setWindingRule(static_cast<BezierPath::WindingRule>(winding));
+    path.setFlatness(coder.decodeDoubleForKey(QStringLiteral("flatness")));
+    path.setLineDash(*dash, coder.decodeDoubleForKey(QStringLiteral("phase")));
+    return coder.failed() ? QVariant() : QVariant::fromValue(path);
+}
+
+const bool pathArchiveTypeRegistered = [] {
+    BezierPath::registerArchiveType();
+    return true;
+}();
+
+} // namespace
+
+void BezierPath::registerArchiveType()
+{
+    ArchiveRegistry::registerValueType(QMetaType::fromType<BezierPath>(), QStringLiteral("BezierPath"),
+                                       encodePath, decodePath);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
@@ -118,6 +119,11 @@ public:
 
     bool operator==(const BezierPath &) const = default;
 
+    // Archives travel BezierPath inline under the value type name "BezierPath": element kinds,
+    // points, width, caps, joins, winding, flatness and dash. Registered when this file's code is
+    // linked; start-up lists may call it again safely.
+    static void registerArchiveType();
+
 private:
     std::vector<Element> m_elements;
     double m_lineWidth = 1.0;
@@ -129,3 +135,5 @@ private:
     QList<double> m_dashPattern;
     double m_dashPhase = 0;
 };
+
+Q_DECLARE_METATYPE(BezierPath)

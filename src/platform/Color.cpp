@@ -1,5 +1,9 @@
 #include "platform/Color.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,3 +115,30 @@ Color Color::fromQColor(const QColor &color)
     const QColor rgb = color.toRgb();
     return Color(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
 }
+
+void Color::registerArchiveType()
+{
+    ArchiveRegistry::registerValueType(
+        QMetaType::fromType<Color>(), QStringLiteral("Color"),
+        [](const QVariant &value, KeyedArchiver &coder) {
+            const Color c = value.value<Color>();
+            coder.encodeDouble(c.m_red, QStringLiteral("r"));
+            coder.encodeDouble(c.m_green, QStringLiteral("g"));
+            coder.encodeDouble(c.m_blue, QStringLiteral("b"));
+            coder.encodeDouble(c.m_alpha, QStringLiteral("a"));
+        },
+        [](KeyedUnarchiver &coder) {
+            return QVariant::fromValue(Color(coder.decodeDoubleForKey(QStringLiteral("r")),
+                                             coder.decodeDoubleForKey(QStringLiteral("g")),
+                                             coder.decodeDoubleForKey(QStringLiteral("b")),
+                                             coder.decodeDoubleForKey(QStringLiteral("a"))));
+        });
+}
+
+namespace
+{
+const bool colorArchiveTypeRegistered = [] {
+    Color::registerArchiveType();
+    return true;
+}();
+} // namespace

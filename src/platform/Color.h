@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaType>
 
 // Components are kept exactly as given (not clamped), so "%f" texts of stored colours survive.
 // Every constructor from another colour space converts into calibrated RGB at once.
@@ -61,6 +62,12 @@ public:
 
     bool operator==(const Color &other) const = default;
 
+    // Archives travel Color inline under the value type name "Color" (keys "r", "g", "b", "a").
+    // Registered when this file's code is linked; start-up lists may call it again safely.
+    static void registerArchiveType();
+
 private:
     double m_red = 0, m_green = 0, m_blue = 0, m_alpha = 1;
 };
+
+Q_DECLARE_METATYPE(Color)

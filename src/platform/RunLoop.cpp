@@ -15,7 +15,7 @@ namespace
 struct LoopState {
     std::mutex mutex;
     std::deque<std::function<void()>> idleWork;
-    std::once_flag idleHook;
+    bool idleHooked = false; // guarded by mutex
     // Work handed to performOnMain and not yet started; runUntilIdle waits for it to arrive.
     std::atomic<long> pendingMainWork{0};
 };
@@ -52,22 +52,25 @@ QAbstractEventDispatcher *mainDispatcher()
 }
 
 // The dispatcher announces that it is about to wait for input: nothing else is pending.
+// Hooked once there is an application object to hook into.
 void hookIdleWork()
 {
-    std::call_once(loopState().idleHook, [] {
-        QAbstractEventDispatcher *dispatcher = mainDispatcher();
-        if (!dispatcher)
-            return;
-        QObject::connect(
-            dispatcher, &QAbstractEventDispatcher::aboutToBlock, QCoreApplication::instance(),
-            [dispatcher] {
-                runIdleWork();
-                // Idle work that queued more must not leave the loop asleep.
-                if (idleWorkPending())
-                    dispatcher->wakeUp();
-            },
-            Qt::DirectConnection);
-    });
+    std::lock_guard<std::mutex> lock(loopState().mutex);
+    if (loopState().idleHooked)
+        return;
+    QAbstractEventDispatcher *dispatcher = mainDispatcher();
+    if (!dispatcher)
+        return;
+    loopState().idleHooked = true;
+    QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, QCoreApplication::instance(),
+        [dispatcher] {
+            runIdleWork();
+            // Idle work that queued more must not leave the loop asleep.
+            if (idleWorkPending())
+                dispatcher->wakeUp();
+        },
+        Qt::DirectConnection);
 }
 
 } // namespace

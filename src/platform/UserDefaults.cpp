@@ -184,8 +184,7 @@ struct UserDefaults::Impl {
     void openFile(const QString &filePath)
     {
         settings = std::make_unique<QSettings>(filePath, jsonSettingsFormat());
-        values.clear();
-        const QStringList keys = settings->allKeys();
+        reloadValues();
         if (settings->status() != QSettings::NoError) {
             // The next write replaces the file: keep the unreadable one for the user.
             const QString keep = filePath + ".unreadable";
@@ -194,7 +193,12 @@ struct UserDefaults::Impl {
             qWarning("UserDefaults: cannot read %s (kept as %s); starting from the defaults",
                      qPrintable(filePath), qPrintable(keep));
         }
-        for (const QString &key : keys)
+    }
+
+    void reloadValues()
+    {
+        values.clear();
+        for (const QString &key : settings->allKeys())
             values.insert(key, normalised(settings->value(key)));
     }
 
@@ -395,16 +399,21 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     const QVariant stored = normalised(value);
     d->values.insert(key, stored);
-    if (d->settings)
+    if (d->settings) {
         d->settings->setValue(key, stored);
+        // Written at once: the process may end without returning to the event loop.
+        d->settings->sync();
+    }
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->values.remove(key);
-    if (d->settings)
+    if (d->settings) {
         d->settings->remove(key);
+        d->settings->sync();
+    }
 }
 
 bool UserDefaults::synchronize()
@@ -413,5 +422,6 @@ bool UserDefaults::synchronize()
     if (!d->settings)
         return true;
     d->settings->sync();
+    d->reloadValues();
     return d->settings->status() == QSettings::NoError;
 }

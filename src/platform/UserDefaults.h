@@ -57,7 +57,8 @@ public:
     // The registered default, if any, is read again.
     void removeObjectForKey(const QString &key);
 
-    // Writes pending changes to the file now; false when that failed.
+    // Every write reaches the file at once. This also takes in what another process wrote, and
+    // answers false when the file cannot be read or written.
     bool synchronize();
 
 private:

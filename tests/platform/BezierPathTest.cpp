@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/BezierPath.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+#include "InlineValueArchive.h"
 
 #include <QImage>
 #include <QPainter>
@@ -278,4 +282,59 @@ TEST(BezierPathTest, PaintsFillStrokeAndClip)
     // The closing edge from (20, 30) back to (20, 20) is stroked.
     EXPECT_EQ(image.pixelColor(20, 25).red(), 255);
     EXPECT_LT(image.pixelColor(20, 25).green(), 128);
+}
+
+TEST(BezierPathTest, ArchiveRoundTripKeepsElementsAndStroke)
+{
+    BezierPath p = triangle();
+    p.curveToPoint(QPointF(0.5, 1.0 / 3), QPointF(-1, 2), QPointF(1e-300, -7));
+    p.setLineWidth(2.5);
+    p.setLineCapStyle(BezierPath::RoundLineCap);
+    p.setLineJoinStyle(BezierPath::BevelLineJoin);
+    p.setWindingRule(BezierPath::EvenOddWindingRule);
+    p.setFlatness(0.2);
+    p.setMiterLimit(4);
+    p.setLineDash({9, 9}, 1.5);
+    const auto data = KeyedArchiver::archivedData(QVariant::fromValue(p));
+    ASSERT_TRUE(data.has_value());
+    const auto result = KeyedUnarchiver::unarchivedObject(*data, {});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.value.value<BezierPath>(), p);
+
+    // Truncated archives fail or decode, never crash.
+    for (qsizetype n = 0; n < data->size(); ++n)
+        (void)KeyedUnarchiver::unarchivedObject(data->left(n), {});
+}
+
+TEST(BezierPathTest, DamagedArchivedPathFails)
+{
+    const auto record = [](QByteArray kinds, QCborArray points) {
+        QCborMap r;
+        r.insert(QStringLiteral("$class"), QStringLiteral("BezierPath"));
+        r.insert(QStringLiteral("kinds"), kinds);
+        r.insert(QStringLiteral("points"), points);
+        return r;
+    };
+    const QCborArray twoPoints{0.0, 0.0, 1.0, 1.0};
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedObject(
+                    archiveWithInlineValue(record(QByteArray("\0\1", 2), twoPoints)), {})
+                    .ok());
+
+    QCborMap badCap = record(QByteArray("\0\1", 2), twoPoints);
+    badCap.insert(QStringLiteral("cap"), 7);
+    QCborMap kindsAsText = record({}, twoPoints);
+    kindsAsText.insert(QStringLiteral("kinds"), QStringLiteral("ml"));
+    const QCborMap damaged[] = {
+        record(QByteArray("\0\7", 2), twoPoints),                          // unknown kind
+        record(QByteArray("\0\2", 2), twoPoints),                          // a curve without its points
+        record(QByteArray("\0", 1), twoPoints),                            // points left over
+        record(QByteArray("\0", 1), QCborArray{0.0, QStringLiteral("y")}), // not a number
+        badCap,
+        kindsAsText,
+    };
+    for (const QCborMap &r : damaged) {
+        const auto result = KeyedUnarchiver::unarchivedObject(archiveWithInlineValue(r), {});
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.value.isValid());
+    }
 }

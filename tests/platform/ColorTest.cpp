@@ -1,8 +1,12 @@
-// Colours keep their double components exactly (stored "%f" texts depend on it) through equality and
-// calibrated-RGB conversion; QColor is reached only for painting.
+// Colours keep their double components exactly (stored "%f" texts depend on it) through equality,
+// calibrated-RGB conversion and archives; QColor is reached only for painting.
 #include <gtest/gtest.h>
 
 #include "platform/Color.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+#include "InlineValueArchive.h"
 
 TEST(ColorTest, HalfStaysExactlyHalf)
 {
@@ -66,4 +70,29 @@ TEST(ColorTest, QColorOnlyForPainting)
     EXPECT_EQ(clamped.green(), 0);
     EXPECT_EQ(clamped.blue(), 0);
     EXPECT_EQ(Color::fromQColor(QColor(255, 0, 0)), Color(1, 0, 0, 1));
+}
+
+TEST(ColorTest, ArchiveRoundTripIsExact)
+{
+    const Color c(0.5, 0.1, 1.0 / 3, 0.5);
+    QVariantMap map;
+    map.insert(QStringLiteral("stroke"), QVariant::fromValue(c));
+    const auto data = KeyedArchiver::archivedData(map);
+    ASSERT_TRUE(data.has_value());
+    const auto result = KeyedUnarchiver::unarchivedObject(*data, {});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const Color back = result.value.toMap().value(QStringLiteral("stroke")).value<Color>();
+    EXPECT_EQ(back, c);
+    EXPECT_EQ(back.redComponent(), 0.5);
+    EXPECT_EQ(KeyedArchiver::archivedData(map), data); // same colour, same bytes
+}
+
+TEST(ColorTest, DamagedArchivedColourFails)
+{
+    QCborMap record;
+    record.insert(QStringLiteral("$class"), QStringLiteral("Color"));
+    record.insert(QStringLiteral("r"), QStringLiteral("red"));
+    const auto result = KeyedUnarchiver::unarchivedObject(archiveWithInlineValue(record), {});
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.value.isValid());
 }

@@ -134,6 +134,21 @@ TEST(UserDefaultsTest, PersistedValuesComeBackWithTheirTypes)
     EXPECT_FALSE(reread.objectForKey("removed").has_value());
 }
 
+TEST(UserDefaultsTest, WritesReachTheFileAtOnceAndSynchronizeReadsOthers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.json");
+    UserDefaults writer(path);
+    UserDefaults reader(path);
+    writer.setInteger(5, "shared");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"shared\": 5"));
+    EXPECT_FALSE(reader.objectForKey("shared").has_value());
+    EXPECT_TRUE(reader.synchronize());
+    EXPECT_EQ(reader.integerForKey("shared"), 5);
+}
+
 TEST(UserDefaultsTest, UnreadableFileIsKeptAside)
 {
     QTemporaryDir dir;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+// Fonts and numbers as field definitions write and read them. The platform's label font is
+// fontconfig's default sans face, and fonts are looked up by their exact family name.
+namespace FieldFormat
+{
+
+QFont labelFontOfSize(double pointSize);
+// The font of that exact family name at the size, or none when the machine has no such font.
+std::optional<QFont> fontWithName(const QString &name, double pointSize);
+// Numbers as plain decimals: up to 16 significant digits, no exponent, no trailing zeros or point.
+QString plainDecimal(double value);
+// The number at the start of the text (after blanks), 0 when there is none: "12.5pt" gives 12.5.
+double leadingDouble(const QString &text);
+// The same at single precision, widened.
+double leadingFloat(const QString &text);
+
+} // namespace FieldFormat

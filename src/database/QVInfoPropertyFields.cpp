@@ -1,0 +1,77 @@
+#include "database/QVInfoPropertyFields.h"
+
+QVPropertyFieldPtr QVInfoPropertyFields::newField() const
+{
+    return std::make_shared<QVInfoPropertyField>();
+}
+
+std::shared_ptr<QVInfoPropertyField> QVInfoPropertyFields::infoFieldForKey(const QString &key) const
+{
+    return std::dynamic_pointer_cast<QVInfoPropertyField>(fieldForKey(key));
+}
+
+std::shared_ptr<QVInfoPropertyField> QVInfoPropertyFields::infoFieldAtIndex(qint64 index) const
+{
+    if (index < 0 || index >= fields().size())
+        return nullptr;
+    return std::dynamic_pointer_cast<QVInfoPropertyField>(fields().at(index));
+}
+
+qint64 QVInfoPropertyFields::categoryForKey(const QString &key) const
+{
+    const auto field = infoFieldForKey(key);
+    return field ? field->categoryIntValue() : NotFound;
+}
+
+bool QVInfoPropertyFields::singleForKey(const QString &key) const
+{
+    const auto field = infoFieldForKey(key);
+    return field && field->singleBoolValue();
+}
+
+bool QVInfoPropertyFields::numericForKey(const QString &key) const
+{
+    const auto field = infoFieldForKey(key);
+    return field && field->numericBoolValue();
+}
+
+bool QVInfoPropertyFields::hiddenForKey(const QString &key) const
+{
+    const auto field = infoFieldForKey(key);
+    return field && field->hidden();
+}
+
+void QVInfoPropertyFields::setFieldDefaultsWithString(const QString &text, const QString &key)
+{
+    if (const auto field = infoFieldForKey(key))
+        field->setFieldDefaultsWithString(text);
+}
+
+void QVInfoPropertyFields::addFieldsToString(QString &text) const
+{
+    for (const auto &f : fields())
+        if (const auto field = std::dynamic_pointer_cast<QVInfoPropertyField>(f))
+            text += field->defaultsLine() + QLatin1Char('\n');
+}
+
+void QVInfoPropertyFields::changeFont(const QVInfoPropertyField::FontConverter &converter, qint64 index)
+{
+    if (const auto field = infoFieldAtIndex(index))
+        field->changeFont(converter);
+}
+
+void QVInfoPropertyFields::updateFontPanelForIndex(qint64 index) const
+{
+    // TODO font panel
+}
+
+void QVInfoPropertyFields::tableViewSelectionDidChange(qint64 selectedRow) const
+{
+    if (selectedRow >= 0 && selectedRow < fields().size())
+        updateFontPanelForIndex(selectedRow);
+}
+
+bool QVInfoPropertyFields::tableViewSetObjectValue(const QVariant &value, const QString &identifier, int row)
+{
+    return QVSubindexFields::tableViewSetObjectValue(value, identifier, row);
+}

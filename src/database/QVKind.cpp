@@ -1,0 +1,185 @@
+#include "database/QVKind.h"
+
+#include "database/QVInfoPropertyFields.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const QStringList &mixFieldsOfEffectiveType(const QString &mixType, bool givenAsRgb)
+{
+    static const QStringList none;
+    static const QHash<QString, QStringList> table = {
+        {"cmy", {"mixCy", "mixMg", "mixYl"}},
+        {"hsi", {"mixHue", "mixSat"}},
+        {"3led", {"mixRd", "mixGn", "mixBl"}},
+        {"7led", {"mixCy", "mixRd", "mixGn", "mixBl", "mixRo", "mixAm", "mixIn"}},
+        {"7led+", {"mixCy", "mixRd", "mixGn", "mixBl", "mixWh", "mixAm", "mixIn"}},
+        {"7led2", {"mixCy", "mixRd", "mixGn", "mixBl", "mixAm", "mixIn", "mixLm"}},
+        {"rgba", {"mixRd", "mixGn", "mixBl", "mixAm"}},
+        {"rgbw", {"mixRd", "mixGn", "mixBl", "mixWh"}},
+        {"rgbaw", {"mixRd", "mixGn", "mixBl", "mixAm", "mixWh"}},
+        {"rgbawv", {"mixRd", "mixGn", "mixBl", "mixAm", "mixWh", "mixIn"}},
+        {"wwc", {"mixWW", "mixWh"}},
+        {"ccw", {"mixCW", "mixWh"}},
+    };
+    if (givenAsRgb)
+        return table.find(QStringLiteral("3led")).value();
+    auto it = table.find(mixType);
+    return it == table.end() ? none : it.value();
+}
+
+bool isMixKey(const QString &key)
+{
+    return key.startsWith(QLatin1String("mix"));
+}
+
+void sortUsingMaster(QStringList &keys, const QVPropertyFields &master)
+{
+    std::stable_sort(keys.begin(), keys.end(), [&master](const QString &a, const QString &b) {
+        return compareFieldsUsingMaster(a, b, master) < 0;
+    });
+}
+
+} // namespace
+
+std::shared_ptr<QVPropertyField> QVKind::copy() const
+{
+    return std::make_shared<QVKind>(*this);
+}
+
+void QVKind::mergeFieldProperties(const QVPropertyField &other)
+{
+    QVPropertyField::mergeFieldProperties(other);
+    updateFieldProperties(other);
+}
+
+void QVKind::updateFieldProperties(const QVPropertyField &other)
+{
+    if (auto *kind = dynamic_cast<const QVKind *>(&other)) {
+        m_keyFields = kind->m_keyFields;
+        m_lightInfoFields = kind->m_lightInfoFields;
+    }
+}
+
+bool QVKind::hasLightField(const QString &key, const std::optional<QString> &mixType) const
+{
+    return lightInfoFieldsForMixType(mixType).contains(key);
+}
+
+std::optional<QStringList> QVKind::mixFieldsForMixType(const std::optional<QString> &mixType) const
+{
+    if (!mixType)
+        return std::nullopt;
+    QString effective = *mixType;
+    if (effective.isEmpty()) {
+        if (!hasKeyField(QStringLiteral("mixtype")))
+            return std::nullopt;
+        static const QHash<QString, QString> byKind = {
+            {"cmymvr", "cmy"}, {"rgb", "rgba"},   {"rgba", "rgba"},
+            {"led7", "7led"},  {"led7s", "7led"}, {"led7+", "7led+"},
+        };
+        effective = byKind.value(key());
+    }
+    const QStringList &fields = mixFieldsOfEffectiveType(effective, *mixType == QLatin1String("rgb"));
+    if (fields.isEmpty())
+        return std::nullopt;
+    return fields;
+}
+
+std::optional<QStringList> QVKind::colorMixFieldsForMixType(const std::optional<QString> &mixType) const
+{
+    return mixFieldsForMixType(mixType);
+}
+
+QString QVKind::colorMixKeyForSubindex(int subindex)
+{
+    static const char *const keys[] = {"mixHue", "mixSat", "mixCy", "mixMg", "mixYl",
+                                       "mixRd",  "mixGn",  "mixBl", "mixRo", "mixAm",
+                                       "mixIn",  "mixWh",  "mixWW", "mixCW", "mixLm"};
+    if (subindex < 18 || subindex > 32)
+        return {};
+    return QString::fromLatin1(keys[subindex - 18]);
+}
+
+QStringList QVKind::lightInfoFieldsForMixType(const std::optional<QString> &mixType) const
+{
+    const auto mixFields = mixFieldsForMixType(mixType);
+    if (!mixFields)
+        return m_lightInfoFields;
+    QStringList result;
+    for (const QString &key : m_lightInfoFields)
+        if (!isMixKey(key))
+            result.append(key);
+    result.append(*mixFields);
+    if (!m_lightInfoFields.contains(QStringLiteral("color")))
+        result.append(QStringLiteral("color"));
+    return result;
+}
+
+QVariantMap QVKind::lightInfoDictionaryWithDictionary(const QVariantMap *dictionary,
+                                                      const std::optional<QString> &mixType,
+                                                      const QVInfoPropertyFields *fields) const
+{
+    const auto mixFields = colorMixFieldsForMixType(mixType);
+    auto valueFor = [dictionary](const QString &key) -> QVariant {
+        if (dictionary) {
+            auto it = dictionary->find(key);
+            if (it != dictionary->end() && it->isValid())
+                return it.value();
+        }
+        return QString(QLatin1String(""));
+    };
+    QVariantMap result;
+    for (const QString &key : m_lightInfoFields) {
+        if (mixFields && isMixKey(key))
+            continue;
+        if (key.startsWith(QLatin1String("user")) && key != QLatin1String("user1")) {
+            const qint64 category = fields ? fields->categoryForKey(key) : 0;
+            if (category == 0)
+                continue;
+        }
+        result.insert(key, valueFor(key));
+    }
+    if (mixFields)
+        for (const QString &key : *mixFields)
+            result.insert(key, valueFor(key));
+    return result;
+}
+
+QVariantMap QVKind::keyDictionary() const
+{
+    QVariantMap result;
+    for (const QString &key : m_keyFields)
+        result.insert(key, QString(QLatin1String("")));
+    return result;
+}
+
+void QVKind::sortLightInfoUsingFields(const QVPropertyFields &master)
+{
+    sortUsingMaster(m_lightInfoFields, master);
+}
+
+void QVKind::sortKeyFieldsUsingFields(const QVPropertyFields &master)
+{
+    sortUsingMaster(m_keyFields, master);
+}
+
+bool QVKind::beamCapable() const
+{
+    return beamIsFixed() || beamIsOval() || beamIsVariable() || hasLightField(QStringLiteral("beam"));
+}
+
+bool QVKind::isSoftEdged() const
+{
+    static const QStringList hardEdged = {"ers", "zers", "cmers", "cmzers"};
+    return !hardEdged.contains(key());
+}
+
+int compareFieldsUsingMaster(const QString &a, const QString &b, const QVPropertyFields &master)
+{
+    const qint64 ia = master.indexOfFieldWithKey(a);
+    const qint64 ib = master.indexOfFieldWithKey(b);
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "database/QVPropertyField.h"
+
+// A field that stands for a device parameter; the subindex is that parameter's number, 0 for none.
+class QVSubindexField : public QVPropertyField
+{
+public:
+    using QVPropertyField::QVPropertyField;
+
+    qint32 subindexIntValue() const { return m_subindex; }
+    void setSubindexIntValue(qint32 subindex) { m_subindex = subindex; }
+    // Number-object form for by-name access.
+    QVariant subindex() const { return m_subindex; }
+    void setSubindex(const QVariant &number) { m_subindex = number.toInt(); }
+
+    std::shared_ptr<QVPropertyField> copy() const override;
+    void mergeFieldProperties(const QVPropertyField &other) override;
+    QVariant valueForKey(const QString &name) const override;
+    bool setValueForKey(const QString &name, const QVariant &value) override;
+
+private:
+    qint32 m_subindex = 0;
+};

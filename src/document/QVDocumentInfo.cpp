@@ -1,0 +1,75 @@
+#include "document/QVDocumentInfo.h"
+
+namespace
+{
+
+const QString kShowField = QStringLiteral("docinfo_show");
+const QString kVenueField = QStringLiteral("docinfo_venue");
+const QString kDesignerField = QStringLiteral("docinfo_ld");
+
+} // namespace
+
+std::unique_ptr<QVDocumentInfo> QVDocumentInfo::qvdocumentInfo()
+{
+    return std::make_unique<QVDocumentInfo>();
+}
+
+std::unique_ptr<QVDocumentInfo> QVDocumentInfo::copy() const
+{
+    return std::make_unique<QVDocumentInfo>(*this);
+}
+
+QString QVDocumentInfo::infoForField(const QString &field) const
+{
+    if (field == kShowField)
+        return _show;
+    if (field == kVenueField)
+        return _venue;
+    if (field == kDesignerField)
+        return _designer;
+    return QString();
+}
+
+void QVDocumentInfo::setInfo(const QString &info, const QString &field)
+{
+    if (field == kShowField)
+        _show = info;
+    else if (field == kVenueField)
+        _venue = info;
+    else if (field == kDesignerField)
+        _designer = info;
+}
+
+bool QVDocumentInfo::isFileVersion(double version, double above)
+{
+    return float(version) > float(above);
+}
+
+bool QVDocumentInfo::testVersion(double version, bool forQVX) const
+{
+    Q_UNUSED(forQVX);
+    if (!isFileVersion(version, kCurrentFileVersion))
+        return false;
+    return true;
+}
+
+void QVDocumentInfo::addToDictionary(QVariantMap &dict)
+{
+    _fileversion = kCurrentFileVersion;
+    dict.insert(QStringLiteral("filevers"), _fileversion);
+    dict.insert(QStringLiteral("show"), _show);
+    dict.insert(QStringLiteral("venue"), _venue);
+    dict.insert(QStringLiteral("ld"), _designer);
+}
+
+void QVDocumentInfo::setupWithDictionary(const QVariantMap &dict)
+{
+    _fileversion = double(float(dict.value(QStringLiteral("filevers")).toDouble()));
+    testVersion(_fileversion, false);
+    if (dict.contains(QStringLiteral("show")))
+        _show = dict.value(QStringLiteral("show")).toString();
+    if (dict.contains(QStringLiteral("venue")))
+        _venue = dict.value(QStringLiteral("venue")).toString();
+    if (dict.contains(QStringLiteral("ld")))
+        _designer = dict.value(QStringLiteral("ld")).toString();
+}

@@ -1,0 +1,363 @@
+// Formatting and parsing of lengths and weights in the document's ruler unit.
+#include "document/QVDocumentWorldSpace.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+constexpr double kPoundsPerKilogram = 2.2;
+
+// Scale points of a typed length: a foot is 18, a metre 56.7, as in the formatter, so that a
+// typed metric length shows again as typed.
+constexpr double kScalePointsPerFoot = 18.0;
+constexpr double kScalePointsPerInch = 1.5;
+constexpr double kScalePointsPerMeter = QVDocumentWorldSpace::kScaleMetersPointsPerUnit;
+constexpr double kScalePointsPerCentimeter = 0.567;
+constexpr double kScalePointsPerMillimeter = 0.0567;
+
+const QChar kInchMark = u'"';
+const QChar kFootMark = u'\'';
+
+float fixPrecision(int steps, double value)
+{
+    return float(std::round(value * steps) / steps);
+}
+
+// The text of a length, built in bytes. Numbers are written as "%.7g" of a single-precision
+// value: at most seven significant digits, no trailing zeros (2.5, 3, 0.13).
+class LengthText
+{
+public:
+    void append(char c) { _buf[_len++] = c; }
+    void append(const char *s)
+    {
+        while (*s)
+            append(*s++);
+    }
+    void appendNumber(float value)
+    {
+        _len =
+            std::to_chars(_buf + _len, _buf + sizeof _buf, value, std::chars_format::general, 7).ptr - _buf;
+    }
+    void appendWhole(double value)
+    {
+        _len = std::to_chars(_buf + _len, _buf + sizeof _buf, value, std::chars_format::fixed, 0).ptr - _buf;
+    }
+    QString toString() const { return QString::fromLatin1(_buf, _len); }
+
+private:
+    // Room for the longest whole double (309 digits) and a number beside it.
+    char _buf[400];
+    qsizetype _len = 0;
+};
+
+// A number at single precision from [begin, end), which must start with the number (fixed or
+// exponent form). No number, or one out of single range, reads as 0: a length of infinity would
+// wreck the plot it is typed into.
+float readFloat(const char *begin, const char *end, std::chars_format format)
+{
+    float value = 0;
+    const auto result = std::from_chars(begin, end, value, format);
+    if (result.ec != std::errc())
+        return 0;
+    return value;
+}
+
+// The leading number of a text, the way a platform string reads its float value: leading
+// blanks, an optional sign, digits with an optional point and exponent; 0 when there is none.
+float leadingFloat(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    std::string digits;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'-' || c == u'+'))
+            break;
+        digits.push_back(char(c));
+    }
+    if (digits.empty() || digits[0] == 'e' || digits[0] == 'E' || digits[0] == '-' || digits[0] == '+')
+        return 0;
+    const float value = readFloat(digits.data(), digits.data() + digits.size(), std::chars_format::general);
+    return negative ? -value : value;
+}
+
+// The text a length object stands for. Numbers are written out without an exponent, whose sign
+// and letter would otherwise be taken for a feet-and-inches hyphen or a unit.
+QString objectText(const QVariant &object)
+{
+    switch (object.typeId()) {
+    case QMetaType::QString:
+        return object.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(object.toDouble(), 'f', QLocale::FloatingPointShortest);
+    default:
+        return object.toString();
+    }
+}
+
+} // namespace
+
+// Formatting ------------------------------------------------------------------------------------
+
+QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRound, double rounding,
+                                                   const QString &units)
+{
+    double value = points;
+    if (shouldRound && rounding > 0)
+        value = std::round(value / rounding) * rounding;
+
+    // Written into a byte buffer and turned into a string once: this runs for every ruler tick.
+    LengthText text;
+    if (value < 0) {
+        text.append('-');
+        value = -value;
+    }
+
+    if (units == kInches) {
+        text.appendNumber(fixPrecision(100, value / kInchesPointsPerUnit));
+        text.append('"');
+    } else if (units == kCentimeters) {
+        text.appendNumber(fixPrecision(100, value / kCentimetersPointsPerUnit));
+        text.append("cm");
+    } else if (units == kScaleFeet) {
+        // Whole feet from the whole points, inches to the quarter; computed in double so that
+        // no length is too long to write.
+        double feet = std::floor(std::trunc(value) / kScaleFeetPointsPerUnit);
+        float inches = fixPrecision(4, (value / kScaleFeetPointsPerUnit - feet) * 12);
+        if (inches >= 12) {
+            inches -= 12;
+            feet += 1;
+        }
+        text.appendWhole(feet);
+        text.append("'-");
+        text.appendNumber(inches);
+        text.append('"');
+    } else if (units == kScaleMeters) {
+        text.appendNumber(fixPrecision(100, value / kScaleMetersPointsPerUnit));
+        text.append('m');
+    }
+    return text.toString();
+}
+
+QString QVDocumentWorldSpace::rulerStringFromFloat(double points) const
+{
+    return rulerStringFromFloat(points, _shouldround, _rounding, _rulerunits);
+}
+
+QString QVDocumentWorldSpace::unroundedRulerStringFromFloat(double points) const
+{
+    return rulerStringFromFloat(points, false, _rounding, _rulerunits);
+}
+
+QString QVDocumentWorldSpace::stringFromX(double x) const
+{
+    return rulerStringFromFloat(x - _origin.x());
+}
+
+QString QVDocumentWorldSpace::stringFromY(double y) const
+{
+    return rulerStringFromFloat(y - _origin.y());
+}
+
+QString QVDocumentWorldSpace::stringFromPoint(QPointF point) const
+{
+    return stringFromX(point.x()) + QLatin1String(" , ") + stringFromY(point.y());
+}
+
+QString QVDocumentWorldSpace::originXString() const
+{
+    return unroundedRulerStringFromFloat(_origin.x());
+}
+
+QString QVDocumentWorldSpace::originYString() const
+{
+    return unroundedRulerStringFromFloat(_origin.y());
+}
+
+QString QVDocumentWorldSpace::roundingString() const
+{
+    return unroundedRulerStringFromFloat(_rounding);
+}
+
+QString QVDocumentWorldSpace::defaultHeightString() const
+{
+    return rulerStringFromFloat(_defaultHeight);
+}
+
+QString QVDocumentWorldSpace::weightString(double pounds) const
+{
+    const bool metric = usesMetricSystem();
+    const double value = metric ? pounds / kPoundsPerKilogram : pounds;
+    return QString::asprintf("%3.1f%s", std::round(value * 10) / 10, metric ? "kg" : "lb");
+}
+
+// Parsing ---------------------------------------------------------------------------------------
+
+double QVDocumentWorldSpace::floatWithAnnotatedObject(const QVariant &object, bool forScale)
+{
+    const QString text = objectText(object);
+    std::string main;
+    std::string inches;
+    bool digitSeen = false;
+    bool negative = false;
+    bool inchesPart = false;
+    bool footMark = false;
+    bool inchMark = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'-') {
+            if (!digitSeen)
+                negative = true;
+            else
+                inchesPart = true;
+        } else if ((c >= u'0' && c <= u'9') || c == u'.') {
+            (inchesPart ? inches : main).push_back(char(c));
+            digitSeen = true;
+        } else if (c == kFootMark) {
+            // A foot mark after the feet ends them, with or without a hyphen: 5'6" is 5.5 feet.
+            footMark = true;
+            if (digitSeen)
+                inchesPart = true;
+        } else if (c == kInchMark) {
+            inchMark = true;
+        }
+    }
+
+    float value = readFloat(main.data(), main.data() + main.size(), std::chars_format::fixed);
+    if (inchesPart)
+        value += readFloat(inches.data(), inches.data() + inches.size(), std::chars_format::fixed) / 12.0;
+    else if (forScale && inchMark && !footMark)
+        value /= 12.0;
+    if (negative)
+        value = -value;
+    return value;
+}
+
+int QVDocumentWorldSpace::typeOfUnitsForObject(const QVariant &object, int defaultUnits)
+{
+    const QString text = objectText(object);
+    if (text.isEmpty())
+        return defaultUnits;
+    if (text.contains(kFootMark))
+        return kFeetType;
+    if (text.indexOf(u'-', 1) >= 0)
+        return kFeetType;
+    if (text.contains(kInchMark))
+        return kInchesType;
+    if (text.contains(QLatin1String("cm")))
+        return kCentimetersType;
+    if (text.contains(QLatin1String("mm")))
+        return kMillimetersType;
+    if (text.contains(u'm'))
+        return kMetersType;
+    return defaultUnits;
+}
+
+double QVDocumentWorldSpace::floatWithUnitsFloat(double value, int type)
+{
+    switch (type) {
+    case kInchesType:
+        return kScalePointsPerInch * value;
+    case kCentimetersType:
+        return kScalePointsPerCentimeter * value;
+    case kMetersType:
+        return kScalePointsPerMeter * value;
+    case kMillimetersType:
+        return kScalePointsPerMillimeter * value;
+    default:
+        return kScalePointsPerFoot * value;
+    }
+}
+
+double QVDocumentWorldSpace::floatWithUnitsObject(const QVariant &object, int defaultUnits)
+{
+    return floatWithUnitsFloat(floatWithAnnotatedObject(object, false),
+                               typeOfUnitsForObject(object, defaultUnits));
+}
+
+int QVDocumentWorldSpace::typeOfUnitsForRulerUnits(const QString &units)
+{
+    if (units == kInches)
+        return kInchesType;
+    if (units == kCentimeters)
+        return kCentimetersType;
+    if (units == kScaleMeters)
+        return kMetersType;
+    return kFeetType;
+}
+
+double QVDocumentWorldSpace::floatWithUnitsObject(const QVariant &object) const
+{
+    const int doc = indexOfCurrentDocUnits();
+    const int type = typeOfUnitsForObject(object, doc);
+    const double v = floatWithUnitsFloat(floatWithAnnotatedObject(object, false), type);
+    const bool typedMetric = type == kCentimetersType || type == kMetersType || type == kMillimetersType;
+
+    // Scale points to document points: full-size units are 48 (imperial) or 50 (metric) times
+    // their scale; 1.042 and 0.96 pass between 1/4" to the foot and 1:50.
+    switch (doc) {
+    case kInchesType:
+    case kCentimetersType:
+        return typedMetric ? 50 * v : 48 * v;
+    case kMetersType:
+        return typedMetric ? v : 0.96 * v;
+    default:
+        return typedMetric ? 1.042 * v : v;
+    }
+}
+
+double QVDocumentWorldSpace::floatFromRulerObject(const QVariant &object) const
+{
+    // Only a scale-feet document takes a lone inch mark as inches; other names take the number.
+    const bool feet = _rulerunits == kScaleFeet;
+    return pointsPerRulerUnit(_rulerunits, 1) * floatWithAnnotatedObject(object, feet);
+}
+
+void QVDocumentWorldSpace::setDefaultHeightWithString(const QVariant &object)
+{
+    setDefaultHeight(floatFromRulerObject(object));
+}
+
+double QVDocumentWorldSpace::xFromString(const QVariant &object) const
+{
+    return _origin.x() + floatWithUnitsObject(object);
+}
+
+double QVDocumentWorldSpace::yFromString(const QVariant &object) const
+{
+    return _origin.y() + floatWithUnitsObject(object);
+}
+
+QRectF QVDocumentWorldSpace::rectWithSL(const QVariant &stageLeft, const QVariant &stageRight,
+                                        const QVariant &downstage, const QVariant &upstage) const
+{
+    const double x = xFromFloat(float(floatWithUnitsObject(stageRight)));
+    const double width = xFromFloat(float(floatWithUnitsObject(stageLeft))) - x;
+    const double y = yFromFloat(float(floatWithUnitsObject(downstage)));
+    const double height = yFromFloat(float(floatWithUnitsObject(upstage))) - y;
+    return QRectF(x, y, width, height);
+}
+
+double QVDocumentWorldSpace::weightWithString(const QString &text)
+{
+    qsizetype at = text.indexOf(QLatin1String("kg"));
+    if (at >= 0)
+        return double(leadingFloat(QStringView(text).left(at))) * kPoundsPerKilogram;
+    at = text.indexOf(QLatin1String("lb"));
+    if (at >= 0)
+        return leadingFloat(QStringView(text).left(at));
+    return leadingFloat(text);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Records the inverse of every model change so that it can be undone, and the inverse of every
+// undo so that it can be redone.
+//
+// A step is one top-level group. By default the manager groups by event: the first
+// registration (or beginUndoGrouping) outside any group opens an automatic group that closes
+// when control returns to the event loop, so everything one user event registers is one step.
+// Explicit groups nest inside it, and a group that spans events (a mouse gesture) keeps the
+// automatic group open until it closes. Headless code that wants the step closed calls
+// RunLoop::runUntilIdle(); undo() closes an open step itself.
+//
+// An action runs with the manager undoing (or redoing); whatever it registers then forms the
+// opposite step. Main thread only.
+class UndoManager
+{
+public:
+    using Action = std::function<void()>;
+
+    // Posted through the default notification centre with the manager as object.
+    static constexpr const char *DidOpenUndoGroupNotification = "UndoManagerDidOpenUndoGroupNotification";
+    static constexpr const char *WillCloseUndoGroupNotification = "UndoManagerWillCloseUndoGroupNotification";
+    static constexpr const char *DidCloseUndoGroupNotification = "UndoManagerDidCloseUndoGroupNotification";
+    static constexpr const char *WillUndoChangeNotification = "UndoManagerWillUndoChangeNotification";
+    static constexpr const char *DidUndoChangeNotification = "UndoManagerDidUndoChangeNotification";
+    static constexpr const char *WillRedoChangeNotification = "UndoManagerWillRedoChangeNotification";
+    static constexpr const char *DidRedoChangeNotification = "UndoManagerDidRedoChangeNotification";
+
+    UndoManager();
+    ~UndoManager();
+    UndoManager(const UndoManager &) = delete;
+    UndoManager &operator=(const UndoManager &) = delete;
+
+    // Records the inverse of a change. The target only identifies the action for
+    // removeAllActionsWithTarget; the action keeps alive what it needs. Dropped while
+    // registration is disabled. A registration that is neither undoing nor redoing clears the
+    // redo steps.
+    void registerUndoWithTarget(const void *target, Action action);
+
+    void beginUndoGrouping();
+    void endUndoGrouping();
+    // Open groups, the automatic one included; 0 when none is open.
+    int groupingLevel() const;
+    bool groupsByEvent() const;
+    // Without grouping by event, a registration outside any group is a step of its own.
+    void setGroupsByEvent(bool groupsByEvent);
+
+    // Names the step being built, else the last step that can be undone.
+    void setActionName(const QString &actionName);
+    QString undoActionName() const;
+    QString redoActionName() const;
+
+    bool canUndo() const;
+    bool canRedo() const;
+    // Undoes the most recent step, running its actions in reverse order; an open top-level group
+    // is closed first. False when there is nothing to undo, when an inner group is still open,
+    // and inside another undo or redo. An exception thrown by an action leaves the manager
+    // neither undoing nor redoing, with no group open and without the failed step, and then
+    // passes to the caller, who may clear or replace the manager.
+    bool undo();
+    bool redo();
+
+    // Counted: registration resumes when every disable has been matched by an enable.
+    void disableUndoRegistration();
+    void enableUndoRegistration();
+    bool isUndoRegistrationEnabled() const;
+
+    bool isUndoing() const;
+    bool isRedoing() const;
+
+    // The most steps kept on each stack, the oldest dropped first; 0 means no limit.
+    int levelsOfUndo() const;
+    void setLevelsOfUndo(int levels);
+
+    // Empties both stacks (and any step being built) and ends a suspension of registration.
+    void removeAllActions();
+    void removeAllActionsWithTarget(const void *target);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> d;
+};
