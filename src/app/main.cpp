@@ -1,4 +1,7 @@
 // Entry point of the Zephlot desktop application.
+#include "database/QVFrameManager.h"
+#include "database/QVLampManager.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -24,6 +27,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
 
+    // Shared lists that instrument types and reports look up, released at termination.
+    QVLampManager::initSharedQVLampManagerWithStandardFiles();
+    QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
@@ -37,5 +44,8 @@ int main(int argc, char **argv)
     window.addAction(quit);
     window.resize(800, 600);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    QVFrameManager::releaseSharedQVFrameManager();
+    QVLampManager::releaseSharedQVLampManager();
+    return status;
 }

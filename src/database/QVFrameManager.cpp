@@ -25,9 +25,8 @@ void QVFrameManager::initSharedQVFrameManagerWithStandardFiles(const QString &re
                                                                const QString &userFolder)
 {
     auto frames = std::make_shared<QVFrameManager>();
-    frames->initWithStandardFiles(resourcesFolder + QStringLiteral("/frames.qvframes"),
-                                  resourcesFolder + QStringLiteral("/custom.qvframes"),
-                                  userFolder + QStringLiteral("/frames.qvframes"));
+    frames->initWithStandardFiles(resourcesFolder, userFolder, QStringLiteral("frames"),
+                                  QStringLiteral("qvframes"));
     sharedFrames() = std::move(frames);
 }
 

@@ -22,9 +22,8 @@ void QVLampManager::initSharedQVLampManagerWithStandardFiles(const QString &reso
                                                              const QString &userFolder)
 {
     auto lamps = std::make_shared<QVLampManager>();
-    lamps->initWithStandardFiles(resourcesFolder + QStringLiteral("/lamps.qvlamps"),
-                                 resourcesFolder + QStringLiteral("/custom.qvlamps"),
-                                 userFolder + QStringLiteral("/lamps.qvlamps"));
+    lamps->initWithStandardFiles(resourcesFolder, userFolder, QStringLiteral("lamps"),
+                                 QStringLiteral("qvlamps"));
     sharedLamps() = std::move(lamps);
 }
 

@@ -22,11 +22,15 @@ void QVPropertyListLibrary::initWithFile(const QString &path)
     m_items = items ? items : std::make_shared<ZQPropertiesListItems>();
 }
 
-void QVPropertyListLibrary::initWithStandardFiles(const QString &standardFile, const QString &customFile,
-                                                  const QString &userFile)
+void QVPropertyListLibrary::initWithStandardFiles(const QString &resourcesFolder, const QString &userFolder,
+                                                  const QString &name, const QString &extension)
 {
-    initWithFile(standardFile);
-    for (const QString &path : {customFile, userFile}) {
+    const QString fileName = name + QLatin1Char('.') + extension;
+    initWithFile(resourcesFolder + QLatin1Char('/') + fileName);
+    QStringList additions = {resourcesFolder + QStringLiteral("/custom.") + extension};
+    if (!userFolder.isEmpty())
+        additions.append(userFolder + QLatin1Char('/') + fileName);
+    for (const QString &path : additions) {
         if (QFileInfo::exists(path))
             addToPropertiesListItemsFromFile(path);
     }

@@ -63,10 +63,11 @@ public:
     QString propertyListString() const;
 
 protected:
-    // The shared lists are built from a standard file, then a custom file beside it and the
-    // user's file, each optional; the later files only add keys the earlier ones lack.
-    void initWithStandardFiles(const QString &standardFile, const QString &customFile,
-                               const QString &userFile);
+    // The shared lists: "<name>.<extension>" of the resources, then the optional
+    // "custom.<extension>" beside it and "<name>.<extension>" of the user folder, which only add
+    // keys the earlier files lack. An empty user folder is skipped.
+    void initWithStandardFiles(const QString &resourcesFolder, const QString &userFolder, const QString &name,
+                               const QString &extension);
 
 private:
     std::shared_ptr<ZQPropertiesListItems> m_items;

@@ -5,6 +5,7 @@
 #include "database/QVPropertyListSheetController.h"
 #include "database/ui/QVListSheetTableModel.h"
 #include "database/ui/QVListSheetTableView.h"
+#include "platform/Strings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -63,8 +64,8 @@ QVListSheetDialog::QVListSheetDialog(std::shared_ptr<QVListSheetController> cont
     } else if (propertyList) {
         setObjectName(QStringLiteral("PropertyListSheet"));
         m_tabs = new QTabWidget(this);
-        m_tabs->addTab(buildListPane(true), tr("List"));
-        m_tabs->addTab(buildLibraryPane(), tr("Library"));
+        m_tabs->addTab(buildListPane(true), Strings::localized(QStringLiteral("List")));
+        m_tabs->addTab(buildLibraryPane(), Strings::localized(QStringLiteral("Library")));
         layout->addWidget(m_tabs);
     } else {
         setObjectName(QStringLiteral("QVListSheet"));
@@ -96,20 +97,21 @@ QWidget *QVListSheetDialog::buildListPane(bool pairs)
     m_table = new QVListSheetTableView(pane);
     m_table->setObjectName(QStringLiteral("table"));
     if (pairs) {
-        m_model = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List,
-                                            {QStringLiteral("key"), QStringLiteral("value")},
-                                            {tr("Key"), tr("Value")}, this);
+        m_model = new QVListSheetTableModel(
+            m_controller.get(), QVListSheetTable::List, {QStringLiteral("key"), QStringLiteral("value")},
+            {Strings::localized(QStringLiteral("Key")), Strings::localized(QStringLiteral("Value"))}, this);
     } else {
-        m_model = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List,
-                                            {QStringLiteral("value")}, {tr("Value")}, this);
+        m_model =
+            new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List, {QStringLiteral("value")},
+                                      {Strings::localized(QStringLiteral("Value"))}, this);
     }
     m_table->setModel(m_model);
     layout->addWidget(m_table);
 
     auto *row = new QHBoxLayout;
-    auto *add = new QPushButton(tr("Add"), pane);
+    auto *add = new QPushButton(Strings::localized(QStringLiteral("Add")), pane);
     add->setObjectName(QStringLiteral("add"));
-    auto *remove = new QPushButton(tr("Delete"), pane);
+    auto *remove = new QPushButton(Strings::localized(QStringLiteral("Delete")), pane);
     remove->setObjectName(QStringLiteral("delete"));
     connect(add, &QPushButton::clicked, this, [this] { m_controller->addClicked(); });
     connect(remove, &QPushButton::clicked, this, [this] { m_controller->deleteClicked(); });
@@ -130,14 +132,14 @@ QWidget *QVListSheetDialog::buildLibraryPane()
     m_libraryTable->setObjectName(QStringLiteral("librarytable"));
     m_libraryTable->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_libraryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_libraryModel = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::Library,
-                                               {QStringLiteral("key"), QStringLiteral("value")},
-                                               {tr("Key"), tr("Value")}, this);
+    m_libraryModel = new QVListSheetTableModel(
+        m_controller.get(), QVListSheetTable::Library, {QStringLiteral("key"), QStringLiteral("value")},
+        {Strings::localized(QStringLiteral("Key")), Strings::localized(QStringLiteral("Value"))}, this);
     m_libraryTable->setModel(m_libraryModel);
     layout->addWidget(m_libraryTable);
 
     auto *row = new QHBoxLayout;
-    auto *add = new QPushButton(tr("Add to List"), pane);
+    auto *add = new QPushButton(Strings::localized(QStringLiteral("Add to List")), pane);
     add->setObjectName(QStringLiteral("addToDocument"));
     auto *controller = static_cast<QVPropertyListSheetController *>(m_controller.get());
     connect(add, &QPushButton::clicked, this, [controller] { controller->addToDocumentClicked(); });
