@@ -18,6 +18,11 @@
 namespace
 {
 
+QStringList pairHeaders()
+{
+    return {Strings::localized(QStringLiteral("Key")), Strings::localized(QStringLiteral("Value"))};
+}
+
 // The key column of the parameter sheet: an editable combo box offering the parameter names.
 class ParameterKeyDelegate : public QStyledItemDelegate
 {
@@ -97,9 +102,9 @@ QWidget *QVListSheetDialog::buildListPane(bool pairs)
     m_table = new QVListSheetTableView(pane);
     m_table->setObjectName(QStringLiteral("table"));
     if (pairs) {
-        m_model = new QVListSheetTableModel(
-            m_controller.get(), QVListSheetTable::List, {QStringLiteral("key"), QStringLiteral("value")},
-            {Strings::localized(QStringLiteral("Key")), Strings::localized(QStringLiteral("Value"))}, this);
+        m_model =
+            new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List,
+                                      {QStringLiteral("key"), QStringLiteral("value")}, pairHeaders(), this);
     } else {
         m_model =
             new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List, {QStringLiteral("value")},
@@ -132,9 +137,9 @@ QWidget *QVListSheetDialog::buildLibraryPane()
     m_libraryTable->setObjectName(QStringLiteral("librarytable"));
     m_libraryTable->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_libraryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_libraryModel = new QVListSheetTableModel(
-        m_controller.get(), QVListSheetTable::Library, {QStringLiteral("key"), QStringLiteral("value")},
-        {Strings::localized(QStringLiteral("Key")), Strings::localized(QStringLiteral("Value"))}, this);
+    m_libraryModel =
+        new QVListSheetTableModel(m_controller.get(), QVListSheetTable::Library,
+                                  {QStringLiteral("key"), QStringLiteral("value")}, pairHeaders(), this);
     m_libraryTable->setModel(m_libraryModel);
     layout->addWidget(m_libraryTable);
 
