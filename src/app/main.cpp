@@ -1,6 +1,7 @@
 // Entry point of the Zephlot desktop application.
 #include "database/QVFrameManager.h"
 #include "database/QVLampManager.h"
+#include "database/ui/QtListSheetRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,8 @@ int main(int argc, char **argv)
     // Shared lists that instrument types and reports look up, released at termination.
     QVLampManager::initSharedQVLampManagerWithStandardFiles();
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+    QtListSheetRunner listSheets;
+    QVListSheetRunner::setShared(&listSheets);
 
     // Stand-in window until the document window exists.
     QMainWindow window;
@@ -45,6 +48,7 @@ int main(int argc, char **argv)
     window.resize(800, 600);
     window.show();
     const int status = app.exec();
+    QVListSheetRunner::setShared(nullptr);
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();
     return status;

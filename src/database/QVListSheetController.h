@@ -26,7 +26,8 @@ public:
     QVListSheetController(const QVListSheetController &) = delete;
     QVListSheetController &operator=(const QVListSheetController &) = delete;
 
-    // Called once the window is built: resets the return string and tells the owner.
+    // Called by the opener before setting the sheet up: resets the return string, asks for one
+    // on OK, and tells the owner.
     void awakeFromNib();
 
     QVListSheetOwner *qvowner() const { return m_owner; }

@@ -132,4 +132,16 @@ QString QVPropertyListLibrary::propertyListString() const
     return m_items->propertyListString();
 }
 
-ZEPHLOT_REGISTER_ARCHIVABLE(QVPropertyListLibrary)
+void QVPropertyListLibrary::registerArchiveClasses()
+{
+    ZQPropertiesListItems::registerArchiveClasses();
+    ArchiveRegistry::registerClass<QVPropertyListLibrary>(QStringLiteral("QVPropertyListLibrary"));
+}
+
+namespace
+{
+const bool propertyListLibraryRegistered = [] {
+    QVPropertyListLibrary::registerArchiveClasses();
+    return true;
+}();
+} // namespace

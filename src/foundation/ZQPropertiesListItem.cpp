@@ -1,7 +1,6 @@
 #include "foundation/ZQPropertiesListItem.h"
 
 #include "foundation/ZQStringUtilities.h"
-#include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -33,5 +32,3 @@ bool ZQPropertiesListItem::initWithCoder(KeyedUnarchiver &coder)
     _key = coder.decodeStringForKey(QStringLiteral("k"));
     return !coder.failed();
 }
-
-ZEPHLOT_REGISTER_ARCHIVABLE(ZQPropertiesListItem)

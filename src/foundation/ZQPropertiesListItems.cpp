@@ -114,4 +114,16 @@ QSet<QString> ZQPropertiesListItems::archiveClasses()
     return {QStringLiteral("ZQPropertiesListItems"), QStringLiteral("ZQPropertiesListItem")};
 }
 
-ZEPHLOT_REGISTER_ARCHIVABLE(ZQPropertiesListItems)
+void ZQPropertiesListItems::registerArchiveClasses()
+{
+    ArchiveRegistry::registerClass<ZQPropertiesListItems>(QStringLiteral("ZQPropertiesListItems"));
+    ArchiveRegistry::registerClass<ZQPropertiesListItem>(QStringLiteral("ZQPropertiesListItem"));
+}
+
+namespace
+{
+const bool propertiesListItemsRegistered = [] {
+    ZQPropertiesListItems::registerArchiveClasses();
+    return true;
+}();
+} // namespace

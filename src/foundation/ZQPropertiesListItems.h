@@ -49,6 +49,8 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     static QSet<QString> archiveClasses();
+    // Registers the list and item classes (done once at start-up).
+    static void registerArchiveClasses();
 
 private:
     QString joined(QChar separator) const;

@@ -83,7 +83,6 @@ QVListSheetDialog::QVListSheetDialog(std::shared_ptr<QVListSheetController> cont
     layout->addWidget(buttons);
 
     m_controller->setView(this);
-    m_controller->awakeFromNib();
     resize(360, 320);
 }
 

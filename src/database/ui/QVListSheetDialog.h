@@ -13,8 +13,9 @@ class QVListSheetTableView;
 
 // The window of a list sheet. It builds the layout that fits its controller: the plain list sheet,
 // the property-list sheet (edited pairs beside a reference list) or the parameter sheet (pairs
-// whose keys are chosen by name). Open it window-modal on the document window with open(); the
-// opener reads the controller's returnString() and context() when finished() arrives.
+// whose keys are chosen by name). The opener has called the controller's awakeFromNib() and set it
+// up; the dialog is window-modal, and the opener reads the controller's returnString(), items and
+// context() when finished() arrives (QtListSheetRunner does all this and waits).
 class QVListSheetDialog : public QDialog, public QVListSheetView
 {
     Q_OBJECT

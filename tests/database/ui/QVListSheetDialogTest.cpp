@@ -7,13 +7,17 @@
 #include "database/QVPropertyListLibrary.h"
 #include "database/QVPropertyListSheetController.h"
 #include "database/ui/QVListSheetTableView.h"
+#include "database/ui/QtListSheetRunner.h"
+#include "foundation/ZQPropertiesListItems.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -95,4 +99,27 @@ TEST(QVListSheetDialogTest, ParameterKeysChosenByName)
     box->setCurrentText("setup tilt y");
     dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(sheet->returnString(), "itilt_y=0");
+}
+
+TEST(QVListSheetDialogTest, RunnerWaitsForTheSheet)
+{
+    // As a key edits its lamp list: pairs in, no return string, the items read after OK.
+    auto sheet = std::make_shared<QVPropertyListSheetController>();
+    sheet->awakeFromNib();
+    sheet->setParametersFromString("HPL 575=575");
+    sheet->setCreatesStringOnOK(false);
+    sheet->setContext(1);
+    EXPECT_EQ(QVListSheetRunner::shared().runSheet(sheet), 0); // nothing installed: Cancel
+
+    QtListSheetRunner runner;
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QVListSheetDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->table()->model()->setData(dialog->table()->model()->index(0, 1), "750", Qt::EditRole);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(runner.runSheet(sheet), 1);
+    EXPECT_FALSE(sheet->returnString().has_value());
+    EXPECT_EQ(sheet->context(), 1);
+    EXPECT_EQ(sheet->items()->propertyForKey("HPL 575"), "750");
 }
