@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -52,6 +53,13 @@ TEST(QVListSheetDialogTest, EditsAndOk)
     button(dialog, "delete")->click();
     ASSERT_EQ(model->rowCount(), 2);
 
+    // A row dragged below the last one moves to the end.
+    std::unique_ptr<QMimeData> drag(model->mimeData({model->index(0, 0)}));
+    ASSERT_TRUE(model->canDropMimeData(drag.get(), Qt::CopyAction, -1, -1, {}));
+    EXPECT_TRUE(model->dropMimeData(drag.get(), Qt::CopyAction, -1, -1, {}));
+    EXPECT_EQ(model->index(0, 0).data().toString(), "3;4");
+    EXPECT_EQ(model->index(1, 0).data().toString(), "2");
+
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_EQ(result, 0);
@@ -60,7 +68,7 @@ TEST(QVListSheetDialogTest, EditsAndOk)
     dialog.show();
     dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(sheet->returnString(), "2;3\\;4");
+    EXPECT_EQ(sheet->returnString(), "3\\;4;2");
 }
 
 TEST(QVListSheetDialogTest, PropertyListSheetCopiesFromLibraryTab)
