@@ -132,16 +132,15 @@ QString QVPropertyListLibrary::propertyListString() const
     return m_items->propertyListString();
 }
 
-void QVPropertyListLibrary::registerArchiveClasses()
+void QVPropertyListLibrary::registerArchiveClass()
 {
-    ZQPropertiesListItems::registerArchiveClasses();
     ArchiveRegistry::registerClass<QVPropertyListLibrary>(QStringLiteral("QVPropertyListLibrary"));
 }
 
 namespace
 {
 const bool propertyListLibraryRegistered = [] {
-    QVPropertyListLibrary::registerArchiveClasses();
+    QVPropertyListLibrary::registerArchiveClass();
     return true;
 }();
 } // namespace

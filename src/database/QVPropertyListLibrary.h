@@ -33,8 +33,8 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     // The classes a reader of an archived list must allow.
     static QSet<QString> archiveClasses();
-    // Registers this class and the item list's (done once at start-up).
-    static void registerArchiveClasses();
+    // Registers this class (done once at start-up; the item list registers its own).
+    static void registerArchiveClass();
 
     // A new library holding new items with the same keys and values, in the same order.
     std::shared_ptr<QVPropertyListLibrary> copy() const;

@@ -1,21 +1,24 @@
 #include "foundation/QVDelimitedData.h"
 
 #include "foundation/ZQDelimitedDataParser.h"
-#include "foundation/ZQTextFileDecoding.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
 
-QVDelimitedData QVDelimitedData::delimitedDataWithString(const QString &text, QChar delimiter)
+std::shared_ptr<QVDelimitedData> QVDelimitedData::delimitedDataWithString(const QString &text,
+                                                                          QChar delimiter)
 {
-    QVDelimitedData data;
-    data.initWithString(text, delimiter);
+    auto data = std::make_shared<QVDelimitedData>();
+    data->initWithString(text, delimiter);
     return data;
 }
 
-QVDelimitedData QVDelimitedData::delimitedDataWithContentsOfFile(const QString &path, QChar delimiter)
+std::shared_ptr<QVDelimitedData> QVDelimitedData::delimitedDataWithContentsOfFile(const QString &path,
+                                                                                  QChar delimiter)
 {
-    QVDelimitedData data;
-    data.initWithContentsOfFile(path, delimiter);
+    auto data = std::make_shared<QVDelimitedData>();
+    data->initWithContentsOfFile(path, delimiter);
     return data;
 }
 
@@ -31,7 +34,7 @@ void QVDelimitedData::initWithContentsOfFile(const QString &path, QChar delimite
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    getTabbedDataFromString(decodeTextFileBytes(file.readAll()));
+    getTabbedDataFromString(TextEncoding::decodeUtf8OrMacRoman(file.readAll()));
 }
 
 void QVDelimitedData::getTabbedDataFromString(const QString &text)
@@ -54,6 +57,7 @@ std::optional<QString> QVDelimitedData::titleForDataAtRow(qsizetype row) const
 void QVDelimitedData::setData(const QString &value, qsizetype row, qsizetype column)
 {
     (*_rows)[row][column] = value;
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(dataModelChangeNotification), this);
 }
 
 QMap<QString, QString> QVDelimitedData::dictionaryForRow(qsizetype row) const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // A table read from delimited text whose first line gives the column keys. Rows keep the
@@ -13,11 +14,15 @@ class QVDelimitedData
 {
 public:
     explicit QVDelimitedData(QChar delimiter = QLatin1Char('\t')) : _delimiter(delimiter) {}
+    // A table is the sender of its change notifications, so it is shared, never copied.
+    QVDelimitedData(const QVDelimitedData &) = delete;
+    QVDelimitedData &operator=(const QVDelimitedData &) = delete;
 
-    static QVDelimitedData delimitedDataWithString(const QString &text, QChar delimiter);
+    static std::shared_ptr<QVDelimitedData> delimitedDataWithString(const QString &text, QChar delimiter);
     // The bytes are read as UTF-8, or as Mac OS Roman when they are not valid UTF-8; a file
     // that cannot be read gives a table without column keys or rows.
-    static QVDelimitedData delimitedDataWithContentsOfFile(const QString &path, QChar delimiter);
+    static std::shared_ptr<QVDelimitedData> delimitedDataWithContentsOfFile(const QString &path,
+                                                                            QChar delimiter);
 
     void initWithString(const QString &text, QChar delimiter);
     void initWithContentsOfFile(const QString &path, QChar delimiter);

@@ -37,7 +37,7 @@ std::optional<ZQDelimitedDataParser::Lines> ZQDelimitedDataParser::parse(const Q
 
 void ZQDelimitedDataParser::processCharacter(QChar c)
 {
-    if (isIgnoredControl(c.unicode()))
+    if (isGremlin(c))
         return;
     switch (state) {
     case State::Start:

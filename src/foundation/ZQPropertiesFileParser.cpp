@@ -1,7 +1,7 @@
 #include "foundation/ZQPropertiesFileParser.h"
 
 #include "foundation/ZQStringUtilities.h"
-#include "foundation/ZQTextFileDecoding.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
 
@@ -10,11 +10,6 @@ namespace
 const QChar quote = QLatin1Char('"');
 const QChar backslash = QLatin1Char('\\');
 const QChar bang = QLatin1Char('!');
-
-bool isIgnoredControl(char16_t c)
-{
-    return c < 32 && c != '\t' && c != '\n' && c != '\r';
-}
 } // namespace
 
 ZQPropertiesFileParser::ZQPropertiesFileParser() : results(Dictionary()) {}
@@ -39,7 +34,7 @@ void ZQPropertiesFileParser::initForPropertyListItems()
 
 std::optional<ZQPropertiesFileParser::Dictionary> ZQPropertiesFileParser::parseData(const QByteArray &data)
 {
-    return parseString(decodeTextFileBytes(data));
+    return parseString(TextEncoding::decodeUtf8OrMacRoman(data));
 }
 
 std::optional<ZQPropertiesFileParser::Dictionary> ZQPropertiesFileParser::parseString(const QString &text)
@@ -60,7 +55,7 @@ std::optional<ZQPropertiesFileParser::Dictionary> ZQPropertiesFileParser::parseS
 
 void ZQPropertiesFileParser::processCharacter(QChar c)
 {
-    if (isIgnoredControl(c.unicode()))
+    if (isGremlin(c))
         return;
     switch (state) {
     case State::Key:
@@ -85,58 +80,53 @@ void ZQPropertiesFileParser::doInitialCharacter(QChar c)
 
 void ZQPropertiesFileParser::doKeyCharacter(QChar c)
 {
-    if (c == bang) {
+    // "!" starts a comment even inside a quoted span or after a backslash.
+    if (c == bang)
         state = State::Comment;
-    } else if (escape) {
-        if (c.unicode() >= 32) {
-            ckey += c;
-            escape = false;
-        } else {
-            valid = false;
-        }
-    } else if (c == backslash) {
-        escape = true;
-    } else if (c == QLatin1Char('=') && !hasQuote) {
+    else if (doEscapeOrQuote(ckey, c))
+        return;
+    else if (c == QLatin1Char('=') && !hasQuote)
         state = State::Value;
-    } else if (c == quote) {
-        if (hasQuote)
-            hasQuote = false;
-        else if (ckey.isEmpty())
-            hasQuote = true;
-        else
-            ckey += c;
-    } else {
+    else
         ckey += c;
-    }
 }
 
 void ZQPropertiesFileParser::doValueCharacter(QChar c)
 {
+    if (doEscapeOrQuote(cvalue, c))
+        return;
+    if (!hasQuote && (isPropertySeparator(c) || c == bang)) {
+        storeEntry();
+        state = c == bang ? State::Comment : State::Key;
+    } else {
+        cvalue += c;
+    }
+}
+
+bool ZQPropertiesFileParser::doEscapeOrQuote(QString &buffer, QChar c)
+{
     if (escape) {
+        // Only printable characters can be escaped; TAB or a line end here is a broken text.
         if (c.unicode() >= 32) {
-            cvalue += c;
+            buffer += c;
             escape = false;
         } else {
             valid = false;
         }
     } else if (c == backslash) {
         escape = true;
-    } else if (!hasQuote && isPropertySeparator(c)) {
-        storeEntry();
-        state = State::Key;
-    } else if (!hasQuote && c == bang) {
-        storeEntry();
-        state = State::Comment;
     } else if (c == quote) {
+        // A quote opens a span only at the start of a key or value.
         if (hasQuote)
             hasQuote = false;
-        else if (cvalue.isEmpty())
+        else if (buffer.isEmpty())
             hasQuote = true;
         else
-            cvalue += c;
+            buffer += c;
     } else {
-        cvalue += c;
+        return false;
     }
+    return true;
 }
 
 void ZQPropertiesFileParser::doCommentCharacter(QChar c)
@@ -202,7 +192,7 @@ ZQPropertiesFileParser::dictionaryFromFilename(const QString &path)
 std::shared_ptr<ZQPropertiesListItems>
 ZQPropertiesFileParser::propertyListItemsWithData(const QByteArray &data, bool acceptsSemicolon)
 {
-    return propertyListItemsWithString(decodeTextFileBytes(data), acceptsSemicolon);
+    return propertyListItemsWithString(TextEncoding::decodeUtf8OrMacRoman(data), acceptsSemicolon);
 }
 
 std::shared_ptr<ZQPropertiesListItems>

@@ -60,6 +60,8 @@ private:
     enum class State { Key, Value, Comment };
 
     void storeEntry();
+    // Escapes and quoted spans work alike in keys and values; true when c was taken.
+    bool doEscapeOrQuote(QString &buffer, QChar c);
 
     std::optional<Dictionary> results;
     std::shared_ptr<ZQPropertiesListItems> plitems;

@@ -1,8 +1,11 @@
 #include "foundation/ZQPropertiesListItem.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+
+ZEPHLOT_REGISTER_ARCHIVABLE(ZQPropertiesListItem)
 
 std::shared_ptr<ZQPropertiesListItem> ZQPropertiesListItem::propertiesListItemWithKey(const QString &key,
                                                                                       const QString &property)

@@ -25,7 +25,7 @@ public:
     // key=property with both escaped for the properties reader.
     QString propertiesListString() const;
 
-    // Archived as "p" (the property) and "k" (the key).
+    // The property under "p", the key under "k".
     QString classForCoder() const override { return QStringLiteral("ZQPropertiesListItem"); }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;

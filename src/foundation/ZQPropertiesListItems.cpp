@@ -4,6 +4,13 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
+ZEPHLOT_REGISTER_ARCHIVABLE(ZQPropertiesListItems)
+
+namespace
+{
+const QString itemsKey = QStringLiteral("items");
+}
+
 std::shared_ptr<ZQPropertiesListItems> ZQPropertiesListItems::propertiesListItems()
 {
     return std::make_shared<ZQPropertiesListItems>();
@@ -88,17 +95,18 @@ QString ZQPropertiesListItems::joined(QChar separator) const
 
 void ZQPropertiesListItems::encodeWithCoder(KeyedArchiver &coder) const
 {
-    QVariantList items;
-    items.reserve(plarr.size());
+    QVariantList list;
+    list.reserve(plarr.size());
     for (const Item &item : plarr)
-        items.append(archivableVariant(item));
-    coder.encodeObject(items, QStringLiteral("items"));
+        list.append(archivableVariant(item));
+    coder.encodeObject(list, itemsKey);
 }
 
 bool ZQPropertiesListItems::initWithCoder(KeyedUnarchiver &coder)
 {
     plarr.clear();
-    for (const QVariant &value : coder.decodeArrayForKey(QStringLiteral("items")).value_or(QVariantList())) {
+    const QVariantList list = coder.decodeArrayForKey(itemsKey).value_or(QVariantList());
+    for (const QVariant &value : list) {
         Item item = archivableCast<ZQPropertiesListItem>(value);
         if (!item) {
             coder.failWithError(QStringLiteral("A property list holds something other than a property."));
@@ -113,17 +121,3 @@ QSet<QString> ZQPropertiesListItems::archiveClasses()
 {
     return {QStringLiteral("ZQPropertiesListItems"), QStringLiteral("ZQPropertiesListItem")};
 }
-
-void ZQPropertiesListItems::registerArchiveClasses()
-{
-    ArchiveRegistry::registerClass<ZQPropertiesListItems>(QStringLiteral("ZQPropertiesListItems"));
-    ArchiveRegistry::registerClass<ZQPropertiesListItem>(QStringLiteral("ZQPropertiesListItem"));
-}
-
-namespace
-{
-const bool propertiesListItemsRegistered = [] {
-    ZQPropertiesListItems::registerArchiveClasses();
-    return true;
-}();
-} // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/ZQPropertiesListItem.h"
-#include "platform/Archivable.h"
 
 #include <QList>
 #include <QSet>
@@ -44,13 +43,12 @@ public:
     void removePropertyAtIndex(qsizetype index) { plarr.removeAt(index); }
     void insertProperty(const Item &item, qsizetype index) { plarr.insert(index, item); }
 
-    // Archived as the array of items under "items"; the classes a reader must allow.
+    // The item list under "items".
     QString classForCoder() const override { return QStringLiteral("ZQPropertiesListItems"); }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
+    // What a reader of an archived list must allow.
     static QSet<QString> archiveClasses();
-    // Registers the list and item classes (done once at start-up).
-    static void registerArchiveClasses();
 
 private:
     QString joined(QChar separator) const;

@@ -1,5 +1,7 @@
 #include "foundation/ZQStringUtilities.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -84,8 +86,7 @@ int roundToInt(double v)
 // Preferences are read at every call so that a change applies at once.
 std::optional<QString> preferenceString(const char *key)
 {
-    Q_UNUSED(key);
-    return std::nullopt;
+    return UserDefaults::standard().stringForKey(QString::fromLatin1(key));
 }
 
 // from_chars leaves the value alone when it is out of range: decide between infinity and 0 by
@@ -104,9 +105,21 @@ double outOfRangeMagnitude(const QByteArray &number)
     return scale < 0 ? 0.0 : std::numeric_limits<double>::infinity();
 }
 
-QString percentByte(unsigned char b)
+// The UTF-8 bytes of the text: ASCII letters, digits and the bytes keep() accepts stay, a space
+// may become "+", every other byte "%XX".
+template <typename Keep> QString percentEncoded(const QString &s, Keep keep, bool spaceAsPlus)
 {
-    return QString::asprintf("%%%02X", b);
+    QString out;
+    for (char ch : s.toUtf8()) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (spaceAsPlus && b == ' ')
+            out += QLatin1Char('+');
+        else if (isAsciiDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || keep(b))
+            out += QLatin1Char(ch);
+        else
+            out += QString::asprintf("%%%02X", b);
+    }
+    return out;
 }
 
 // Appends the characters of a run of decoded bytes: well-formed UTF-8 sequences become their
@@ -337,12 +350,7 @@ int countNewlinesInString(const QString &s)
 
 QString removeWhiteSpace(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (!isWhiteSpace(c))
-            out += c;
-    return out;
+    return QString(s).removeIf(isWhiteSpace);
 }
 
 QString removeLeadingWhiteSpace(const QString &s)
@@ -370,12 +378,7 @@ QString removeWhiteSpaceExceptQuoted(const QString &s, QChar quote)
 
 QString removeEOLchars(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (!isEOL(c))
-            out += c;
-    return out;
+    return QString(s).removeIf(isEOL);
 }
 
 QStringList linesFromString(const QString &s)
@@ -392,17 +395,15 @@ QStringList linesFromString(const QString &s)
     return lines;
 }
 
+bool isGremlin(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 32 && u != '\t' && u != '\n' && u != '\r';
+}
+
 QString zapGremlins(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 32 && u != '\t' && u != '\n' && u != '\r')
-            continue;
-        out += c;
-    }
-    return out;
+    return QString(s).removeIf(isGremlin);
 }
 
 QString zapGremlinsAndAppend(const QString &s, const QString &prefix)
@@ -435,32 +436,15 @@ QString HTMLSafeString(const QString &s)
 
 QString urlencode(const QString &s)
 {
-    QString out;
-    for (char ch : s.toUtf8()) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (b == ' ')
-            out += QLatin1Char('+');
-        else if (isAsciiDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '-' ||
-                 b == '.' || b == '_' || b == '~')
-            out += QLatin1Char(ch);
-        else
-            out += percentByte(b);
-    }
-    return out;
+    return percentEncoded(
+        s, [](unsigned char b) { return b == '-' || b == '.' || b == '_' || b == '~'; }, true);
 }
 
 QString encodePercentEncoding(const QString &s)
 {
     static const QByteArray marks("-_.!~*'();/?:@&=+$,");
-    QString out;
-    for (char ch : s.toUtf8()) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (isAsciiDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b && marks.contains(ch)))
-            out += QLatin1Char(ch);
-        else
-            out += percentByte(b);
-    }
-    return out;
+    return percentEncoded(
+        s, [](unsigned char b) { return b && marks.contains(static_cast<char>(b)); }, false);
 }
 
 QString decodePercentEncoding(const QString &s)

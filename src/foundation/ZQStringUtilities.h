@@ -49,6 +49,8 @@ QString removeLeadingWhiteSpace(const QString &s);
 QString removeWhiteSpaceExceptQuoted(const QString &s, QChar quote);
 QString removeEOLchars(const QString &s);
 QStringList linesFromString(const QString &s);
+// The control characters other than TAB, LF and CR, which readers of outside text ignore.
+bool isGremlin(QChar c);
 QString zapGremlins(const QString &s);
 QString zapGremlinsAndAppend(const QString &s, const QString &prefix);
 

@@ -1,5 +1,16 @@
 #include "foundation/ZQUUID.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+ZEPHLOT_REGISTER_ARCHIVABLE(ZQUUID)
+
+namespace
+{
+const QString archiveKey = QStringLiteral("uidata");
+}
+
 ZQUUID::ZQUUID() : _uuid(QUuid::createUuid()) {}
 
 std::shared_ptr<ZQUUID> ZQUUID::zquuid()
@@ -37,4 +48,22 @@ QString ZQUUID::stringValue() const
 QByteArray ZQUUID::data() const
 {
     return _uuid.toRfc4122();
+}
+
+void ZQUUID::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeObject(QVariant(data()), archiveKey);
+}
+
+bool ZQUUID::initWithCoder(KeyedUnarchiver &coder)
+{
+    const QByteArray bytes = coder.decodeDataForKey(archiveKey);
+    if (coder.failed())
+        return false;
+    if (bytes.size() < 16) {
+        coder.failWithError(QStringLiteral("An identifier holds %1 bytes instead of 16.").arg(bytes.size()));
+        return false;
+    }
+    _uuid = QUuid::fromRfc4122(bytes.left(16));
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Archivable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUuid>
@@ -9,7 +11,7 @@
 // An immutable RFC 4122 identifier. Instruments carry one as their lasting identity: XML files
 // store the text form, binary plots the 16 bytes. Holders share the object; two objects name
 // the same identifier only by isEqualToZQUUID (object identity is pointer identity).
-class ZQUUID
+class ZQUUID : public Archivable
 {
 public:
     // A fresh identifier.
@@ -30,7 +32,10 @@ public:
     QByteArray data() const;
     bool isEqualToZQUUID(const ZQUUID &other) const { return _uuid == other._uuid; }
 
-    static constexpr const char *archiveKey = "uidata";
+    // The 16 bytes as data under "uidata"; data shorter than 16 bytes fails the read.
+    QString classForCoder() const override { return QStringLiteral("ZQUUID"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
 private:
     QUuid _uuid;

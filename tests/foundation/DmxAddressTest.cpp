@@ -4,6 +4,7 @@
 
 #include "QtPrinters.h"
 #include "foundation/ZQStringUtilities.h"
+#include "platform/UserDefaults.h"
 
 #include <limits>
 
@@ -62,4 +63,58 @@ TEST(DmxAddressTest, DecodesDimmerTexts)
     EXPECT_EQ(decodeLastCharacterForDimmer("12 A"), 12);
     EXPECT_EQ(doublingOffset(), 20000);
     EXPECT_EQ(universeSeparator(), ".");
+}
+
+namespace
+{
+// Sets preferences for one test and removes them afterwards.
+class DmxPreferencesTest : public ::testing::Test
+{
+protected:
+    void set(const QVariant &value, const QString &key)
+    {
+        UserDefaults::standard().setObject(value, key);
+        keys.append(key);
+    }
+    void TearDown() override
+    {
+        for (const QString &key : keys)
+            UserDefaults::standard().removeObjectForKey(key);
+    }
+    QStringList keys;
+};
+} // namespace
+
+TEST_F(DmxPreferencesTest, UniverseSeparatorIsReadAtEveryCall)
+{
+    set(":", "universeSeparator");
+    EXPECT_EQ(ZQStringUtilities::encodeUniverseNotation(1025), "3:1");
+    EXPECT_EQ(decodeDimmerString("3:1"), 1025);
+    set("-", "universeSeparator");
+    EXPECT_EQ(decodeDimmerString("2-17"), 529);
+    EXPECT_EQ(decodeDimmerString("2.17"), 2);
+    set(",", "universeSeparator");
+    EXPECT_EQ(decodeDimmerString("2.17"), 2);
+    // An empty separator occurs in no text.
+    set("", "universeSeparator");
+    EXPECT_EQ(ZQStringUtilities::encodeUniverseNotation(513), "21");
+    EXPECT_EQ(decodeDimmerString("2.17"), 2);
+}
+
+TEST_F(DmxPreferencesTest, DoublingOffset)
+{
+    const struct {
+        QVariant preference;
+        int offset;
+    } cases[] = {{"abc", 20000}, {"0", 20000}, {"-5", 20000}, {"100", 100}, {"250x", 250}, {1000, 1000}};
+    for (const auto &c : cases) {
+        set(c.preference, "doubling_offset");
+        EXPECT_EQ(doublingOffset(), c.offset) << c.preference.toString().toStdString();
+    }
+    set("100", "doubling_offset");
+    EXPECT_EQ(decodeDimmerString("5 B"), 105);
+    EXPECT_EQ(decodeDimmerString("101 A"), 201);
+    set("1", "doubling_offset");
+    EXPECT_EQ(decodeDimmerString("2147483647 B"), std::numeric_limits<int>::max());
+    EXPECT_EQ(decodeDimmerString("-2147483648 A"), std::numeric_limits<int>::min());
 }

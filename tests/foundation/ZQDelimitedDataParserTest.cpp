@@ -7,8 +7,10 @@
 #include "foundation/ZQDelimitedDataParser.h"
 #include "foundation/ZQStringUtilities.h"
 
-#include <QDir>
+#include "platform/NotificationCenter.h"
+
 #include <QFile>
+#include <QTemporaryDir>
 
 using Lines = ZQDelimitedDataParser::Lines;
 
@@ -73,53 +75,72 @@ TEST(ZQDelimitedDataParserTest, LargeInputReadsInOnePass)
 
 TEST(QVDelimitedDataTest, FirstLineGivesTheColumnKeys)
 {
-    const QVDelimitedData headerOnly = QVDelimitedData::delimitedDataWithString("chan\tdim\n", '\t');
-    EXPECT_FALSE(headerOnly.columnKeys());
-    EXPECT_EQ(headerOnly.numberOfRows(), 0);
-    EXPECT_EQ(headerOnly.numberOfColumns(), 0);
-    EXPECT_FALSE(QVDelimitedData::delimitedDataWithString("\"a\n", '\t').rows());
+    const auto headerOnly = QVDelimitedData::delimitedDataWithString("chan\tdim\n", '\t');
+    EXPECT_FALSE(headerOnly->columnKeys());
+    EXPECT_EQ(headerOnly->numberOfRows(), 0);
+    EXPECT_EQ(headerOnly->numberOfColumns(), 0);
+    EXPECT_FALSE(QVDelimitedData::delimitedDataWithString("\"a\n", '\t')->rows());
 
-    const QVDelimitedData table = QVDelimitedData::delimitedDataWithString(
+    const auto table = QVDelimitedData::delimitedDataWithString(
         "chan\tdim\tcolor\tchan\n1\t2\n3\t4\tR02\t5\t6\t7\n\n", '\t');
-    ASSERT_EQ(table.numberOfRows(), 2);
-    EXPECT_EQ(table.numberOfColumns(), 4);
-    EXPECT_EQ(table.titleForColumnAtIndex(2), "color");
-    EXPECT_EQ(table.dataForRow(1, 4), "6");
-    EXPECT_EQ(table.titleForDataAtRow(0), "1 2");
-    EXPECT_EQ(table.titleForDataAtRow(1), "3 4 R02");
-    EXPECT_EQ(table.dictionaryForRow(0), (QMap<QString, QString>{{"chan", "1"}, {"dim", "2"}}));
-    EXPECT_EQ(table.dictionaryForRow(1),
+    ASSERT_EQ(table->numberOfRows(), 2);
+    EXPECT_EQ(table->numberOfColumns(), 4);
+    EXPECT_EQ(table->titleForColumnAtIndex(2), "color");
+    EXPECT_EQ(table->dataForRow(1, 4), "6");
+    EXPECT_EQ(table->titleForDataAtRow(0), "1 2");
+    EXPECT_EQ(table->titleForDataAtRow(1), "3 4 R02");
+    EXPECT_EQ(table->dictionaryForRow(0), (QMap<QString, QString>{{"chan", "1"}, {"dim", "2"}}));
+    EXPECT_EQ(table->dictionaryForRow(1),
               (QMap<QString, QString>{{"chan", "5"}, {"dim", "4"}, {"color", "R02"}}));
+
+    // An invalid or one-line text leaves the table as it was.
+    table->getTabbedDataFromString("x\ty\n");
+    EXPECT_EQ(table->numberOfRows(), 2);
 }
 
 TEST(QVDelimitedDataTest, TitlesOfShortRows)
 {
-    QVDelimitedData table = QVDelimitedData::delimitedDataWithString("k\nA,B,C,D\nA\n", ',');
+    QVDelimitedData table;
     table.setRows(QList<QStringList>{{"A", "B", "C", "D"}, {"A"}, {}});
     EXPECT_EQ(table.titleForDataAtRow(0), "A B C");
     EXPECT_EQ(table.titleForDataAtRow(1), "A");
     EXPECT_EQ(table.titleForDataAtRow(2), std::nullopt);
 }
 
+TEST(QVDelimitedDataTest, EditingPostsOneChangePerCall)
+{
+    const auto table = QVDelimitedData::delimitedDataWithString("a,b\n1,2\n", ',');
+    int posts = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+        "DataModelChange", table.get(), [&](const Notification &) { ++posts; });
+    table->setData("x", 0, 1);
+    table->setData("y", 0, 0);
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(table->rows()->at(0), QStringList({"y", "x"}));
+}
+
 TEST(QVDelimitedDataTest, ReadsFilesAsUtf8OrMacRoman)
 {
-    const QString dir = QDir::temp().filePath("zephlot-delimited-test");
-    QDir().mkpath(dir);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const struct {
         QByteArray bytes;
         QString value;
     } cases[] = {
         {"name\nB\xc3\xbchne\n", "B\u00fchne"},
+        // Not UTF-8: Mac OS Roman 0x9F is u-umlaut.
+        {"name\nB\x9fhne\n", "B\u00fchne"},
     };
     for (const auto &c : cases) {
-        QFile file(dir + "/t.txt");
+        QFile file(dir.filePath("t.txt"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
-        const QVDelimitedData table = QVDelimitedData::delimitedDataWithContentsOfFile(file.fileName(), '\t');
-        ASSERT_EQ(table.numberOfRows(), 1);
-        EXPECT_EQ(table.dataForRow(0, 0), c.value);
+        const auto table = QVDelimitedData::delimitedDataWithContentsOfFile(file.fileName(), '\t');
+        ASSERT_EQ(table->numberOfRows(), 1);
+        EXPECT_EQ(table->dataForRow(0, 0), c.value);
     }
-    EXPECT_FALSE(QVDelimitedData::delimitedDataWithContentsOfFile(dir + "/missing.txt", '\t').columnKeys());
-    QDir(dir).removeRecursively();
+    EXPECT_FALSE(
+        QVDelimitedData::delimitedDataWithContentsOfFile(dir.filePath("missing.txt"), '\t')->columnKeys());
 }

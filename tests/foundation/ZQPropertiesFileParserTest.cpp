@@ -4,6 +4,8 @@
 
 #include "QtPrinters.h"
 #include "foundation/ZQPropertiesFileParser.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +88,7 @@ TEST(ZQPropertiesFileParserTest, WrittenItemsReadBackEqual)
 
     const auto lines = ZQPropertiesFileParser::propertyListItemsWithString(items.propertyListString(), false);
     EXPECT_EQ(pairsOf(*lines), pairsOf(items));
+    EXPECT_EQ(lines->propertyListString(), items.propertyListString());
     const auto params =
         ZQPropertiesFileParser::propertyListItemsWithString(items.parameterListString(), true);
     EXPECT_EQ(pairsOf(*params), pairsOf(items));
@@ -130,6 +133,8 @@ TEST(ZQPropertiesFileParserTest, ReadsFilesAndBytes)
 {
     EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithData("name=B\xc3\xbchne\n"),
               Dictionary({{"name", "B\u00fchne"}}));
+    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithData("name=B\x9fhne\n"),
+              Dictionary({{"name", "B\u00fchne"}}));
     EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator("a=1;b=2"),
               Dictionary({{"a", "1"}, {"b", "2"}}));
 
@@ -157,5 +162,39 @@ TEST(ZQPropertiesFileParserTest, LargeInputReadsInOnePass)
     EXPECT_EQ(entries->size(), 20000);
     EXPECT_EQ(entries->value("key19999"), "value 19999 = \"q\"");
     // An unclosed quote swallows the rest and stores nothing.
-    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithString("\"" + QString("k=v\n").repeated(20000)), Dictionary());
+    EXPECT_EQ(ZQPropertiesFileParser::dictionaryWithString("\"" + QString("k=v\n").repeated(20000)),
+              Dictionary());
+}
+
+TEST(ZQPropertiesFileParserTest, ItemListsArchive)
+{
+    auto items = ZQPropertiesListItems::propertiesListItems();
+    items->addProperty("1;2", "a");
+    items->addProperty("", "");
+    items->addProperty("x", "a");
+    const std::optional<QByteArray> archive = KeyedArchiver::archivedData(ArchivableRef(items));
+    ASSERT_TRUE(archive);
+    const auto read = KeyedUnarchiver::unarchivedObjectOfClass<ZQPropertiesListItems>(
+        *archive, ZQPropertiesListItems::archiveClasses());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(pairsOf(*read), pairsOf(*items));
+    // The items' class must be allowed too.
+    EXPECT_FALSE(
+        KeyedUnarchiver::unarchivedObjectOfClass<ZQPropertiesListItems>(*archive, {"ZQPropertiesListItems"}));
+
+    // A list holding anything but items fails the read.
+    class Forged : public Archivable
+    {
+    public:
+        QString classForCoder() const override { return "ZQPropertiesListItems"; }
+        void encodeWithCoder(KeyedArchiver &coder) const override
+        {
+            coder.encodeObject(QVariantList{"not an item"}, "items");
+        }
+        bool initWithCoder(KeyedUnarchiver &) override { return false; }
+    };
+    const auto forged = KeyedArchiver::archivedData(ArchivableRef(std::make_shared<Forged>()));
+    ASSERT_TRUE(forged);
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<ZQPropertiesListItems>(
+        *forged, ZQPropertiesListItems::archiveClasses()));
 }

@@ -5,6 +5,8 @@
 #include "QtPrinters.h"
 
 #include "foundation/ZQUUID.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 namespace
 {
@@ -53,4 +55,41 @@ TEST(ZQUUIDTest, FreshIdentifiersDiffer)
     EXPECT_EQ(a.size(), 36);
     EXPECT_EQ(a, a.toUpper());
     EXPECT_FALSE(ZQUUID::zquuid()->isEqualToZQUUID(*ZQUUID::zquuid()));
+}
+
+TEST(ZQUUIDTest, ArchiveRoundTripAndShortData)
+{
+    const auto uuid = ZQUUID::zquuidWithString(sample);
+    const std::optional<QByteArray> archive = KeyedArchiver::archivedData(uuid);
+    ASSERT_TRUE(archive);
+    const auto read = KeyedUnarchiver::unarchivedObjectOfClass<ZQUUID>(*archive, {"ZQUUID"});
+    ASSERT_TRUE(read);
+    EXPECT_NE(read.get(), uuid.get());
+    EXPECT_TRUE(read->isEqualToZQUUID(*uuid));
+    // Not on the caller's allow-list: refused.
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<ZQUUID>(*archive, {}));
+
+    // Hand-made identifiers whose data is short, missing or of the wrong kind fail the read.
+    class Forged : public Archivable
+    {
+    public:
+        explicit Forged(QVariant value) : value(std::move(value)) {}
+        QString classForCoder() const override { return "ZQUUID"; }
+        void encodeWithCoder(KeyedArchiver &coder) const override { coder.encodeObject(value, "uidata"); }
+        bool initWithCoder(KeyedUnarchiver &) override { return false; }
+        QVariant value;
+    };
+    for (const QVariant &value : {QVariant(QByteArray(15, 'x')), QVariant(), QVariant(QString(sample))}) {
+        const auto forged = KeyedArchiver::archivedData(ArchivableRef(std::make_shared<Forged>(value)));
+        ASSERT_TRUE(forged);
+        QString error;
+        EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<ZQUUID>(*forged, {"ZQUUID"}, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // Longer data: the first 16 bytes count.
+    const auto longer = KeyedArchiver::archivedData(
+        ArchivableRef(std::make_shared<Forged>(uuid->data() + QByteArray("extra"))));
+    const auto fromLonger = KeyedUnarchiver::unarchivedObjectOfClass<ZQUUID>(*longer, {"ZQUUID"});
+    ASSERT_TRUE(fromLonger);
+    EXPECT_EQ(fromLonger->stringValue(), sample);
 }

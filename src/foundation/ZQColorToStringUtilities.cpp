@@ -1,0 +1,59 @@
+#include "foundation/ZQColorToStringUtilities.h"
+
+#include "foundation/ZQStringUtilities.h"
+
+namespace
+{
+
+struct Components {
+    QString red, green, rest;
+};
+
+// Red and green before the first two commas, and what follows them.
+std::optional<Components> splitComponents(const QString &text)
+{
+    const qsizetype first = text.indexOf(QLatin1Char(','));
+    if (first < 0)
+        return std::nullopt;
+    const qsizetype second = text.indexOf(QLatin1Char(','), first + 1);
+    if (second < 0)
+        return std::nullopt;
+    return Components{text.left(first), text.mid(first + 1, second - first - 1), text.mid(second + 1)};
+}
+
+} // namespace
+
+QString ZQColorToStringUtilities::stringWithColor(const Color &color)
+{
+    const Color rgb = color.colorUsingCalibratedRGB();
+    return QString::asprintf("%f , %f , %f , %f", rgb.redComponent(), rgb.greenComponent(),
+                             rgb.blueComponent(), rgb.alphaComponent());
+}
+
+std::optional<Color> ZQColorToStringUtilities::colorWithString(const QString &text)
+{
+    const std::optional<Components> parts = splitComponents(text);
+    if (!parts)
+        return std::nullopt;
+    const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
+    const QString blue = third < 0 ? parts->rest : parts->rest.left(third);
+    const float alpha = third < 0 ? 1.0f : leadingNumber(parts->rest.mid(third + 1));
+    return Color::colorWithCalibratedRed(leadingNumber(parts->red), leadingNumber(parts->green),
+                                         leadingNumber(blue), alpha);
+}
+
+void ZQColorToStringUtilities::qvglColor(GLColor &color, const QString &text)
+{
+    const std::optional<Components> parts = splitComponents(text);
+    if (!parts)
+        return;
+    const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
+    color = {leadingNumber(parts->red), leadingNumber(parts->green),
+             leadingNumber(third < 0 ? parts->rest : parts->rest.left(third))};
+}
+
+QString ZQColorToStringUtilities::stringWithGLColor(const GLColor &color)
+{
+    return QString::asprintf("%f , %f , %f", static_cast<double>(color[0]), static_cast<double>(color[1]),
+                             static_cast<double>(color[2]));
+}
