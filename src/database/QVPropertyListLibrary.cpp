@@ -7,7 +7,6 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 

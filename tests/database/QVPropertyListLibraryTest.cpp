@@ -159,7 +159,13 @@ TEST_F(QVPropertyListLibraryTest, TextFormsRoundTrip)
     ASSERT_TRUE(fromFile.exportToFileNamed(path("again.qvlamps")));
     EXPECT_EQ(readFile(path("again.qvlamps")), written);
 
-    EXPECT_EQ(pairs(*libraryWithText(library->xmlobject()->data().value_or(QString()))), pairs(*library));
+    // Through XML text, as a key stores its lamps.
+    const QByteArray xmlText = library->xmlobject()->nsdataWithDocType(QString("NO_PROLOG"));
+    const ZQXMLObjectPtr parsed = ZQXMLObject::rootWithData(xmlText);
+    ASSERT_TRUE(parsed) << xmlText.constData();
+    QVPropertyListLibrary fromXML;
+    fromXML.addToPropertiesListItemsFromXMLObject(*parsed);
+    EXPECT_EQ(pairs(fromXML), pairs(*library));
 }
 
 TEST_F(QVPropertyListLibraryTest, BytesThatAreNotUtf8ReadAsMacRoman)
