@@ -34,7 +34,7 @@ void QVPropertyListSheetController::addToDocumentClicked()
 int QVPropertyListSheetController::numberOfRows(QVListSheetTable table) const
 {
     if (table == QVListSheetTable::List)
-        return m_items->numberOfProperties();
+        return int(m_items->numberOfProperties());
     return m_library ? m_library->numberOfProperties() : 0;
 }
 
@@ -66,7 +66,7 @@ void QVPropertyListSheetController::setObjectValue(QVListSheetTable table, const
 
 int QVPropertyListSheetController::numberOfEntries() const
 {
-    return m_items->numberOfProperties();
+    return int(m_items->numberOfProperties());
 }
 
 void QVPropertyListSheetController::appendEmptyEntry()

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 
@@ -68,6 +70,27 @@ TEST_F(QVListSheetControllerTest, EntriesHoldingSeparatorsRoundTrip)
     sheet.okClicked();
     sheet.setParametersFromString(*sheet.returnString());
     EXPECT_EQ(sheet.parameters(), entries);
+}
+
+TEST_F(QVListSheetControllerTest, AnyEntriesSurviveJoiningAndSplitting)
+{
+    // Entries made of letters, separators and backslashes; a list whose last entry is empty
+    // loses it (as a trailing ";" adds no row), so the last entry is never empty here.
+    std::mt19937 random(17);
+    const QString alphabet = "a;\\";
+    for (int round = 0; round < 2000; ++round) {
+        QStringList entries;
+        const int count = 1 + int(random() % 4);
+        for (int e = 0; e < count; ++e) {
+            QString entry;
+            const int length = int(random() % 5) + (e == count - 1 ? 1 : 0);
+            for (int c = 0; c < length; ++c)
+                entry += alphabet.at(int(random() % alphabet.size()));
+            entries.append(entry);
+        }
+        const QString joined = QVListSheetController::joinedParameters(entries);
+        ASSERT_EQ(QVListSheetController::parametersFromString(joined), entries) << joined.toStdString();
+    }
 }
 
 TEST_F(QVListSheetControllerTest, OkAndCancelEndTheSheet)
