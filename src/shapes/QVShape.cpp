@@ -318,12 +318,12 @@ double QVShape::centery() const
 
 void QVShape::setCenterX(double x)
 {
-    setLocation(QPointF(x - _size.width() / 2, _location.y()));
+    setLocation(QPointF(x - _size.width() / 2, location().y()));
 }
 
 void QVShape::setCenterY(double y)
 {
-    setLocation(QPointF(_location.x(), y - _size.height() / 2));
+    setLocation(QPointF(location().x(), y - _size.height() / 2));
 }
 
 double QVShape::leftx() const

@@ -69,6 +69,46 @@ TEST_F(QVShapeDrawingTest, RedrawMarksOnlyThePlanForShapesNotInSections)
     EXPECT_FALSE(shape->shouldDrawInRect(QRectF(14, 14, 5, 5), &layer.view0));
 }
 
+// A shape that section views show, with a fixed area there.
+class SectionShape : public QVShape
+{
+public:
+    int plainDraws = 0, lighterDraws = 0;
+    bool canDrawInSection() const override { return true; }
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *) const override { return QRectF(100, 0, 10, 50); }
+    void drawWithSection(QPainter &, QVShapeSectionLayer *, const QRectF &) override { ++plainDraws; }
+    void drawWithSection(QPainter &, QVShapeSectionLayer *, const QRectF &, float lightness) override
+    {
+        lighterDraws += lightness == 0.75f;
+    }
+};
+
+TEST_F(QVShapeDrawingTest, SectionShapesMarkAndDrawInOpenSectionViews)
+{
+    FakeView front, side;
+    FakeSectionLayer section;
+    front.section = &section;
+    side.section = &section;
+    layer.document0.sections[1] = &side;
+    auto shape = std::make_shared<SectionShape>();
+    shape->init();
+    shape->setSize(QSizeF(10, 10));
+    layer.addObject(shape);
+    layer.view0.marked.clear();
+    shape->repaintInAllViews();
+    EXPECT_EQ(layer.view0.marked.size(), 1);
+    EXPECT_TRUE(front.marked.isEmpty()); // no front section window open
+    EXPECT_EQ(side.marked, QList<QRectF>{QRectF(97, -3, 16, 56)});
+
+    QImage image(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    shape->drawInSection(painter, &section, QRectF());
+    layer.dimmed = true;
+    shape->drawInSection(painter, &section, QRectF());
+    EXPECT_EQ(shape->plainDraws, 1);
+    EXPECT_EQ(shape->lighterDraws, 1);
+}
+
 TEST_F(QVShapeDrawingTest, HandlePoints)
 {
     const QRectF r(0, 0, 100, 50);
