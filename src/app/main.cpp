@@ -1,4 +1,8 @@
 // Entry point of the Zephlot desktop application.
+#include "database/QVFrameManager.h"
+#include "database/QVLampManager.h"
+#include "database/ui/QtListSheetRunner.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -24,6 +28,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
 
+    // Shared lists that instrument types and reports look up, released at termination.
+    QVLampManager::initSharedQVLampManagerWithStandardFiles();
+    QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+    QtListSheetRunner listSheets;
+    QVListSheetRunner::setShared(&listSheets);
+
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
@@ -37,5 +47,9 @@ int main(int argc, char **argv)
     window.addAction(quit);
     window.resize(800, 600);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    QVListSheetRunner::setShared(nullptr);
+    QVFrameManager::releaseSharedQVFrameManager();
+    QVLampManager::releaseSharedQVLampManager();
+    return status;
 }
