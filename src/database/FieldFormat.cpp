@@ -1,11 +1,42 @@
 #include "database/FieldFormat.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStringList>
 
 #include <charconv>
 #include <cmath>
+
+namespace
+{
+
+// Fonts archive inline by family name and point size; a family the machine lacks decodes as the
+// label font at that size.
+const bool fontArchiving = [] {
+    if (ArchiveRegistry::valueTypeFor(QMetaType::fromType<QFont>()))
+        return true;
+    ArchiveRegistry::registerValueType(
+        QMetaType::fromType<QFont>(), QStringLiteral("Font"),
+        [](const QVariant &value, KeyedArchiver &coder) {
+            const QFont font = value.value<QFont>();
+            coder.encodeObject(QVariant(font.family()), QStringLiteral("name"));
+            coder.encodeDouble(font.pointSizeF(), QStringLiteral("size"));
+        },
+        [](KeyedUnarchiver &coder) -> QVariant {
+            const QString name = coder.decodeStringForKey(QStringLiteral("name"));
+            const double size = coder.decodeDoubleForKey(QStringLiteral("size"));
+            if (coder.failed())
+                return {};
+            return FieldFormat::fontWithName(name, size).value_or(FieldFormat::labelFontOfSize(size));
+        });
+    return true;
+}();
+
+} // namespace
 
 namespace FieldFormat
 {

@@ -1,5 +1,9 @@
 #include "database/QVKindList.h"
 
+#include "platform/ArchiveRegistry.h"
+
+ZEPHLOT_REGISTER_ARCHIVABLE(QVKindList)
+
 QVPropertyFieldPtr QVKindList::newField() const
 {
     return std::make_shared<QVKind>();

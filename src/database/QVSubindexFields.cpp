@@ -1,5 +1,9 @@
 #include "database/QVSubindexFields.h"
 
+#include "platform/ArchiveRegistry.h"
+
+ZEPHLOT_REGISTER_ARCHIVABLE(QVSubindexFields)
+
 QVPropertyFieldPtr QVSubindexFields::newField() const
 {
     return std::make_shared<QVSubindexField>();
