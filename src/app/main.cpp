@@ -1,9 +1,12 @@
 // Entry point of the Zephlot desktop application.
+#include "database/QVDatabaseManager.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,6 +27,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
 
+    // The field schema comes first among the shared managers: every document's key copies it.
+    const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
+
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
@@ -37,5 +43,11 @@ int main(int argc, char **argv)
     window.addAction(quit);
     window.resize(800, 600);
     window.show();
-    return app.exec();
+    if (!fieldsLoaded)
+        QMessageBox::warning(&window, QStringLiteral("Zephlot"),
+                             QObject::tr("The standard field database could not be read. "
+                                         "Information fields will have no names."));
+    const int status = app.exec();
+    QVDatabaseManager::releaseSharedQVDatabaseManager();
+    return status;
 }
