@@ -500,6 +500,9 @@ qint64 QVDatabaseManager::subindexForKey(const QString &key) const
 
 QString QVDatabaseManager::keyForSubindex(qint64 parameter) const
 {
+    // A stored 0 means "no parameter" in both lists, so it never answers for a parameter number.
+    if (parameter < 0)
+        return {};
     for (const auto &field : m_lightInfoFields->fields()) {
         const auto info = std::dynamic_pointer_cast<QVSubindexField>(field);
         if (info && info->subindexIntValue() == parameter + 1)
@@ -507,7 +510,7 @@ QString QVDatabaseManager::keyForSubindex(qint64 parameter) const
     }
     for (const auto &field : m_subindexFields->fields()) {
         const auto subindex = std::dynamic_pointer_cast<QVSubindexField>(field);
-        if (subindex && subindex->subindexIntValue() == parameter)
+        if (subindex && parameter > 0 && subindex->subindexIntValue() == parameter)
             return subindex->key();
     }
     return {};
@@ -559,10 +562,6 @@ qint64 QVDatabaseManager::indexOfControlableLightInfoHumanKey(const QString &hum
         if (isColorTitle ? field->key() == ColorKey : field->humanKey() == humanKey)
             return i;
     }
-    if (isColorTitle)
-        for (qint64 i = 0; i < controllable.size(); ++i)
-            if (controllable.at(i)->humanKey() == humanKey)
-                return i;
     const qint64 subindex = m_subindexFields->indexOfFieldWithHumanKey(humanKey);
     return subindex == QVPropertyFields::NotFound ? -1 : controllable.size() + subindex;
 }

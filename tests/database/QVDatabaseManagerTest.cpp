@@ -140,6 +140,11 @@ TEST_F(QVDatabaseManagerTest, XMLWithMissingOrStrayPartsReadsWhatIsThere)
     EXPECT_TRUE(database->lightInfoFields().fields().isEmpty());
     EXPECT_TRUE(database->kinds().fields().isEmpty());
     EXPECT_EQ(database->categories(), QStringList({"Hidden", "", "Focus"}));
+
+    const QString longName(1 << 20, QChar('x'));
+    const auto large =
+        databaseFromXML("<qvdatabase>" + fields("lt_info_fields", info("chan", longName)) + "</qvdatabase>");
+    EXPECT_EQ(large->humanKeyForLightInfoKey("chan"), longName);
 }
 
 TEST_F(QVDatabaseManagerTest, SubindexLookups)
@@ -162,6 +167,9 @@ TEST_F(QVDatabaseManagerTest, SubindexLookups)
     EXPECT_EQ(database->keyForSubindex(2), "mpan");
     EXPECT_EQ(database->keyForSubindex(4), "both");
     EXPECT_TRUE(database->keyForSubindex(40).isNull());
+    // Fields without a parameter never answer for one.
+    EXPECT_TRUE(database->keyForSubindex(0).isNull());
+    EXPECT_TRUE(database->keyForSubindex(-1).isNull());
 }
 
 TEST_F(QVDatabaseManagerTest, ReportTitles)
@@ -466,6 +474,9 @@ TEST_F(QVDatabaseManagerTest, ShippedSchemaLoadsAndNamesEveryKey)
                             "cmymvr", "rgb", "rgba", "led7", "led7s", "led7+"})
         EXPECT_NE(shared->kindForID(key), nullptr) << key;
     EXPECT_EQ(shared->titleForReportColumnKey("space", false), "Space");
+    const auto again = databaseFromXML(text(*shared));
+    EXPECT_EQ(text(*databaseFromXML(text(*again))), text(*again));
+    EXPECT_EQ(again->lightInfoFields().fields().size(), shared->lightInfoFields().fields().size());
     EXPECT_TRUE(shared->hiddenForLightInfoKey("user2"));
     EXPECT_FALSE(shared->hiddenForLightInfoKey("user1"));
     // Mix parameters 18 to 32 map to their mix fields, and no two fields share a parameter.
