@@ -375,8 +375,12 @@ bool QVDatabaseManager::initSharedQVDatabaseManagerWithFile(const QString &path)
     } else {
         const QByteArray bytes = file.readAll();
         const auto root = ZQXMLObject::rootWithData(bytes);
-        if (root && root->ident() == QLatin1String("qvdatabase"))
+        if (bytes.isEmpty())
+            problem = QStringLiteral("the file is empty");
+        else if (root && root->ident() == QLatin1String("qvdatabase"))
             database->initWithXMLObject(*root);
+        else if (root || bytes.trimmed().startsWith('<'))
+            problem = QStringLiteral("it is not a readable <qvdatabase> document");
         else if (!database->initWithData(bytes, &problem))
             database = std::make_shared<QVDatabaseManager>();
         if (problem.isEmpty() && database->m_lightInfoFields->fields().isEmpty())
