@@ -1,14 +1,16 @@
 // Entry point of the Zephlot desktop application.
+#include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
 #include "database/QVLampManager.h"
 #include "database/ui/QtListSheetRunner.h"
+#include "platform/ui/QtDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTextStream>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -28,11 +30,17 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
 
-    // Shared lists that instrument types and reports look up, released at termination.
-    QVLampManager::initSharedQVLampManagerWithStandardFiles();
-    QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+    // Model code asks the user through these; without them it answers without blocking.
+    QtDialogs dialogs;
+    Dialogs::setShared(&dialogs);
     QtListSheetRunner listSheets;
     QVListSheetRunner::setShared(&listSheets);
+
+    // Shared managers in start-up order: the field schema first (every document's key copies
+    // it), then the lamp and frame lists that instrument types look up.
+    const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
+    QVLampManager::initSharedQVLampManagerWithStandardFiles();
+    QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
 
     // Stand-in window until the document window exists.
     QMainWindow window;
@@ -47,9 +55,16 @@ int main(int argc, char **argv)
     window.addAction(quit);
     window.resize(800, 600);
     window.show();
+    if (!fieldsLoaded)
+        QMessageBox::warning(&window, QStringLiteral("Zephlot"),
+                             QObject::tr("The standard field database could not be read. "
+                                         "Information fields will have no names."));
     const int status = app.exec();
-    QVListSheetRunner::setShared(nullptr);
+
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();
+    QVDatabaseManager::releaseSharedQVDatabaseManager();
+    QVListSheetRunner::setShared(nullptr);
+    Dialogs::setShared(nullptr);
     return status;
 }
