@@ -2,6 +2,8 @@
 
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLParser.h"
+#include "platform/RTFReader.h"
+#include "platform/RTFWriter.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -205,6 +207,16 @@ float ZQXMLObject::floatData() const
 double ZQXMLObject::cgfloatData() const
 {
     return leadingDouble(m_text);
+}
+
+StyledText ZQXMLObject::attributedData() const
+{
+    return RTFReader::readOrPlainText(m_text);
+}
+
+void ZQXMLObject::setAttributedData(const StyledText &text)
+{
+    assignText(QString::fromUtf8(RTFWriter::write(text)));
 }
 
 void ZQXMLObject::setIntegerData(qint64 value)

@@ -321,3 +321,26 @@ TEST(ZQXMLObjectTest, ClipboardRoundTrip)
     clipboard->setMimeData(mime);
     EXPECT_EQ(ZQXMLObject::rootFromPasteboard(clipboard), nullptr);
 }
+
+TEST(ZQXMLObjectTest, StyledTextAsRtf)
+{
+    StyledText styled;
+    styled.append(QStringLiteral("Front "), TextAttributes{});
+    TextAttributes bold;
+    bold.bold = true;
+    bold.fontSize = 14;
+    styled.append(QStringLiteral("wash \u00e9 & <more>"), bold);
+
+    auto notes = ZQXMLObject::objectWithIdent("notes");
+    notes->addChildWithIdent("note")->setAttributedData(styled);
+    EXPECT_TRUE(notes->childAtIndex(0)->data()->startsWith("{\\rtf"));
+
+    auto back = ZQXMLObject::rootWithData(notes->nsdataWithDocType(std::nullopt));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->oneForQuery("<notes><note>")->attributedData(), styled);
+
+    // Text that is not RTF reads as itself, unstyled.
+    auto plain = ZQXMLObject::objectWithIdent("p");
+    plain->setData(QStringLiteral("just words"));
+    EXPECT_EQ(plain->attributedData(), StyledText(QStringLiteral("just words")));
+}
