@@ -1,5 +1,6 @@
 #include "foundation/ZQXMLObject.h"
 
+#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLParser.h"
 
 #include <QClipboard>
@@ -216,7 +217,7 @@ ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data)
         ZQXMLParser parser;
         return parser.rootWithData(data);
     } catch (const std::exception &) {
-        qWarning("Exception parsing xml");
+        zqSystemLog(QStringLiteral("Exception parsing xml"));
         return nullptr;
     }
 }
@@ -227,7 +228,7 @@ ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text)
         ZQXMLParser parser;
         return parser.parseString(text);
     } catch (const std::exception &) {
-        qWarning("Exception parsing xml");
+        zqSystemLog(QStringLiteral("Exception parsing xml"));
         return nullptr;
     }
 }
@@ -684,5 +685,5 @@ void ZQXMLObject::showBasicErrorAlert(const QString &error, const QString &messa
     if (handler)
         handler(error, message);
     else
-        qWarning("%s", qUtf8Printable(error));
+        zqSystemLog(error);
 }

@@ -1,6 +1,7 @@
 #include "foundation/ZQXMLParser.h"
 
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQSystemLog.h"
 
 #include <QHashFunctions>
 #include <QStringDecoder>
@@ -138,7 +139,7 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
     }
     if (m_valid || m_state == Initial) {
         if (m_state == Initial) {
-            qWarning("Invalid XML");
+            zqSystemLog(QStringLiteral("Invalid XML"));
             ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
         }
     }
