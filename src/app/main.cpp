@@ -1,4 +1,6 @@
 // Entry point of the Zephlot desktop application.
+#include "foundation/ui/ZQMessageWindowController.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -23,6 +25,11 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Zephlot");
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
+
+    // The one message window; status messages reach it from here on.
+    (new ZQMessageWindowController)->awakeFromNib();
+    QObject::connect(&app, &QApplication::aboutToQuit,
+                     [] { ZQMessageWindowController::applicationWillTerminate(); });
 
     // Stand-in window until the document window exists.
     QMainWindow window;
