@@ -31,11 +31,8 @@ bool isLeadingBlank(QChar c)
 
 // The leading decimal number of a text, read the way the platform's lenient string-to-number
 // conversion does: blanks skipped, optional sign, as many digits as stand there; never localised.
-template <typename Int> Int leadingInteger(const std::optional<QString> &text)
+template <typename Int> Int leadingInteger(const QString &s)
 {
-    if (!text)
-        return 0;
-    const QString &s = *text;
     qsizetype i = 0;
     while (i < s.size() && isLeadingBlank(s[i]))
         ++i;
@@ -59,11 +56,8 @@ template <typename Int> Int leadingInteger(const std::optional<QString> &text)
     return value;
 }
 
-template <typename Real> Real leadingReal(const std::optional<QString> &text)
+template <typename Real> Real leadingReal(const QString &s)
 {
-    if (!text)
-        return 0;
-    const QString &s = *text;
     qsizetype i = 0;
     while (i < s.size() && isLeadingBlank(s[i]))
         ++i;
@@ -186,19 +180,27 @@ ZQXMLObject::ZQXMLObject(const ZQXMLObjectPtr &parent, const QString &ident)
 
 ZQXMLObject::~ZQXMLObject()
 {
-    // Release the subtree without recursion so that a deep tree cannot overflow the stack.
+    // Release the subtree without recursion so that a deep tree cannot overflow the stack:
+    // the outermost release drains one list per thread, into which every node released
+    // meanwhile hands its children.
     if (m_children.empty())
         return;
-    ZQXMLObjectList pending = std::move(m_children);
+    thread_local ZQXMLObjectList *draining = nullptr;
+    if (draining) {
+        for (auto &child : m_children)
+            draining->push_back(std::move(child));
+        return;
+    }
+    thread_local ZQXMLObjectList pending;
+    draining = &pending;
+    for (auto &child : m_children)
+        pending.push_back(std::move(child));
     while (!pending.empty()) {
         ZQXMLObjectPtr node = std::move(pending.back());
         pending.pop_back();
-        if (node && node.use_count() == 1 && !node->m_children.empty()) {
-            for (auto &child : node->m_children)
-                pending.push_back(std::move(child));
-            node->m_children.clear();
-        }
+        node.reset();
     }
+    draining = nullptr;
 }
 
 ZQXMLObjectPtr ZQXMLObject::objectWithIdent(const QString &ident)
@@ -265,37 +267,37 @@ ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QClipboard *pasteboard)
 
 bool ZQXMLObject::boolData() const
 {
-    return m_data && *m_data == QLatin1String("y");
+    return m_hasData && m_text == QLatin1String("y");
 }
 
 qint32 ZQXMLObject::intData() const
 {
-    return leadingInteger<qint32>(m_data);
+    return leadingInteger<qint32>(m_text);
 }
 
 qint64 ZQXMLObject::integerData() const
 {
-    return leadingInteger<qint64>(m_data);
+    return leadingInteger<qint64>(m_text);
 }
 
 float ZQXMLObject::floatData() const
 {
-    return leadingReal<float>(m_data);
+    return leadingReal<float>(m_text);
 }
 
 double ZQXMLObject::cgfloatData() const
 {
-    return leadingReal<double>(m_data);
+    return leadingReal<double>(m_text);
 }
 
 void ZQXMLObject::setIntegerData(qint64 value)
 {
-    m_data = integerText(value);
+    assignText(integerText(value));
 }
 
 void ZQXMLObject::setFloatData(double value)
 {
-    m_data = floatText(value);
+    assignText(floatText(value));
 }
 
 ZQXMLObjectPtr ZQXMLObject::appendNewChild(const QString &ident, bool isAttribute,
@@ -304,7 +306,7 @@ ZQXMLObjectPtr ZQXMLObject::appendNewChild(const QString &ident, bool isAttribut
     auto child = std::make_shared<ZQXMLObject>(ident);
     child->m_parent = weak_from_this();
     child->m_isAttribute = isAttribute;
-    child->m_data = std::move(data);
+    child->setData(data);
     m_children.push_back(child);
     return child;
 }
@@ -419,7 +421,7 @@ ZQXMLObjectPtr ZQXMLObject::childAtIndex(quint64 index) const
 
 bool ZQXMLObject::dataContainsNLCR() const
 {
-    return m_data && (m_data->contains(u'\n') || m_data->contains(u'\r'));
+    return m_hasData && (m_text.contains(u'\n') || m_text.contains(u'\r'));
 }
 
 QString ZQXMLObject::getPedigree() const
@@ -513,12 +515,14 @@ void ZQXMLObject::resetCurrent()
 
 ZQXMLObjectPtr ZQXMLObject::getChild()
 {
-    ZQXMLObjectPtr node = shared_from_this();
+    ZQXMLObject *node = this;
+    ZQXMLObjectPtr held; // keeps each parent alive while the walk climbs through it
     while (node) {
         if (node->m_currentChild < node->m_children.size())
             return node->m_children[node->m_currentChild++];
         node->m_currentChild = 0;
-        node = node->parent();
+        held = node->parent();
+        node = held.get();
     }
     return nullptr;
 }
@@ -542,8 +546,8 @@ QString ZQXMLObject::safeIdent() const
 QString ZQXMLObject::safeData() const
 {
     QString out;
-    if (m_data)
-        appendEscaped(out, *m_data);
+    if (m_hasData)
+        appendEscaped(out, m_text);
     return out;
 }
 
@@ -568,25 +572,25 @@ QString &ZQXMLObject::addXMLStringToMutableString(QString &out) const
     appendEscaped(out, m_ident);
     size_t attributes = 0;
     for (const auto &child : m_children) {
-        if (!child->m_isAttribute || !child->m_data)
+        if (!child->m_isAttribute || !child->m_hasData)
             continue;
         out += u' ';
         appendEscaped(out, child->m_ident);
         out += QLatin1String("=\"");
-        appendEscaped(out, *child->m_data);
+        appendEscaped(out, child->m_text);
         out += u'"';
         ++attributes;
     }
     if (attributes == m_children.size()) {
-        if (!m_data) {
+        if (!m_hasData) {
             // The reader keeps the blank of " />" in the identifier; not adding a second one
             // keeps such an element from growing a blank on every save.
             out += out.endsWith(u' ') ? QLatin1String("/>\n") : QLatin1String(" />\n");
             return out;
         }
-        if (!m_data->contains(u'\n')) {
+        if (!m_text.contains(u'\n')) {
             out += u'>';
-            appendEscaped(out, *m_data);
+            appendEscaped(out, m_text);
             out += QLatin1String("</");
             appendEscaped(out, m_ident);
             out += QLatin1String(">\n");
@@ -594,8 +598,8 @@ QString &ZQXMLObject::addXMLStringToMutableString(QString &out) const
         }
     }
     out += QLatin1String(">\n");
-    if (m_data && !m_data->isEmpty()) {
-        appendEscaped(out, *m_data);
+    if (m_hasData && !m_text.isEmpty()) {
+        appendEscaped(out, m_text);
         out += u'\n';
     }
     for (const auto &child : m_children) {

@@ -43,8 +43,12 @@ public:
     void setParent(const ZQXMLObjectPtr &parent) { m_parent = parent; }
     const QString &ident() const { return m_ident; }
     void setIdent(const QString &ident) { m_ident = ident; }
-    const std::optional<QString> &data() const { return m_data; }
-    void setData(const std::optional<QString> &data) { m_data = data; }
+    std::optional<QString> data() const { return m_hasData ? std::optional(m_text) : std::nullopt; }
+    void setData(const std::optional<QString> &data)
+    {
+        m_text = data.value_or(QString());
+        m_hasData = data.has_value();
+    }
     bool isAttribute() const { return m_isAttribute; }
     void setIsAttribute(bool isAttribute) { m_isAttribute = isAttribute; }
     const ZQXMLObjectList &children() const { return m_children; }
@@ -97,7 +101,7 @@ public:
 
     // The walk cursor used by ZQXMLTreeIterator.
     void resetCurrent();
-    void jumpToEnd() { m_currentChild = m_children.size(); }
+    void jumpToEnd() { m_currentChild = quint32(m_children.size()); }
     ZQXMLObjectPtr getChild();
 
     // Writing
@@ -128,7 +132,15 @@ private:
     std::weak_ptr<ZQXMLObject> m_parent;
     ZQXMLObjectList m_children;
     QString m_ident;
-    std::optional<QString> m_data;
+    void assignText(QString text)
+    {
+        m_text = std::move(text);
+        m_hasData = true;
+    }
+
+    // Packed: a plot holds tens of thousands of nodes.
+    QString m_text;
+    quint32 m_currentChild = 0;
+    bool m_hasData = false;
     bool m_isAttribute = false;
-    quint64 m_currentChild = 0;
 };

@@ -2,9 +2,13 @@
 
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
+#include "platform/TextEncoding.h"
 
 #include <QHashFunctions>
-#include <QStringDecoder>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -59,19 +63,149 @@ void appendCharacter(QString &out, char32_t ch)
 
 } // namespace
 
-ZQXMLParser::ZQXMLParser() : m_xroot(std::make_shared<ZQXMLObject>())
+// Nodes of one parse are carved from shared blocks that go when the last node goes: a plot
+// has tens of thousands of small elements, and one allocation each dominated reading time.
+// The parser holds one reference and every node carved from the arena one more.
+class ZQXMLParser::NodeArena
+{
+public:
+    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void release()
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    ~NodeArena()
+    {
+        // Keep a few blocks for the next document: start-up reads many library files, and
+        // fresh memory costs a page fault per page.
+        std::lock_guard lock(spareMutex());
+        auto &spare = spareBlocks();
+        for (auto &block : m_blocks) {
+            if (spare.size() >= kMaxSpareBlocks)
+                break;
+            spare.push_back(std::move(block));
+        }
+    }
+
+    void *allocate(size_t bytes, size_t align)
+    {
+        size_t offset = (m_used + align - 1) & ~(align - 1);
+        if (m_blocks.empty() || offset + bytes > kBlockSize) {
+            if (bytes > kBlockSize)
+                return m_large.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
+            m_blocks.push_back(takeBlock());
+            offset = 0;
+        }
+        m_used = offset + bytes;
+        return m_blocks.back().get() + offset;
+    }
+
+private:
+    using Block = std::unique_ptr<std::byte[]>;
+    static constexpr size_t kBlockSize = 256 * 1024;
+    static constexpr size_t kMaxSpareBlocks = 32;
+
+    static std::mutex &spareMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<Block> &spareBlocks()
+    {
+        static std::vector<Block> blocks;
+        return blocks;
+    }
+    static Block takeBlock()
+    {
+        {
+            std::lock_guard lock(spareMutex());
+            auto &spare = spareBlocks();
+            if (!spare.empty()) {
+                Block block = std::move(spare.back());
+                spare.pop_back();
+                return block;
+            }
+        }
+        return std::make_unique_for_overwrite<std::byte[]>(kBlockSize);
+    }
+
+    std::atomic<size_t> m_refs{1};
+    std::vector<Block> m_blocks;
+    std::vector<Block> m_large;
+    size_t m_used = 0;
+};
+
+template <typename T> struct ZQXMLParser::ArenaAllocator {
+    using value_type = T;
+    explicit ArenaAllocator(NodeArena *a) : arena(a) {}
+    template <typename U> ArenaAllocator(const ArenaAllocator<U> &other) : arena(other.arena) {}
+    T *allocate(size_t n)
+    {
+        T *memory = static_cast<T *>(arena->allocate(n * sizeof(T), alignof(T)));
+        arena->retain();
+        return memory;
+    }
+    void deallocate(T *, size_t) noexcept { arena->release(); }
+    template <typename U> bool operator==(const ArenaAllocator<U> &other) const
+    {
+        return arena == other.arena;
+    }
+    NodeArena *arena;
+};
+
+// Short element texts are copied into shared string blocks, each text a view into its block
+// that owns a reference to it, so that reading a text costs no allocation. Long texts get
+// their own string, which bounds what a kept short text can hold on to.
+class ZQXMLParser::TextPool
+{
+public:
+    QString make(QStringView text)
+    {
+        if (text.isEmpty())
+            return QString();
+        if (text.size() > kMaxPooled)
+            return text.toString();
+        if (m_used + text.size() + 1 > m_block.size()) {
+            m_block = QString(kBlockChars, Qt::Uninitialized);
+            m_used = 0;
+        }
+        QString::DataPointer &block = m_block.data_ptr();
+        char16_t *start = block.data() + m_used;
+        std::copy(text.utf16(), text.utf16() + text.size(), start);
+        start[text.size()] = 0;
+        m_used += text.size() + 1;
+        block.d_ptr()->ref();
+        return QString(QString::DataPointer(block.d_ptr(), start, text.size()));
+    }
+
+private:
+    static constexpr qsizetype kMaxPooled = 256;
+    static constexpr qsizetype kBlockChars = 8192;
+    QString m_block;
+    qsizetype m_used = 0;
+};
+ZQXMLParser::ZQXMLParser()
+    : m_xroot(std::make_shared<ZQXMLObject>()), m_arena(new NodeArena),
+      m_textPool(std::make_unique<TextPool>())
 {
     m_open.push_back(m_xroot.get());
+    m_openStart.push_back(0);
+}
+
+ZQXMLParser::~ZQXMLParser()
+{
+    // Nodes go before the arena reference that the parser holds.
+    m_scratch.clear();
+    m_open.clear();
+    m_xroot.reset();
+    m_arena->release();
 }
 
 QString ZQXMLParser::decodeBytes(const QByteArray &data)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
-    // Mac OS Roman table pending; every byte is accepted.
-    return QString::fromLatin1(data);
+    return TextEncoding::decodeUtf8OrMacRoman(data);
 }
 
 ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
@@ -103,18 +237,43 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && m_valid) {
-        const char16_t c = p[i];
-        // Runs of plain characters in text and in tags are taken whole; the result is the same
-        // as stepping through them one by one.
-        if (m_state == Data && c >= 32 && c != '<' && c != '&') {
-            qsizetype j = i + 1;
+        // Runs of plain characters in text and whole plain tags are taken at once; the result
+        // is the same as stepping through them one by one.
+        if (m_state == Data) {
+            if (m_current.isEmpty()) {
+                while (i < n && isEOL(p[i]))
+                    ++i;
+            }
+            qsizetype j = i;
             while (j < n && p[j] != '<' && p[j] != '&' && !isDropped(p[j]))
                 ++j;
-            m_current.append(reinterpret_cast<const QChar *>(p + i), j - i);
+            const QStringView run(p + i, j - i);
             i = j;
-            continue;
-        }
-        if (m_state == Tag && m_currentTag.size() >= 3 && c != '>' && c != '<' && c != '&' && !isDropped(c)) {
+            if (i + 1 < n && p[i] == '<' && p[i + 1] != '!') {
+                qsizetype k = i + 1;
+                while (k < n && p[k] != '>' && p[k] != '<' && p[k] != '&' && !isDropped(p[k]))
+                    ++k;
+                if (k < n && p[k] == '>') {
+                    // What tagBegin does, without filling the tag buffer.
+                    m_precomment = m_state;
+                    m_state = Tag;
+                    m_referenceQuotes.clear();
+                    QStringView text = run;
+                    if (!m_current.isEmpty()) {
+                        m_current.append(run);
+                        text = m_current;
+                    }
+                    finishTag(QStringView(p + i + 1, k - i - 1), text);
+                    i = k + 1;
+                    continue;
+                }
+            }
+            if (!run.isEmpty())
+                m_current.append(run);
+            if (i >= n)
+                break;
+        } else if (const char16_t c = p[i]; m_state == Tag && m_currentTag.size() >= 3 && c != '>' &&
+                                            c != '<' && c != '&' && !isDropped(c)) {
             qsizetype j = i + 1;
             while (j < n && p[j] != '>' && p[j] != '<' && p[j] != '&' && !isDropped(p[j]))
                 ++j;
@@ -122,26 +281,28 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
             i = j;
             continue;
         }
-        processCharacter(c);
+        processCharacter(p[i]);
         ++i;
     }
 
+    const bool complete = isComplete();
+    const ZQXMLObject *unclosed = currentObject();
+    const QString unclosedName = unclosed && !unclosed->ident().isEmpty()
+                                     ? unclosed->ident() + QStringLiteral(" not closed")
+                                     : QStringLiteral("no element");
+    while (!m_open.empty())
+        closeElement();
     if (m_valid && m_state != Initial) {
-        if (!isComplete()) {
-            const ZQXMLObject *open = currentObject();
-            printError(QStringLiteral("Parse Error: unexpected end of text"),
-                       open && !open->ident().isEmpty() ? open->ident() + QStringLiteral(" not closed")
-                                                        : QStringLiteral("no element"));
+        if (!complete) {
+            printError(QStringLiteral("Parse Error: unexpected end of text"), unclosedName);
             return nullptr;
         }
         m_xroot->setParent(nullptr);
         return m_xroot;
     }
-    if (m_valid || m_state == Initial) {
-        if (m_state == Initial) {
-            zqSystemLog(QStringLiteral("Invalid XML"));
-            ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
-        }
+    if (m_state == Initial) {
+        zqSystemLog(QStringLiteral("Invalid XML"));
+        ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
     }
     return nullptr;
 }
@@ -153,7 +314,7 @@ bool ZQXMLParser::isComplete() const
     const ZQXMLObject *open = currentObject();
     if (!open)
         return true;
-    const bool fragment = open == m_xroot.get() && !m_roottagged && m_xroot->numberOfChildren() > 0;
+    const bool fragment = open == m_xroot.get() && !m_roottagged && m_scratch.size() > m_openStart.back();
     return fragment && m_state == Data;
 }
 
@@ -333,7 +494,8 @@ void ZQXMLParser::doPrologCharacter(char16_t c)
 void ZQXMLParser::dataBegin()
 {
     m_state = Data;
-    m_current.resize(0);
+    if (!m_current.isEmpty())
+        m_current.resize(0);
 }
 
 void ZQXMLParser::tagBegin()
@@ -375,17 +537,22 @@ ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, QStringView ident, boo
         fail(QStringLiteral("Parse Error: too many elements"));
         return nullptr;
     }
-    auto child = std::make_shared<ZQXMLObject>(internedIdent(ident));
-    child->m_parent = parent->weak_from_this();
-    child->m_isAttribute = isAttribute;
-    parent->m_children.push_back(child);
-    return child.get();
+    auto child =
+        std::allocate_shared<ZQXMLObject>(ArenaAllocator<ZQXMLObject>(m_arena), internedIdent(ident));
+    ZQXMLObject *made = child.get();
+    made->m_parent = parent->weak_from_this();
+    made->m_isAttribute = isAttribute;
+    // Children wait in one shared list until their parent closes, which then takes them in one
+    // allocation; the parent is the current element or the element whose tag is being read.
+    m_scratch.push_back(std::move(child));
+    return made;
 }
 
-void ZQXMLParser::openElement(ZQXMLObject *element)
+void ZQXMLParser::openElement(ZQXMLObject *element, size_t childrenStart)
 {
     if (!element) {
-        m_open.clear();
+        while (!m_open.empty())
+            closeElement();
         return;
     }
     if (m_open.size() >= MaxDepth) {
@@ -393,39 +560,59 @@ void ZQXMLParser::openElement(ZQXMLObject *element)
         return;
     }
     m_open.push_back(element);
+    m_openStart.push_back(childrenStart);
 }
 
 void ZQXMLParser::closeElement()
 {
-    if (!m_open.empty())
-        m_open.pop_back();
+    if (m_open.empty())
+        return;
+    ZQXMLObject *element = m_open.back();
+    const size_t start = m_openStart.back();
+    m_open.pop_back();
+    m_openStart.pop_back();
+    if (start >= m_scratch.size())
+        return;
+    auto first = m_scratch.begin() + qsizetype(start);
+    element->m_children.reserve(element->m_children.size() + (m_scratch.end() - first));
+    std::move(first, m_scratch.end(), std::back_inserter(element->m_children));
+    m_scratch.erase(first, m_scratch.end());
 }
 
 void ZQXMLParser::tagFinish()
 {
-    if (m_currentTag.startsWith(u'/')) {
+    finishTag(m_currentTag, m_current);
+}
+
+// Acts on a complete tag; text is what the data state has collected since the last tag.
+void ZQXMLParser::finishTag(QStringView tag, QStringView text)
+{
+    if (tag.startsWith(u'/')) {
         ZQXMLObject *open = currentObject();
-        const QStringView closing = QStringView(m_currentTag).sliced(1);
-        if (open && open->m_ident == closing) {
-            open->m_data = removeEOL(m_current).toString();
+        if (open && open->m_ident == tag.sliced(1)) {
+            open->assignText(m_textPool->make(removeEOL(text)));
             closeElement();
         } else {
+            if (text.constData() != m_current.constData())
+                m_current = text.toString();
             printError(QStringLiteral("Parse Error: mismatched tag"),
-                       m_currentTag + QStringLiteral(" != ") +
+                       tag.toString() + QStringLiteral(" != ") +
                            (open ? open->m_ident : QStringLiteral("(null)")));
             m_valid = false;
             return;
         }
     } else {
-        const bool empty = m_currentTag.endsWith(u'/');
-        if (m_currentTag.contains(u'=')) {
-            processTagThatIncludesAttributes(QString(m_currentTag.constData(), m_currentTag.size()));
+        const bool empty = tag.endsWith(u'/');
+        if (std::find(tag.begin(), tag.end(), u'=') != tag.end()) {
+            processTagThatIncludesAttributes(tag.toString());
         } else if (m_roottagged) {
             ZQXMLObject *open = currentObject();
-            if (open)
-                openElement(newElement(open, cleanTagView(m_currentTag)));
+            if (open) {
+                ZQXMLObject *element = newElement(open, cleanTagView(tag));
+                openElement(element, m_scratch.size());
+            }
         } else {
-            m_xroot->m_ident = internedIdent(cleanTagView(m_currentTag));
+            m_xroot->m_ident = internedIdent(cleanTagView(tag));
             m_roottagged = true;
         }
         if (!m_valid)
@@ -460,13 +647,15 @@ void ZQXMLParser::processTagThatIncludesAttributes(const QString &tag)
         // The element becomes the document's root and the empty first root is dropped.
         m_roottagged = true;
         ZQXMLObjectPtr held = element->shared_from_this();
-        if (ZQXMLObjectPtr oldParent = element->parent())
-            oldParent->removeChild(held);
         held->m_parent.reset();
         m_xroot = held;
+        // Whatever the dropped root held goes with it; the element's attributes follow it.
+        m_scratch.erase(m_scratch.begin(), m_scratch.begin() + qsizetype(m_attribElementIndex) + 1);
+        m_attribElementIndex = size_t(-1);
         m_open.clear();
+        m_openStart.clear();
     }
-    openElement(element);
+    openElement(element, m_attribElementIndex + 1);
 }
 
 void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromReference)
@@ -494,11 +683,13 @@ void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromReference)
 void ZQXMLParser::doInitialAttribTagCharacter(char16_t c)
 {
     if (c == '=') {
+        m_attribElementIndex = m_scratch.size();
         m_currentAttribTagObject = newElement(currentObject(), m_currentTag);
         m_atstate = 1;
         m_currentTag.resize(0);
     } else if (isWhiteSpace(c)) {
         if (!m_currentTag.isEmpty()) {
+            m_attribElementIndex = m_scratch.size();
             m_currentAttribTagObject = newElement(currentObject(), m_currentTag);
             m_atstate = 3;
             m_currentTag.resize(0);
@@ -515,7 +706,7 @@ void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
             m_atstate = 2;
         } else {
             if (m_currentAttribTagObject)
-                m_currentAttribTagObject->m_data = m_currentTag;
+                m_currentAttribTagObject->assignText(m_currentTag);
             m_atstate = -1;
         }
     } else if (isWhiteSpace(c) && m_currentTag.isEmpty()) {
@@ -546,7 +737,7 @@ void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReferen
         }
         if (c == m_stringterminator) {
             if (m_currentAttribTagChild)
-                m_currentAttribTagChild->m_data = m_currentTag;
+                m_currentAttribTagChild->assignText(m_currentTag);
             m_atstate = 3;
             m_currentTag.resize(0);
             return;

@@ -20,9 +20,10 @@ public:
     // Bounds that keep a crafted file from exhausting memory or the stack.
     static constexpr qint64 MaxInputBytes = qint64(256) << 20;
     static constexpr size_t MaxDepth = 1000;
-    static constexpr qint64 MaxElements = 16'000'000;
+    static constexpr qint64 MaxElements = 8'000'000;
 
     ZQXMLParser();
+    ~ZQXMLParser();
     static std::unique_ptr<ZQXMLParser> parser() { return std::make_unique<ZQXMLParser>(); }
 
     ZQXMLObjectPtr root() const { return m_xroot; }
@@ -57,6 +58,7 @@ private:
     void commentBegin();
     void prologBegin();
     void tagFinish();
+    void finishTag(QStringView tag, QStringView text);
     void processTagThatIncludesAttributes(const QString &tag);
     void processAttributeTagCharacter(char16_t c, bool fromReference);
     void doInitialAttribTagCharacter(char16_t c);
@@ -68,7 +70,7 @@ private:
 
     ZQXMLObject *currentObject() const { return m_open.empty() ? nullptr : m_open.back(); }
     ZQXMLObject *newElement(ZQXMLObject *parent, QStringView ident, bool isAttribute = false);
-    void openElement(ZQXMLObject *element);
+    void openElement(ZQXMLObject *element, size_t childrenStart);
     void closeElement();
     void fail(const QString &message);
     QString shownCurrent() const;
@@ -85,6 +87,9 @@ private:
     QString m_currentTag;
     QString m_currentComment;
     std::vector<ZQXMLObject *> m_open; // the open elements; the last is the current object
+    std::vector<size_t> m_openStart;   // where each open element's children begin in m_scratch
+    std::vector<ZQXMLObjectPtr> m_scratch;
+    size_t m_attribElementIndex = 0;
     ZQXMLObjectPtr m_xroot;
     qint32 m_atstate = 0;
     ZQXMLObject *m_currentAttribTagObject = nullptr;
@@ -95,4 +100,9 @@ private:
     std::vector<qsizetype> m_referenceQuotes; // positions in the tag of quotes made by references
     qint64 m_elementCount = 0;
     std::array<QString, 256> m_identCache;
+    class NodeArena;
+    class TextPool;
+    template <typename T> struct ArenaAllocator;
+    NodeArena *m_arena;
+    std::unique_ptr<TextPool> m_textPool;
 };

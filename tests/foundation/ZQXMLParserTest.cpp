@@ -186,8 +186,9 @@ TEST(ZQXMLParserTest, FatalErrors)
         StatusRecorder status;
         EXPECT_EQ(parse(kProlog + c.body + "\n"), nullptr) << c.body.toStdString();
         EXPECT_EQ(status.levelOf(c.message), qint64(c.level)) << c.body.toStdString();
-        if (!c.explanation.isEmpty())
+        if (!c.explanation.isEmpty()) {
             EXPECT_TRUE(status.has(c.explanation, 4)) << c.body.toStdString();
+        }
     }
 }
 
@@ -244,7 +245,6 @@ TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
 
 TEST(ZQXMLParserTest, BytesAreUtf8ElseMacRoman)
 {
-    GTEST_SKIP() << "Mac OS Roman decoding not wired yet";
     auto root = ZQXMLObject::rootWithData("<?xml version=\"1.0\"?>\n<a>caf\x8e</a>\n");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->data(), "café");
@@ -266,4 +266,34 @@ TEST(ZQXMLParserTest, HelperFunctions)
     EXPECT_EQ(ZQXMLParser::decodeCharacter(u"x41"), U'A');
     EXPECT_EQ(ZQXMLParser::decodeCharacter(u"X4g1"), U'\u0401');
     EXPECT_EQ(ZQXMLParser::decodeCharacter(u"x110000"), 0u);
+}
+
+TEST(ZQXMLParserTest, WrittenTreeReadsBackTheSame)
+{
+    auto plot = ZQXMLObject::objectWithIdent("qvplot");
+    plot->addChildWithIdent("version", "3.5");
+    auto layer = plot->addChildWithIdent("layers")->addChildWithIdent("layer");
+    layer->addAttributeChildWithIdent("name", "Lights & \"Sound\" <1>");
+    layer->addChildWithIdent("note", "line one\nline two\n\ttabbed");
+    layer->addChildWithIdent("ctrl", QString("bell\x07") + QChar(0x1F));
+    layer->addChildWithIdent("unicode", QString::fromUtf8("Gel R02 \xe2\x80\x94 \xf0\x9f\x92\xa1 \xc3\xa9"));
+    layer->addChildWithIdent("empty", "");
+    layer->addChildWithIdent("x", 12.5);
+    layer->addChildWithIdent("n", qint64(-1));
+    const QByteArray written = plot->nsdataWithDocType(std::nullopt);
+    auto back = ZQXMLObject::rootWithData(written);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->nsdataWithDocType(std::nullopt), written);
+    EXPECT_EQ(back->oneForQuery("<qvplot><layers><layer><name>")->data(), "Lights & \"Sound\" <1>");
+    EXPECT_EQ(back->oneForQuery("<qvplot><layers><layer><ctrl>")->data(), QString("bell\x07") + QChar(0x1F));
+}
+
+TEST(ZQXMLParserTest, RootReplacedByFirstElementWithAttributes)
+{
+    // An empty element with attributes before the root is dropped with the empty first root.
+    auto root = parse(kProlog + "<p k=\"1\"/>\n<q k=\"2\">\n<c>3</c>\n</q>\n<r z=\"1\"/>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->ident(), "q");
+    EXPECT_EQ(root->parent(), nullptr);
+    EXPECT_EQ(root->xmlString(), "<q k=\"2\">\n<c>3</c>\n</q>\n");
 }

@@ -54,8 +54,9 @@ void compare(const ZQXMLObjectPtr &node, const Element &expected, const QString 
     }
     EXPECT_EQ(attributes, expected.attributes) << path.toStdString();
     ASSERT_EQ(elements.size(), expected.children.size()) << path.toStdString();
-    if (expected.children.empty())
+    if (expected.children.empty()) {
         EXPECT_EQ(node->data().value_or(""), expected.text) << path.toStdString();
+    }
     for (size_t i = 0; i < elements.size(); ++i)
         compare(elements[i], expected.children[i], path);
 }

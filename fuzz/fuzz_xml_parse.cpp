@@ -1,0 +1,46 @@
+// libFuzzer harness for the XML reader: any bytes must parse or fail cleanly, and a tree that
+// was read must write, read again and answer queries without fault.
+//
+//   make fuzz
+//   build/fuzz/fuzz_xml_parse -max_len=16384 -timeout=5 build/fuzz/corpus ../shared/testdata/xml/*/
+#include "foundation/ZQXMLObject.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler(quiet);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    ZQXMLObjectPtr root = ZQXMLObject::rootWithData(bytes);
+    if (!root)
+        return 0;
+    const QByteArray written = root->nsdataWithDocType(std::nullopt);
+    if (ZQXMLObjectPtr again = ZQXMLObject::rootWithData(written))
+        again->nsdataWithDocType(QStringLiteral("NO_PROLOG"));
+    if (root->numberOfChildren() > 0) {
+        const ZQXMLObjectPtr first = root->childAtIndex(0);
+        const QString query = first->getPedigree();
+        root->allForQuery(query);
+        root->oneForQuery(query + QStringLiteral("<") + first->ident() + QStringLiteral(">"));
+        root->removeChild(first);
+        first->cgfloatData();
+        first->integerData();
+    }
+    return 0;
+}
