@@ -8,21 +8,23 @@ ARGS ?=
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps run test bench format fuzz
+# Configure on every call: sources are found by glob, and a re-glob alone does not
+# refresh Qt's generated meta-object code for new classes.
+.PHONY: deps run test bench format fuzz release-config test-config bench-config
 
 deps:
 	@bash $(ROOT)/scripts/install-deps
 
-build/release/build.ninja:
+release-config:
 	cmake -S $(ROOT) -B $(ROOT)/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHLOT_TESTS=OFF
 
-build/test/build.ninja:
+test-config:
 	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHLOT_SANITIZE=ON
 
-build/bench/build.ninja:
+bench-config:
 	cmake -S $(ROOT) -B $(ROOT)/build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHLOT_TESTS=OFF -DZEPHLOT_BENCH=ON
 
-run: deps build/release/build.ninja
+run: deps release-config
 	cmake --build $(ROOT)/build/release -j $(JOBS) --target zephlot
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 		echo "No display found. Start Zephlot under a virtual display with:"; \
@@ -31,7 +33,7 @@ run: deps build/release/build.ninja
 	fi
 	$(ROOT)/build/release/zephlot $(ARGS)
 
-test: deps build/test/build.ninja
+test: deps test-config
 	cmake --build $(ROOT)/build/test -j $(JOBS)
 	cd $(ROOT)/build/test && \
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
@@ -39,7 +41,7 @@ test: deps build/test/build.ninja
 		QT_QPA_PLATFORM=offscreen \
 		ctest --output-on-failure -j $(JOBS)
 
-bench: deps build/bench/build.ninja
+bench: deps bench-config
 	cmake --build $(ROOT)/build/bench -j $(JOBS)
 	@for b in $(ROOT)/build/bench/bench/bench_*; do \
 		[ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b" || exit 1; \

@@ -1,14 +1,39 @@
 #include "database/FieldFormat.h"
 
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStringList>
 
-#include <charconv>
 #include <cmath>
 
 namespace FieldFormat
 {
+
+// Fonts archive inline by family name and point size; a family the machine lacks decodes as the
+// label font at that size.
+void registerFontArchiving()
+{
+    if (ArchiveRegistry::valueTypeFor(QMetaType::fromType<QFont>()))
+        return;
+    ArchiveRegistry::registerValueType(
+        QMetaType::fromType<QFont>(), QStringLiteral("Font"),
+        [](const QVariant &value, KeyedArchiver &coder) {
+            const QFont font = value.value<QFont>();
+            coder.encodeObject(QVariant(font.family()), QStringLiteral("name"));
+            coder.encodeDouble(font.pointSizeF(), QStringLiteral("size"));
+        },
+        [](KeyedUnarchiver &coder) -> QVariant {
+            const QString name = coder.decodeStringForKey(QStringLiteral("name"));
+            const double size = coder.decodeDoubleForKey(QStringLiteral("size"));
+            if (coder.failed())
+                return {};
+            return FieldFormat::fontWithName(name, size).value_or(FieldFormat::labelFontOfSize(size));
+        });
+}
 
 QFont labelFontOfSize(double pointSize)
 {
@@ -47,25 +72,6 @@ QString plainDecimal(double value)
         }
     }
     return text;
-}
-
-double leadingDouble(const QString &text)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    double value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec != std::errc())
-        return 0;
-    return value;
-}
-
-double leadingFloat(const QString &text)
-{
-    return double(float(leadingDouble(text)));
 }
 
 } // namespace FieldFormat

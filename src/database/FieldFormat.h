@@ -15,9 +15,7 @@ QFont labelFontOfSize(double pointSize);
 std::optional<QFont> fontWithName(const QString &name, double pointSize);
 // Numbers as plain decimals: up to 16 significant digits, no exponent, no trailing zeros or point.
 QString plainDecimal(double value);
-// The number at the start of the text (after blanks), 0 when there is none: "12.5pt" gives 12.5.
-double leadingDouble(const QString &text);
-// The same at single precision, widened.
-double leadingFloat(const QString &text);
+// Lets fonts travel in keyed archives; safe to call more than once.
+void registerFontArchiving();
 
 } // namespace FieldFormat

@@ -1,11 +1,23 @@
 #include "database/QVInfoPropertyField.h"
 
 #include "database/FieldFormat.h"
+#include "foundation/ZQStringUtilities.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 namespace
 {
 constexpr double kDefaultLabelPointSize = 12;
+// A field decoded from an archive without a font gets a smaller label font than a new one.
+constexpr double kDecodedLabelPointSize = 10;
+
+bool flagChild(const ZQXMLObject &pfield, const char *tag)
+{
+    const auto child = pfield.oneForQuery(QStringLiteral("<pfield><%1>").arg(QLatin1String(tag)));
+    return child && child->boolData();
 }
+
+} // namespace
 
 QVInfoPropertyField::QVInfoPropertyField() : m_font(FieldFormat::labelFontOfSize(kDefaultLabelPointSize)) {}
 
@@ -30,21 +42,18 @@ void QVInfoPropertyField::setFontFromStringArray(const QStringList &pieces)
 {
     if (pieces.size() < 5)
         return;
-    if (auto font = FieldFormat::fontWithName(pieces.at(3), FieldFormat::leadingFloat(pieces.at(4))))
+    if (auto font = FieldFormat::fontWithName(pieces.at(3), leadingNumber(pieces.at(4))))
         m_font = *font;
 }
 
 void QVInfoPropertyField::setFieldDefaultsWithString(const QString &text)
 {
-    // Pieces between commas are kept even when empty; an empty piece after a final comma is not.
-    QStringList pieces = text.split(QLatin1Char(','));
-    if (!pieces.isEmpty() && pieces.last().isEmpty())
-        pieces.removeLast();
+    const QStringList pieces = substringsUsingSeperator(text, QStringLiteral(","));
     if (pieces.size() != 5)
         return;
     m_inner = pieces.at(0) == QLatin1String("y");
-    m_angle = FieldFormat::leadingFloat(pieces.at(1));
-    m_distance = FieldFormat::leadingFloat(pieces.at(2));
+    m_angle = leadingNumber(pieces.at(1));
+    m_distance = leadingNumber(pieces.at(2));
     setFontFromStringArray(pieces);
 }
 
@@ -122,4 +131,95 @@ bool QVInfoPropertyField::setValueForKey(const QString &name, const QVariant &va
     else
         return QVSubindexField::setValueForKey(name, value);
     return true;
+}
+
+void QVInfoPropertyField::initWithXMLObject(const ZQXMLObject &pfield)
+{
+    QVSubindexField::initWithXMLObject(pfield);
+    m_single = flagChild(pfield, "single");
+    m_inner = flagChild(pfield, "inner");
+    m_numeric = flagChild(pfield, "numeric");
+    m_control = flagChild(pfield, "control");
+    if (const auto angle = pfield.oneForQuery(QStringLiteral("<pfield><angle>")))
+        m_angle = angle->cgfloatData();
+    if (const auto dist = pfield.oneForQuery(QStringLiteral("<pfield><dist>")))
+        m_distance = dist->cgfloatData();
+    if (const auto category = pfield.oneForQuery(QStringLiteral("<pfield><category>")))
+        m_category = category->integerData();
+    setFontFromXMLRoot(pfield);
+    // The older hide flag hides whatever it says.
+    if (pfield.oneForQuery(QStringLiteral("<pfield><hide>")))
+        m_category = 0;
+}
+
+void QVInfoPropertyField::setFontFromXMLRoot(const ZQXMLObject &pfield)
+{
+    const auto name = pfield.oneForQuery(QStringLiteral("<pfield><font_name>"));
+    const auto size = pfield.oneForQuery(QStringLiteral("<pfield><font_size>"));
+    if (!name || !size)
+        return;
+    const double pointSize = size->floatData();
+    m_font = FieldFormat::fontWithName(name->data().value_or(QString()), pointSize)
+                 .value_or(FieldFormat::labelFontOfSize(pointSize));
+}
+
+void QVInfoPropertyField::addFontToXMLRoot(ZQXMLObject &pfield) const
+{
+    if (!m_font)
+        return;
+    pfield.addChildWithIdent(QStringLiteral("font_name"), m_font->family());
+    pfield.addChildWithIdent(QStringLiteral("font_size"), double(m_font->pointSizeF()));
+}
+
+void QVInfoPropertyField::addXMLChildren(ZQXMLObject &pfield) const
+{
+    QVSubindexField::addXMLChildren(pfield);
+    if (m_single)
+        pfield.addChildWithIdent(QStringLiteral("single"), true);
+    if (m_inner)
+        pfield.addChildWithIdent(QStringLiteral("inner"), true);
+    if (m_numeric)
+        pfield.addChildWithIdent(QStringLiteral("numeric"), true);
+    if (m_control)
+        pfield.addChildWithIdent(QStringLiteral("control"), true);
+    pfield.addChildWithIdent(QStringLiteral("angle"), FieldFormat::plainDecimal(m_angle));
+    pfield.addChildWithIdent(QStringLiteral("dist"), FieldFormat::plainDecimal(m_distance));
+    pfield.addChildWithIdent(QStringLiteral("category"), qint32(m_category));
+    addFontToXMLRoot(pfield);
+}
+
+void QVInfoPropertyField::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVSubindexField::encodeWithCoder(coder);
+    FieldFormat::registerFontArchiving();
+    coder.encodeBool(m_single, QStringLiteral("single"));
+    coder.encodeBool(m_inner, QStringLiteral("inner"));
+    coder.encodeBool(m_numeric, QStringLiteral("numeric"));
+    coder.encodeBool(m_control, QStringLiteral("control"));
+    coder.encodeDouble(m_angle, QStringLiteral("angle"));
+    coder.encodeDouble(m_distance, QStringLiteral("distance"));
+    coder.encodeInt32(qint32(m_category), QStringLiteral("category"));
+    coder.encodeObject(m_font ? QVariant(*m_font) : QVariant(), QStringLiteral("font"));
+}
+
+bool QVInfoPropertyField::initWithCoder(KeyedUnarchiver &coder)
+{
+    QVSubindexField::initWithCoder(coder);
+    m_single = coder.decodeBoolForKey(QStringLiteral("single"));
+    m_inner = coder.decodeBoolForKey(QStringLiteral("inner"));
+    m_numeric = coder.decodeBoolForKey(QStringLiteral("numeric"));
+    m_control = coder.decodeBoolForKey(QStringLiteral("control"));
+    m_angle = coder.decodeFloatForKey(QStringLiteral("angle"));
+    m_distance = coder.decodeFloatForKey(QStringLiteral("distance"));
+    m_category = coder.decodeInt32ForKey(QStringLiteral("category"));
+    const QVariant font = coder.decodeObjectForKey(QStringLiteral("font"));
+    if (font.metaType() == QMetaType::fromType<QFont>())
+        m_font = font.value<QFont>();
+    else if (font.isValid())
+        coder.failWithError(QStringLiteral("The font of an information field is not a font."));
+    else
+        m_font = FieldFormat::labelFontOfSize(kDecodedLabelPointSize);
+    if (coder.decodeBoolForKey(QStringLiteral("hide")))
+        m_category = 0;
+    return !coder.failed();
 }

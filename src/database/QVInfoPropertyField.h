@@ -59,6 +59,17 @@ public:
     QVariant valueForKey(const QString &name) const override;
     bool setValueForKey(const QString &name, const QVariant &value) override;
 
+    void initWithXMLObject(const ZQXMLObject &pfield) override;
+    // The font from <font_name> and <font_size>; both must be there.
+    void setFontFromXMLRoot(const ZQXMLObject &pfield);
+    void addFontToXMLRoot(ZQXMLObject &pfield) const;
+    QString classForCoder() const override { return QStringLiteral("QVInfoPropertyField"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+protected:
+    void addXMLChildren(ZQXMLObject &pfield) const override;
+
 private:
     bool m_single = false;
     bool m_inner = false;

@@ -1,5 +1,19 @@
 #include "database/QVInfoPropertyFields.h"
 
+namespace
+{
+QVInfoPropertyFields::FontPanelHandler &fontPanelHandler()
+{
+    static QVInfoPropertyFields::FontPanelHandler handler;
+    return handler;
+}
+} // namespace
+
+void QVInfoPropertyFields::setFontPanelHandler(FontPanelHandler handler)
+{
+    fontPanelHandler() = std::move(handler);
+}
+
 QVPropertyFieldPtr QVInfoPropertyFields::newField() const
 {
     return std::make_shared<QVInfoPropertyField>();
@@ -62,7 +76,9 @@ void QVInfoPropertyFields::changeFont(const QVInfoPropertyField::FontConverter &
 
 void QVInfoPropertyFields::updateFontPanelForIndex(qint64 index) const
 {
-    // TODO font panel
+    const auto field = infoFieldAtIndex(index);
+    if (field && field->font() && fontPanelHandler())
+        fontPanelHandler()(*field->font(), false);
 }
 
 void QVInfoPropertyFields::tableViewSelectionDidChange(qint64 selectedRow) const

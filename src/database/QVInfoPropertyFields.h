@@ -8,7 +8,13 @@
 class QVInfoPropertyFields : public QVSubindexFields
 {
 public:
+    // The shared font panel: shows a font as its selected one (isMultiple false here). The window
+    // side installs it; without one, showing a font does nothing.
+    using FontPanelHandler = std::function<void(const QFont &font, bool isMultiple)>;
+    static void setFontPanelHandler(FontPanelHandler handler);
+
     QVPropertyFieldPtr newField() const override;
+    QString classForCoder() const override { return QStringLiteral("QVInfoPropertyFields"); }
 
     std::shared_ptr<QVInfoPropertyField> infoFieldForKey(const QString &key) const;
     std::shared_ptr<QVInfoPropertyField> infoFieldAtIndex(qint64 index) const;

@@ -1,6 +1,8 @@
 #include "database/QVKind.h"
 
 #include "database/QVInfoPropertyFields.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <algorithm>
 
@@ -42,6 +44,38 @@ void sortUsingMaster(QStringList &keys, const QVPropertyFields &master)
     });
 }
 
+QStringList fidTexts(const ZQXMLObject &pfield, const QString &query)
+{
+    QStringList keys;
+    for (const auto &fid : pfield.allForQuery(query))
+        keys.append(fid->data().value_or(QString()));
+    return keys;
+}
+
+void addFids(ZQXMLObject &pfield, const QString &container, const QStringList &keys)
+{
+    const auto element = pfield.addChildWithIdent(container);
+    for (const QString &key : keys)
+        element->addChildWithIdent(QStringLiteral("fid"), key);
+}
+
+// Absent reads as empty; anything but an array of strings fails the read.
+QStringList decodeKeys(KeyedUnarchiver &coder, const QString &key)
+{
+    QStringList keys;
+    const auto array = coder.decodeArrayForKey(key);
+    if (!array)
+        return keys;
+    for (const QVariant &item : *array) {
+        if (item.metaType() != QMetaType::fromType<QString>()) {
+            coder.failWithError(QStringLiteral("A kind's field list holds something other than keys."));
+            return {};
+        }
+        keys.append(item.toString());
+    }
+    return keys;
+}
+
 } // namespace
 
 std::shared_ptr<QVPropertyField> QVKind::copy() const
@@ -61,6 +95,35 @@ void QVKind::updateFieldProperties(const QVPropertyField &other)
         m_keyFields = kind->m_keyFields;
         m_lightInfoFields = kind->m_lightInfoFields;
     }
+}
+
+void QVKind::initWithXMLObject(const ZQXMLObject &pfield)
+{
+    QVPropertyField::initWithXMLObject(pfield);
+    m_keyFields = fidTexts(pfield, QStringLiteral("<pfield><keyfields><fid>"));
+    m_lightInfoFields = fidTexts(pfield, QStringLiteral("<pfield><infofields><fid>"));
+}
+
+void QVKind::addXMLChildren(ZQXMLObject &pfield) const
+{
+    QVPropertyField::addXMLChildren(pfield);
+    addFids(pfield, QStringLiteral("keyfields"), m_keyFields);
+    addFids(pfield, QStringLiteral("infofields"), m_lightInfoFields);
+}
+
+void QVKind::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVPropertyField::encodeWithCoder(coder);
+    coder.encodeObject(QVariant(m_keyFields), QStringLiteral("kfs"));
+    coder.encodeObject(QVariant(m_lightInfoFields), QStringLiteral("lifs"));
+}
+
+bool QVKind::initWithCoder(KeyedUnarchiver &coder)
+{
+    QVPropertyField::initWithCoder(coder);
+    m_keyFields = decodeKeys(coder, QStringLiteral("kfs"));
+    m_lightInfoFields = decodeKeys(coder, QStringLiteral("lifs"));
+    return !coder.failed();
 }
 
 bool QVKind::hasLightField(const QString &key, const std::optional<QString> &mixType) const

@@ -28,6 +28,11 @@ public:
     void mergeFieldProperties(const QVPropertyField &other) override;
     void updateFieldProperties(const QVPropertyField &other) override;
 
+    void initWithXMLObject(const ZQXMLObject &pfield) override;
+    QString classForCoder() const override { return QStringLiteral("QVKind"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
     bool hasKeyField(const QString &key) const { return m_keyFields.contains(key); }
     bool hasLightField(const QString &key) const { return m_lightInfoFields.contains(key); }
     bool hasLightField(const QString &key, const std::optional<QString> &mixType) const;
@@ -55,6 +60,9 @@ public:
     bool isSoftEdged() const;
     bool isFocusPoint() const { return key() == QLatin1String("focus"); }
     bool isMisc() const { return key() == QLatin1String("misc"); }
+
+protected:
+    void addXMLChildren(ZQXMLObject &pfield) const override;
 
 private:
     QStringList m_keyFields;

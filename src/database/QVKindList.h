@@ -8,6 +8,7 @@ class QVKindList : public QVPropertyFields
 {
 public:
     QVPropertyFieldPtr newField() const override;
+    QString classForCoder() const override { return QStringLiteral("QVKindList"); }
 
     std::shared_ptr<QVKind> kindForKey(const QString &key) const;
     // The starting type-level values of a new instrument type of that kind; none for an unknown kind.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/ZQXMLObject.h"
+#include "platform/Archivable.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -7,7 +10,7 @@
 
 // One field definition of the field schema: the short key under which values are stored,
 // the name shown to the user, and whether reports may offer the field.
-class QVPropertyField
+class QVPropertyField : public Archivable
 {
 public:
     QVPropertyField() = default;
@@ -32,6 +35,19 @@ public:
     virtual QVariant valueForKey(const QString &name) const;
     // False when the field has no settable property of that name.
     virtual bool setValueForKey(const QString &name, const QVariant &value);
+
+    // Reads a <pfield> element over the defaults; missing or malformed children keep them.
+    virtual void initWithXMLObject(const ZQXMLObject &pfield);
+    // A new <pfield> element.
+    ZQXMLObjectPtr xmlobject() const;
+
+    QString classForCoder() const override { return QStringLiteral("QVPropertyField"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+protected:
+    // Appends this class's children to a <pfield> element, behind those of its base.
+    virtual void addXMLChildren(ZQXMLObject &pfield) const;
 
 private:
     QString m_key;

@@ -1,10 +1,96 @@
 #include "database/QVPropertyFields.h"
 
+#include "database/FieldFormat.h"
+#include "database/QVInfoPropertyFields.h"
+#include "database/QVKindList.h"
+#include "platform/ArchiveRegistry.h"
+
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+
 #include <QMimeData>
+
+void QVPropertyFields::registerArchiveClasses()
+{
+    static const bool registered = [] {
+        ArchiveRegistry::registerClass<QVPropertyField>(QStringLiteral("QVPropertyField"));
+        ArchiveRegistry::registerClass<QVSubindexField>(QStringLiteral("QVSubindexField"));
+        ArchiveRegistry::registerClass<QVInfoPropertyField>(QStringLiteral("QVInfoPropertyField"));
+        ArchiveRegistry::registerClass<QVKind>(QStringLiteral("QVKind"));
+        ArchiveRegistry::registerClass<QVPropertyFields>(QStringLiteral("QVPropertyFields"));
+        ArchiveRegistry::registerClass<QVSubindexFields>(QStringLiteral("QVSubindexFields"));
+        ArchiveRegistry::registerClass<QVInfoPropertyFields>(QStringLiteral("QVInfoPropertyFields"));
+        ArchiveRegistry::registerClass<QVKindList>(QStringLiteral("QVKindList"));
+        FieldFormat::registerFontArchiving();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+QSet<QString> QVPropertyFields::archiveClassNames()
+{
+    registerArchiveClasses();
+    return {QStringLiteral("QVPropertyField"),      QStringLiteral("QVSubindexField"),
+            QStringLiteral("QVInfoPropertyField"),  QStringLiteral("QVKind"),
+            QStringLiteral("QVPropertyFields"),     QStringLiteral("QVSubindexFields"),
+            QStringLiteral("QVInfoPropertyFields"), QStringLiteral("QVKindList")};
+}
 
 QVPropertyFieldPtr QVPropertyFields::newField() const
 {
     return std::make_shared<QVPropertyField>();
+}
+
+QVPropertyFieldPtr QVPropertyFields::newFieldWithXMLObject(const ZQXMLObject &pfield) const
+{
+    auto field = newField();
+    field->initWithXMLObject(pfield);
+    return field;
+}
+
+void QVPropertyFields::initWithXMLObject(const ZQXMLObject &fields)
+{
+    m_fields.clear();
+    for (const auto &pfield : fields.allForQuery(QStringLiteral("<fields><pfield>")))
+        m_fields.append(newFieldWithXMLObject(*pfield));
+    setFieldDictionaryWithFieldsArray();
+}
+
+ZQXMLObjectPtr QVPropertyFields::xmlobject() const
+{
+    auto element = ZQXMLObject::objectWithIdent(QStringLiteral("fields"));
+    for (const auto &field : m_fields)
+        if (field)
+            element->adoptChild(field->xmlobject());
+    return element;
+}
+
+void QVPropertyFields::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVariantList fields;
+    for (const auto &field : m_fields)
+        if (field)
+            fields.append(archivableVariant(field));
+    coder.encodeObject(QVariant(fields), QStringLiteral("flds"));
+}
+
+bool QVPropertyFields::initWithCoder(KeyedUnarchiver &coder)
+{
+    m_fields.clear();
+    if (const auto fields = coder.decodeArrayForKey(QStringLiteral("flds"))) {
+        for (const QVariant &item : *fields) {
+            auto field = archivableCast<QVPropertyField>(item);
+            if (!field) {
+                coder.failWithError(QStringLiteral("A field list holds something other than fields."));
+                m_fields.clear();
+                break;
+            }
+            m_fields.append(field);
+        }
+    }
+    setFieldDictionaryWithFieldsArray();
+    return !coder.failed();
 }
 
 void QVPropertyFields::setFieldDictionaryWithArray(const QList<QVPropertyFieldPtr> &fields)
@@ -99,5 +185,38 @@ bool QVPropertyFields::moveFieldFromRow(int sourceRow, int dropRow)
     dropRow = std::min(dropRow, count - 1);
     const auto field = m_fields.takeAt(sourceRow);
     m_fields.insert(dropRow, field);
+    return true;
+}
+
+QMimeData *QVPropertyFields::tableViewWriteRows(const QList<int> &rows) const
+{
+    // An index set: ascending, each row once.
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QVariantList indexes;
+    for (int row : sorted)
+        indexes.append(qint64(row));
+    auto *data = new QMimeData;
+    if (const auto archive = KeyedArchiver::archivedData(QVariant(indexes)))
+        data->setData(DragType, *archive);
+    return data;
+}
+
+bool QVPropertyFields::tableViewAcceptDrop(const QMimeData *data, int dropRow)
+{
+    if (!data || !data->hasFormat(DragType))
+        return false;
+    const auto result = KeyedUnarchiver::unarchivedObject(data->data(DragType), {});
+    const QVariantList indexes = result.value.toList();
+    if (!result.ok() || result.value.metaType() != QMetaType::fromType<QVariantList>() || indexes.isEmpty())
+        return false;
+    bool isNumber = false;
+    const qint64 sourceRow = indexes.first().toLongLong(&isNumber);
+    if (!isNumber || sourceRow < 0 || sourceRow >= m_fields.size())
+        return false;
+    if (!moveFieldFromRow(int(sourceRow), dropRow))
+        return false;
+    NotificationCenter::defaultCenter().post(OrderChangedNotification, this);
     return true;
 }

@@ -1,24 +1,31 @@
 #pragma once
 
 #include "database/QVPropertyField.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/Archivable.h"
+#include "platform/Geometry.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
-
-#include <limits>
 
 class QMimeData;
 
 // An ordered list of field definitions (order is display order) with a lookup by key. The key
 // map is a snapshot: it is rebuilt after reading, decoding and merging, not after edits.
 // The list is also the data source of the field editor's table of it.
-class QVPropertyFields
+class QVPropertyFields : public Archivable
 {
 public:
-    static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
+    static constexpr qint64 NotFound = ::NotFound;
     // The drag type of rows dragged within a list's table.
     static inline const QString DragType = QStringLiteral("propertyField_tabledrag");
+    static inline const QString OrderChangedNotification = QStringLiteral("property_fields_order_changed");
+    // The classes a field list's archive may create; asking registers them.
+    static QSet<QString> archiveClassNames();
+    // Registers the field and list classes and the font value type with the archive registry.
+    static void registerArchiveClasses();
 
     QVPropertyFields() = default;
     virtual ~QVPropertyFields() = default;
@@ -27,6 +34,17 @@ public:
 
     // A new, empty field of the list's own class (the list reader's factory builds on it).
     virtual QVPropertyFieldPtr newField() const;
+    // The list reader's factory: a new field read from a <pfield> element.
+    virtual QVPropertyFieldPtr newFieldWithXMLObject(const ZQXMLObject &pfield) const;
+
+    // Replaces the fields with those of a <fields> element, in document order.
+    void initWithXMLObject(const ZQXMLObject &fields);
+    // A new <fields> element.
+    ZQXMLObjectPtr xmlobject() const;
+
+    QString classForCoder() const override { return QStringLiteral("QVPropertyFields"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
     const QList<QVPropertyFieldPtr> &fields() const { return m_fields; }
     QList<QVPropertyFieldPtr> &fields() { return m_fields; }
@@ -58,10 +76,15 @@ public:
     QVariant tableViewObjectValue(const QString &identifier, int row) const;
     // Answers whether the edit was made.
     virtual bool tableViewSetObjectValue(const QVariant &value, const QString &identifier, int row);
+    // The dragged rows for the pasteboard under the drag type; the caller owns it.
+    QMimeData *tableViewWriteRows(const QList<int> &rows) const;
     // Rows are only reordered within one table.
     static bool tableViewValidateDrop(bool dragFromSameTable) { return dragFromSameTable; }
     // Moves the field at the source row so that it ends at the drop row (clamped to the last row).
     bool moveFieldFromRow(int sourceRow, int dropRow);
+    // Moves the first dragged row (the others stay) and posts "property_fields_order_changed".
+    // Refused without data of the drag type.
+    bool tableViewAcceptDrop(const QMimeData *data, int dropRow);
 
 private:
     QList<QVPropertyFieldPtr> m_fields;

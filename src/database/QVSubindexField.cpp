@@ -1,5 +1,8 @@
 #include "database/QVSubindexField.h"
 
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 std::shared_ptr<QVPropertyField> QVSubindexField::copy() const
 {
     return std::make_shared<QVSubindexField>(*this);
@@ -26,4 +29,32 @@ bool QVSubindexField::setValueForKey(const QString &name, const QVariant &value)
         return true;
     }
     return QVPropertyField::setValueForKey(name, value);
+}
+
+void QVSubindexField::initWithXMLObject(const ZQXMLObject &pfield)
+{
+    QVPropertyField::initWithXMLObject(pfield);
+    if (const auto subindex = pfield.oneForQuery(QStringLiteral("<pfield><subindex>")))
+        m_subindex = subindex->intData();
+}
+
+void QVSubindexField::addXMLChildren(ZQXMLObject &pfield) const
+{
+    QVPropertyField::addXMLChildren(pfield);
+    if (m_subindex > 0)
+        pfield.addChildWithIdent(QStringLiteral("subindex"), m_subindex);
+}
+
+void QVSubindexField::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVPropertyField::encodeWithCoder(coder);
+    if (m_subindex >= 1)
+        coder.encodeInt32(m_subindex, QStringLiteral("subindex"));
+}
+
+bool QVSubindexField::initWithCoder(KeyedUnarchiver &coder)
+{
+    QVPropertyField::initWithCoder(coder);
+    m_subindex = coder.decodeInt32ForKey(QStringLiteral("subindex"));
+    return !coder.failed();
 }

@@ -19,6 +19,14 @@ public:
     QVariant valueForKey(const QString &name) const override;
     bool setValueForKey(const QString &name, const QVariant &value) override;
 
+    void initWithXMLObject(const ZQXMLObject &pfield) override;
+    QString classForCoder() const override { return QStringLiteral("QVSubindexField"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+protected:
+    void addXMLChildren(ZQXMLObject &pfield) const override;
+
 private:
     qint32 m_subindex = 0;
 };

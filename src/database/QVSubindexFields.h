@@ -8,6 +8,7 @@ class QVSubindexFields : public QVPropertyFields
 {
 public:
     QVPropertyFieldPtr newField() const override;
+    QString classForCoder() const override { return QStringLiteral("QVSubindexFields"); }
 
     // 0 when no field has the key.
     qint32 subindexForKey(const QString &key) const;

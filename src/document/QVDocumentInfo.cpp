@@ -19,7 +19,7 @@ std::unique_ptr<QVDocumentInfo> QVDocumentInfo::copy() const
     return std::make_unique<QVDocumentInfo>(*this);
 }
 
-QString QVDocumentInfo::infoForField(const QString &field) const
+std::optional<QString> QVDocumentInfo::infoForField(const QString &field) const
 {
     if (field == kShowField)
         return _show;
@@ -27,7 +27,7 @@ QString QVDocumentInfo::infoForField(const QString &field) const
         return _venue;
     if (field == kDesignerField)
         return _designer;
-    return QString();
+    return std::nullopt;
 }
 
 void QVDocumentInfo::setInfo(const QString &info, const QString &field)
@@ -72,4 +72,28 @@ void QVDocumentInfo::setupWithDictionary(const QVariantMap &dict)
         _venue = dict.value(QStringLiteral("venue")).toString();
     if (dict.contains(QStringLiteral("ld")))
         _designer = dict.value(QStringLiteral("ld")).toString();
+}
+
+void QVDocumentInfo::addToXMLRoot(ZQXMLObject &root)
+{
+    _fileversion = kCurrentFileVersion;
+    root.addChildWithIdent(QStringLiteral("filevers"), _fileversion);
+    root.addChildWithIdent(QStringLiteral("show"), _show);
+    root.addChildWithIdent(QStringLiteral("venue"), _venue);
+    root.addChildWithIdent(QStringLiteral("ld"), _designer);
+}
+
+void QVDocumentInfo::setupWithXMLRoot(const ZQXMLObject &root)
+{
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><filevers>"))) {
+        _fileversion = e->floatData();
+        testVersion(_fileversion, true);
+    }
+    // An element without text is an empty text.
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><show>")))
+        _show = e->data().value_or(QString());
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><venue>")))
+        _venue = e->data().value_or(QString());
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><ld>")))
+        _designer = e->data().value_or(QString());
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/ZQXMLObject.h"
+
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 // Facts about the production (show, venue, lighting designer) and the file version the plot was
 // last read from or written as.
@@ -25,9 +28,9 @@ public:
     double fileVersion() const { return _fileversion; }
     void setFileVersion(double version) { _fileversion = version; }
 
-    // By field name: "docinfo_show", "docinfo_venue", "docinfo_ld". Other names answer a null string
+    // By field name: "docinfo_show", "docinfo_venue", "docinfo_ld". Other names answer nothing
     // and change nothing.
-    QString infoForField(const QString &field) const;
+    std::optional<QString> infoForField(const QString &field) const;
     void setInfo(const QString &info, const QString &field);
 
     // Versions are stored at single precision; compare them there, or 0.6 would be above 0.6.
@@ -39,6 +42,8 @@ public:
 
     void addToDictionary(QVariantMap &dict);
     void setupWithDictionary(const QVariantMap &dict);
+    void addToXMLRoot(ZQXMLObject &root);
+    void setupWithXMLRoot(const ZQXMLObject &root);
 
 private:
     double _fileversion = 0;

@@ -1,5 +1,7 @@
 #include "document/QVDocumentWorldSpace.h"
 
+#include "platform/UndoManager.h"
+
 #include <cmath>
 
 const QString QVDocumentWorldSpace::kScaleFeet = QStringLiteral("Scale Feet");
@@ -32,6 +34,15 @@ void QVDocumentWorldSpace::setOrigin(QPointF origin)
 {
     _origin = origin;
     findGridOffset();
+}
+
+void QVDocumentWorldSpace::setOrigin(QPointF origin, UndoManager *undo)
+{
+    if (undo) {
+        const QPointF old = _origin;
+        undo->registerUndoWithTarget(this, [this, old, undo] { setOrigin(old, undo); });
+    }
+    setOrigin(origin);
 }
 
 void QVDocumentWorldSpace::scaleOriginBy(double factor)
@@ -211,6 +222,72 @@ void QVDocumentWorldSpace::setupWithDictionary(const QVariantMap &dict)
         setMinimumSectionTop(number("min_sect_top"));
     if (has("default_height"))
         setDefaultHeight(number("default_height"));
+    else
+        initializeDefaultHeight();
+}
+
+// XML plot form ---------------------------------------------------------------------------------
+
+void QVDocumentWorldSpace::addToXMLRoot(ZQXMLObject &root) const
+{
+    root.addChildWithIdent(QStringLiteral("docwidth"), _docsize.width());
+    root.addChildWithIdent(QStringLiteral("docheight"), _docsize.height());
+    root.addChildWithIdent(QStringLiteral("units"), _rulerunits.isNull()
+                                                        ? std::optional<QString>()
+                                                        : std::optional<QString>(_rulerunits));
+    root.addChildWithIdent(QStringLiteral("originx"), _origin.x());
+    root.addChildWithIdent(QStringLiteral("originy"), _origin.y());
+    root.addChildWithIdent(QStringLiteral("fieldstylesize"), _hexcirclesize);
+    root.addChildWithIdent(QStringLiteral("fieldstylewidth"), _hexcirclewidth);
+    root.addChildWithIdent(QStringLiteral("flip"), _flip);
+    root.addChildWithIdent(QStringLiteral("shouldrnd"), _shouldround);
+    root.addChildWithIdent(QStringLiteral("singlepage"), _scaleToOnePage);
+    root.addChildWithIdent(QStringLiteral("allowZoomedPrinting"), _allowZoomedPrinting);
+    root.addChildWithIdent(QStringLiteral("round"), _rounding);
+    root.addChildWithIdent(QStringLiteral("min_sect_bottom"), _minsectionbottom);
+    root.addChildWithIdent(QStringLiteral("min_sect_top"), _minsectiontop);
+    root.addChildWithIdent(QStringLiteral("default_height"), _defaultHeight);
+}
+
+void QVDocumentWorldSpace::setupWithXMLRoot(const ZQXMLObject &root)
+{
+    auto element = [&root](const char *tag) {
+        return root.oneForQuery(QLatin1String("<qvplot><") + QLatin1String(tag) + QLatin1Char('>'));
+    };
+    auto number = [](const ZQXMLObjectPtr &e) { return double(e->floatData()); };
+
+    const ZQXMLObjectPtr width = element("docwidth");
+    const ZQXMLObjectPtr height = element("docheight");
+    if (width && height)
+        setDocumentSize(QSizeF(number(width), number(height)));
+    if (const ZQXMLObjectPtr e = element("flip"))
+        setFlip(e->boolData());
+    if (const ZQXMLObjectPtr e = element("units"))
+        setRulerUnits(e->data().value_or(QString()));
+    else
+        insureRulerUnits();
+    const ZQXMLObjectPtr originX = element("originx");
+    const ZQXMLObjectPtr originY = element("originy");
+    if (originX && originY)
+        setOrigin(QPointF(number(originX), number(originY)));
+    if (const ZQXMLObjectPtr e = element("fieldstylesize"))
+        setHexcircleSize(number(e));
+    if (const ZQXMLObjectPtr e = element("fieldstylewidth"))
+        setHexcircleWidth(number(e));
+    if (const ZQXMLObjectPtr e = element("round"))
+        setRounding(number(e));
+    if (const ZQXMLObjectPtr e = element("shouldrnd"))
+        setShouldRound(e->boolData());
+    if (const ZQXMLObjectPtr e = element("singlepage"))
+        setScaleToOnePageBeforePrinting(e->boolData());
+    if (const ZQXMLObjectPtr e = element("allowZoomedPrinting"))
+        setAllowZoomedPrinting(e->boolData());
+    if (const ZQXMLObjectPtr e = element("min_sect_bottom"))
+        setMinimumSectionBottom(number(e));
+    if (const ZQXMLObjectPtr e = element("min_sect_top"))
+        setMinimumSectionTop(number(e));
+    if (const ZQXMLObjectPtr e = element("default_height"))
+        setDefaultHeight(number(e));
     else
         initializeDefaultHeight();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/QVKeyDistanceConverter.h"
+#include "foundation/ZQXMLObject.h"
 
 #include <QLocale>
 #include <QPointF>
@@ -11,6 +12,8 @@
 #include <QVariantMap>
 
 #include <memory>
+
+class UndoManager;
 
 class QVDocumentWorldSpace : public QVKeyDistanceConverter
 {
@@ -48,6 +51,8 @@ public:
     // Origin and grid
     QPointF origin() const { return _origin; }
     void setOrigin(QPointF origin);
+    // Registers the way back with the given manager (target: this world space), then sets.
+    void setOrigin(QPointF origin, UndoManager *undo);
     void scaleOriginBy(double factor);
     void flipOrigin();
     double spacing() const { return _spacing; }
@@ -107,6 +112,10 @@ public:
     // Binary plot form
     void addToDictionary(QVariantMap &dict) const;
     void setupWithDictionary(const QVariantMap &dict);
+
+    // XML plot form: children of the <qvplot> root
+    void addToXMLRoot(ZQXMLObject &root) const;
+    void setupWithXMLRoot(const ZQXMLObject &root);
 
     // Formatting lengths (points → text in the ruler unit)
     QString rulerStringFromFloat(double points) const override;

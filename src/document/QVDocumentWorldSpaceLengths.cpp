@@ -1,5 +1,7 @@
 // Formatting and parsing of lengths and weights in the document's ruler unit.
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQStringUtilities.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,11 +22,6 @@ constexpr double kScalePointsPerMillimeter = 0.0567;
 
 const QChar kInchMark = u'"';
 const QChar kFootMark = u'\'';
-
-float fixPrecision(int steps, double value)
-{
-    return float(std::round(value * steps) / steps);
-}
 
 // The text of a length, built in bytes. Numbers are written as "%.7g" of a single-precision
 // value: at most seven significant digits, no trailing zeros (2.5, 3, 0.13).
@@ -66,29 +63,6 @@ float readFloat(const char *begin, const char *end, std::chars_format format)
     return value;
 }
 
-// The leading number of a text, the way a platform string reads its float value: leading
-// blanks, an optional sign, digits with an optional point and exponent; 0 when there is none.
-float leadingFloat(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    std::string digits;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'-' || c == u'+'))
-            break;
-        digits.push_back(char(c));
-    }
-    if (digits.empty() || digits[0] == 'e' || digits[0] == 'E' || digits[0] == '-' || digits[0] == '+')
-        return 0;
-    const float value = readFloat(digits.data(), digits.data() + digits.size(), std::chars_format::general);
-    return negative ? -value : value;
-}
-
 // The text a length object stands for. Numbers are written out without an exponent, whose sign
 // and letter would otherwise be taken for a feet-and-inches hyphen or a unit.
 QString objectText(const QVariant &object)
@@ -127,16 +101,16 @@ QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRou
     }
 
     if (units == kInches) {
-        text.appendNumber(fixPrecision(100, value / kInchesPointsPerUnit));
+        text.appendNumber(fixPrecision(value / kInchesPointsPerUnit, 100));
         text.append('"');
     } else if (units == kCentimeters) {
-        text.appendNumber(fixPrecision(100, value / kCentimetersPointsPerUnit));
+        text.appendNumber(fixPrecision(value / kCentimetersPointsPerUnit, 100));
         text.append("cm");
     } else if (units == kScaleFeet) {
         // Whole feet from the whole points, inches to the quarter; computed in double so that
         // no length is too long to write.
         double feet = std::floor(std::trunc(value) / kScaleFeetPointsPerUnit);
-        float inches = fixPrecision(4, (value / kScaleFeetPointsPerUnit - feet) * 12);
+        float inches = fixPrecision((value / kScaleFeetPointsPerUnit - feet) * 12, 4);
         if (inches >= 12) {
             inches -= 12;
             feet += 1;
@@ -146,7 +120,7 @@ QString QVDocumentWorldSpace::rulerStringFromFloat(double points, bool shouldRou
         text.appendNumber(inches);
         text.append('"');
     } else if (units == kScaleMeters) {
-        text.appendNumber(fixPrecision(100, value / kScaleMetersPointsPerUnit));
+        text.appendNumber(fixPrecision(value / kScaleMetersPointsPerUnit, 100));
         text.append('m');
     }
     return text.toString();
@@ -355,9 +329,9 @@ double QVDocumentWorldSpace::weightWithString(const QString &text)
 {
     qsizetype at = text.indexOf(QLatin1String("kg"));
     if (at >= 0)
-        return double(leadingFloat(QStringView(text).left(at))) * kPoundsPerKilogram;
+        return double(leadingNumber(text.left(at))) * kPoundsPerKilogram;
     at = text.indexOf(QLatin1String("lb"));
     if (at >= 0)
-        return leadingFloat(QStringView(text).left(at));
-    return leadingFloat(text);
+        return leadingNumber(text.left(at));
+    return leadingNumber(text);
 }

@@ -39,7 +39,7 @@ inline QVariant archivableVariant(ArchivableRef object)
 
 template <class T> std::shared_ptr<T> archivableCast(const QVariant &value)
 {
-    if (!value.canConvert<ArchivableRef>() || value.metaType() != QMetaType::fromType<ArchivableRef>())
+    if (value.metaType() != QMetaType::fromType<ArchivableRef>())
         return nullptr;
     return std::dynamic_pointer_cast<T>(value.value<ArchivableRef>());
 }

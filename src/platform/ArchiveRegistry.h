@@ -39,8 +39,9 @@ public:
     static const ValueType *valueTypeNamed(const QString &className);
 };
 
-// Registers a class at start-up from its own source file. The class's object file must be
-// linked, so classes reached only by name are better registered from an explicit list.
+// Registers a class at start-up from its own source file. The static library drops an object
+// file nothing else refers to, so a class reached only by its name in an archive is better also
+// registered from an explicit list that the program calls.
 #define ZEPHLOT_REGISTER_ARCHIVABLE(Class)                                                                   \
     namespace                                                                                                \
     {                                                                                                        \

@@ -4,7 +4,8 @@
 //   "$archiver": "Zephlot", "$version": 1,
 //   "$top": map of the root level's keys,
 //   "$objects": array of object records, each a map of "$class" and the object's keys.
-// Objects are referenced by index, so an object archived twice is stored once. Typed values
+// Objects are referenced by index, so an object archived twice is stored once; a record follows
+// the records it refers to. Typed values
 // that CBOR cannot tell apart carry private tags. Coder keys that start with '$' get one
 // more '$' so they never meet the format's own keys.
 

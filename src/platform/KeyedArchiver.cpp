@@ -23,11 +23,41 @@ QCborValue tagged(QCborTag tag, std::initializer_list<double> numbers)
     return QCborValue(tag, array);
 }
 
+// The head of a CBOR item: major type and length, in the shortest form.
+void appendHead(QByteArray &out, int major, quint64 n)
+{
+    const char m = char(major << 5);
+    if (n < 24) {
+        out += char(m | char(n));
+        return;
+    }
+    int bytes = n <= 0xFF ? 1 : n <= 0xFFFF ? 2 : n <= 0xFFFFFFFFu ? 4 : 8;
+    out += char(m | char(bytes == 1 ? 24 : bytes == 2 ? 25 : bytes == 4 ? 26 : 27));
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char((n >> (8 * i)) & 0xFF);
+}
+
 } // namespace
 
-KeyedArchiver::KeyedArchiver()
+KeyedArchiver::KeyedArchiver() : m_objectWriter(std::make_unique<QCborStreamWriter>(&m_objectBytes))
 {
-    m_scopes.append(QCborMap());
+    m_scopes.append(Scope());
+}
+
+KeyedArchiver::~KeyedArchiver() = default;
+
+void KeyedArchiver::writeMap(QCborStreamWriter &writer, const QString &className, const Scope &entries)
+{
+    writer.startMap(quint64(entries.size()) + (className.isEmpty() ? 0 : 1));
+    if (!className.isEmpty()) {
+        writer.append(QStringLiteral("$class"));
+        writer.append(className);
+    }
+    for (const auto &[key, value] : entries) {
+        writer.append(key);
+        value.toCbor(writer);
+    }
+    writer.endMap();
 }
 
 void KeyedArchiver::failWithError(const QString &reason)
@@ -38,7 +68,15 @@ void KeyedArchiver::failWithError(const QString &reason)
 
 void KeyedArchiver::put(const QString &key, const QCborValue &value)
 {
-    m_scopes.last().insert(escapedKey(key), value);
+    const QString k = escapedKey(key);
+    Scope &scope = m_scopes.last();
+    for (auto &entry : scope) {
+        if (entry.first == k) {
+            entry.second = value; // a key written twice keeps its last value
+            return;
+        }
+    }
+    scope.append({k, value});
 }
 
 void KeyedArchiver::encodeBool(bool value, const QString &forKey)
@@ -110,19 +148,16 @@ QCborValue KeyedArchiver::referenceTo(const ArchivableRef &object, int depth)
         return QCborValue(nullptr);
     }
 
-    const qsizetype index = m_objects.size();
-    m_objects.append(QCborValue());
-    m_indexOf.insert(key, index);
     m_inProgress.insert(key);
-    QCborMap record;
-    record.insert(QStringLiteral("$class"), object->classForCoder());
-    m_scopes.append(record);
+    m_scopes.append(Scope());
     const int savedDepth = m_depth;
     m_depth = depth + 1;
     object->encodeWithCoder(*this);
     m_depth = savedDepth;
-    m_objects[index] = m_scopes.takeLast();
+    writeMap(*m_objectWriter, object->classForCoder(), m_scopes.takeLast());
     m_inProgress.remove(key);
+    const qsizetype index = m_objectCount++;
+    m_indexOf.insert(key, index);
     return QCborValue(kTagObjectRef, QCborValue(qint64(index)));
 }
 
@@ -130,14 +165,16 @@ QCborValue KeyedArchiver::inlineValue(const QVariant &value, const QString &clas
                                       const std::function<void(const QVariant &, KeyedArchiver &)> &encode,
                                       int depth)
 {
-    QCborMap record;
-    record.insert(QStringLiteral("$class"), className);
-    m_scopes.append(record);
+    m_scopes.append(Scope());
     const int savedDepth = m_depth;
     m_depth = depth + 1;
     encode(value, *this);
     m_depth = savedDepth;
-    return QCborValue(kTagValue, m_scopes.takeLast());
+    QCborMap record;
+    record.insert(QStringLiteral("$class"), className);
+    for (const auto &[key, item] : m_scopes.takeLast())
+        record.insert(key, item);
+    return QCborValue(kTagValue, record);
 }
 
 QCborValue KeyedArchiver::valueFor(const QVariant &value, int depth)
@@ -229,12 +266,26 @@ std::optional<QByteArray> KeyedArchiver::encodedData() const
 {
     if (failed())
         return std::nullopt;
-    QCborMap archive;
-    archive.insert(QStringLiteral("$archiver"), QString::fromLatin1(kArchiverName));
-    archive.insert(QStringLiteral("$version"), kVersion);
-    archive.insert(QStringLiteral("$top"), m_scopes.first());
-    archive.insert(QStringLiteral("$objects"), m_objects);
-    return QCborValue(archive).toCbor();
+    // { "$archiver", "$version", "$top", "$objects": [records] }, the records already encoded.
+    QByteArray fields;
+    {
+        // A writer on a byte array writes from its start, so the fields go to their own array.
+        QCborStreamWriter writer(&fields);
+        writer.append(QStringLiteral("$archiver"));
+        writer.append(QString::fromLatin1(kArchiverName));
+        writer.append(QStringLiteral("$version"));
+        writer.append(qint64(kVersion));
+        writer.append(QStringLiteral("$top"));
+        writeMap(writer, QString(), m_scopes.first());
+        writer.append(QStringLiteral("$objects"));
+    }
+    QByteArray out;
+    out.reserve(fields.size() + m_objectBytes.size() + 10);
+    appendHead(out, 5, 4);
+    out += fields;
+    appendHead(out, 4, quint64(m_objectCount));
+    out += m_objectBytes;
+    return out;
 }
 
 std::optional<QByteArray> KeyedArchiver::archivedData(const QVariant &rootObject, QString *error)

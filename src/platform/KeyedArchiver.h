@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // Writes values and object graphs under string keys as CBOR. Each object is stored once however
@@ -27,6 +30,9 @@ class KeyedArchiver
 {
 public:
     KeyedArchiver();
+    ~KeyedArchiver();
+    KeyedArchiver(const KeyedArchiver &) = delete;
+    KeyedArchiver &operator=(const KeyedArchiver &) = delete;
 
     void encodeBool(bool value, const QString &forKey);
     void encodeInt32(qint32 value, const QString &forKey);
@@ -58,8 +64,15 @@ private:
                            const std::function<void(const QVariant &, KeyedArchiver &)> &encode, int depth);
     void put(const QString &key, const QCborValue &value);
 
-    QList<QCborMap> m_scopes; // the root level first, then the objects being written
-    QCborArray m_objects;
+    // Keys and values of the root level and of each object being written, in the order given.
+    using Scope = QList<std::pair<QString, QCborValue>>;
+    static void writeMap(QCborStreamWriter &writer, const QString &className, const Scope &entries);
+
+    QList<Scope> m_scopes;
+    // An object's record is written when its last key is in, so records referred to come first.
+    QByteArray m_objectBytes;
+    std::unique_ptr<QCborStreamWriter> m_objectWriter;
+    qsizetype m_objectCount = 0;
     QHash<const Archivable *, qsizetype> m_indexOf;
     QSet<const Archivable *> m_inProgress;
     int m_depth = 0;

@@ -3,7 +3,7 @@
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiveFormat.h"
 
-#include <QCborParserError>
+#include <QCborStreamReader>
 
 #include <cmath>
 #include <limits>
@@ -44,12 +44,17 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedCl
     : m_allowed(std::move(allowedClasses))
 {
     m_scopes.append(QCborMap());
-    QCborParserError parseError;
-    const QCborValue root = QCborValue::fromCbor(data, &parseError);
-    if (parseError.error != QCborError::NoError) {
+    QCborStreamReader reader(data);
+    const QCborValue root = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError) {
         failWithError(QStringLiteral("The archive is damaged (%1 at byte %2).")
-                          .arg(parseError.errorString())
-                          .arg(parseError.offset));
+                          .arg(reader.lastError().toString())
+                          .arg(reader.currentOffset()));
+        return;
+    }
+    // Our archives end with their one value; bytes after it mean the data was damaged.
+    if (reader.currentOffset() != data.size()) {
+        failWithError(QStringLiteral("The archive is damaged (unexpected bytes after its end)."));
         return;
     }
     const QCborMap archive = root.toMap();

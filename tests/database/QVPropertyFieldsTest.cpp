@@ -15,14 +15,6 @@ QVPropertyFieldPtr field(const QString &key, const QString &human, bool reportab
     return std::make_shared<QVPropertyField>(key, human, reportable);
 }
 
-QStringList keysOf(const QVPropertyFields &list)
-{
-    QStringList keys;
-    for (const auto &f : list.fields())
-        keys << f->key() + ":" + f->humanKey();
-    return keys;
-}
-
 void fill(QVPropertyFields &list, const QList<QVPropertyFieldPtr> &fields)
 {
     list.setFields(fields);

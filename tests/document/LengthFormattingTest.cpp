@@ -1,6 +1,7 @@
 // Lengths and weights as the user sees and types them. What is typed in the document's own unit
 // must show again as typed; texts the parser cannot use read as 0, never as a crash or a hang.
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQStringUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,20 @@ TEST(LengthFormattingTest, FormatsPointsInEachUnit)
         EXPECT_EQ(WS::rulerStringFromFloat(r.points, false, 4.5, r.units), r.text)
             << r.units.toStdString() << " " << r.points;
     }
+}
+
+TEST(LengthFormattingTest, NumbersMatchTheSharedNumberText)
+{
+    // The formatter writes its numbers itself for speed; they must read exactly like the
+    // number texts everywhere else.
+    for (int i = -3000; i <= 3000; ++i) {
+        const double points = i * 4.731;
+        const QString inches = WS::rulerStringFromFloat(points, false, 0, "Inches");
+        const QString expected =
+            (points < 0 ? "-" : "") + fixPrecisionFloat2str(100, std::abs(points) / 72) + "\"";
+        ASSERT_EQ(inches, expected) << points;
+    }
+    EXPECT_EQ(WS::rulerStringFromFloat(1.7e38 * 56.7, false, 0, "Scale Meters"), float2str(1.7e38f) + "m");
 }
 
 TEST(LengthFormattingTest, RoundsToEachUnitsDefaultStep)
@@ -207,6 +222,12 @@ TEST(LengthFormattingTest, MalformedAndOversizedTextReadsSafely)
         EXPECT_TRUE(std::isfinite(w.floatFromRulerObject(text)));
     }
     EXPECT_EQ(w.floatWithUnitsObject(huge), 0) << "a number beyond range reads as none";
+    // Lengths far beyond any venue still format, with no overflow on the way.
+    for (const QString units : {"Scale Feet", "Inches", "Scale Meters"}) {
+        for (const double points : {1e300, -1e300, double(INFINITY), double(NAN)})
+            EXPECT_FALSE(WS::rulerStringFromFloat(points, true, 4.5, units).isEmpty());
+    }
+    EXPECT_TRUE(WS::rulerStringFromFloat(1e300, false, 0, "Scale Feet").startsWith("555555555555555"));
     EXPECT_EQ(w.floatWithUnitsObject(QString("--5")), -90);
     EXPECT_EQ(w.floatWithUnitsObject(QString("5--6")), 99);
 }

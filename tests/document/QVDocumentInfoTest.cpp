@@ -1,6 +1,7 @@
 // The document info: the three production texts by field name, the file version written as 3.5,
 // and versions compared at the single precision they are stored in.
 #include "document/QVDocumentInfo.h"
+#include "foundation/ZQXMLObject.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ TEST(QVDocumentInfoTest, FieldsByName)
     EXPECT_EQ(info->venue(), "The Globe");
     EXPECT_EQ(info->designer(), "J. Doe");
     EXPECT_EQ(info->infoForField("docinfo_ld"), "J. Doe");
-    EXPECT_TRUE(info->infoForField("docinfo_other").isNull());
-    EXPECT_TRUE(info->infoForField("show").isNull());
+    EXPECT_EQ(info->infoForField("docinfo_other"), std::nullopt);
+    EXPECT_EQ(info->infoForField("show"), std::nullopt);
 }
 
 TEST(QVDocumentInfoTest, CopyIsIndependent)
@@ -77,4 +78,46 @@ TEST(QVDocumentInfoTest, DictionaryStampsCurrentVersion)
     EXPECT_EQ(sparse.fileVersion(), 0) << "a missing version reads as 0";
     EXPECT_EQ(sparse.show(), "kept");
     EXPECT_EQ(sparse.venue(), "Hall");
+}
+
+TEST(QVDocumentInfoTest, XMLStampsVersionAndRoundTrips)
+{
+    QVDocumentInfo info;
+    info.setFileVersion(2.0);
+    info.setShow("Romeo & Juliet");
+    info.setVenue("<Main> Stage");
+    info.setDesigner("");
+    auto root = ZQXMLObject::objectWithIdent("qvplot");
+    info.addToXMLRoot(*root);
+    EXPECT_EQ(info.fileVersion(), 3.5);
+    QStringList written;
+    for (const ZQXMLObjectPtr &child : root->children())
+        written << child->ident() + ":" + child->data().value_or("");
+    EXPECT_EQ(written,
+              QStringList({"filevers:3.500000", "show:Romeo & Juliet", "venue:<Main> Stage", "ld:"}));
+
+    const QByteArray bytes = root->nsdataWithDocType(std::nullopt);
+    QVDocumentInfo read;
+    read.setDesigner("someone");
+    read.setupWithXMLRoot(*ZQXMLObject::rootWithData(bytes));
+    EXPECT_EQ(read.show(), "Romeo & Juliet");
+    EXPECT_EQ(read.venue(), "<Main> Stage");
+    EXPECT_EQ(read.designer(), "");
+    auto again = ZQXMLObject::objectWithIdent("qvplot");
+    read.addToXMLRoot(*again);
+    EXPECT_EQ(again->nsdataWithDocType(std::nullopt), bytes);
+}
+
+TEST(QVDocumentInfoTest, XMLAbsentElementsLeaveValues)
+{
+    QVDocumentInfo info;
+    info.setFileVersion(2.0);
+    info.setupWithXMLRoot(*ZQXMLObject::rootWithString("<qvplot>\n<venue>Hall</venue></qvplot>"));
+    EXPECT_EQ(info.fileVersion(), 2.0);
+    EXPECT_EQ(info.show(), "");
+    EXPECT_EQ(info.venue(), "Hall");
+
+    info.setupWithXMLRoot(
+        *ZQXMLObject::rootWithString("<qvplot>\n<filevers>not a number</filevers></qvplot>"));
+    EXPECT_EQ(info.fileVersion(), 0);
 }

@@ -1,6 +1,7 @@
 // The world space: units and what follows from them, origin, grid and snapping, flips, and the
 // binary plot form. Grid arithmetic must never divide by a zero spacing.
 #include "document/QVDocumentWorldSpace.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,25 @@ TEST(QVDocumentWorldSpaceTest, GridOffsetAndSnapping)
     EXPECT_NEAR(w.gridOffset().x(), 100 - 7 * kMetricSpacing, 1e-12);
 }
 
+TEST(QVDocumentWorldSpaceTest, OriginChangeUndoesAndRedoes)
+{
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    WS w;
+    w.setRulerUnits("Scale Feet");
+    w.setOrigin(QPointF(100, 50), &undo);
+    w.setOrigin(QPointF(200, 60), &undo);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(w.origin(), QPointF(100, 50));
+    EXPECT_EQ(w.gridOffset(), QPointF(-8, -4));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(w.origin(), QPointF(0, 0));
+    ASSERT_TRUE(undo.redo());
+    ASSERT_TRUE(undo.redo());
+    EXPECT_EQ(w.origin(), QPointF(200, 60));
+    EXPECT_EQ(undo.undoActionName(), "");
+}
+
 TEST(QVDocumentWorldSpaceTest, ZeroSpacingNeverDividesByZero)
 {
     WS w;
@@ -224,4 +244,158 @@ TEST(QVDocumentWorldSpaceTest, DictionaryWithoutOptionalKeys)
     c.setupWithDictionary(QVariantMap{});
     EXPECT_TRUE(c.rulerUnits().isEmpty());
     EXPECT_EQ(c.defaultHeight(), 0) << "no unit yet, so no spacing to derive it from";
+}
+
+// XML plot form -----------------------------------------------------------------------------------
+
+namespace
+{
+
+// Sets the default locale for the life of the guard, so that a plot without a unit gets a known one.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const char *name) { QLocale::setDefault(QLocale(name)); }
+    ~DefaultLocale() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+ZQXMLObjectPtr plotWith(const QString &children)
+{
+    return ZQXMLObject::rootWithString("<qvplot>\n" + children + "</qvplot>");
+}
+
+} // namespace
+
+TEST(QVDocumentWorldSpaceTest, XMLWritesElementsInOrderWithSixDecimals)
+{
+    WS w;
+    w.setDocumentSize(QSizeF(1728, 1296));
+    w.setRulerUnits("Scale Feet");
+    w.setOrigin(QPointF(864, 648.5));
+    w.setFlip(true);
+    auto root = ZQXMLObject::objectWithIdent("qvplot");
+    w.addToXMLRoot(*root);
+
+    const QStringList expected = {"docwidth:1728.000000",
+                                  "docheight:1296.000000",
+                                  "units:Scale Feet",
+                                  "originx:864.000000",
+                                  "originy:648.500000",
+                                  "fieldstylesize:8.000000",
+                                  "fieldstylewidth:0.500000",
+                                  "flip:y",
+                                  "shouldrnd:n",
+                                  "singlepage:n",
+                                  "allowZoomedPrinting:n",
+                                  "round:-1.000000",
+                                  "min_sect_bottom:0.000000",
+                                  "min_sect_top:0.000000",
+                                  "default_height:360.000000"};
+    QStringList written;
+    for (const ZQXMLObjectPtr &child : root->children())
+        written << child->ident() + ":" + child->data().value_or("");
+    EXPECT_EQ(written, expected);
+}
+
+TEST(QVDocumentWorldSpaceTest, XMLRoundTripIsByteForByte)
+{
+    WS a;
+    a.setDocumentSize(QSizeF(2592, 1728));
+    a.setRulerUnits("Scale Meters");
+    a.setOrigin(QPointF(1296.25, 100));
+    a.setHexcircleSize(11);
+    a.setHexcircleWidth(1.25);
+    a.setShouldRound(true);
+    a.setScaleToOnePageBeforePrinting(true);
+    a.setAllowZoomedPrinting(true);
+    a.setRounding(2.835);
+    a.setMinimumSectionBottom(-56.7);
+    a.setMinimumSectionTop(567);
+    a.setDefaultHeight(396.84400939941406);
+    auto write = [](const WS &w) {
+        auto root = ZQXMLObject::objectWithIdent("qvplot");
+        w.addToXMLRoot(*root);
+        return root->nsdataWithDocType(std::nullopt).toStdString();
+    };
+    auto read = [](const std::string &bytes) {
+        WS w;
+        w.setupWithXMLRoot(*ZQXMLObject::rootWithData(QByteArray::fromStdString(bytes)));
+        return w;
+    };
+
+    // Numbers come back at single precision: -56.7 is written once as typed, then as the
+    // nearest single-precision value, which from then on reads and writes the same.
+    const std::string typed = write(a);
+    const WS b = read(typed);
+    const std::string saved = write(b);
+    EXPECT_NE(saved.find("<min_sect_bottom>-56.700001</min_sect_bottom>"), std::string::npos);
+    EXPECT_EQ(write(read(saved)), saved);
+    EXPECT_EQ(QString::fromStdString(saved).remove("-56.700001").remove("396.843994"),
+              QString::fromStdString(typed).remove("-56.700000").remove("396.844009"));
+    EXPECT_EQ(b.rounding(), double(2.835f));
+    EXPECT_EQ(b.gridOffset(), a.gridOffset());
+    EXPECT_TRUE(b.allowZoomedPrinting());
+}
+
+TEST(QVDocumentWorldSpaceTest, XMLAbsentElementsKeepOrDerive)
+{
+    DefaultLocale metric("de_DE");
+    WS w;
+    w.setDocumentSize(QSizeF(100, 200));
+    w.setHexcircleSize(12);
+    w.setupWithXMLRoot(*plotWith("<docwidth>500</docwidth><originx>10</originx>"));
+    EXPECT_EQ(w.documentSize(), QSizeF(100, 200)) << "the size needs both elements";
+    EXPECT_EQ(w.origin(), QPointF(0, 0)) << "the origin needs both elements";
+    EXPECT_EQ(w.rulerUnits(), "Scale Meters") << "no unit: the locale's";
+    EXPECT_EQ(w.defaultHeight(), 396.84400939941406);
+    EXPECT_EQ(w.hexcircleSize(), 12);
+
+    DefaultLocale imperial("en_US");
+    WS u;
+    u.setupWithXMLRoot(*plotWith("<units>Inches</units><default_height>72</default_height>"));
+    EXPECT_EQ(u.rulerUnits(), "Inches");
+    EXPECT_EQ(u.defaultHeight(), 72);
+    WS v;
+    v.setupWithXMLRoot(*plotWith("<units>Centimeters</units>"));
+    EXPECT_EQ(v.defaultHeight(), 396.84400939941406);
+}
+
+TEST(QVDocumentWorldSpaceTest, XMLHandWrittenAndMalformedValues)
+{
+    DefaultLocale imperial("en_US");
+    WS w;
+    w.setupWithXMLRoot(*plotWith("<docwidth>1728.000000</docwidth><docheight>1296</docheight>"
+                                 "<flip>Y</flip><units>Scale Feet</units><originx>abc</originx>"
+                                 "<originy>12.5xyz</originy><fieldstylesize>9</fieldstylesize>"
+                                 "<fieldstylewidth></fieldstylewidth><shouldrnd>y</shouldrnd>"
+                                 "<singlepage>yes</singlepage><allowZoomedPrinting>y</allowZoomedPrinting>"
+                                 "<round>4.5</round><min_sect_bottom>-18</min_sect_bottom>"
+                                 "<min_sect_top>1e400</min_sect_top><default_height>400</default_height>"
+                                 "<docwidth>1</docwidth>"));
+    EXPECT_EQ(w.documentSize(), QSizeF(1728, 1296)) << "the first of repeated elements counts";
+    EXPECT_FALSE(w.flip()) << "only \"y\" is true";
+    EXPECT_EQ(w.origin(), QPointF(0, 12.5));
+    EXPECT_EQ(w.hexcircleSize(), 9);
+    EXPECT_EQ(w.hexcircleWidth(), 0);
+    EXPECT_TRUE(w.shouldRound());
+    EXPECT_FALSE(w.scaleToOnePageBeforePrinting());
+    EXPECT_TRUE(w.allowZoomedPrinting());
+    EXPECT_EQ(w.rounding(), 4.5);
+    EXPECT_EQ(w.minimumSectionBottom(), -18);
+    EXPECT_EQ(w.defaultHeight(), 400);
+
+    // An empty unit element leaves the plot without a unit until the window picks one.
+    WS empty;
+    empty.setupWithXMLRoot(*plotWith("<units/>"));
+    EXPECT_TRUE(empty.rulerUnits().isEmpty());
+    empty.insureRulerUnits(QLocale("en_US"));
+    EXPECT_EQ(empty.rulerUnits(), "Scale Feet");
+
+    // Elements elsewhere in the tree are not the world's.
+    WS nested;
+    nested.setupWithXMLRoot(*plotWith("<layers><docwidth>5</docwidth><docheight>5</docheight></layers>"));
+    EXPECT_EQ(nested.documentSize(), QSizeF(0, 0));
 }

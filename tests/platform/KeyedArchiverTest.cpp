@@ -413,6 +413,7 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
         {"json", R"({"$archiver":"Zephlot"})"},
         {"cbor but not an archive", QCborValue(QCborArray{1, 2}).toCbor()},
         {"newer version", wrap(root(1), {}, 99)},
+        {"bytes after the end", wrap(root(1), {}) + '\0'},
         {"reference out of range", wrap(root(ref(3)), {})},
         {"negative reference", wrap(root(ref(-1)), {})},
         {"object refers to itself", wrap(root(ref(0)), {selfRef})},

@@ -1,0 +1,142 @@
+#include "database/QVPropertyFieldsTableModel.h"
+
+#include "database/QVPropertyFields.h"
+
+#include <QFont>
+#include <QMimeData>
+#include <QSet>
+
+#include <algorithm>
+
+QVPropertyFieldsTableModel::QVPropertyFieldsTableModel(std::shared_ptr<QVPropertyFields> fields,
+                                                       const QStringList &columnIdentifiers, QObject *parent)
+    : QAbstractTableModel(parent), m_fields(std::move(fields)), m_columns(columnIdentifiers)
+{
+}
+
+int QVPropertyFieldsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_fields ? 0 : m_fields->numberOfRowsInTableView();
+}
+
+int QVPropertyFieldsTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+bool QVPropertyFieldsTableModel::isBooleanColumn(int column) const
+{
+    static const QSet<QString> flags = {"reportable", "single", "inner", "numeric", "control", "hidden"};
+    return column >= 0 && column < m_columns.size() && flags.contains(m_columns.at(column));
+}
+
+QVariant QVPropertyFieldsTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_fields)
+        return {};
+    const QVariant value = m_fields->tableViewObjectValue(m_columns.value(index.column()), index.row());
+    if (isBooleanColumn(index.column())) {
+        if (role == Qt::CheckStateRole)
+            return value.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    if (role == Qt::EditRole)
+        return value;
+    if (role == Qt::DisplayRole) {
+        if (value.metaType() == QMetaType::fromType<QFont>()) {
+            const QFont font = value.value<QFont>();
+            return QStringLiteral("%1 %2").arg(font.family()).arg(font.pointSizeF());
+        }
+        return value;
+    }
+    return {};
+}
+
+bool QVPropertyFieldsTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !m_fields)
+        return false;
+    QVariant newValue = value;
+    if (isBooleanColumn(index.column())) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        newValue = value.toInt() == Qt::Checked;
+    } else if (role != Qt::EditRole) {
+        return false;
+    }
+    if (!m_fields->tableViewSetObjectValue(newValue, m_columns.value(index.column()), index.row()))
+        return false;
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+QVariant QVPropertyFieldsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section < m_titles.size() ? m_titles.at(section) : m_columns.at(section);
+}
+
+Qt::ItemFlags QVPropertyFieldsTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index) | Qt::ItemIsDropEnabled;
+    if (!index.isValid())
+        return flags;
+    flags |= Qt::ItemIsDragEnabled;
+    const QString &column = m_columns.at(index.column());
+    if (column == QLatin1String("hidden") || column == QLatin1String("font"))
+        return flags;
+    return flags | (isBooleanColumn(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+QStringList QVPropertyFieldsTableModel::mimeTypes() const
+{
+    return {QVPropertyFields::DragType};
+}
+
+QMimeData *QVPropertyFieldsTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_fields)
+        return nullptr;
+    QList<int> rows;
+    for (const QModelIndex &index : indexes)
+        if (index.isValid())
+            rows.append(index.row());
+    return m_fields->tableViewWriteRows(rows);
+}
+
+Qt::DropActions QVPropertyFieldsTableModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions QVPropertyFieldsTableModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool QVPropertyFieldsTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                                                 const QModelIndex &) const
+{
+    return m_fields && data && data->hasFormat(QVPropertyFields::DragType);
+}
+
+bool QVPropertyFieldsTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                              const QModelIndex &parent)
+{
+    if (!m_fields || action == Qt::IgnoreAction)
+        return false;
+    if (row < 0)
+        row = parent.isValid() ? parent.row() : rowCount();
+    beginResetModel();
+    const bool accepted = m_fields->tableViewAcceptDrop(data, row);
+    endResetModel();
+    return accepted;
+}
+
+void QVPropertyFieldsTableModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}

@@ -1,0 +1,103 @@
+#include "database/ui/QVPropertyFieldsTableView.h"
+
+#include "database/QVInfoPropertyFields.h"
+#include "database/QVPropertyFieldsTableModel.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+
+QVPropertyFieldsTableView::QVPropertyFieldsTableView(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDragDropOverwriteMode(false);
+}
+
+void QVPropertyFieldsTableView::setFieldsModel(QVPropertyFieldsTableModel *model)
+{
+    m_model = model;
+    setModel(model);
+    if (selectionModel())
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) { selectedRowChanged(current); });
+}
+
+void QVPropertyFieldsTableView::selectedRowChanged(const QModelIndex &current)
+{
+    if (!m_model)
+        return;
+    if (auto *info = dynamic_cast<QVInfoPropertyFields *>(m_model->fields().get()))
+        info->tableViewSelectionDidChange(current.isValid() ? current.row() : -1);
+}
+
+void QVPropertyFieldsTableView::changeFont(const QFont &font)
+{
+    const QModelIndex current = currentIndex();
+    if (!m_model || !current.isValid())
+        return;
+    if (auto *info = dynamic_cast<QVInfoPropertyFields *>(m_model->fields().get())) {
+        info->changeFont([font](const QFont &) { return font; }, current.row());
+        m_model->reload();
+        setCurrentIndex(m_model->index(current.row(), current.column()));
+    }
+}
+
+int QVPropertyFieldsTableView::dropRowAt(const QPoint &viewportPoint) const
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    if (!m_model || !index.isValid())
+        return m_model ? m_model->rowCount() : 0;
+    // Over the lower half of a row the drop goes below it.
+    return viewportPoint.y() > visualRect(index).center().y() ? index.row() + 1 : index.row();
+}
+
+void QVPropertyFieldsTableView::startDrag(Qt::DropActions)
+{
+    // The model moves the row itself on the drop, so the view must not remove anything afterwards.
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList{};
+    if (!m_model || rows.isEmpty())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(m_model->mimeData(rows));
+    drag->exec(Qt::MoveAction);
+}
+
+bool QVPropertyFieldsTableView::acceptsDrag(const QDropEvent *event) const
+{
+    return m_model && QVPropertyFields::tableViewValidateDrop(event->source() == this) &&
+           m_model->canDropMimeData(event->mimeData(), Qt::MoveAction, -1, -1, {});
+}
+
+void QVPropertyFieldsTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrag(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void QVPropertyFieldsTableView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrag(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void QVPropertyFieldsTableView::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    const int row = dropRowAt(event->position().toPoint());
+    if (m_model->dropMimeData(event->mimeData(), Qt::MoveAction, row, 0, {}))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
