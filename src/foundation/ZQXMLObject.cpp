@@ -2,6 +2,8 @@
 
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLParser.h"
+#include "platform/RTFReader.h"
+#include "platform/RTFWriter.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -288,6 +290,16 @@ float ZQXMLObject::floatData() const
 double ZQXMLObject::cgfloatData() const
 {
     return leadingReal<double>(m_text);
+}
+
+StyledText ZQXMLObject::attributedData() const
+{
+    return RTFReader::readOrPlainText(m_text);
+}
+
+void ZQXMLObject::setAttributedData(const StyledText &text)
+{
+    assignText(QString::fromUtf8(RTFWriter::write(text)));
 }
 
 void ZQXMLObject::setIntegerData(qint64 value)
