@@ -1,5 +1,6 @@
 // Entry point of the Zephlot desktop application.
 #include "foundation/ui/ZQMessageWindowController.h"
+#include "platform/ui/QtDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
 
+    // Questions from the model are asked with Qt dialogs from here on.
+    QtDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+
     // The one message window; status messages reach it from here on.
     (new ZQMessageWindowController)->awakeFromNib();
     QObject::connect(&app, &QApplication::aboutToQuit,
@@ -44,5 +49,7 @@ int main(int argc, char **argv)
     window.addAction(quit);
     window.resize(800, 600);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    Dialogs::setShared(nullptr);
+    return status;
 }
