@@ -1,4 +1,8 @@
 // Entry point of the Zephlot desktop application.
+#include "database/QVDatabaseManager.h"
+#include "database/QVFrameManager.h"
+#include "database/QVLampManager.h"
+#include "database/ui/QtListSheetRunner.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "platform/ui/QtDialogs.h"
 
@@ -7,7 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTextStream>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -27,14 +31,22 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
 
-    // Questions from the model are asked with Qt dialogs from here on.
+    // Model code asks the user through these; without them it answers without blocking.
     QtDialogs dialogs;
     Dialogs::setShared(&dialogs);
+    QtListSheetRunner listSheets;
+    QVListSheetRunner::setShared(&listSheets);
 
     // The one message window; status messages reach it from here on.
     (new ZQMessageWindowController)->awakeFromNib();
     QObject::connect(&app, &QApplication::aboutToQuit,
                      [] { ZQMessageWindowController::applicationWillTerminate(); });
+
+    // Shared managers in start-up order: the field schema first (every document's key copies
+    // it), then the lamp and frame lists that instrument types look up.
+    const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
+    QVLampManager::initSharedQVLampManagerWithStandardFiles();
+    QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
 
     // Stand-in window until the document window exists.
     QMainWindow window;
@@ -49,7 +61,16 @@ int main(int argc, char **argv)
     window.addAction(quit);
     window.resize(800, 600);
     window.show();
+    if (!fieldsLoaded)
+        QMessageBox::warning(&window, QStringLiteral("Zephlot"),
+                             QObject::tr("The standard field database could not be read. "
+                                         "Information fields will have no names."));
     const int status = app.exec();
+
+    QVFrameManager::releaseSharedQVFrameManager();
+    QVLampManager::releaseSharedQVLampManager();
+    QVDatabaseManager::releaseSharedQVDatabaseManager();
+    QVListSheetRunner::setShared(nullptr);
     Dialogs::setShared(nullptr);
     return status;
 }

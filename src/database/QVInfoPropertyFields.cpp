@@ -1,5 +1,8 @@
 #include "database/QVInfoPropertyFields.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Strings.h"
+
 namespace
 {
 QVInfoPropertyFields::FontPanelHandler &fontPanelHandler()
@@ -89,5 +92,22 @@ void QVInfoPropertyFields::tableViewSelectionDidChange(qint64 selectedRow) const
 
 bool QVInfoPropertyFields::tableViewSetObjectValue(const QVariant &value, const QString &identifier, int row)
 {
+    const auto field = infoFieldAtIndex(row);
+    if (identifier.isEmpty() || !field)
+        return false;
+    const QString &key = field->key();
+    const bool hidesOptionalUserField = identifier == QLatin1String("category") &&
+                                        key.startsWith(QLatin1String("user")) &&
+                                        key != QLatin1String("user1") && value.toLongLong() == 0;
+    if (hidesOptionalUserField) {
+        Alert alert;
+        alert.messageText = Strings::localized(QStringLiteral("Data loss warning!"));
+        alert.informativeText = Strings::localized(QStringLiteral(
+            "Values entered for an optional info field are removed when the field is hidden."));
+        alert.buttons = {Strings::localized(QStringLiteral("OK")),
+                         Strings::localized(QStringLiteral("Cancel"))};
+        if (Dialogs::shared().runAlert(alert).button != 0)
+            return false;
+    }
     return QVSubindexFields::tableViewSetObjectValue(value, identifier, row);
 }

@@ -1,5 +1,6 @@
 #include "foundation/ZQXMLObject.h"
 
+#include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLParser.h"
 #include "platform/RTFReader.h"
@@ -12,8 +13,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <mutex>
 
@@ -24,87 +23,6 @@ const QString kNoProlog = QStringLiteral("NO_PROLOG");
 const QString kProlog = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 constexpr size_t kMaxPedigreeDepth = 1 << 20;
 constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
-
-bool isLeadingBlank(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\v' || u == '\f';
-}
-
-// The leading decimal number of a text, read the way the platform's lenient string-to-number
-// conversion does: blanks skipped, optional sign, as many digits as stand there; never localised.
-template <typename Int> Int leadingInteger(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && isLeadingBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        negative = s[i++] == u'-';
-    // Accumulate toward the sign so that the most negative value is reachable; clamp on overflow.
-    Int value = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-        const Int digit = Int(s[i].unicode() - u'0');
-        if (negative) {
-            if (value < (std::numeric_limits<Int>::min() + digit) / 10)
-                return std::numeric_limits<Int>::min();
-            value = value * 10 - digit;
-        } else {
-            if (value > (std::numeric_limits<Int>::max() - digit) / 10)
-                return std::numeric_limits<Int>::max();
-            value = value * 10 + digit;
-        }
-    }
-    return value;
-}
-
-template <typename Real> Real leadingReal(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && isLeadingBlank(s[i]))
-        ++i;
-    QByteArray number;
-    auto take = [&](auto accept) {
-        qsizetype n = 0;
-        while (i < s.size() && accept(s[i].unicode())) {
-            number.append(char(s[i].unicode()));
-            ++i;
-            ++n;
-        }
-        return n;
-    };
-    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        negative = s[i++] == u'-';
-    qsizetype digits = take(isDigit);
-    if (i < s.size() && s[i] == u'.') {
-        number.append('.');
-        ++i;
-        digits += take(isDigit);
-    }
-    if (digits == 0)
-        return 0;
-    if (i + 1 < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (s[j] == u'+' || s[j] == u'-')
-            ++j;
-        if (j < s.size() && isDigit(s[j].unicode())) {
-            number.append(s.mid(i, j - i).toLatin1());
-            i = j;
-            take(isDigit);
-        }
-    }
-    Real value = 0;
-    const auto result = std::from_chars(number.constData(), number.constData() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large gives infinity, too small gives zero, as the C conversion does.
-        const qsizetype e = number.indexOf('e') >= 0 ? number.indexOf('e') : number.indexOf('E');
-        const bool tiny = e >= 0 && e + 1 < number.size() && number[e + 1] == '-';
-        value = tiny ? Real(0) : std::numeric_limits<Real>::infinity();
-    }
-    return negative ? -value : value;
-}
 
 QString integerText(qint64 value)
 {
@@ -274,22 +192,22 @@ bool ZQXMLObject::boolData() const
 
 qint32 ZQXMLObject::intData() const
 {
-    return leadingInteger<qint32>(m_text);
+    return leadingInt(m_text);
 }
 
 qint64 ZQXMLObject::integerData() const
 {
-    return leadingInteger<qint64>(m_text);
+    return leadingInteger(m_text);
 }
 
 float ZQXMLObject::floatData() const
 {
-    return leadingReal<float>(m_text);
+    return leadingNumber(m_text);
 }
 
 double ZQXMLObject::cgfloatData() const
 {
-    return leadingReal<double>(m_text);
+    return leadingDouble(m_text);
 }
 
 StyledText ZQXMLObject::attributedData() const

@@ -9,6 +9,9 @@
 
 #include <QStringList>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 
@@ -296,4 +299,24 @@ TEST(ZQXMLParserTest, RootReplacedByFirstElementWithAttributes)
     EXPECT_EQ(root->ident(), "q");
     EXPECT_EQ(root->parent(), nullptr);
     EXPECT_EQ(root->xmlString(), "<q k=\"2\">\n<c>3</c>\n</q>\n");
+}
+
+TEST(ZQXMLParserTest, ThreadsParseTheirOwnTrees)
+{
+    const QString text = kProlog + "<r>\n<a k=\"1\">x</a>\n<b>y &amp; z</b>\n</r>\n";
+    const QByteArray expected = parse(text)->nsdataWithDocType(std::nullopt);
+    std::vector<std::thread> threads;
+    std::atomic<int> same{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                auto root = ZQXMLObject::rootWithString(text);
+                if (root && root->nsdataWithDocType(std::nullopt) == expected)
+                    ++same;
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(same.load(), 200);
 }

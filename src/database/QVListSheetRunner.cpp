@@ -1,0 +1,31 @@
+#include "database/QVListSheetRunner.h"
+
+#include "database/QVListSheetController.h"
+
+namespace
+{
+
+class CancellingRunner : public QVListSheetRunner
+{
+public:
+    int runSheet(const std::shared_ptr<QVListSheetController> &controller, QObject *) override
+    {
+        controller->cancelClicked();
+        return QVListSheetController::CancelReturnCode;
+    }
+};
+
+CancellingRunner cancellingRunner;
+QVListSheetRunner *sharedRunner = nullptr;
+
+} // namespace
+
+QVListSheetRunner &QVListSheetRunner::shared()
+{
+    return sharedRunner ? *sharedRunner : cancellingRunner;
+}
+
+void QVListSheetRunner::setShared(QVListSheetRunner *runner)
+{
+    sharedRunner = runner;
+}

@@ -1,0 +1,145 @@
+#include "database/QVPropertyListLibrary.h"
+
+#include "foundation/ZQPropertiesFileParser.h"
+#include "foundation/ZQPropertiesListItems.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+QVPropertyListLibrary::QVPropertyListLibrary() : m_items(std::make_shared<ZQPropertiesListItems>()) {}
+
+QVPropertyListLibrary::~QVPropertyListLibrary() = default;
+
+void QVPropertyListLibrary::initWithFile(const QString &path)
+{
+    std::shared_ptr<ZQPropertiesListItems> items =
+        ZQPropertiesFileParser::propertyListItemsFromFilename(path, true);
+    m_items = items ? items : std::make_shared<ZQPropertiesListItems>();
+}
+
+void QVPropertyListLibrary::initWithStandardFiles(const QString &resourcesFolder, const QString &userFolder,
+                                                  const QString &name, const QString &extension)
+{
+    const QString fileName = name + QLatin1Char('.') + extension;
+    initWithFile(resourcesFolder + QLatin1Char('/') + fileName);
+    QStringList additions = {resourcesFolder + QStringLiteral("/custom.") + extension};
+    if (!userFolder.isEmpty())
+        additions.append(userFolder + QLatin1Char('/') + fileName);
+    for (const QString &path : additions) {
+        if (QFileInfo::exists(path))
+            addToPropertiesListItemsFromFile(path);
+    }
+}
+
+bool QVPropertyListLibrary::initWithCoder(KeyedUnarchiver &coder)
+{
+    setPropertiesListItems(coder.decodeObjectOfClass<ZQPropertiesListItems>(QStringLiteral("items")));
+    return !coder.failed();
+}
+
+void QVPropertyListLibrary::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeObject(ArchivableRef(m_items), QStringLiteral("items"));
+}
+
+QSet<QString> QVPropertyListLibrary::archiveClasses()
+{
+    return ZQPropertiesListItems::archiveClasses() + QSet<QString>{QStringLiteral("QVPropertyListLibrary")};
+}
+
+std::shared_ptr<QVPropertyListLibrary> QVPropertyListLibrary::copy() const
+{
+    auto library = std::make_shared<QVPropertyListLibrary>();
+    library->m_items = m_items->copy();
+    return library;
+}
+
+void QVPropertyListLibrary::setPropertiesListItems(std::shared_ptr<ZQPropertiesListItems> items)
+{
+    m_items = items ? std::move(items) : std::make_shared<ZQPropertiesListItems>();
+}
+
+std::optional<QString> QVPropertyListLibrary::objectForKey(const QString &key) const
+{
+    return m_items->propertyForKey(key);
+}
+
+void QVPropertyListLibrary::setProperty(const QString &value, const QString &key)
+{
+    m_items->setProperty(value, key);
+}
+
+void QVPropertyListLibrary::addToPropertiesListItemsFromFile(const QString &path)
+{
+    if (auto items = ZQPropertiesFileParser::propertyListItemsFromFilename(path, true))
+        m_items->addItemsFromPropertiesListItems(*items);
+}
+
+void QVPropertyListLibrary::addToPropertiesListItemsFromXMLObject(const ZQXMLObject &properties)
+{
+    const std::optional<QString> text = properties.data();
+    if (!text)
+        return;
+    if (auto items = ZQPropertiesFileParser::propertyListItemsWithString(*text, true))
+        m_items->addItemsFromPropertiesListItems(*items);
+}
+
+std::shared_ptr<ZQXMLObject> QVPropertyListLibrary::xmlobject() const
+{
+    if (m_items->numberOfProperties() == 0)
+        return nullptr;
+    std::shared_ptr<ZQXMLObject> properties = ZQXMLObject::objectWithIdent(QStringLiteral("properties"));
+    properties->setData(propertyListString());
+    return properties;
+}
+
+bool QVPropertyListLibrary::exportToFileNamed(const QString &path, QString *error) const
+{
+    if (m_items->numberOfProperties() == 0)
+        return true;
+    // Written through a temporary file so that a failed write never leaves half a list behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(propertyListString().toUtf8()) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void QVPropertyListLibrary::mergePropertyListLibrary(const QVPropertyListLibrary &other)
+{
+    m_items->mergeItemsFromPropertiesListItems(*other.m_items);
+}
+
+int QVPropertyListLibrary::numberOfProperties() const
+{
+    return int(m_items->numberOfProperties());
+}
+
+std::shared_ptr<ZQPropertiesListItem> QVPropertyListLibrary::propertyAtIndex(int index) const
+{
+    return index >= 0 && index < m_items->numberOfProperties() ? m_items->propertyAtIndex(index) : nullptr;
+}
+
+QString QVPropertyListLibrary::propertyListString() const
+{
+    return m_items->propertyListString();
+}
+
+void QVPropertyListLibrary::registerArchiveClass()
+{
+    ArchiveRegistry::registerClass<QVPropertyListLibrary>(QStringLiteral("QVPropertyListLibrary"));
+}
+
+namespace
+{
+const bool propertyListLibraryRegistered = [] {
+    QVPropertyListLibrary::registerArchiveClass();
+    return true;
+}();
+} // namespace

@@ -1,0 +1,63 @@
+#include "database/ui/QVListSheetTableView.h"
+
+#include "database/QVListSheetController.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+QVListSheetTableView::QVListSheetTableView(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setDragDropOverwriteMode(false);
+    setDropIndicatorShown(true);
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void QVListSheetTableView::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // Cell editors are the viewport's direct children (the sheets place no other widgets there).
+    const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool QVListSheetTableView::acceptsDragFrom(const QDropEvent *event) const
+{
+    return event->source() == this && event->mimeData()->hasFormat(QVListSheetController::dragType());
+}
+
+void QVListSheetTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!acceptsDragFrom(event)) {
+        event->ignore();
+        return;
+    }
+    QTableView::dragEnterEvent(event);
+}
+
+void QVListSheetTableView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!acceptsDragFrom(event)) {
+        event->ignore();
+        return;
+    }
+    QTableView::dragMoveEvent(event);
+}
+
+void QVListSheetTableView::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDragFrom(event)) {
+        event->ignore();
+        return;
+    }
+    QTableView::dropEvent(event);
+}

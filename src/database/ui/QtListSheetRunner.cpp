@@ -1,0 +1,9 @@
+#include "database/ui/QtListSheetRunner.h"
+
+#include "database/ui/QVListSheetDialog.h"
+
+int QtListSheetRunner::runSheet(const std::shared_ptr<QVListSheetController> &controller, QObject *window)
+{
+    QVListSheetDialog dialog(controller, qobject_cast<QWidget *>(window));
+    return dialog.exec();
+}

@@ -1,0 +1,338 @@
+// QVShape: the base of every drawable object of a plot. A plain QVShape is the rectangle the
+// rectangle tool draws; every other drawable class overrides only what it changes.
+#pragma once
+
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QVDocumentWorldSpace;
+class QVShapeContainer;
+class QVShapeDocument;
+class QVShapeLayer;
+class QVShapeSectionLayer;
+class QVShapeView;
+class UndoManager;
+
+// Geometry is an unrotated rectangle (location = corner of least x and y, size) turned about its
+// centre by the rotation in degrees, clockwise on the canvas in either orientation of the world.
+// The outline path is rebuilt from it by createPath; bounds is the path's box.
+//
+// Geometry setters register their inverse with the document's undo manager, honour the lock flag
+// and mark the old and new areas for redrawing. Without a container a shape only assigns.
+// Shapes in a document are held by std::shared_ptr; undo steps keep their shape alive.
+class QVShape : public std::enable_shared_from_this<QVShape>
+{
+public:
+    // Cursors the canvas shows over a shape; the canvas owns the images.
+    enum class Cursor {
+        SmallArrow,
+        OpenCrosshair,
+        Move,
+        Resize1_8,
+        Resize2_7,
+        Resize3_6,
+        Resize5_4,
+    };
+
+    QVShape();
+    virtual ~QVShape();
+    QVShape(const QVShape &) = delete;
+    QVShape &operator=(const QVShape &) = delete;
+
+    // The class name written with the shape and looked up by the class factory.
+    virtual QString className() const { return QStringLiteral("QVShape"); }
+    // A new object of the same class, default constructed. Every concrete class overrides it.
+    virtual std::shared_ptr<QVShape> newInstance() const;
+
+    // Construction
+    virtual void init();
+    // For shapes made by code (imports, conversions): restates the plain defaults.
+    virtual void initForAlgorithm();
+    // For shapes drawn by a tool: the tool's current defaults, and the creating flag.
+    virtual void initWithDefaults();
+    void doQVShapeDefaultInitialization();
+    virtual int typeForDefaultInit() const { return 2; }
+    // A new object of the same class made with init and setWithShape, not linked to any
+    // container.
+    std::shared_ptr<QVShape> copy() const;
+    // Takes another shape's container link, geometry, stroke, fill, style and (last) lock flag
+    // through the setters. Subclasses with state of their own extend it.
+    virtual void setWithShape(const QVShape &shape);
+
+    // Context through the container; each is none without a container.
+    QVShapeContainer *container() const { return _container; }
+    virtual void setContainer(QVShapeContainer *container);
+    virtual QVShapeLayer *layer() const;
+    QVShapeDocument *qvdocument() const;
+    QVDocumentWorldSpace *world() const;
+    UndoManager *undoManager() const;
+    // The plan canvas.
+    QVShapeView *view() const;
+    // The world's flip flag; false without a layer.
+    bool isFlipped() const;
+    // Run after every container change.
+    virtual void connectDatabaseObjects() {}
+
+    // Plan layer of a shape that lives in a section view's own layer: a layer, or a name read
+    // from an archive and waiting to be resolved, or none.
+    QVShapeLayer *planLayer() const { return _planLayer; }
+    void setPlanLayer(QVShapeLayer *layer);
+    QString pendingPlanLayerName() const { return _pendingPlanLayerName; }
+    void setPendingPlanLayerName(const QString &name);
+    bool hasPendingPlanLayer() const { return !_pendingPlanLayerName.isNull(); }
+
+    // Flags
+    bool isCreating() const { return _isCreating; }
+    void setIsCreating(bool creating) { _isCreating = creating; }
+    bool isLocked() const { return _locked; }
+    void setLocked(bool locked) { _locked = locked; }
+    virtual bool isEditable() const { return false; }
+    virtual bool isPastable() const { return true; }
+    virtual bool isGroupable() const { return true; }
+
+    // Stroke, fill and line style: no undo, lock ignored.
+    bool drawStroke() const { return _drawStroke; }
+    void setDrawStroke(bool draw);
+    bool drawFill() const { return _drawFill; }
+    void setDrawFill(bool draw);
+    double strokeWidth() const { return _strokeWidth; }
+    void setStrokeWidth(double width);
+    void setStrokeWidthWithNumber(double width);
+    const std::optional<Color> &strokeColor() const { return _strokeColor; }
+    // None also turns the stroke off; a colour does not turn it back on.
+    void setStrokeColor(const std::optional<Color> &color);
+    const std::optional<Color> &fillColor() const { return _fillColor; }
+    void setFillColor(const std::optional<Color> &color);
+    virtual void setDefaultColors();
+    qint64 lineStyle() const { return _lineStyle; }
+    void setLineStyle(qint64 style);
+    // The inspector's entry: a rectangle keeps 0, 1, 11 and 12 and makes every other style 0.
+    virtual void changeLineStyle(qint64 style);
+
+    // Geometry
+    virtual QPointF location() const { return _location; }
+    virtual void setLocation(const QPointF &location);
+    void setLocationWithValue(const QPointF &location) { setLocation(location); }
+    QSizeF size() const { return _size; }
+    virtual void setSize(const QSizeF &size);
+    void setSizeWithValue(const QSizeF &size) { setSize(size); }
+    double rotation() const { return _rotation; }
+    virtual void setRotation(double degrees);
+    // Single precision, as rotations come back from undo and from numbers.
+    void setRotationWithNumber(double degrees);
+    virtual double centerx() const;
+    virtual double centery() const;
+    void setCenterX(double x);
+    void setCenterY(double y);
+    double leftx() const;
+    double rightx() const;
+    double topy() const;
+    double bottomy() const;
+    void setLeftX(double x);
+    void setRightX(double x);
+    void setTopY(double y);
+    void setBottomY(double y);
+    virtual QPointF locationForCompare() const { return _location; }
+
+    // Outline path
+    const std::optional<BezierPath> &path() const { return _path; }
+    virtual void setPath(const std::optional<BezierPath> &path);
+    virtual void createPath();
+    virtual void reversePath() {}
+    virtual bool addToPath(BezierPath &path) const;
+
+    // Bounds, in document coordinates
+    virtual QRectF bounds() const;
+    QRectF drawBounds() const;
+    QRectF selectBounds() const;
+    virtual QRectF allBounds() const { return bounds(); }
+    virtual QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const;
+    QRectF drawBoundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const;
+    virtual bool isInView() const;
+    virtual bool includesRect(const QRectF &rect) const;
+    virtual bool intersectsRect(const QRectF &rect) const;
+    virtual bool isNotEmptyObject() const;
+
+    // Text and label hooks; the base has no text.
+    virtual qint64 fieldStyle() const { return 0; }
+    virtual void changeFieldStyle(qint64) {}
+    virtual void setAlignmentWithNumber(qint64) {}
+    virtual std::optional<QFont> fontForKey(const QString &) const { return std::nullopt; }
+    virtual void changeFont(const QFont &, const QString &) {}
+    virtual void changeFont(const QFont &) {}
+    virtual qint64 fieldStyleForKey(const QString &) const { return NotFound; }
+    virtual void changeFieldStyle(qint64, const QString &) {}
+    virtual void checkFontAndFieldStyles() {}
+
+    // Life-cycle hooks, called by layers, the canvas and the selection manager.
+    virtual void willBeRemoved() {}
+    virtual void wasRemoved();
+    virtual void wasPasted() {}
+    virtual void willBeDuplicated() {}
+    virtual void wasDuplicated() {}
+
+    // Collections of lights and positions.
+    virtual bool shouldAddLightToList(const QString &ifKey, bool ifNotEmpty) const { return false; }
+    virtual bool shouldAddPositionToList() const { return false; }
+
+    // Moving
+    virtual void offsetLocationByX(double dx, double dy);
+    virtual void nudgeByX(double dx, double dy);
+    virtual void offsetLocationInSectionByX(double dx, double dy);
+    virtual void offsetLocationByZ(double dz) {}
+    virtual void cleanUpLocation();
+
+    // Rotating, flipping, mirroring
+    virtual void rotateAboutPoint(const QPointF &pivot, double degrees);
+    virtual void flip(bool flag);
+    virtual void mirrorAboutX(double x);
+    virtual void mirrorAboutY(double y);
+    void mirrorLR();
+    void mirrorTB();
+
+    // Scaling. A zero old extent maps with ratio 1.
+    static QPointF scalePoint(const QPointF &point, const QRectF &fromEnclosingRect,
+                              const QRectF &toNewEnclosingRect);
+    static QSizeF scaleSize(const QSizeF &size, const QRectF &fromEnclosingRect,
+                            const QRectF &toNewEnclosingRect);
+    static QRectF scaleRect(const QRectF &rect, const QRectF &fromEnclosingRect,
+                            const QRectF &toNewEnclosingRect);
+    virtual void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect);
+    virtual void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect);
+    // how 0: height = width; 1: width = height; other: both the smaller. The origin stays.
+    virtual QRectF constrainRect(const QRectF &rect, bool constrain, int how) const;
+    // Scales about the world's zero point, then moves; a locked shape is transformed too.
+    virtual void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option);
+
+    // Comparing and sorting
+    virtual bool isSameGraphicAs(const QVShape &other) const;
+    // Stacking order: −1 below, 1 above, 0 only for the same place (the shape itself).
+    int compareZOrder(const QVShape &other) const;
+    static bool zOrderLess(const QVShape *a, const QVShape *b) { return a->compareZOrder(*b) < 0; }
+    // By locationForCompare: 'l' x ascending, 'r' x descending, 't' y descending, other y
+    // ascending. A coordinate that is not a number sorts after every number.
+    int compareLocationTo(const QVShape &other, char option) const;
+    // The first option, and on a tie the second when given.
+    int compareToShapesLocation(const QVShape &other, const QString &options) const;
+    static int compareShapesByLocation(const QVShape &a, const QVShape &b, const QString &options);
+    // A strict weak order for std::sort from the options string.
+    struct LocationLess {
+        QString options;
+        bool operator()(const QVShape *a, const QVShape *b) const
+        {
+            return compareShapesByLocation(*a, *b, options) < 0;
+        }
+    };
+
+    // Converting: each replaces the shape in its container at the same index and answers the new
+    // object, or answers none.
+    virtual std::shared_ptr<QVShape> convertTo3d();
+    virtual std::shared_ptr<QVShape> convertToPosition();
+    virtual QList<std::shared_ptr<QVShape>> convertPathToShapes();
+    virtual void ungroupInView(QVShapeView *view) {}
+    // Makers of the converted objects, registered by the classes that own them; none until then.
+    using ConversionMaker = std::function<std::shared_ptr<QVShape>(const QVShape &source)>;
+    using PathSplitter = std::function<QList<std::shared_ptr<QVShape>>(const QVShape &source)>;
+    static void setShape3dMaker(ConversionMaker maker);
+    static void setPathPositionMaker(ConversionMaker maker);
+    static void setPathSplitter(PathSplitter splitter);
+
+    // Drawing (QVShapeDrawing.cpp)
+    virtual void draw(QPainter &painter);
+    // Colours blended toward white by the fraction; 1 leaves them unchanged.
+    virtual void drawLighter(QPainter &painter, float lightness);
+    virtual bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const;
+    virtual bool canDrawInSection() const { return false; }
+    void drawInSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect);
+    virtual void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) {}
+    virtual void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                                 float lightness)
+    {
+    }
+
+    // Marking for redrawing; nothing without a container.
+    void repaint();
+    virtual void repaintAll();
+    void repaintInView(QVShapeView *view);
+    void repaintInAllViews();
+
+    // Selection indication
+    virtual Color colorForSelectionIndication() const;
+    virtual void drawSelectionIndicationForView(QPainter &painter, QVShapeView *view);
+    void drawHandlesWithColor(QPainter &painter, const Color &color, QVShapeView *view);
+    virtual void drawAHandle(QPainter &painter, int handle, QVShapeView *view);
+
+    // Handles, numbered 1 to numberOfHandles; 0 is the body.
+    virtual int numberOfHandles() const { return 8; }
+    static QPointF handlePoint(int handle, const QRectF &fromRect);
+    virtual QPointF handlePoint(int handle) const;
+    static QRectF handleRectForPoint(const QPointF &point, QVShapeView *view);
+    QRectF handleRect(int handle, QVShapeView *view) const;
+    QRectF handleRectInView(int handle) const;
+    virtual int handleAtPoint(const QPointF &point) const;
+    Cursor cursorForHandle(int handle, QVShapeView *view) const;
+    static Cursor cursorForHandle(int handle, bool isCreating);
+
+    // Hit testing
+    virtual bool containsPoint(const QPointF &point, QVShapeView *view) const;
+    virtual QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view);
+    virtual QVShape *objectUnderMousePoint(const QPointF &point, bool alternate,
+                                           QVShapeSectionLayer *sectionLayer)
+    {
+        return nullptr;
+    }
+    virtual bool isEditableAtPoint(const QPointF &point, QVShapeView *view) const { return isEditable(); }
+    virtual QVShape *directSelectShapeAtPoint(const QPointF &point, QVShapeView *view) { return this; }
+    virtual void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) {}
+    virtual void endEditingInQVView(QVShapeView *view) {}
+
+    // Mouse tracking, driven by the canvas; the drag state is QVDragState.
+    virtual void mouseDown(const QPointF &point, QVShapeView *view);
+    virtual void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view);
+    virtual void mouseUp(const QPointF &point);
+    // The rect after dragging the current handle by delta; an edge dragged past its opposite
+    // flips the rect and hands the drag to the handle now under the mouse.
+    virtual QRectF newBoundsFromBounds(const QRectF &rect, const QPointF &delta, bool constrain);
+
+protected:
+    // Registers an undo step on this shape with the current undo manager, if any.
+    void registerUndo(std::function<void(QVShape &)> action);
+    // Replaces this shape in its container by another at the same index.
+    std::shared_ptr<QVShape> replaceInContainerWith(const std::shared_ptr<QVShape> &replacement);
+    void assignLocation(const QPointF &location) { _location = location; }
+    void assignSize(const QSizeF &size) { _size = size; }
+    void assignRotation(double rotation) { _rotation = rotation; }
+
+    std::optional<BezierPath> _path;
+    std::optional<Color> _strokeColor = Color::blackColor();
+    std::optional<Color> _fillColor = Color::whiteColor();
+    QPointF _location{0, 0};
+    QSizeF _size{0, 0};
+    double _rotation = 0;
+    bool _drawStroke = true;
+    bool _drawFill = true;
+    double _strokeWidth = 1.0;
+    qint64 _lineStyle = 0;
+    bool _isCreating = false;
+    bool _locked = false;
+
+private:
+    QVShapeContainer *_container = nullptr;
+    QVShapeLayer *_planLayer = nullptr;
+    QString _pendingPlanLayerName;
+    // Set while copy() fills a new object, so that it does not take its source's container.
+    bool _copyingDetached = false;
+};

@@ -1,0 +1,32 @@
+// What a shape needs of the layer or group that owns it.
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+class QVShape;
+class QVShapeLayer;
+
+// Adopted by layers and groups. The container owns its shapes; each shape keeps a plain
+// back-link to it.
+class QVShapeContainer
+{
+public:
+    virtual ~QVShapeContainer() = default;
+
+    // The container's own container; a layer has none.
+    virtual QVShapeContainer *container() const = 0;
+    // A layer answers itself, a group the layer that holds it.
+    virtual QVShapeLayer *layer() const = 0;
+
+    virtual void addObject(const std::shared_ptr<QVShape> &object) = 0;
+    virtual void insertObject(const std::shared_ptr<QVShape> &object, qint64 index) = 0;
+    virtual void removeObject(const std::shared_ptr<QVShape> &object) = 0;
+    virtual bool containsObject(const QVShape *object) const = 0;
+    // NotFound (platform/Geometry.h) when the object is not a direct member.
+    virtual qint64 indexOfObject(const QVShape *object) const = 0;
+    // The object offset places after the given one, for stepping through objects.
+    virtual std::shared_ptr<QVShape> nextObjectAfter(const QVShape *object, qint64 offset,
+                                                     bool sameLayerOnly) = 0;
+};

@@ -1,0 +1,29 @@
+// The context a shape reaches through its layer: document, world, undo manager, plan canvas.
+#pragma once
+
+#include "shapes/QVShapeContainer.h"
+
+#include <QString>
+
+class QVDocumentWorldSpace;
+class QVShapeDocument;
+class QVShapeView;
+class UndoManager;
+
+// Implemented by the document's layers; every answer may be none while the layer is not yet
+// part of a document.
+class QVShapeLayer : public QVShapeContainer
+{
+public:
+    virtual QVShapeDocument *document() const = 0;
+    virtual QVDocumentWorldSpace *world() const = 0;
+    virtual UndoManager *undoManager() const = 0;
+    // The document's plan canvas.
+    virtual QVShapeView *view() const = 0;
+    // The world's flip flag: y grows downward on the canvas.
+    virtual bool isFlipped() const = 0;
+    virtual bool dim() const = 0;
+    virtual QString name() const = 0;
+    // The layer's place among its layer manager's layers (stacking order across layers).
+    virtual qint64 indexInLayerManager() const = 0;
+};

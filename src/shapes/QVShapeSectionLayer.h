@@ -1,0 +1,17 @@
+// What a shape needs of the layer of a front or side section view.
+#pragma once
+
+#include <QPointF>
+
+class QVShapeSectionLayer
+{
+public:
+    virtual ~QVShapeSectionLayer() = default;
+
+    // True for the front section, false for the side section.
+    virtual bool isFront() const = 0;
+    // Mirrored left to right.
+    virtual bool isReversed() const = 0;
+    // A section point (h, v) in view coordinates.
+    virtual QPointF convertPoint(const QPointF &point) const = 0;
+};

@@ -1,0 +1,67 @@
+#include "shapes/QVToolDefaults.h"
+
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UserDefaults.h"
+
+namespace
+{
+
+UserDefaults &defaults()
+{
+    return UserDefaults::standard();
+}
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+bool QVToolDefaults::drawStrokeForSymbolTool(bool symbolTool)
+{
+    return defaults().boolForKey(key(symbolTool ? "drawSt4sym" : "drawSt"));
+}
+
+Color QVToolDefaults::strokeColorForType(int type)
+{
+    return archivedColorForKey(type == LightTool ? "stColor4sym" : "stColor").value_or(Color::blackColor());
+}
+
+float QVToolDefaults::strokeWidthForType(int type)
+{
+    const char *name = type == LightTool      ? "stWidth4sym"
+                       : type == PositionTool ? "stWidth4position"
+                                              : "stWidth";
+    return static_cast<float>(defaults().doubleForKey(key(name)));
+}
+
+qint64 QVToolDefaults::lineStyleForType(int type)
+{
+    if (type == LightTool)
+        return 0;
+    return defaults().integerForKey(key(type == PositionTool ? "lnStyle4position" : "lnStyle"));
+}
+
+bool QVToolDefaults::drawFillForSymbolTool(bool symbolTool)
+{
+    return defaults().boolForKey(key(symbolTool ? "drawFl4sym" : "drawFl"));
+}
+
+Color QVToolDefaults::fillColorForType(int type)
+{
+    return archivedColorForKey(type == LightTool ? "flColor4sym" : "flColor").value_or(Color::whiteColor());
+}
+
+std::optional<Color> QVToolDefaults::archivedColorForKey(const char *name)
+{
+    const std::optional<QVariant> stored = defaults().objectForKey(key(name));
+    if (!stored || stored->typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    // Only a colour may come out of a stored preference.
+    const KeyedUnarchiver::Result result =
+        KeyedUnarchiver::unarchivedObject(stored->toByteArray(), {QStringLiteral("Color")});
+    if (!result.ok() || !result.value.canConvert<Color>() || result.value.typeId() != qMetaTypeId<Color>())
+        return std::nullopt;
+    return result.value.value<Color>();
+}

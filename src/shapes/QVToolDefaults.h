@@ -1,0 +1,38 @@
+// The drawing tools' current stroke and fill, read from the user defaults at every call. The
+// inspector edits these preferences; shapes drawn by a tool start from them.
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+class QVToolDefaults
+{
+public:
+    QVToolDefaults() = delete;
+
+    // Tool types shared with the tool palette and the inspector.
+    enum ToolType {
+        LightTool = 1,
+        RectangleTool = 2,
+        OvalTool = 3,
+        PositionTool = 4,
+        LineTool = 5,
+        CurveTool = 6,
+        TextTool = 7
+    };
+
+    static bool drawStrokeForSymbolTool(bool symbolTool);
+    // The colour archived under the type's key; black when none is stored or it cannot be read.
+    static Color strokeColorForType(int type);
+    static float strokeWidthForType(int type);
+    static qint64 lineStyleForType(int type);
+    static bool drawFillForSymbolTool(bool symbolTool);
+    // White when none is stored or it cannot be read.
+    static Color fillColorForType(int type);
+
+    // A colour stored as a keyed archive under the key, as the inspector writes it.
+    static std::optional<Color> archivedColorForKey(const char *key);
+};

@@ -1,0 +1,167 @@
+// Recording stand-ins for the layer, group, document and views a shape lives in.
+#pragma once
+
+#include "document/QVDocumentWorldSpace.h"
+#include "platform/Geometry.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeDocument.h"
+#include "shapes/QVShapeLayer.h"
+#include "shapes/QVShapeSectionLayer.h"
+#include "shapes/QVShapeView.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+class FakeSectionLayer : public QVShapeSectionLayer
+{
+public:
+    bool isFront() const override { return true; }
+    bool isReversed() const override { return false; }
+    QPointF convertPoint(const QPointF &point) const override { return point; }
+};
+
+class FakeView : public QVShapeView
+{
+public:
+    bool flipped = false;
+    double zoomFactor = 1;
+    double grid = 0; // snapping lattice; 0 snaps nothing
+    QVShapeSectionLayer *section = nullptr;
+    QList<QRectF> marked;
+
+    bool isFlipped() const override { return flipped; }
+    double zoom() const override { return zoomFactor; }
+    void setNeedsDisplayInRect(const QRectF &rect) override { marked.append(rect); }
+    QPointF snapPoint(const QPointF &point) const override { return snappedPoint(point); }
+    QPointF snappedPoint(const QPointF &point) const override
+    {
+        if (grid <= 0)
+            return point;
+        return QPointF(std::round(point.x() / grid) * grid, std::round(point.y() / grid) * grid);
+    }
+    QVShapeSectionLayer *sectionLayer() const override { return section; }
+};
+
+class FakeDocument : public QVShapeDocument
+{
+public:
+    QRectF bounds{0, 0, 1000, 800};
+    QVShapeView *sections[2] = {nullptr, nullptr};
+    QList<QPointF> selectionOffsets;
+
+    QRectF documentBounds() const override { return bounds; }
+    QVShapeView *sectionViewForSide(int side) const override
+    {
+        return side == 0 || side == 1 ? sections[side] : nullptr;
+    }
+    void offsetSelectionByX(double dx, double dy, QVShapeView *) override
+    {
+        selectionOffsets.append({dx, dy});
+    }
+};
+
+// A list of shapes that sets their container link on insertion, as layers and groups do.
+class FakeObjectList
+{
+public:
+    std::vector<std::shared_ptr<QVShape>> objects;
+
+    qint64 indexIn(const QVShape *object) const
+    {
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].get() == object)
+                return static_cast<qint64>(i);
+        return NotFound;
+    }
+};
+
+class FakeLayer : public QVShapeLayer
+{
+public:
+    FakeView view0;
+    FakeDocument document0;
+    UndoManager undo;
+    std::unique_ptr<QVDocumentWorldSpace> space = QVDocumentWorldSpace::qvdocumentWorldSpace();
+    FakeObjectList list;
+    qint64 index = 0;
+    bool dimmed = false;
+
+    FakeLayer()
+    {
+        undo.setGroupsByEvent(false);
+        space->setDocumentSize(QSizeF(1000, 800));
+    }
+    void setFlipped(bool flip)
+    {
+        space->setFlip(flip);
+        view0.flipped = flip;
+    }
+
+    QVShapeContainer *container() const override { return nullptr; }
+    QVShapeLayer *layer() const override { return const_cast<FakeLayer *>(this); }
+    void addObject(const std::shared_ptr<QVShape> &object) override
+    {
+        insertObject(object, static_cast<qint64>(list.objects.size()));
+    }
+    void insertObject(const std::shared_ptr<QVShape> &object, qint64 at) override
+    {
+        if (list.indexIn(object.get()) != NotFound)
+            return;
+        at = std::clamp<qint64>(at, 0, static_cast<qint64>(list.objects.size()));
+        list.objects.insert(list.objects.begin() + at, object);
+        object->setContainer(this);
+    }
+    void removeObject(const std::shared_ptr<QVShape> &object) override
+    {
+        const qint64 at = list.indexIn(object.get());
+        if (at != NotFound)
+            list.objects.erase(list.objects.begin() + at);
+    }
+    bool containsObject(const QVShape *object) const override { return list.indexIn(object) != NotFound; }
+    qint64 indexOfObject(const QVShape *object) const override { return list.indexIn(object); }
+    std::shared_ptr<QVShape> nextObjectAfter(const QVShape *, qint64, bool) override { return nullptr; }
+
+    QVShapeDocument *document() const override { return const_cast<FakeDocument *>(&document0); }
+    QVDocumentWorldSpace *world() const override { return space.get(); }
+    UndoManager *undoManager() const override { return const_cast<UndoManager *>(&undo); }
+    QVShapeView *view() const override { return const_cast<FakeView *>(&view0); }
+    bool isFlipped() const override { return space->flip(); }
+    bool dim() const override { return dimmed; }
+    QString name() const override { return QStringLiteral("Layer"); }
+    qint64 indexInLayerManager() const override { return index; }
+};
+
+// A shape that holds shapes, as groups do.
+class FakeGroup : public QVShape, public QVShapeContainer
+{
+public:
+    FakeObjectList list;
+
+    QVShapeContainer *container() const override { return QVShape::container(); }
+    QVShapeLayer *layer() const override { return QVShape::layer(); }
+    void addObject(const std::shared_ptr<QVShape> &object) override
+    {
+        list.objects.push_back(object);
+        object->setContainer(this);
+    }
+    void insertObject(const std::shared_ptr<QVShape> &object, qint64) override { addObject(object); }
+    void removeObject(const std::shared_ptr<QVShape> &) override {}
+    bool containsObject(const QVShape *object) const override { return list.indexIn(object) != NotFound; }
+    qint64 indexOfObject(const QVShape *object) const override { return list.indexIn(object); }
+    std::shared_ptr<QVShape> nextObjectAfter(const QVShape *, qint64, bool) override { return nullptr; }
+};
+
+inline std::shared_ptr<QVShape> makeRect(const QRectF &rect)
+{
+    auto shape = std::make_shared<QVShape>();
+    shape->init();
+    shape->setLocation(rect.topLeft());
+    shape->setSize(rect.size());
+    return shape;
+}
