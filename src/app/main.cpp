@@ -3,6 +3,7 @@
 #include "database/QVFrameManager.h"
 #include "database/QVLampManager.h"
 #include "database/ui/QtListSheetRunner.h"
+#include "foundation/ui/ZQMessageWindowController.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QAction>
@@ -35,6 +36,11 @@ int main(int argc, char **argv)
     Dialogs::setShared(&dialogs);
     QtListSheetRunner listSheets;
     QVListSheetRunner::setShared(&listSheets);
+
+    // The one message window; status messages reach it from here on.
+    (new ZQMessageWindowController)->awakeFromNib();
+    QObject::connect(&app, &QApplication::aboutToQuit,
+                     [] { ZQMessageWindowController::applicationWillTerminate(); });
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.

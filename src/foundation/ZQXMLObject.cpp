@@ -1,6 +1,7 @@
 #include "foundation/ZQXMLObject.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLParser.h"
 #include "platform/RTFReader.h"
 #include "platform/RTFWriter.h"
@@ -138,7 +139,7 @@ ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data)
         ZQXMLParser parser;
         return parser.rootWithData(data);
     } catch (const std::exception &) {
-        qWarning("Exception parsing xml");
+        zqSystemLog(QStringLiteral("Exception parsing xml"));
         return nullptr;
     }
 }
@@ -149,7 +150,7 @@ ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text)
         ZQXMLParser parser;
         return parser.parseString(text);
     } catch (const std::exception &) {
-        qWarning("Exception parsing xml");
+        zqSystemLog(QStringLiteral("Exception parsing xml"));
         return nullptr;
     }
 }
@@ -618,5 +619,5 @@ void ZQXMLObject::showBasicErrorAlert(const QString &error, const QString &messa
     if (handler)
         handler(error, message);
     else
-        qWarning("%s", qUtf8Printable(error));
+        zqSystemLog(error);
 }

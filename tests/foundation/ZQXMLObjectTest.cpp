@@ -162,6 +162,23 @@ TEST(ZQXMLObjectTest, TypedReaders)
     }
 }
 
+TEST(ZQXMLObjectTest, AttributedDataIsRTFElsePlainText)
+{
+    StyledText styled(QStringLiteral("Gel: R02 "));
+    TextAttributes italic;
+    italic.italic = true;
+    styled.append(QStringLiteral("für FOH"), italic);
+    const auto node = ZQXMLObject::objectWithIdent(QStringLiteral("text"));
+    node->setAttributedData(styled);
+    EXPECT_TRUE(node->data()->startsWith(QStringLiteral("{\\rtf")));
+    EXPECT_EQ(node->attributedData(), styled);
+
+    node->setData(QStringLiteral("plain {braces} text"));
+    EXPECT_EQ(node->attributedData(), StyledText(QStringLiteral("plain {braces} text")));
+    node->setData(std::nullopt);
+    EXPECT_TRUE(node->attributedData().isEmpty());
+}
+
 TEST(ZQXMLObjectTest, Queries)
 {
     auto a = nestedSample();
