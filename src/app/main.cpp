@@ -5,6 +5,7 @@
 #include "database/ui/QtListSheetRunner.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "platform/ui/QtDialogs.h"
+#include "shapes/QVShapeFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,9 @@ int main(int argc, char **argv)
     (new ZQMessageWindowController)->awakeFromNib();
     QObject::connect(&app, &QApplication::aboutToQuit,
                      [] { ZQMessageWindowController::applicationWillTerminate(); });
+
+    // Classes that files and the pasteboard name, before anything is read.
+    QVShapeFactory::registerShapeClasses();
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.
