@@ -204,11 +204,12 @@ TEST_F(QVKeyTest, UnusedDeletionKeepsKeptAndUsedEntries)
 {
     const auto key = keyWith({"a", "b", "c", "d"});
     key->entryWithKeyID("b")->setKeepInKey(true);
-    key->setSelectedIndex(3);
+    key->setSelectedIndex(2);
     FakeDocument document;
     document.usedIDs = {"c"}; // on a hidden layer, as far as the key knows
     EXPECT_EQ(key->deleteEntriesNotInUseByQVDocument(&document), 2);
     EXPECT_EQ(ids(*key), QStringList({"b", "c"}));
+    EXPECT_EQ(key->keyIDForSelectedEntry(), "c");
     EXPECT_EQ(key->deleteEntrysAtIndices({0, 1, 7}, &document), 0);
 }
 
