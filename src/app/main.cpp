@@ -1,6 +1,7 @@
 // Entry point of the Zephlot desktop application.
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
+#include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "foundation/ui/ZQMessageWindowController.h"
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
     const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
     QVLampManager::initSharedQVLampManagerWithStandardFiles();
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+    // The key libraries new documents start from.
+    QVKeyManager::initSharedKeyManager();
 
     // Stand-in window until the document window exists.
     QMainWindow window;
@@ -71,6 +74,7 @@ int main(int argc, char **argv)
                                          "Information fields will have no names."));
     const int status = app.exec();
 
+    QVKeyManager::releaseSharedKeyManager();
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();
     QVDatabaseManager::releaseSharedQVDatabaseManager();
