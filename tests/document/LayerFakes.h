@@ -230,3 +230,10 @@ struct LayerFixture {
     QVLayer &layer(qint64 index) { return *manager->layerAtIndex(index); }
     QVLayerRef layerRef(qint64 index) { return manager->layers().at(index); }
 };
+
+// Hand-written elements one to a line, as plot files have them.
+inline ZQXMLObjectPtr parseXML(QString text)
+{
+    text.replace(QStringLiteral("><"), QStringLiteral(">\n<"));
+    return ZQXMLObject::rootWithString(text);
+}
