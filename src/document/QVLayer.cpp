@@ -60,7 +60,8 @@ bool isEmptyGroup(const QVShape &shape)
     if (!group)
         return false;
     const QVShapeList members = group->groupObjects();
-    return std::all_of(members.begin(), members.end(), [](const QVShapeRef &m) { return m && isEmptyGroup(*m); });
+    return std::all_of(members.begin(), members.end(),
+                       [](const QVShapeRef &m) { return m && isEmptyGroup(*m); });
 }
 } // namespace
 
@@ -167,7 +168,8 @@ bool QVLayer::decodeLayerKeys(KeyedUnarchiver &coder)
         auto shape = archivableCast<QVShape>(value);
         if (!shape) {
             // Anything but a drawable object in the list is damage, not data to skip.
-            coder.failWithError(QStringLiteral("A layer's object list holds something that is not a drawable object."));
+            coder.failWithError(
+                QStringLiteral("A layer's object list holds something that is not a drawable object."));
             return false;
         }
         if (!objects.contains(shape))
@@ -369,11 +371,12 @@ void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
         return;
     // An undo after a change that was not recorded can ask for a place past the end.
     if (index < 0 || index > _objects.size()) {
-        ZQStatusReporter::reportStatus(QStringLiteral("Layer \"%1\": insertion index %2 out of range 0-%3; placed at %4")
-                                           .arg(_name)
-                                           .arg(index)
-                                           .arg(_objects.size())
-                                           .arg(std::clamp<qint64>(index, 0, _objects.size())));
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("Layer \"%1\": insertion index %2 out of range 0-%3; placed at %4")
+                .arg(_name)
+                .arg(index)
+                .arg(_objects.size())
+                .arg(std::clamp<qint64>(index, 0, _objects.size())));
         index = std::clamp<qint64>(index, 0, _objects.size());
     }
     QVShape *raw = object.get();
@@ -452,7 +455,8 @@ bool QVLayer::containsSameGraphicAs(const QVShape &object) const
 
 bool QVLayer::hasObjectsToStepTo() const
 {
-    return std::any_of(_objects.begin(), _objects.end(), [](const QVShapeRef &o) { return !isEmptyGroup(*o); });
+    return std::any_of(_objects.begin(), _objects.end(),
+                       [](const QVShapeRef &o) { return !isEmptyGroup(*o); });
 }
 
 std::shared_ptr<QVShape> QVLayer::nextObjectInOtherLayer(qint64 offset)

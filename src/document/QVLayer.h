@@ -107,7 +107,8 @@ public:
     // Member, or inside a member group at any depth.
     bool containsShape(const QVShape *object) const;
     bool containsSameGraphicAs(const QVShape &object) const;
-    std::shared_ptr<QVShape> nextObjectAfter(const QVShape *object, qint64 offset, bool sameLayerOnly) override;
+    std::shared_ptr<QVShape> nextObjectAfter(const QVShape *object, qint64 offset,
+                                             bool sameLayerOnly) override;
 
     // The owner's group-operation bracket.
     bool inGroupOperation() const;
@@ -124,7 +125,8 @@ public:
     // None when the layer is hidden.
     std::optional<QVShapeList> objectsWithClass(const QVShapeClass &shapeClass) const;
     static QVShapeList objectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray);
-    static void addObjectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray, QVShapeList &toArray);
+    static void addObjectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
+                                    QVShapeList &toArray);
     static void addObjectsIfEqualsClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
                                         QVShapeList &toArray);
     void addLightsToList(QVShapeList &list, const QString &ifKey, bool ifNotEmpty) const;

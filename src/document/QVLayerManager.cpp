@@ -29,7 +29,8 @@ qint64 storedCurrentIndex(qint64 value, qsizetype count)
 } // namespace
 
 QVLayerManager::QVLayerManager()
-    : _sideSectionLayer(QVSectionLayer::sectionLayer(false)), _frontSectionLayer(QVSectionLayer::sectionLayer(true))
+    : _sideSectionLayer(QVSectionLayer::sectionLayer(false)),
+      _frontSectionLayer(QVSectionLayer::sectionLayer(true))
 {
 }
 
@@ -129,8 +130,8 @@ bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
             layers.append(layer);
     }
     setLayers(layers);
-    setIndexOfCurrentLayer(storedCurrentIndex(coder.decodeInt32ForKey(QStringLiteral("currlay")), _layers.size()),
-                           false);
+    setIndexOfCurrentLayer(
+        storedCurrentIndex(coder.decodeInt32ForKey(QStringLiteral("currlay")), _layers.size()), false);
     auto side = coder.decodeObjectOfClass<QVSectionLayer>(QStringLiteral("sidesect"));
     if (side)
         side->convertPlanLayersForLayerManager(*this);
@@ -149,7 +150,8 @@ QSet<QString> QVLayerManager::archiveAllowList()
 #else
     QSet<QString> allowed;
 #endif
-    allowed << QStringLiteral("QVLayerManager") << QStringLiteral("QVLayer") << QStringLiteral("QVSectionLayer");
+    allowed << QStringLiteral("QVLayerManager") << QStringLiteral("QVLayer")
+            << QStringLiteral("QVSectionLayer");
     return allowed;
 }
 

@@ -35,7 +35,8 @@ public:
     void init();
 
     // Persistence. The element is <layers> itself.
-    static std::shared_ptr<QVLayerManager> layerManagerWithXMLRoot(const ZQXMLObjectPtr &xml, QVLayerDocument *owner);
+    static std::shared_ptr<QVLayerManager> layerManagerWithXMLRoot(const ZQXMLObjectPtr &xml,
+                                                                   QVLayerDocument *owner);
     void initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocument *owner);
     ZQXMLObjectPtr xmlObject() const;
     QString classForCoder() const override { return QStringLiteral("QVLayerManager"); }
@@ -121,7 +122,8 @@ public:
     QVShape *positionForName(const QString &name, const QVLayer *skipLayer) const;
     QVShapeList objectsWithClass(const QVShapeClass &shapeClass) const;
     qint64 numberOfLights() const;
-    void addLightsToList(QVShapeList &list, bool evenIfLayerHidden, const QString &ifKey, bool ifNotEmpty) const;
+    void addLightsToList(QVShapeList &list, bool evenIfLayerHidden, const QString &ifKey,
+                         bool ifNotEmpty) const;
     void addPositionsToList(QVShapeList &list, bool evenIfLayerHidden) const;
     void addShapesToList(QVShapeList &list, const QVShapeClass &forClass, bool evenIfLayerHidden) const;
     QVShape *lightForID(const QString &identifier) const;

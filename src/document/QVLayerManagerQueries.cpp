@@ -48,13 +48,15 @@ QRectF QVLayerManager::boundsOfObjects() const
 QRectF QVLayerManager::boundsOfObjectsInVisibleLayers() const
 {
     return combineBounds(
-        _layers, [](const QVLayer &l) { return l.show(); }, [](const QVLayer &l) { return l.boundsOfObjects(); });
+        _layers, [](const QVLayer &l) { return l.show(); },
+        [](const QVLayer &l) { return l.boundsOfObjects(); });
 }
 
 QRectF QVLayerManager::boundsOfObjectsInSection(QVSectionLayer *sectionLayer) const
 {
-    return combineBounds(_layers, everyLayer,
-                         [sectionLayer](const QVLayer &l) { return l.boundsOfObjectsInSection(sectionLayer); });
+    return combineBounds(_layers, everyLayer, [sectionLayer](const QVLayer &l) {
+        return l.boundsOfObjectsInSection(sectionLayer);
+    });
 }
 
 QVLayer *QVLayerManager::layerContainingShape(const QVShape *shape) const
@@ -94,7 +96,8 @@ void QVLayerManager::addLightsToListByLocationForPosition(QVShapeList &list, con
             _layers.at(i)->addLightsToListForPosition(list, position);
 }
 
-void QVLayerManager::addLightsToListMatchingLocationForPosition(QVShapeList &list, const QVShape &position) const
+void QVLayerManager::addLightsToListMatchingLocationForPosition(QVShapeList &list,
+                                                                const QVShape &position) const
 {
     for (qsizetype i = 0; i < _layers.size(); ++i)
         if (isEligible(i))
@@ -119,8 +122,8 @@ QVShape *QVLayerManager::positionForRect(const QRectF &rect, QVLayer *layer) con
 QVShape *QVLayerManager::positionForRect(const QRectF &rect, const QString &name, QVLayer *layer) const
 {
     QVShape *fallback = layer ? layer->positionForRect(rect, name) : nullptr;
-    if (fallback &&
-        ((name.isEmpty() && !name.isNull()) || !UserDefaults::standard().boolForKey(QStringLiteral("preserve_position_link_by_name"))))
+    if (fallback && ((name.isEmpty() && !name.isNull()) ||
+                     !UserDefaults::standard().boolForKey(QStringLiteral("preserve_position_link_by_name"))))
         return fallback;
     // The other eligible layers, top first, each topmost position first. An intersecting
     // position with the name wins; then the first position met with the name; then the last
@@ -196,7 +199,8 @@ void QVLayerManager::addPositionsToList(QVShapeList &list, bool evenIfLayerHidde
             _layers.at(i)->addPositionsToList(list, false);
 }
 
-void QVLayerManager::addShapesToList(QVShapeList &list, const QVShapeClass &forClass, bool evenIfLayerHidden) const
+void QVLayerManager::addShapesToList(QVShapeList &list, const QVShapeClass &forClass,
+                                     bool evenIfLayerHidden) const
 {
     for (qsizetype i = _layers.size() - 1; i >= 0; --i)
         if (evenIfLayerHidden || _layers.at(i)->show())

@@ -33,7 +33,10 @@ public:
     virtual QString IDForOwner() const = 0;
     // The light's identifier as UUID text.
     virtual QString uuidString() const = 0;
-    virtual bool matchesOwnerID(const QString &ownerID) const { return !ownerID.isNull() && IDForOwner() == ownerID; }
+    virtual bool matchesOwnerID(const QString &ownerID) const
+    {
+        return !ownerID.isNull() && IDForOwner() == ownerID;
+    }
     virtual void setInitialValuesForNew(bool isNew) = 0;
     virtual void adjustForFileVersion(double version) = 0;
     virtual QVLabelsRole *fields() = 0;

@@ -103,7 +103,8 @@ QVShapeList QVLayer::objectsWithClass(const QVShapeClass &shapeClass, const QVSh
     return list;
 }
 
-void QVLayer::addObjectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray, QVShapeList &toArray)
+void QVLayer::addObjectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
+                                  QVShapeList &toArray)
 {
     for (const QVShapeRef &object : fromArray) {
         if (shapeClass.isKindOf(*object))
@@ -282,7 +283,8 @@ QVShape *QVLayer::getPositionForRect(const QRectF &rect) const
 
 QVShape *QVLayer::getPositionForRect(const QRectF &rect, const QString &name) const
 {
-    return _owner ? _owner->positionForRect(rect, name, const_cast<QVLayer *>(this)) : positionForRect(rect, name);
+    return _owner ? _owner->positionForRect(rect, name, const_cast<QVLayer *>(this))
+                  : positionForRect(rect, name);
 }
 
 // Light by identifier

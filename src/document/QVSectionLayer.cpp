@@ -67,7 +67,8 @@ void QVSectionLayer::setFont(const QString &name, double size)
 
 // XML
 
-std::shared_ptr<QVSectionLayer> QVSectionLayer::layerWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner)
+std::shared_ptr<QVSectionLayer> QVSectionLayer::layerWithXMLObject(const ZQXMLObjectPtr &xml,
+                                                                   QVLayerManager *owner)
 {
     auto layer = std::make_shared<QVSectionLayer>();
     layer->initWithXMLObject(xml, owner);
@@ -162,7 +163,8 @@ bool QVSectionLayer::initWithCoder(KeyedUnarchiver &coder)
     initIsFront(coder.decodeBoolForKey(QStringLiteral("front")));
     if (coder.containsValueForKey(QStringLiteral("textattribs"))) {
         _showNames = coder.decodeBoolForKey(QStringLiteral("names"));
-        const QVariantMap attributes = coder.decodeDictionaryForKey(QStringLiteral("textattribs")).value_or(QVariantMap());
+        const QVariantMap attributes =
+            coder.decodeDictionaryForKey(QStringLiteral("textattribs")).value_or(QVariantMap());
         const double size = attributes.value(QStringLiteral("size")).toDouble();
         setFont(attributes.value(QStringLiteral("font")).toString(), size > 0 ? size : 9);
     }

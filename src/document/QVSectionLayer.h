@@ -31,7 +31,8 @@ public:
     static std::shared_ptr<QVSectionLayer> sectionLayer(bool isFront);
     void initIsFront(bool isFront);
 
-    static std::shared_ptr<QVSectionLayer> layerWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner);
+    static std::shared_ptr<QVSectionLayer> layerWithXMLObject(const ZQXMLObjectPtr &xml,
+                                                              QVLayerManager *owner);
     void initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner) override;
     ZQXMLObjectPtr xmlObject() const override;
     QString classForCoder() const override { return QStringLiteral("QVSectionLayer"); }

@@ -13,8 +13,8 @@
 #include "shapes/QVShape.h"
 
 #include <QHash>
-#include <QUuid>
 #include <QStringList>
+#include <QUuid>
 
 #include <cmath>
 #include <limits>
@@ -53,8 +53,8 @@ public:
     int count = 0;
     LayerChangeCounter()
     {
-        token = NotificationCenter::defaultCenter().addObserverForName(QStringLiteral("layerChange"), nullptr,
-                                                                        [this](const Notification &) { ++count; });
+        token = NotificationCenter::defaultCenter().addObserverForName(
+            QStringLiteral("layerChange"), nullptr, [this](const Notification &) { ++count; });
     }
     ~LayerChangeCounter() { NotificationCenter::defaultCenter().removeObserver(token); }
 
@@ -126,8 +126,9 @@ public:
     QVShape *position() const override { return hungOn; }
     QString IDForOwner() const override
     {
-        return info.contains(QStringLiteral("hang")) ? info.value(QStringLiteral("hang")) + QLatin1Char('#') + info.value(QStringLiteral("num"))
-                                                     : QString();
+        return info.contains(QStringLiteral("hang"))
+                   ? info.value(QStringLiteral("hang")) + QLatin1Char('#') + info.value(QStringLiteral("num"))
+                   : QString();
     }
     QString uuidString() const override { return uuid; }
     void setInitialValuesForNew(bool) override { ++initialValues; }
@@ -163,7 +164,10 @@ public:
     QVShapeList members;
     bool emptyAfterCull = false;
 
-    explicit FakeGroupShape(QVShapeList list = {}) : members(std::move(list)) { placeShape(*this, {0, 0, 10, 10}); }
+    explicit FakeGroupShape(QVShapeList list = {}) : members(std::move(list))
+    {
+        placeShape(*this, {0, 0, 10, 10});
+    }
     QString className() const override { return QStringLiteral("FakeGroup"); }
     QVShapeList groupObjects() const override { return members; }
     void createPathsForFieldStyles() override {}

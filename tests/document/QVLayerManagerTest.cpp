@@ -141,9 +141,12 @@ TEST(QVLayerManagerTest, StoredCurrentLayerOutOfRangeMeansTop)
         const char *currlay;
         bool topHidden;
         qint64 expected;
-    } cases[] = {{"<currlay>5</currlay>", false, 2}, {"<currlay>-1</currlay>", false, 2},
-                 {"<currlay>1</currlay>", false, 1}, {"<currlay>x</currlay>", false, 0},
-                 {"", false, 2},                     {"<currlay>5</currlay>", true, 1}};
+    } cases[] = {{"<currlay>5</currlay>", false, 2},
+                 {"<currlay>-1</currlay>", false, 2},
+                 {"<currlay>1</currlay>", false, 1},
+                 {"<currlay>x</currlay>", false, 0},
+                 {"", false, 2},
+                 {"<currlay>5</currlay>", true, 1}};
     for (const Case &c : cases) {
         QString text = layersXML(QString::fromLatin1(c.currlay));
         if (c.topHidden)
@@ -167,10 +170,10 @@ TEST(QVLayerManagerTest, XMLRoundTripsByteForByte)
         "<ssize_h>400.000000</ssize_h><osx_dict>YWJj</osx_dict></layer></sidesect><frontsect><layer>"
         "<front>y</front><reverse>n</reverse><grid>n</grid><snap>n</snap><rulers>n</rulers><names>y</names>"
         "<tornOff>n</tornOff><zoom>1.000000</zoom><origin_x>0.000000</origin_x><origin_y>0.000000</origin_y>"
-        "<originit>n</originit><ssize_w>0.000000</ssize_w><ssize_h>0.000000</ssize_h></layer></frontsect></layers>");
-    const QString written = QVLayerManager::layerManagerWithXMLRoot(parseXML(text), nullptr)
-                                ->xmlObject()
-                                ->xmlString();
+        "<originit>n</originit><ssize_w>0.000000</ssize_w><ssize_h>0.000000</ssize_h></layer></frontsect></"
+        "layers>");
+    const QString written =
+        QVLayerManager::layerManagerWithXMLRoot(parseXML(text), nullptr)->xmlObject()->xmlString();
     auto again = QVLayerManager::layerManagerWithXMLRoot(ZQXMLObject::rootWithString(written), nullptr);
     EXPECT_EQ(again->xmlObject()->xmlString(), written);
     EXPECT_EQ(again->indexOfCurrentLayer(), 0); // layer 1 is hidden
@@ -187,8 +190,7 @@ TEST(QVLayerManagerTest, MalformedXMLReadsAsDefaults)
                            "<layers><sidesect><zoom>0</zoom></sidesect><frontsect><layer><zoom>0</zoom>"
                            "<origin_y>5</origin_y></layer></frontsect></layers>"};
     for (const char *text : texts) {
-        auto manager =
-            QVLayerManager::layerManagerWithXMLRoot(parseXML(QString::fromLatin1(text)), nullptr);
+        auto manager = QVLayerManager::layerManagerWithXMLRoot(parseXML(QString::fromLatin1(text)), nullptr);
         EXPECT_EQ(names(*manager), QStringList{"untitled"}) << text;
         EXPECT_TRUE(manager->currentLayer()) << text;
         EXPECT_EQ(manager->frontSectionLayer()->viewSettings().zoom, 1);
@@ -236,7 +238,8 @@ TEST(QVLayerManagerTest, DamagedArchivesFailCleanly)
     const QByteArray inputs[] = {good->left(good->size() / 2), QByteArray("garbage"), QByteArray()};
     for (const QByteArray &input : inputs) {
         QString error;
-        EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<QVLayerManager>(input, QVLayerManager::archiveAllowList(), &error));
+        EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<QVLayerManager>(
+            input, QVLayerManager::archiveAllowList(), &error));
         EXPECT_FALSE(error.isEmpty());
     }
     // A shape where a layer belongs.

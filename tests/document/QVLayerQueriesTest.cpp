@@ -37,8 +37,10 @@ TEST(QVLayerQueriesTest, PositionUnderARectangle)
     struct Case {
         QString name;
         QVShape *expected;
-    } cases[] = {{QStringLiteral("nobody"), rig.a.get()}, {QStringLiteral("B"), rig.b.get()},
-                 {QStringLiteral("D"), rig.d.get()},      {QString(), rig.a.get()},
+    } cases[] = {{QStringLiteral("nobody"), rig.a.get()},
+                 {QStringLiteral("B"), rig.b.get()},
+                 {QStringLiteral("D"), rig.d.get()},
+                 {QString(), rig.a.get()},
                  {QStringLiteral(""), rig.a.get()}};
     for (const Case &c : cases)
         EXPECT_EQ(layer.positionForRect(kHit, c.name), c.expected) << c.name.toStdString();

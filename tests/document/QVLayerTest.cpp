@@ -46,7 +46,7 @@ TEST(QVLayerTest, OnlyExactYReadsTrue)
 {
     for (const char *text : {"Y", "yes", "n", ""}) {
         auto xml = parseXML(QStringLiteral("<layer><show>%1</show><selectable>%1</selectable></layer>")
-                                                   .arg(QString::fromLatin1(text)));
+                                .arg(QString::fromLatin1(text)));
         auto layer = QVLayer::layerWithXMLObject(xml, nullptr);
         EXPECT_FALSE(layer->show()) << text;
         EXPECT_FALSE(layer->selectable()) << text;
@@ -82,7 +82,11 @@ TEST(QVLayerTest, ShowNumberFormSetsFlagsPostsOnceAndUndoes)
         qint64 value;
         bool show, dim;
         qint64 checkBox;
-    } cases[] = {{2, true, true, -1}, {-1, true, true, -1}, {7, true, true, -1}, {1, true, false, 1}, {0, false, false, 0}};
+    } cases[] = {{2, true, true, -1},
+                 {-1, true, true, -1},
+                 {7, true, true, -1},
+                 {1, true, false, 1},
+                 {0, false, false, 0}};
     for (const Case &c : cases) {
         LayerFixture f;
         QVLayer &layer = f.layer(0);
@@ -154,7 +158,7 @@ TEST(QVLayerTest, UndoAfterUnrecordedChangeInsertsWithinRange)
     for (const auto &s : {a, b, c})
         layer.addObject(s);
     layer.removeObject(c); // undo will ask for index 2
-    layer.set_objects({});  // not recorded
+    layer.set_objects({}); // not recorded
     StatusLog log;
     ASSERT_TRUE(f.document.undo.undo());
     EXPECT_EQ(layer.objects(), (QVShapeList{c}));
@@ -178,7 +182,8 @@ TEST(QVLayerTest, FixUpDropsWhatCannotBeKeptFromVersionsAbove06)
         auto emptyGroup = std::make_shared<FakeGroupShape>();
         emptyGroup->emptyAfterCull = true;
         layer.set_objects({light, position, emptyGroup, std::make_shared<FakeInfoLabel>(),
-                           std::make_shared<FakePathShape>(false), std::make_shared<FakePathShape>(true), plainShape()});
+                           std::make_shared<FakePathShape>(false), std::make_shared<FakePathShape>(true),
+                           plainShape()});
         StatusLog log;
         manager->setOwnerInLayers(&document);
         EXPECT_EQ(layer.objects().size(), c.kept) << c.version;
@@ -200,10 +205,10 @@ TEST(QVLayerTest, NextObjectWalksAndWrapsAcrossLayers)
     f.layer(2).addObject(c);
 
     EXPECT_EQ(f.layer(0).nextObjectAfter(b.get(), 1, true), a);
-    EXPECT_EQ(f.layer(0).nextObjectAfter(b.get(), 1, false), c);    // skips the empty middle
-    EXPECT_EQ(f.layer(2).nextObjectAfter(c.get(), 1, false), a);    // wraps to the bottom
-    EXPECT_EQ(f.layer(0).nextObjectAfter(a.get(), -1, false), c);   // down from the bottom wraps to the top
-    EXPECT_EQ(f.layer(1).nextObjectAfter(nullptr, 1, false), c);    // from an empty layer
+    EXPECT_EQ(f.layer(0).nextObjectAfter(b.get(), 1, false), c);  // skips the empty middle
+    EXPECT_EQ(f.layer(2).nextObjectAfter(c.get(), 1, false), a);  // wraps to the bottom
+    EXPECT_EQ(f.layer(0).nextObjectAfter(a.get(), -1, false), c); // down from the bottom wraps to the top
+    EXPECT_EQ(f.layer(1).nextObjectAfter(nullptr, 1, false), c);  // from an empty layer
 
     // A removed object still names the layer: the walk starts at its first object.
     f.layer(0).removeObject(b);
@@ -237,7 +242,8 @@ TEST(QVLayerTest, ShapesReadFromXMLAreDetachedAndWrittenBack)
     const QString text = source.xmlObject()->xmlString();
 
     ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
-    xml->addChildWithIdent(QStringLiteral("shape"))->addChildWithIdent(QStringLiteral("class"), QStringLiteral("NoSuchClass"));
+    xml->addChildWithIdent(QStringLiteral("shape"))
+        ->addChildWithIdent(QStringLiteral("class"), QStringLiteral("NoSuchClass"));
     auto layer = QVLayer::layerWithXMLObject(xml, nullptr);
     EXPECT_EQ(layer->objects().size(), 2);
     EXPECT_FALSE(childIdents(xml).contains(QStringLiteral("shape")));
@@ -266,4 +272,3 @@ TEST(QVLayerTest, ArchiveRoundTrip)
     EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(back)), data);
 }
 #endif
-
