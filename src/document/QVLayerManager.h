@@ -7,6 +7,7 @@
 #include "platform/Archivable.h"
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -128,6 +129,23 @@ public:
     void addShapesToList(QVShapeList &list, const QVShapeClass &forClass, bool evenIfLayerHidden) const;
     QVShape *lightForID(const QString &identifier) const;
     QVShape *existingTitleKeyBlock(bool titleBlock) const;
+    // Beams, levels and model export: this system draws no beams, so these answer nothing and
+    // change nothing.
+    bool hasBeams() const { return false; }
+    QString beamsStringForPOV() const { return QString(); }
+    double illuminationAtPoint(const QPointF &, qint64 normalOption) const { return 0.0; }
+    void updateBeams() {}
+    void selectAllBeams() {}
+    void clearBeams() {}
+    void clearBeamsAndChannels() {}
+    void disconnectBeams() {}
+    void clearDevices() {}
+    void makeLEDBeams() {}
+    void clearDeviceColors() {}
+    void copyBeamsForPOV() {}
+    void markAllUsedCircuitFields() {}
+    void setDimmer(qint64 dimmer, double level) {}
+
     // Tells every layer that lights or positions changed their names or identifiers.
     void invalidateLookupIndexes() const;
 
