@@ -20,13 +20,6 @@
 
 namespace
 {
-ZQXMLObjectPtr firstChild(const ZQXMLObjectPtr &xml, const QString &ident)
-{
-    for (const ZQXMLObjectPtr &child : xml->children())
-        if (!child->isAttribute() && child->ident() == ident)
-            return child;
-    return nullptr;
-}
 
 #if __has_include("shapes/QVShapeFactory.h")
 std::shared_ptr<QVShape> readShape(const ZQXMLObject &xml, QVShapeContainer *container)
@@ -64,6 +57,14 @@ bool isEmptyGroup(const QVShape &shape)
                        [](const QVShapeRef &m) { return m && isEmptyGroup(*m); });
 }
 } // namespace
+
+ZQXMLObjectPtr QVLayer::firstChild(const ZQXMLObjectPtr &xml, const QString &ident)
+{
+    for (const ZQXMLObjectPtr &child : xml->children())
+        if (!child->isAttribute() && child->ident() == ident)
+            return child;
+    return nullptr;
+}
 
 QVLayer::QVLayer() : _name(QStringLiteral("untitled")) {}
 

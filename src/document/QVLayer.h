@@ -153,6 +153,8 @@ public:
     // groups when their members change.
     void invalidateLookupIndex() const;
 
+    // The first child element of that name, or none.
+    static ZQXMLObjectPtr firstChild(const ZQXMLObjectPtr &xml, const QString &ident);
     // The "pname" of a position, or null.
     static QString positionName(const QVShape &position);
 

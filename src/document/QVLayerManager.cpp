@@ -13,14 +13,6 @@
 
 namespace
 {
-ZQXMLObjectPtr firstChild(const ZQXMLObjectPtr &xml, const QString &ident)
-{
-    for (const ZQXMLObjectPtr &child : xml->children())
-        if (!child->isAttribute() && child->ident() == ident)
-            return child;
-    return nullptr;
-}
-
 // A stored current index outside the list means the top layer.
 qint64 storedCurrentIndex(qint64 value, qsizetype count)
 {
@@ -79,13 +71,13 @@ void QVLayerManager::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocumen
             xml->removeChild(element);
         }
     }
-    if (ZQXMLObjectPtr currlay = firstChild(xml, QStringLiteral("currlay")))
+    if (ZQXMLObjectPtr currlay = QVLayer::firstChild(xml, QStringLiteral("currlay")))
         setIndexOfCurrentLayer(storedCurrentIndex(currlay->intData(), _layers.size()), false);
-    if (ZQXMLObjectPtr side = firstChild(xml, QStringLiteral("sidesect")))
-        if (ZQXMLObjectPtr element = firstChild(side, QStringLiteral("layer")))
+    if (ZQXMLObjectPtr side = QVLayer::firstChild(xml, QStringLiteral("sidesect")))
+        if (ZQXMLObjectPtr element = QVLayer::firstChild(side, QStringLiteral("layer")))
             setSideSectionLayer(QVSectionLayer::layerWithXMLObject(element, this));
-    if (ZQXMLObjectPtr front = firstChild(xml, QStringLiteral("frontsect")))
-        if (ZQXMLObjectPtr element = firstChild(front, QStringLiteral("layer")))
+    if (ZQXMLObjectPtr front = QVLayer::firstChild(xml, QStringLiteral("frontsect")))
+        if (ZQXMLObjectPtr element = QVLayer::firstChild(front, QStringLiteral("layer")))
             setFrontSectionLayer(QVSectionLayer::layerWithXMLObject(element, this));
 }
 

@@ -7,14 +7,6 @@
 
 namespace
 {
-ZQXMLObjectPtr firstChild(const ZQXMLObjectPtr &xml, const QString &ident)
-{
-    for (const ZQXMLObjectPtr &child : xml->children())
-        if (!child->isAttribute() && child->ident() == ident)
-            return child;
-    return nullptr;
-}
-
 const char *const frameKeys[] = {"wframe_x", "wframe_y", "wframe_w", "wframe_h"};
 const char *const scrollKeys[] = {"wscroll_x", "wscroll_y", "wscroll_w", "wscroll_h"};
 
