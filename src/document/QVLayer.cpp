@@ -21,26 +21,6 @@
 namespace
 {
 
-#if __has_include("shapes/QVShapeFactory.h")
-std::shared_ptr<QVShape> readShape(const ZQXMLObject &xml, QVShapeContainer *container)
-{
-    return QVShape::shapeWithXMLObject(xml, container);
-}
-ZQXMLObjectPtr shapeElement(const QVShape &shape)
-{
-    return shape.xmlObject();
-}
-#else
-std::shared_ptr<QVShape> readShape(const ZQXMLObject &, QVShapeContainer *)
-{
-    return nullptr;
-}
-ZQXMLObjectPtr shapeElement(const QVShape &)
-{
-    return nullptr;
-}
-#endif
-
 bool isBeam(const QVShape &shape)
 {
     return shape.className() == QLatin1String("QVBeam");
@@ -102,7 +82,7 @@ void QVLayer::readShapesFromXMLObject(const ZQXMLObjectPtr &xml)
     for (const ZQXMLObjectPtr &child : children) {
         if (child->isAttribute() || child->ident() != QLatin1String("shape"))
             continue;
-        if (std::shared_ptr<QVShape> shape = readShape(*child, this))
+        if (std::shared_ptr<QVShape> shape = QVShape::shapeWithXMLObject(*child, this))
             addObject(shape);
         xml->removeChild(child);
     }
@@ -125,7 +105,7 @@ void QVLayer::addShapesToXMLObject(const ZQXMLObjectPtr &xml) const
     for (const QVShapeRef &object : _objects) {
         if (isBeam(*object))
             continue;
-        if (ZQXMLObjectPtr element = shapeElement(*object))
+        if (ZQXMLObjectPtr element = object->xmlObject())
             xml->adoptChild(element);
     }
 }
@@ -140,7 +120,7 @@ void QVLayer::encodeLayerKeys(KeyedArchiver &coder) const
     QVariantList obs;
     for (const QVShapeRef &object : _objects)
         if (!isBeam(*object))
-            obs.append(archivableVariant(std::dynamic_pointer_cast<Archivable>(object)));
+            obs.append(archivableVariant(object));
     coder.encodeObject(QVariant(obs), QStringLiteral("obs"));
     coder.encodeObject(QVariant(_name), QStringLiteral("name"));
     coder.encodeBool(_show, QStringLiteral("show"));
@@ -261,6 +241,11 @@ bool QVLayer::isFlipped() const
 qint64 QVLayer::indexInLayerManager() const
 {
     return _owner ? _owner->indexOfLayer(this) : NotFound;
+}
+
+QVShapeLayer *QVLayer::layerWithTitle(const QString &title) const
+{
+    return _owner ? _owner->layerWithTitle(title) : nullptr;
 }
 
 void QVLayer::registerUndo(std::function<void(QVLayer &)> action)

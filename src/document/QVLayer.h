@@ -72,6 +72,7 @@ public:
     QVShapeView *view() const override;
     bool isFlipped() const override;
     qint64 indexInLayerManager() const override;
+    QVShapeLayer *layerWithTitle(const QString &title) const override;
 
     // Flags
     QString name() const override { return _name; }

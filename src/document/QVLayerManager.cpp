@@ -7,9 +7,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
-#if __has_include("shapes/QVShapeFactory.h")
 #include "shapes/QVShapeFactory.h"
-#endif
 
 namespace
 {
@@ -137,11 +135,7 @@ bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
 
 QSet<QString> QVLayerManager::archiveAllowList()
 {
-#if __has_include("shapes/QVShapeFactory.h")
     QSet<QString> allowed = QVShapeFactory::archiveAllowList();
-#else
-    QSet<QString> allowed;
-#endif
     allowed << QStringLiteral("QVLayerManager") << QStringLiteral("QVLayer")
             << QStringLiteral("QVSectionLayer");
     return allowed;

@@ -6,10 +6,7 @@
 #include "document/QVSectionLayer.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#if __has_include("shapes/QVShapeFactory.h")
 #include "shapes/QVShapeFactory.h"
-#define HAVE_FACTORY 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -198,7 +195,6 @@ TEST(QVLayerManagerTest, MalformedXMLReadsAsDefaults)
     }
 }
 
-#ifdef HAVE_FACTORY
 TEST(QVLayerManagerTest, ArchiveRoundTripWithItsKeys)
 {
     QVShapeFactory::registerShapeClasses();
@@ -250,8 +246,6 @@ TEST(QVLayerManagerTest, DamagedArchivesFailCleanly)
     QVLayerManager back;
     EXPECT_FALSE(back.initWithCoder(reader));
 }
-
-#endif
 
 namespace
 {

@@ -6,10 +6,7 @@
 #include "foundation/ZQXMLParser.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#if __has_include("shapes/QVShapeFactory.h")
 #include "shapes/QVShapeFactory.h"
-#define HAVE_FACTORY 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -232,7 +229,6 @@ TEST(QVLayerTest, NextObjectEndsWhenOnlyEmptyGroupsRemain)
     EXPECT_EQ(f.layer(0).nextObjectAfter(nullptr, 1, false), real);
 }
 
-#ifdef HAVE_FACTORY
 TEST(QVLayerTest, ShapesReadFromXMLAreDetachedAndWrittenBack)
 {
     QVShapeFactory::registerShapeClasses();
@@ -271,4 +267,3 @@ TEST(QVLayerTest, ArchiveRoundTrip)
     EXPECT_EQ(back->objects().first()->bounds(), QRectF(1, 2, 3, 4));
     EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(back)), data);
 }
-#endif
