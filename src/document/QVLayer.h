@@ -147,6 +147,9 @@ public:
     QVShape *getPositionForRect(const QRectF &rect) const;
     QVShape *getPositionForRect(const QRectF &rect, const QString &name) const;
     QVShape *lightForID(const QString &identifier) const;
+    // The index alone, and the walk alone; lightForID is the first, then the second.
+    QVShape *indexedLightForID(const QString &identifier) const;
+    QVShape *walkedLightForID(const QString &identifier) const;
     QVShape *existingTitleKeyBlock(bool titleBlock) const;
 
     // The position name and light identifier indexes follow the object list by themselves.

@@ -209,8 +209,12 @@ void QVLayerManager::addShapesToList(QVShapeList &list, const QVShapeClass &forC
 
 QVShape *QVLayerManager::lightForID(const QString &identifier) const
 {
+    // Every layer's index first; only an identifier no index knows costs a walk.
     for (const QVLayerRef &layer : _layers)
-        if (QVShape *light = layer->lightForID(identifier))
+        if (QVShape *light = layer->indexedLightForID(identifier))
+            return light;
+    for (const QVLayerRef &layer : _layers)
+        if (QVShape *light = layer->walkedLightForID(identifier))
             return light;
     return nullptr;
 }

@@ -289,29 +289,61 @@ QVShape *QVLayer::getPositionForRect(const QRectF &rect, const QString &name) co
 
 // Light by identifier
 
+namespace
+{
+// The identifier in the form the index keys it: an owner identifier as it is, a UUID
+// normalised; null for anything that can name no light.
+QString lightKey(const QString &identifier, bool &ownerForm)
+{
+    ownerForm = identifier.contains(QLatin1Char('#'));
+    if (ownerForm)
+        return identifier;
+    return identifier.size() == 36 ? normalisedUUID(identifier) : QString();
+}
+
+bool lightMatches(const QVShape *shape, const QString &identifier, const QString &key, bool ownerForm)
+{
+    const auto *light = dynamic_cast<const QVLightRole *>(shape);
+    if (!light)
+        return false;
+    return ownerForm ? light->matchesOwnerID(identifier) : normalisedUUID(light->uuidString()) == key;
+}
+} // namespace
+
+QVShape *QVLayer::indexedLightForID(const QString &identifier) const
+{
+    bool ownerForm = false;
+    const QString key = lightKey(identifier, ownerForm);
+    if (key.isNull())
+        return nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const LookupIndex &index = lookupIndex();
+        QVShape *hit = ownerForm ? index.lightsByOwnerID.value(key) : index.lightsByUUID.value(key);
+        if (!hit || lightMatches(hit, identifier, key, ownerForm))
+            return hit;
+        invalidateLookupIndex(); // stale: rebuild once
+    }
+    return nullptr;
+}
+
 QVShape *QVLayer::lightForID(const QString &identifier) const
 {
-    const bool ownerForm = identifier.contains(QLatin1Char('#'));
-    if (!ownerForm && identifier.size() != 36)
+    if (QVShape *light = indexedLightForID(identifier))
+        return light;
+    return walkedLightForID(identifier);
+}
+
+QVShape *QVLayer::walkedLightForID(const QString &identifier) const
+{
+    bool ownerForm = false;
+    const QString key = lightKey(identifier, ownerForm);
+    if (key.isNull())
         return nullptr;
-    const QString uuid = ownerForm ? QString() : normalisedUUID(identifier);
-    if (!ownerForm && uuid.isNull())
-        return nullptr;
-    auto matches = [&](const QVShape *shape) {
-        const auto *light = dynamic_cast<const QVLightRole *>(shape);
-        if (!light)
-            return false;
-        return ownerForm ? light->matchesOwnerID(identifier) : normalisedUUID(light->uuidString()) == uuid;
-    };
-    const LookupIndex &index = lookupIndex();
-    QVShape *hit = ownerForm ? index.lightsByOwnerID.value(identifier) : index.lightsByUUID.value(uuid);
-    if (hit && matches(hit))
-        return hit;
-    // A light whose identifier changed without telling the layer: the walk is authoritative.
     QVShapeList lights;
     addLightsToList(lights, _objects, QStringLiteral("hang"), false, 0);
     for (const QVShapeRef &light : lights)
-        if (matches(light.get())) {
+        if (lightMatches(light.get(), identifier, key, ownerForm)) {
+            // Someone changed an identifier without telling the layer.
             invalidateLookupIndex();
             return light.get();
         }
