@@ -185,7 +185,8 @@ TEST(QVLayerManagerTest, MalformedXMLReadsAsDefaults)
 {
     const char *texts[] = {"<layers></layers>", "<layers><currlay>99999999999999999999</currlay></layers>",
                            "<layers><sidesect><zoom>0</zoom></sidesect><frontsect><layer><zoom>0</zoom>"
-                           "<origin_y>5</origin_y></layer></frontsect></layers>"};
+                           "<origin_y>5</origin_y></layer></frontsect></layers>",
+                           "<layers><currlay>0", ""};
     for (const char *text : texts) {
         auto manager = QVLayerManager::layerManagerWithXMLRoot(parseXML(QString::fromLatin1(text)), nullptr);
         EXPECT_EQ(names(*manager), QStringList{"untitled"}) << text;
