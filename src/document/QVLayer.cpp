@@ -1,0 +1,568 @@
+#include "document/QVLayer.h"
+
+#include "document/QVDocumentInfo.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerDocument.h"
+#include "document/QVLayerManager.h"
+#include "document/QVLayerObjectRoles.h"
+#include "document/QVSectionLayer.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQStatusReporter.h"
+#include "platform/Geometry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Strings.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShape.h"
+
+#include <algorithm>
+
+namespace
+{
+
+bool isBeam(const QVShape &shape)
+{
+    return shape.className() == QLatin1String("QVBeam");
+}
+
+// A group whose members, at any depth, are all empty groups offers nothing to step to.
+bool isEmptyGroup(const QVShape &shape)
+{
+    const auto *group = dynamic_cast<const QVGroupRole *>(&shape);
+    if (!group)
+        return false;
+    const QVShapeList members = group->groupObjects();
+    return std::all_of(members.begin(), members.end(),
+                       [](const QVShapeRef &m) { return m && isEmptyGroup(*m); });
+}
+} // namespace
+
+ZQXMLObjectPtr QVLayer::firstChild(const ZQXMLObjectPtr &xml, const QString &ident)
+{
+    for (const ZQXMLObjectPtr &child : xml->children())
+        if (!child->isAttribute() && child->ident() == ident)
+            return child;
+    return nullptr;
+}
+
+QVLayer::QVLayer() : _name(QStringLiteral("untitled")) {}
+
+QVLayer::~QVLayer() = default;
+
+// Persistence
+
+std::shared_ptr<QVLayer> QVLayer::layerWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner)
+{
+    auto layer = std::make_shared<QVLayer>();
+    layer->initWithXMLObject(xml, owner);
+    return layer;
+}
+
+void QVLayer::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner)
+{
+    setOwner(owner);
+    if (!xml)
+        return;
+    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("name")))
+        setName(child->data().value_or(QString()));
+    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("show")))
+        setShow(child->boolData());
+    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("dim")))
+        setDim(child->boolData());
+    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("selectable")))
+        setSelectable(child->boolData());
+    readShapesFromXMLObject(xml);
+}
+
+void QVLayer::readShapesFromXMLObject(const ZQXMLObjectPtr &xml)
+{
+    // Detach each element once read, so the parsed tree of a large plot shrinks as it goes.
+    const ZQXMLObjectList children = xml->children();
+    for (const ZQXMLObjectPtr &child : children) {
+        if (child->isAttribute() || child->ident() != QLatin1String("shape"))
+            continue;
+        if (std::shared_ptr<QVShape> shape = QVShape::shapeWithXMLObject(*child, this))
+            addObject(shape);
+        xml->removeChild(child);
+    }
+}
+
+ZQXMLObjectPtr QVLayer::xmlObject() const
+{
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("layer"));
+    xml->addChildWithIdent(QStringLiteral("name"), _name);
+    xml->addChildWithIdent(QStringLiteral("show"), _show);
+    if (_dim)
+        xml->addChildWithIdent(QStringLiteral("dim"), true);
+    xml->addChildWithIdent(QStringLiteral("selectable"), _selectable);
+    addShapesToXMLObject(xml);
+    return xml;
+}
+
+void QVLayer::addShapesToXMLObject(const ZQXMLObjectPtr &xml) const
+{
+    for (const QVShapeRef &object : _objects) {
+        if (isBeam(*object))
+            continue;
+        if (ZQXMLObjectPtr element = object->xmlObject())
+            xml->adoptChild(element);
+    }
+}
+
+void QVLayer::encodeWithCoder(KeyedArchiver &coder) const
+{
+    encodeLayerKeys(coder);
+}
+
+void QVLayer::encodeLayerKeys(KeyedArchiver &coder) const
+{
+    QVariantList obs;
+    for (const QVShapeRef &object : _objects)
+        if (!isBeam(*object))
+            obs.append(archivableVariant(object));
+    coder.encodeObject(QVariant(obs), QStringLiteral("obs"));
+    coder.encodeObject(QVariant(_name), QStringLiteral("name"));
+    coder.encodeBool(_show, QStringLiteral("show"));
+    coder.encodeBool(_dim, QStringLiteral("dim"));
+    coder.encodeBool(_selectable, QStringLiteral("selectable"));
+}
+
+bool QVLayer::initWithCoder(KeyedUnarchiver &coder)
+{
+    return decodeLayerKeys(coder);
+}
+
+bool QVLayer::decodeLayerKeys(KeyedUnarchiver &coder)
+{
+    // Blank start: an archive supplies every value.
+    _name = QString();
+    _show = _dim = _selectable = false;
+    setName(coder.decodeStringForKey(QStringLiteral("name")));
+    _show = coder.decodeBoolForKey(QStringLiteral("show"));
+    _dim = coder.decodeBoolForKey(QStringLiteral("dim"));
+    _selectable = coder.decodeBoolForKey(QStringLiteral("selectable"));
+    QVShapeList objects;
+    // A layer without "obs" reads as empty.
+    const std::optional<QVariantList> obs = coder.decodeArrayForKey(QStringLiteral("obs"));
+    for (const QVariant &value : obs.value_or(QVariantList())) {
+        auto shape = archivableCast<QVShape>(value);
+        if (!shape) {
+            // Anything but a drawable object in the list is damage, not data to skip.
+            coder.failWithError(
+                QStringLiteral("A layer's object list holds something that is not a drawable object."));
+            return false;
+        }
+        if (!objects.contains(shape))
+            objects.append(shape);
+    }
+    setObjects(objects);
+    return !coder.failed();
+}
+
+void QVLayer::setOwner(QVLayerManager *owner, QVLayerDocument *document)
+{
+    setOwner(owner);
+    const double version = document && document->documentInfo() ? document->documentInfo()->fileVersion() : 0;
+    const bool fillIn = QVDocumentInfo::isFileVersion(version, 0.6);
+    QVShapeList kept = _objects;
+    QVShapeList drop;
+    for (const QVShapeRef &object : kept) {
+        object->setContainer(this);
+        if (!fillIn)
+            continue;
+        if (auto *light = dynamic_cast<QVLightRole *>(object.get())) {
+            light->setInitialValuesForNew(false);
+            light->adjustForFileVersion(version);
+            if (QVLabelsRole *fields = light->fields()) {
+                fields->createPathsForFieldStyles();
+                fields->cullEmptyFields();
+            }
+        } else if (auto *position = dynamic_cast<QVPositionRole *>(object.get())) {
+            position->setInitialValuesForNew(false);
+            if (QVLabelsRole *fields = position->fields())
+                fields->cullEmptyFields();
+        } else if (auto *group = dynamic_cast<QVGroupRole *>(object.get())) {
+            group->createPathsForFieldStyles();
+            if (group->cullEmptyFields()) {
+                drop.append(object);
+                ZQStatusReporter::reportStatus(QStringLiteral("removing empty group"));
+            }
+        } else if (dynamic_cast<QVInfoLabelRole *>(object.get())) {
+            drop.append(object);
+        } else if (auto *path = dynamic_cast<QVPathShapeRole *>(object.get())) {
+            if (!path->testForValidCGFloatsInElements()) {
+                drop.append(object);
+                ZQStatusReporter::reportStatus(QStringLiteral("removed path with invalid element(s)"));
+            }
+        }
+    }
+    for (const QVShapeRef &object : drop)
+        kept.removeOne(object);
+    set_objects(kept);
+    // Device lights find their owner lights through the layer-maintenance operations, which
+    // run after this once every layer is linked.
+}
+
+// Context
+
+UndoManager *QVLayer::undoManager() const
+{
+    return _owner ? _owner->undoManager() : nullptr;
+}
+
+QVLayerDocument *QVLayer::qvdocument() const
+{
+    return _owner ? _owner->owner() : nullptr;
+}
+
+QVShapeDocument *QVLayer::document() const
+{
+    return qvdocument();
+}
+
+QVDocumentWorldSpace *QVLayer::world() const
+{
+    return _owner ? _owner->world() : nullptr;
+}
+
+QVShapeView *QVLayer::view() const
+{
+    QVLayerDocument *doc = qvdocument();
+    return doc ? doc->view() : nullptr;
+}
+
+bool QVLayer::isFlipped() const
+{
+    QVDocumentWorldSpace *space = world();
+    return space && space->flip();
+}
+
+qint64 QVLayer::indexInLayerManager() const
+{
+    return _owner ? _owner->indexOfLayer(this) : NotFound;
+}
+
+QVShapeLayer *QVLayer::layerWithTitle(const QString &title) const
+{
+    return _owner ? _owner->layerWithTitle(title) : nullptr;
+}
+
+void QVLayer::registerUndo(std::function<void(QVLayer &)> action)
+{
+    UndoManager *undo = undoManager();
+    std::shared_ptr<QVLayer> self = weak_from_this().lock();
+    if (!undo || !self)
+        return;
+    undo->registerUndoWithTarget(this, [self, action = std::move(action)] { action(*self); });
+}
+
+void QVLayer::postLayerChange() const
+{
+    NotificationCenter::defaultCenter().post(QStringLiteral("layerChange"), qvdocument());
+}
+
+// Flags
+
+void QVLayer::setName(const QString &name)
+{
+    const QString old = _name;
+    registerUndo([old](QVLayer &layer) { layer.setName(old); });
+    _name = name;
+    postLayerChange();
+}
+
+qint64 QVLayer::showNumberValue() const
+{
+    if (!_show)
+        return 0;
+    return _dim ? 2 : 1;
+}
+
+void QVLayer::setShowWithObject(qint64 value)
+{
+    const qint64 old = showNumberValue();
+    registerUndo([old](QVLayer &layer) { layer.setShowWithObject(old); });
+    _show = value != 0;
+    _dim = value != 0 && value != 1;
+    postLayerChange();
+}
+
+QString QVLayer::showStringValue() const
+{
+    static const char *const keys[] = {"Off", "On", "Dim"};
+    return Strings::localized(QString::fromLatin1(keys[showNumberValue()]));
+}
+
+void QVLayer::setShowStringValue(const QString &value)
+{
+    qint64 number = 0;
+    if (value == Strings::localized(QStringLiteral("On")))
+        number = 1;
+    else if (value == Strings::localized(QStringLiteral("Dim")))
+        number = 2;
+    setShowWithObject(number);
+}
+
+qint64 QVLayer::showCheckBoxValue() const
+{
+    const qint64 number = showNumberValue();
+    return number == 2 ? -1 : number;
+}
+
+void QVLayer::setSelectableWithObject(bool value)
+{
+    const bool old = _selectable;
+    registerUndo([old](QVLayer &layer) { layer.setSelectableWithObject(old); });
+    _selectable = value;
+}
+
+// The object list
+
+void QVLayer::set_objects(const QVShapeList &objects)
+{
+    _objects = objects;
+    invalidateLookupIndex();
+}
+
+void QVLayer::setObjects(const QVShapeList &objects)
+{
+    const QVShapeList old = _objects;
+    registerUndo([old](QVLayer &layer) { layer.setObjects(old); });
+    QVLayerDocument *doc = qvdocument();
+    if (doc && !doc->qvclosing())
+        doc->resetSelection();
+    set_objects(objects);
+}
+
+void QVLayer::setObjectsRepaint(const QVShapeList &objects)
+{
+    const QVShapeList old = _objects;
+    registerUndo([old](QVLayer &layer) { layer.setObjectsRepaint(old); });
+    if (QVLayerDocument *doc = qvdocument())
+        doc->resetSelection();
+    set_objects(objects);
+    for (const QVShapeRef &object : _objects)
+        object->repaintInAllViews();
+}
+
+void QVLayer::addObject(const std::shared_ptr<QVShape> &object)
+{
+    insertObject(object, _objects.size());
+}
+
+void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
+{
+    if (!object || containsObject(object.get()))
+        return;
+    // An undo after a change that was not recorded can ask for a place past the end.
+    if (index < 0 || index > _objects.size()) {
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("Layer \"%1\": insertion index %2 out of range 0-%3; placed at %4")
+                .arg(_name)
+                .arg(index)
+                .arg(_objects.size())
+                .arg(std::clamp<qint64>(index, 0, _objects.size())));
+        index = std::clamp<qint64>(index, 0, _objects.size());
+    }
+    QVShape *raw = object.get();
+    registerUndo([raw](QVLayer &layer) {
+        const qint64 at = layer.indexOfObject(raw);
+        if (at != NotFound)
+            layer.removeObject(layer._objects.at(at));
+    });
+    _objects.insert(index, object);
+    invalidateLookupIndex();
+    object->setContainer(this);
+    object->repaintInAllViews();
+}
+
+void QVLayer::removeObject(const std::shared_ptr<QVShape> &object)
+{
+    const qint64 index = object ? indexOfObject(object.get()) : NotFound;
+    if (index == NotFound)
+        return;
+    const QVShapeRef keep = object;
+    registerUndo([keep, index](QVLayer &layer) { layer.insertObject(keep, index); });
+    if (!inGroupOperation())
+        if (QVLayerDocument *doc = qvdocument())
+            doc->removingObject(keep.get());
+    _objects.removeAt(index);
+    invalidateLookupIndex();
+    keep->wasRemoved();
+}
+
+bool QVLayer::containsObject(const QVShape *object) const
+{
+    return indexOfObject(object) != NotFound;
+}
+
+qint64 QVLayer::indexOfObject(const QVShape *object) const
+{
+    for (qsizetype i = 0; i < _objects.size(); ++i)
+        if (_objects.at(i).get() == object)
+            return i;
+    return NotFound;
+}
+
+namespace
+{
+bool groupContainsShape(const QVShape &candidate, const QVShape *object)
+{
+    if (&candidate == object)
+        return true;
+    const auto *group = dynamic_cast<const QVGroupRole *>(&candidate);
+    if (!group)
+        return false;
+    for (const QVShapeRef &member : group->groupObjects())
+        if (member && groupContainsShape(*member, object))
+            return true;
+    return false;
+}
+} // namespace
+
+bool QVLayer::containsShape(const QVShape *object) const
+{
+    for (const QVShapeRef &member : _objects)
+        if (groupContainsShape(*member, object))
+            return true;
+    return false;
+}
+
+bool QVLayer::containsSameGraphicAs(const QVShape &object) const
+{
+    for (const QVShapeRef &member : _objects)
+        if (member->isSameGraphicAs(object))
+            return true;
+    return false;
+}
+
+// Next object
+
+bool QVLayer::hasObjectsToStepTo() const
+{
+    return std::any_of(_objects.begin(), _objects.end(),
+                       [](const QVShapeRef &o) { return !isEmptyGroup(*o); });
+}
+
+std::shared_ptr<QVShape> QVLayer::nextObjectInOtherLayer(qint64 offset)
+{
+    // With no other layer holding objects this comes back here and starts over.
+    QVLayer *next = _owner ? _owner->nextLayerAfter(this, static_cast<qint32>(offset)) : this;
+    return next ? next->nextObjectAfter(nullptr, offset, false) : nullptr;
+}
+
+std::shared_ptr<QVShape> QVLayer::nextObjectAfter(const QVShape *object, qint64 offset, bool sameLayerOnly)
+{
+    if (!hasObjectsToStepTo()) {
+        if (!_owner)
+            return nullptr;
+        QVLayer *next = this;
+        for (qsizetype steps = 0; steps < _owner->layers().size(); ++steps) {
+            next = _owner->nextLayerAfter(next, static_cast<qint32>(offset));
+            if (!next || next == this)
+                return nullptr;
+            if (next->hasObjectsToStepTo())
+                return next->nextObjectAfter(nullptr, offset, false);
+        }
+        return nullptr;
+    }
+    const qint64 count = _objects.size();
+    const qint64 step = offset < 0 ? -1 : 1;
+    qint64 i = 0;
+    if (!object) {
+        i = offset >= 0 ? 0 : count - 1;
+    } else if (const qint64 k = indexOfObject(object); k != NotFound) {
+        i = k + offset;
+    } else if (QVShapeContainer *holder = object->container(); holder && holder != this) {
+        return holder->nextObjectAfter(object, offset, sameLayerOnly);
+    } else {
+        i = 0;
+    }
+    // Empty groups are passed over; the layer holds at least one object that is not one, so a
+    // wrap within the layer ends.
+    for (qint64 guard = 0; guard <= 2 * count; ++guard) {
+        if (i >= count || i < 0) {
+            if (!sameLayerOnly)
+                return nextObjectInOtherLayer(offset);
+            i = i >= count ? 0 : count - 1;
+        }
+        const QVShapeRef &candidate = _objects.at(i);
+        if (!isEmptyGroup(*candidate)) {
+            if (auto *group = dynamic_cast<QVShapeContainer *>(candidate.get()))
+                if (std::shared_ptr<QVShape> inner = group->nextObjectAfter(nullptr, offset, sameLayerOnly))
+                    return inner;
+            return candidate;
+        }
+        i += step;
+    }
+    return nullptr;
+}
+
+// Group operations
+
+bool QVLayer::inGroupOperation() const
+{
+    return _owner && _owner->inGroupOperation();
+}
+
+void QVLayer::beginGroupOperation()
+{
+    if (_owner)
+        _owner->beginGroupOperation();
+}
+
+void QVLayer::endGroupOperation()
+{
+    if (_owner)
+        _owner->endGroupOperation();
+}
+
+// Bounds
+
+namespace
+{
+QRectF unionOf(const QVShapeList &objects, QRectF (*rectOf)(const QVShape &))
+{
+    if (objects.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    QRectF result = rectOf(*objects.first());
+    for (qsizetype i = 1; i < objects.size(); ++i)
+        result = unionRect(result, rectOf(*objects.at(i)));
+    return result;
+}
+} // namespace
+
+QRectF QVLayer::plainBoundsOfObjects(const QVShapeList &objects)
+{
+    return unionOf(objects, [](const QVShape &s) { return s.bounds(); });
+}
+
+QRectF QVLayer::allBoundsOfObjects(const QVShapeList &objects)
+{
+    return unionOf(objects, [](const QVShape &s) { return s.allBounds(); });
+}
+
+QRectF QVLayer::boundsOfObjects() const
+{
+    if (_objects.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    QRectF result = _objects.first()->allBounds();
+    for (qsizetype i = 1; i < _objects.size(); ++i)
+        result = NSRectCombiningRects(result, _objects.at(i)->allBounds());
+    return result;
+}
+
+QRectF QVLayer::boundsOfObjectsInSection(QVSectionLayer *sectionLayer) const
+{
+    QRectF result(0, 0, 0, 0);
+    bool first = true;
+    for (const QVShapeRef &object : _objects) {
+        const QRectF rect = object->boundsInSectionLayer(sectionLayer);
+        if (isEmptyRect(rect))
+            continue;
+        result = first ? rect : NSRectCombiningRects(result, rect);
+        first = false;
+    }
+    return result;
+}

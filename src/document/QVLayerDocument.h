@@ -1,0 +1,33 @@
+// What layers and the layer manager need of their document. QVDocument implements it.
+#pragma once
+
+#include "shapes/QVShapeDocument.h"
+
+#include <memory>
+
+class QVDocumentInfo;
+class QVDocumentWorldSpace;
+class QVLayerManager;
+class QVShape;
+class QVShapeView;
+class UndoManager;
+
+class QVLayerDocument : public QVShapeDocument
+{
+public:
+    virtual UndoManager *undoManager() const = 0;
+    virtual QVDocumentWorldSpace *world() const = 0;
+    // Holds the file version of the plot that was read.
+    virtual const QVDocumentInfo *documentInfo() const = 0;
+    // The plan canvas, or none.
+    virtual QVShapeView *view() const = 0;
+    // Set while the document window closes; the selection is then left alone.
+    virtual bool qvclosing() const = 0;
+    // Empties the selection without undo.
+    virtual void resetSelection() = 0;
+    // The selection forgets an object that leaves its layer.
+    virtual void removingObject(QVShape *object) = 0;
+    virtual void refreshAllViews() = 0;
+    // The document takes the manager as its own.
+    virtual void setLayerManager(const std::shared_ptr<QVLayerManager> &manager) = 0;
+};

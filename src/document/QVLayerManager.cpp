@@ -1,0 +1,411 @@
+#include "document/QVLayerManager.h"
+
+#include "document/QVLayerDocument.h"
+#include "document/QVSectionLayer.h"
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShapeFactory.h"
+
+namespace
+{
+// A stored current index outside the list means the top layer.
+qint64 storedCurrentIndex(qint64 value, qsizetype count)
+{
+    return value < 0 || value >= count ? count - 1 : value;
+}
+} // namespace
+
+QVLayerManager::QVLayerManager()
+    : _sideSectionLayer(QVSectionLayer::sectionLayer(false)),
+      _frontSectionLayer(QVSectionLayer::sectionLayer(true))
+{
+}
+
+QVLayerManager::~QVLayerManager() = default;
+
+std::shared_ptr<QVLayerManager> QVLayerManager::layerManager()
+{
+    auto manager = std::make_shared<QVLayerManager>();
+    manager->init();
+    return manager;
+}
+
+void QVLayerManager::init()
+{
+    _layers.clear();
+    addLayer(std::make_shared<QVLayer>());
+    setIndexOfCurrentLayer(0, false);
+    _inGroupOp = false;
+    _currentSectionLayer = nullptr;
+}
+
+// Persistence
+
+std::shared_ptr<QVLayerManager> QVLayerManager::layerManagerWithXMLRoot(const ZQXMLObjectPtr &xml,
+                                                                        QVLayerDocument *owner)
+{
+    auto manager = std::make_shared<QVLayerManager>();
+    manager->initWithXMLObject(xml, owner);
+    return manager;
+}
+
+void QVLayerManager::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocument *owner)
+{
+    init();
+    setOwner(owner);
+    if (!xml)
+        return;
+    ZQXMLObjectList layerElements;
+    for (const ZQXMLObjectPtr &child : xml->children())
+        if (!child->isAttribute() && child->ident() == QLatin1String("layer"))
+            layerElements.push_back(child);
+    if (!layerElements.empty()) {
+        _layers.clear();
+        for (const ZQXMLObjectPtr &element : layerElements) {
+            addLayer(QVLayer::layerWithXMLObject(element, this));
+            xml->removeChild(element);
+        }
+    }
+    if (ZQXMLObjectPtr currlay = QVLayer::firstChild(xml, QStringLiteral("currlay")))
+        setIndexOfCurrentLayer(storedCurrentIndex(currlay->intData(), _layers.size()), false);
+    if (ZQXMLObjectPtr side = QVLayer::firstChild(xml, QStringLiteral("sidesect")))
+        if (ZQXMLObjectPtr element = QVLayer::firstChild(side, QStringLiteral("layer")))
+            setSideSectionLayer(QVSectionLayer::layerWithXMLObject(element, this));
+    if (ZQXMLObjectPtr front = QVLayer::firstChild(xml, QStringLiteral("frontsect")))
+        if (ZQXMLObjectPtr element = QVLayer::firstChild(front, QStringLiteral("layer")))
+            setFrontSectionLayer(QVSectionLayer::layerWithXMLObject(element, this));
+}
+
+ZQXMLObjectPtr QVLayerManager::xmlObject() const
+{
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("layers"));
+    xml->addChildWithIdent(QStringLiteral("currlay"), currentLayer() ? _current : qint64(-1));
+    for (const QVLayerRef &layer : _layers)
+        xml->adoptChild(layer->xmlObject());
+    xml->addChildWithIdent(QStringLiteral("sidesect"))->adoptChild(_sideSectionLayer->xmlObject());
+    xml->addChildWithIdent(QStringLiteral("frontsect"))->adoptChild(_frontSectionLayer->xmlObject());
+    return xml;
+}
+
+void QVLayerManager::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVariantList lays;
+    for (const QVLayerRef &layer : _layers)
+        lays.append(archivableVariant(layer));
+    coder.encodeObject(QVariant(lays), QStringLiteral("lays"));
+    coder.encodeInt32(currentLayer() ? qint32(_current) : -1, QStringLiteral("currlay"));
+    coder.encodeObject(ArchivableRef(_sideSectionLayer), QStringLiteral("sidesect"));
+    coder.encodeObject(ArchivableRef(_frontSectionLayer), QStringLiteral("frontsect"));
+}
+
+bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
+{
+    _layers.clear();
+    _current = -1;
+    _owner = nullptr;
+    _currentSectionLayer = nullptr;
+    _inGroupOp = _stopSelectionChange = false;
+    QVLayerList layers;
+    for (const QVariant &value : coder.decodeArrayForKey(QStringLiteral("lays")).value_or(QVariantList())) {
+        auto layer = archivableCast<QVLayer>(value);
+        // Section layers belong under their own keys, never in the plan's list.
+        if (!layer || std::dynamic_pointer_cast<QVSectionLayer>(layer)) {
+            coder.failWithError(QStringLiteral("The layer list holds something that is not a layer."));
+            return false;
+        }
+        if (!layers.contains(layer))
+            layers.append(layer);
+    }
+    setLayers(layers);
+    setIndexOfCurrentLayer(
+        storedCurrentIndex(coder.decodeInt32ForKey(QStringLiteral("currlay")), _layers.size()), false);
+    auto side = coder.decodeObjectOfClass<QVSectionLayer>(QStringLiteral("sidesect"));
+    if (side)
+        side->convertPlanLayersForLayerManager(*this);
+    setSideSectionLayer(side ? side : QVSectionLayer::sectionLayer(false));
+    auto front = coder.decodeObjectOfClass<QVSectionLayer>(QStringLiteral("frontsect"));
+    if (front)
+        front->convertPlanLayersForLayerManager(*this);
+    setFrontSectionLayer(front ? front : QVSectionLayer::sectionLayer(true));
+    return !coder.failed();
+}
+
+QSet<QString> QVLayerManager::archiveAllowList()
+{
+    QSet<QString> allowed = QVShapeFactory::archiveAllowList();
+    allowed << QStringLiteral("QVLayerManager") << QStringLiteral("QVLayer")
+            << QStringLiteral("QVSectionLayer");
+    return allowed;
+}
+
+void QVLayerManager::registerArchiveClasses()
+{
+    ArchiveRegistry::registerClass<QVLayerManager>(QStringLiteral("QVLayerManager"));
+    ArchiveRegistry::registerClass<QVLayer>(QStringLiteral("QVLayer"));
+    ArchiveRegistry::registerClass<QVSectionLayer>(QStringLiteral("QVSectionLayer"));
+}
+
+// Owner and links
+
+void QVLayerManager::setOwner(QVLayerDocument *owner)
+{
+    _owner = owner;
+    if (owner)
+        if (std::shared_ptr<QVLayerManager> self = weak_from_this().lock())
+            owner->setLayerManager(self);
+    _sideSectionLayer->setOwner(this, owner);
+    _frontSectionLayer->setOwner(this, owner);
+}
+
+void QVLayerManager::setOwnerInLayers(QVLayerDocument *owner)
+{
+    setOwner(owner);
+    for (const QVLayerRef &layer : QVLayerList(_layers))
+        layer->setOwner(this, owner);
+}
+
+QVDocumentWorldSpace *QVLayerManager::world() const
+{
+    return _owner ? _owner->world() : nullptr;
+}
+
+UndoManager *QVLayerManager::undoManager() const
+{
+    return _owner ? _owner->undoManager() : nullptr;
+}
+
+void QVLayerManager::registerUndo(std::function<void(QVLayerManager &)> action)
+{
+    UndoManager *undo = undoManager();
+    std::shared_ptr<QVLayerManager> self = weak_from_this().lock();
+    if (!undo || !self)
+        return;
+    undo->registerUndoWithTarget(this, [self, action = std::move(action)] { action(*self); });
+}
+
+void QVLayerManager::postLayerChange() const
+{
+    NotificationCenter::defaultCenter().post(QStringLiteral("layerChange"), _owner);
+}
+
+void QVLayerManager::refreshAllViews() const
+{
+    if (_owner)
+        _owner->refreshAllViews();
+}
+
+// The layer list
+
+void QVLayerManager::setLayers(const QVLayerList &layers)
+{
+    const QVLayerList old = _layers;
+    registerUndo([old](QVLayerManager &manager) { manager.setLayers(old); });
+    _layers = layers;
+    refreshAllViews();
+    postLayerChange();
+}
+
+void QVLayerManager::addLayer(const QVLayerRef &layer)
+{
+    placeLayer(layer, _layers.size());
+}
+
+void QVLayerManager::addNewLayer()
+{
+    addLayer(std::make_shared<QVLayer>());
+}
+
+void QVLayerManager::insertLayer(const QVLayerRef &layer, qint64 index)
+{
+    if (placeLayer(layer, index))
+        postLayerChange();
+}
+
+bool QVLayerManager::placeLayer(const QVLayerRef &layer, qint64 index)
+{
+    if (!layer || containsLayer(layer.get()))
+        return false;
+    index = std::clamp<qint64>(index, 0, _layers.size());
+    registerUndo([layer](QVLayerManager &manager) { manager.removeLayer(layer); });
+    _layers.insert(index, layer);
+    layer->setOwner(this);
+    setIndexOfCurrentLayer(index, false);
+    refreshAllViews();
+    return true;
+}
+
+void QVLayerManager::removeLayer(const QVLayerRef &layer)
+{
+    if (_layers.size() < 2 || !layer)
+        return;
+    const qint64 index = indexOfLayer(layer.get());
+    if (index == NotFound)
+        return;
+    const qint64 current = _current;
+    registerUndo([layer, index](QVLayerManager &manager) { manager.insertLayer(layer, index); });
+    if (index == current) {
+        if (_owner)
+            _owner->resetSelection();
+        if (index == _layers.size() - 1)
+            setIndexOfCurrentLayer(index - 1, false);
+    } else if (currentLayer() && index < current) {
+        setIndexOfCurrentLayer(current - 1);
+    }
+    _layers.removeAt(index);
+    // New objects go into the current layer: never leave the plot without one.
+    if (!currentLayer()) {
+        setIndexOfCurrentLayer(_layers.size() - 1, false);
+        if (!currentLayer())
+            setIndexOfCurrentLayer(_layers.size() - 1);
+    }
+    refreshAllViews();
+    postLayerChange();
+}
+
+void QVLayerManager::removeLayerAtIndex(qint64 index)
+{
+    if (layerAtIndex(index))
+        removeLayer(_layers.at(index));
+}
+
+qint64 QVLayerManager::indexOfLayer(const QVLayer *layer) const
+{
+    for (qsizetype i = 0; i < _layers.size(); ++i)
+        if (_layers.at(i).get() == layer)
+            return i;
+    return NotFound;
+}
+
+QVLayer *QVLayerManager::layerAtIndex(qint64 index) const
+{
+    return index >= 0 && index < _layers.size() ? _layers.at(index).get() : nullptr;
+}
+
+qint64 QVLayerManager::indexOfLayerWithTitle(const QString &title) const
+{
+    for (qsizetype i = 0; i < _layers.size(); ++i)
+        if (_layers.at(i)->name() == title)
+            return i;
+    return NotFound;
+}
+
+QVLayer *QVLayerManager::layerWithTitle(const QString &title) const
+{
+    return layerAtIndex(indexOfLayerWithTitle(title));
+}
+
+QVLayer *QVLayerManager::nextLayerAfter(const QVLayer *layer, qint32 offset) const
+{
+    const qint64 index = layer ? indexOfLayer(layer) : NotFound;
+    if (index == NotFound)
+        return bottomLayer();
+    qint64 next = index + offset;
+    if (offset > 0 && next >= _layers.size())
+        next = 0;
+    else if (offset <= 0 && next < 0)
+        next = _layers.size() - 1;
+    return layerAtIndex(next);
+}
+
+// The current layer
+
+void QVLayerManager::setIndexOfCurrentLayer(qint64 index)
+{
+    _current = index;
+    postLayerChange();
+}
+
+void QVLayerManager::setIndexOfCurrentLayer(qint64 index, bool mustShow)
+{
+    QVLayer *layer = layerAtIndex(index);
+    if (!layer) {
+        setIndexOfCurrentLayer(-1);
+        return;
+    }
+    if (!layer->show()) {
+        if (!mustShow) {
+            setIndexOfCurrentLayer(indexOfNextVisibleLayerStartingAt(index));
+            return;
+        }
+        layer->setShow(true);
+    }
+    setIndexOfCurrentLayer(index);
+}
+
+qint64 QVLayerManager::indexOfNextVisibleLayerStartingAt(qint64 start)
+{
+    for (qint64 i = std::min<qint64>(start, _layers.size()) - 1; i >= 0; --i)
+        if (_layers.at(i)->show()) {
+            setIndexOfCurrentLayer(i);
+            return i;
+        }
+    if (start >= _layers.size())
+        return -1;
+    return indexOfNextVisibleLayerStartingAt(_layers.size());
+}
+
+void QVLayerManager::switchToNextLayer()
+{
+    QVLayer *layer = currentLayer();
+    if (!layer || _current >= _layers.size() - 1)
+        return;
+    layer->setShow(false);
+    setIndexOfCurrentLayer(_current + 1, true);
+}
+
+void QVLayerManager::switchToPreviousLayer()
+{
+    QVLayer *layer = currentLayer();
+    if (!layer || _current < 1)
+        return;
+    layer->setShow(false);
+    setIndexOfCurrentLayer(_current - 1, true);
+}
+
+// The section layers
+
+void QVLayerManager::setSideSectionLayer(const std::shared_ptr<QVSectionLayer> &layer)
+{
+    if (_currentSectionLayer == _sideSectionLayer.get())
+        _currentSectionLayer = nullptr;
+    _sideSectionLayer = layer;
+}
+
+void QVLayerManager::setFrontSectionLayer(const std::shared_ptr<QVSectionLayer> &layer)
+{
+    if (_currentSectionLayer == _frontSectionLayer.get())
+        _currentSectionLayer = nullptr;
+    _frontSectionLayer = layer;
+}
+
+bool QVLayerManager::currentSectionIsSide() const
+{
+    return _currentSectionLayer && _currentSectionLayer == _sideSectionLayer.get();
+}
+
+bool QVLayerManager::sectionLayerIsSide(const QVSectionLayer *layer) const
+{
+    return layer && layer == _sideSectionLayer.get();
+}
+
+bool QVLayerManager::currentSectionTornOff() const
+{
+    return _currentSectionLayer && _currentSectionLayer->tornOff();
+}
+
+// Group operations
+
+void QVLayerManager::beginGroupOperation()
+{
+    registerUndo([](QVLayerManager &manager) { manager.endGroupOperation(); });
+    _inGroupOp = true;
+}
+
+void QVLayerManager::endGroupOperation()
+{
+    registerUndo([](QVLayerManager &manager) { manager.beginGroupOperation(); });
+    _inGroupOp = false;
+}

@@ -1,0 +1,169 @@
+// QVLayerManager: the layers of one plot (index 0 at the bottom), the current layer, the front
+// and side section layers, and the questions that span all layers.
+#pragma once
+
+#include "document/QVLayer.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/Archivable.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class QVLayerDocument;
+class QVSectionLayer;
+class QVDocumentWorldSpace;
+class UndoManager;
+
+using QVLayerRef = std::shared_ptr<QVLayer>;
+using QVLayerList = QList<QVLayerRef>;
+
+class QVLayerManager : public Archivable, public std::enable_shared_from_this<QVLayerManager>
+{
+public:
+    // Blank: no layers, new section layers, no owner. Use layerManager() for a new plot.
+    QVLayerManager();
+    ~QVLayerManager() override;
+    QVLayerManager(const QVLayerManager &) = delete;
+    QVLayerManager &operator=(const QVLayerManager &) = delete;
+
+    // A manager with one "untitled" current layer.
+    static std::shared_ptr<QVLayerManager> layerManager();
+    void init();
+
+    // Persistence. The element is <layers> itself.
+    static std::shared_ptr<QVLayerManager> layerManagerWithXMLRoot(const ZQXMLObjectPtr &xml,
+                                                                   QVLayerDocument *owner);
+    void initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocument *owner);
+    ZQXMLObjectPtr xmlObject() const;
+    QString classForCoder() const override { return QStringLiteral("QVLayerManager"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // The classes an archive of a layer manager may name: its own, the layers' and the shapes'.
+    static QSet<QString> archiveAllowList();
+    // Registers the manager and layer classes for archives.
+    static void registerArchiveClasses();
+
+    // Owner and links
+    QVLayerDocument *owner() const { return _owner; }
+    // Also makes this the document's layer manager.
+    void setOwner(QVLayerDocument *owner);
+    // After a plot was read: links every layer to this manager and the document.
+    void setOwnerInLayers(QVLayerDocument *owner);
+    QVDocumentWorldSpace *world() const;
+    UndoManager *undoManager() const;
+
+    // The layer list
+    const QVLayerList &layers() const { return _layers; }
+    const QVLayerList &_layersList() const { return _layers; }
+    void set_layers(const QVLayerList &layers) { _layers = layers; }
+    void setLayers(const QVLayerList &layers);
+    void addLayer(const QVLayerRef &layer);
+    void addNewLayer();
+    void insertLayer(const QVLayerRef &layer, qint64 index);
+    void removeLayer(const QVLayerRef &layer);
+    void removeLayerAtIndex(qint64 index);
+    bool containsLayer(const QVLayer *layer) const { return indexOfLayer(layer) != NotFound; }
+    // NotFound when the layer is not held.
+    qint64 indexOfLayer(const QVLayer *layer) const;
+    // None for an index out of range.
+    QVLayer *layerAtIndex(qint64 index) const;
+    // NotFound when no layer has the name.
+    qint64 indexOfLayerWithTitle(const QString &title) const;
+    QVLayer *layerWithTitle(const QString &title) const;
+    // Wraps to the bottom above the top and to the top below the bottom.
+    QVLayer *nextLayerAfter(const QVLayer *layer, qint32 offset) const;
+    QVLayer *bottomLayer() const { return layerAtIndex(0); }
+
+    // The current layer
+    qint64 indexOfCurrentLayer() const { return _current; }
+    void setIndexOfCurrentLayer(qint64 index);
+    QVLayer *currentLayer() const { return layerAtIndex(_current); }
+    void setIndexOfCurrentLayer(qint64 index, bool mustShow);
+    qint64 indexOfNextVisibleLayerStartingAt(qint64 start);
+    void switchToNextLayer();
+    void switchToPreviousLayer();
+
+    // The section layers
+    QVSectionLayer *sideSectionLayer() const { return _sideSectionLayer.get(); }
+    void setSideSectionLayer(const std::shared_ptr<QVSectionLayer> &layer);
+    QVSectionLayer *frontSectionLayer() const { return _frontSectionLayer.get(); }
+    void setFrontSectionLayer(const std::shared_ptr<QVSectionLayer> &layer);
+    QVSectionLayer *currentSectionLayer() const { return _currentSectionLayer; }
+    void setCurrentSectionLayer(QVSectionLayer *layer) { _currentSectionLayer = layer; }
+    bool currentSectionIsSide() const;
+    bool sectionLayerIsSide(const QVSectionLayer *layer) const;
+    bool currentSectionTornOff() const;
+
+    // Set while a layer's name is edited in the layers table.
+    bool stopSelectionChange() const { return _stopSelectionChange; }
+    void setStopSelectionChange(bool stop) { _stopSelectionChange = stop; }
+
+    // Group operations: edits that take objects out and put them back.
+    bool inGroupOperation() const { return _inGroupOp; }
+    void beginGroupOperation();
+    void endGroupOperation();
+
+    // Queries over all layers (QVLayerManagerQueries.cpp)
+    QRectF boundsOfObjects() const;
+    QRectF boundsOfObjectsInVisibleLayers() const;
+    QRectF boundsOfObjectsInSection(QVSectionLayer *sectionLayer) const;
+    QVLayer *layerContainingShape(const QVShape *shape) const;
+    QVShapeList selectableObjects() const;
+    void addLightsToList(QVShapeList &list, const QString &forPositionNamed) const;
+    void addLightsToListForPosition(QVShapeList &list, const QVShape *position) const;
+    void addLightsToListByLocationForPosition(QVShapeList &list, const QVShape *position) const;
+    void addLightsToListMatchingLocationForPosition(QVShapeList &list, const QVShape &position) const;
+    QVShape *positionForRect(const QRectF &rect, QVLayer *layer) const;
+    QVShape *positionForRect(const QRectF &rect, const QString &name, QVLayer *layer) const;
+    QVShape *positionForName(const QString &name, const QVLayer *skipLayer) const;
+    QVShapeList objectsWithClass(const QVShapeClass &shapeClass) const;
+    qint64 numberOfLights() const;
+    void addLightsToList(QVShapeList &list, bool evenIfLayerHidden, const QString &ifKey,
+                         bool ifNotEmpty) const;
+    void addPositionsToList(QVShapeList &list, bool evenIfLayerHidden) const;
+    void addShapesToList(QVShapeList &list, const QVShapeClass &forClass, bool evenIfLayerHidden) const;
+    QVShape *lightForID(const QString &identifier) const;
+    QVShape *existingTitleKeyBlock(bool titleBlock) const;
+    // Beams, levels and model export: this system draws no beams, so these answer nothing and
+    // change nothing.
+    bool hasBeams() const { return false; }
+    QString beamsStringForPOV() const { return QString(); }
+    double illuminationAtPoint(const QPointF &, qint64 normalOption) const { return 0.0; }
+    void updateBeams() {}
+    void selectAllBeams() {}
+    void clearBeams() {}
+    void clearBeamsAndChannels() {}
+    void disconnectBeams() {}
+    void clearDevices() {}
+    void makeLEDBeams() {}
+    void clearDeviceColors() {}
+    void copyBeamsForPOV() {}
+    void markAllUsedCircuitFields() {}
+    void setDimmer(qint64 dimmer, double level) {}
+
+    // Tells every layer that lights or positions changed their names or identifiers.
+    void invalidateLookupIndexes() const;
+
+private:
+    void registerUndo(std::function<void(QVLayerManager &)> action);
+    // Inserts with undo and picks the current layer; false when the layer is held already.
+    bool placeLayer(const QVLayerRef &layer, qint64 index);
+    void postLayerChange() const;
+    void refreshAllViews() const;
+    // The current layer and every shown, selectable one.
+    bool isEligible(qsizetype index) const;
+
+    QVLayerList _layers;
+    qint64 _current = -1;
+    QVLayerDocument *_owner = nullptr;
+    bool _stopSelectionChange = false;
+    bool _inGroupOp = false;
+    std::shared_ptr<QVSectionLayer> _sideSectionLayer;
+    std::shared_ptr<QVSectionLayer> _frontSectionLayer;
+    QVSectionLayer *_currentSectionLayer = nullptr;
+};

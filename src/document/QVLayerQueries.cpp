@@ -1,0 +1,360 @@
+// The read-only searches over one layer's objects. Groups are searched through their members.
+
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "document/QVLayerObjectRoles.h"
+#include "shapes/QVShape.h"
+
+#include <QUuid>
+
+// Position names and light identifiers of the layer, built on first use after a change of the
+// object list (or an explicit invalidation) and checked on every hit.
+struct QVLayer::LookupIndex {
+    // Positions as addPositionsToList with reverse false lists them.
+    QVShapeList positions;
+    // Name -> positions carrying it, in the order of `positions`.
+    QHash<QString, QList<QVShape *>> positionsByName;
+    // Owner identifier and normalised UUID -> the first light carrying it.
+    QHash<QString, QVShape *> lightsByOwnerID;
+    QHash<QString, QVShape *> lightsByUUID;
+};
+
+namespace
+{
+const QVGroupRole *asGroup(const QVShape &shape)
+{
+    return dynamic_cast<const QVGroupRole *>(&shape);
+}
+
+QString normalisedUUID(const QString &text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    return uuid.isNull() ? QString() : uuid.toString(QUuid::WithoutBraces);
+}
+
+// A group's positions, its members walked last to first, nested groups alike.
+void addGroupPositions(const QVGroupRole &group, QVShapeList &list)
+{
+    const QVShapeList members = group.groupObjects();
+    for (qsizetype i = members.size() - 1; i >= 0; --i) {
+        const QVShapeRef &member = members.at(i);
+        if (!member)
+            continue;
+        if (member->shouldAddPositionToList())
+            list.append(member);
+        else if (const QVGroupRole *inner = asGroup(*member))
+            addGroupPositions(*inner, list);
+    }
+}
+} // namespace
+
+QString QVLayer::positionName(const QVShape &position)
+{
+    const auto *role = dynamic_cast<const QVPositionRole *>(&position);
+    return role ? role->infoForKey(QStringLiteral("pname")) : QString();
+}
+
+void QVLayer::invalidateLookupIndex() const
+{
+    _index.reset();
+}
+
+const QVLayer::LookupIndex &QVLayer::lookupIndex() const
+{
+    if (_index)
+        return *_index;
+    auto index = std::make_shared<LookupIndex>();
+    addPositionsToList(index->positions, _objects, false);
+    for (const QVShapeRef &position : index->positions) {
+        const QString name = positionName(*position);
+        if (!name.isNull())
+            index->positionsByName[name].append(position.get());
+    }
+    QVShapeList lights;
+    addLightsToList(lights, _objects, QStringLiteral("hang"), false, 0);
+    for (const QVShapeRef &light : lights) {
+        const auto *role = dynamic_cast<const QVLightRole *>(light.get());
+        if (!role)
+            continue;
+        const QString ownerID = role->IDForOwner();
+        if (!ownerID.isNull() && !index->lightsByOwnerID.contains(ownerID))
+            index->lightsByOwnerID.insert(ownerID, light.get());
+        const QString uuid = normalisedUUID(role->uuidString());
+        if (!uuid.isNull() && !index->lightsByUUID.contains(uuid))
+            index->lightsByUUID.insert(uuid, light.get());
+    }
+    _index = std::move(index);
+    return *_index;
+}
+
+// Objects by class
+
+std::optional<QVShapeList> QVLayer::objectsWithClass(const QVShapeClass &shapeClass) const
+{
+    if (!_show)
+        return std::nullopt;
+    return objectsWithClass(shapeClass, _objects);
+}
+
+QVShapeList QVLayer::objectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray)
+{
+    QVShapeList list;
+    addObjectsWithClass(shapeClass, fromArray, list);
+    return list;
+}
+
+void QVLayer::addObjectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
+                                  QVShapeList &toArray)
+{
+    for (const QVShapeRef &object : fromArray) {
+        if (shapeClass.isKindOf(*object))
+            toArray.append(object);
+        else if (const QVGroupRole *group = asGroup(*object))
+            addObjectsWithClass(shapeClass, group->groupObjects(), toArray);
+    }
+}
+
+void QVLayer::addObjectsIfEqualsClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
+                                      QVShapeList &toArray)
+{
+    for (const QVShapeRef &object : fromArray) {
+        if (shapeClass.isMemberOf(*object))
+            toArray.append(object);
+        else if (const QVGroupRole *group = asGroup(*object))
+            addObjectsIfEqualsClass(shapeClass, group->groupObjects(), toArray);
+    }
+}
+
+// Lights
+
+void QVLayer::addLightsToList(QVShapeList &list, const QString &ifKey, bool ifNotEmpty) const
+{
+    addLightsToList(list, _objects, ifKey, ifNotEmpty, 0);
+}
+
+void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, const QString &ifKey,
+                              bool ifNotEmpty, int select)
+{
+    for (const QVShapeRef &object : fromArray) {
+        if (object->shouldAddLightToList(ifKey, ifNotEmpty))
+            list.append(object);
+        else if (const QVGroupRole *group = asGroup(*object))
+            addLightsToList(list, group->groupObjects(), ifKey, ifNotEmpty, select);
+    }
+}
+
+void QVLayer::addLightsToList(QVShapeList &list, const QString &ifInfo, const QString &forKey) const
+{
+    addLightsToList(list, _objects, forKey, ifInfo);
+}
+
+void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, const QString &ifKey,
+                              const QString &isEqualTo)
+{
+    for (const QVShapeRef &object : fromArray) {
+        if (object->shouldAddLightToList(ifKey, false)) {
+            const auto *light = dynamic_cast<const QVLightRole *>(object.get());
+            const QString value = light ? light->infoForKey(ifKey) : QString();
+            if (!isEqualTo.isNull() && !value.isNull() && value == isEqualTo)
+                list.append(object);
+        } else if (const QVGroupRole *group = asGroup(*object)) {
+            addLightsToList(list, group->groupObjects(), ifKey, isEqualTo);
+        }
+    }
+}
+
+namespace
+{
+void addLightsOnPosition(QVShapeList &list, const QVShapeList &fromArray, const QVShape &position)
+{
+    for (const QVShapeRef &object : fromArray) {
+        if (object->shouldAddLightToList(QStringLiteral("hang"), false)) {
+            if (position.intersectsRect(object->bounds()))
+                list.append(object);
+        } else if (const QVGroupRole *group = asGroup(*object)) {
+            addLightsOnPosition(list, group->groupObjects(), position);
+        }
+    }
+}
+
+void addLightsLinkedTo(QVShapeList &list, const QVShapeList &fromArray, const QVShape *position)
+{
+    for (const QVShapeRef &object : fromArray) {
+        if (const auto *light = dynamic_cast<const QVLightRole *>(object.get())) {
+            if (light->position() == position)
+                list.append(object);
+        } else if (const QVGroupRole *group = asGroup(*object)) {
+            addLightsLinkedTo(list, group->groupObjects(), position);
+        }
+    }
+}
+} // namespace
+
+void QVLayer::addLightsToListByLocation(QVShapeList &list, const QVShape &position) const
+{
+    addLightsOnPosition(list, _objects, position);
+}
+
+void QVLayer::addLightsToListForPosition(QVShapeList &list, const QVShape *position) const
+{
+    if (position)
+        addLightsLinkedTo(list, _objects, position);
+}
+
+// Positions
+
+void QVLayer::addPositionsToList(QVShapeList &list, bool reverse) const
+{
+    addPositionsToList(list, _objects, reverse);
+}
+
+void QVLayer::addPositionsToList(QVShapeList &list, const QVShapeList &fromArray, bool reverse)
+{
+    const qsizetype count = fromArray.size();
+    for (qsizetype n = 0; n < count; ++n) {
+        const QVShapeRef &object = fromArray.at(reverse ? count - 1 - n : n);
+        if (object->shouldAddPositionToList())
+            list.append(object);
+        else if (const QVGroupRole *group = asGroup(*object))
+            addGroupPositions(*group, list);
+    }
+}
+
+qint64 QVLayer::numberOfPositionsWithName(const QString &name) const
+{
+    if (name.isEmpty())
+        return 0;
+    qint64 count = 0;
+    for (QVShape *position : lookupIndex().positionsByName.value(name))
+        count += positionName(*position) == name ? 1 : 0;
+    return count;
+}
+
+QVShape *QVLayer::positionForName(const QString &name) const
+{
+    if (name.isNull())
+        return nullptr;
+    const QList<QVShape *> named = lookupIndex().positionsByName.value(name);
+    for (qsizetype i = named.size() - 1; i >= 0; --i)
+        if (positionName(*named.at(i)) == name)
+            return named.at(i);
+    return nullptr;
+}
+
+QVShape *QVLayer::positionForRect(const QRectF &rect) const
+{
+    const QVShapeList &positions = lookupIndex().positions;
+    for (qsizetype i = positions.size() - 1; i >= 0; --i)
+        if (positions.at(i)->intersectsRect(rect))
+            return positions.at(i).get();
+    return nullptr;
+}
+
+QVShape *QVLayer::positionForRect(const QRectF &rect, const QString &name) const
+{
+    // Walking the positions topmost first: an intersecting one with the name wins at once; else
+    // the first one met with the name; else the last intersecting one met, the bottom-most.
+    const LookupIndex &index = lookupIndex();
+    if (!name.isNull()) {
+        const QList<QVShape *> named = index.positionsByName.value(name);
+        QVShape *namedCandidate = nullptr;
+        for (qsizetype i = named.size() - 1; i >= 0; --i) {
+            QVShape *position = named.at(i);
+            if (positionName(*position) != name)
+                continue;
+            if (position->intersectsRect(rect))
+                return position;
+            if (!namedCandidate && !name.isEmpty())
+                namedCandidate = position;
+        }
+        if (namedCandidate)
+            return namedCandidate;
+    }
+    for (const QVShapeRef &position : index.positions)
+        if (position->intersectsRect(rect))
+            return position.get();
+    return nullptr;
+}
+
+QVShape *QVLayer::getPositionForRect(const QRectF &rect) const
+{
+    return _owner ? _owner->positionForRect(rect, const_cast<QVLayer *>(this)) : positionForRect(rect);
+}
+
+QVShape *QVLayer::getPositionForRect(const QRectF &rect, const QString &name) const
+{
+    return _owner ? _owner->positionForRect(rect, name, const_cast<QVLayer *>(this))
+                  : positionForRect(rect, name);
+}
+
+// Light by identifier
+
+namespace
+{
+// The identifier in the form the index keys it: an owner identifier as it is, a UUID
+// normalised; null for anything that can name no light.
+QString lightKey(const QString &identifier, bool &ownerForm)
+{
+    ownerForm = identifier.contains(QLatin1Char('#'));
+    if (ownerForm)
+        return identifier;
+    return identifier.size() == 36 ? normalisedUUID(identifier) : QString();
+}
+
+bool lightMatches(const QVShape *shape, const QString &identifier, const QString &key, bool ownerForm)
+{
+    const auto *light = dynamic_cast<const QVLightRole *>(shape);
+    if (!light)
+        return false;
+    return ownerForm ? light->matchesOwnerID(identifier) : normalisedUUID(light->uuidString()) == key;
+}
+} // namespace
+
+QVShape *QVLayer::indexedLightForID(const QString &identifier) const
+{
+    bool ownerForm = false;
+    const QString key = lightKey(identifier, ownerForm);
+    if (key.isNull())
+        return nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const LookupIndex &index = lookupIndex();
+        QVShape *hit = ownerForm ? index.lightsByOwnerID.value(key) : index.lightsByUUID.value(key);
+        if (!hit || lightMatches(hit, identifier, key, ownerForm))
+            return hit;
+        invalidateLookupIndex(); // stale: rebuild once
+    }
+    return nullptr;
+}
+
+QVShape *QVLayer::lightForID(const QString &identifier) const
+{
+    if (QVShape *light = indexedLightForID(identifier))
+        return light;
+    return walkedLightForID(identifier);
+}
+
+QVShape *QVLayer::walkedLightForID(const QString &identifier) const
+{
+    bool ownerForm = false;
+    const QString key = lightKey(identifier, ownerForm);
+    if (key.isNull())
+        return nullptr;
+    QVShapeList lights;
+    addLightsToList(lights, _objects, QStringLiteral("hang"), false, 0);
+    for (const QVShapeRef &light : lights)
+        if (lightMatches(light.get(), identifier, key, ownerForm)) {
+            // Someone changed an identifier without telling the layer.
+            invalidateLookupIndex();
+            return light.get();
+        }
+    return nullptr;
+}
+
+QVShape *QVLayer::existingTitleKeyBlock(bool titleBlock) const
+{
+    const QLatin1String wanted = titleBlock ? QLatin1String("QVTitleBlock") : QLatin1String("QVKeyBlock");
+    for (const QVShapeRef &object : _objects)
+        if (object->className() == wanted)
+            return object.get();
+    return nullptr;
+}

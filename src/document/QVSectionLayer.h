@@ -1,0 +1,81 @@
+// QVSectionLayer: the front or side section sheet. As a layer it holds the annotations drawn on
+// the sheet; it adds the sheet's side, mirroring, offset, size and view state. The section views
+// build their drawing and conversions on it.
+#pragma once
+
+#include "document/QVLayer.h"
+#include "shapes/QVShapeSectionLayer.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QVSectionLayer : public QVLayer, public QVShapeSectionLayer
+{
+public:
+    // The sheet's own zoom, grid, rulers, snap, window frame and visible rectangle.
+    struct ViewState {
+        double zoom = 1;
+        bool grid = false;
+        bool snap = false;
+        bool rulers = false;
+        std::optional<QRectF> windowFrame;
+        std::optional<QRectF> visibleRect;
+    };
+
+    QVSectionLayer();
+    // A new front (true) or side (false) section layer, showing names.
+    static std::shared_ptr<QVSectionLayer> sectionLayer(bool isFront);
+    void initIsFront(bool isFront);
+
+    static std::shared_ptr<QVSectionLayer> layerWithXMLObject(const ZQXMLObjectPtr &xml,
+                                                              QVLayerManager *owner);
+    void initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner) override;
+    ZQXMLObjectPtr xmlObject() const override;
+    QString classForCoder() const override { return QStringLiteral("QVSectionLayer"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // Objects whose plan layer an archive left as a name get the manager's layer of that name.
+    void convertPlanLayersForLayerManager(const QVLayerManager &manager);
+
+    bool isFront() const override { return _front; }
+    void setIsFront(bool front) { _front = front; }
+    bool isReversed() const override { return _reversed; }
+    void setReversed(bool reversed) { _reversed = reversed; }
+    bool showNames() const { return _showNames; }
+    void setShowNames(bool show) { _showNames = show; }
+    bool tornOff() const { return _tornOff; }
+    void setTornOff(bool tornOff) { _tornOff = tornOff; }
+    bool originInited() const { return _originInited; }
+    void setOriginInited(bool inited) { _originInited = inited; }
+    QPointF origin() const { return _origin; }
+    void setOrigin(const QPointF &origin) { _origin = origin; }
+    QSizeF sectionSize() const { return _sectionSize; }
+    void setSectionSize(const QSizeF &size) { _sectionSize = size; }
+    const ViewState &viewSettings() const { return _viewState; }
+    ViewState &viewSettings() { return _viewState; }
+    QString fontName() const { return _fontName; }
+    double fontSize() const { return _fontSize; }
+    void setFont(const QString &name, double size);
+
+    // (section axis coordinate, height) to sheet coordinates.
+    QPointF convertPoint(const QPointF &point) const override;
+    QPointF reverseConvertPoint(const QPointF &point) const;
+
+private:
+    bool _front = false;
+    bool _reversed = false;
+    bool _showNames = true;
+    bool _tornOff = false;
+    bool _originInited = false;
+    QPointF _origin{0, 0};
+    QSizeF _sectionSize{0, 0};
+    ViewState _viewState;
+    QString _fontName;
+    double _fontSize = 9;
+    // The window state of an XML file, kept as read and written back unchanged.
+    std::optional<QString> _platformState;
+};
