@@ -3,6 +3,7 @@
 #include "database/QVFrameManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
+#include "document/QVLayerManager.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "platform/ui/QtDialogs.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
 
     // Classes that files and the pasteboard name, before anything is read.
     QVShapeFactory::registerShapeClasses();
+    QVLayerManager::registerArchiveClasses();
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.
