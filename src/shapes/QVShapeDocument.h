@@ -3,6 +3,7 @@
 
 #include <QRectF>
 
+class QVShape;
 class QVShapeView;
 
 class QVShapeDocument
@@ -16,4 +17,6 @@ public:
     virtual QVShapeView *sectionViewForSide(int side) const = 0;
     // Moves the whole selection in that view (the selection manager does the work).
     virtual void offsetSelectionByX(double dx, double dy, QVShapeView *view) = 0;
+    // Whether the selection manager has the object selected.
+    virtual bool objectIsSelected(const QVShape *object) const { return false; }
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQXMLObject.h"
 #include "platform/Geometry.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
@@ -54,6 +55,7 @@ public:
     QRectF bounds{0, 0, 1000, 800};
     QVShapeView *sections[2] = {nullptr, nullptr};
     QList<QPointF> selectionOffsets;
+    QList<const QVShape *> selected;
 
     QRectF documentBounds() const override { return bounds; }
     QVShapeView *sectionViewForSide(int side) const override
@@ -64,6 +66,7 @@ public:
     {
         selectionOffsets.append({dx, dy});
     }
+    bool objectIsSelected(const QVShape *object) const override { return selected.contains(object); }
 };
 
 // A list of shapes that sets their container link on insertion, as layers and groups do.
@@ -164,4 +167,13 @@ inline std::shared_ptr<QVShape> makeRect(const QRectF &rect)
     shape->setLocation(rect.topLeft());
     shape->setSize(rect.size());
     return shape;
+}
+
+// "tag=text" of each child of an element, in order.
+inline QStringList childTexts(const ZQXMLObject &element)
+{
+    QStringList texts;
+    for (const ZQXMLObjectPtr &child : element.children())
+        texts << child->ident() + QLatin1Char('=') + child->data().value_or(QString());
+    return texts;
 }
