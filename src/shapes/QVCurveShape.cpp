@@ -3,6 +3,8 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVLineStyles.h"
 #include "shapes/QVShapeContainer.h"
@@ -229,5 +231,19 @@ void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
             setControlOne(*one);
         if (const auto two = pointFromXML(shape, "ctwox", "ctwoy"))
             setControlTwo(*two);
+    });
+}
+
+void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
+{
+    coder.encodePoint(_controlOne, QStringLiteral("cone"));
+    coder.encodePoint(_controlTwo, QStringLiteral("ctwo"));
+}
+
+void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)
+{
+    whileUnlocked([&] {
+        setControlOne(coder.decodePointForKey(QStringLiteral("cone")));
+        setControlTwo(coder.decodePointForKey(QStringLiteral("ctwo")));
     });
 }

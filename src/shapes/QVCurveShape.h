@@ -40,6 +40,9 @@ public:
     // XML children after <endy>: <conex>, <coney>, <ctwox>, <ctwoy>.
     void addCurveChildrenToXML(ZQXMLObject &shape) const;
     void setCurveFromXML(const ZQXMLObject &shape);
+    // Archive keys after the line's: "cone" and "ctwo".
+    void encodeCurveKeys(KeyedArchiver &coder) const;
+    void decodeCurveKeys(KeyedUnarchiver &coder);
 
     // Drawing and mouse (QVCurveShapeDrawing.cpp)
     void draw(QPainter &painter) override;

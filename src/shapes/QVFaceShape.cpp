@@ -3,6 +3,8 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQColorToStringUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeSectionLayer.h"
 
@@ -274,4 +276,16 @@ void QVFaceShape::setFaceFromXML(const ZQXMLObject &shape)
     }
     if (const ZQXMLObjectPtr sides = shape.oneForQuery(QStringLiteral("<shape><2sides>")))
         setDirectDoubleSided(sides->boolData());
+}
+
+void QVFaceShape::encodeFaceKeys(KeyedArchiver &coder) const
+{
+    coder.encodeObject(_glface ? QVariant(_glface->stringValue()) : QVariant(), QStringLiteral("glface"));
+    coder.encodeBool(_doublesided, QStringLiteral("2sides"));
+}
+
+void QVFaceShape::decodeFaceKeys(KeyedUnarchiver &coder)
+{
+    setGlface(QVGLFace::faceWithString(coder.decodeStringForKey(QStringLiteral("glface"))));
+    setDirectDoubleSided(coder.decodeBoolForKey(QStringLiteral("2sides")));
 }

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+class KeyedArchiver;
+class KeyedUnarchiver;
+
 class QVFaceShape : public QVShape
 {
 public:
@@ -74,6 +77,10 @@ public:
     // XML: the face's own element, not the base writer's.
     ZQXMLObjectPtr faceXMLObject() const;
     void setFaceFromXML(const ZQXMLObject &shape);
+    // Archive keys after the base's: "glface" (the text form) and "2sides". The outline is built
+    // once the shape is inserted.
+    void encodeFaceKeys(KeyedArchiver &coder) const;
+    void decodeFaceKeys(KeyedUnarchiver &coder);
 
 private:
     // The world's model scale and origin; 18 and (0, 0) without a world.

@@ -4,6 +4,8 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVLineStyles.h"
@@ -454,5 +456,19 @@ void QVLineShape::setLineFromXML(const ZQXMLObject &shape)
             setStart(*s);
         if (const auto e = pointFromXML(shape, "endx", "endy"))
             setEnd(*e);
+    });
+}
+
+void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
+{
+    coder.encodePoint(_startPt, QStringLiteral("start"));
+    coder.encodePoint(_endPt, QStringLiteral("end"));
+}
+
+void QVLineShape::decodeLineKeys(KeyedUnarchiver &coder)
+{
+    whileUnlocked([&] {
+        setStart(coder.decodePointForKey(QStringLiteral("start")));
+        setEnd(coder.decodePointForKey(QStringLiteral("end")));
     });
 }

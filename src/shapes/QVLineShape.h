@@ -7,6 +7,8 @@
 
 #include <QPointF>
 
+class KeyedArchiver;
+class KeyedUnarchiver;
 class ZQXMLObject;
 
 // The location field is never used: a line moves through its points. Every point change goes
@@ -92,6 +94,9 @@ public:
     void addLineChildrenToXML(ZQXMLObject &shape) const;
     // Reads the point pairs that are present, lifting the lock for the step.
     void setLineFromXML(const ZQXMLObject &shape);
+    // Archive keys after the base's: "start" and "end", at double precision.
+    void encodeLineKeys(KeyedArchiver &coder) const;
+    void decodeLineKeys(KeyedUnarchiver &coder);
 
     // Drawing and mouse (QVLineShapeDrawing.cpp)
     void draw(QPainter &painter) override;

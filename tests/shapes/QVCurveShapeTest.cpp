@@ -4,6 +4,8 @@
 #include "ShapeFakes.h"
 
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "shapes/QVCurveShape.h"
 #include "shapes/QVDragState.h"
 
@@ -175,6 +177,32 @@ TEST_F(QVCurveShapeTest, XMLChildrenHoldTheControls)
     read->setCurveFromXML(*element);
     EXPECT_TRUE(read->isSameGraphicAs(*shape));
     EXPECT_TRUE(read->isLocked());
+}
+
+TEST_F(QVCurveShapeTest, ArchiveKeysKeepDoublePrecisionAndLiftTheLock)
+{
+    auto shape = curve(QPointF(0.1, 1e-7), QPointF(1.0 / 3, 2), QPointF(3, 4.000001), QPointF(5, 6));
+    KeyedArchiver coder;
+    shape->encodeLineKeys(coder);
+    shape->encodeCurveKeys(coder);
+    const auto data = coder.encodedData();
+    ASSERT_TRUE(data.has_value());
+
+    auto read = std::make_shared<QVCurveShape>();
+    read->setLocked(true);
+    KeyedUnarchiver decoder(*data, {});
+    read->decodeLineKeys(decoder);
+    read->decodeCurveKeys(decoder);
+    ASSERT_FALSE(decoder.failed());
+    EXPECT_TRUE(read->isSameGraphicAs(*shape));
+    EXPECT_TRUE(read->isLocked());
+
+    // Absent keys give (0, 0).
+    KeyedArchiver empty;
+    KeyedUnarchiver nothing(*empty.encodedData(), {});
+    read->setLocked(false);
+    read->decodeCurveKeys(nothing);
+    EXPECT_EQ(read->controlOne(), QPointF(0, 0));
 }
 
 } // namespace

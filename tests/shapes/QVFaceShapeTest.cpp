@@ -2,6 +2,8 @@
 // turning change the corners themselves, the sides flag, its own XML form and the section depth.
 #include "ShapeFakes.h"
 
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "sections/QVGLFace.h"
 #include "shapes/QVFaceShape.h"
 
@@ -159,6 +161,21 @@ TEST_F(QVFaceShapeTest, SidesFlagIsUndoableAndWrittenOnlyWhenDouble)
     read->setFaceFromXML(*twice);
     EXPECT_TRUE(read->doubleSided());
     EXPECT_TRUE(read->isSameGraphicAs(*shape));
+    EXPECT_EQ(read->path(), shape->path());
+}
+
+TEST_F(QVFaceShapeTest, ArchiveKeysCarryTheFaceAndItsSides)
+{
+    auto shape = face();
+    shape->setDoubleSided(true);
+    KeyedArchiver coder;
+    shape->encodeFaceKeys(coder);
+    auto read = std::make_shared<QVFaceShape>();
+    KeyedUnarchiver decoder(*coder.encodedData(), {});
+    read->decodeFaceKeys(decoder);
+    EXPECT_TRUE(read->doubleSided());
+    EXPECT_FALSE(read->path().has_value());
+    layer.addObject(read);
     EXPECT_EQ(read->path(), shape->path());
 }
 
