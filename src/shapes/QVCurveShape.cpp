@@ -8,6 +8,7 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVLineStyles.h"
 #include "shapes/QVShapeContainer.h"
+#include "shapes/QVShapeInspection.h"
 
 #include <QTransform>
 
@@ -246,4 +247,79 @@ void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)
         setControlOne(coder.decodePointForKey(QStringLiteral("cone")));
         setControlTwo(coder.decodePointForKey(QStringLiteral("ctwo")));
     });
+}
+
+ZQXMLObjectPtr QVCurveShape::xmlObject() const
+{
+    ZQXMLObjectPtr xml = QVLineShape::xmlObject();
+    addCurveChildrenToXML(*xml);
+    return xml;
+}
+
+void QVCurveShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    QVLineShape::initWithXMLObject(xml, container);
+    setCurveFromXML(xml);
+}
+
+void QVCurveShape::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVLineShape::encodeWithCoder(coder);
+    encodeCurveKeys(coder);
+}
+
+bool QVCurveShape::initWithCoder(KeyedUnarchiver &coder)
+{
+    if (!QVLineShape::initWithCoder(coder))
+        return false;
+    decodeCurveKeys(coder);
+    return !coder.failed();
+}
+
+QVariant QVCurveShape::getObjectForKey(const QString &key) const
+{
+    const QVariant answer = QVLineShape::getObjectForKey(key);
+    const QVDocumentWorldSpace *space = world();
+    if (answer.isValid() || !space)
+        return answer;
+    if (key == u"ctl1_x")
+        return space->stringFromX(_controlOne.x());
+    if (key == u"ctl1_y")
+        return space->stringFromY(_controlOne.y());
+    if (key == u"ctl2_x")
+        return space->stringFromX(_controlTwo.x());
+    if (key == u"ctl2_y")
+        return space->stringFromY(_controlTwo.y());
+    return {};
+}
+
+bool QVCurveShape::setObject(const QVariant &value, const QString &key)
+{
+    if (QVLineShape::setObject(value, key))
+        return true;
+    const QVDocumentWorldSpace *space = world();
+    if (!space)
+        return false;
+    if (key == u"ctl1_x")
+        setControlOne(QPointF(space->xFromString(value), _controlOne.y()));
+    else if (key == u"ctl1_y")
+        setControlOne(QPointF(_controlOne.x(), space->yFromString(value)));
+    else if (key == u"ctl2_x")
+        setControlTwo(QPointF(space->xFromString(value), _controlTwo.y()));
+    else if (key == u"ctl2_y")
+        setControlTwo(QPointF(_controlTwo.x(), space->yFromString(value)));
+    else
+        return false;
+    return true;
+}
+
+void QVCurveShape::addToSingularInspectableProperties(QVShapeSelectionProperties &properties)
+{
+    const QVDocumentWorldSpace *space = world();
+    if (!space)
+        return;
+    properties.addSelectionProperty(space->stringFromX(_controlOne.x()), QStringLiteral("ctl1_x"));
+    properties.addSelectionProperty(space->stringFromY(_controlOne.y()), QStringLiteral("ctl1_y"));
+    properties.addSelectionProperty(space->stringFromX(_controlTwo.x()), QStringLiteral("ctl2_x"));
+    properties.addSelectionProperty(space->stringFromY(_controlTwo.y()), QStringLiteral("ctl2_y"));
 }

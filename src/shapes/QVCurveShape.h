@@ -37,6 +37,17 @@ public:
     std::shared_ptr<QVShape> convertToPosition() override;
     std::shared_ptr<QVShape> convertTo3d() override { return nullptr; }
 
+    // Persistence: the line's form, then the controls.
+    ZQXMLObjectPtr xmlObject() const override;
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // The line's keys, then "ctl1_x", "ctl1_y", "ctl2_x", "ctl2_y" as ruler texts.
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    // The control points in place of the line's length and direction.
+    void addToSingularInspectableProperties(QVShapeSelectionProperties &properties) override;
+
     // XML children after <endy>: <conex>, <coney>, <ctwox>, <ctwoy>.
     void addCurveChildrenToXML(ZQXMLObject &shape) const;
     void setCurveFromXML(const ZQXMLObject &shape);

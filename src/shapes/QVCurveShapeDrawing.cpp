@@ -4,6 +4,7 @@
 
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
+#include "shapes/QVShapeInspection.h"
 #include "shapes/QVShapeView.h"
 
 #include <QPainter>
@@ -62,7 +63,8 @@ bool QVCurveShape::containsPoint(const QPointF &point, QVShapeView *view) const
         return true;
     // The control handles are shown, and so can be grabbed, only on a selected curve.
     QVShapeDocument *document = qvdocument();
-    if (!document || !document->objectIsSelected(this))
+    QVShapeSelection *selection = document ? document->selectionManager() : nullptr;
+    if (!selection || !selection->objectIsSelected(this))
         return false;
     return pointInRect(point, handleRect(2, view)) || pointInRect(point, handleRect(3, view));
 }

@@ -1,11 +1,12 @@
 #include "shapes/QVFaceShape.h"
 
 #include "document/QVDocumentWorldSpace.h"
-#include "foundation/ZQColorToStringUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQStringUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
+#include "shapes/QVShapeInspection.h"
 #include "shapes/QVShapeSectionLayer.h"
 
 #include <cmath>
@@ -248,17 +249,13 @@ QVPoint3d QVFaceShape::facePointFromQVPoint(const QPointF &point, const QPointF 
 
 // XML
 
-ZQXMLObjectPtr QVFaceShape::faceXMLObject() const
+ZQXMLObjectPtr QVFaceShape::xmlObject() const
 {
     ZQXMLObjectPtr shape = ZQXMLObject::objectWithIdent(QStringLiteral("shape"));
     shape->addChildWithIdent(QStringLiteral("class"), className());
     shape->addChildWithIdent(QStringLiteral("rotate"), _rotation);
     shape->addChildWithIdent(QStringLiteral("drawSt"), _drawStroke);
-    const auto colour = [](const std::optional<Color> &c) {
-        return c ? ZQColorToStringUtilities::stringWithColor(*c) : QString();
-    };
-    shape->addChildWithIdent(QStringLiteral("stColor"), colour(_strokeColor));
-    shape->addChildWithIdent(QStringLiteral("flColor"), colour(_fillColor));
+    addColorsToXML(*shape);
     shape->addChildWithIdent(QStringLiteral("stWidth"), _strokeWidth);
     shape->addChildWithIdent(QStringLiteral("drawFl"), _drawFill);
     shape->addChildWithIdent(QStringLiteral("lock"), _locked);
@@ -288,4 +285,54 @@ void QVFaceShape::decodeFaceKeys(KeyedUnarchiver &coder)
 {
     setGlface(QVGLFace::faceWithString(coder.decodeStringForKey(QStringLiteral("glface"))));
     setDirectDoubleSided(coder.decodeBoolForKey(QStringLiteral("2sides")));
+}
+
+void QVFaceShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    // The base reader has set the container, so the outline is built as the face is read.
+    QVShape::initWithXMLObject(xml, container);
+    setFaceFromXML(xml);
+}
+
+void QVFaceShape::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVShape::encodeWithCoder(coder);
+    encodeFaceKeys(coder);
+}
+
+bool QVFaceShape::initWithCoder(KeyedUnarchiver &coder)
+{
+    if (!QVShape::initWithCoder(coder))
+        return false;
+    decodeFaceKeys(coder);
+    return !coder.failed();
+}
+
+QVariant QVFaceShape::getObjectForKey(const QString &key) const
+{
+    const QVariant answer = QVShape::getObjectForKey(key);
+    if (!answer.isValid() && key == u"n_sides")
+        return sidesString();
+    return answer;
+}
+
+bool QVFaceShape::setObject(const QVariant &value, const QString &key)
+{
+    if (QVShape::setObject(value, key))
+        return true;
+    if (key != u"n_sides")
+        return false;
+    const qint64 sides =
+        value.metaType().id() == QMetaType::QString ? leadingInteger(value.toString()) : value.toLongLong();
+    setDoubleSided(sides == 2);
+    return true;
+}
+
+void QVFaceShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool)
+{
+    if (const QVDocumentWorldSpace *space = world()) {
+        properties.addSelectionProperty(space->stringFromX(centerx()), QStringLiteral("loc_x"));
+        properties.addSelectionProperty(space->stringFromY(centery()), QStringLiteral("loc_y"));
+    }
+    properties.addSelectionProperty(sidesString(), QStringLiteral("n_sides"));
 }

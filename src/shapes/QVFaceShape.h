@@ -74,8 +74,16 @@ public:
     // at the side (smallest reversed).
     double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const;
 
-    // XML: the face's own element, not the base writer's.
-    ZQXMLObjectPtr faceXMLObject() const;
+    // XML: the face's own element, not the base writer's: no frame, line style or plan layer.
+    ZQXMLObjectPtr xmlObject() const override;
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // The base keys, then "n_sides": "2" or "1"; any value whose integer is 2 makes it double.
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    // Only the centre and the sides.
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
     void setFaceFromXML(const ZQXMLObject &shape);
     // Archive keys after the base's: "glface" (the text form) and "2sides". The outline is built
     // once the shape is inserted.

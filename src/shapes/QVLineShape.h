@@ -90,6 +90,23 @@ public:
     // makes its length label here).
     virtual void didConvertFromLine() {}
 
+    // Persistence: the base form, then the points.
+    ZQXMLObjectPtr xmlObject() const override;
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // A line archived with "stz" is a 3-D line recorded under the line's name.
+    ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override;
+
+    // Properties: the stroke, fill, style, rotation and lock keys of every shape, the end points
+    // as ruler texts, and length and direction to set; no rectangle keys.
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    void addToSingularInspectableProperties(QVShapeSelectionProperties &properties) override;
+    // An element of the document's scripting list "lines".
+    std::optional<ObjectSpecifier> objectSpecifier() const override;
+
     // XML children after <lock>: <startx>, <starty>, <endx>, <endy>.
     void addLineChildrenToXML(ZQXMLObject &shape) const;
     // Reads the point pairs that are present, lifting the lock for the step.

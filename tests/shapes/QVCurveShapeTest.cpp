@@ -144,7 +144,7 @@ TEST_F(QVCurveShapeTest, ControlHandlesHitOnlyWhenSelected)
     auto shape = curve(QPointF(0, 0), QPointF(0, 50), QPointF(50, 50), QPointF(50, 0));
     const QPointF onSecondControl(51, 51);
     EXPECT_FALSE(shape->containsPoint(onSecondControl, &layer.view0));
-    layer.document0.selected.append(shape.get());
+    layer.document0.selection.selectObject(shape);
     EXPECT_TRUE(shape->containsPoint(onSecondControl, &layer.view0));
     EXPECT_TRUE(shape->containsPoint(QPointF(25, 20), &layer.view0)); // between curve and chord
     EXPECT_TRUE(shape->containsPoint(QPointF(-2, -2), &layer.view0)); // start handle

@@ -139,12 +139,12 @@ TEST_F(QVFaceShapeTest, SidesFlagIsUndoableAndWrittenOnlyWhenDouble)
 {
     auto shape = face();
     EXPECT_EQ(shape->sidesString(), QStringLiteral("1"));
-    ZQXMLObjectPtr single = shape->faceXMLObject();
+    ZQXMLObjectPtr single = shape->xmlObject();
     EXPECT_EQ(single->oneForQuery(QStringLiteral("<shape><2sides>")), nullptr);
 
     shape->setDoubleSided(true);
     EXPECT_EQ(shape->sidesString(), QStringLiteral("2"));
-    ZQXMLObjectPtr twice = shape->faceXMLObject();
+    ZQXMLObjectPtr twice = shape->xmlObject();
     const QStringList texts = childTexts(*twice);
     EXPECT_EQ(texts.first(), QStringLiteral("class=QVFaceShape"));
     EXPECT_EQ(texts.last(), QStringLiteral("2sides=y"));

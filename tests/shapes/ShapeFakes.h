@@ -8,6 +8,7 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeDocument.h"
+#include "shapes/QVShapeInspection.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
@@ -49,13 +50,23 @@ public:
     QVShapeSectionLayer *sectionLayer() const override { return section; }
 };
 
+class FakeSelection : public QVShapeSelection
+{
+public:
+    QList<const QVShape *> selected;
+
+    void selectObject(const std::shared_ptr<QVShape> &object) override { selected.append(object.get()); }
+    void deselectObject(const std::shared_ptr<QVShape> &object) override { selected.removeAll(object.get()); }
+    bool objectIsSelected(const QVShape *object) const override { return selected.contains(object); }
+};
+
 class FakeDocument : public QVShapeDocument
 {
 public:
     QRectF bounds{0, 0, 1000, 800};
     QVShapeView *sections[2] = {nullptr, nullptr};
     QList<QPointF> selectionOffsets;
-    QList<const QVShape *> selected;
+    FakeSelection selection;
 
     QRectF documentBounds() const override { return bounds; }
     QVShapeView *sectionViewForSide(int side) const override
@@ -66,7 +77,7 @@ public:
     {
         selectionOffsets.append({dx, dy});
     }
-    bool objectIsSelected(const QVShape *object) const override { return selected.contains(object); }
+    QVShapeSelection *selectionManager() const override { return const_cast<FakeSelection *>(&selection); }
 };
 
 // A list of shapes that sets their container link on insertion, as layers and groups do.
