@@ -73,11 +73,13 @@ bool QVShapeFactory::registerShapeClass(const QString &className, Maker maker)
 
 bool QVShapeFactory::isRegistered(const QString &className)
 {
+    registerShapeClasses();
     return makers().contains(className);
 }
 
 std::shared_ptr<QVShape> QVShapeFactory::newShapeOfClass(const QString &className)
 {
+    registerShapeClasses();
     const Maker maker = makers().value(className);
     return maker ? maker() : nullptr;
 }
@@ -96,6 +98,7 @@ std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &x
 
 QSet<QString> QVShapeFactory::archiveAllowList()
 {
+    registerShapeClasses();
     QSet<QString> names;
     for (auto it = makers().constBegin(); it != makers().constEnd(); ++it)
         names.insert(it.key());

@@ -46,6 +46,8 @@ public:
     static QSet<QString> archiveAllowList();
 
     // Registers the classes of this subsystem that exist and the value types shape archives
-    // carry. The program calls it at start-up (the static library keeps no self-registration).
+    // carry. The program calls it at start-up (the static library keeps no self-registration);
+    // the lookups above call it too, so the base classes are there whoever asks first.
+    // Registration happens on the main thread, before documents are read.
     static void registerShapeClasses();
 };

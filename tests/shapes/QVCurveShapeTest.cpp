@@ -8,11 +8,21 @@
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVCurveShape.h"
 #include "shapes/QVDragState.h"
+#include "shapes/QVShapeInspection.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+class SelectedShapes : public QVShapeSelection
+{
+public:
+    QList<const QVShape *> selected;
+    void selectObject(const std::shared_ptr<QVShape> &object) override { selected.append(object.get()); }
+    void deselectObject(const std::shared_ptr<QVShape> &object) override { selected.removeAll(object.get()); }
+    bool objectIsSelected(const QVShape *object) const override { return selected.contains(object); }
+};
 
 class QVCurveShapeTest : public ::testing::Test
 {
@@ -144,7 +154,10 @@ TEST_F(QVCurveShapeTest, ControlHandlesHitOnlyWhenSelected)
     auto shape = curve(QPointF(0, 0), QPointF(0, 50), QPointF(50, 50), QPointF(50, 0));
     const QPointF onSecondControl(51, 51);
     EXPECT_FALSE(shape->containsPoint(onSecondControl, &layer.view0));
-    layer.document0.selection.selectObject(shape);
+    SelectedShapes selection;
+    layer.document0.selection = &selection;
+    EXPECT_FALSE(shape->containsPoint(onSecondControl, &layer.view0));
+    selection.selectObject(shape);
     EXPECT_TRUE(shape->containsPoint(onSecondControl, &layer.view0));
     EXPECT_TRUE(shape->containsPoint(QPointF(25, 20), &layer.view0)); // between curve and chord
     EXPECT_TRUE(shape->containsPoint(QPointF(-2, -2), &layer.view0)); // start handle

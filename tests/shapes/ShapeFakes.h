@@ -13,6 +13,7 @@
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
 
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -50,23 +51,15 @@ public:
     QVShapeSectionLayer *sectionLayer() const override { return section; }
 };
 
-class FakeSelection : public QVShapeSelection
-{
-public:
-    QList<const QVShape *> selected;
-
-    void selectObject(const std::shared_ptr<QVShape> &object) override { selected.append(object.get()); }
-    void deselectObject(const std::shared_ptr<QVShape> &object) override { selected.removeAll(object.get()); }
-    bool objectIsSelected(const QVShape *object) const override { return selected.contains(object); }
-};
-
 class FakeDocument : public QVShapeDocument
 {
 public:
     QRectF bounds{0, 0, 1000, 800};
     QVShapeView *sections[2] = {nullptr, nullptr};
     QList<QPointF> selectionOffsets;
-    FakeSelection selection;
+    QHash<QString, QString> humanKeys;
+    QVShapeSelection *selection = nullptr;
+    QList<const QVShape *> scriptShapes;
 
     QRectF documentBounds() const override { return bounds; }
     QVShapeView *sectionViewForSide(int side) const override
@@ -77,7 +70,9 @@ public:
     {
         selectionOffsets.append({dx, dy});
     }
-    QVShapeSelection *selectionManager() const override { return const_cast<FakeSelection *>(&selection); }
+    QString humanKeyForGraphicKey(const QString &key) const override { return humanKeys.value(key, key); }
+    QVShapeSelection *selectionManager() const override { return selection; }
+    QList<const QVShape *> shapes() const override { return scriptShapes; }
 };
 
 // A list of shapes that sets their container link on insertion, as layers and groups do.
