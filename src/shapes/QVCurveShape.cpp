@@ -227,12 +227,8 @@ void QVCurveShape::addCurveChildrenToXML(ZQXMLObject &shape) const
 
 void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
 {
-    whileUnlocked([&] {
-        if (const auto one = pointFromXML(shape, "conex", "coney"))
-            setControlOne(*one);
-        if (const auto two = pointFromXML(shape, "ctwox", "ctwoy"))
-            setControlTwo(*two);
-    });
+    setPointsFromXML(shape, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
+                             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
 }
 
 void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
@@ -243,10 +239,8 @@ void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
 
 void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)
 {
-    whileUnlocked([&] {
-        setControlOne(coder.decodePointForKey(QStringLiteral("cone")));
-        setControlTwo(coder.decodePointForKey(QStringLiteral("ctwo")));
-    });
+    decodePoints(coder, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
+                         {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
 }
 
 ZQXMLObjectPtr QVCurveShape::xmlObject() const

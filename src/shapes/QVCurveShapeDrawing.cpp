@@ -71,15 +71,11 @@ bool QVCurveShape::containsPoint(const QPointF &point, QVShapeView *view) const
 
 void QVCurveShape::mouseDragged(const QPointF &point, bool constrain, QVShapeView *view)
 {
-    QVDragState::setMouseWasDragged(true);
-    const QPointF delta = dragDelta(point, start(), view);
-    if (_locked)
+    // A move puts the start, not the midpoint, on the grid.
+    QPointF delta;
+    if (!beginDrag(point, start(), view, delta))
         return;
     switch (QVDragState::dragState()) {
-    case 0:
-        if (QVShapeDocument *document = qvdocument())
-            document->offsetSelectionByX(delta.x(), delta.y(), this->view());
-        break;
     case 4: {
         const QPointF e = end() + delta;
         if (_isCreating || constrain) {

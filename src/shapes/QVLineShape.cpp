@@ -440,23 +440,32 @@ void QVLineShape::addLineChildrenToXML(ZQXMLObject &shape) const
     shape.addChildWithIdent(QStringLiteral("endy"), _endPt.y());
 }
 
-std::optional<QPointF> QVLineShape::pointFromXML(const ZQXMLObject &shape, const char *x, const char *y)
+void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::initializer_list<StoredPoint> points)
 {
-    const ZQXMLObjectPtr xs = shape.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(x)));
-    const ZQXMLObjectPtr ys = shape.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(y)));
-    if (!xs || !ys)
-        return std::nullopt;
-    return QPointF(xs->floatData(), ys->floatData());
+    const auto child = [&shape](const char *tag) {
+        return shape.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
+    };
+    whileUnlocked([&] {
+        for (const StoredPoint &point : points) {
+            const ZQXMLObjectPtr x = child(point.xTag), y = child(point.yTag);
+            if (x && y)
+                point.set(QPointF(x->floatData(), y->floatData()));
+        }
+    });
+}
+
+void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::initializer_list<StoredPoint> points)
+{
+    whileUnlocked([&] {
+        for (const StoredPoint &point : points)
+            point.set(coder.decodePointForKey(QLatin1String(point.key)));
+    });
 }
 
 void QVLineShape::setLineFromXML(const ZQXMLObject &shape)
 {
-    whileUnlocked([&] {
-        if (const auto s = pointFromXML(shape, "startx", "starty"))
-            setStart(*s);
-        if (const auto e = pointFromXML(shape, "endx", "endy"))
-            setEnd(*e);
-    });
+    setPointsFromXML(shape, {{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
+                             {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}});
 }
 
 void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
@@ -467,8 +476,6 @@ void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
 
 void QVLineShape::decodeLineKeys(KeyedUnarchiver &coder)
 {
-    whileUnlocked([&] {
-        setStart(coder.decodePointForKey(QStringLiteral("start")));
-        setEnd(coder.decodePointForKey(QStringLiteral("end")));
-    });
+    decodePoints(coder, {{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
+                         {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}});
 }

@@ -143,8 +143,21 @@ protected:
         _startPt += step;
         _endPt += step;
     }
-    // The point of a pair of children of the element, when both are present (single precision).
-    static std::optional<QPointF> pointFromXML(const ZQXMLObject &shape, const char *x, const char *y);
+    // One stored point: its XML children (x, y), its archive key and its setter.
+    struct StoredPoint {
+        const char *xTag;
+        const char *yTag;
+        const char *key;
+        std::function<void(const QPointF &)> set;
+    };
+    // Sets each point whose two children are present (single precision), lifting the lock.
+    void setPointsFromXML(const ZQXMLObject &shape, std::initializer_list<StoredPoint> points);
+    // Sets each point from its archive key (absent gives (0, 0)), lifting the lock.
+    void decodePoints(KeyedUnarchiver &coder, std::initializer_list<StoredPoint> points);
+    // The drag step shared by lines and curves: marks the drag, measures the delta from the
+    // reference point, and moves the selection for a body drag. False when nothing is left for
+    // the handle code to do (locked, or the selection was moved).
+    bool beginDrag(const QPointF &mouse, const QPointF &reference, QVShapeView *view, QPointF &delta);
     // The handle under the end of the path's last line or curve; -1 when it ends otherwise.
     int handleAtPathEnd(const BezierPath &path) const;
 

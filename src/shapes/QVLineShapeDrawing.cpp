@@ -84,17 +84,25 @@ QPointF QVLineShape::dragDelta(const QPointF &mouse, const QPointF &reference, Q
     return snap(reference + (p - anchor)) - reference;
 }
 
-void QVLineShape::mouseDragged(const QPointF &point, bool constrain, QVShapeView *view)
+bool QVLineShape::beginDrag(const QPointF &mouse, const QPointF &reference, QVShapeView *view, QPointF &delta)
 {
     QVDragState::setMouseWasDragged(true);
-    const QPointF delta = dragDelta(point, centerOfPoints(_startPt, _endPt), view);
+    delta = dragDelta(mouse, reference, view);
     if (_locked)
+        return false;
+    if (QVDragState::dragState() != 0)
+        return true;
+    if (QVShapeDocument *document = qvdocument())
+        document->offsetSelectionByX(delta.x(), delta.y(), this->view());
+    return false;
+}
+
+void QVLineShape::mouseDragged(const QPointF &point, bool constrain, QVShapeView *view)
+{
+    QPointF delta;
+    if (!beginDrag(point, centerOfPoints(_startPt, _endPt), view, delta))
         return;
     switch (QVDragState::dragState()) {
-    case 0:
-        if (QVShapeDocument *document = qvdocument())
-            document->offsetSelectionByX(delta.x(), delta.y(), this->view());
-        break;
     case 2: {
         QPointF e = _endPt + delta;
         if (constrain) {
