@@ -147,6 +147,11 @@ TEST_F(QVShapePropertiesTest, KeysGetAndSet)
     EXPECT_FALSE(shape->setObject(1, "no_such_key"));
     EXPECT_FALSE(shape->getObjectForKey("no_such_key").isValid());
 
+    // The current rotation again changes nothing and leaves no undo step.
+    layer.undo.removeAllActions();
+    EXPECT_TRUE(shape->setObject(0.0, "rotate"));
+    EXPECT_FALSE(layer.undo.canUndo());
+
     // A locked shape keeps its rotation but gets its outline rebuilt.
     shape->setLocked(true);
     EXPECT_TRUE(shape->setObject(90, "rotate"));
