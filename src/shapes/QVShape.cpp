@@ -262,18 +262,23 @@ void QVShape::changeLineStyle(qint64 style)
 
 void QVShape::setLocation(const QPointF &location)
 {
-    // An undo may put a locked shape back; nothing else moves it.
-    if (_locked) {
-        UndoManager *undo = undoManager();
-        if (!undo || !undo->isUndoing())
-            return;
-    }
+    if (lockedAgainstMove())
+        return;
     const QPointF old = _location;
     registerUndo([old](QVShape &shape) { shape.setLocationWithValue(old); });
     repaint();
     _location = location;
     createPath();
     repaintInAllViews();
+}
+
+bool QVShape::lockedAgainstMove() const
+{
+    // An undo may put a locked shape back; nothing else moves it.
+    if (!_locked)
+        return false;
+    UndoManager *undo = undoManager();
+    return !undo || !undo->isUndoing();
 }
 
 void QVShape::setSize(const QSizeF &size)
@@ -399,13 +404,18 @@ void QVShape::createPath()
     const double w = _size.width(), h = _size.height();
     BezierPath path = BezierPath::bezierPathWithRect(QRectF(-w / 2, -h / 2, w, h));
     QVLineStyles::setBezierPath(path, _lineStyle);
+    placeCentredOutline(path);
+    _path = std::move(path);
+}
+
+void QVShape::placeCentredOutline(BezierPath &path) const
+{
     // The transform turns counter-clockwise with y up; the rotation is clockwise on the canvas.
     QTransform turn;
     turn.rotate(isFlipped() ? _rotation : 360 - _rotation);
     path.transformUsingAffineTransform(turn);
     path.transformUsingAffineTransform(
-        QTransform::fromTranslate(_location.x() + w / 2, _location.y() + h / 2));
-    _path = std::move(path);
+        QTransform::fromTranslate(_location.x() + _size.width() / 2, _location.y() + _size.height() / 2));
 }
 
 bool QVShape::addToPath(BezierPath &path) const

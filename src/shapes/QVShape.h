@@ -360,7 +360,7 @@ public:
     QRectF handleRect(int handle, QVShapeView *view) const;
     QRectF handleRectInView(int handle) const;
     virtual int handleAtPoint(const QPointF &point) const;
-    Cursor cursorForHandle(int handle, QVShapeView *view) const;
+    virtual Cursor cursorForHandle(int handle, QVShapeView *view) const;
     static Cursor cursorForHandle(int handle, bool isCreating);
 
     // Hit testing
@@ -389,6 +389,10 @@ protected:
     void registerUndo(std::function<void(QVShape &)> action);
     // Replaces this shape in its container by another at the same index.
     std::shared_ptr<QVShape> replaceInContainerWith(const std::shared_ptr<QVShape> &replacement);
+    // Locked, and not being put back by an undo: a location setter leaves the shape.
+    bool lockedAgainstMove() const;
+    // Turns an outline built around (0, 0) by the rotation and centres it on the rectangle.
+    void placeCentredOutline(BezierPath &path) const;
     void assignLocation(const QPointF &location) { _location = location; }
     void assignSize(const QSizeF &size) { _size = size; }
     void assignRotation(double rotation) { _rotation = rotation; }

@@ -27,4 +27,6 @@ public:
     virtual QVShapeSelection *selectionManager() const { return nullptr; }
     // The scripting list "shapes": every object of the layer manager that is a shape.
     virtual QList<const QVShape *> shapes() const { return {}; }
+    // The scripting list "lines": the document's line shapes.
+    virtual QList<const QVShape *> lines() const { return {}; }
 };

@@ -5,6 +5,10 @@
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/StyledText.h"
+#include "shapes/QVCurveShape.h"
+#include "shapes/QVFaceShape.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVOvalShape.h"
 #include "shapes/QVShape.h"
 
 #include <QHash>
@@ -108,6 +112,10 @@ void QVShapeFactory::registerShapeClasses()
         BezierPath::registerArchiveType();
         StyledText::registerArchiveType();
         registerShapeClass<QVShape>(QStringLiteral("QVShape"));
+        registerShapeClass<QVOvalShape>(QStringLiteral("QVOvalShape"));
+        registerShapeClass<QVLineShape>(QStringLiteral("QVLineShape"));
+        registerShapeClass<QVCurveShape>(QStringLiteral("QVCurveShape"));
+        registerShapeClass<QVFaceShape>(QStringLiteral("QVFaceShape"));
         return true;
     }();
     Q_UNUSED(registered);

@@ -43,4 +43,5 @@ public:
 
     virtual void selectObject(const std::shared_ptr<QVShape> &object) = 0;
     virtual void deselectObject(const std::shared_ptr<QVShape> &object) = 0;
+    virtual bool objectIsSelected(const QVShape *object) const { return false; }
 };

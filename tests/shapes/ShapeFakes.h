@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQXMLObject.h"
 #include "platform/Geometry.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
@@ -172,4 +173,13 @@ inline std::shared_ptr<QVShape> makeRect(const QRectF &rect)
     shape->setLocation(rect.topLeft());
     shape->setSize(rect.size());
     return shape;
+}
+
+// "tag=text" of each child of an element, in order.
+inline QStringList childTexts(const ZQXMLObject &element)
+{
+    QStringList texts;
+    for (const ZQXMLObjectPtr &child : element.children())
+        texts << child->ident() + QLatin1Char('=') + child->data().value_or(QString());
+    return texts;
 }

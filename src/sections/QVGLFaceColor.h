@@ -1,0 +1,29 @@
+// QVGLFaceColor: the colour element of an imported model: red, green, blue and alpha.
+#pragma once
+
+#include "platform/Color.h"
+#include "sections/QVGLFace.h"
+
+#include <array>
+
+class QVGLFaceColor : public QVGLFace
+{
+public:
+    QVGLFaceColor() : QVGLFace(0, 0) {}
+    static std::unique_ptr<QVGLFaceColor> faceColorWithNSColor(const Color &color);
+
+    Color nscolor() const;
+    // 0 red to 3 alpha; 0 outside.
+    float mcolorAtIndex(int index) const;
+    bool isEqualToFaceColor(const QVGLFaceColor *other) const;
+
+    void appendToMutableString(QString &text) const override;
+    bool setupWithArray(const QStringList &pieces) override;
+
+protected:
+    QString prefix() const override { return QStringLiteral("FC,"); }
+    std::unique_ptr<QVGLFace> blank() const override { return std::make_unique<QVGLFaceColor>(); }
+
+private:
+    std::array<float, 4> _mcolor{0, 0, 0, 0};
+};

@@ -1,0 +1,15 @@
+// QVGLQuadFace: A quadrilateral with one face normal.
+#pragma once
+
+#include "sections/QVGLFace.h"
+
+class QVGLQuadFace : public QVGLFace
+{
+public:
+    QVGLQuadFace() : QVGLFace(4, 1) {}
+    std::unique_ptr<QVGLFace> reversedFace() const override;
+
+protected:
+    QString prefix() const override { return QStringLiteral("QF,"); }
+    std::unique_ptr<QVGLFace> blank() const override { return std::make_unique<QVGLQuadFace>(); }
+};

@@ -1,0 +1,15 @@
+// QVGLVectorLine: A two-point line.
+#pragma once
+
+#include "sections/QVGLFace.h"
+
+class QVGLVectorLine : public QVGLFace
+{
+public:
+    QVGLVectorLine() : QVGLFace(2, 0) {}
+    std::unique_ptr<QVGLFace> reversedFace() const override;
+
+protected:
+    QString prefix() const override { return QStringLiteral("VL,"); }
+    std::unique_ptr<QVGLFace> blank() const override { return std::make_unique<QVGLVectorLine>(); }
+};

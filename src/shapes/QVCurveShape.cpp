@@ -1,0 +1,319 @@
+#include "shapes/QVCurveShape.h"
+
+#include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVLineStyles.h"
+#include "shapes/QVShapeContainer.h"
+#include "shapes/QVShapeInspection.h"
+
+#include <QTransform>
+
+namespace
+{
+
+QVCurveShape &asCurve(QVShape &shape)
+{
+    return static_cast<QVCurveShape &>(shape);
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVCurveShape::newInstance() const
+{
+    return std::make_shared<QVCurveShape>();
+}
+
+void QVCurveShape::setWithShape(const QVShape &shape)
+{
+    QVLineShape::setWithShape(shape);
+    const auto *curve = dynamic_cast<const QVCurveShape *>(&shape);
+    if (!curve)
+        return;
+    whileUnlocked([&] {
+        setControlOne(curve->controlOne());
+        setControlTwo(curve->controlTwo());
+    });
+}
+
+void QVCurveShape::setControlOne(const QPointF &point)
+{
+    if (_locked)
+        return;
+    const QPointF old = _controlOne;
+    registerUndo([old](QVShape &shape) { asCurve(shape).setControlOneWithValue(old); });
+    repaintHandle(2);
+    _controlOne = point;
+    createPath();
+    repaintInAllViews();
+}
+
+void QVCurveShape::setControlTwo(const QPointF &point)
+{
+    if (_locked)
+        return;
+    const QPointF old = _controlTwo;
+    registerUndo([old](QVShape &shape) { asCurve(shape).setControlTwoWithValue(old); });
+    repaintHandle(3);
+    _controlTwo = point;
+    createPath();
+    repaintInAllViews();
+}
+
+void QVCurveShape::assignPointsOffsetBy(const QPointF &step)
+{
+    QVLineShape::assignPointsOffsetBy(step);
+    _controlOne += step;
+    _controlTwo += step;
+}
+
+void QVCurveShape::setRotation(double degrees)
+{
+    if (_locked)
+        return;
+    const double old = _rotation;
+    registerUndo([old](QVShape &shape) { shape.setRotationWithNumber(old); });
+    repaintInAllViews();
+    const double step = rotationStepTo(degrees);
+    if (step != 0) {
+        const QPointF c = centerOfPoints(start(), end());
+        const QPointF s = start(), e = end(), one = _controlOne, two = _controlTwo;
+        setStart(rotatePointAboutPointByDegrees(s, c, step));
+        setEnd(rotatePointAboutPointByDegrees(e, c, step));
+        setControlOne(rotatePointAboutPointByDegrees(one, c, step));
+        setControlTwo(rotatePointAboutPointByDegrees(two, c, step));
+    }
+    assignRotation(degrees);
+    createPath();
+    repaintInAllViews();
+}
+
+void QVCurveShape::offsetLocationByX(double dx, double dy)
+{
+    const QPointF d(dx, dy);
+    setStart(start() + d);
+    setEnd(end() + d);
+    setControlOne(_controlOne + d);
+    setControlTwo(_controlTwo + d);
+}
+
+void QVCurveShape::flip(bool flag)
+{
+    QVDocumentWorldSpace *space = world();
+    if (!flag || !space)
+        return;
+    const auto flipped = [space](const QPointF &p) { return QPointF(p.x(), space->flipY(p.y())); };
+    setStart(flipped(start()));
+    setEnd(flipped(end()));
+    setControlOne(flipped(_controlOne));
+    setControlTwo(flipped(_controlTwo));
+}
+
+void QVCurveShape::mirrorAboutX(double x)
+{
+    QVLineShape::mirrorAboutX(x);
+    setControlOne(QPointF(2 * x - _controlOne.x(), _controlOne.y()));
+    setControlTwo(QPointF(2 * x - _controlTwo.x(), _controlTwo.y()));
+}
+
+void QVCurveShape::mirrorAboutY(double y)
+{
+    QVLineShape::mirrorAboutY(y);
+    setControlOne(QPointF(_controlOne.x(), 2 * y - _controlOne.y()));
+    setControlTwo(QPointF(_controlTwo.x(), 2 * y - _controlTwo.y()));
+}
+
+void QVCurveShape::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option)
+{
+    whileUnlocked([&] {
+        if (scale != 1) {
+            setControlOne(_controlOne * scale);
+            setControlTwo(_controlTwo * scale);
+        }
+        QVLineShape::transformCoordinatesByScale(scale, deltaX, deltaY, option);
+    });
+}
+
+void QVCurveShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
+{
+    const QPointF one = _controlOne, two = _controlTwo;
+    // The line's mapping of the end points, then the same mapping of the controls through a
+    // stand-in line, so the four points share one rule.
+    QVLineShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
+    QVLineShape controls;
+    controls.init();
+    controls.setRotation(_rotation);
+    controls.setStart(one);
+    controls.setEnd(two);
+    controls.QVLineShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
+    setControlOne(controls.start());
+    setControlTwo(controls.end());
+}
+
+bool QVCurveShape::isSameGraphicAs(const QVShape &other) const
+{
+    if (!QVLineShape::isSameGraphicAs(other))
+        return false;
+    const auto &curve = static_cast<const QVCurveShape &>(other);
+    return _controlOne == curve._controlOne && _controlTwo == curve._controlTwo;
+}
+
+void QVCurveShape::createPath()
+{
+    const QPointF s = start(), e = end();
+    BezierPath path;
+    path.setLineCapStyle(BezierPath::SquareLineCap);
+    path.moveToPoint(s);
+    path.curveToPoint(e, _controlOne, _controlTwo);
+    QVLineStyles::setBezierPath(path, _lineStyle);
+    if (s != e) {
+        const double head = 9 + _strokeWidth;
+        const auto barb = [&](const QPointF &at, const QPointF &toward) {
+            path.moveToPoint(arrowPointFromPoints(at, toward, head, 30));
+            path.lineToPoint(at);
+            path.lineToPoint(arrowPointFromPoints(at, toward, head, -30));
+        };
+        if (_lineStyle == 2 || _lineStyle == 4)
+            barb(e, _controlTwo == e ? _controlOne : _controlTwo);
+        if (_lineStyle == 3 || _lineStyle == 4)
+            barb(s, _controlOne);
+    }
+    setPath(path);
+}
+
+void QVCurveShape::reversePath()
+{
+    const QPointF s = start(), e = end(), one = _controlOne, two = _controlTwo;
+    setStart(e);
+    setEnd(s);
+    setControlOne(two);
+    setControlTwo(one);
+    createPath();
+    repaintInAllViews();
+}
+
+bool QVCurveShape::addToPath(BezierPath &path) const
+{
+    const int handle = handleAtPathEnd(path);
+    if (handle == 1) {
+        path.curveToPoint(end(), _controlOne, _controlTwo);
+        return true;
+    }
+    if (handle == 4) {
+        path.curveToPoint(start(), _controlTwo, _controlOne);
+        return true;
+    }
+    if (_path)
+        path.appendBezierPath(*_path);
+    return true;
+}
+
+std::shared_ptr<QVShape> QVCurveShape::convertToPosition()
+{
+    // The path position follows the curve's outline.
+    return QVShape::convertToPosition();
+}
+
+void QVCurveShape::addCurveChildrenToXML(ZQXMLObject &shape) const
+{
+    shape.addChildWithIdent(QStringLiteral("conex"), _controlOne.x());
+    shape.addChildWithIdent(QStringLiteral("coney"), _controlOne.y());
+    shape.addChildWithIdent(QStringLiteral("ctwox"), _controlTwo.x());
+    shape.addChildWithIdent(QStringLiteral("ctwoy"), _controlTwo.y());
+}
+
+void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
+{
+    setPointsFromXML(shape, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
+                             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
+}
+
+void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
+{
+    coder.encodePoint(_controlOne, QStringLiteral("cone"));
+    coder.encodePoint(_controlTwo, QStringLiteral("ctwo"));
+}
+
+void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)
+{
+    decodePoints(coder, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
+                         {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
+}
+
+ZQXMLObjectPtr QVCurveShape::xmlObject() const
+{
+    ZQXMLObjectPtr xml = QVLineShape::xmlObject();
+    addCurveChildrenToXML(*xml);
+    return xml;
+}
+
+void QVCurveShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    QVLineShape::initWithXMLObject(xml, container);
+    setCurveFromXML(xml);
+}
+
+void QVCurveShape::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVLineShape::encodeWithCoder(coder);
+    encodeCurveKeys(coder);
+}
+
+bool QVCurveShape::initWithCoder(KeyedUnarchiver &coder)
+{
+    if (!QVLineShape::initWithCoder(coder))
+        return false;
+    decodeCurveKeys(coder);
+    return !coder.failed();
+}
+
+QVariant QVCurveShape::getObjectForKey(const QString &key) const
+{
+    const QVariant answer = QVLineShape::getObjectForKey(key);
+    const QVDocumentWorldSpace *space = world();
+    if (answer.isValid() || !space)
+        return answer;
+    if (key == u"ctl1_x")
+        return space->stringFromX(_controlOne.x());
+    if (key == u"ctl1_y")
+        return space->stringFromY(_controlOne.y());
+    if (key == u"ctl2_x")
+        return space->stringFromX(_controlTwo.x());
+    if (key == u"ctl2_y")
+        return space->stringFromY(_controlTwo.y());
+    return {};
+}
+
+bool QVCurveShape::setObject(const QVariant &value, const QString &key)
+{
+    if (QVLineShape::setObject(value, key))
+        return true;
+    const QVDocumentWorldSpace *space = world();
+    if (!space)
+        return false;
+    if (key == u"ctl1_x")
+        setControlOne(QPointF(space->xFromString(value), _controlOne.y()));
+    else if (key == u"ctl1_y")
+        setControlOne(QPointF(_controlOne.x(), space->yFromString(value)));
+    else if (key == u"ctl2_x")
+        setControlTwo(QPointF(space->xFromString(value), _controlTwo.y()));
+    else if (key == u"ctl2_y")
+        setControlTwo(QPointF(_controlTwo.x(), space->yFromString(value)));
+    else
+        return false;
+    return true;
+}
+
+void QVCurveShape::addToSingularInspectableProperties(QVShapeSelectionProperties &properties)
+{
+    const QVDocumentWorldSpace *space = world();
+    if (!space)
+        return;
+    properties.addSelectionProperty(space->stringFromX(_controlOne.x()), QStringLiteral("ctl1_x"));
+    properties.addSelectionProperty(space->stringFromY(_controlOne.y()), QStringLiteral("ctl1_y"));
+    properties.addSelectionProperty(space->stringFromX(_controlTwo.x()), QStringLiteral("ctl2_x"));
+    properties.addSelectionProperty(space->stringFromY(_controlTwo.y()), QStringLiteral("ctl2_y"));
+}
