@@ -4,6 +4,7 @@
 #include "database/QVLampManager.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "platform/ui/QtDialogs.h"
+#include "shapes/QVShapeFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,9 @@ int main(int argc, char **argv)
     Dialogs::setShared(&dialogs);
     QtListSheetRunner listSheets;
     QVListSheetRunner::setShared(&listSheets);
+
+    // Classes that files and the pasteboard name, before anything is read.
+    QVShapeFactory::registerShapeClasses();
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.

@@ -2,6 +2,7 @@
 // rectangle tool draws; every other drawable class overrides only what it changes.
 #pragma once
 
+#include "platform/Archivable.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -12,6 +13,8 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -19,12 +22,18 @@
 
 class QPainter;
 class QVDocumentWorldSpace;
+class KeyedArchiver;
+class KeyedUnarchiver;
 class QVShapeContainer;
+class QVShapeSelectionProperties;
+class QVShapeSelectionProperty;
 class QVShapeDocument;
 class QVShapeLayer;
 class QVShapeSectionLayer;
 class QVShapeView;
 class UndoManager;
+class ZQXMLObject;
+using ZQXMLObjectPtr = std::shared_ptr<ZQXMLObject>;
 
 // Geometry is an unrotated rectangle (location = corner of least x and y, size) turned about its
 // centre by the rotation in degrees, clockwise on the canvas in either orientation of the world.
@@ -33,7 +42,7 @@ class UndoManager;
 // Geometry setters register their inverse with the document's undo manager, honour the lock flag
 // and mark the old and new areas for redrawing. Without a container a shape only assigns.
 // Shapes in a document are held by std::shared_ptr; undo steps keep their shape alive.
-class QVShape : public std::enable_shared_from_this<QVShape>
+class QVShape : public std::enable_shared_from_this<QVShape>, public Archivable
 {
 public:
     // Cursors the canvas shows over a shape; the canvas owns the images.
@@ -56,6 +65,74 @@ public:
     virtual QString className() const { return QStringLiteral("QVShape"); }
     // A new object of the same class, default constructed. Every concrete class overrides it.
     virtual std::shared_ptr<QVShape> newInstance() const;
+
+    // Persistence (QVShapePersistence.cpp). Each class reads and writes the base children and
+    // keys first, then its own.
+    // The factory: an object of the class the element's <class> names, read from the element;
+    // none without <class> or for a class that is not registered (QVShapeFactory).
+    static std::shared_ptr<QVShape> shapeWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container);
+    // Class defaults, then the container, then every child present; absent children keep the
+    // defaults. The lock comes last so that a locked shape still gets its geometry.
+    virtual void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container);
+    virtual ZQXMLObjectPtr xmlObject() const;
+    virtual void setColorsFromXMLRoot(const ZQXMLObject &xml);
+    virtual void addColorsToXML(ZQXMLObject &xml) const;
+    QString classForCoder() const override { return className(); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    // Starts from the blank object the registry made: absent keys give zero, false or none.
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // Upgrades old archives: "atext" into a text area, "stz" into a 3-D shape, when those
+    // classes are registered; otherwise keeps the decoded shape.
+    ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override;
+    // Gives the text area of an upgraded archive its archived text; set by the text area class.
+    using ArchivedTextSetter = std::function<void(QVShape &textarea, const QVariant &text)>;
+    static void setArchivedTextSetter(ArchivedTextSetter setter);
+
+    // Properties by key (QVShapeProperties.cpp), for the inspector, the selection manager and
+    // scripts. Subclasses test their own keys first and pass the others here.
+    // None (an invalid QVariant) for a key the shape does not answer.
+    virtual QVariant getObjectForKey(const QString &key) const;
+    // True when the key was handled.
+    virtual bool setObject(const QVariant &value, const QString &key);
+
+    // Inspector hooks
+    virtual void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple);
+    virtual void addToSingularInspectableProperties(QVShapeSelectionProperties &properties) {}
+    void getSelectionProperty(QVShapeSelectionProperty &property) const;
+    // Applies one property as an undoable step named after the key.
+    void setWithSelectionProperty(const QVShapeSelectionProperty &property);
+    // Information fields: instruments, positions, groups and text fields fill these in.
+    virtual void setWithInfoProperty(const QVShapeSelectionProperty &property) {}
+    virtual void getInfoProperty(QVShapeSelectionProperty &property) const {}
+    virtual void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) {}
+    virtual void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple)
+    {
+        addToInfoProperties(properties, multiple);
+    }
+    virtual void addInfoTextFieldForKey(const QString &key) {}
+    virtual void removeInfoTextFieldForKey(const QString &key) {}
+    virtual void copyInfoLocationsTo(QVariantMap &store) const {}
+    virtual void pasteInfoLocationsFrom(const QVariantMap &store) {}
+
+    // Script commands, called with their evaluated arguments by name.
+    struct ObjectSpecifier {
+        QString key; // the document's element key, "shapes" for plain shapes
+        qint64 index = 0;
+        bool operator==(const ObjectSpecifier &) const = default;
+    };
+    // The shape's place in the document's scripting list; none when it is not listed.
+    virtual std::optional<ObjectSpecifier> objectSpecifier() const;
+    // "to": true selects the shape, false deselects it. Answers the shape.
+    QVShape *selectByScript(const QVariantMap &arguments);
+    // Information-field commands; the base answers none.
+    virtual QVariant showField(const QVariantMap &arguments) { return {}; }
+    virtual QVariant changeField(const QVariantMap &arguments) { return {}; }
+    virtual QVariant getInfo(const QVariantMap &arguments) { return {}; }
+    virtual QVariant setInfo(const QVariantMap &arguments) { return {}; }
+    // "key": the property's value as text; empty without a key or for a key not answered.
+    virtual QString getMeasurement(const QVariantMap &arguments) const;
+    // "key" and "value": sets the property when both are given. Answers the shape.
+    virtual QVShape *setMeasurement(const QVariantMap &arguments);
 
     // Construction
     virtual void init();

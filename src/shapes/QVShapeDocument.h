@@ -1,8 +1,12 @@
 // What a shape needs of its document.
 #pragma once
 
+#include <QList>
 #include <QRectF>
+#include <QString>
 
+class QVShape;
+class QVShapeSelection;
 class QVShapeView;
 
 class QVShapeDocument
@@ -16,4 +20,11 @@ public:
     virtual QVShapeView *sectionViewForSide(int side) const = 0;
     // Moves the whole selection in that view (the selection manager does the work).
     virtual void offsetSelectionByX(double dx, double dy, QVShapeView *view) = 0;
+
+    // The field database's human-readable name of a property key, used as an undo action name.
+    virtual QString humanKeyForGraphicKey(const QString &key) const { return key; }
+    // The document's selection manager; none while the document has none.
+    virtual QVShapeSelection *selectionManager() const { return nullptr; }
+    // The scripting list "shapes": every object of the layer manager that is a shape.
+    virtual QList<const QVShape *> shapes() const { return {}; }
 };

@@ -26,4 +26,6 @@ public:
     virtual QString name() const = 0;
     // The layer's place among its layer manager's layers (stacking order across layers).
     virtual qint64 indexInLayerManager() const = 0;
+    // The first layer of this layer's layer manager with that name, or none.
+    virtual QVShapeLayer *layerWithTitle(const QString &title) const { return nullptr; }
 };

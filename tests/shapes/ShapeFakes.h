@@ -7,10 +7,12 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeDocument.h"
+#include "shapes/QVShapeInspection.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
 
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -54,6 +56,9 @@ public:
     QRectF bounds{0, 0, 1000, 800};
     QVShapeView *sections[2] = {nullptr, nullptr};
     QList<QPointF> selectionOffsets;
+    QHash<QString, QString> humanKeys;
+    QVShapeSelection *selection = nullptr;
+    QList<const QVShape *> scriptShapes;
 
     QRectF documentBounds() const override { return bounds; }
     QVShapeView *sectionViewForSide(int side) const override
@@ -64,6 +69,9 @@ public:
     {
         selectionOffsets.append({dx, dy});
     }
+    QString humanKeyForGraphicKey(const QString &key) const override { return humanKeys.value(key, key); }
+    QVShapeSelection *selectionManager() const override { return selection; }
+    QList<const QVShape *> shapes() const override { return scriptShapes; }
 };
 
 // A list of shapes that sets their container link on insertion, as layers and groups do.

@@ -1,0 +1,114 @@
+#include "shapes/QVShapeFactory.h"
+
+#include "foundation/ZQXMLObject.h"
+#include "platform/ArchiveRegistry.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/StyledText.h"
+#include "shapes/QVShape.h"
+
+#include <QHash>
+
+namespace
+{
+
+QHash<QString, QVShapeFactory::Maker> &makers()
+{
+    static QHash<QString, QVShapeFactory::Maker> registered;
+    return registered;
+}
+
+} // namespace
+
+const QStringList &QVShapeFactory::drawableClassNames()
+{
+    // Written into every file as <class>, so part of the file formats.
+    static const QStringList names = {
+        QStringLiteral("QVShape"),
+        QStringLiteral("QVOvalShape"),
+        QStringLiteral("QVLineShape"),
+        QStringLiteral("QVCurveShape"),
+        QStringLiteral("QVDimensionLine"),
+        QStringLiteral("QVDimensionTextField"),
+        QStringLiteral("QVPathShape"),
+        QStringLiteral("QVImage"),
+        QStringLiteral("QVFaceShape"),
+        QStringLiteral("QVGroup"),
+        QStringLiteral("QVLight"),
+        QStringLiteral("QVBeam"),
+        QStringLiteral("QVStripBeam"),
+        QStringLiteral("QVPosition"),
+        QStringLiteral("QVPathPosition"),
+        QStringLiteral("QVLine3d"),
+        QStringLiteral("QVShape3d"),
+        QStringLiteral("QVTextfield"),
+        QStringLiteral("QVTextarea"),
+        QStringLiteral("QVInfoTextField"),
+        QStringLiteral("QVChannelTextField"),
+        QStringLiteral("QVCircuitTextField"),
+        QStringLiteral("QVDocumentInfoTextField"),
+        QStringLiteral("QVTitleBlock"),
+        QStringLiteral("QVKeyBlock"),
+    };
+    return names;
+}
+
+bool QVShapeFactory::isDrawableClassName(const QString &className)
+{
+    return drawableClassNames().contains(className);
+}
+
+bool QVShapeFactory::registerShapeClass(const QString &className, Maker maker)
+{
+    if (!maker || !isDrawableClassName(className))
+        return false;
+    makers().insert(className, maker);
+    ArchiveRegistry::registerClass(className, [maker]() -> ArchivableRef { return maker(); });
+    return true;
+}
+
+bool QVShapeFactory::isRegistered(const QString &className)
+{
+    registerShapeClasses();
+    return makers().contains(className);
+}
+
+std::shared_ptr<QVShape> QVShapeFactory::newShapeOfClass(const QString &className)
+{
+    registerShapeClasses();
+    const Maker maker = makers().value(className);
+    return maker ? maker() : nullptr;
+}
+
+std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &xml,
+                                                            QVShapeContainer *container)
+{
+    const ZQXMLObjectPtr classNode = xml.oneForQuery(QStringLiteral("<shape><class>"));
+    if (!classNode || !classNode->data())
+        return nullptr;
+    std::shared_ptr<QVShape> shape = newShapeOfClass(*classNode->data());
+    if (shape)
+        shape->initWithXMLObject(xml, container);
+    return shape;
+}
+
+QSet<QString> QVShapeFactory::archiveAllowList()
+{
+    registerShapeClasses();
+    QSet<QString> names;
+    for (auto it = makers().constBegin(); it != makers().constEnd(); ++it)
+        names.insert(it.key());
+    return names;
+}
+
+void QVShapeFactory::registerShapeClasses()
+{
+    static const bool registered = [] {
+        Color::registerArchiveType();
+        BezierPath::registerArchiveType();
+        StyledText::registerArchiveType();
+        registerShapeClass<QVShape>(QStringLiteral("QVShape"));
+        return true;
+    }();
+    Q_UNUSED(registered);
+}

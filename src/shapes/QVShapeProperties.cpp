@@ -1,0 +1,274 @@
+// Properties by key, the inspector hooks and the script commands of the base shape.
+#include "shapes/QVShape.h"
+
+#include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQColorToStringUtilities.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShapeDocument.h"
+#include "shapes/QVShapeInspection.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// Integers of property values: numbers and numeric text, truncated; 0 when there is none.
+qint64 integerValue(const QVariant &value)
+{
+    const double d = value.toDouble();
+    if (!std::isfinite(d))
+        return 0;
+    if (d <= double(std::numeric_limits<qint64>::min()))
+        return std::numeric_limits<qint64>::min();
+    if (d >= double(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(d);
+}
+
+// A colour value, or colour text as files write it. None for a value that is neither.
+std::optional<Color> colorFromValue(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Color>())
+        return value.value<Color>();
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return ZQColorToStringUtilities::colorWithString(value.toString());
+    return std::nullopt;
+}
+
+double alphaOf(const std::optional<Color> &color)
+{
+    // No colour counts as opaque, so that a colour given later is not made invisible.
+    return color ? color->alphaComponent() : 1.0;
+}
+
+QVariant opaque(const std::optional<Color> &color)
+{
+    return color ? QVariant::fromValue(color->colorWithAlphaComponent(1.0)) : QVariant();
+}
+
+template <class Number> QString shortestText(Number value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// The text form of a property value, as scripts receive it.
+QString measurementText(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Float:
+        return shortestText(value.toFloat());
+    case QMetaType::Double:
+        return shortestText(value.toDouble());
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Color>())
+        return ZQColorToStringUtilities::stringWithColor(value.value<Color>());
+    return value.toString();
+}
+
+} // namespace
+
+QVariant QVShape::getObjectForKey(const QString &key) const
+{
+    const QVDocumentWorldSpace *space = world();
+    if (key == u"draw_st")
+        return _drawStroke;
+    if (key == u"draw_fl")
+        return _drawFill;
+    if (key == u"st_color")
+        return opaque(_strokeColor);
+    if (key == u"st_trans")
+        return alphaOf(_strokeColor);
+    if (key == u"fl_color")
+        return opaque(_fillColor);
+    if (key == u"fl_trans")
+        return alphaOf(_fillColor);
+    if (key == u"st_w")
+        return _strokeWidth;
+    if (key == u"ln_style")
+        return qint64(_lineStyle);
+    if (key == u"rotate")
+        return fixPrecision(_rotation, 100);
+    if (key == u"locked")
+        return _locked;
+    if (key == u"fd_style")
+        return qint64(fieldStyle());
+    if (key == u"not_empty")
+        return isNotEmptyObject();
+    // Lengths are texts in the document's units, so they need the document's world.
+    if (!space)
+        return {};
+    if (key == u"loc_x")
+        return space->stringFromX(centerx());
+    if (key == u"loc_y")
+        return space->stringFromY(centery());
+    if (key == u"size_w")
+        return space->rulerStringFromFloat(size().width());
+    if (key == u"size_h")
+        return space->rulerStringFromFloat(size().height());
+    return {};
+}
+
+bool QVShape::setObject(const QVariant &value, const QString &key)
+{
+    if (key == u"draw_st") {
+        setDrawStroke(value.toBool());
+    } else if (key == u"draw_fl") {
+        setDrawFill(value.toBool());
+    } else if (key == u"st_color" || key == u"fl_color") {
+        const bool stroke = key == u"st_color";
+        std::optional<Color> color;
+        if (value.isValid()) {
+            color = colorFromValue(value);
+            if (!color)
+                return false;
+            color = color->colorWithAlphaComponent(alphaOf(stroke ? _strokeColor : _fillColor));
+        }
+        stroke ? setStrokeColor(color) : setFillColor(color);
+    } else if (key == u"st_trans" || key == u"fl_trans") {
+        // Without a colour there is nothing to make transparent; the shape stays as it is.
+        const bool stroke = key == u"st_trans";
+        const std::optional<Color> &current = stroke ? _strokeColor : _fillColor;
+        if (current) {
+            const Color color = current->colorWithAlphaComponent(float(value.toDouble()));
+            stroke ? setStrokeColor(color) : setFillColor(color);
+        }
+    } else if (key == u"st_w") {
+        setStrokeWidth(float(value.toDouble()));
+    } else if (key == u"ln_style") {
+        changeLineStyle(integerValue(value));
+    } else if (key == u"rotate") {
+        const double degrees = value.toDouble();
+        if (degrees != _rotation) {
+            setRotation(degrees);
+            createPath();
+        }
+    } else if (key == u"locked") {
+        setLocked(value.toBool());
+    } else if (key == u"fd_style") {
+        changeFieldStyle(integerValue(value));
+    } else {
+        QVDocumentWorldSpace *space = world();
+        if (!space)
+            return false;
+        if (key == u"loc_x")
+            setCenterX(space->xFromString(value));
+        else if (key == u"loc_y")
+            setCenterY(space->yFromString(value));
+        else if (key == u"loc_l")
+            setLeftX(space->xFromString(value));
+        else if (key == u"loc_r")
+            setRightX(space->xFromString(value));
+        else if (key == u"loc_t")
+            setTopY(space->yFromString(value));
+        else if (key == u"loc_b")
+            setBottomY(space->yFromString(value));
+        else if (key == u"size_w")
+            setSize(QSizeF(space->floatWithUnitsObject(value), size().height()));
+        else if (key == u"size_h")
+            setSize(QSizeF(size().width(), space->floatWithUnitsObject(value)));
+        else
+            return false;
+    }
+    return true;
+}
+
+// Inspector
+
+void QVShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple)
+{
+    const QVDocumentWorldSpace *space = world();
+    if (space) {
+        properties.addSelectionProperty(space->stringFromX(centerx()), QStringLiteral("loc_x"));
+        properties.addSelectionProperty(space->stringFromY(centery()), QStringLiteral("loc_y"));
+        properties.addSelectionProperty(space->rulerStringFromFloat(size().width()),
+                                        QStringLiteral("size_w"));
+        properties.addSelectionProperty(space->rulerStringFromFloat(size().height()),
+                                        QStringLiteral("size_h"));
+    }
+    properties.addSelectionProperty(QString::asprintf("%3.2f", _rotation), QStringLiteral("rotate"));
+    if (space && _rotation == 0) {
+        properties.addSelectionProperty(space->stringFromX(leftx()), QStringLiteral("loc_l"));
+        properties.addSelectionProperty(space->stringFromX(rightx()), QStringLiteral("loc_r"));
+        properties.addSelectionProperty(space->stringFromY(topy()), QStringLiteral("loc_t"));
+        properties.addSelectionProperty(space->stringFromY(bottomy()), QStringLiteral("loc_b"));
+    }
+    if (!multiple)
+        addToSingularInspectableProperties(properties);
+}
+
+void QVShape::getSelectionProperty(QVShapeSelectionProperty &property) const
+{
+    property.replyWithObject(getObjectForKey(property.key()));
+}
+
+void QVShape::setWithSelectionProperty(const QVShapeSelectionProperty &property)
+{
+    std::shared_ptr<QVShapeSelectionProperty> old = property.copyProperty();
+    old->setObject(QVariant());
+    getSelectionProperty(*old);
+    const QString key = property.key();
+    setObject(property.object(), key);
+    registerUndo([old](QVShape &shape) { shape.setWithSelectionProperty(*old); });
+    UndoManager *undo = undoManager();
+    QVShapeDocument *document = qvdocument();
+    if (undo && document)
+        undo->setActionName(document->humanKeyForGraphicKey(key));
+    if (old->object().isValid())
+        repaintInAllViews();
+}
+
+// Scripting
+
+std::optional<QVShape::ObjectSpecifier> QVShape::objectSpecifier() const
+{
+    const QVShapeDocument *document = qvdocument();
+    if (!document)
+        return std::nullopt;
+    const qsizetype index = document->shapes().indexOf(this);
+    if (index < 0)
+        return std::nullopt;
+    return ObjectSpecifier{QStringLiteral("shapes"), qint64(index)};
+}
+
+QVShape *QVShape::selectByScript(const QVariantMap &arguments)
+{
+    QVShapeDocument *document = qvdocument();
+    QVShapeSelection *selection = document ? document->selectionManager() : nullptr;
+    std::shared_ptr<QVShape> self = weak_from_this().lock();
+    if (selection && self) {
+        if (arguments.value(QStringLiteral("to")).toBool())
+            selection->selectObject(self);
+        else
+            selection->deselectObject(self);
+    }
+    return this;
+}
+
+QString QVShape::getMeasurement(const QVariantMap &arguments) const
+{
+    const auto key = arguments.constFind(QStringLiteral("key"));
+    if (key == arguments.constEnd())
+        return QStringLiteral("");
+    const QVariant value = getObjectForKey(key->toString());
+    return value.isValid() ? measurementText(value) : QStringLiteral("");
+}
+
+QVShape *QVShape::setMeasurement(const QVariantMap &arguments)
+{
+    const auto key = arguments.constFind(QStringLiteral("key"));
+    const auto value = arguments.constFind(QStringLiteral("value"));
+    if (key != arguments.constEnd() && value != arguments.constEnd())
+        setObject(*value, key->toString());
+    return this;
+}
