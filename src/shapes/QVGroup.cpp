@@ -4,7 +4,10 @@
 
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
+#include "shapes/QVShapeInspection.h"
 #include "shapes/QVShapeLayer.h"
 
 #include <QDebug>
@@ -16,31 +19,25 @@
 namespace
 {
 
-QVGroup::XMLReader s_reader;
-QVGroup::XMLWriter s_writer;
-// How many group elements are being read inside one another.
+// How many groups are being read inside one another.
 thread_local int s_readDepth = 0;
 
-std::shared_ptr<QVShape> readMember(const ZQXMLObjectPtr &xml, QVShapeContainer *container)
+// Counts one level of group reading for as long as it lives.
+class ReadLevel
 {
-    if (s_reader)
-        return s_reader(xml, container);
-    const ZQXMLObjectPtr cls = xml->oneForQuery(QStringLiteral("<shape><class>"));
-    if (!cls || cls->data().value_or(QString()) != QLatin1String("QVGroup"))
-        return nullptr;
-    auto group = std::make_shared<QVGroup>();
-    group->initWithXMLObject(xml, container);
-    return group;
-}
-
-ZQXMLObjectPtr writeMember(const QVShape &shape)
-{
-    if (s_writer)
-        return s_writer(shape);
-    if (auto *group = dynamic_cast<const QVGroup *>(&shape))
-        return group->xmlObject();
-    return nullptr;
-}
+public:
+    ReadLevel() { ++s_readDepth; }
+    ~ReadLevel() { --s_readDepth; }
+    ReadLevel(const ReadLevel &) = delete;
+    ReadLevel &operator=(const ReadLevel &) = delete;
+    static bool tooDeep()
+    {
+        if (s_readDepth < QVGroup::MaxReadDepth)
+            return false;
+        qWarning("group nested too deeply: its members were not read");
+        return true;
+    }
+};
 
 bool pathHasOnlyFiniteValues(const QVShape &shape)
 {
@@ -57,12 +54,6 @@ bool pathHasOnlyFiniteValues(const QVShape &shape)
 }
 
 } // namespace
-
-void QVGroup::setMemberXMLCoders(XMLReader reader, XMLWriter writer)
-{
-    s_reader = std::move(reader);
-    s_writer = std::move(writer);
-}
 
 std::shared_ptr<QVShape> QVGroup::newInstance() const
 {
@@ -148,35 +139,35 @@ void QVGroup::setWithShape(const QVShape &shape)
 
 // Persistence
 
-bool QVGroup::initWithXMLObject(const ZQXMLObjectPtr &xml, QVShapeContainer *container)
+void QVGroup::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *newContainer)
 {
     init();
-    setContainer(container);
-    if (!xml)
-        return false;
-    if (const ZQXMLObjectPtr rotate = xml->oneForQuery(QStringLiteral("<shape><rotate>")))
+    setContainer(newContainer);
+    if (const ZQXMLObjectPtr rotate = xml.oneForQuery(QStringLiteral("<shape><rotate>")))
         setRotation(rotate->floatData());
     readMembers(xml);
-    if (const ZQXMLObjectPtr planLayer = xml->oneForQuery(QStringLiteral("<shape><p_layer>")))
-        setPendingPlanLayerName(planLayer->data().value_or(QString()));
-    if (const ZQXMLObjectPtr lock = xml->oneForQuery(QStringLiteral("<shape><lock>")))
+    const ZQXMLObjectPtr planLayerNode = xml.oneForQuery(QStringLiteral("<shape><p_layer>"));
+    if (planLayerNode && planLayerNode->data() && !planLayerNode->data()->isEmpty()) {
+        // Outside a document (a clipping being read) the name waits to be resolved.
+        if (QVShapeLayer *own = layer())
+            setPlanLayer(own->layerWithTitle(*planLayerNode->data()));
+        else
+            setPendingPlanLayerName(*planLayerNode->data());
+    }
+    if (const ZQXMLObjectPtr lock = xml.oneForQuery(QStringLiteral("<shape><lock>")))
         setLocked(lock->boolData());
-    return true;
 }
 
-void QVGroup::readMembers(const ZQXMLObjectPtr &xml)
+void QVGroup::readMembers(const ZQXMLObject &xml)
 {
-    if (s_readDepth >= MaxReadDepth) {
-        qWarning("group nested too deeply: its members were not read");
+    if (ReadLevel::tooDeep())
         return;
-    }
-    ++s_readDepth;
-    for (const ZQXMLObjectPtr &element : xml->allForQuery(QStringLiteral("<shape><shapes><shape>"))) {
-        std::shared_ptr<QVShape> member = readMember(element, this);
+    ReadLevel level;
+    for (const ZQXMLObjectPtr &element : xml.allForQuery(QStringLiteral("<shape><shapes><shape>"))) {
+        std::shared_ptr<QVShape> member = QVShape::shapeWithXMLObject(*element, this);
         if (member && !containsObject(member.get()))
             _objects.push_back(std::move(member));
     }
-    --s_readDepth;
 }
 
 ZQXMLObjectPtr QVGroup::xmlObject() const
@@ -185,7 +176,7 @@ ZQXMLObjectPtr QVGroup::xmlObject() const
     xml->addChildWithIdent(QStringLiteral("class"), className());
     ZQXMLObjectPtr shapes = xml->addChildWithIdent(QStringLiteral("shapes"));
     for (const auto &member : _objects) {
-        if (ZQXMLObjectPtr element = writeMember(*member))
+        if (ZQXMLObjectPtr element = member->xmlObject())
             shapes->adoptChild(element);
     }
     xml->addChildWithIdent(QStringLiteral("rotate"), double(rotation()));
@@ -195,6 +186,56 @@ ZQXMLObjectPtr QVGroup::xmlObject() const
         xml->addChildWithIdent(QStringLiteral("p_layer"), pendingPlanLayerName());
     xml->addChildWithIdent(QStringLiteral("lock"), isLocked());
     return xml;
+}
+
+void QVGroup::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeRect(bounds(), QStringLiteral("brect"));
+    QVariantList members;
+    for (const auto &member : _objects)
+        members.append(archivableVariant(member));
+    coder.encodeObject(QVariant(members), QStringLiteral("obs"));
+    // Kept so that a plot or a clipping does not lose the group's angle.
+    coder.encodeFloat(float(rotation()), QStringLiteral("rotate"));
+    if (planLayer())
+        coder.encodeObject(QVariant(planLayer()->name()), QStringLiteral("p_layer"));
+    else if (hasPendingPlanLayer())
+        coder.encodeObject(QVariant(pendingPlanLayerName()), QStringLiteral("p_layer"));
+    coder.encodeBool(isLocked(), QStringLiteral("lock"));
+}
+
+bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
+{
+    init();
+    ShapeList members;
+    if (ReadLevel::tooDeep()) {
+        coder.failWithError(QStringLiteral("Groups are nested too deeply."));
+        return false;
+    }
+    {
+        ReadLevel level;
+        if (const std::optional<QVariantList> list = coder.decodeArrayForKey(QStringLiteral("obs"))) {
+            for (const QVariant &value : *list) {
+                std::shared_ptr<QVShape> member = archivableCast<QVShape>(value);
+                if (member && member.get() != this &&
+                    std::find(members.begin(), members.end(), member) == members.end())
+                    members.push_back(std::move(member));
+            }
+        }
+    }
+    setObjects(members);
+    if (coder.containsValueForKey(QStringLiteral("rotate"))) {
+        const float degrees = coder.decodeFloatForKey(QStringLiteral("rotate"));
+        if (std::isfinite(degrees))
+            assignRotation(normalizeDegrees(degrees));
+    }
+    if (coder.containsValueForKey(QStringLiteral("p_layer"))) {
+        const QString name = coder.decodeStringForKey(QStringLiteral("p_layer"));
+        if (!name.isNull())
+            setPendingPlanLayerName(name);
+    }
+    setLocked(coder.decodeBoolForKey(QStringLiteral("lock")));
+    return !coder.failed();
 }
 
 // Member list and container protocol
@@ -720,13 +761,12 @@ void QVGroup::checkFontAndFieldStyles()
 
 // Inspector edits
 
-bool QVGroup::setObjectForKey(const QVariant &value, const QString &key)
+bool QVGroup::setObject(const QVariant &value, const QString &key)
 {
     const bool isLockKey = key == QLatin1String("locked");
     if (_hasDirectSelection && _specialObject && !isLockKey) {
         registerBoundsFirst();
-        auto *group = dynamic_cast<QVGroup *>(_specialObject.get());
-        const bool done = group && group->setObjectForKey(value, key);
+        const bool done = _specialObject->setObject(value, key);
         setBoundsFromObjectsForUndoAndRepaint();
         return done;
     }
@@ -759,14 +799,88 @@ bool QVGroup::setObjectForKey(const QVariant &value, const QString &key)
     } else {
         registerBoundsFirst();
         bool any = false;
-        forEachMember([&](QVShape &member) {
-            if (auto *group = dynamic_cast<QVGroup *>(&member))
-                any = group->setObjectForKey(value, key) || any;
-        });
+        forEachMember([&](QVShape &member) { any = member.setObject(value, key) || any; });
         setBoundsFromObjectsForUndoAndRepaint();
         return any;
     }
     return true;
+}
+
+void QVGroup::addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple)
+{
+    if (QVShape *member = directSelection())
+        member->addToInspectableProperties(properties, multiple);
+    else
+        QVShape::addToInspectableProperties(properties, multiple);
+}
+
+void QVGroup::getInfoProperty(QVShapeSelectionProperty &property) const
+{
+    if (QVShape *member = directSelection())
+        member->getInfoProperty(property);
+}
+
+// Outside direct selection a group offers its members' fields as for a multiple selection.
+void QVGroup::addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple)
+{
+    if (QVShape *member = directSelection())
+        member->addToInfoProperties(properties, multiple);
+    else
+        forEachMember([&](QVShape &member) { member.addToInfoProperties(properties, true); });
+}
+
+void QVGroup::addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple)
+{
+    if (QVShape *member = directSelection())
+        member->addToInfoPropertiesForDevice(properties, multiple);
+    else
+        forEachMember([&](QVShape &member) { member.addToInfoPropertiesForDevice(properties, true); });
+}
+
+void QVGroup::setWithInfoProperty(const QVShapeSelectionProperty &property)
+{
+    if (QVShape *member = directSelection())
+        member->setWithInfoProperty(property);
+    else
+        forEachMember([&](QVShape &member) { member.setWithInfoProperty(property); });
+}
+
+void QVGroup::addInfoTextFieldForKey(const QString &key)
+{
+    registerBoundsFirst();
+    if (QVShape *member = directSelection())
+        member->addInfoTextFieldForKey(key);
+    else
+        forEachMember([&](QVShape &member) { member.addInfoTextFieldForKey(key); });
+    setBoundsFromObjectsForUndoAndRepaint();
+}
+
+void QVGroup::removeInfoTextFieldForKey(const QString &key)
+{
+    registerBoundsFirst();
+    if (QVShape *member = directSelection())
+        member->removeInfoTextFieldForKey(key);
+    else
+        forEachMember([&](QVShape &member) { member.removeInfoTextFieldForKey(key); });
+    setBoundsFromObjectsForUndoAndRepaint();
+}
+
+void QVGroup::copyInfoLocationsTo(QVariantMap &store) const
+{
+    if (QVShape *member = directSelection())
+        member->copyInfoLocationsTo(store);
+}
+
+void QVGroup::pasteInfoLocationsFrom(const QVariantMap &store)
+{
+    if (_hasDirectSelection && !_specialObject)
+        return;
+    registerBoundsFirst();
+    if (QVShape *member = directSelection())
+        member->pasteInfoLocationsFrom(store);
+    else
+        forEachMember([&](QVShape &member) { member.pasteInfoLocationsFrom(store); });
+    setBoundsFromObjectsForUndoAndRepaint();
 }
 
 // Culling

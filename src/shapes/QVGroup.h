@@ -19,11 +19,6 @@ class QVGroup : public QVShape, public QVShapeContainer, public QVSectionDepthRo
 {
 public:
     using ShapeList = std::vector<std::shared_ptr<QVShape>>;
-    // Member elements are read and written by the shape class factory; until one is installed
-    // only groups are known.
-    using XMLReader = std::function<std::shared_ptr<QVShape>(const ZQXMLObjectPtr &, QVShapeContainer *)>;
-    using XMLWriter = std::function<ZQXMLObjectPtr(const QVShape &)>;
-    static void setMemberXMLCoders(XMLReader reader, XMLWriter writer);
     // Groups nested deeper than this in a file are not read.
     static constexpr int MaxReadDepth = 256;
 
@@ -40,8 +35,12 @@ public:
     void setWithShape(const QVShape &shape) override;
 
     // Persistence
-    bool initWithXMLObject(const ZQXMLObjectPtr &xml, QVShapeContainer *container);
-    ZQXMLObjectPtr xmlObject() const;
+    // Members come through the shape class factory; none of the base children is read or
+    // written.
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    ZQXMLObjectPtr xmlObject() const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
     // The member list; callers may edit it directly.
     ShapeList &objects() { return _objects; }
@@ -161,8 +160,18 @@ public:
     void createPathsForFieldStyles();
     void checkFontAndFieldStyles() override;
 
-    // Inspector edits of the group's own centre, size, rotation and lock.
-    bool setObjectForKey(const QVariant &value, const QString &key);
+    // Inspector edits: the group's own centre, size, rotation and lock; other keys go to the
+    // members, or to the directly selected member alone.
+    bool setObject(const QVariant &value, const QString &key) override;
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    void getInfoProperty(QVShapeSelectionProperty &property) const override;
+    void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple) override;
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
+    void addInfoTextFieldForKey(const QString &key) override;
+    void removeInfoTextFieldForKey(const QString &key) override;
+    void copyInfoLocationsTo(QVariantMap &store) const override;
+    void pasteInfoLocationsFrom(const QVariantMap &store) override;
 
     // Drops empty labels, zero lines and members with broken paths; answers whether the group
     // is now empty.
@@ -170,7 +179,9 @@ public:
 
 private:
     void registerBoundsFirst();
-    void readMembers(const ZQXMLObjectPtr &xml);
+    void readMembers(const ZQXMLObject &xml);
+    // The special object while the group is in direct selection, else none.
+    QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }
     static void setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool locked, UndoManager *undo);
     void forEachMember(const std::function<void(QVShape &)> &action) const;
 

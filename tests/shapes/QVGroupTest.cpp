@@ -1,5 +1,9 @@
 #include "GroupFakes.h"
 
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "shapes/QVShapeFactory.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -26,44 +30,16 @@ QStringList childIdents(const ZQXMLObjectPtr &xml)
     return idents;
 }
 
-// Reads plain shapes as rectangles and groups as groups, as the class factory does.
 class GroupXMLTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QVGroup::setMemberXMLCoders(
-            [](const ZQXMLObjectPtr &xml, QVShapeContainer *container) -> std::shared_ptr<QVShape> {
-                const auto cls = xml->oneForQuery("<shape><class>");
-                const QString name = cls ? cls->data().value_or(QString()) : QString();
-                if (name == "QVGroup") {
-                    auto group = std::make_shared<QVGroup>();
-                    group->initWithXMLObject(xml, container);
-                    return group;
-                }
-                if (name != "QVShape")
-                    return nullptr;
-                auto shape = makeRect(QRectF(0, 0, 10, 10));
-                shape->setContainer(container);
-                return shape;
-            },
-            [](const QVShape &shape) -> ZQXMLObjectPtr {
-                if (auto *group = dynamic_cast<const QVGroup *>(&shape))
-                    return group->xmlObject();
-                auto xml = ZQXMLObject::objectWithIdent("shape");
-                xml->addChildWithIdent("class", shape.className());
-                return xml;
-            });
-    }
-    void TearDown() override { QVGroup::setMemberXMLCoders(nullptr, nullptr); }
-
     static std::shared_ptr<QVGroup> read(const QString &text)
     {
-        auto group = std::make_shared<QVGroup>();
         const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(text);
-        const ZQXMLObjectPtr element = root ? root->oneForQuery("<shape>") : nullptr;
-        if (!group->initWithXMLObject(element ? element : root, nullptr))
+        if (!root)
             return nullptr;
+        auto group = std::make_shared<QVGroup>();
+        group->initWithXMLObject(*root, nullptr);
         return group;
     }
 };
@@ -436,25 +412,32 @@ TEST(QVGroupTest, SetObjectForKeyMovesRotatesAndLocks)
     layer.addObject(group);
     const double x = layer.space->xFromString(QVariant(130));
     ASSERT_TRUE(std::isfinite(x));
-    EXPECT_TRUE(group->setObjectForKey(QVariant(130), "loc_x"));
+    EXPECT_TRUE(group->setObject(QVariant(130), "loc_x"));
     EXPECT_NEAR(a->location().x(), 90 + (x - 100), 1e-9);
 
-    EXPECT_TRUE(group->setObjectForKey(QVariant(0.0), "rotate"));
+    EXPECT_TRUE(group->setObject(QVariant(0.0), "rotate"));
     EXPECT_DOUBLE_EQ(a->rotation(), 0);
 
+    // In direct selection edits go to the member alone, except the lock.
+    auto other = makeRect(QRectF(0, 50, 10, 10));
+    group->addObject(other);
     group->setDirectSelection(a.get());
-    EXPECT_TRUE(group->setObjectForKey(QVariant(true), "locked"));
+    const double before = a->centerx();
+    EXPECT_TRUE(group->setObject(QVariant(before + 5), "loc_x"));
+    EXPECT_NEAR(a->centerx(), layer.space->xFromString(QVariant(before + 5)), 1e-6);
+    EXPECT_EQ(other->location(), QPointF(0, 50));
+    EXPECT_TRUE(group->setObject(QVariant(true), "locked"));
     EXPECT_TRUE(group->isLocked());
     EXPECT_FALSE(a->isLocked());
 
     // Without a container, the value is a plain number.
     auto b = makeRect(QRectF(90, 0, 20, 10));
     auto loose = makeGroup({b});
-    EXPECT_TRUE(loose->setObjectForKey(QVariant(130), "loc_x"));
+    EXPECT_TRUE(loose->setObject(QVariant(130), "loc_x"));
     EXPECT_NEAR(b->location().x(), 120, 1e-9);
 
     auto empty = makeGroup({});
-    EXPECT_FALSE(empty->setObjectForKey(QVariant(130), "loc_x"));
+    EXPECT_FALSE(empty->setObject(QVariant(130), "loc_x"));
 }
 
 TEST(QVGroupTest, CullEmptyFieldsDropsZeroLinesAndReportsEmptiness)
@@ -560,4 +543,35 @@ TEST_F(GroupXMLTest, RoundTripsByteForByte)
     auto back = read(written);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->xmlObject()->xmlString(), written);
+}
+
+TEST(QVGroupArchiveTest, RoundTripKeepsMembersLockPlanLayerAndRotation)
+{
+    FakeLayer layer;
+    auto group = makeGroup({makeRect(QRectF(0, 0, 10, 10)), makeGroup({makeRect(QRectF(20, 0, 10, 10))})});
+    layer.addObject(group);
+    group->setRotation(30);
+    group->setLocked(true);
+    group->setPendingPlanLayerName("Plan");
+
+    const std::optional<QByteArray> data = KeyedArchiver::archivedData(ArchivableRef(group));
+    ASSERT_TRUE(data);
+    QString error;
+    auto back =
+        KeyedUnarchiver::unarchivedObjectOfClass<QVGroup>(*data, QVShapeFactory::archiveAllowList(), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    ASSERT_EQ(back->objects().size(), 2u);
+    EXPECT_EQ(back->objects()[0]->location(), group->objects()[0]->location());
+    auto nested = std::dynamic_pointer_cast<QVGroup>(back->objects()[1]);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->objects().size(), 1u);
+    EXPECT_TRUE(back->isLocked());
+    EXPECT_EQ(back->pendingPlanLayerName(), "Plan");
+    EXPECT_DOUBLE_EQ(back->rotation(), 30);
+    EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(back)), data);
+
+    // Damaged archives fail cleanly.
+    for (qsizetype cut : {qsizetype(0), data->size() / 2, data->size() - 1})
+        EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<QVGroup>(data->left(cut),
+                                                                       QVShapeFactory::archiveAllowList()));
 }
