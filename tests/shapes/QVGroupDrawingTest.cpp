@@ -110,11 +110,16 @@ TEST(QVGroupDrawingTest, DirectlySelectedMemberFollowsTheMouseAlone)
     layer.addObject(group);
     group->setDirectSelection(b.get());
 
-    // A move of the selection goes through the document; the member drag is recorded there too,
-    // so check the group's reaction: the direct selection stays on a press on the member...
-    group->mouseDown(QPointF(45, 5), &layer.view0);
+    // A press on the member's lower edge handle resizes the member alone; the group follows.
+    group->mouseDown(QPointF(45, 10), &layer.view0);
+    group->mouseDragged(QPointF(45, 20), false, &layer.view0);
+    group->mouseUp(QPointF(45, 20));
     EXPECT_EQ(group->specialObject(), b.get());
-    // ...and ends on a press on another member.
+    EXPECT_EQ(a->size(), QSizeF(10, 10));
+    EXPECT_NEAR(b->size().height(), 20, 1e-9);
+    EXPECT_NEAR(maxY(group->bounds()), maxY(b->bounds()) + 1, 1e-9);
+
+    // A press on another member ends the direct selection.
     group->mouseDown(QPointF(5, 5), &layer.view0);
     EXPECT_EQ(group->specialObject(), nullptr);
 }
