@@ -73,6 +73,13 @@ void QVGroup::init()
     _strokeWidth = 0;
 }
 
+void QVGroup::initForAlgorithm()
+{
+    QVShape::initForAlgorithm();
+    // No members yet, so no stroke.
+    _strokeWidth = 0;
+}
+
 void QVGroup::initWithArray(const ShapeList &shapes)
 {
     init();

@@ -28,6 +28,7 @@ public:
 
     // Construction
     void init() override;
+    void initForAlgorithm() override;
     // Keeps the groupable shapes, unlocked, in the given order.
     void initWithArray(const ShapeList &shapes);
     // A new group of the shapes in their stacking order, linked to the layer but not inserted.

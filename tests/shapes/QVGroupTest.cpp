@@ -221,6 +221,8 @@ TEST(QVGroupTest, BoundsFollowMembers)
     layer.addObject(empty);
     EXPECT_EQ(empty->bounds(), QRectF());
     EXPECT_DOUBLE_EQ(empty->strokeWidth(), 0);
+    empty->initForAlgorithm();
+    EXPECT_DOUBLE_EQ(empty->strokeWidth(), 0);
 }
 
 TEST(QVGroupTest, RotationTurnsMembersByTheDifferenceAndStoresTheNormalisedAngle)
