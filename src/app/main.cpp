@@ -1,8 +1,10 @@
 // Entry point of the Zephlot desktop application.
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
+#include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
 #include "database/ui/QtListSheetRunner.h"
+#include "foundation/ui/ZQMessageWindowController.h"
 #include "platform/ui/QtDialogs.h"
 #include "shapes/QVShapeFactory.h"
 
@@ -37,6 +39,11 @@ int main(int argc, char **argv)
     QtListSheetRunner listSheets;
     QVListSheetRunner::setShared(&listSheets);
 
+    // The one message window; status messages reach it from here on.
+    (new ZQMessageWindowController)->awakeFromNib();
+    QObject::connect(&app, &QApplication::aboutToQuit,
+                     [] { ZQMessageWindowController::applicationWillTerminate(); });
+
     // Classes that files and the pasteboard name, before anything is read.
     QVShapeFactory::registerShapeClasses();
 
@@ -45,6 +52,8 @@ int main(int argc, char **argv)
     const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
     QVLampManager::initSharedQVLampManagerWithStandardFiles();
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+    // The key libraries new documents start from.
+    QVKeyManager::initSharedKeyManager();
 
     // Stand-in window until the document window exists.
     QMainWindow window;
@@ -65,6 +74,7 @@ int main(int argc, char **argv)
                                          "Information fields will have no names."));
     const int status = app.exec();
 
+    QVKeyManager::releaseSharedKeyManager();
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();
     QVDatabaseManager::releaseSharedQVDatabaseManager();

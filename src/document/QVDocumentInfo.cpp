@@ -1,5 +1,8 @@
 #include "document/QVDocumentInfo.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Strings.h"
+
 namespace
 {
 
@@ -50,6 +53,14 @@ bool QVDocumentInfo::testVersion(double version, bool forQVX) const
     Q_UNUSED(forQVX);
     if (!isFileVersion(version, kCurrentFileVersion))
         return false;
+    // The plot is read in any case; the user only learns that some of it may not survive.
+    Alert alert;
+    alert.style = AlertStyle::Warning;
+    alert.messageText = Strings::localized(QStringLiteral("Warning:  Newer File Version"));
+    alert.informativeText = Strings::localized(QStringLiteral(
+        "File was created with a newer application.  Some data may be lost when used with this version."));
+    alert.buttons = {Strings::localized(QStringLiteral("OK"))};
+    Dialogs::shared().runAlert(alert);
     return true;
 }
 

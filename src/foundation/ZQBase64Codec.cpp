@@ -1,6 +1,6 @@
 #include "foundation/ZQBase64Codec.h"
 
-#include <QtDebug>
+#include "foundation/ZQSystemLog.h"
 
 namespace
 {
@@ -62,7 +62,7 @@ std::optional<QByteArray> ZQBase64Codec::decodeStringFromBase64(const QString &t
             values.append(static_cast<char>(v));
     }
     if (values.size() % 4 != 0) {
-        qWarning("%s", invalidLengthMessage);
+        zqSystemLog(QString::fromLatin1(invalidLengthMessage));
         return std::nullopt;
     }
     // Decoded group by group rather than through QByteArray::fromBase64: padded groups may

@@ -1,12 +1,13 @@
 #include "foundation/ZQStatusReporter.h"
 
-#include <QLoggingCategory>
+#include "foundation/ZQSystemLog.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
-
-Q_LOGGING_CATEGORY(zqStatusLog, "zephlot.status")
 
 namespace
 {
@@ -30,7 +31,7 @@ int nextObserverId = 1;
 void ZQStatusReporter::reportStatus(const QString &message, quint64 level)
 {
     if (!(level & NoSystemLog))
-        qCInfo(zqStatusLog, "%s", message.isNull() ? "(null)" : qUtf8Printable(message));
+        zqSystemLog(message);
 
     std::vector<Observer> toCall;
     {
@@ -41,10 +42,11 @@ void ZQStatusReporter::reportStatus(const QString &message, quint64 level)
     for (const auto &observer : toCall)
         observer(message, level);
 
-    if ((level & SeverityMask) >= 10)
+    if ((level & SeverityMask) >= FirstLogOnlySeverity)
         return;
-    ZQStatusReporter reporter(message, level);
-    reporter.postStatus();
+    // Queued also on the main thread, so a message never overtakes one reported before it.
+    auto reporter = std::make_shared<ZQStatusReporter>(message, level);
+    RunLoop::performOnMain([reporter] { reporter->postStatus(); });
 }
 
 void ZQStatusReporter::alertUserToStatus(const QString &message, quint64 level)
@@ -85,5 +87,5 @@ void ZQStatusReporter::initWithMessage(const QString &message, quint64 level)
 
 void ZQStatusReporter::postStatus()
 {
-    // Delivery to the message window on the main thread joins here once the window exists.
+    NotificationCenter::defaultCenter().post(updateNotificationName(), this);
 }

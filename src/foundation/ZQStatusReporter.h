@@ -7,7 +7,9 @@
 #include <functional>
 
 // One status message with its level word. The class operations are the single channel through
-// which every subsystem reports errors and notices; they may be called from any thread.
+// which every subsystem reports errors and notices; they may be called from any thread. The
+// message goes to the system log on the calling thread and, unless its severity makes it
+// log-only, is posted as ZQSTATUS_UPDATE_NOTIF on the main thread, in the order reported.
 //
 // Level word: bits 0-3 severity (10-15 log only), 0x10 not written to the system log,
 // 0x20 inform the user, 0x40 check and alert.
@@ -18,6 +20,10 @@ public:
     static constexpr quint64 NoSystemLog = 0x10;
     static constexpr quint64 InformUser = 0x20;
     static constexpr quint64 CheckAndAlert = 0x40;
+    static constexpr quint64 FirstLogOnlySeverity = 10;
+
+    // Posted on the main thread with the reporter as object and no user information.
+    static QString updateNotificationName() { return QStringLiteral("ZQSTATUS_UPDATE_NOTIF"); }
 
     static void reportStatus(const QString &message, quint64 level);
     static void reportStatus(const QString &message) { reportStatus(message, quint64(10)); }
@@ -27,17 +33,19 @@ public:
         if (flag)
             reportStatus(message, quint64(11));
     }
+    // Marks the message window to be shown and then asks for the check that shows it.
     static void alertUserToStatus(const QString &message, quint64 level);
     static void alertUserIfNeeded();
 
     // Observers see every reported (message, level) on the reporting thread, before any
-    // filtering by severity. The message window and tests listen here.
+    // filtering by severity. Tests listen here.
     using Observer = std::function<void(const QString &message, quint64 level)>;
     static int addStatusObserver(Observer observer);
     static void removeStatusObserver(int id);
 
     ZQStatusReporter(const QString &message, quint64 level);
     void initWithMessage(const QString &message, quint64 level);
+    // Main thread: posts the update notification with this reporter as its object.
     void postStatus();
 
     QString status() const { return m_status; }

@@ -1,7 +1,10 @@
 #include "foundation/ZQXMLObject.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLParser.h"
+#include "platform/RTFReader.h"
+#include "platform/RTFWriter.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -136,7 +139,7 @@ ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data)
         ZQXMLParser parser;
         return parser.rootWithData(data);
     } catch (const std::exception &) {
-        qWarning("Exception parsing xml");
+        zqSystemLog(QStringLiteral("Exception parsing xml"));
         return nullptr;
     }
 }
@@ -147,7 +150,7 @@ ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text)
         ZQXMLParser parser;
         return parser.parseString(text);
     } catch (const std::exception &) {
-        qWarning("Exception parsing xml");
+        zqSystemLog(QStringLiteral("Exception parsing xml"));
         return nullptr;
     }
 }
@@ -205,6 +208,16 @@ float ZQXMLObject::floatData() const
 double ZQXMLObject::cgfloatData() const
 {
     return leadingDouble(m_text);
+}
+
+StyledText ZQXMLObject::attributedData() const
+{
+    return RTFReader::readOrPlainText(m_text);
+}
+
+void ZQXMLObject::setAttributedData(const StyledText &text)
+{
+    assignText(QString::fromUtf8(RTFWriter::write(text)));
 }
 
 void ZQXMLObject::setIntegerData(qint64 value)
@@ -606,5 +619,5 @@ void ZQXMLObject::showBasicErrorAlert(const QString &error, const QString &messa
     if (handler)
         handler(error, message);
     else
-        qWarning("%s", qUtf8Printable(error));
+        zqSystemLog(error);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StyledText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -59,10 +61,13 @@ public:
     qint64 integerData() const;
     float floatData() const;
     double cgfloatData() const;
+    // The text read as an RTF document, else the text itself unstyled.
+    StyledText attributedData() const;
 
     // Typed writers. Integers keep all 64 bits; the not-found index is written as -1.
     void setIntegerData(qint64 value);
     void setFloatData(double value);
+    void setAttributedData(const StyledText &text);
 
     // Children: each adder appends a new child whose parent is this node and returns it.
     ZQXMLObjectPtr addChildWithIdent(const QString &ident);

@@ -1,6 +1,7 @@
 #include "foundation/ZQXMLParser.h"
 
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQSystemLog.h"
 #include "platform/TextEncoding.h"
 
 #include <QHashFunctions>
@@ -300,7 +301,7 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
         return m_xroot;
     }
     if (m_state == Initial) {
-        qWarning("Invalid XML");
+        zqSystemLog(QStringLiteral("Invalid XML"));
         ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
     }
     return nullptr;

@@ -2,6 +2,7 @@
 // and versions compared at the single precision they are stored in.
 #include "document/QVDocumentInfo.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,73 @@ TEST(QVDocumentInfoTest, XMLAbsentElementsLeaveValues)
     info.setupWithXMLRoot(
         *ZQXMLObject::rootWithString("<qvplot>\n<filevers>not a number</filevers></qvplot>"));
     EXPECT_EQ(info.fileVersion(), 0);
+}
+
+namespace
+{
+
+// Answers the model's questions from a script for the life of the fixture.
+class NewerVersionAlert : public ::testing::Test
+{
+protected:
+    void SetUp() override { Dialogs::setShared(&dialogs); }
+    void TearDown() override { Dialogs::setShared(nullptr); }
+
+    ScriptedDialogs dialogs;
+};
+
+ZQXMLObjectPtr plotWithVersion(const QString &version)
+{
+    return ZQXMLObject::rootWithString("<qvplot>\n<filevers>" + version + "</filevers></qvplot>");
+}
+
+} // namespace
+
+TEST_F(NewerVersionAlert, WarnsOnceForANewerFileAndKeepsItsVersion)
+{
+    dialogs.answerAlert(0);
+    QVDocumentInfo info;
+    info.setupWithXMLRoot(*plotWithVersion("3.600000"));
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    const Alert &alert = dialogs.alerts().first();
+    EXPECT_EQ(alert.style, AlertStyle::Warning);
+    EXPECT_EQ(alert.messageText, "Warning:  Newer File Version");
+    EXPECT_EQ(
+        alert.informativeText,
+        "File was created with a newer application.  Some data may be lost when used with this version.");
+    EXPECT_EQ(alert.buttons, QStringList{"OK"});
+    EXPECT_EQ(info.fileVersion(), double(3.6f));
+    EXPECT_TRUE(dialogs.problems().isEmpty());
+
+    // Saving stamps the version this application writes.
+    auto root = ZQXMLObject::objectWithIdent("qvplot");
+    info.addToXMLRoot(*root);
+    EXPECT_EQ(info.fileVersion(), 3.5);
+    EXPECT_EQ(dialogs.alerts().size(), 1);
+}
+
+TEST_F(NewerVersionAlert, SilentForCurrentOlderAndMissingVersions)
+{
+    QVDocumentInfo info;
+    for (const char *version : {"3.500000", "3.5", "2.0", "0.6", "", "abc"})
+        info.setupWithXMLRoot(*plotWithVersion(version));
+    info.setupWithXMLRoot(*ZQXMLObject::rootWithString("<qvplot>\n<show>x</show></qvplot>"));
+    info.setupWithDictionary(QVariantMap{{"filevers", 3.5}});
+    info.setupWithDictionary(QVariantMap{});
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+}
+
+TEST_F(NewerVersionAlert, BinaryFormWarnsToo)
+{
+    dialogs.answerAlert(0);
+    dialogs.answerAlert(0);
+    QVDocumentInfo info;
+    info.setupWithDictionary(QVariantMap{{"filevers", 4.0}, {"show", "Hamlet"}});
+    EXPECT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(info.fileVersion(), 4.0);
+    EXPECT_EQ(info.show(), "Hamlet");
+    EXPECT_TRUE(info.testVersion(3.6, false));
+    EXPECT_FALSE(info.testVersion(3.5, true));
+    EXPECT_EQ(dialogs.alerts().size(), 2);
+    EXPECT_TRUE(dialogs.problems().isEmpty());
 }

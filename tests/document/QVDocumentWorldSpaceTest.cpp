@@ -15,6 +15,26 @@ namespace
 constexpr double kMetricSpacing = 14.17300033569336;
 constexpr double kMetricHeight = 396.84400939941406;
 
+// A world with every saved setting away from its initial value.
+WS everySettingChanged()
+{
+    WS w;
+    w.setDocumentSize(QSizeF(1728, 1296));
+    w.setRulerUnits("Scale Meters");
+    w.setOrigin(QPointF(864.5, 648.25));
+    w.setHexcircleSize(10);
+    w.setHexcircleWidth(0.75);
+    w.setShouldRound(true);
+    w.setScaleToOnePageBeforePrinting(true);
+    w.setAllowZoomedPrinting(true);
+    w.setRounding(2.835);
+    w.setFlip(true);
+    w.setMinimumSectionBottom(-36);
+    w.setMinimumSectionTop(720);
+    w.setDefaultHeight(396.84400939941406);
+    return w;
+}
+
 } // namespace
 
 TEST(QVDocumentWorldSpaceTest, NewWorldHasNoUnitAndInitialValues)
@@ -183,20 +203,7 @@ TEST(QVDocumentWorldSpaceTest, FlipsAndOriginOperations)
 
 TEST(QVDocumentWorldSpaceTest, DictionaryRoundTripThroughSinglePrecision)
 {
-    WS a;
-    a.setDocumentSize(QSizeF(1728, 1296));
-    a.setRulerUnits("Scale Meters");
-    a.setOrigin(QPointF(864.5, 648.25));
-    a.setHexcircleSize(10);
-    a.setHexcircleWidth(0.75);
-    a.setShouldRound(true);
-    a.setScaleToOnePageBeforePrinting(true);
-    a.setAllowZoomedPrinting(true);
-    a.setRounding(2.835);
-    a.setFlip(true);
-    a.setMinimumSectionBottom(-36);
-    a.setMinimumSectionTop(720);
-    a.setDefaultHeight(400);
+    WS a = everySettingChanged();
     a.setSavedZoomWhilePrinting(2); // print-time state is not saved
 
     QVariantMap dict;
@@ -220,7 +227,7 @@ TEST(QVDocumentWorldSpaceTest, DictionaryRoundTripThroughSinglePrecision)
     EXPECT_TRUE(b.flip());
     EXPECT_EQ(b.minimumSectionBottom(), -36);
     EXPECT_EQ(b.minimumSectionTop(), 720);
-    EXPECT_EQ(b.defaultHeight(), 400);
+    EXPECT_EQ(b.defaultHeight(), double(396.844f));
     EXPECT_EQ(b.savedZoomWhilePrinting(), 0);
 }
 
@@ -302,19 +309,8 @@ TEST(QVDocumentWorldSpaceTest, XMLWritesElementsInOrderWithSixDecimals)
 
 TEST(QVDocumentWorldSpaceTest, XMLRoundTripIsByteForByte)
 {
-    WS a;
-    a.setDocumentSize(QSizeF(2592, 1728));
-    a.setRulerUnits("Scale Meters");
-    a.setOrigin(QPointF(1296.25, 100));
-    a.setHexcircleSize(11);
-    a.setHexcircleWidth(1.25);
-    a.setShouldRound(true);
-    a.setScaleToOnePageBeforePrinting(true);
-    a.setAllowZoomedPrinting(true);
-    a.setRounding(2.835);
+    WS a = everySettingChanged();
     a.setMinimumSectionBottom(-56.7);
-    a.setMinimumSectionTop(567);
-    a.setDefaultHeight(396.84400939941406);
     auto write = [](const WS &w) {
         auto root = ZQXMLObject::objectWithIdent("qvplot");
         w.addToXMLRoot(*root);

@@ -6,6 +6,7 @@
 #include "QtPrinters.h"
 
 #include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQSystemLog.h"
 
 #include <QStringList>
 
@@ -14,19 +15,14 @@ namespace
 
 QStringList capturedMessages;
 
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    capturedMessages.append(message);
-}
-
 struct MessageCapture {
     MessageCapture()
     {
         capturedMessages.clear();
-        previous = qInstallMessageHandler(captureMessage);
+        previous = zqSetSystemLogSink([](const QString &line) { capturedMessages.append(line); });
     }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
+    ~MessageCapture() { zqSetSystemLogSink(previous); }
+    ZQSystemLogSink previous;
 };
 
 } // namespace

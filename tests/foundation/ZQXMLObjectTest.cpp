@@ -162,6 +162,23 @@ TEST(ZQXMLObjectTest, TypedReaders)
     }
 }
 
+TEST(ZQXMLObjectTest, AttributedDataIsRTFElsePlainText)
+{
+    StyledText styled(QStringLiteral("Gel: R02 "));
+    TextAttributes italic;
+    italic.italic = true;
+    styled.append(QStringLiteral("für FOH"), italic);
+    const auto node = ZQXMLObject::objectWithIdent(QStringLiteral("text"));
+    node->setAttributedData(styled);
+    EXPECT_TRUE(node->data()->startsWith(QStringLiteral("{\\rtf")));
+    EXPECT_EQ(node->attributedData(), styled);
+
+    node->setData(QStringLiteral("plain {braces} text"));
+    EXPECT_EQ(node->attributedData(), StyledText(QStringLiteral("plain {braces} text")));
+    node->setData(std::nullopt);
+    EXPECT_TRUE(node->attributedData().isEmpty());
+}
+
 TEST(ZQXMLObjectTest, Queries)
 {
     auto a = nestedSample();
@@ -320,4 +337,27 @@ TEST(ZQXMLObjectTest, ClipboardRoundTrip)
     mime->setData("text/plain", "<?xml version=\"1.0\"?>\n<a>\x8e</a>\n");
     clipboard->setMimeData(mime);
     EXPECT_EQ(ZQXMLObject::rootFromPasteboard(clipboard), nullptr);
+}
+
+TEST(ZQXMLObjectTest, StyledTextAsRtf)
+{
+    StyledText styled;
+    styled.append(QStringLiteral("Front "), TextAttributes{});
+    TextAttributes bold;
+    bold.bold = true;
+    bold.fontSize = 14;
+    styled.append(QStringLiteral("wash \u00e9 & <more>"), bold);
+
+    auto notes = ZQXMLObject::objectWithIdent("notes");
+    notes->addChildWithIdent("note")->setAttributedData(styled);
+    EXPECT_TRUE(notes->childAtIndex(0)->data()->startsWith("{\\rtf"));
+
+    auto back = ZQXMLObject::rootWithData(notes->nsdataWithDocType(std::nullopt));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->oneForQuery("<notes><note>")->attributedData(), styled);
+
+    // Text that is not RTF reads as itself, unstyled.
+    auto plain = ZQXMLObject::objectWithIdent("p");
+    plain->setData(QStringLiteral("just words"));
+    EXPECT_EQ(plain->attributedData(), StyledText(QStringLiteral("just words")));
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "database/QVKeyEntry.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/Archivable.h"
+#include "platform/BezierPath.h"
+
+#include <QList>
+#include <QPointF>
+#include <QSet>
+#include <QSizeF>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QVColorLibrary;
+class QVDatabaseManager;
+class QVGoboLibrary;
+class QVKeyOwner;
+class QVPropertyListLibrary;
+class QVSymbol;
+class UndoManager;
+
+class QVKey;
+using QVKeyPtr = std::shared_ptr<QVKey>;
+using QVKeyEntryList = QList<QVKeyEntryPtr>;
+
+// A plot's legend of instrument types, with its own copy of the field database and its own
+// lamp, frame, colour and gobo lists. Keys are held by shared pointers: undo closures keep only
+// a weak link to them.
+class QVKey : public Archivable, public std::enable_shared_from_this<QVKey>
+{
+public:
+    static constexpr qint64 NotFound = -1;
+    static inline const QString SymbolsChangedNotification = QStringLiteral("symbols_changed");
+    static inline const QString SymbolShouldBeSelectedNotification =
+        QStringLiteral("symbol_shouldbe_selected");
+
+    QVKey();
+    ~QVKey() override;
+    QVKey(const QVKey &) = delete;
+    QVKey &operator=(const QVKey &) = delete;
+
+    // Reads a <key> element, or the entries of a legacy <pellomar_libraries> root.
+    void initWithXMLObject(const ZQXMLObject &key);
+    static QVKeyPtr keyWithXMLObject(const ZQXMLObject &key);
+    ZQXMLObjectPtr xmlObjectIncludingDatabase(bool includingDatabase, bool includingLibraries) const;
+
+    // The classes a stored key may create.
+    static QSet<QString> archiveClassNames();
+    QString classForCoder() const override { return QStringLiteral("QVKey"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+    QVKeyPtr copy() const;
+
+    const QVKeyEntryList &entries() const { return m_entries; }
+    void setEntries(const QVKeyEntryList &entries) { m_entries = entries; }
+    void setEntries(const QVKeyEntryList &entries, UndoManager *undo);
+    void addEntry(const QVKeyEntryPtr &entry, qint64 index, UndoManager *undo);
+    // Removing an entry before the selected one keeps that same type selected.
+    void deleteEntryAtIndex(qint64 index, UndoManager *undo);
+    QVKeyEntryList addEntriesFromArray(const QVKeyEntryList &entries, int replaceOption,
+                                       qint64 insertIndex = -1);
+    QVKeyEntryList addEntriesFromKey(const QVKey &key, int replaceOption);
+
+    // Removals of types no instrument uses. With an undo manager each removal can be undone.
+    bool deleteEntry(const QVKeyEntryPtr &entry, const QVKeyOwner *document, UndoManager *undo = nullptr);
+    bool deleteEntryAtIndex(qint64 index, const QVKeyOwner *document, UndoManager *undo = nullptr);
+    bool deleteSelectedEntryIfNotInUseByQVDocument(const QVKeyOwner *document, UndoManager *undo = nullptr);
+    qint64 deleteEntries(const QVKeyEntryList &entries, const QVKeyOwner *document,
+                         UndoManager *undo = nullptr);
+    qint64 deleteEntrysAtIndices(const QList<qint64> &indexes, const QVKeyOwner *document,
+                                 UndoManager *undo = nullptr);
+    qint64 deleteEntriesNotInUseByQVDocument(const QVKeyOwner *document, UndoManager *undo = nullptr);
+
+    qint64 indexOfSelectedEntry() const { return m_selectedIndex; }
+    void setSelectedIndex(qint64 index) { m_selectedIndex = index; }
+    QVKeyEntryPtr entryAtIndex(qint64 index) const;
+    QVKeyEntryPtr selectedEntry() const { return entryAtIndex(m_selectedIndex); }
+    QString keyIDForSelectedEntry() const;
+    QVKeyEntryPtr entryWithKeyID(const QString &keyID) const;
+    qint64 indexOfEntryWithKeyID(const QString &keyID) const;
+    void selectEntryWithKeyID(const QString &keyID);
+    std::optional<QString> keyIDForEntryWithName(const QString &name) const;
+    qint64 nextIndexOfEntryContainingString(const QString &string) const;
+    qint64 listEntriesContainingString(const QString &string, const QString &foundIn) const;
+    bool canConnectEntries() const { return !m_entries.isEmpty(); }
+    void resetEntryCounts();
+    void symbolsChanged() const;
+
+    QVKeyOwner *owner() const { return m_owner; }
+    void setOwner(QVKeyOwner *owner) { m_owner = owner; }
+    const std::shared_ptr<QVDatabaseManager> &databaseManager() const { return m_database; }
+    void setQVDatabaseManager(const std::shared_ptr<QVDatabaseManager> &database) { m_database = database; }
+    const std::shared_ptr<QVPropertyListLibrary> &lamps() const { return m_lamps; }
+    void setLamps(const std::shared_ptr<QVPropertyListLibrary> &lamps) { m_lamps = lamps; }
+    const std::shared_ptr<QVPropertyListLibrary> &frames() const { return m_frames; }
+    void setFrames(const std::shared_ptr<QVPropertyListLibrary> &frames) { m_frames = frames; }
+    const std::shared_ptr<QVColorLibrary> &colors() const { return m_colors; }
+    void setColors(const std::shared_ptr<QVColorLibrary> &colors) { m_colors = colors; }
+    const std::shared_ptr<QVGoboLibrary> &gobos() const { return m_gobos; }
+    void setGobos(const std::shared_ptr<QVGoboLibrary> &gobos) { m_gobos = gobos; }
+    const QStringList &favoriteColors() const { return m_favoriteColors; }
+    void setFavoriteColors(const QStringList &colors) { m_favoriteColors = colors; }
+
+    std::optional<QString> wattsForLamp(const QString &lamp) const;
+    float framesPerSheet(const QString &frame) const;
+    void mergePropertyListLibrariesFromKey(const QVKey &key);
+    QString humanKeyForLightInfoKey(const QString &key) const;
+    QString humanKeyForKeyFieldKey(const QString &key) const;
+    QString humanKeyForSubindexKey(const QString &key) const;
+    std::shared_ptr<QVSymbol> customSymbolForID(const QString &identifier) const;
+    void updateEntriesForDatabase(const QVDatabaseManager &database);
+    void updateDatabase(bool merge);
+
+    // What the symbol palette asks of its data provider.
+    qint64 symbolCount() const { return m_entries.size(); }
+    qint64 indexOfSelectedSymbol() const { return m_selectedIndex; }
+    QString symbolToolTipStringForIndex(qint64 index) const;
+    QList<BezierPath> symbolPathArrayAtPoint(QPointF origin, int width, QSizeF size, double preferredScale,
+                                             int space) const;
+
+private:
+    void post(const QString &name) const;
+    void insertEntry(const QVKeyEntryPtr &entry, qint64 index);
+    void removeEntryAt(qint64 index, UndoManager *undo);
+    void registerUndo(UndoManager *undo, std::function<void(QVKey &)> action);
+
+    QVKeyOwner *m_owner = nullptr;
+    std::shared_ptr<QVDatabaseManager> m_database;
+    QVKeyEntryList m_entries;
+    qint64 m_selectedIndex = -1;
+    std::shared_ptr<QVPropertyListLibrary> m_lamps;
+    std::shared_ptr<QVPropertyListLibrary> m_frames;
+    std::shared_ptr<QVColorLibrary> m_colors;
+    std::shared_ptr<QVGoboLibrary> m_gobos;
+    QStringList m_favoriteColors;
+};

@@ -1,0 +1,59 @@
+#include "foundation/ZQNote.h"
+
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/RTFWriter.h"
+#include "platform/UserDefaults.h"
+
+#include <QSaveFile>
+
+std::shared_ptr<ZQNote> ZQNote::zqNote()
+{
+    return std::make_shared<ZQNote>();
+}
+
+ZQXMLObjectPtr ZQNote::xmlobject() const
+{
+    auto note = ZQXMLObject::objectWithIdent(QStringLiteral("note"));
+    note->addChildWithIdent(QStringLiteral("text"))->setAttributedData(m_text);
+    if (UserDefaults::standard().boolForKey(QStringLiteral("qvx_include_plain_text")) && !m_text.isEmpty()) {
+        note->addChildWithIdent(QStringLiteral("ptext"), m_text.string());
+        const TextAttributes first = m_text.attributesAt(0);
+        if (!first.fontFamily.isEmpty()) {
+            note->addChildWithIdent(QStringLiteral("pfont"), first.fontFamily);
+            note->addChildWithIdent(QStringLiteral("pfont_size"), first.fontSize);
+        }
+    }
+    return note;
+}
+
+bool ZQNote::writeRTFToFile(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(RTFWriter::write(m_text)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ZQNote::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeObject(QVariant::fromValue(m_text), QStringLiteral("text"));
+}
+
+bool ZQNote::initWithCoder(KeyedUnarchiver &coder)
+{
+    const QVariant text = coder.decodeObjectForKey(QStringLiteral("text"));
+    if (!text.isValid()) {
+        m_text = StyledText();
+        return true;
+    }
+    if (text.metaType() != QMetaType::fromType<StyledText>()) {
+        coder.failWithError(QStringLiteral("A notes page holds no styled text."));
+        return false;
+    }
+    m_text = text.value<StyledText>();
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/ZQXMLObject.h"
+#include "platform/Archivable.h"
+#include "platform/StyledText.h"
+
+#include <QString>
+
+#include <memory>
+
+// One page of a document's notes: a rich text.
+class ZQNote : public Archivable
+{
+public:
+    static std::shared_ptr<ZQNote> zqNote();
+
+    const StyledText &text() const { return m_text; }
+    void setText(const StyledText &text) { m_text = text; }
+
+    // The <note> element: <text> as RTF, and, when the user default "qvx_include_plain_text" is
+    // set and the page is not empty, the plain text with the first character's font.
+    ZQXMLObjectPtr xmlobject() const;
+
+    // Writes the page as an RTF file in one step: the file is either complete or untouched.
+    bool writeRTFToFile(const QString &path, QString *error = nullptr) const;
+
+    QString classForCoder() const override { return QStringLiteral("ZQNote"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+private:
+    StyledText m_text;
+};
+
+using ZQNotePtr = std::shared_ptr<ZQNote>;

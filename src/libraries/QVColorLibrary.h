@@ -1,0 +1,21 @@
+#pragma once
+
+#include "libraries/QVOpaqueXMLLibrary.h"
+
+// A key's colour filters, carried as read until the colour library takes them over.
+class QVColorLibrary : public QVOpaqueXMLLibrary
+{
+public:
+    QVColorLibrary() : QVOpaqueXMLLibrary(QStringLiteral("color_library")) {}
+    std::shared_ptr<QVColorLibrary> copy() const;
+    QString classForCoder() const override { return QStringLiteral("QVColorLibrary"); }
+};
+
+// A key's gobos, carried as read until the gobo library takes them over.
+class QVGoboLibrary : public QVOpaqueXMLLibrary
+{
+public:
+    QVGoboLibrary() : QVOpaqueXMLLibrary(QStringLiteral("gobo_library")) {}
+    std::shared_ptr<QVGoboLibrary> copy() const;
+    QString classForCoder() const override { return QStringLiteral("QVGoboLibrary"); }
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "foundation/ZQXMLObject.h"
+#include "platform/Archivable.h"
+
+#include <QString>
+
+#include <memory>
+
+// Keeps a list of XML elements as they were read, so that a key carries its colours, gobos and
+// device profiles through reading, writing, copying and archiving unchanged until the classes
+// that understand them take over.
+class QVOpaqueXMLLibrary : public Archivable
+{
+public:
+    explicit QVOpaqueXMLLibrary(const QString &rootTag) : m_rootTag(rootTag) {}
+
+    // Appends the children of an element of the root's tag.
+    void addEntriesFromXMLObject(const ZQXMLObject &root);
+    // A new element of the root's tag holding copies of every entry.
+    ZQXMLObjectPtr xmlObject() const;
+    const ZQXMLObjectList &entries() const { return m_entries; }
+    qint64 numberOfEntries() const { return qint64(m_entries.size()); }
+
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+protected:
+    void copyEntriesTo(QVOpaqueXMLLibrary &other) const;
+
+private:
+    QString m_rootTag;
+    ZQXMLObjectList m_entries;
+};
+
+// A deep copy of an element and everything below it.
+ZQXMLObjectPtr copyXMLTree(const ZQXMLObject &element);

@@ -1,0 +1,55 @@
+#pragma once
+
+// Shared set-up for the instrument-type and key tests: the shipped field schema as the shared
+// database, and a small document stand-in.
+#include "database/QVDatabaseManager.h"
+#include "database/QVKey.h"
+#include "database/QVKeyOwner.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLObject.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+inline void ensureSharedFieldDatabase()
+{
+    const auto shared = QVDatabaseManager::sharedQVDatabaseManager();
+    if (!shared || !shared->kindForID(QStringLiteral("misc")))
+        ASSERT_TRUE(QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile());
+}
+
+// Instruments use the key IDs in usedIDs.
+struct FakeDocument : QVKeyOwner {
+    QSet<QString> usedIDs;
+    const void *keyNotificationObject() const override { return this; }
+    const QVKeyDistanceConverter *keyDistanceConverter() const override { return nullptr; }
+    double keyFileVersion() const override { return 3.5; }
+    bool includesKeyID(const QString &keyID) const override { return usedIDs.contains(keyID); }
+};
+
+// Collects status messages while alive.
+struct StatusLog {
+    QStringList messages;
+    int id;
+    StatusLog()
+    {
+        id = ZQStatusReporter::addStatusObserver([this](const QString &m, quint64) { messages << m; });
+    }
+    ~StatusLog() { ZQStatusReporter::removeStatusObserver(id); }
+};
+
+inline QVKeyEntryPtr makeEntry(const QString &kind, const QString &id, const QString &name = QString())
+{
+    auto entry = QVKeyEntry::entryWithKind(QVDatabaseManager::sharedQVDatabaseManager()->kindForID(kind));
+    entry->setObject(id, QStringLiteral("id"));
+    entry->setObject(name.isEmpty() ? id : name, QStringLiteral("name"));
+    return entry;
+}
+
+inline ZQXMLObjectPtr parseXML(const QString &text)
+{
+    // The reader wants an element that holds others to end its line.
+    return ZQXMLObject::rootWithString(QString(text).replace(QStringLiteral("><"), QStringLiteral(">\n<")) +
+                                       QLatin1Char('\n'));
+}

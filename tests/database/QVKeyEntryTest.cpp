@@ -1,0 +1,207 @@
+// Instrument types: values are put in canonical form as they are set (candela from an
+// illuminance at a distance, beam angles from a width at a distance, wattage from the lamp
+// lists), a missing kind becomes "misc", and the XML and archive forms carry everything but the
+// use count.
+#include "KeyTestSupport.h"
+
+#include "database/QVKeyEntry.h"
+#include "database/QVPropertyListLibrary.h"
+#include "dmx/QVDeviceInfo.h"
+#include "foundation/ZQXMLObject.h"
+#include "libraries/QVSymbol.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UserDefaults.h"
+
+class QVKeyEntryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ensureSharedFieldDatabase(); }
+    QVDatabaseManager &database() { return *QVDatabaseManager::sharedQVDatabaseManager(); }
+};
+
+TEST_F(QVKeyEntryTest, CandelaAndAngleConversions)
+{
+    struct Case {
+        const char *key;
+        const char *input;
+        const char *stored;
+    } cases[] = {
+        {"cd", "100fc@10", "10000"},
+        {"cd", "50fc@20", "20000"},
+        {"cd", "500lux@10", "50000"},
+        {"cd_w", "80lux@5", "2000"},
+        {"cd_t", "9000", "9000"},
+        {"cd", "100fc@", "0"},
+        {"cd", "fc@", "0"},
+        {"cd", "-3fc@10", "-300"},
+        {"cd", "1000000fc@1000", "2147483647"},
+        {"cd", "-1e300lux@1e10", "-2147483648"},
+        {"bm_x", "10@20", "28.07"},
+        {"bm_x", "10@0", "180.00"},
+        {"beam", "36", "36"},
+        {"beam", "6-6@20", "18.46"},
+        {"abm", "0@0", "0.00"},
+    };
+    for (const auto &c : cases) {
+        auto entry = makeEntry("ers", "1");
+        entry->setObject(QString(c.input), c.key);
+        EXPECT_EQ(entry->stringForKey(c.key), c.stored) << c.key << " " << c.input;
+    }
+}
+
+TEST_F(QVKeyEntryTest, LampSetsWattsFromTheOwnersList)
+{
+    auto key = std::make_shared<QVKey>();
+    key->lamps()->setProperty(QStringLiteral("575"), QStringLiteral("HPL 575"));
+    auto entry = makeEntry("ers", "1");
+    key->addEntry(entry, -1, nullptr);
+    entry->setObject(QStringLiteral("250"), QStringLiteral("watts"));
+
+    entry->setObject(QStringLiteral("HPL 575"), QStringLiteral("lamp"));
+    EXPECT_EQ(entry->stringForKey("watts"), "575");
+    entry->setObject(QStringLiteral("No Such Lamp 9"), QStringLiteral("lamp"));
+    EXPECT_EQ(entry->stringForKey("lamp"), "No Such Lamp 9");
+    EXPECT_EQ(entry->stringForKey("watts"), "575");
+
+    auto free = makeEntry("ers", "2");
+    free->setObject(QStringLiteral("HPL 575"), QStringLiteral("lamp"));
+    EXPECT_EQ(free->stringForKey("watts"), "");
+}
+
+TEST_F(QVKeyEntryTest, NewEntryOfAKind)
+{
+    auto entry = makeEntry("ers", "7");
+    EXPECT_EQ(entry->stringForKey("sid"), "1");
+    EXPECT_EQ(entry->symbol(), QVSymbolManager::symbolForID("1"));
+    EXPECT_FALSE(entry->hasCustomSymbol());
+    EXPECT_EQ(entry->deviceInfo(), nullptr);
+    EXPECT_FALSE(entry->keepInKey());
+    EXPECT_EQ(entry->count(), 0);
+    EXPECT_EQ(entry->dictionary().keys().size(), database().kindForID("ers")->keyFields().size());
+}
+
+TEST_F(QVKeyEntryTest, KindFromXMLFallsBackToMiscSilently)
+{
+    StatusLog log;
+    for (const char *xml :
+         {"<kentry><id>1</id></kentry>", "<kentry><kind>nosuchkind</kind><id>1</id></kentry>"}) {
+        const auto root = parseXML(xml);
+        ASSERT_TRUE(root);
+        const auto entry = QVKeyEntry::entryWithXMLObject(*root, database());
+        ASSERT_TRUE(entry->kind());
+        EXPECT_EQ(entry->kind()->key(), "misc") << xml;
+    }
+    EXPECT_TRUE(log.messages.isEmpty());
+
+    const auto ers = parseXML("<kentry><kind>ers</kind><cd>100fc@10</cd><junk>x</junk></kentry>");
+    const auto entry = QVKeyEntry::entryWithXMLObject(*ers, database());
+    EXPECT_EQ(entry->stringForKey("cd"), "10000");
+    EXPECT_FALSE(entry->objectForKey("junk"));
+}
+
+TEST_F(QVKeyEntryTest, XMLAndArchiveRoundTrip)
+{
+    auto entry = makeEntry("cmymvr", "9", "Spot");
+    entry->setObject(QStringLiteral("Profile"), QStringLiteral("fname"));
+    entry->setObject(QString(), QStringLiteral("scroll"));
+    entry->initDeviceInfo();
+    entry->setSymbolID(QStringLiteral("c1"), std::make_shared<QVSymbol>("c1", "0,0 1,1"));
+    entry->setKeepInKey(true);
+    entry->setCount(12);
+
+    const auto xml = entry->xmlObjectWithDistanceConverter(nullptr);
+    const auto fromXML = QVKeyEntry::entryWithXMLObject(*xml, database());
+    EXPECT_EQ(fromXML->xmlObjectWithDistanceConverter(nullptr)->xmlString(), xml->xmlString());
+
+    const auto data = KeyedArchiver::archivedData(ArchivableRef(entry));
+    ASSERT_TRUE(data);
+    QString error;
+    const auto decoded =
+        KeyedUnarchiver::unarchivedObjectOfClass<QVKeyEntry>(*data, QVKey::archiveClassNames(), &error);
+    ASSERT_TRUE(decoded) << qPrintable(error);
+    decoded->setKindWithDatabase(database());
+
+    for (const auto &read : {fromXML, decoded}) {
+        EXPECT_EQ(read->kind()->key(), "cmymvr");
+        EXPECT_EQ(read->dictionary(), entry->dictionary());
+        EXPECT_TRUE(read->hasCustomSymbol());
+        EXPECT_EQ(read->symbol()->identifier(), "c1");
+        EXPECT_EQ(read->symbol()->points(), "0,0 1,1");
+        EXPECT_TRUE(read->deviceInfo());
+        EXPECT_TRUE(read->keepInKey());
+        EXPECT_EQ(read->count(), 0);
+    }
+}
+
+TEST_F(QVKeyEntryTest, ArchivedUnknownKindWarnsAndBecomesMisc)
+{
+    auto entry = makeEntry("ers", "1");
+    const auto data = KeyedArchiver::archivedData(ArchivableRef(entry));
+    auto decoded = KeyedUnarchiver::unarchivedObjectOfClass<QVKeyEntry>(*data, QVKey::archiveClassNames());
+    ASSERT_TRUE(decoded);
+    QVDatabaseManager empty;
+    auto misc = std::make_shared<QVKind>(QStringLiteral("misc"), QStringLiteral("Misc"));
+    misc->setKeyFields({"id", "name"});
+    empty.kinds().addField(misc);
+    empty.kinds().setFieldDictionaryWithFieldsArray();
+
+    StatusLog log;
+    decoded->setKindWithDatabase(empty);
+    EXPECT_EQ(decoded->kind()->key(), "misc");
+    EXPECT_EQ(log.messages, QStringList{"Warning: setKindWithDatabase, no kind found.\n"});
+    EXPECT_EQ(decoded->stringForKey("beam"), ""); // values of other kinds are kept
+    EXPECT_TRUE(decoded->objectForKey("beam"));
+}
+
+TEST_F(QVKeyEntryTest, Labels)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const bool showCounts = defaults.boolForKey("show_key_use_counts");
+    defaults.setBool(false, "show_key_use_counts");
+
+    auto spot = makeEntry("ers", "1", "Spot");
+    spot->setCount(12);
+    spot->setObject(QStringLiteral("20"), QStringLiteral("have"));
+    EXPECT_EQ(spot->nameWithUseCountStringShowingInventoryIfAvailable(true), "Spot  (12/20)");
+    EXPECT_EQ(spot->nameWithUseCountStringShowingInventoryIfAvailable(false), "Spot  (12)");
+    auto strip = makeEntry("strip", "2", "Strip");
+    strip->setCount(9);
+    strip->setObject(QStringLiteral("3"), QStringLiteral("cpf"));
+    EXPECT_EQ(strip->nameWithUseCountStringShowingInventoryIfAvailable(true), "Strip  (3)");
+
+    auto ps = makeEntry("ers", "3", "PS");
+    EXPECT_EQ(ps->labelText(), "PS");
+    ps->setObject(QStringLiteral("Profile spot"), QStringLiteral("fname"));
+    EXPECT_EQ(ps->labelText(), "PS / Profile spot");
+    defaults.setBool(showCounts, "show_key_use_counts");
+}
+
+TEST_F(QVKeyEntryTest, FramesNeeded)
+{
+    struct Case {
+        const char *kind;
+        const char *lpc;
+        int frames;
+    } cases[] = {
+        {"strip", "3-3-3", 9}, {"strip", "4|4", 8}, {"strip", "2-x", 2}, {"strip", "", 1},
+        {"strip", "-", 1},     {"ers", "3-3", 1},   {"par", "4|4", 1},
+    };
+    for (const auto &c : cases) {
+        auto entry = makeEntry(c.kind, "1");
+        entry->setObject(QString(c.lpc), QStringLiteral("lpc"));
+        EXPECT_EQ(entry->framesNeeded(), c.frames) << c.kind << " " << c.lpc;
+    }
+}
+
+TEST_F(QVKeyEntryTest, ConvertToKindKeepsSharedFieldsAndFollowsScroll)
+{
+    auto entry = makeEntry("cmymvr", "1", "Mover");
+    entry->setObject(QString(), QStringLiteral("scroll"));
+    entry->initDeviceInfo();
+    ASSERT_TRUE(entry->deviceInfo());
+    entry->convertToKind(database().kindForID("ers"));
+    EXPECT_EQ(entry->stringForKey("name"), "Mover");
+    EXPECT_FALSE(entry->objectForKey("scroll"));
+    EXPECT_EQ(entry->deviceInfo(), nullptr);
+}
