@@ -3,7 +3,7 @@
 
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "document/QVLayerObjectRoles.h"
+#include "shapes/QVShapeRoles.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 

@@ -4,7 +4,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerDocument.h"
 #include "document/QVLayerManager.h"
-#include "document/QVLayerObjectRoles.h"
+#include "shapes/QVShapeRoles.h"
 #include "document/QVSectionLayer.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"

@@ -2,7 +2,7 @@
 // combine.
 
 #include "document/QVLayerManager.h"
-#include "document/QVLayerObjectRoles.h"
+#include "shapes/QVShapeRoles.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/Geometry.h"
 #include "platform/UserDefaults.h"

@@ -2,7 +2,7 @@
 
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "document/QVLayerObjectRoles.h"
+#include "shapes/QVShapeRoles.h"
 #include "shapes/QVShape.h"
 
 #include <QUuid>

@@ -7,6 +7,7 @@
 #include "platform/StyledText.h"
 #include "shapes/QVCurveShape.h"
 #include "shapes/QVFaceShape.h"
+#include "shapes/QVGroup.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVShape.h"
@@ -116,6 +117,7 @@ void QVShapeFactory::registerShapeClasses()
         registerShapeClass<QVLineShape>(QStringLiteral("QVLineShape"));
         registerShapeClass<QVCurveShape>(QStringLiteral("QVCurveShape"));
         registerShapeClass<QVFaceShape>(QStringLiteral("QVFaceShape"));
+        registerShapeClass<QVGroup>(QStringLiteral("QVGroup"));
         return true;
     }();
     Q_UNUSED(registered);

@@ -6,7 +6,7 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerDocument.h"
 #include "document/QVLayerManager.h"
-#include "document/QVLayerObjectRoles.h"
+#include "shapes/QVShapeRoles.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"

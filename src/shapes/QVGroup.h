@@ -1,0 +1,200 @@
+// QVGroup: a shape that owns an ordered list of shapes and is their container. Members are
+// drawn, moved, resized, rotated and mirrored together; the group's bounds follow from them.
+#pragma once
+
+#include "foundation/ZQXMLObject.h"
+#include "shapes/QVShapeRoles.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeContainer.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class QVGroup : public QVShape, public QVShapeContainer, public QVSectionDepthRole, public QVGroupRole
+{
+public:
+    using ShapeList = std::vector<std::shared_ptr<QVShape>>;
+    // Groups nested deeper than this in a file are not read.
+    static constexpr int MaxReadDepth = 256;
+
+    QVGroup() = default;
+    QString className() const override { return QStringLiteral("QVGroup"); }
+    std::shared_ptr<QVShape> newInstance() const override;
+
+    // Construction
+    void init() override;
+    void initForAlgorithm() override;
+    // Keeps the groupable shapes, unlocked, in the given order.
+    void initWithArray(const ShapeList &shapes);
+    // A new group of the shapes in their stacking order, linked to the layer but not inserted.
+    static std::shared_ptr<QVGroup> groupWithArray(const ShapeList &shapes, QVShapeLayer *layer);
+    void setWithShape(const QVShape &shape) override;
+
+    // Persistence
+    // Members come through the shape class factory; none of the base children is read or
+    // written.
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    ZQXMLObjectPtr xmlObject() const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+    // The member list; callers may edit it directly.
+    ShapeList &objects() { return _objects; }
+    const ShapeList &objects() const { return _objects; }
+    void setObjects(const ShapeList &objects);
+    bool containsShape(const QVShape *shape) const;
+    void sortObjectsByZOrder();
+
+    // Container protocol
+    QVShapeContainer *container() const override { return QVShape::container(); }
+    QVShapeLayer *layer() const override { return QVShape::layer(); }
+    void addObject(const std::shared_ptr<QVShape> &object) override;
+    void insertObject(const std::shared_ptr<QVShape> &object, qint64 index) override;
+    void removeObject(const std::shared_ptr<QVShape> &object) override;
+    bool containsObject(const QVShape *object) const override;
+    qint64 indexOfObject(const QVShape *object) const override;
+    std::shared_ptr<QVShape> nextObjectAfter(const QVShape *object, qint64 offset,
+                                             bool sameLayerOnly) override;
+
+    void setContainer(QVShapeContainer *container) override;
+    void connectDatabaseObjects() override;
+
+    // Special object and direct selection
+    QVShape *specialObject() const { return _specialObject.get(); }
+    void setSpecialObject(const std::shared_ptr<QVShape> &object) { _specialObject = object; }
+    bool hasDirectSelection() const { return _hasDirectSelection; }
+    void setDirectSelection(QVShape *member);
+    void moveSpecialObjectToFront();
+    void moveSpecialObjectToBack();
+    bool isEditing() const { return _isEditing; }
+
+    // Comparison and removal
+    bool isSameGraphicAs(const QVShape &other) const override;
+    bool containsSameGraphicAs(const QVShape &other) const;
+    void wasRemoved() override;
+    void ungroupInView(QVShapeView *view) override;
+    QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
+    std::shared_ptr<QVShape> convertToPosition() override { return nullptr; }
+    QString channelStringForKey(const QString &) const { return QString(""); }
+
+    // Geometry (bounds follow from the members)
+    QRectF boundsFromObjects() const;
+    void createPath() override;
+    void setBoundsFromObjects();
+    void setBoundsFromObjectsForUndoAndRepaint();
+    // The widest member stroke, 0 without members; kept as the group's stroke width.
+    double membersStrokeWidth() const;
+    bool addToPath(BezierPath &path) const override;
+    void setSize(const QSizeF &size) override;
+    void setRotation(double degrees) override;
+    void offsetLocationByX(double dx, double dy) override;
+    void nudgeByX(double dx, double dy) override;
+    void flip(bool flag) override;
+    void mirrorAboutX(double x) override;
+    void mirrorAboutY(double y) override;
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option) override;
+    void offsetLocationByZ(double dz) override;
+    QRectF constrainRect(const QRectF &rect, bool constrain, int how) const override;
+
+    // Drawing (QVGroupDrawing.cpp)
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+    bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    void drawSelectionIndicationForView(QPainter &painter, QVShapeView *view) override;
+    bool canDrawInSection() const override;
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    void addShapesToBeDrawnInSection(std::vector<QVShape *> &list, QVShapeSectionLayer *sectionLayer,
+                                     const QRectF &rect) const;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                         float lightness) override;
+
+    // Hit testing, in-place editing and the mouse
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate,
+                                   QVShapeSectionLayer *sectionLayer) override;
+    QVShape *shapeAtPoint(const QPointF &point, QVShapeView *view);
+    QVShape *directSelectShapeAtPoint(const QPointF &point, QVShapeView *view) override;
+    QVShape *editableShapeAtPoint(const QPointF &point, QVShapeView *view) const;
+    bool isEditableAtPoint(const QPointF &point, QVShapeView *view) const override;
+    void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
+    void endEditingInQVView(QVShapeView *view) override;
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
+    void mouseUp(const QPointF &point) override;
+
+    // Collections, walking members at any depth unless said otherwise
+    template <class T> void addObjectsWithClass(QList<QVShape *> &list) const
+    {
+        for (const auto &member : _objects) {
+            if (dynamic_cast<T *>(member.get()))
+                list.append(member.get());
+            else if (auto *group = dynamic_cast<QVGroup *>(member.get()))
+                group->addObjectsWithClass<T>(list);
+        }
+    }
+    void addObjectsIfEqualsClass(const QString &className, QList<QVShape *> &list) const;
+    // Mode 0: every light that passes, at any depth; mode 1: the directly selected light only.
+    void addLightsToList(QList<QVShape *> &list, const QString &ifKey, bool ifNotEmpty, int select) const;
+    void addLightsToListIfInfo(QList<QVShape *> &list, const QString &value, const QString &key) const;
+    void addLightsToListByLocationForPosition(QList<QVShape *> &list, const QVShape &position) const;
+    void addLightsToListForPosition(QList<QVShape *> &list, const QVShape &position) const;
+    // Last member first.
+    void addPositionsToList(QList<QVShape *> &list) const;
+    // Positions that are direct members only.
+    void updateLights();
+
+    // Labels, fonts and field styles of the members
+    std::optional<QFont> fontForKey(const QString &key) const override;
+    void changeFont(const QFont &font, const QString &key) override;
+    void changeFont(const QFont &font) override;
+    qint64 fieldStyleForKey(const QString &key) const override;
+    void changeFieldStyle(qint64 style, const QString &key) override;
+    void createPathsForFieldStyles() override;
+    void checkFontAndFieldStyles() override;
+
+    // Inspector edits: the group's own centre, size, rotation and lock; other keys go to the
+    // members, or to the directly selected member alone.
+    bool setObject(const QVariant &value, const QString &key) override;
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    void getInfoProperty(QVShapeSelectionProperty &property) const override;
+    void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple) override;
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
+    void addInfoTextFieldForKey(const QString &key) override;
+    void removeInfoTextFieldForKey(const QString &key) override;
+    void copyInfoLocationsTo(QVariantMap &store) const override;
+    void pasteInfoLocationsFrom(const QVariantMap &store) override;
+
+    // Drops empty labels, zero lines and members with broken paths; answers whether the group
+    // is now empty.
+    bool cullEmptyFields() override;
+    // The members, bottom first, for the layers' searches.
+    QList<std::shared_ptr<QVShape>> groupObjects() const override
+    {
+        return QList<std::shared_ptr<QVShape>>(_objects.begin(), _objects.end());
+    }
+
+private:
+    void registerBoundsFirst();
+    void readMembers(const ZQXMLObject &xml);
+    // The special object while the group is in direct selection, else none.
+    QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }
+    static void setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool locked, UndoManager *undo);
+    void forEachMember(const std::function<void(QVShape &)> &action) const;
+
+    ShapeList _objects;
+    std::shared_ptr<QVShape> _specialObject;
+    bool _isEditing = false;
+    bool _hasDirectSelection = false;
+    // Members that were locked when they joined; ungrouping locks them again.
+    std::unordered_set<const QVShape *> _lockedOnJoin;
+};

@@ -1,0 +1,106 @@
+// Stand-ins for the members a group meets from later subsystems, and a layer whose insertions
+// and removals are undoable, as the document's layers are.
+#pragma once
+
+#include "ShapeFakes.h"
+#include "shapes/QVGroup.h"
+
+#include <QStringList>
+
+class UndoableLayer : public FakeLayer
+{
+public:
+    QList<qint64> leftAt; // offsets of calls that stepped out of a group
+
+    void insertObject(const std::shared_ptr<QVShape> &object, qint64 at) override
+    {
+        if (list.indexIn(object.get()) != NotFound)
+            return;
+        undo.registerUndoWithTarget(this, [this, object] { removeObject(object); });
+        FakeLayer::insertObject(object, at);
+    }
+    void removeObject(const std::shared_ptr<QVShape> &object) override
+    {
+        const qint64 at = list.indexIn(object.get());
+        if (at == NotFound)
+            return;
+        undo.registerUndoWithTarget(this, [this, object, at] { insertObject(object, at); });
+        FakeLayer::removeObject(object);
+        object->wasRemoved();
+    }
+    std::shared_ptr<QVShape> nextObjectAfter(const QVShape *, qint64 offset, bool) override
+    {
+        leftAt.append(offset);
+        return nullptr;
+    }
+};
+
+class FakeLight : public QVShape, public QVLightRole
+{
+public:
+    QVariantMap info;
+    QVShape *hungOn = nullptr;
+    int culled = 0;
+
+    bool shouldAddLightToList(const QString &ifKey, bool ifNotEmpty) const override
+    {
+        if (ifKey.isNull())
+            return true;
+        if (!info.contains(ifKey))
+            return false;
+        return !ifNotEmpty || !info.value(ifKey).toString().isEmpty();
+    }
+    QString infoForKey(const QString &key) const override { return info.value(key).toString(); }
+    QVShape *position() const override { return hungOn; }
+    void cullEmptyLabels() override { ++culled; }
+    void createPathsForFieldStyles() override {}
+};
+
+class FakePosition : public QVShape, public QVPositionRole
+{
+public:
+    int updates = 0;
+    bool shouldAddPositionToList() const override { return true; }
+    void updateLightsByMatchingLocation() override { ++updates; }
+    void cullEmptyLabels() override {}
+};
+
+class FakeLine : public QVShape, public QVLineRole
+{
+};
+
+// An instrument's label: never grouped.
+class FakeLabel : public QVShape
+{
+public:
+    bool isGroupable() const override { return false; }
+};
+
+// A shape seen in section views, which logs its drawing under a name.
+class FakeSectionShape : public QVShape
+{
+public:
+    QString name;
+    QStringList *log = nullptr;
+    QRectF sectionBounds{0, 0, 10, 10};
+
+    bool canDrawInSection() const override { return true; }
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *) const override { return sectionBounds; }
+    void drawWithSection(QPainter &, QVShapeSectionLayer *, const QRectF &) override { log->append(name); }
+};
+
+template <class T> std::shared_ptr<T> makeAt(const QRectF &rect)
+{
+    auto shape = std::make_shared<T>();
+    shape->init();
+    shape->setLocation(rect.topLeft());
+    shape->setSize(rect.size());
+    return shape;
+}
+
+inline std::shared_ptr<QVGroup> makeGroup(const QVGroup::ShapeList &members)
+{
+    auto group = std::make_shared<QVGroup>();
+    group->initWithArray(members);
+    return group;
+}
