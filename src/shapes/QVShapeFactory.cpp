@@ -5,6 +5,7 @@
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/StyledText.h"
+#include "shapes/QVImage.h"
 #include "shapes/QVShape.h"
 
 #include <QHash>
@@ -108,6 +109,7 @@ void QVShapeFactory::registerShapeClasses()
         BezierPath::registerArchiveType();
         StyledText::registerArchiveType();
         registerShapeClass<QVShape>(QStringLiteral("QVShape"));
+        registerShapeClass<QVImage>(QStringLiteral("QVImage"));
         return true;
     }();
     Q_UNUSED(registered);

@@ -1,0 +1,95 @@
+// QVImage: a picture placed on a plot. The frame (location, size) is where the picture is drawn;
+// the source rectangle crops it (zero = the whole picture); the fill alpha is its opacity and the
+// draw-fill flag shows or hides it. The stroke is never drawn.
+#pragma once
+
+#include "shapes/QVShape.h"
+
+#include <QByteArray>
+#include <QImage>
+
+class QVImage : public QVShape
+{
+public:
+    // Cache modes of the picture's rendering cache.
+    static constexpr int DefaultCacheMode = 0;
+    static constexpr int NeverCacheMode = 3;
+
+    QString className() const override { return QStringLiteral("QVImage"); }
+    std::shared_ptr<QVShape> newInstance() const override;
+    void init() override;
+
+    // The picture, one pixel per point; none when the shape has no picture.
+    const std::optional<QImage> &image() const { return _image; }
+    // Drops the encoded bytes and sets the cache mode for the document's zoom.
+    void setImage(const std::optional<QImage> &image);
+    // None when the bytes are not a picture.
+    void setImageWithData(const QByteArray &data);
+    // False, and nothing changed, when the file is not a readable picture.
+    bool replaceImageWithImageFromFile(const QString &path);
+    void setSizeFromImage();
+    QSizeF imageSize() const;
+
+    // Encoded picture: PNG or JPEG, cached unless "disable_imagedata_cache" is on.
+    QByteArray imageData(bool png) const;
+    std::optional<QByteArray> cachedImageDataPNGFormat(bool png) const;
+    void setCachedImageData(const QByteArray &data, bool isPNG) const;
+
+    int imageCacheMode() const { return _cacheMode; }
+    void setupCachingForZoom(double zoom);
+    void setImageCacheMode(int mode);
+    void recacheImage();
+
+    // Cropping and scaling (picture points, y up from the picture's lower-left corner).
+    bool isNotCropped() const { return _srcRect.isNull(); }
+    QRectF sourceRect() const { return _srcRect; }
+    QRectF getSourceRect();
+    void setSourceRectToImageSize();
+    void setSourceRect(const QRectF &rect);
+    void replaceSourceRect(const QRectF &rect, int how);
+    void resetCropping();
+    QString widthPercentString() const;
+    QString heightPercentString() const;
+    QString cropLeftString() const;
+    QString cropRightString() const;
+    QString cropTopString() const;
+    QString cropBottomString() const;
+
+    void setWithShape(const QVShape &shape) override;
+    void setContainer(QVShapeContainer *container) override;
+    void setRotation(double degrees) override;
+    void flip(bool flag) override;
+    void createPath() override;
+    bool addToPath(BezierPath &) const override { return false; }
+    QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
+    QRectF constrainRect(const QRectF &rect, bool constrain, int how) const override;
+
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    ZQXMLObjectPtr xmlObject() const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // False after a stored picture that could not be decoded, so that readers skip the shape.
+    bool isNotEmptyObject() const override { return !_unreadable; }
+
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+
+private:
+    // Frame-to-picture ratios; 1 where the picture or source extent is zero.
+    double widthRatio() const;
+    double heightRatio() const;
+    double opacity() const;
+    void drawPicture(QPainter &painter, double opacity, bool applyCrop);
+    double documentZoom() const;
+
+    std::optional<QImage> _image;
+    mutable std::optional<QByteArray> _cachedData;
+    mutable bool _cacheIsPng = false;
+    QRectF _srcRect;
+    int _cacheMode = DefaultCacheMode;
+    bool _unreadable = false;
+};
