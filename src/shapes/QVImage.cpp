@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -77,8 +78,28 @@ void QVImage::setImageWithData(const QByteArray &data)
     setImage(image.isNull() ? std::nullopt : std::optional<QImage>(image));
 }
 
+bool QVImage::isEPSFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"eps" || suffix == u"epsf" || suffix == u"epsi")
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "%!PS";
+}
+
+bool QVImage::refuseEPSFile(const QString &path)
+{
+    // EPS is a PostScript program; it is never run to draw a picture.
+    if (!isEPSFile(path))
+        return false;
+    ZQStatusReporter::alertUserToStatus(QStringLiteral("EPS pictures are not supported."), 1);
+    return true;
+}
+
 bool QVImage::replaceImageWithImageFromFile(const QString &path)
 {
+    if (refuseEPSFile(path))
+        return false;
     const QByteArray suffix = QFileInfo(path).suffix().toUtf8();
     if (!QImageReader::supportedImageFormats().contains(suffix))
         return false;

@@ -25,7 +25,11 @@ public:
     void setImage(const std::optional<QImage> &image);
     // None when the bytes are not a picture.
     void setImageWithData(const QByteArray &data);
-    // False, and nothing changed, when the file is not a readable picture.
+    // True for an EPS file (by extension or content); such pictures are not rendered.
+    static bool isEPSFile(const QString &path);
+    // Alerts the user and answers true for an EPS file; importers call it before loading.
+    static bool refuseEPSFile(const QString &path);
+    // False, and nothing changed, when the file is not a readable picture or is EPS.
     bool replaceImageWithImageFromFile(const QString &path);
     void setSizeFromImage();
     QSizeF imageSize() const;

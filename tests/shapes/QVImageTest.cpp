@@ -10,8 +10,12 @@
 #include "shapes/QVImage.h"
 #include "shapes/QVShapeFactory.h"
 
+#include "foundation/ZQStatusReporter.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +280,38 @@ TEST_F(QVImageTest, DrawsCroppedPictureAndHidesWithoutFill)
     EXPECT_EQ(dim.blue(), 255);
     EXPECT_EQ(render(false, false), QColor(Qt::white));
     EXPECT_TRUE(image.containsPoint(QPointF(10, 10), nullptr));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(QVImageFileTest, ReplacesFromReadableFilesAndRefusesEPS)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("plan.png"), eps = dir.filePath("logo.eps");
+    const QString broken = dir.filePath("broken.png"), disguised = dir.filePath("logo.png");
+    ASSERT_TRUE(picture(30, 20).save(png));
+    for (const auto &[path, bytes] : {std::pair{eps, QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n")},
+                                      std::pair{disguised, QByteArray("%!PS-Adobe-3.0\n")},
+                                      std::pair{broken, QByteArray("\x89PNG\r\n\x1a\n trunc")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList alerts;
+    const int observer = ZQStatusReporter::addStatusObserver(
+        [&alerts](const QString &message, quint64) { alerts.append(message); });
+    QVImage image;
+    image.init();
+    EXPECT_TRUE(image.replaceImageWithImageFromFile(png));
+    EXPECT_EQ(image.image()->size(), QSize(30, 20));
+    for (const QString &path : {eps, disguised, broken, dir.filePath("missing.png")})
+        EXPECT_FALSE(image.replaceImageWithImageFromFile(path)) << path.toStdString();
+    EXPECT_EQ(image.image()->size(), QSize(30, 20));
+    ZQStatusReporter::removeStatusObserver(observer);
+    EXPECT_EQ(alerts.count(QStringLiteral("EPS pictures are not supported.")), 2);
 }
 
 } // namespace
