@@ -18,6 +18,10 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <poppler-qt6.h>
+
+#include <cmath>
+
 namespace
 {
 
@@ -54,7 +58,7 @@ void QVImage::init()
 
 QSizeF QVImage::imageSize() const
 {
-    return _image ? QSizeF(_image->size()) : QSizeF(0, 0);
+    return _image ? _pictureSize : QSizeF(0, 0);
 }
 
 double QVImage::documentZoom() const
@@ -66,16 +70,48 @@ double QVImage::documentZoom() const
 void QVImage::setImage(const std::optional<QImage> &image)
 {
     _image = image && !image->isNull() ? image : std::nullopt;
+    _pictureSize = _image ? QSizeF(_image->size()) : QSizeF(0, 0);
+    _pdfData.reset();
     _cachedData.reset();
     setupCachingForZoom(documentZoom());
 }
 
 void QVImage::setImageWithData(const QByteArray &data)
 {
+    if (data.startsWith("%PDF")) {
+        setPDFData(data);
+        return;
+    }
     QImage image;
     if (!data.isEmpty())
         image.loadFromData(data);
     setImage(image.isNull() ? std::nullopt : std::optional<QImage>(image));
+}
+
+void QVImage::setPDFData(const QByteArray &data)
+{
+    setImage(std::nullopt);
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return;
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return;
+    const QSizeF points = page->pageSizeF();
+    if (!(points.width() >= 1 && points.height() >= 1) || !std::isfinite(points.width() * points.height()))
+        return;
+    // A page size comes from the file: cap the bitmap so that a huge page cannot exhaust memory.
+    const double scale = std::min(1.0, std::sqrt(MaxRenderPixels / (points.width() * points.height())));
+    // Rendering rounds each side up by a pixel at most.
+    const double cappedScale = scale < 1 ? scale * 0.999 : scale;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const QImage rendering = page->renderToImage(72.0 * cappedScale, 72.0 * cappedScale);
+    if (rendering.isNull())
+        return;
+    setImage(rendering);
+    _pictureSize = points;
+    _pdfData = data;
 }
 
 bool QVImage::isEPSFile(const QString &path)
@@ -176,6 +212,8 @@ void QVImage::setWithShape(const QVShape &shape)
     // The base copies container, geometry, colours (so the opacity), flags and lock.
     QVShape::setWithShape(shape);
     setImage(other->_image);
+    _pictureSize = other->_pictureSize;
+    _pdfData = other->_pdfData;
     _srcRect = other->_srcRect;
 }
 
@@ -416,7 +454,9 @@ ZQXMLObjectPtr QVImage::xmlObject() const
     xml->addChildWithIdent(QStringLiteral("img_alpha"), opacity());
     // A shape without a picture keeps its frame in the file: it writes no picture element
     // rather than an empty one that readers would turn down.
-    if (_image) {
+    const bool preservePdf = defaultsFlag("qvx_preserve_pdf");
+    const bool noBitmap = preservePdf && defaultsFlag("qvx_pdf_images_no_bitmap");
+    if (_image && !(noBitmap && hasPDFRep())) {
         const bool png = defaultsFlag("qvx_png_image_format");
         xml->addChildWithIdent(QStringLiteral("img_data"), ZQBase64Codec::encodeDataAsBase64(imageData(png)));
         xml->addChildWithIdent(QStringLiteral("img_data_type"), png ? "png" : "jpeg");
@@ -425,6 +465,8 @@ ZQXMLObjectPtr QVImage::xmlObject() const
     xml->addChildWithIdent(QStringLiteral("srect_y"), QString::asprintf("%f", _srcRect.y()));
     xml->addChildWithIdent(QStringLiteral("srect_w"), QString::asprintf("%f", _srcRect.width()));
     xml->addChildWithIdent(QStringLiteral("srect_h"), QString::asprintf("%f", _srcRect.height()));
+    if (preservePdf && _pdfData)
+        xml->addChildWithIdent(QStringLiteral("pdf"), ZQBase64Codec::encodeDataAsBase64(*_pdfData));
     const QSizeF s = imageSize();
     if (s.width() != 0 && s.height() != 0) {
         xml->addChildWithIdent(QStringLiteral("img_size_w"), QString::asprintf("%f", s.width()));
@@ -443,7 +485,9 @@ void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
         return node ? double(node->floatData()) : 0.0;
     };
     _srcRect = QRectF(number("srect_x"), number("srect_y"), number("srect_w"), number("srect_h"));
-    ZQXMLObjectPtr data = xml.oneForQuery(QStringLiteral("<shape><img_data>"));
+    ZQXMLObjectPtr data = xml.oneForQuery(QStringLiteral("<shape><pdf>"));
+    if (!data)
+        data = xml.oneForQuery(QStringLiteral("<shape><img_data>"));
     if (data) {
         const std::optional<QByteArray> bytes =
             ZQBase64Codec::decodeStringFromBase64(data->data().value_or(QString()));
@@ -465,15 +509,16 @@ void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
 void QVImage::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVShape::encodeWithCoder(coder);
-    const bool jpeg = defaultsFlag("qv_jpg_image_format");
+    // A PDF picture keeps its vector page whatever the setting.
+    const bool jpeg = defaultsFlag("qv_jpg_image_format") && !hasPDFRep();
     coder.encodeBool(jpeg, QStringLiteral("jpeg_format"));
     if (jpeg) {
         coder.encodeObject(imageData(false), QStringLiteral("jpeg_data"));
         coder.encodeDouble(imageSize().width(), QStringLiteral("img_size_w"));
         coder.encodeDouble(imageSize().height(), QStringLiteral("img_size_h"));
     } else if (_image) {
-        // The picture object form: the picture's lossless PNG encoding.
-        coder.encodeObject(imageData(true), QStringLiteral("img"));
+        // The picture object form: the PDF bytes, or the bitmap's lossless PNG encoding.
+        coder.encodeObject(_pdfData ? *_pdfData : imageData(true), QStringLiteral("img"));
     }
     coder.encodeObject(opacity(), QStringLiteral("img_alpha"));
     coder.encodeDouble(_srcRect.x(), QStringLiteral("srect_x"));
@@ -541,8 +586,9 @@ void QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
     if (_rotation != 0)
         painter.rotate(isFlipped() ? _rotation : 360 - _rotation);
     // Picture coordinates run y up from the lower-left corner; QImage rows run top down.
-    const QRectF pixels(source.x(), p.height() - source.y() - source.height(), source.width(),
-                        source.height());
+    const double kx = _image->width() / p.width(), ky = _image->height() / p.height();
+    const QRectF pixels(source.x() * kx, (p.height() - source.y() - source.height()) * ky,
+                        source.width() * kx, source.height() * ky);
     // The canvas's y axis runs up unless the view is flipped; draw the picture upright either way.
     if (!isFlipped())
         painter.scale(1, -1);

@@ -23,8 +23,14 @@ public:
     const std::optional<QImage> &image() const { return _image; }
     // Drops the encoded bytes and sets the cache mode for the document's zoom.
     void setImage(const std::optional<QImage> &image);
-    // None when the bytes are not a picture.
+    // PNG, JPEG, TIFF or PDF bytes; none when the bytes are not a picture (EPS is not read).
     void setImageWithData(const QByteArray &data);
+    // A PDF picture: its first page, kept as PDF bytes and drawn from a bitmap rendering at
+    // one pixel per point, capped at MaxRenderPixels. None when the page cannot be read.
+    void setPDFData(const QByteArray &data);
+    bool hasPDFRep() const { return _pdfData.has_value(); }
+    const std::optional<QByteArray> &pdfData() const { return _pdfData; }
+    static constexpr double MaxRenderPixels = 16.0 * 1024 * 1024;
     // True for an EPS file (by extension or content); such pictures are not rendered.
     static bool isEPSFile(const QString &path);
     // Alerts the user and answers true for an EPS file; importers call it before loading.
@@ -91,6 +97,8 @@ private:
     double documentZoom() const;
 
     std::optional<QImage> _image;
+    std::optional<QByteArray> _pdfData;
+    QSizeF _pictureSize{0, 0}; // in points; a PDF rendering may have fewer pixels
     mutable std::optional<QByteArray> _cachedData;
     mutable bool _cacheIsPng = false;
     QRectF _srcRect;

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,6 +313,96 @@ TEST(QVImageFileTest, ReplacesFromReadableFilesAndRefusesEPS)
     EXPECT_EQ(image.image()->size(), QSize(30, 20));
     ZQStatusReporter::removeStatusObserver(observer);
     EXPECT_EQ(alerts.count(QStringLiteral("EPS pictures are not supported.")), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+// A one-page PDF of the given size in points, filled red.
+QByteArray redPDF(double w, double h)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+    writer.setPageMargins(QMarginsF());
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.fillRect(QRectF(0, 0, w, h), Qt::red);
+    painter.end();
+    return bytes;
+}
+
+class QVImagePDFTest : public QVImageTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const char *key : {"qvx_preserve_pdf", "qvx_pdf_images_no_bitmap"})
+            UserDefaults::standard().removeObjectForKey(QString::fromLatin1(key));
+    }
+};
+
+TEST_F(QVImagePDFTest, DrawsPageAndKeepsPDFBytesInBothForms)
+{
+    QVImage image;
+    image.init();
+    image.setImageWithData(redPDF(100, 50));
+    ASSERT_TRUE(image.image() && image.hasPDFRep());
+    EXPECT_NEAR(image.imageSize().width(), 100, 1);
+    image.setSizeFromImage();
+    QImage canvas(100, 50, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        image.draw(painter);
+    }
+    EXPECT_EQ(canvas.pixelColor(50, 25), QColor(Qt::red));
+
+    // XML: bitmap only by default, both with preserve, the PDF only with both options.
+    const struct {
+        bool preserve, noBitmap, hasData, hasPdf;
+    } cases[] = {{false, true, true, false}, {true, false, true, true}, {true, true, false, true}};
+    for (const auto &c : cases) {
+        UserDefaults::standard().setBool(c.preserve, "qvx_preserve_pdf");
+        UserDefaults::standard().setBool(c.noBitmap, "qvx_pdf_images_no_bitmap");
+        const ZQXMLObjectPtr xml = image.xmlObject();
+        EXPECT_EQ(bool(xml->oneForQuery("<shape><img_data>")), c.hasData) << c.preserve << c.noBitmap;
+        EXPECT_EQ(bool(xml->oneForQuery("<shape><pdf>")), c.hasPdf) << c.preserve << c.noBitmap;
+        auto back = readXML(*xml);
+        ASSERT_TRUE(back && back->image());
+        EXPECT_EQ(back->hasPDFRep(), c.hasPdf);
+    }
+
+    UserDefaults::standard().setBool(true, "qv_jpg_image_format");
+    KeyedArchiver archiver;
+    archiver.encodeObject(ArchivableRef(image.copy()), "root");
+    KeyedUnarchiver unarchiver(*archiver.encodedData(), QVShapeFactory::archiveAllowList());
+    auto back = unarchiver.decodeObjectOfClass<QVImage>("root");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasPDFRep());
+    EXPECT_EQ(back->pdfData(), image.pdfData());
+}
+
+TEST_F(QVImagePDFTest, HugeOrBrokenPagesAreCappedOrRefused)
+{
+    QVImage image;
+    image.init();
+    image.setImageWithData(redPDF(14000, 14000));
+    ASSERT_TRUE(image.image());
+    EXPECT_LE(double(image.image()->width()) * image.image()->height(), QVImage::MaxRenderPixels);
+    EXPECT_NEAR(image.imageSize().width(), 14000, 1);
+
+    const QByteArray whole = redPDF(20, 20);
+    for (const QByteArray &bytes :
+         {whole.left(whole.size() / 3), QByteArray("%PDF-1.4\n"), QByteArray("%!PS-Adobe")}) {
+        image.setImageWithData(bytes);
+        EXPECT_FALSE(image.image());
+        EXPECT_FALSE(image.hasPDFRep());
+    }
 }
 
 } // namespace
