@@ -7,6 +7,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVDragState.h"
 #include "shapes/QVShapeInspection.h"
 #include "shapes/QVShapeView.h"
 
@@ -330,6 +331,31 @@ QRectF QVImage::constrainRect(const QRectF &rect, bool constrain, int how) const
     else
         r.setWidth(r.height() * a);
     return r;
+}
+
+void QVImage::mouseDragged(const QPointF &point, bool constrain, QVShapeView *target)
+{
+    if (QVDragState::dragState() != 0 || !constrain || _rotation != 0 || !_image) {
+        QVShape::mouseDragged(point, constrain, target);
+        return;
+    }
+    QVDragState::setMouseWasDragged(true);
+    const QPointF snapped = target ? target->snapPoint(point) : point;
+    const QPointF delta = snapped - QVDragState::dragAnchor();
+    QVDragState::setDragAnchor(snapped);
+    if (_locked)
+        return;
+    // The picture follows the mouse in document points and stops at its own edges.
+    const QSizeF p = imageSize();
+    QRectF r = getSourceRect();
+    double x = std::max(r.x() - delta.x(), 0.0), y = std::max(r.y() - delta.y(), 0.0);
+    if (x + r.width() > p.width())
+        x = p.width() - r.width();
+    if (y + r.height() > p.height())
+        y = p.height() - r.height();
+    r.moveTo(x, y);
+    setSourceRect(r);
+    repaint();
 }
 
 double QVImage::widthRatio() const

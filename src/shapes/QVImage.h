@@ -73,6 +73,8 @@ public:
     bool addToPath(BezierPath &) const override { return false; }
     QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
     QRectF constrainRect(const QRectF &rect, bool constrain, int how) const override;
+    // Dragging the body with the constrain modifier pans the picture inside an unrotated frame.
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
 
     QVariant getObjectForKey(const QString &key) const override;
     bool setObject(const QVariant &value, const QString &key) override;

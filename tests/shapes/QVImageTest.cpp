@@ -7,6 +7,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVDragState.h"
 #include "shapes/QVImage.h"
 #include "shapes/QVShapeFactory.h"
 
@@ -403,6 +404,37 @@ TEST_F(QVImagePDFTest, HugeOrBrokenPagesAreCappedOrRefused)
         EXPECT_FALSE(image.image());
         EXPECT_FALSE(image.hasPDFRep());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(QVImageTest, ConstrainedBodyDragPansPictureWithinItsEdges)
+{
+    auto image = framed();
+    image->setSourceRect(QRectF(100, 0, 200, 150));
+    QVDragState::setDragState(0);
+    QVDragState::setDragAnchor(QPointF(0, 0));
+    image->mouseDragged(QPointF(30, -20), true, nullptr);
+    EXPECT_EQ(image->sourceRect(), QRectF(70, 20, 200, 150));
+    image->mouseDragged(QPointF(-500, 500), true, nullptr);
+    EXPECT_EQ(image->sourceRect(), QRectF(200, 0, 200, 150));
+    EXPECT_EQ(image->location(), QPointF(10, 20));
+    EXPECT_EQ(image->size(), QSizeF(200, 150));
+    EXPECT_TRUE(layer.document0.selectionOffsets.isEmpty());
+
+    image->mouseDragged(QPointF(-490, 500), false, nullptr); // unconstrained: moves the selection
+    EXPECT_EQ(layer.document0.selectionOffsets.size(), 1);
+}
+
+TEST_F(QVImageTest, ConstrainKeepsSourceAspect)
+{
+    auto image = framed();
+    image->setSourceRect(QRectF(0, 0, 400, 300));
+    EXPECT_NEAR(image->constrainRect(QRectF(0, 0, 100, 10), true, 2).width(), 13.3333, 1e-3);
+    EXPECT_EQ(image->constrainRect(QRectF(5, 5, 100, 10), false, 2), QRectF(5, 5, 100, 10));
 }
 
 } // namespace
