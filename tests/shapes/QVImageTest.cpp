@@ -438,3 +438,28 @@ TEST_F(QVImageTest, ConstrainKeepsSourceAspect)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(QVImageDrawTest, PictureIsUprightInAnUnflippedWorld)
+{
+    QImage source(1, 2, QImage::Format_ARGB32);
+    source.setPixelColor(0, 0, Qt::red);  // top row
+    source.setPixelColor(0, 1, Qt::blue); // bottom row
+    QVImage image;
+    image.init();
+    image.setImage(source);
+    image.setSize(QSizeF(20, 20));
+    QImage canvas(20, 20, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        image.draw(painter);
+    }
+    // The world's y runs up: the picture's bottom lies at the smaller y.
+    EXPECT_EQ(canvas.pixelColor(10, 2), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(10, 17), QColor(Qt::red));
+}
+
+} // namespace
