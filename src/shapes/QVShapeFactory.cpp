@@ -8,6 +8,7 @@
 #include "shapes/QVCurveShape.h"
 #include "shapes/QVFaceShape.h"
 #include "shapes/QVGroup.h"
+#include "shapes/QVImage.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVShape.h"
@@ -118,6 +119,7 @@ void QVShapeFactory::registerShapeClasses()
         registerShapeClass<QVCurveShape>(QStringLiteral("QVCurveShape"));
         registerShapeClass<QVFaceShape>(QStringLiteral("QVFaceShape"));
         registerShapeClass<QVGroup>(QStringLiteral("QVGroup"));
+        registerShapeClass<QVImage>(QStringLiteral("QVImage"));
         return true;
     }();
     Q_UNUSED(registered);

@@ -1,0 +1,634 @@
+#include "shapes/QVImage.h"
+
+#include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UserDefaults.h"
+#include "shapes/QVDragState.h"
+#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeView.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <poppler-qt6.h>
+
+#include <cmath>
+
+namespace
+{
+
+bool defaultsFlag(const char *key)
+{
+    return UserDefaults::standard().boolForKey(QString::fromLatin1(key));
+}
+
+QString percentText(double value)
+{
+    return QString::number(value, 'g', 15) + QLatin1Char('%');
+}
+
+// a / b, or 1 when b is zero or not a number, so a missing picture never divides by zero.
+double safeRatio(double a, double b)
+{
+    return (b != 0 && std::isfinite(b)) ? a / b : 1.0;
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVImage::newInstance() const
+{
+    return std::make_shared<QVImage>();
+}
+
+void QVImage::init()
+{
+    QVShape::init();
+    _image.reset();
+    _cachedData.reset();
+    _srcRect = QRectF();
+}
+
+QSizeF QVImage::imageSize() const
+{
+    return _image ? _pictureSize : QSizeF(0, 0);
+}
+
+double QVImage::documentZoom() const
+{
+    const QVShapeView *v = view();
+    return v ? v->zoom() : 0;
+}
+
+void QVImage::setImage(const std::optional<QImage> &image)
+{
+    _image = image && !image->isNull() ? image : std::nullopt;
+    _pictureSize = _image ? QSizeF(_image->size()) : QSizeF(0, 0);
+    _pdfData.reset();
+    _cachedData.reset();
+    setupCachingForZoom(documentZoom());
+}
+
+void QVImage::setImageWithData(const QByteArray &data)
+{
+    if (data.startsWith("%PDF")) {
+        setPDFData(data);
+        return;
+    }
+    QImage image;
+    if (!data.isEmpty())
+        image.loadFromData(data);
+    setImage(image.isNull() ? std::nullopt : std::optional<QImage>(image));
+}
+
+void QVImage::setPDFData(const QByteArray &data)
+{
+    setImage(std::nullopt);
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return;
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return;
+    const QSizeF points = page->pageSizeF();
+    if (!(points.width() >= 1 && points.height() >= 1) || !std::isfinite(points.width() * points.height()))
+        return;
+    // A page size comes from the file: cap the bitmap so that a huge page cannot exhaust memory.
+    const double scale = std::min(1.0, std::sqrt(MaxRenderPixels / (points.width() * points.height())));
+    // Rendering rounds each side up by a pixel at most.
+    const double cappedScale = scale < 1 ? scale * 0.999 : scale;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const QImage rendering = page->renderToImage(72.0 * cappedScale, 72.0 * cappedScale);
+    if (rendering.isNull())
+        return;
+    setImage(rendering);
+    _pictureSize = points;
+    _pdfData = data;
+}
+
+bool QVImage::isEPSFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"eps" || suffix == u"epsf" || suffix == u"epsi")
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "%!PS";
+}
+
+bool QVImage::refuseEPSFile(const QString &path)
+{
+    // EPS is a PostScript program; it is never run to draw a picture.
+    if (!isEPSFile(path))
+        return false;
+    ZQStatusReporter::alertUserToStatus(QStringLiteral("EPS pictures are not supported."), 1);
+    return true;
+}
+
+bool QVImage::replaceImageWithImageFromFile(const QString &path)
+{
+    if (refuseEPSFile(path))
+        return false;
+    const QByteArray suffix = QFileInfo(path).suffix().toUtf8();
+    if (!QImageReader::supportedImageFormats().contains(suffix))
+        return false;
+    QImage image(path);
+    if (image.isNull())
+        return false;
+    setImage(image);
+    repaint();
+    return true;
+}
+
+void QVImage::setSizeFromImage()
+{
+    setSize(imageSize());
+    _srcRect = QRectF();
+}
+
+QByteArray QVImage::imageData(bool png) const
+{
+    if (auto cached = cachedImageDataPNGFormat(png))
+        return *cached;
+    QByteArray bytes;
+    if (_image) {
+        QImage bitmap = _image->convertToFormat(png ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (defaultsFlag("use_srgb_colorspace"))
+            bitmap.convertToColorSpace(QColorSpace::SRgb);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, png ? "png" : "jpeg");
+        writer.setQuality(90);
+        if (!writer.write(bitmap))
+            bytes.clear();
+    }
+    if (!defaultsFlag("disable_imagedata_cache"))
+        setCachedImageData(bytes, png);
+    return bytes;
+}
+
+std::optional<QByteArray> QVImage::cachedImageDataPNGFormat(bool png) const
+{
+    if (_cachedData && _cacheIsPng == png)
+        return _cachedData;
+    return std::nullopt;
+}
+
+void QVImage::setCachedImageData(const QByteArray &data, bool isPNG) const
+{
+    _cachedData = data;
+    _cacheIsPng = isPNG;
+}
+
+void QVImage::setupCachingForZoom(double zoom)
+{
+    setImageCacheMode(zoom > 2.0 ? NeverCacheMode : DefaultCacheMode);
+}
+
+void QVImage::setImageCacheMode(int mode)
+{
+    _cacheMode = _rotation == 0 ? mode : NeverCacheMode;
+}
+
+void QVImage::recacheImage()
+{
+    // Qt keeps no rendering cache of its own for a QImage; nothing to drop.
+}
+
+void QVImage::setWithShape(const QVShape &shape)
+{
+    const auto *other = dynamic_cast<const QVImage *>(&shape);
+    if (!other) {
+        QVShape::setWithShape(shape);
+        return;
+    }
+    // The base copies container, geometry, colours (so the opacity), flags and lock.
+    QVShape::setWithShape(shape);
+    setImage(other->_image);
+    _pictureSize = other->_pictureSize;
+    _pdfData = other->_pdfData;
+    _srcRect = other->_srcRect;
+}
+
+void QVImage::setContainer(QVShapeContainer *container)
+{
+    QVShape::setContainer(container);
+    setupCachingForZoom(documentZoom());
+}
+
+void QVImage::setRotation(double degrees)
+{
+    QVShape::setRotation(degrees);
+    setupCachingForZoom(documentZoom());
+}
+
+void QVImage::flip(bool flag)
+{
+    QVShape::flip(flag);
+    recacheImage();
+}
+
+void QVImage::createPath()
+{
+    QVShape::createPath();
+    if (_path)
+        _path->setLineDash({}, 0);
+}
+
+// Cropping
+
+QRectF QVImage::getSourceRect()
+{
+    if (isNotCropped())
+        setSourceRectToImageSize();
+    return _srcRect;
+}
+
+void QVImage::setSourceRectToImageSize()
+{
+    const QSizeF s = imageSize();
+    setSourceRect(QRectF(0, 0, s.width(), s.height()));
+}
+
+void QVImage::setSourceRect(const QRectF &rect)
+{
+    if (isLocked())
+        return;
+    const QRectF old = _srcRect;
+    registerUndo([old](QVShape &shape) { static_cast<QVImage &>(shape).setSourceRect(old); });
+    _srcRect = rect;
+}
+
+void QVImage::replaceSourceRect(const QRectF &rect, int how)
+{
+    if (!_image)
+        return;
+    const QRectF o = _srcRect;
+    const QSizeF p = imageSize();
+    // Only the origin moves up to the picture's edge; the far edges are cut at its size.
+    double nx = std::max(rect.x(), 0.0), ny = std::max(rect.y(), 0.0);
+    double nw = rect.width(), nh = rect.height();
+    if (nx + nw > p.width())
+        nw = p.width() - nx;
+    if (ny + nh > p.height())
+        nh = p.height() - ny;
+    setSourceRect(QRectF(nx, ny, nw, nh));
+    const QRectF s = _srcRect;
+    double x = location().x(), y = location().y(), w = size().width(), h = size().height();
+    const double sx = safeRatio(w, o.width()), sy = safeRatio(h, o.height());
+    const double dx = s.x() - o.x(), dy = s.y() - o.y();
+    const double dw = s.width() - o.width(), dh = s.height() - o.height();
+    const bool moveX = how == 1 || how == 2 || how == 3;
+    const bool moveY = how == 1 || how == 4 || how == 6 || how == 10;
+    const bool growH = how == 3 || how == 5 || how == 8;
+    const bool growW = how == 6 || how == 7 || how == 8 || how == 9;
+    if (moveX && dx != 0)
+        x += dx * sx, w -= dx * sx;
+    if (how == 9 && dx != 0)
+        x += dx * sx;
+    if (moveY && dy != 0)
+        y += dy * sy, h -= dy * sy;
+    if (growH && dh != 0)
+        h += dh * sy;
+    if (growW && dw != 0)
+        w += dw * sx;
+    setLocation(QPointF(x, y));
+    setSize(QSizeF(w, h));
+}
+
+void QVImage::resetCropping()
+{
+    if (isNotCropped())
+        return;
+    const QSizeF p = imageSize();
+    const double w = safeRatio(size().width(), _srcRect.width()) * p.width();
+    const double h = safeRatio(size().height(), _srcRect.height()) * p.height();
+    setSourceRect(QRectF());
+    if (p.width() > 0 && p.height() > 0)
+        setSize(QSizeF(w, h));
+}
+
+QRectF QVImage::constrainRect(const QRectF &rect, bool constrain, int how) const
+{
+    if (!constrain || !_image)
+        return rect;
+    double a = _srcRect.width() > 0 && _srcRect.height() > 0
+                   ? _srcRect.width() / _srcRect.height()
+                   : safeRatio(imageSize().width(), imageSize().height());
+    if (a == 0)
+        a = 1;
+    QRectF r = rect;
+    if (how == 0 || (how != 1 && r.width() <= r.height()))
+        r.setHeight(r.width() / a);
+    else
+        r.setWidth(r.height() * a);
+    return r;
+}
+
+void QVImage::mouseDragged(const QPointF &point, bool constrain, QVShapeView *target)
+{
+    if (QVDragState::dragState() != 0 || !constrain || _rotation != 0 || !_image) {
+        QVShape::mouseDragged(point, constrain, target);
+        return;
+    }
+    QVDragState::setMouseWasDragged(true);
+    const QPointF snapped = target ? target->snapPoint(point) : point;
+    const QPointF delta = snapped - QVDragState::dragAnchor();
+    QVDragState::setDragAnchor(snapped);
+    if (_locked)
+        return;
+    // The picture follows the mouse in document points and stops at its own edges.
+    const QSizeF p = imageSize();
+    QRectF r = getSourceRect();
+    double x = std::max(r.x() - delta.x(), 0.0), y = std::max(r.y() - delta.y(), 0.0);
+    if (x + r.width() > p.width())
+        x = p.width() - r.width();
+    if (y + r.height() > p.height())
+        y = p.height() - r.height();
+    r.moveTo(x, y);
+    setSourceRect(r);
+    repaint();
+}
+
+double QVImage::widthRatio() const
+{
+    return safeRatio(size().width(), isNotCropped() ? imageSize().width() : _srcRect.width());
+}
+
+double QVImage::heightRatio() const
+{
+    return safeRatio(size().height(), isNotCropped() ? imageSize().height() : _srcRect.height());
+}
+
+QString QVImage::widthPercentString() const
+{
+    return percentText(widthRatio() * 100);
+}
+
+QString QVImage::heightPercentString() const
+{
+    return percentText(heightRatio() * 100);
+}
+
+QString QVImage::cropLeftString() const
+{
+    return QString::asprintf("%f", _srcRect.x());
+}
+
+QString QVImage::cropRightString() const
+{
+    return QString::asprintf("%f", _srcRect.x() + _srcRect.width());
+}
+
+QString QVImage::cropTopString() const
+{
+    return QString::asprintf("%f", _srcRect.y() + _srcRect.height());
+}
+
+QString QVImage::cropBottomString() const
+{
+    return QString::asprintf("%f", _srcRect.y());
+}
+
+QVariant QVImage::getObjectForKey(const QString &key) const
+{
+    const QVariant base = QVShape::getObjectForKey(key);
+    if (base.isValid())
+        return base;
+    if (key == u"scale_w")
+        return widthPercentString();
+    if (key == u"scale_h")
+        return heightPercentString();
+    if (key == u"crop_l")
+        return cropLeftString();
+    if (key == u"crop_r")
+        return cropRightString();
+    if (key == u"crop_t")
+        return cropTopString();
+    if (key == u"crop_b")
+        return cropBottomString();
+    return {};
+}
+
+bool QVImage::setObject(const QVariant &value, const QString &key)
+{
+    if (QVShape::setObject(value, key))
+        return true;
+    const bool scaleW = key == u"scale_w", scaleH = key == u"scale_h";
+    if (scaleW || scaleH) {
+        // Without a picture there is nothing to scale against.
+        if (!_image || isLocked())
+            return true;
+        const double p = QVDocumentWorldSpace::floatWithAnnotatedObject(value, false);
+        const QSizeF full = isNotCropped() ? imageSize() : _srcRect.size();
+        if (scaleW)
+            setSize(QSizeF(full.width() * p / 100, size().height()));
+        else
+            setSize(QSizeF(size().width(), full.height() * p / 100));
+        return true;
+    }
+    const bool crop = key == u"crop_l" || key == u"crop_r" || key == u"crop_t" || key == u"crop_b";
+    if (!crop)
+        return false;
+    if (!_image || isLocked())
+        return true;
+    bool ok = false;
+    float v = value.toFloat(&ok);
+    if (!ok)
+        v = float(QVDocumentWorldSpace::floatWithAnnotatedObject(value, false));
+    QRectF r = getSourceRect();
+    if (key == u"crop_l") {
+        const double d = v - r.x();
+        replaceSourceRect(QRectF(r.x() + d, r.y(), r.width() - d, r.height()), 9);
+    } else if (key == u"crop_r") {
+        r.setWidth(v - r.x());
+        replaceSourceRect(r, 7);
+    } else if (key == u"crop_t") {
+        r.setHeight(v - r.y());
+        replaceSourceRect(r, 5);
+    } else {
+        const double d = v - r.y();
+        replaceSourceRect(QRectF(r.x(), v, r.width(), r.height() - d), 10);
+    }
+    return true;
+}
+
+void QVImage::addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple)
+{
+    QVShape::addToInspectableProperties(properties, multiple);
+    properties.addSelectionProperty(widthPercentString(), QStringLiteral("scale_w"));
+    properties.addSelectionProperty(heightPercentString(), QStringLiteral("scale_h"));
+    properties.addSelectionProperty(cropLeftString(), QStringLiteral("crop_l"));
+    properties.addSelectionProperty(cropRightString(), QStringLiteral("crop_r"));
+    properties.addSelectionProperty(cropTopString(), QStringLiteral("crop_t"));
+    properties.addSelectionProperty(cropBottomString(), QStringLiteral("crop_b"));
+}
+
+// Persistence
+
+ZQXMLObjectPtr QVImage::xmlObject() const
+{
+    ZQXMLObjectPtr xml = QVShape::xmlObject();
+    xml->addChildWithIdent(QStringLiteral("img_alpha"), opacity());
+    // A shape without a picture keeps its frame in the file: it writes no picture element
+    // rather than an empty one that readers would turn down.
+    const bool preservePdf = defaultsFlag("qvx_preserve_pdf");
+    const bool noBitmap = preservePdf && defaultsFlag("qvx_pdf_images_no_bitmap");
+    if (_image && !(noBitmap && hasPDFRep())) {
+        const bool png = defaultsFlag("qvx_png_image_format");
+        xml->addChildWithIdent(QStringLiteral("img_data"), ZQBase64Codec::encodeDataAsBase64(imageData(png)));
+        xml->addChildWithIdent(QStringLiteral("img_data_type"), png ? "png" : "jpeg");
+    }
+    xml->addChildWithIdent(QStringLiteral("srect_x"), QString::asprintf("%f", _srcRect.x()));
+    xml->addChildWithIdent(QStringLiteral("srect_y"), QString::asprintf("%f", _srcRect.y()));
+    xml->addChildWithIdent(QStringLiteral("srect_w"), QString::asprintf("%f", _srcRect.width()));
+    xml->addChildWithIdent(QStringLiteral("srect_h"), QString::asprintf("%f", _srcRect.height()));
+    if (preservePdf && _pdfData)
+        xml->addChildWithIdent(QStringLiteral("pdf"), ZQBase64Codec::encodeDataAsBase64(*_pdfData));
+    const QSizeF s = imageSize();
+    if (s.width() != 0 && s.height() != 0) {
+        xml->addChildWithIdent(QStringLiteral("img_size_w"), QString::asprintf("%f", s.width()));
+        xml->addChildWithIdent(QStringLiteral("img_size_h"), QString::asprintf("%f", s.height()));
+    }
+    return xml;
+}
+
+void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    QVShape::initWithXMLObject(xml, container);
+    if (ZQXMLObjectPtr alpha = xml.oneForQuery(QStringLiteral("<shape><img_alpha>")))
+        setObject(double(alpha->floatData()), QStringLiteral("fl_trans"));
+    auto number = [&xml](const char *name) {
+        const ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(name)));
+        return node ? double(node->floatData()) : 0.0;
+    };
+    _srcRect = QRectF(number("srect_x"), number("srect_y"), number("srect_w"), number("srect_h"));
+    ZQXMLObjectPtr data = xml.oneForQuery(QStringLiteral("<shape><pdf>"));
+    if (!data)
+        data = xml.oneForQuery(QStringLiteral("<shape><img_data>"));
+    if (data) {
+        const std::optional<QByteArray> bytes =
+            ZQBase64Codec::decodeStringFromBase64(data->data().value_or(QString()));
+        if (!bytes || bytes->isEmpty()) {
+            _unreadable = true;
+            return;
+        }
+        setImageWithData(*bytes);
+    }
+    const double storedW = number("img_size_w"), storedH = number("img_size_h");
+    const QSizeF s = imageSize();
+    if (_image && storedW != 0 && storedH != 0 && (s.width() != storedW || s.height() != storedH)) {
+        const double sx = s.width() / storedW, sy = s.height() / storedH;
+        _srcRect =
+            QRectF(_srcRect.x() * sx, _srcRect.y() * sy, _srcRect.width() * sx, _srcRect.height() * sy);
+    }
+}
+
+void QVImage::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVShape::encodeWithCoder(coder);
+    // A PDF picture keeps its vector page whatever the setting.
+    const bool jpeg = defaultsFlag("qv_jpg_image_format") && !hasPDFRep();
+    coder.encodeBool(jpeg, QStringLiteral("jpeg_format"));
+    if (jpeg) {
+        coder.encodeObject(imageData(false), QStringLiteral("jpeg_data"));
+        coder.encodeDouble(imageSize().width(), QStringLiteral("img_size_w"));
+        coder.encodeDouble(imageSize().height(), QStringLiteral("img_size_h"));
+    } else if (_image) {
+        // The picture object form: the PDF bytes, or the bitmap's lossless PNG encoding.
+        coder.encodeObject(_pdfData ? *_pdfData : imageData(true), QStringLiteral("img"));
+    }
+    coder.encodeObject(opacity(), QStringLiteral("img_alpha"));
+    coder.encodeDouble(_srcRect.x(), QStringLiteral("srect_x"));
+    coder.encodeDouble(_srcRect.y(), QStringLiteral("srect_y"));
+    coder.encodeDouble(_srcRect.width(), QStringLiteral("srect_w"));
+    coder.encodeDouble(_srcRect.height(), QStringLiteral("srect_h"));
+}
+
+bool QVImage::initWithCoder(KeyedUnarchiver &coder)
+{
+    init();
+    if (!QVShape::initWithCoder(coder))
+        return false;
+    if (!coder.containsValueForKey(QStringLiteral("drawFl")))
+        setDrawFill(true);
+    const bool locked = isLocked();
+    setLocked(false);
+    double sx = 1, sy = 1;
+    const bool jpeg = coder.decodeBoolForKey(QStringLiteral("jpeg_format"));
+    const QString dataKey = jpeg ? QStringLiteral("jpeg_data") : QStringLiteral("img");
+    if (coder.containsValueForKey(dataKey)) {
+        const QByteArray bytes = coder.decodeDataForKey(dataKey);
+        setImageWithData(bytes);
+        if (!_image) {
+            qWarning("Image decode exception\n%s\n", "the stored picture is not a readable image");
+            return false;
+        }
+        if (jpeg) {
+            // Sizes of zero (an empty picture when written) leave the crop as stored.
+            const QSizeF s = imageSize();
+            sx = safeRatio(s.width(), coder.decodeDoubleForKey(QStringLiteral("img_size_w")));
+            sy = safeRatio(s.height(), coder.decodeDoubleForKey(QStringLiteral("img_size_h")));
+        }
+    }
+    if (coder.containsValueForKey(QStringLiteral("img_alpha")))
+        setObject(coder.decodeObjectForKey(QStringLiteral("img_alpha")), QStringLiteral("fl_trans"));
+    _srcRect = QRectF(coder.decodeDoubleForKey(QStringLiteral("srect_x")) * sx,
+                      coder.decodeDoubleForKey(QStringLiteral("srect_y")) * sy,
+                      coder.decodeDoubleForKey(QStringLiteral("srect_w")) * sx,
+                      coder.decodeDoubleForKey(QStringLiteral("srect_h")) * sy);
+    setLocked(locked);
+    return !coder.failed();
+}
+
+// Drawing
+
+double QVImage::opacity() const
+{
+    return _fillColor ? _fillColor->alphaComponent() : 1.0;
+}
+
+void QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
+{
+    if (!_drawFill || !_image)
+        return;
+    const QSizeF s = size();
+    const QPointF centre(_location.x() + s.width() / 2, _location.y() + s.height() / 2);
+    const QSizeF p = imageSize();
+    QRectF source(0, 0, p.width(), p.height());
+    if (applyCrop && !isNotCropped())
+        source = _srcRect;
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
+    painter.translate(centre);
+    if (_rotation != 0)
+        painter.rotate(isFlipped() ? _rotation : 360 - _rotation);
+    // Picture coordinates run y up from the lower-left corner; QImage rows run top down.
+    const double kx = _image->width() / p.width(), ky = _image->height() / p.height();
+    const QRectF pixels(source.x() * kx, (p.height() - source.y() - source.height()) * ky,
+                        source.width() * kx, source.height() * ky);
+    // The canvas's y axis runs up unless the view is flipped; draw the picture upright either way.
+    if (!isFlipped())
+        painter.scale(1, -1);
+    painter.drawImage(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), *_image, pixels);
+    painter.restore();
+}
+
+void QVImage::draw(QPainter &painter)
+{
+    drawPicture(painter, opacity(), true);
+}
+
+void QVImage::drawLighter(QPainter &painter, float lightness)
+{
+    // Dimmed pictures keep their crop and flip too; only the opacity is lowered.
+    drawPicture(painter, opacity() * lightness, true);
+}

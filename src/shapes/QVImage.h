@@ -1,0 +1,109 @@
+// QVImage: a picture placed on a plot. The frame (location, size) is where the picture is drawn;
+// the source rectangle crops it (zero = the whole picture); the fill alpha is its opacity and the
+// draw-fill flag shows or hides it. The stroke is never drawn.
+#pragma once
+
+#include "shapes/QVShape.h"
+
+#include <QByteArray>
+#include <QImage>
+
+class QVImage : public QVShape
+{
+public:
+    // Cache modes of the picture's rendering cache.
+    static constexpr int DefaultCacheMode = 0;
+    static constexpr int NeverCacheMode = 3;
+
+    QString className() const override { return QStringLiteral("QVImage"); }
+    std::shared_ptr<QVShape> newInstance() const override;
+    void init() override;
+
+    // The picture, one pixel per point; none when the shape has no picture.
+    const std::optional<QImage> &image() const { return _image; }
+    // Drops the encoded bytes and sets the cache mode for the document's zoom.
+    void setImage(const std::optional<QImage> &image);
+    // PNG, JPEG, TIFF or PDF bytes; none when the bytes are not a picture (EPS is not read).
+    void setImageWithData(const QByteArray &data);
+    // A PDF picture: its first page, kept as PDF bytes and drawn from a bitmap rendering at
+    // one pixel per point, capped at MaxRenderPixels. None when the page cannot be read.
+    void setPDFData(const QByteArray &data);
+    bool hasPDFRep() const { return _pdfData.has_value(); }
+    const std::optional<QByteArray> &pdfData() const { return _pdfData; }
+    static constexpr double MaxRenderPixels = 16.0 * 1024 * 1024;
+    // True for an EPS file (by extension or content); such pictures are not rendered.
+    static bool isEPSFile(const QString &path);
+    // Alerts the user and answers true for an EPS file; importers call it before loading.
+    static bool refuseEPSFile(const QString &path);
+    // False, and nothing changed, when the file is not a readable picture or is EPS.
+    bool replaceImageWithImageFromFile(const QString &path);
+    void setSizeFromImage();
+    QSizeF imageSize() const;
+
+    // Encoded picture: PNG or JPEG, cached unless "disable_imagedata_cache" is on.
+    QByteArray imageData(bool png) const;
+    std::optional<QByteArray> cachedImageDataPNGFormat(bool png) const;
+    void setCachedImageData(const QByteArray &data, bool isPNG) const;
+
+    int imageCacheMode() const { return _cacheMode; }
+    void setupCachingForZoom(double zoom);
+    void setImageCacheMode(int mode);
+    void recacheImage();
+
+    // Cropping and scaling (picture points, y up from the picture's lower-left corner).
+    bool isNotCropped() const { return _srcRect.isNull(); }
+    QRectF sourceRect() const { return _srcRect; }
+    QRectF getSourceRect();
+    void setSourceRectToImageSize();
+    void setSourceRect(const QRectF &rect);
+    void replaceSourceRect(const QRectF &rect, int how);
+    void resetCropping();
+    QString widthPercentString() const;
+    QString heightPercentString() const;
+    QString cropLeftString() const;
+    QString cropRightString() const;
+    QString cropTopString() const;
+    QString cropBottomString() const;
+
+    void setWithShape(const QVShape &shape) override;
+    void setContainer(QVShapeContainer *container) override;
+    void setRotation(double degrees) override;
+    void flip(bool flag) override;
+    void createPath() override;
+    bool addToPath(BezierPath &) const override { return false; }
+    QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
+    QRectF constrainRect(const QRectF &rect, bool constrain, int how) const override;
+    // Dragging the body with the constrain modifier pans the picture inside an unrotated frame.
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
+
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    ZQXMLObjectPtr xmlObject() const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // False after a stored picture that could not be decoded, so that readers skip the shape.
+    bool isNotEmptyObject() const override { return !_unreadable; }
+
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+
+private:
+    // Frame-to-picture ratios; 1 where the picture or source extent is zero.
+    double widthRatio() const;
+    double heightRatio() const;
+    double opacity() const;
+    void drawPicture(QPainter &painter, double opacity, bool applyCrop);
+    double documentZoom() const;
+
+    std::optional<QImage> _image;
+    std::optional<QByteArray> _pdfData;
+    QSizeF _pictureSize{0, 0}; // in points; a PDF rendering may have fewer pixels
+    mutable std::optional<QByteArray> _cachedData;
+    mutable bool _cacheIsPng = false;
+    QRectF _srcRect;
+    int _cacheMode = DefaultCacheMode;
+    bool _unreadable = false;
+};
