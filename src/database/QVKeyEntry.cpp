@@ -1,4 +1,5 @@
 #include "database/QVKeyEntry.h"
+#include "platform/VariantNumbers.h"
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKey.h"
@@ -29,21 +30,6 @@ bool isAngleKey(const QString &key)
     static const QStringList keys{"beam", "bm_w",  "bm_t",  "bm_x",  "bm_y",
                                   "abm",  "abm_w", "abm_t", "abm_x", "abm_y"};
     return keys.contains(key);
-}
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 std::shared_ptr<QVKind> kindOrMisc(const QVDatabaseManager &database, const QString &identifier, bool *found)
@@ -118,7 +104,7 @@ QVKeyEntryPtr QVKeyEntry::entryWithXMLObject(const ZQXMLObject &kentry, const QV
 QString QVKeyEntry::xmlDataStringForKey(const QString &key, const QVKeyDistanceConverter *converter) const
 {
     const QVariant value = m_dictionary.value(key);
-    if (converter && isNumber(value))
+    if (converter && isNumberVariant(value))
         return converter->rulerStringFromFloat(value.toDouble());
     return value.toString();
 }

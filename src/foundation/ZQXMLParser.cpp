@@ -1,5 +1,7 @@
 #include "foundation/ZQXMLParser.h"
 
+#include "foundation/ZQStringUtilities.h"
+
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
 #include "platform/TextEncoding.h"
@@ -810,24 +812,13 @@ QString ZQXMLParser::cleanTag(const QString &tag)
     return kept.size() == tag.size() ? tag : kept.toString();
 }
 
-int ZQXMLParser::decodeHexCharacter(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
 char32_t ZQXMLParser::decodeCharacter(QStringView text)
 {
     constexpr qint64 limit = 0x10FFFF;
     qint64 value = 0;
     if (!text.isEmpty() && (text[0] == u'x' || text[0] == u'X')) {
         for (qsizetype i = 1; i < text.size(); ++i) {
-            value = value * 16 + decodeHexCharacter(text[i].unicode());
+            value = value * 16 + ::decodeHexCharacter(text[i]);
             if (value > limit)
                 return 0;
         }

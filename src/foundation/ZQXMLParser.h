@@ -39,7 +39,6 @@ public:
     static QString decodeBytes(const QByteArray &data);
     static QString removeEOLFrom(const QString &text);
     static QString cleanTag(const QString &tag);
-    static int decodeHexCharacter(char16_t c);
     // The character a numeric reference names; 0 when it names none that text may hold
     // (NUL, a lone surrogate, beyond Unicode).
     static char32_t decodeCharacter(QStringView text);

@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "platform/VariantNumbers.h"
 
 #include "platform/Paths.h"
 
@@ -111,21 +112,6 @@ QSettings::Format jsonSettingsFormat()
     return format;
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The leading number of a text, as the platform reads numbers from strings ("12abc" is 12).
 double leadingNumber(const QString &text)
 {
@@ -159,7 +145,7 @@ double numberValue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1.0 : 0.0;
-    if (isNumber(v))
+    if (isNumberVariant(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::QString)
         return leadingNumber(v.toString());
@@ -330,7 +316,7 @@ std::optional<QString> UserDefaults::stringForKey(const QString &key) const
         return std::nullopt;
     if (value->typeId() == QMetaType::QString)
         return value->toString();
-    if (isNumber(*value))
+    if (isNumberVariant(*value))
         return value->typeId() == QMetaType::Double || value->typeId() == QMetaType::Float
                    ? QString::number(value->toDouble(), 'g', QLocale::FloatingPointShortest)
                    : value->toString();

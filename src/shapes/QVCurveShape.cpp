@@ -8,7 +8,7 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVLineStyles.h"
 #include "shapes/QVShapeContainer.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 
 #include <QTransform>
 

@@ -4,7 +4,7 @@
 
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
 
 #include <QPainter>

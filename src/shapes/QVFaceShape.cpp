@@ -6,7 +6,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeSectionLayer.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeLayer.h"
 
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVDragState.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
 
 #include <QBuffer>

@@ -7,7 +7,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeFactory.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 
 ZQXMLObjectPtr QVLineShape::xmlObject() const
 {

@@ -6,7 +6,7 @@
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeDocument.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 
 #include <charconv>
 #include <cmath>

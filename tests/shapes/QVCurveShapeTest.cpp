@@ -8,7 +8,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVCurveShape.h"
 #include "shapes/QVDragState.h"
-#include "shapes/QVShapeInspection.h"
+#include "shapes/QVShapeSelectionHooks.h"
 
 #include <gtest/gtest.h>
 
