@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,10 @@ public:
     virtual void createPathsForFieldStyles() = 0;
     // Answers true when nothing is left.
     virtual bool cullEmptyFields() = 0;
+    // The keys of the labels shown, in their order.
+    virtual QStringList allFieldKeys() const { return {}; }
+    // Shows a label for the key at its default placement; nothing when one is shown.
+    virtual void addFieldForKey(const QString &key) {}
 };
 
 // An instrument (QVLight).
@@ -43,6 +48,9 @@ public:
     virtual void setInitialValuesForNew(bool isNew) {}
     virtual void adjustForFileVersion(double version) {}
     virtual QVLabelsRole *fields() { return nullptr; }
+    // Whether the light's type has the key as a light information field of its mix type or
+    // as a key field.
+    virtual bool hasKey(const QString &key) const { return false; }
     // Drops the empty labels of the light's label set.
     virtual void cullEmptyLabels()
     {
