@@ -175,7 +175,7 @@ public:
     bool isCreating() const { return _isCreating; }
     void setIsCreating(bool creating) { _isCreating = creating; }
     bool isLocked() const { return _locked; }
-    void setLocked(bool locked) { _locked = locked; }
+    virtual void setLocked(bool locked) { _locked = locked; }
     virtual bool isEditable() const { return false; }
     virtual bool isPastable() const { return true; }
     virtual bool isGroupable() const { return true; }
