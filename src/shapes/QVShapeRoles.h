@@ -5,12 +5,21 @@
 // support answer none or do nothing by default.
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
+class QVFindContext;
+class QVFocusInfo;
+class QVKeyEntry;
 class QVShape;
 class QVShapeSectionLayer;
 
@@ -26,6 +35,45 @@ public:
     virtual QStringList allFieldKeys() const { return {}; }
     // Shows a label for the key at its default placement; nothing when one is shown.
     virtual void addFieldForKey(const QString &key) {}
+    // The first label showing the key, or none.
+    virtual std::shared_ptr<QVShape> fieldForKey(const QString &key) const { return nullptr; }
+};
+
+// The colour of the labels of one information key; lights, positions and groups answer it (fonts
+// and field styles are QVShape's own questions). Groups ask their members, first answer wins.
+class QVLabelStyleRole
+{
+public:
+    virtual ~QVLabelStyleRole() = default;
+    // Appends the label for the key, if there is one.
+    virtual void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) = 0;
+    virtual std::optional<Color> strokeColorForKey(const QString &key) const = 0;
+    virtual void changeStrokeColor(const std::optional<Color> &color, const QString &key) = 0;
+};
+
+// Answers the find panel: true when the object matches; it also replaces when the context asks.
+class QVFindableRole
+{
+public:
+    virtual ~QVFindableRole() = default;
+    virtual bool isFoundUsingContext(QVFindContext &context) = 0;
+};
+
+// Title blocks and document-information labels redraw with the changed document information.
+class QVDocumentInfoRole
+{
+public:
+    virtual ~QVDocumentInfoRole() = default;
+    virtual void documentInfoChanged() = 0;
+};
+
+// A picture that keeps an alternate bitmap for drawing a PDF picture quickly: dropped while the
+// document's full PDF quality is on, made again when it is off.
+class QVAlternateImageRole
+{
+public:
+    virtual ~QVAlternateImageRole() = default;
+    virtual void updateAltImage() = 0;
 };
 
 // An instrument (QVLight).
@@ -62,6 +110,59 @@ public:
         if (QVLabelsRole *labels = fields())
             labels->createPathsForFieldStyles();
     }
+
+    // Links. Setting the position link registers nothing.
+    virtual void setPosition(QVShape *position) {}
+    // The owner light of a device light, or none.
+    virtual QVShape *owner() const { return nullptr; }
+    virtual void setOwner(QVShape *owner) {}
+    // The value held in the light's own information, without the instrument type's fallback.
+    virtual QString storedInfoForKey(const QString &key) const { return infoForKey(key); }
+    // Stores straight into the light's own information: no undo, no label update.
+    virtual void storeInfo(const QString &value, const QString &key) {}
+    // The undoable setter, updating the label of the key.
+    virtual void setInfo(const QString &value, const QString &key) {}
+    virtual QVKeyEntry *keyEntry() const { return nullptr; }
+    // Finds the position under the light by its bounds and "hang" (QVLayer::getPositionForRect).
+    virtual void connectPosition() {}
+    // Resolves the "owner" information to the owner light (QVLayer::lightForID).
+    virtual void connectOwner() {}
+    virtual void updatedKeyEntry(QVKeyEntry *entry) {}
+    // Copies the position's name into "hang" when it is the light's position.
+    virtual void updatePosition(QVShape *position) {}
+    virtual void setDeviceValue(const QVariant &value, const QString &key) {}
+
+    // Focus points
+    virtual bool isFocusPointAndUseEquals(const QString &use) const { return false; }
+    virtual void updateFocusInfoIfUseEquals(const QVFocusInfo &info) {}
+    virtual void translateFocusByX(double dx, double dy, double scale) {}
+    // The focus point and the instrument's location, as plan points.
+    virtual QPointF focusForBeam() const { return {}; }
+    virtual QPointF locationForBeam() const { return {}; }
+
+    // The hanging order of auto-arrange: lights whose position stands later in the list first
+    // (a position not in the list counts as the latest), then by unit number ascending, numbers
+    // before other texts. Negative when this light sorts first.
+    virtual int compareToQVLight(const QVLightRole &other, const QList<const QVShape *> &positions) const
+    {
+        const auto rank = [&positions](const QVLightRole &light) {
+            const qsizetype at = positions.indexOf(light.position());
+            return at < 0 ? positions.size() : at;
+        };
+        const qsizetype mine = rank(*this), theirs = rank(other);
+        if (mine != theirs)
+            return mine > theirs ? -1 : 1;
+        const QString a = infoForKey(QStringLiteral("num")), b = other.infoForKey(QStringLiteral("num"));
+        bool aNumber = false, bNumber = false;
+        const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
+        aNumber = aNumber && !std::isnan(x);
+        bNumber = bNumber && !std::isnan(y);
+        if (aNumber != bNumber)
+            return aNumber ? -1 : 1;
+        if (aNumber)
+            return x < y ? -1 : (y < x ? 1 : 0);
+        return a.compare(b);
+    }
 };
 
 // A hanging position (QVPosition, path positions included).
@@ -74,6 +175,8 @@ public:
     virtual QVLabelsRole *fields() { return nullptr; }
     // Hangs the lights whose location matches the position.
     virtual void updateLightsByMatchingLocation() {}
+    // Renumbers the position's lights along it, when it is set to number.
+    virtual void autoNumber() {}
     virtual void cullEmptyLabels()
     {
         if (QVLabelsRole *labels = fields())
