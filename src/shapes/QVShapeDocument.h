@@ -29,4 +29,8 @@ public:
     virtual QList<const QVShape *> shapes() const { return {}; }
     // The scripting list "lines": the document's line shapes.
     virtual QList<const QVShape *> lines() const { return {}; }
+    // The plan canvas's reshape-paths toggle: handle drags on pictures crop them.
+    virtual bool reshapePathMode() const { return false; }
+    // The view setting that draws PDF pictures from their pages instead of a screen bitmap.
+    virtual bool fullPDFQuality() const { return false; }
 };

@@ -5,10 +5,14 @@
 // support answer none or do nothing by default.
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class QVShape;
 class QVShapeSectionLayer;
@@ -21,6 +25,35 @@ public:
     virtual void createPathsForFieldStyles() = 0;
     // Answers true when nothing is left.
     virtual bool cullEmptyFields() = 0;
+};
+
+// A shape whose information labels take requests by key (lights, positions, and groups,
+// which pass them on). Groups send these only to members that adopt the role. Label-location
+// stores are those copyInfoLocationsTo fills.
+class QVInfoLabelsOwnerRole
+{
+public:
+    virtual ~QVInfoLabelsOwnerRole() = default;
+    // Appends the label showing the key, when there is one.
+    virtual void addInfoFieldForKey(const QString &key, QList<QVShape *> &list) {}
+    // The colour of the label for the key; none without such a label.
+    virtual std::optional<Color> strokeColorForKey(const QString &key) const { return std::nullopt; }
+    virtual void changeStrokeColor(const std::optional<Color> &color, const QString &key) {}
+    virtual void resetDefaultInfoLocations() {}
+    virtual void setDefaultInfoLocationForKey(const QString &key) {}
+    // Places the label of one key from a label-location store.
+    virtual void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) {}
+};
+
+// A shape with a focus (instruments), copied and pasted through a focus record.
+class QVFocusRole
+{
+public:
+    virtual ~QVFocusRole() = default;
+    virtual void copyFocusInfoTo(QVariantMap &focus) const = 0;
+    virtual void setFocusInfoWith(const QVariantMap &focus) = 0;
+    // how: bit 0 mirrors the offset in x, bit 1 in y.
+    virtual void setFocusDeltaWith(const QVariantMap &focus, int how) = 0;
 };
 
 // An instrument (QVLight).
