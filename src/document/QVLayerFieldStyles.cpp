@@ -15,10 +15,10 @@ namespace
 // them itself is asked through its members.
 template <class Result>
 std::optional<Result> firstLabelAnswer(const QVShapeList &objects,
-                                       const std::function<std::optional<Result>(QVLabelStyleRole &)> &ask)
+                                       const std::function<std::optional<Result>(QVInfoLabelsOwnerRole &)> &ask)
 {
     for (const QVShapeRef &object : objects) {
-        if (auto *role = dynamic_cast<QVLabelStyleRole *>(object.get())) {
+        if (auto *role = dynamic_cast<QVInfoLabelsOwnerRole *>(object.get())) {
             if (std::optional<Result> answer = ask(*role))
                 return answer;
         } else if (const auto *group = dynamic_cast<const QVGroupRole *>(object.get())) {
@@ -29,10 +29,10 @@ std::optional<Result> firstLabelAnswer(const QVShapeList &objects,
     return std::nullopt;
 }
 
-void forEachLabelStyle(const QVShapeList &objects, const std::function<void(QVLabelStyleRole &)> &action)
+void forEachLabelStyle(const QVShapeList &objects, const std::function<void(QVInfoLabelsOwnerRole &)> &action)
 {
     for (const QVShapeRef &object : objects) {
-        if (auto *role = dynamic_cast<QVLabelStyleRole *>(object.get()))
+        if (auto *role = dynamic_cast<QVInfoLabelsOwnerRole *>(object.get()))
             action(*role);
         else if (const auto *group = dynamic_cast<const QVGroupRole *>(object.get()))
             forEachLabelStyle(group->groupObjects(), action);
@@ -51,19 +51,19 @@ template <class Action> void forEachImage(const QVShapeList &objects, Action act
 
 void QVLayer::addInfoFieldForKey(const QString &key, QVShapeList &toArray) const
 {
-    forEachLabelStyle(_objects, [&](QVLabelStyleRole &role) { role.addInfoFieldForKey(key, toArray); });
+    forEachLabelStyle(_objects, [&](QVInfoLabelsOwnerRole &role) { role.addInfoFieldForKey(key, toArray); });
 }
 
 std::optional<Color> QVLayer::strokeColorForKey(const QString &key) const
 {
     return firstLabelAnswer<Color>(_objects,
-                                   [&key](QVLabelStyleRole &role) { return role.strokeColorForKey(key); });
+                                   [&key](QVInfoLabelsOwnerRole &role) { return role.strokeColorForKey(key); });
 }
 
 void QVLayer::changeStrokeColor(const std::optional<Color> &color, const QString &forKey)
 {
     forEachLabelStyle(QVShapeList(_objects),
-                      [&](QVLabelStyleRole &role) { role.changeStrokeColor(color, forKey); });
+                      [&](QVInfoLabelsOwnerRole &role) { role.changeStrokeColor(color, forKey); });
 }
 
 std::optional<QFont> QVLayer::fontForKey(const QString &key) const

@@ -98,7 +98,7 @@ public:
     // Inspector hooks
     virtual void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple);
     virtual void addToSingularInspectableProperties(QVShapeSelectionProperties &properties) {}
-    void getSelectionProperty(QVShapeSelectionProperty &property) const;
+    virtual void getSelectionProperty(QVShapeSelectionProperty &property) const;
     // Applies one property as an undoable step named after the key.
     void setWithSelectionProperty(const QVShapeSelectionProperty &property);
     // Information fields: instruments, positions, groups and text fields fill these in.

@@ -31,7 +31,8 @@ public:
     // The scripting list "lines": the document's line shapes.
     virtual QList<const QVShape *> lines() const { return {}; }
 
-    // The document's reshape-path mode: path shapes show a handle on every point.
+    // The document's reshape-path mode: path shapes show a handle on every point and handle drags
+    // on pictures crop them.
     virtual bool reshapePathMode() const { return false; }
     // The view settings' option: a click on a label selects its owner, the alternate click the
     // label.
@@ -40,4 +41,6 @@ public:
     // members). False when the document cannot reach its layers, so that the caller applies the
     // change where it can.
     virtual bool changeFont(const QFont &font, const QString &key) { return false; }
+    // The view setting that draws PDF pictures from their pages instead of a screen bitmap.
+    virtual bool fullPDFQuality() const { return false; }
 };

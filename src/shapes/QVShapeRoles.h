@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <cmath>
 #include <memory>
@@ -39,18 +40,6 @@ public:
     virtual std::shared_ptr<QVShape> fieldForKey(const QString &key) const { return nullptr; }
 };
 
-// The colour of the labels of one information key; lights, positions and groups answer it (fonts
-// and field styles are QVShape's own questions). Groups ask their members, first answer wins.
-class QVLabelStyleRole
-{
-public:
-    virtual ~QVLabelStyleRole() = default;
-    // Appends the label for the key, if there is one.
-    virtual void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) = 0;
-    virtual std::optional<Color> strokeColorForKey(const QString &key) const = 0;
-    virtual void changeStrokeColor(const std::optional<Color> &color, const QString &key) = 0;
-};
-
 // Answers the find panel: true when the object matches; it also replaces when the context asks.
 class QVFindableRole
 {
@@ -74,6 +63,35 @@ class QVAlternateImageRole
 public:
     virtual ~QVAlternateImageRole() = default;
     virtual void updateAltImage() = 0;
+};
+
+// A shape whose information labels take requests by key (lights, positions, and groups,
+// which pass them on). Groups send these only to members that adopt the role. Label-location
+// stores are those copyInfoLocationsTo fills.
+class QVInfoLabelsOwnerRole
+{
+public:
+    virtual ~QVInfoLabelsOwnerRole() = default;
+    // Appends the label showing the key, when there is one.
+    virtual void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) {}
+    // The colour of the label for the key; none without such a label.
+    virtual std::optional<Color> strokeColorForKey(const QString &key) const { return std::nullopt; }
+    virtual void changeStrokeColor(const std::optional<Color> &color, const QString &key) {}
+    virtual void resetDefaultInfoLocations() {}
+    virtual void setDefaultInfoLocationForKey(const QString &key) {}
+    // Places the label of one key from a label-location store.
+    virtual void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) {}
+};
+
+// A shape with a focus (instruments), copied and pasted through a focus record.
+class QVFocusRole
+{
+public:
+    virtual ~QVFocusRole() = default;
+    virtual void copyFocusInfoTo(QVariantMap &focus) const = 0;
+    virtual void setFocusInfoWith(const QVariantMap &focus) = 0;
+    // how: bit 0 mirrors the offset in x, bit 1 in y.
+    virtual void setFocusDeltaWith(const QVariantMap &focus, int how) = 0;
 };
 
 // An instrument (QVLight).

@@ -13,7 +13,7 @@
 namespace
 {
 // A light with label colours and styles by key.
-class StyledLight : public FakeLight, public QVLabelStyleRole
+class StyledLight : public FakeLight, public QVInfoLabelsOwnerRole
 {
 public:
     QHash<QString, Color> colors;
