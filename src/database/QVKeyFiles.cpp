@@ -140,11 +140,16 @@ void QVKey::showSaveKeySheetModalForWindow(QObject *window, const QString &defau
     const auto result = Dialogs::shared().runSavePanel(request, window);
     if (!result || result->path.isEmpty())
         return;
+    // The file gets the chosen format's extension, as a save panel limited to that type gives;
+    // a name kept with some other extension would otherwise save nothing or the wrong thing.
     QString path = result->path;
-    // A name typed with some other extension would otherwise save nothing.
     const QString type = exportFileTypeForIndex(result->formatIndex);
-    if (QFileInfo(path).suffix() != type)
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != type) {
+        if (QStringList{KeyType, ColorsType, GobosType, FramesType, LampsType}.contains(suffix))
+            path.chop(suffix.size() + 1);
         path += QLatin1Char('.') + type;
+    }
     saveToFile(path, window, result->formatIndex);
 }
 

@@ -146,6 +146,8 @@ TEST_F(QVKeyFilesTest, EntriesExportLeavesOutTheLibraries)
     // A name typed with another extension still saves, in the chosen format.
     dialogs.answerSavePanel(SavePanelResult{path("lamps.txt"), QVKey::ExportLamps});
     key->showSaveKeySheetModalForWindow(nullptr, "untitled.qvkey");
+    dialogs.answerSavePanel(SavePanelResult{path("untitled.qvkey"), QVKey::ExportColors});
+    key->showSaveKeySheetModalForWindow(nullptr, "untitled.qvkey");
 
     const QByteArray full = readFile(path("full.qvkey"));
     const QByteArray entries = readFile(path("entries.qvkey"));
@@ -156,6 +158,8 @@ TEST_F(QVKeyFilesTest, EntriesExportLeavesOutTheLibraries)
     EXPECT_FALSE(entries.contains("<lamps>"));
     EXPECT_FALSE(entries.contains("<qvdb>"));
     EXPECT_EQ(readFile(path("lamps.txt.qvlamps")), "575=HPL575");
+    EXPECT_TRUE(readFile(path("untitled.qvcolors")).contains("<color_library"));
+    EXPECT_FALSE(QFile::exists(path("untitled.qvkey")));
     EXPECT_TRUE(dialogs.alerts().isEmpty());
 
     // What was exported reads back as the same key.
