@@ -118,6 +118,11 @@ TEST_F(QVDimensionLineTest, TurningAndMirroringCarryTheLabel)
     EXPECT_EQ(line->label()->rotation(), 90);
     line->setLocked(false);
 
+    // Flipping the world takes the label along with the line.
+    const QPointF before = line->label()->referencePoint();
+    line->flip(true);
+    EXPECT_NEAR(line->label()->referencePoint().y(), layer.space->flipY(before.y()), 1e-6);
+
     struct Case {
         double rotation;
         double mirrored;
