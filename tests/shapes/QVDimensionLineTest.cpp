@@ -255,6 +255,11 @@ TEST_F(QVDimensionLineTest, LabelTravelsInXMLAndArchivesAndCopies)
     EXPECT_EQ(unarchived->label()->text(), line->label()->text());
     EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(unarchived)), data);
 
+    // Damaged archives fail cleanly.
+    for (qsizetype cut = 1; cut < data->size(); cut += 11)
+        KeyedUnarchiver::unarchivedObjectOfClass<QVShape>(data->left(cut),
+                                                          QVShapeFactory::archiveAllowList());
+
     auto copy = std::dynamic_pointer_cast<QVDimensionLine>(line->copy());
     ASSERT_TRUE(copy && copy->label());
     EXPECT_NE(copy->label(), line->label());
