@@ -132,6 +132,13 @@ void QVDimensionLine::offsetLocationByX(double dx, double dy)
         _label->offsetLocationByX(dx, dy);
 }
 
+void QVDimensionLine::flip(bool flag)
+{
+    QVLineShape::flip(flag);
+    if (_label)
+        _label->flip(flag);
+}
+
 void QVDimensionLine::mirrorAboutX(double x)
 {
     QVLineShape::mirrorAboutX(x);

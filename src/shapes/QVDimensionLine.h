@@ -41,6 +41,8 @@ public:
     void setDirection(double degrees) override;
     void setRotation(double degrees) override;
     void offsetLocationByX(double dx, double dy) override;
+    // Flipping the world takes the label along.
+    void flip(bool flag) override;
     void mirrorAboutX(double x) override;
     void mirrorAboutY(double y) override;
     void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;

@@ -15,6 +15,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -126,47 +127,38 @@ BezierPath QVPathShape::pathFromXMLObject(const ZQXMLObject &xml, const QString 
 {
     BezierPath path;
     QPointF subpathStart(0, 0);
+    // A line back to the subpath's start waits: when a close follows, it was the close's
+    // stand-in and the close alone comes back.
+    std::optional<QPointF> pendingReturn;
+    const auto flush = [&] {
+        if (pendingReturn)
+            path.lineToPoint(*pendingReturn);
+        pendingReturn.reset();
+    };
     for (const ZQXMLObjectPtr &e : xml.allForQuery(query)) {
         const ZQXMLObjectPtr t = e->oneForQuery(QStringLiteral("<e><t>"));
         const QString kind = t ? t->data().value_or(QString()) : QString();
         const QPointF p(coordinate(*e, "x"), coordinate(*e, "y"));
         if (kind == u"mv") {
+            flush();
             path.moveToPoint(p);
             subpathStart = p;
         } else if (kind == u"ln") {
-            path.lineToPoint(p);
+            flush();
+            if (p == subpathStart)
+                pendingReturn = p;
+            else
+                path.lineToPoint(p);
         } else if (kind == u"cr") {
+            flush();
             path.curveToPoint(p, QPointF(coordinate(*e, "cx"), coordinate(*e, "cy")),
                               QPointF(coordinate(*e, "dx"), coordinate(*e, "dy")));
         } else if (kind == u"cl") {
-            // The line written in the close's place goes: the close draws it again.
-            const qsizetype count = path.elementCount();
-            QPointF last[3];
-            if (count > 0 && path.elementAtIndex(count - 1, last) == BezierPath::LineToElement &&
-                last[0] == subpathStart) {
-                BezierPath trimmed;
-                for (qsizetype i = 0; i + 1 < count; ++i) {
-                    QPointF points[3];
-                    switch (path.elementAtIndex(i, points)) {
-                    case BezierPath::MoveToElement:
-                        trimmed.moveToPoint(points[0]);
-                        break;
-                    case BezierPath::LineToElement:
-                        trimmed.lineToPoint(points[0]);
-                        break;
-                    case BezierPath::CurveToElement:
-                        trimmed.curveToPoint(points[2], points[0], points[1]);
-                        break;
-                    case BezierPath::ClosePathElement:
-                        trimmed.closePath();
-                        break;
-                    }
-                }
-                path = trimmed;
-            }
+            pendingReturn.reset();
             path.closePath();
         }
     }
+    flush();
     return path;
 }
 

@@ -25,16 +25,8 @@ std::shared_ptr<QVShape> QVDimensionTextField::newInstance() const
 
 void QVDimensionTextField::initWithDefaults()
 {
-    QVShape::init();
-    _isCreating = false;
-    _editing = false;
-    _attributes = QVariantMap();
-    setDrawStroke(true);
-    setDrawFill(true);
-    setDefaultColors();
-    _text = QString();
-    (*_attributes)[kFontAttribute] = labelFontOfSize(kLabelFontSize);
-    _alignment = AlignCenter;
+    // Not the text tool's defaults: every length label starts alike.
+    initForCodeWithFontSize(kLabelFontSize);
 }
 
 QVShapeLayer *QVDimensionTextField::layer() const

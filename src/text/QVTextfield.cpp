@@ -54,6 +54,11 @@ void QVTextfield::init()
 
 void QVTextfield::initForAlgorithm()
 {
+    initForCodeWithFontSize(kDefaultFontSize);
+}
+
+void QVTextfield::initForCodeWithFontSize(double pointSize)
+{
     QVShape::init();
     _isCreating = false;
     _editing = false;
@@ -62,7 +67,7 @@ void QVTextfield::initForAlgorithm()
     setDrawFill(true);
     setDefaultColors();
     _text = QString();
-    (*_attributes)[kFontAttribute] = labelFontOfSize(kDefaultFontSize);
+    (*_attributes)[kFontAttribute] = labelFontOfSize(pointSize);
     _alignment = AlignCenter;
 }
 

@@ -125,6 +125,9 @@ public:
 protected:
     // The box, unrotated, from location and size.
     QRectF box() const { return QRectF(location(), size()); }
+    // Creating and editing off, shown text and background in the default colours, an empty
+    // text in the label font of that size, centred.
+    void initForCodeWithFontSize(double pointSize);
     // Font and colour from the attributes, for measuring and drawing.
     static QFont fontFromAttributes(const QVariantMap &attributes);
 

@@ -118,6 +118,11 @@ TEST_F(QVDimensionLineTest, TurningAndMirroringCarryTheLabel)
     EXPECT_EQ(line->label()->rotation(), 90);
     line->setLocked(false);
 
+    // Flipping the world takes the label along with the line.
+    const QPointF before = line->label()->referencePoint();
+    line->flip(true);
+    EXPECT_NEAR(line->label()->referencePoint().y(), layer.space->flipY(before.y()), 1e-6);
+
     struct Case {
         double rotation;
         double mirrored;
@@ -249,6 +254,11 @@ TEST_F(QVDimensionLineTest, LabelTravelsInXMLAndArchivesAndCopies)
     EXPECT_EQ(unarchived->label()->line(), unarchived.get());
     EXPECT_EQ(unarchived->label()->text(), line->label()->text());
     EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(unarchived)), data);
+
+    // Damaged archives fail cleanly.
+    for (qsizetype cut = 1; cut < data->size(); cut += 11)
+        KeyedUnarchiver::unarchivedObjectOfClass<QVShape>(data->left(cut),
+                                                          QVShapeFactory::archiveAllowList());
 
     auto copy = std::dynamic_pointer_cast<QVDimensionLine>(line->copy());
     ASSERT_TRUE(copy && copy->label());

@@ -8,6 +8,7 @@
 #include "shapes/QVCurveShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVPathShape.h"
+#include "shapes/QVShapeFactory.h"
 #include "text/QVTextfield.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ protected:
 
     void SetUp() override
     {
+        QVShapeFactory::registerShapeClasses();
         Dialogs::setShared(&dialogs);
         layer.undo.setGroupsByEvent(false);
     }
@@ -186,17 +188,14 @@ TEST_F(QVPathConversionsTest, ConvertedShapeOwnsItsPath)
 TEST_F(QVPathConversionsTest, ClosedTriangleBreaksIntoThreeLinesOnTop)
 {
     BezierPath triangle;
+    triangle.lineToPoint(QPointF(5, 5)); // before any move: makes nothing
     triangle.moveToPoint(QPointF(0, 0));
     triangle.lineToPoint(QPointF(100, 0));
-    triangle.curveToPoint(QPointF(50, 80), QPointF(100, 40), QPointF(80, 80));
+    triangle.lineToPoint(QPointF(50, 80));
     triangle.closePath();
-    // A line before any move makes nothing.
-    BezierPath stray;
-    stray.lineToPoint(QPointF(5, 5));
-    stray.appendBezierPath(triangle);
     auto path = std::make_shared<QVPathShape>();
     path->init();
-    path->setPath(stray);
+    path->setPath(triangle);
     path->setStrokeWidth(3);
     auto under = add(makeRect(QRectF(0, 0, 1, 1)));
     add(path);
@@ -205,20 +204,34 @@ TEST_F(QVPathConversionsTest, ClosedTriangleBreaksIntoThreeLinesOnTop)
     const auto pieces = path->convertPathToShapes();
     ASSERT_EQ(pieces.size(), 3);
     EXPECT_EQ(indexOf(path), NotFound);
+    EXPECT_EQ(indexOf(under), 0);
     ASSERT_EQ(layer.list.objects.size(), 5u);
+    const QList<QPair<QPointF, QPointF>> ends = {
+        {{0, 0}, {100, 0}}, {{100, 0}, {50, 80}}, {{50, 80}, {0, 0}}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(layer.list.objects[size_t(2 + i)], pieces[i]);
-        EXPECT_EQ(pieces[i]->strokeWidth(), 3);
+        auto line = std::dynamic_pointer_cast<QVLineShape>(pieces[i]);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->className(), QStringLiteral("QVLineShape"));
+        EXPECT_EQ(line->start(), ends[i].first);
+        EXPECT_EQ(line->end(), ends[i].second);
+        EXPECT_EQ(line->strokeWidth(), 3);
     }
-    auto first = std::dynamic_pointer_cast<QVLineShape>(pieces[0]);
-    auto curve = std::dynamic_pointer_cast<QVCurveShape>(pieces[1]);
-    auto last = std::dynamic_pointer_cast<QVLineShape>(pieces[2]);
-    ASSERT_TRUE(first && curve && last);
-    EXPECT_EQ(first->end(), QPointF(100, 0));
-    EXPECT_EQ(curve->start(), QPointF(100, 0));
+
+    // A curve element becomes a curve shape with the element's control points.
+    BezierPath bow;
+    bow.moveToPoint(QPointF(0, 0));
+    bow.curveToPoint(QPointF(50, 80), QPointF(100, 40), QPointF(80, 80));
+    auto bent = std::make_shared<QVPathShape>();
+    bent->init();
+    bent->setPath(bow);
+    add(bent);
+    const auto curves = bent->convertPathToShapes();
+    ASSERT_EQ(curves.size(), 1);
+    auto curve = std::dynamic_pointer_cast<QVCurveShape>(curves.front());
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->start(), QPointF(0, 0));
     EXPECT_EQ(curve->controlOne(), QPointF(100, 40));
+    EXPECT_EQ(curve->controlTwo(), QPointF(80, 80));
     EXPECT_EQ(curve->end(), QPointF(50, 80));
-    EXPECT_EQ(last->start(), QPointF(50, 80));
-    EXPECT_EQ(last->end(), QPointF(0, 0));
-    EXPECT_EQ(indexOf(under), 0);
 }

@@ -365,3 +365,18 @@ TEST_F(QVPathShapeTest, DrawsFillAndStroke)
     EXPECT_EQ(image.pixelColor(10, 30), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
 }
+
+TEST_F(QVPathShapeTest, TruncatedElementsReadWithoutHarm)
+{
+    auto path = shape(mixedPath());
+    const QString text = path->xmlObject()->xmlString();
+    for (qsizetype cut = 1; cut < text.size(); cut += 7) {
+        const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text.left(cut));
+        if (!xml)
+            continue;
+        if (auto read = QVShape::shapeWithXMLObject(*xml, &layer)) {
+            ASSERT_TRUE(read->path());
+            EXPECT_LE(read->path()->elementCount(), 5);
+        }
+    }
+}
