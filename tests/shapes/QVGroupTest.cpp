@@ -193,12 +193,15 @@ TEST(QVGroupTest, UngroupPutsMembersWhereTheGroupWasAndUndoRestoresIt)
     for (const auto &shape : ShapeList{p, q, group})
         layer.addObject(shape);
     layer.undo.removeAllActions();
+    layer.operations.clear();
 
     layer.undo.beginUndoGrouping();
     group->ungroupInView(nullptr);
     layer.undo.endUndoGrouping();
     EXPECT_EQ(layer.list.objects, (ShapeList{p, q, x, y}));
     EXPECT_EQ(x->container(), &layer);
+    // The group leaves inside the layer's group operation.
+    EXPECT_EQ(layer.operations, (QStringList{"begin", "remove", "end"}));
 
     layer.undo.undo();
     EXPECT_EQ(layer.list.objects, (ShapeList{p, q, group}));
