@@ -11,11 +11,6 @@ namespace
 
 using ShapeList = QVGroup::ShapeList;
 
-qint64 indexIn(const FakeLayer &layer, const QVShape *shape)
-{
-    return layer.list.indexIn(shape);
-}
-
 // One element to a line, as plot files are written.
 QString lined(QString text)
 {
