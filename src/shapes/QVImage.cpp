@@ -241,11 +241,22 @@ bool QVImage::loadPictureFromFile(const QString &path)
     decoded.setImageWithData(bytes);
     if (!decoded.hasPicture())
         return false;
-    _image = decoded._image;
-    _pdf = decoded._pdf;
-    _pictureSize = decoded._pictureSize;
-    pictureChanged();
+    takePictureFrom(decoded);
     return true;
+}
+
+void QVImage::takePictureFrom(const QVImage &other)
+{
+    // The picture, its encoding and its screen bitmap are shared, not made again.
+    _image = other._image;
+    _pdf = other._pdf;
+    _pictureSize = other._pictureSize;
+    _cachedData = other._cachedData;
+    _cacheIsPng = other._cacheIsPng;
+    _altImage = other._altImage;
+    _pageRendering.reset();
+    setupCachingForZoom(documentZoom());
+    updateAltImage();
 }
 
 std::shared_ptr<QVImage> QVImage::imageWithContentsOfFile(const QString &path)
@@ -334,16 +345,7 @@ void QVImage::setWithShape(const QVShape &shape)
     }
     // The base copies container, geometry, colours (so the opacity), flags and lock.
     QVShape::setWithShape(shape);
-    // The picture, its encoding and its screen bitmap are shared, not made again.
-    _image = other->_image;
-    _pdf = other->_pdf;
-    _pictureSize = other->_pictureSize;
-    _cachedData = other->_cachedData;
-    _cacheIsPng = other->_cacheIsPng;
-    _altImage = other->_altImage;
-    _pageRendering.reset();
-    setupCachingForZoom(documentZoom());
-    updateAltImage();
+    takePictureFrom(*other);
     _srcRect = other->_srcRect;
 }
 

@@ -126,6 +126,8 @@ private:
     double documentZoom() const;
     bool fullPDFQuality() const;
     void pictureChanged();
+    // Shares another image's picture, encoding and screen bitmap.
+    void takePictureFrom(const QVImage &other);
     bool loadPictureFromFile(const QString &path);
     // The page at scale pixels per point (fewer when capped); a null image without a page.
     QImage renderPage(double scale) const;
