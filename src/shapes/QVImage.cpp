@@ -171,9 +171,9 @@ QImage QVImage::renderPage(double scale) const
     const double area = _pictureSize.width() * _pictureSize.height() * scale * scale;
     if (area > MaxRenderPixels)
         scale *= std::sqrt(MaxRenderPixels / area);
-    const int w = int(_pictureSize.width() * scale), h = int(_pictureSize.height() * scale);
-    if (w < 1 || h < 1)
-        return QImage();
+    // Truncated, but never below a pixel: a sliver of a page still shows.
+    const int w = std::max(1, int(_pictureSize.width() * scale));
+    const int h = std::max(1, int(_pictureSize.height() * scale));
     const std::unique_ptr<Poppler::Page> page = _pdf->document->page(0);
     if (!page)
         return QImage();
@@ -241,11 +241,22 @@ bool QVImage::loadPictureFromFile(const QString &path)
     decoded.setImageWithData(bytes);
     if (!decoded.hasPicture())
         return false;
-    _image = decoded._image;
-    _pdf = decoded._pdf;
-    _pictureSize = decoded._pictureSize;
-    pictureChanged();
+    takePictureFrom(decoded);
     return true;
+}
+
+void QVImage::takePictureFrom(const QVImage &other)
+{
+    // The picture, its encoding and its screen bitmap are shared, not made again.
+    _image = other._image;
+    _pdf = other._pdf;
+    _pictureSize = other._pictureSize;
+    _cachedData = other._cachedData;
+    _cacheIsPng = other._cacheIsPng;
+    _altImage = other._altImage;
+    _pageRendering.reset();
+    setupCachingForZoom(documentZoom());
+    updateAltImage();
 }
 
 std::shared_ptr<QVImage> QVImage::imageWithContentsOfFile(const QString &path)
@@ -320,7 +331,9 @@ void QVImage::setImageCacheMode(int mode)
 
 void QVImage::recacheImage()
 {
-    // Qt keeps no rendering cache of its own for a QImage; nothing to drop.
+    // The only cached rendering is that of a PDF page drawn from the page itself.
+    if (_rotation == 0)
+        _pageRendering.reset();
 }
 
 void QVImage::setWithShape(const QVShape &shape)
@@ -332,16 +345,7 @@ void QVImage::setWithShape(const QVShape &shape)
     }
     // The base copies container, geometry, colours (so the opacity), flags and lock.
     QVShape::setWithShape(shape);
-    // The picture, its encoding and its screen bitmap are shared, not made again.
-    _image = other->_image;
-    _pdf = other->_pdf;
-    _pictureSize = other->_pictureSize;
-    _cachedData = other->_cachedData;
-    _cacheIsPng = other->_cacheIsPng;
-    _altImage = other->_altImage;
-    _pageRendering.reset();
-    setupCachingForZoom(documentZoom());
-    updateAltImage();
+    takePictureFrom(*other);
     _srcRect = other->_srcRect;
 }
 
@@ -760,6 +764,11 @@ QImage QVImage::pictureForPainter(const QPainter &painter, const QRectF &source)
     const double deviceScale = std::sqrt(std::abs(device.determinant()));
     const double scale = deviceScale * std::max(safeRatio(size().width(), source.width()),
                                                 safeRatio(size().height(), source.height()));
+    // In the never-cache mode (high zoom, rotation) the rendering is not kept.
+    if (_cacheMode == NeverCacheMode) {
+        _pageRendering.reset();
+        return renderPage(std::max(scale, 0.01));
+    }
     // Renderings within a few percent of the scale are reused.
     if (!_pageRendering || std::abs(_pageRenderingScale - scale) > 0.03 * scale) {
         _pageRendering = renderPage(std::max(scale, 0.01));
@@ -768,10 +777,10 @@ QImage QVImage::pictureForPainter(const QPainter &painter, const QRectF &source)
     return *_pageRendering;
 }
 
-void QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
+bool QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
 {
     if (!_drawFill || !hasPicture())
-        return;
+        return true;
     const QSizeF s = size();
     const QPointF centre(_location.x() + s.width() / 2, _location.y() + s.height() / 2);
     const QSizeF p = imageSize();
@@ -787,7 +796,8 @@ void QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
     if (!isFlipped())
         painter.scale(1, -1);
     const QImage picture = pictureForPainter(painter, source);
-    if (!picture.isNull()) {
+    const bool drawn = !picture.isNull();
+    if (drawn) {
         // Picture coordinates run y up from the lower-left corner; QImage rows run top down.
         const double kx = picture.width() / p.width(), ky = picture.height() / p.height();
         const QRectF pixels(source.x() * kx, (p.height() - source.y() - source.height()) * ky,
@@ -795,11 +805,15 @@ void QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
         painter.drawImage(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), picture, pixels);
     }
     painter.restore();
+    return drawn;
 }
 
 void QVImage::draw(QPainter &painter)
 {
-    drawPicture(painter, opacity(), true);
+    // A page that could not be rendered (no memory for the bitmap) draws nothing; say why.
+    if (!drawPicture(painter, opacity(), true))
+        ZQStatusReporter::alertUserToStatus(
+            QStringLiteral("Could Not Draw Image.\nTry reducing image size or zoom."), 1);
 }
 
 void QVImage::drawLighter(QPainter &painter, float lightness)

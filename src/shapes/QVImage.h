@@ -66,9 +66,13 @@ public:
     std::optional<QByteArray> cachedImageDataPNGFormat(bool png) const;
     void setCachedImageData(const QByteArray &data, bool isPNG) const;
 
+    // The cache mode of the page rendering used when a PDF picture is drawn from its page:
+    // never-cache above zoom 2 and for every rotated image. The layers' image operations call
+    // these three (and updateAltImage).
     int imageCacheMode() const { return _cacheMode; }
     void setupCachingForZoom(double zoom);
     void setImageCacheMode(int mode);
+    // Drops the cached page rendering of an unrotated image.
     void recacheImage();
 
     // Cropping and scaling (picture points, y up from the picture's lower-left corner).
@@ -117,10 +121,13 @@ private:
     double widthRatio() const;
     double heightRatio() const;
     double opacity() const;
-    void drawPicture(QPainter &painter, double opacity, bool applyCrop);
+    // False when the picture could not be rendered for the painter.
+    bool drawPicture(QPainter &painter, double opacity, bool applyCrop);
     double documentZoom() const;
     bool fullPDFQuality() const;
     void pictureChanged();
+    // Shares another image's picture, encoding and screen bitmap.
+    void takePictureFrom(const QVImage &other);
     bool loadPictureFromFile(const QString &path);
     // The page at scale pixels per point (fewer when capped); a null image without a page.
     QImage renderPage(double scale) const;

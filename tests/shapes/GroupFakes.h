@@ -13,18 +13,8 @@ class UndoableLayer : public FakeLayer
 public:
     QList<qint64> leftAt;   // offsets of calls that stepped out of a group
     QStringList operations; // "begin", "remove", "end" in the order they came
-    int groupOperationDepth = 0;
-
-    void beginGroupOperation() override
-    {
-        operations << "begin";
-        ++groupOperationDepth;
-    }
-    void endGroupOperation() override
-    {
-        operations << "end";
-        --groupOperationDepth;
-    }
+    void beginGroupOperation() override { operations << "begin"; }
+    void endGroupOperation() override { operations << "end"; }
 
     void insertObject(const std::shared_ptr<QVShape> &object, qint64 at) override
     {

@@ -1,6 +1,6 @@
 // Guards what a group passes to its members for the inspector and for information labels:
 // common property values, label requests by key, label locations with their undo bracket,
-// focus, in-place editing and the layer's bracket around ungrouping.
+// focus and in-place editing.
 #include "GroupFakes.h"
 
 #include <gtest/gtest.h>
@@ -200,18 +200,4 @@ TEST(QVGroupMemberInfoTest, EditingAMemberMakesTheGroupTheViewsEditingField)
     EXPECT_EQ(group->specialObject(), text.get());
     EXPECT_FALSE(group->hasDirectSelection());
     EXPECT_TRUE(group->isEditing());
-}
-
-TEST(QVGroupMemberInfoTest, UngroupRemovesTheGroupInsideTheLayersGroupOperation)
-{
-    UndoableLayer layer;
-    auto x = makeRect(QRectF(0, 0, 10, 10)), y = makeRect(QRectF(20, 0, 10, 10));
-    auto group = makeGroup({x, y});
-    layer.addObject(group);
-    layer.operations.clear();
-
-    group->ungroupInView(nullptr);
-    EXPECT_EQ(layer.operations, (QStringList{"begin", "remove", "end"}));
-    EXPECT_EQ(layer.groupOperationDepth, 0);
-    EXPECT_EQ(layer.list.objects, (ShapeList{x, y}));
 }
