@@ -4,7 +4,6 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerDocument.h"
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
 #include "document/QVSectionLayer.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"
@@ -15,6 +14,7 @@
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 // combine.
 
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/Geometry.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <QUuid>
 
