@@ -83,7 +83,7 @@ public:
     QVDocumentViewSettingsManager *viewSettings() const { return _viewsettings.get(); }
     void setDocumentViewSettings(const std::shared_ptr<QVDocumentViewSettingsManager> &settings);
     // The main window's view state.
-    QVViewSettingsModel *qvviewSettings() const;
+    QVViewSettingsModel *qvviewSettings() const override;
     ZQNotesPtr notes() override { return _notes; }
     const ZQNotesPtr &notes() const { return _notes; }
     void setNotes(const ZQNotesPtr &notes) { _notes = notes; }
