@@ -244,9 +244,7 @@ std::optional<QPageLayout> QVDocument::pageLayoutWithDictionary(const QVariantMa
 
 QByteArray QVDocument::printInfoData() const
 {
-    if (!_printInfo)
-        return QByteArray();
-    return KeyedArchiver::archivedData(QVariant(dictionaryWithPageLayout(*_printInfo)))
+    return KeyedArchiver::archivedData(QVariant(dictionaryWithPageLayout(effectivePrintInfo())))
         .value_or(QByteArray());
 }
 

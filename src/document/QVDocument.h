@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPageLayout>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -82,7 +83,7 @@ public:
     QVDocumentViewSettingsManager *viewSettings() const { return _viewsettings.get(); }
     void setDocumentViewSettings(const std::shared_ptr<QVDocumentViewSettingsManager> &settings);
     // The main window's view state.
-    QVViewSettingsModel *qvviewSettings() const;
+    QVViewSettingsModel *qvviewSettings() const override;
     ZQNotesPtr notes() override { return _notes; }
     const ZQNotesPtr &notes() const { return _notes; }
     void setNotes(const ZQNotesPtr &notes) { _notes = notes; }
@@ -104,7 +105,7 @@ public:
     // The page layout printing uses: the document's own, else Letter in the US and A4
     // elsewhere, portrait, with half-inch margins.
     QPageLayout effectivePrintInfo() const;
-    // "fpinfo": a keyed archive of the page set-up dictionary; empty data without one.
+    // "fpinfo": a keyed archive of the page set-up dictionary of the effective page layout.
     QByteArray printInfoData() const;
     // Data that is not a page set-up leaves the document without one.
     void setPrintInfoData(const QByteArray &data);
@@ -194,6 +195,32 @@ public:
     QRectF documentBounds() const override;
     void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
     QString humanKeyForGraphicKey(const QString &key) const override;
+
+    // The XML plot (".qvxplot", ".qvx"): the <qvplot> tree.
+    ZQXMLObjectPtr xmlObject();
+    // Fills the document from a parsed tree. A root other than <qvplot> is refused with nothing
+    // read, so that another XML file never opens as an empty plot.
+    bool setupDocumentWithXMLObject(const ZQXMLObjectPtr &root);
+    // Parses and reads the bytes; false with a reason when they are not a plot or leave the
+    // page with no size.
+    bool loadXMLData(const QByteArray &data, QString *error = nullptr);
+    // The tree as file bytes, with the XML prolog unless "qvx_skip_xml_prolog" is set.
+    QByteArray documentContentsAsXMLData();
+
+    // The binary plot (".qvplot"): a keyed archive of the document dictionary.
+    QVariantMap documentDictionary();
+    // Fills the document from the unarchived dictionary; false with a reason, before anything
+    // is changed, when a member has the wrong kind.
+    bool setupDocumentWithDictionary(const QVariantMap &dict, QString *error = nullptr);
+    // The classes a binary plot may create.
+    static QSet<QString> archiveAllowList();
+    std::optional<QByteArray> documentArchiveData(QString *error = nullptr);
+    // Unarchives (allow-listed classes only) and reads; a failure leaves the document as it was.
+    bool loadArchiveData(const QByteArray &data, QString *error = nullptr);
+
+    // The open tabs and torn-off windows as "r<report>", "s1" (front) and "s2" (side) items.
+    QString tabRestoreString() const;
+    static void addType(const QString &type, qint64 index, QString &tabList);
 
     // QVKeyOwner
     const void *keyNotificationObject() const override { return notificationObject(); }

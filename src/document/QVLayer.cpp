@@ -232,6 +232,12 @@ QVShapeView *QVLayer::view() const
     return doc ? doc->view() : nullptr;
 }
 
+QVViewSettingsModel *QVLayer::viewSettings() const
+{
+    QVLayerDocument *doc = qvdocument();
+    return doc ? doc->qvviewSettings() : nullptr;
+}
+
 bool QVLayer::isFlipped() const
 {
     QVDocumentWorldSpace *space = world();

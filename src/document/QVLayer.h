@@ -36,6 +36,7 @@ class QVSectionLayer;
 class QVShape;
 class QVShapeSectionLayer;
 class QVShapeView;
+class QVViewSettingsModel;
 
 using QVShapeRef = std::shared_ptr<QVShape>;
 using QVShapeList = QList<QVShapeRef>;
@@ -84,6 +85,8 @@ public:
     QVDocumentWorldSpace *world() const override;
     QVShapeView *view() const override;
     bool isFlipped() const override;
+    // The document's main view state; none without a document.
+    QVViewSettingsModel *viewSettings() const;
     qint64 indexInLayerManager() const override;
     QVShapeLayer *layerWithTitle(const QString &title) const override;
 

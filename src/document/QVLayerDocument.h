@@ -13,6 +13,7 @@ class QVDocumentWorldSpace;
 class QVLayerManager;
 class QVShape;
 class QVShapeView;
+class QVViewSettingsModel;
 class UndoManager;
 
 class QVLayerDocument : public QVShapeDocument
@@ -31,6 +32,8 @@ public:
     // The selection forgets an object that leaves its layer.
     virtual void removingObject(QVShape *object) = 0;
     virtual void refreshAllViews() = 0;
+    // The main window's view state (zoom, grid, rulers); none for a document without one.
+    virtual QVViewSettingsModel *qvviewSettings() const { return nullptr; }
     // The document takes the manager as its own.
     virtual void setLayerManager(const std::shared_ptr<QVLayerManager> &manager) = 0;
 

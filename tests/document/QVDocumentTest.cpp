@@ -52,6 +52,7 @@ TEST_F(QVDocumentTest, NewDocumentOwnsItsMembersAndLinksThemBack)
     ASSERT_NE(doc.world(), nullptr);
     ASSERT_NE(doc.viewSettings(), nullptr);
     EXPECT_EQ(doc.qvviewSettings(), doc.viewSettings()->viewSettings());
+    EXPECT_EQ(doc.currentLayer()->viewSettings(), doc.qvviewSettings());
     ASSERT_NE(doc.selectionManager(), nullptr);
     EXPECT_TRUE(doc.selectionManager()->selection().isEmpty());
     EXPECT_FALSE(doc.notes());
