@@ -181,6 +181,15 @@ TEST(QVLayerDrawingTest, SectionOrderFollowsSideAndReversal)
         EXPECT_EQ(f.drawSection(section), parts(c.expected)) << c.front << c.reversed;
     }
 
+    // One layer alone draws its own objects in the same order.
+    f.log.entries.clear();
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        f.layer(0).drawAllWithSection(painter, f.manager->sideSectionLayer(), QRectF(-50, -50, 200, 200));
+    }
+    EXPECT_EQ(f.log.entries, parts("d3 d1"));
+
     // A dimmed layer's objects draw faded in the section; a hidden one's not at all.
     f.layer(1).setDim(true);
     EXPECT_EQ(f.drawSection(f.manager->sideSectionLayer()), parts("d3 d2@0.75 d1"));
