@@ -207,6 +207,25 @@ TEST(QVLayerDrawingTest, SectionLayerOwnObjectsLieUnderThePlanObjects)
     EXPECT_EQ(f.drawSection(side), parts("d1 d2 d3"));
 }
 
+TEST(QVLayerDrawingTest, SectionHitTestTriesThePlanLayersFirst)
+{
+    PlotFixture f(2);
+    auto planned = f.add(0, "planned");
+    planned->sectional = true;
+    f.layer(0).setSelectable(true);
+    QVSectionLayer *side = f.manager->sideSectionLayer();
+    auto note = std::make_shared<RecordingShape>("note", &f.log);
+    side->addObject(note);
+    const QPointF p(5, 5);
+    QVShapeView *view = nullptr;
+    EXPECT_EQ(side->objectUnderMousePoint(p, false, view), planned.get());
+    f.layer(0).setShow(false);
+    EXPECT_EQ(side->objectUnderMousePoint(p, false, view), note.get());
+    // An annotation of a hidden plan layer is not hit either.
+    note->setPlanLayer(&f.layer(0));
+    EXPECT_EQ(side->objectUnderMousePoint(p, false, view), nullptr);
+}
+
 TEST(QVLayerDrawingTest, PresortRestacksByDepthUndoably)
 {
     PlotFixture f;
