@@ -3,6 +3,7 @@
 // document.
 #pragma once
 
+#include "document/QVBeamOperations.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 #include "platform/Geometry.h"
@@ -54,7 +55,10 @@ struct QVShapeClass {
     }
 };
 
-class QVLayer : public QVShapeLayer, public Archivable, public std::enable_shared_from_this<QVLayer>
+class QVLayer : public QVShapeLayer,
+                public QVBeamOperations,
+                public Archivable,
+                public std::enable_shared_from_this<QVLayer>
 {
 public:
     // A new layer: no objects, named "untitled", shown, not dimmed, not selectable, no owner.
@@ -227,32 +231,14 @@ public:
     void updateFocusInfoWith(const QVFocusInfo &focusInfo);
     QVShape *focusPointForUse(const QString &use) const;
     QVShapeList objectsWithoutBeams() const { return _objects; }
-    // Beams, levels and model export: this system keeps no beams, so these change nothing.
+    // The beam operations a layer adds to QVBeamOperations; they change nothing either.
     void setBeams(const QVShapeList &) {}
     void addBeam(const QVShapeRef &) {}
     void insertBeam(const QVShapeRef &, qint64) {}
     void removeBeam(const QVShapeRef &) {}
     void drawBeamPrepInRect(QPainter &, const QRectF &) {}
     std::optional<QVShapeList> beams() const { return std::nullopt; }
-    bool hasBeams() const { return false; }
-    double illuminationAtPoint(const QPointF &, qint64) const { return 0.0; }
-    void updateBeams() {}
-    void selectAllBeams() {}
-    void clearBeams() {}
-    void clearBeamsAndChannels() {}
-    void disconnectBeams() {}
-    void clearDevices() {}
-    void makeLEDBeams() {}
-    void clearDeviceColors() {}
-    void writeToGLFaces(const QVariant &, const QVariant &, qint64, double) {}
-    void updateModel(const QVariant &, const QVariant &) {}
-    void addBeamsToColladaExporter(const QVariant &, const QVariant &, qint64) {}
     void copyBeamsToStringForPOV(const QVariant &) {}
-    void setLevel(float, const QVariant &) {}
-    void setChannelLevelsFromDictionary(const QVariantMap &) {}
-    void setLevelsFromLevelArray(const QByteArray &, qint32, qint32) {}
-    void setLevelsFromDimmerRefs(const QVariant &) {}
-    void setDimmer(qint64, double) {}
     void updateCircuitTextFieldsWithItems(const QVariant &) {}
 
     // Field styles, images, transforms and channel locations (QVLayerFieldStyles.cpp): the first

@@ -130,6 +130,23 @@ void QVLayer::restackObjects(const QVShapeList &objects)
         object->repaintInAllViews();
 }
 
+namespace
+{
+// The objects sorted by depth, walked in the direction the section is seen from.
+void walkSection(const QVShapeList &objects, QVSectionLayer *sectionLayer, const QRectF &rect,
+                 const std::function<void(QVShape &)> &draw)
+{
+    const QVShapeList sorted = sortedByDepth(objects, sectionLayer);
+    QVShapeView *target = sectionLayer ? sectionLayer->view() : nullptr;
+    const bool forward = !sectionLayer || QVLayer::drawsSectionForward(*sectionLayer);
+    for (qsizetype n = 0; n < sorted.size(); ++n) {
+        const QVShapeRef &object = sorted.at(forward ? n : sorted.size() - 1 - n);
+        if (object->shouldDrawInRect(rect, target))
+            draw(*object);
+    }
+}
+} // namespace
+
 void QVLayer::drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer, const QRectF &rect)
 {
     if (!_show)
@@ -138,14 +155,8 @@ void QVLayer::drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer
         drawAllWithSection(painter, sectionLayer, rect, DimLightness);
         return;
     }
-    const QVShapeList sorted = sortedByDepth(_objects, sectionLayer);
-    QVShapeView *target = sectionLayer ? sectionLayer->view() : nullptr;
-    const bool forward = !sectionLayer || drawsSectionForward(*sectionLayer);
-    for (qsizetype n = 0; n < sorted.size(); ++n) {
-        const QVShapeRef &object = sorted.at(forward ? n : sorted.size() - 1 - n);
-        if (object->shouldDrawInRect(rect, target))
-            object->drawWithSection(painter, sectionLayer, rect);
-    }
+    walkSection(_objects, sectionLayer, rect,
+                [&](QVShape &object) { object.drawWithSection(painter, sectionLayer, rect); });
 }
 
 void QVLayer::drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer, const QRectF &rect,
@@ -153,14 +164,8 @@ void QVLayer::drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer
 {
     if (!_show)
         return;
-    const QVShapeList sorted = sortedByDepth(_objects, sectionLayer);
-    QVShapeView *target = sectionLayer ? sectionLayer->view() : nullptr;
-    const bool forward = !sectionLayer || drawsSectionForward(*sectionLayer);
-    for (qsizetype n = 0; n < sorted.size(); ++n) {
-        const QVShapeRef &object = sorted.at(forward ? n : sorted.size() - 1 - n);
-        if (object->shouldDrawInRect(rect, target))
-            object->drawWithSection(painter, sectionLayer, rect, lightness);
-    }
+    walkSection(_objects, sectionLayer, rect,
+                [&](QVShape &object) { object.drawWithSection(painter, sectionLayer, rect, lightness); });
 }
 
 // Hit testing: the topmost object first.

@@ -83,18 +83,27 @@ void QVLayer::autoArrange()
     setObjectsRepaint(work);
 }
 
+namespace
+{
+// A thin line at the bottom of the layer, drawn beneath everything else.
+void insertGuideLine(QVLayer &layer, const QPointF &start, const QPointF &end, qint64 style)
+{
+    auto line = std::make_shared<QVLineShape>();
+    line->init();
+    line->setStrokeWidth(1);
+    line->setLineStyle(style);
+    line->setStart(start);
+    line->setEnd(end);
+    layer.insertObject(line, 0);
+}
+} // namespace
+
 void QVLayer::createCenterLine()
 {
     QVDocumentWorldSpace *space = world();
     const QPointF origin = space ? space->origin() : QPointF();
     const QSizeF size = space ? space->documentSize() : QSizeF();
-    auto line = std::make_shared<QVLineShape>();
-    line->init();
-    line->setStrokeWidth(1);
-    line->setLineStyle(10);
-    line->setStart(QPointF(origin.x(), 10));
-    line->setEnd(QPointF(origin.x(), size.height() - 10));
-    insertObject(line, 0);
+    insertGuideLine(*this, QPointF(origin.x(), 10), QPointF(origin.x(), size.height() - 10), 10);
 }
 
 void QVLayer::createZeroLine()
@@ -102,13 +111,7 @@ void QVLayer::createZeroLine()
     QVDocumentWorldSpace *space = world();
     const QPointF origin = space ? space->origin() : QPointF();
     const QSizeF size = space ? space->documentSize() : QSizeF();
-    auto line = std::make_shared<QVLineShape>();
-    line->init();
-    line->setStrokeWidth(1);
-    line->setLineStyle(1);
-    line->setStart(QPointF(10, origin.y()));
-    line->setEnd(QPointF(size.width() - 10, origin.y()));
-    insertObject(line, 0);
+    insertGuideLine(*this, QPointF(10, origin.y()), QPointF(size.width() - 10, origin.y()), 1);
 }
 
 void QVLayer::flipAll(bool flag)

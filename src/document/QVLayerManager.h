@@ -27,6 +27,7 @@ using QVLayerRef = std::shared_ptr<QVLayer>;
 using QVLayerList = QList<QVLayerRef>;
 
 class QVLayerManager : public Archivable,
+                       public QVBeamOperations,
                        public QVUseChannelLocationProvider,
                        public std::enable_shared_from_this<QVLayerManager>
 {
@@ -184,31 +185,13 @@ public:
                         const QVChannelLocationOptions &options) override;
     void doFindUsingContext(QVFindContext &context);
 
-    // Beams, levels and model export: this system draws no beams, so these answer nothing and
-    // change nothing.
-    bool hasBeams() const { return false; }
+    // The beam operations the manager adds to QVBeamOperations; they change nothing either.
     QString beamsStringForPOV() const { return QString(); }
-    double illuminationAtPoint(const QPointF &, qint64 normalOption) const { return 0.0; }
-    void updateBeams() {}
-    void selectAllBeams() {}
-    void clearBeams() {}
-    void clearBeamsAndChannels() {}
-    void disconnectBeams() {}
-    void clearDevices() {}
-    void makeLEDBeams() {}
-    void clearDeviceColors() {}
     void copyBeamsForPOV() {}
     void markAllUsedCircuitFields() {}
-    void setDimmer(qint64 dimmer, double level) {}
+    using QVBeamOperations::writeToGLFaces;
     void writeToGLFaces(const QVariant &, const QVariant &, qint64) {}
-    void writeToGLFaces(const QVariant &, const QVariant &, qint64, double) {}
-    void updateModel(const QVariant &, const QVariant &) {}
     void writeBeamsToPOVIncludeFile(const QVariant &) {}
-    void addBeamsToColladaExporter(const QVariant &, const QVariant &, qint64) {}
-    void setLevel(float, const QVariant &) {}
-    void setChannelLevelsFromDictionary(const QVariantMap &) {}
-    void setLevelsFromLevelArray(const QByteArray &, qint32, qint32) {}
-    void setLevelsFromDimmerRefs(const QVariant &) {}
 
     // Tells every layer that lights or positions changed their names or identifiers.
     void invalidateLookupIndexes() const;

@@ -45,6 +45,11 @@ public:
         return sectional ? bounds() : QRectF();
     }
     double z2DForSectionLayer(QVShapeSectionLayer *) const override { return depth; }
+    QVShape *objectUnderMousePoint(const QPointF &point, bool, QVShapeSectionLayer *) override
+    {
+        return sectional && pointInRect(point, bounds()) ? this : nullptr;
+    }
+    using QVShape::objectUnderMousePoint;
     void drawWithSection(QPainter &p, QVShapeSectionLayer *, const QRectF &) override { draw(p); }
     void drawWithSection(QPainter &p, QVShapeSectionLayer *, const QRectF &, float lightness) override
     {

@@ -181,6 +181,15 @@ TEST(QVLayerDrawingTest, SectionOrderFollowsSideAndReversal)
         EXPECT_EQ(f.drawSection(section), parts(c.expected)) << c.front << c.reversed;
     }
 
+    // One layer alone draws its own objects in the same order.
+    f.log.entries.clear();
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        f.layer(0).drawAllWithSection(painter, f.manager->sideSectionLayer(), QRectF(-50, -50, 200, 200));
+    }
+    EXPECT_EQ(f.log.entries, parts("d3 d1"));
+
     // A dimmed layer's objects draw faded in the section; a hidden one's not at all.
     f.layer(1).setDim(true);
     EXPECT_EQ(f.drawSection(f.manager->sideSectionLayer()), parts("d3 d2@0.75 d1"));
@@ -196,6 +205,25 @@ TEST(QVLayerDrawingTest, SectionLayerOwnObjectsLieUnderThePlanObjects)
     EXPECT_EQ(f.drawSection(side), parts("note d1 d2 d3"));
     side->setShow(false);
     EXPECT_EQ(f.drawSection(side), parts("d1 d2 d3"));
+}
+
+TEST(QVLayerDrawingTest, SectionHitTestTriesThePlanLayersFirst)
+{
+    PlotFixture f(2);
+    auto planned = f.add(0, "planned");
+    planned->sectional = true;
+    f.layer(0).setSelectable(true);
+    QVSectionLayer *side = f.manager->sideSectionLayer();
+    auto note = std::make_shared<RecordingShape>("note", &f.log);
+    side->addObject(note);
+    const QPointF p(5, 5);
+    QVShapeView *view = nullptr;
+    EXPECT_EQ(side->objectUnderMousePoint(p, false, view), planned.get());
+    f.layer(0).setShow(false);
+    EXPECT_EQ(side->objectUnderMousePoint(p, false, view), note.get());
+    // An annotation of a hidden plan layer is not hit either.
+    note->setPlanLayer(&f.layer(0));
+    EXPECT_EQ(side->objectUnderMousePoint(p, false, view), nullptr);
 }
 
 TEST(QVLayerDrawingTest, PresortRestacksByDepthUndoably)

@@ -6,6 +6,7 @@
 
 #include "DrawingFakes.h"
 
+#include "shapes/QVGroup.h"
 #include "shapes/QVImage.h"
 
 #include <gtest/gtest.h>
@@ -308,4 +309,23 @@ TEST(QVLayerFieldStylesTest, FindWalksEveryObjectOnceAndTheLastSelectedLast)
     finder.matches.clear();
     EXPECT_EQ(f.find(finder), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(finder.matches, (QList<QVShape *>{f.shapes["a"].get(), f.shapes["c"].get()}));
+}
+
+TEST(QVLayerFieldStylesTest, FindAfterASelectedGroupStartsAtItsSpecialObjectOrAfterIt)
+{
+    FindFixture f({{"a"}});
+    auto g1 = std::make_shared<FindableShape>("g1", &f.log),
+         g2 = std::make_shared<FindableShape>("g2", &f.log);
+    auto d = std::make_shared<FindableShape>("d", &f.log);
+    auto group = std::make_shared<QVGroup>();
+    group->initWithArray({g1, g2});
+    f.layer(0).addObject(group);
+    f.layer(0).addObject(d);
+    Finder finder;
+
+    f.document.selection = {group.get()};
+    EXPECT_EQ(f.find(finder), (QStringList{"a", "g1", "g2", "d"}));
+    group->setSpecialObject(g2);
+    f.document.selection = {group.get()};
+    EXPECT_EQ(f.find(finder), (QStringList{"d", "a", "g1", "g2"}));
 }
