@@ -11,7 +11,6 @@
 #include <memory>
 
 class QVShape;
-class QVShapeContainer;
 class QVShapeSectionLayer;
 
 // The on-plot information labels of a light or position.
@@ -43,7 +42,7 @@ public:
     }
     virtual void setInitialValuesForNew(bool isNew) {}
     // Prepares a light made by a script before it joins the container.
-    virtual void doInitializationWithContainer(QVShapeContainer *container) {}
+    virtual void doInitializationWithContainer(class QVShapeContainer *container) {}
     // Whether the value for the key, as text, contains the text (case-sensitive); false without
     // a value, true for no text.
     virtual bool containsInfo(const QString &text, const QString &forKey) const
