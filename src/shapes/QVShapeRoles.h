@@ -112,6 +112,17 @@ public:
         return !ownerID.isNull() && IDForOwner() == ownerID;
     }
     virtual void setInitialValuesForNew(bool isNew) {}
+    // Prepares a light made by a script before it joins the container.
+    virtual void doInitializationWithContainer(class QVShapeContainer *container) {}
+    // Whether the value for the key, as text, contains the text (case-sensitive); false without
+    // a value, true for no text.
+    virtual bool containsInfo(const QString &text, const QString &forKey) const
+    {
+        if (text.isEmpty())
+            return true;
+        const QString value = infoForKey(forKey);
+        return !value.isNull() && value.contains(text);
+    }
     virtual void adjustForFileVersion(double version) {}
     virtual QVLabelsRole *fields() { return nullptr; }
     // Whether the light's type has the key as a light information field of its mix type or
@@ -190,6 +201,8 @@ public:
     virtual ~QVPositionRole() = default;
     virtual QString infoForKey(const QString &key) const { return QString(); }
     virtual void setInitialValuesForNew(bool isNew) {}
+    // Empties the information values of a position made by a script.
+    virtual void doDefaultInitialization() {}
     virtual QVLabelsRole *fields() { return nullptr; }
     // Hangs the lights whose location matches the position.
     virtual void updateLightsByMatchingLocation() {}
@@ -243,4 +256,15 @@ class QVSectionDepthRole
 public:
     virtual ~QVSectionDepthRole() = default;
     virtual double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const = 0;
+};
+
+// A 3-D line (QVLine3d) or 3-D shape (QVShape3d) of the model view.
+class QVModel3dRole
+{
+public:
+    virtual ~QVModel3dRole() = default;
+    // True for a 3-D line, false for a 3-D shape.
+    virtual bool isLine3d() const = 0;
+    // Default heights and flags for one made by a script.
+    virtual void doDefaultInitialization() {}
 };
