@@ -1,5 +1,8 @@
 #include "document/QVDocumentScripting.h"
 
+#include "canvas/QVSelectionManager.h"
+#include "database/QVDatabaseManager.h"
+#include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
@@ -409,27 +412,32 @@ QVLayer *QVDocumentScripting::layerForNewObject() const
 
 QVLayerManager *QVDocumentScripting::layerManager() const
 {
-    return nullptr;
+    return _document ? _document->layerManager().get() : nullptr;
 }
 
 QVShapeList QVDocumentScripting::selectedObjects() const
 {
-    return {};
+    QVSelectionManager *selection = _document ? _document->selectionManager() : nullptr;
+    return selection ? selection->selection() : QVShapeList();
 }
 
 const QVDocumentInfo *QVDocumentScripting::documentInfo() const
 {
-    return nullptr;
+    return _document ? _document->documentInfo() : nullptr;
 }
 
 QVDocumentWorldSpace *QVDocumentScripting::world() const
 {
-    return nullptr;
+    return _document ? _document->world() : nullptr;
 }
 
-bool QVDocumentScripting::numericForLightInfoKey(const QString &) const
+bool QVDocumentScripting::numericForLightInfoKey(const QString &key) const
 {
-    return false;
+    // The document's own field schema, else the shared one.
+    if (QVDatabaseManager *database = _document ? _document->databaseManager() : nullptr)
+        return database->numericForLightInfoKey(key);
+    QVDatabaseManagerPtr shared = QVDatabaseManager::sharedQVDatabaseManager();
+    return shared && shared->numericForLightInfoKey(key);
 }
 
 // Operations without effect
@@ -458,8 +466,38 @@ void QVDocumentScripting::clearDevices()
 
 void QVDocumentScripting::setLevelOfSelectedLights(float) {}
 
-void QVDocumentScripting::updateBeamsInAuxWindows() {}
+void QVDocumentScripting::updateBeamsInAuxWindows()
+{
+    if (_document)
+        _document->updateBeamsInAuxWindows();
+}
 
-void QVDocumentScripting::exportBeamsToDefaultFile() {}
+void QVDocumentScripting::exportBeamsToDefaultFile()
+{
+    if (_document)
+        _document->exportBeamsToDefaultFile();
+}
 
 void QVDocumentScripting::updatePanAndTiltWithFocus() {}
+
+// The document's side
+
+QVDocumentScripting &QVDocument::scripting() const
+{
+    if (!_scripting)
+        _scripting = std::make_shared<QVDocumentScripting>(const_cast<QVDocument *>(this));
+    return *_scripting;
+}
+
+QList<const QVShape *> QVDocument::shapes() const
+{
+    QList<const QVShape *> list;
+    for (const QVShapeRef &shape : scripting().shapes())
+        list.append(shape.get());
+    return list;
+}
+
+QList<const QVShape *> QVDocument::lines() const
+{
+    return shapes();
+}
