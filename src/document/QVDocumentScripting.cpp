@@ -1,13 +1,11 @@
 #include "document/QVDocumentScripting.h"
 
 #include "canvas/QVSelectionManager.h"
-#include "database/QVDatabaseManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "foundation/QVStringUtilities.h"
 #include "foundation/ZQStringUtilities.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
@@ -121,42 +119,15 @@ QVShapeList QVDocumentScripting::lights() const
 
 QVShapeList QVDocumentScripting::sortedLights(QVShapeList lights) const
 {
-    // The basic light sort: by position, a light whose position stands later in the positions
-    // list first and a light on no listed position before all; then by unit number.
-    const QVShapeList order = positions();
-    QHash<const QVShape *, qsizetype> positionIndex;
-    for (qsizetype i = 0; i < order.size(); ++i)
-        positionIndex.insert(order.at(i).get(), i);
-    const qsizetype unlisted = order.size();
-    const bool numericNumbers = numericForLightInfoKey(QStringLiteral("num"));
-
-    struct Entry {
-        QVShapeRef light;
-        qsizetype position;
-        QString num;
-        double numValue;
-    };
-    QList<Entry> entries;
-    entries.reserve(lights.size());
-    for (const QVShapeRef &light : lights) {
-        const QVLightRole *role = asLight(*light);
-        const QString num = role ? role->infoForKey(QStringLiteral("num")) : QString();
-        entries.append(
-            {light, role ? positionIndex.value(role->position(), unlisted) : unlisted, num,
-             numericNumbers ? QVStringUtilities::decodeNumericProperty(num, QStringLiteral("num")) : 0.0});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [numericNumbers](const Entry &a, const Entry &b) {
-        if (a.position != b.position)
-            return a.position > b.position;
-        if (numericNumbers)
-            return a.numValue < b.numValue;
-        return a.num.compare(b.num) < 0;
+    // The basic light sort over the shown positions, as auto-arrange hangs lights.
+    QList<const QVShape *> order;
+    for (const QVShapeRef &position : positions())
+        order.append(position.get());
+    std::stable_sort(lights.begin(), lights.end(), [&order](const QVShapeRef &a, const QVShapeRef &b) {
+        const QVLightRole *la = asLight(*a), *lb = asLight(*b);
+        return la && lb && la->compareToQVLight(*lb, order) < 0;
     });
-    QVShapeList sorted;
-    sorted.reserve(entries.size());
-    for (const Entry &entry : entries)
-        sorted.append(entry.light);
-    return sorted;
+    return lights;
 }
 
 QVShapeList QVDocumentScripting::positions() const
@@ -429,15 +400,6 @@ const QVDocumentInfo *QVDocumentScripting::documentInfo() const
 QVDocumentWorldSpace *QVDocumentScripting::world() const
 {
     return _document ? _document->world() : nullptr;
-}
-
-bool QVDocumentScripting::numericForLightInfoKey(const QString &key) const
-{
-    // The document's own field schema, else the shared one.
-    if (QVDatabaseManager *database = _document ? _document->databaseManager() : nullptr)
-        return database->numericForLightInfoKey(key);
-    QVDatabaseManagerPtr shared = QVDatabaseManager::sharedQVDatabaseManager();
-    return shared && shared->numericForLightInfoKey(key);
 }
 
 // Operations without effect
