@@ -404,9 +404,17 @@ QVDocumentWorldSpace *QVDocumentScripting::world() const
 
 // Operations without effect
 
-void QVDocumentScripting::setLevel(float, const QString &) {}
+void QVDocumentScripting::setLevel(float level, const QString &forChannel)
+{
+    if (QVLayerManager *manager = layerManager())
+        manager->setLevel(level, forChannel);
+}
 
-void QVDocumentScripting::setChannelLevelsFromDictionary(const QVariantMap &) {}
+void QVDocumentScripting::setChannelLevelsFromDictionary(const QVariantMap &levels)
+{
+    if (QVLayerManager *manager = layerManager())
+        manager->setChannelLevelsFromDictionary(levels);
+}
 
 void QVDocumentScripting::makeLEDBeams()
 {

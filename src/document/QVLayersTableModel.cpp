@@ -412,6 +412,14 @@ void QVLayersTableModel::notifyWindowShouldBecomeKeyAndFront()
     NotificationCenter::defaultCenter().post(QStringLiteral("makeKeyFront"), owner);
 }
 
-void QVLayersTableModel::reconnectPositions() {}
+void QVLayersTableModel::reconnectPositions()
+{
+    if (std::shared_ptr<QVLayerManager> manager = layerManager())
+        manager->reconnectPositions();
+}
 
-void QVLayersTableModel::autonumberAll() {}
+void QVLayersTableModel::autonumberAll()
+{
+    if (std::shared_ptr<QVLayerManager> manager = layerManager())
+        manager->autonumberAll();
+}
