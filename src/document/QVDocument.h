@@ -11,6 +11,7 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "database/QVKeyOwner.h"
+#include "document/QVDocumentModelAdditions.h"
 #include "document/QVLayerDocument.h"
 #include "foundation/ZQNotesOwner.h"
 #include "foundation/ZQXMLObject.h"
@@ -30,6 +31,7 @@
 class QVDatabaseManager;
 class QVDocumentReportsManager;
 class QVDocumentViewSettingsManager;
+class QVDocumentScripting;
 class QVDocumentWindowSide;
 class QVKey;
 class QVLayer;
@@ -39,7 +41,10 @@ class QVSectionLayer;
 class QVUserViewManager;
 class QVViewSettingsModel;
 
-class QVDocument : public QVLayerDocument, public QVKeyOwner, public ZQNotesOwner
+class QVDocument : public QVLayerDocument,
+                   public QVKeyOwner,
+                   public ZQNotesOwner,
+                   public QVDocumentModelAdditions
 {
 public:
     static inline const QString DocumentChangeNotification = QStringLiteral("documentChange");
@@ -196,6 +201,12 @@ public:
     void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
     QString humanKeyForGraphicKey(const QString &key) const override;
 
+    // Scripting (QVDocumentScripting.cpp): the document's scripting object, which lives as long
+    // as the document, and the lists that number shapes and lines for object specifiers.
+    QVDocumentScripting &scripting() const;
+    QList<const QVShape *> shapes() const override;
+    QList<const QVShape *> lines() const override;
+
     // The XML plot (".qvxplot", ".qvx"): the <qvplot> tree.
     ZQXMLObjectPtr xmlObject();
     // Fills the document from a parsed tree. A root other than <qvplot> is refused with nothing
@@ -246,6 +257,7 @@ private:
     std::shared_ptr<QVKey> _key;
     std::shared_ptr<QVSelectionManager> _selectionManager;
     std::unique_ptr<QVOSCQVDocumentReceiver> _oscReceiver;
+    mutable std::shared_ptr<QVDocumentScripting> _scripting;
     ZQNotesPtr _notes;
     QUrl _exportPanelURL;
     std::optional<QPageLayout> _printInfo;

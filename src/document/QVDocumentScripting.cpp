@@ -1,10 +1,11 @@
 #include "document/QVDocumentScripting.h"
 
+#include "canvas/QVSelectionManager.h"
+#include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "foundation/QVStringUtilities.h"
 #include "foundation/ZQStringUtilities.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
@@ -118,42 +119,15 @@ QVShapeList QVDocumentScripting::lights() const
 
 QVShapeList QVDocumentScripting::sortedLights(QVShapeList lights) const
 {
-    // The basic light sort: by position, a light whose position stands later in the positions
-    // list first and a light on no listed position before all; then by unit number.
-    const QVShapeList order = positions();
-    QHash<const QVShape *, qsizetype> positionIndex;
-    for (qsizetype i = 0; i < order.size(); ++i)
-        positionIndex.insert(order.at(i).get(), i);
-    const qsizetype unlisted = order.size();
-    const bool numericNumbers = numericForLightInfoKey(QStringLiteral("num"));
-
-    struct Entry {
-        QVShapeRef light;
-        qsizetype position;
-        QString num;
-        double numValue;
-    };
-    QList<Entry> entries;
-    entries.reserve(lights.size());
-    for (const QVShapeRef &light : lights) {
-        const QVLightRole *role = asLight(*light);
-        const QString num = role ? role->infoForKey(QStringLiteral("num")) : QString();
-        entries.append(
-            {light, role ? positionIndex.value(role->position(), unlisted) : unlisted, num,
-             numericNumbers ? QVStringUtilities::decodeNumericProperty(num, QStringLiteral("num")) : 0.0});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [numericNumbers](const Entry &a, const Entry &b) {
-        if (a.position != b.position)
-            return a.position > b.position;
-        if (numericNumbers)
-            return a.numValue < b.numValue;
-        return a.num.compare(b.num) < 0;
+    // The basic light sort over the shown positions, as auto-arrange hangs lights.
+    QList<const QVShape *> order;
+    for (const QVShapeRef &position : positions())
+        order.append(position.get());
+    std::stable_sort(lights.begin(), lights.end(), [&order](const QVShapeRef &a, const QVShapeRef &b) {
+        const QVLightRole *la = asLight(*a), *lb = asLight(*b);
+        return la && lb && la->compareToQVLight(*lb, order) < 0;
     });
-    QVShapeList sorted;
-    sorted.reserve(entries.size());
-    for (const Entry &entry : entries)
-        sorted.append(entry.light);
-    return sorted;
+    return lights;
 }
 
 QVShapeList QVDocumentScripting::positions() const
@@ -409,34 +383,38 @@ QVLayer *QVDocumentScripting::layerForNewObject() const
 
 QVLayerManager *QVDocumentScripting::layerManager() const
 {
-    return nullptr;
+    return _document ? _document->layerManager().get() : nullptr;
 }
 
 QVShapeList QVDocumentScripting::selectedObjects() const
 {
-    return {};
+    QVSelectionManager *selection = _document ? _document->selectionManager() : nullptr;
+    return selection ? selection->selection() : QVShapeList();
 }
 
 const QVDocumentInfo *QVDocumentScripting::documentInfo() const
 {
-    return nullptr;
+    return _document ? _document->documentInfo() : nullptr;
 }
 
 QVDocumentWorldSpace *QVDocumentScripting::world() const
 {
-    return nullptr;
-}
-
-bool QVDocumentScripting::numericForLightInfoKey(const QString &) const
-{
-    return false;
+    return _document ? _document->world() : nullptr;
 }
 
 // Operations without effect
 
-void QVDocumentScripting::setLevel(float, const QString &) {}
+void QVDocumentScripting::setLevel(float level, const QString &forChannel)
+{
+    if (QVLayerManager *manager = layerManager())
+        manager->setLevel(level, forChannel);
+}
 
-void QVDocumentScripting::setChannelLevelsFromDictionary(const QVariantMap &) {}
+void QVDocumentScripting::setChannelLevelsFromDictionary(const QVariantMap &levels)
+{
+    if (QVLayerManager *manager = layerManager())
+        manager->setChannelLevelsFromDictionary(levels);
+}
 
 void QVDocumentScripting::makeLEDBeams()
 {
@@ -458,8 +436,38 @@ void QVDocumentScripting::clearDevices()
 
 void QVDocumentScripting::setLevelOfSelectedLights(float) {}
 
-void QVDocumentScripting::updateBeamsInAuxWindows() {}
+void QVDocumentScripting::updateBeamsInAuxWindows()
+{
+    if (_document)
+        _document->updateBeamsInAuxWindows();
+}
 
-void QVDocumentScripting::exportBeamsToDefaultFile() {}
+void QVDocumentScripting::exportBeamsToDefaultFile()
+{
+    if (_document)
+        _document->exportBeamsToDefaultFile();
+}
 
 void QVDocumentScripting::updatePanAndTiltWithFocus() {}
+
+// The document's side
+
+QVDocumentScripting &QVDocument::scripting() const
+{
+    if (!_scripting)
+        _scripting = std::make_shared<QVDocumentScripting>(const_cast<QVDocument *>(this));
+    return *_scripting;
+}
+
+QList<const QVShape *> QVDocument::shapes() const
+{
+    QList<const QVShape *> list;
+    for (const QVShapeRef &shape : scripting().shapes())
+        list.append(shape.get());
+    return list;
+}
+
+QList<const QVShape *> QVDocument::lines() const
+{
+    return shapes();
+}

@@ -99,8 +99,6 @@ protected:
     virtual ShapeList selectedObjects() const;
     virtual const QVDocumentInfo *documentInfo() const;
     virtual QVDocumentWorldSpace *world() const;
-    // Whether the field schema sorts the light information key by number.
-    virtual bool numericForLightInfoKey(const QString &key) const;
 
     // Operations without effect in this system, in the order the commands call them.
     virtual void setLevel(float level, const QString &forChannel);

@@ -1,5 +1,6 @@
 #include "document/QVLayersTableModel.h"
 
+#include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerDocument.h"
 #include "document/QVLayerManager.h"
@@ -388,7 +389,10 @@ void QVLayersTableModel::reloadData()
 void QVLayersTableModel::layersNeedUpdate()
 {
     std::shared_ptr<QVLayerManager> manager = layerManager();
-    if (QVLayerDocument *owner = manager ? manager->owner() : nullptr) {
+    QVLayerDocument *owner = manager ? manager->owner() : nullptr;
+    if (auto *document = dynamic_cast<QVDocument *>(owner)) {
+        document->layersNeedUpdate();
+    } else if (owner) {
         owner->resetSelection();
         owner->refreshAllViews();
     }
@@ -408,6 +412,14 @@ void QVLayersTableModel::notifyWindowShouldBecomeKeyAndFront()
     NotificationCenter::defaultCenter().post(QStringLiteral("makeKeyFront"), owner);
 }
 
-void QVLayersTableModel::reconnectPositions() {}
+void QVLayersTableModel::reconnectPositions()
+{
+    if (std::shared_ptr<QVLayerManager> manager = layerManager())
+        manager->reconnectPositions();
+}
 
-void QVLayersTableModel::autonumberAll() {}
+void QVLayersTableModel::autonumberAll()
+{
+    if (std::shared_ptr<QVLayerManager> manager = layerManager())
+        manager->autonumberAll();
+}

@@ -70,7 +70,6 @@ public:
     using QVDocumentScripting::clearBeams;
     LayerFixture &fixture;
     QVShapeList selection;
-    bool numericNumbers = true;
     QStringList calls;
 
     explicit SpyScripting(LayerFixture &f) : QVDocumentScripting(nullptr), fixture(f) {}
@@ -80,7 +79,6 @@ protected:
     ShapeList selectedObjects() const override { return selection; }
     const QVDocumentInfo *documentInfo() const override { return fixture.document.info.get(); }
     QVDocumentWorldSpace *world() const override { return fixture.document.space.get(); }
-    bool numericForLightInfoKey(const QString &key) const override { return numericNumbers && key == "num"; }
 
     void setLevel(float level, const QString &channel) override
     {
@@ -165,9 +163,6 @@ TEST(QVDocumentScriptingTest, SymbolsSortByPositionThenUnitNumber)
     // sorts, and a light on no position comes first.
     EXPECT_EQ(script.positions(), QVShapeList({p2, p1}));
     EXPECT_EQ(infos(script.symbols(), "chan"), QStringList({"d", "c", "b", "a"}));
-    script.numericNumbers = false;
-    EXPECT_EQ(infos(script.symbols(), "chan"), QStringList({"d", "c", "a", "b"}))
-        << "\"10\" before \"2\" as text";
 }
 
 TEST(QVDocumentScriptingTest, ListsCoverShownLayersAndTheWholeSelection)

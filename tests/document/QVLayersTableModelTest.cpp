@@ -162,13 +162,31 @@ TEST_F(QVLayersTableModelTest, CurrentCellMakesItsLayerCurrentAndShown)
     EXPECT_EQ(keyFront.count, 2);
 }
 
-TEST_F(QVLayersTableModelTest, SelectableCellIsUndoable)
+TEST_F(QVLayersTableModelTest, SelectableCellRelinksLightsAndIsUndoable)
 {
+    struct Light : FakeLight {
+        int connects = 0;
+        Light() : FakeLight("P", "1") {}
+        void connectPosition() override { ++connects; }
+    };
+    struct Position : FakePosition {
+        int numbered = 0;
+        Position() : FakePosition("P", {0, 0, 10, 10}) {}
+        void autoNumber() override { ++numbered; }
+    };
     LayerFixture f({"A"});
+    auto light = std::make_shared<Light>();
+    auto position = std::make_shared<Position>();
+    f.layer(0).addObject(light);
+    f.layer(0).addObject(position);
+    f.document.undo.removeAllActions();
+    const int connects = light->connects;
     QVLayersTableModel model(f.manager);
     ASSERT_TRUE(model.setData(model.index(0, QVLayersTableModel::columnForIdentifier("selectable")),
                               Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(f.layer(0).selectable());
+    EXPECT_EQ(light->connects, connects + 1);
+    EXPECT_EQ(position->numbered, 1);
     ASSERT_TRUE(f.document.undo.undo());
     EXPECT_FALSE(f.layer(0).selectable());
 }
