@@ -200,8 +200,8 @@ void QVLayer::setOwner(QVLayerManager *owner, QVLayerDocument *document)
     for (const QVShapeRef &object : drop)
         kept.removeOne(object);
     set_objects(kept);
-    // Device lights find their owner lights through the layer-maintenance operations, which
-    // run after this once every layer is linked.
+    // Device lights find their owner lights.
+    connectOwners();
 }
 
 // Context

@@ -227,6 +227,20 @@ QVShape *QVLayerManager::existingTitleKeyBlock(bool titleBlock) const
     return nullptr;
 }
 
+QVShape *QVLayerManager::focusPointForUse(const QString &use) const
+{
+    for (const QVLayerRef &layer : _layers)
+        if (QVShape *light = layer->focusPointForUse(use))
+            return light;
+    return nullptr;
+}
+
+void QVLayerManager::addTextFieldsToList(QVShapeList &list, const QString &forKey) const
+{
+    for (qsizetype i = _layers.size() - 1; i >= 0; --i)
+        _layers.at(i)->addTextFieldsToList(list, forKey);
+}
+
 void QVLayerManager::invalidateLookupIndexes() const
 {
     for (const QVLayerRef &layer : _layers)
