@@ -41,6 +41,9 @@ public:
     // Applies the first view of that name and posts the document and selection changes; an
     // unknown name does nothing.
     void selectUserViewWithTitle(const QString &title);
+    // The chooser sheet: 0 save the current view, 1 save without layer states, 2 delete,
+    // 3 rename. The sheet belongs to the document window, which does not exist yet.
+    void chooseUserViewForMode(int mode) {}
 
     QString classForCoder() const override { return QStringLiteral("QVUserViewManager"); }
     void encodeWithCoder(KeyedArchiver &coder) const override;

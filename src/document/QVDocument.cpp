@@ -399,6 +399,26 @@ void QVDocument::documentInfoChanged()
 
 // Saved views
 
+void QVDocument::saveCurrentView()
+{
+    _userviewmgr->chooseUserViewForMode(0);
+}
+
+void QVDocument::saveCurrentViewWithoutLayers()
+{
+    _userviewmgr->chooseUserViewForMode(1);
+}
+
+void QVDocument::deleteSavedView()
+{
+    _userviewmgr->chooseUserViewForMode(2);
+}
+
+void QVDocument::renameSavedView()
+{
+    _userviewmgr->chooseUserViewForMode(3);
+}
+
 void QVDocument::selectSavedView(const QString &title)
 {
     _userviewmgr->selectUserViewWithTitle(title);

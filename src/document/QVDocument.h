@@ -170,7 +170,11 @@ public:
     void changeDocumentInfo(const QString &value, const QString &field);
     void documentInfoChanged();
 
-    // Saved views
+    // Saved views: the chooser sheet in its four modes, and applying a view by its title.
+    void saveCurrentView();
+    void saveCurrentViewWithoutLayers();
+    void deleteSavedView();
+    void renameSavedView();
     void selectSavedView(const QString &title);
 
     // Section windows

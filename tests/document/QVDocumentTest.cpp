@@ -4,6 +4,7 @@
 
 #include "DocumentFakes.h"
 
+#include "app/QVUserView.h"
 #include "app/QVUserViewManager.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
@@ -283,4 +284,28 @@ TEST_F(QVDocumentTest, NotesAppearWhenTheNotesWindowIsFirstOpened)
     EXPECT_TRUE(doc.isDocumentEdited());
     doc.updateChangeCount(QVDocument::ChangeCleared);
     EXPECT_FALSE(doc.isDocumentEdited());
+}
+
+TEST_F(QVDocumentTest, SelectingASavedViewAppliesItAndMarksTheDocument)
+{
+    QVDocument doc;
+    doc.qvviewSettings()->setZoom(4);
+    doc.qvviewSettings()->setDrawGrid(true);
+    doc.layerManager()->addNewLayer();
+    doc.layerManager()->layerAtIndex(0)->setShow(false);
+    doc.userViewManager()->addUserView(QVUserView::userViewWithName(QStringLiteral("Wide"), doc, true));
+    doc.qvviewSettings()->setZoom(1);
+    doc.qvviewSettings()->setDrawGrid(false);
+    doc.layerManager()->layerAtIndex(0)->setShow(true);
+
+    NotificationRecorder changes(QVDocument::DocumentChangeNotification);
+    doc.selectSavedView(QStringLiteral("Unknown"));
+    EXPECT_EQ(doc.qvviewSettings()->zoom(), 1);
+    doc.selectSavedView(QStringLiteral("Wide"));
+    EXPECT_EQ(doc.qvviewSettings()->zoom(), 4);
+    EXPECT_TRUE(doc.qvviewSettings()->drawGrid());
+    EXPECT_FALSE(doc.layerManager()->layerAtIndex(0)->show());
+    EXPECT_TRUE(doc.isDocumentEdited());
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(changes.countFor(doc.notificationObject()), 1);
 }
