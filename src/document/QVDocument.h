@@ -329,7 +329,7 @@ public:
     RowImportResult importDelimitedData(const QVDelimitedData &data);
 
 private:
-    void registerMainViewFrameRefresh();
+    void registerMainViewFrameRefresh(bool atStart);
     void setLightKeyIDWithUndo(const std::shared_ptr<QVShape> &light, const QString &keyID);
     std::shared_ptr<QVRulerBlockOptionsController> _rulerBlockOptions;
 };

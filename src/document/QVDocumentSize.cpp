@@ -44,13 +44,15 @@ constexpr std::array<QSizeF, 13> kPresetSizes{{
 // the drawing as it was.
 constexpr double kFeetToMetersFactor = 0.96;
 
-// Registers a step that does the work and registers itself again, so that the work runs on
-// undo and on redo alike.
-void registerRepeating(UndoManager *undo, const void *target, const std::function<void()> &work)
+// Work that must follow a change on undo and on redo (the canvas frame, a shown section) is
+// registered at both ends of the step. Whichever of the pair runs last does the work; each
+// registers its counterpart with the role swapped, since the order reverses with every turn.
+void registerFollowUp(UndoManager *undo, const void *target, const std::function<void()> &work, bool runsLast)
 {
-    undo->registerUndoWithTarget(target, [undo, target, work] {
-        work();
-        registerRepeating(undo, target, work);
+    undo->registerUndoWithTarget(target, [undo, target, work, runsLast] {
+        if (runsLast)
+            work();
+        registerFollowUp(undo, target, work, !runsLast);
     });
 }
 
@@ -78,18 +80,21 @@ void QVDocument::setUndoableWorldDocumentSize(QSizeF size)
     _world->setDocumentSize(size);
 }
 
-// The canvas follows the world's page size on undo and redo, whichever end of the step runs last.
-void QVDocument::registerMainViewFrameRefresh()
+// The canvas takes the world's page size after undo and redo.
+void QVDocument::registerMainViewFrameRefresh(bool atStart)
 {
-    registerRepeating(_undoManager.get(), this, [this] {
-        if (_window)
-            _window->setMainViewFrameSize(_world->documentSize());
-    });
+    registerFollowUp(
+        _undoManager.get(), this,
+        [this] {
+            if (_window)
+                _window->setMainViewFrameSize(_world->documentSize());
+        },
+        atStart);
 }
 
 void QVDocument::setDocumentSizeWithSize(QSizeF size, int mode, const QRectF &rect)
 {
-    registerMainViewFrameRefresh();
+    registerMainViewFrameRefresh(true);
     setUndoableWorldDocumentSize(size);
     QPointF delta;
     bool move = false;
@@ -108,7 +113,7 @@ void QVDocument::setDocumentSizeWithSize(QSizeF size, int mode, const QRectF &re
         _layers->transformCoordinatesByScale(1, delta.x(), delta.y());
     if (_window)
         _window->setMainViewFrameSize(size);
-    registerMainViewFrameRefresh();
+    registerMainViewFrameRefresh(false);
     documentChange();
 }
 
@@ -148,18 +153,21 @@ void QVDocument::setPresetDocumentSize(int index, bool rotated)
             section = _sectionController;
     }
     // The section is reloaded after the size changed, on undo as on redo.
-    const auto registerReload = [this, section] {
+    const auto registerReload = [this, section](bool atStart) {
         if (section)
-            registerRepeating(_undoManager.get(), this, [this] {
-                if (_sectionController)
-                    _sectionController->reloadSection();
-            });
+            registerFollowUp(
+                _undoManager.get(), this,
+                [this] {
+                    if (_sectionController)
+                        _sectionController->reloadSection();
+                },
+                atStart);
     };
-    registerReload();
+    registerReload(true);
     setDocumentSizeWithSize(*size, mode, rect);
     if (section) {
         section->reloadSection();
-        registerReload();
+        registerReload(false);
     }
 }
 

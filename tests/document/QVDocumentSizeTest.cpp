@@ -303,3 +303,24 @@ TEST_F(QVDocumentSizeTest, BeamPlaneAndBounceDistanceAreRulerStrings)
     EXPECT_DOUBLE_EQ(doc.viewSettings()->bounceDistance(), 108);
     EXPECT_EQ(doc.bounceDistanceString(), doc.world()->rulerStringFromFloat(108));
 }
+
+TEST_F(QVDocumentSizeTest, PresetReloadsAShownSectionAfterResizeUndoAndRedo)
+{
+    FakeSectionController section;
+    doc.setSectionController(&section, true);
+    window.tabList = {QVDocumentWindowSide::Tab{}, QVDocumentWindowSide::Tab{QVDocumentWindowSide::Tab::Section}};
+    window.selected = 1;
+
+    doc.setPresetDocumentSize(2, false);
+    EXPECT_EQ(section.reloads, 1);
+    undo();
+    EXPECT_EQ(section.reloads, 2);
+    ASSERT_TRUE(doc.undoManager()->redo());
+    EXPECT_EQ(section.reloads, 3);
+
+    // On the plan tab no section is reloaded.
+    window.selected = 0;
+    doc.setPresetDocumentSize(3, false);
+    EXPECT_EQ(section.reloads, 3);
+    doc.setSectionController(nullptr, true);
+}
