@@ -19,9 +19,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPageLayout>
+#include <QRectF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -29,6 +33,7 @@
 #include <optional>
 
 class QVDatabaseManager;
+class QVDelimitedData;
 class QVDocumentReportsManager;
 class QVDocumentViewSettingsManager;
 class QVDocumentScripting;
@@ -36,6 +41,8 @@ class QVDocumentWindowSide;
 class QVKey;
 class QVLayer;
 class QVOSCQVDocumentReceiver;
+class QVRulerBlockOptionsController;
+class QVShape;
 class QVSectionController;
 class QVSectionLayer;
 class QVUserViewManager;
@@ -280,4 +287,65 @@ private:
     double _savedZoom = 1;
     int _changeCount = 0;
     QString _fileName;
+
+    // ---- Page size, ruler units, flip, generated blocks and row import ----
+public:
+    // Page size (QVDocumentSize.cpp). The page runs from (0, 0) to the document size, in points.
+    // The preset (1 to 13, portrait; rotated swaps the sides); none for any other index.
+    static std::optional<QSizeF> presetDocumentSize(int index, bool rotated);
+    // No undo.
+    void setDocumentSize(QSizeF size);
+    void setUndoableWorldDocumentSize(QSizeF size);
+    // Mode 1: the rectangle's origin becomes the origin; 2 and 3: the rectangle's centre comes
+    // to the page's centre; any other: only the size changes. One undo step puts size, origin
+    // and objects back.
+    void setDocumentSizeWithSize(QSizeF size, int mode, const QRectF &rect);
+    // The rectangle (page coordinates) becomes the page; nothing for an empty one or the page.
+    void setDocumentSizeWithRect(const QRectF &rect);
+    // The mode is the preference "resize_doc_mode".
+    void setPresetDocumentSize(int index, bool rotated);
+    void setDocumentSizeToMatchContents();
+    void expandDocumentSizeToMatchContents();
+    // With rescale the user confirms first; between Scale Feet and Scale Meters the drawing is
+    // scaled, and the undo history is cleared since older steps hold unscaled geometry. False
+    // when the user cancelled (nothing changed).
+    bool changeRulerUnits(const QString &units, bool rescale);
+    void setFlip(bool flipped, bool changeAll);
+    QString beamPlaneString() const;
+    void setBeamPlaneWithString(const QString &text);
+    QString bounceDistanceString() const;
+    void setBounceDistanceWithString(const QString &text);
+
+    // Generated blocks (QVDocumentBlocks.cpp), made by the makers in QVGeneratedBlocks.h.
+    // Adds a block to the current layer, or rebuilds the existing one in its place.
+    void createTitleBlock();
+    void createKeyBlock();
+    // The new block takes the old one's layer, index and centre.
+    void replaceCurrentBlock(QVShape *oldBlock, const std::shared_ptr<QVShape> &newBlock);
+    // Runs the ruler-block options sheet; nothing while one is showing.
+    void createRulerBlock();
+    void setupQVRulerBlockOptionsController(QVRulerBlockOptionsController *controller);
+    // Return code 1 builds the block into the current layer; any code ends the sheet.
+    void didEndRulerBlockOptionsSheet(int returnCode);
+    QVRulerBlockOptionsController *rulerBlockOptionsController() const { return _rulerBlockOptions.get(); }
+
+    // Row import (QVDocumentRowImport.cpp): light data from delimited text, one row per light.
+    struct RowImportResult {
+        qsizetype rows = 0;
+        qsizetype matched = 0;
+        // Columns no row wrote to an instrument, and those some row wrote, in first-seen order.
+        QStringList unusedColumns;
+        QStringList usedColumns;
+    };
+    // One row (column title to cell); false when it matches no instrument. Columns that went
+    // to no field are added to the result's unused columns.
+    bool importDictionary(const QMap<QString, QString> &row, RowImportResult *result = nullptr);
+    // Every row as one undo step; rows that matched nothing and unused columns are reported
+    // to the user.
+    RowImportResult importDelimitedData(const QVDelimitedData &data);
+
+private:
+    void registerMainViewFrameRefresh(bool atStart);
+    void setLightKeyIDWithUndo(const std::shared_ptr<QVShape> &light, const QString &keyID);
+    std::shared_ptr<QVRulerBlockOptionsController> _rulerBlockOptions;
 };

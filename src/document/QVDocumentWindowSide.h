@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 
@@ -56,4 +57,12 @@ public:
     // Restores rulers, zoom and auxiliary windows after the model finished a re-read.
     virtual void restoreFromUpdatedRead() {}
     virtual void scriptComplete() {}
+
+    // Page size, ruler units and flip.
+    // The plan canvas takes the page size.
+    virtual void setMainViewFrameSize(QSizeF size) {}
+    // The rulers follow the world space's unit, origin and flip.
+    virtual void setupRulers() {}
+    // The canvas is installed again in its scroll view and becomes the first responder.
+    virtual void reinstallMainView() {}
 };

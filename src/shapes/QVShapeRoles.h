@@ -152,6 +152,9 @@ public:
     // The undoable setter, updating the label of the key.
     virtual void setInfo(const QString &value, const QString &key) {}
     virtual QVKeyEntry *keyEntry() const { return nullptr; }
+    // The key ID of the light's instrument type; setting it registers no undo.
+    virtual QString keyID() const { return QString(); }
+    virtual void setKeyID(const QString &keyID) {}
     // Finds the position under the light by its bounds and "hang" (QVLayer::getPositionForRect).
     virtual void connectPosition() {}
     // Resolves the "owner" information to the owner light (QVLayer::lightForID).
