@@ -84,6 +84,16 @@ void QVSelectionManager::selectionChange() const
         Notification{SelectionChangeNotification, notificationObject(), {}});
 }
 
+QVShape *QVSelectionManager::objectUnderMousePoint(const QPointF &point, bool alternate,
+                                                   QVShapeView *view) const
+{
+    for (const auto &object : _selection)
+        if (object->view() == view)
+            if (QVShape *hit = object->objectUnderMousePoint(point, alternate, view))
+                return hit;
+    return nullptr;
+}
+
 void QVSelectionManager::offsetSelectionByX(double dx, double dy, QVShapeView *view)
 {
     for (const auto &object : QList(_selection))

@@ -5,6 +5,7 @@
 #include "shapes/QVShapeSelectionHooks.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,8 @@ public:
     bool selectionIsEnabled() const { return !_disabled; }
     // Queues the coalesced "selectionChange" (object: the document).
     void selectionChange() const;
+    // The first selected object shown in the view that answers the point, in selection order.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) const;
     // Moves every selected object shown in the view.
     void offsetSelectionByX(double dx, double dy, QVShapeView *view);
 

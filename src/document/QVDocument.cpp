@@ -2,6 +2,7 @@
 
 #include "app/QVUserViewManager.h"
 #include "database/QVDatabaseManager.h"
+#include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "database/QVKeyManager.h"
 #include "document/QVDocumentInfo.h"
@@ -18,8 +19,10 @@
 #include "platform/UndoManager.h"
 #include "reports/QVDocumentReportsManager.h"
 #include "sections/QVSectionController.h"
+#include "shapes/QVShape.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QLocale>
 #include <QPageSize>
 
@@ -41,6 +44,7 @@ QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
     _docinfo = QVDocumentInfo::qvdocumentInfo();
     _world = QVDocumentWorldSpace::qvdocumentWorldSpace();
     _viewsettings = QVDocumentViewSettingsManager::qvdocumentViewSettings();
+    setDefaultInfoFields(std::make_shared<QVDefaultInfoFields>());
     initDocumentSize();
     initKey();
     _selectionManager = std::make_shared<QVSelectionManager>(this);
@@ -78,8 +82,9 @@ QVDocument::~QVDocument()
     _world.reset();
     _viewsettings.reset();
     _exportPanelURL.clear();
-    _defaultFieldsElement.reset();
-    _defaultFieldsValue.clear();
+    if (_defaultInfoFields && _defaultInfoFields->owner() == this)
+        _defaultInfoFields->setOwner(nullptr);
+    _defaultInfoFields.reset();
     _notes.reset();
     _selectionManager.reset();
     _oscReceiver.reset();
@@ -187,6 +192,23 @@ void QVDocument::setDocumentWorldSpace(const std::shared_ptr<QVDocumentWorldSpac
 void QVDocument::setDocumentViewSettings(const std::shared_ptr<QVDocumentViewSettingsManager> &settings)
 {
     _viewsettings = settings;
+}
+
+void QVDocument::setDefaultInfoFields(const std::shared_ptr<QVDefaultInfoFields> &fields)
+{
+    // Held before the old one goes, so setting the same object again is safe.
+    const std::shared_ptr<QVDefaultInfoFields> old = _defaultInfoFields;
+    _defaultInfoFields = fields;
+    if (_defaultInfoFields)
+        _defaultInfoFields->setOwner(this);
+    if (old && old != fields && old->owner() == this)
+        old->setOwner(nullptr);
+}
+
+void QVDocument::resetDefaultInfoFields()
+{
+    _defaultInfoFields->resetDefaultFields();
+    _defaultInfoFields->resetDefaultLocations();
 }
 
 QVViewSettingsModel *QVDocument::qvviewSettings() const
@@ -529,6 +551,45 @@ QRectF QVDocument::documentBounds() const
     if (_window)
         return _window->mainViewBounds();
     return _world ? _world->documentBounds() : QRectF();
+}
+
+bool QVDocument::disableFieldSelection() const
+{
+    return _viewsettings && _viewsettings->disableFieldSelection();
+}
+
+bool QVDocument::fullPDFQuality() const
+{
+    return _viewsettings && _viewsettings->fullPDFQuality();
+}
+
+bool QVDocument::changeFont(const QFont &font, const QString &key)
+{
+    if (!_layers)
+        return false;
+    _layers->changeFont(font, key);
+    return true;
+}
+
+QVShape *QVDocument::lastSelectedObject() const
+{
+    return _selectionManager->lastSelectedObject().get();
+}
+
+void QVDocument::deselectAllSendChange(bool sendChange)
+{
+    _selectionManager->deselectAllSendChange(sendChange);
+}
+
+void QVDocument::selectIndividualObject(QVShape *object)
+{
+    if (object)
+        _selectionManager->selectIndividualObject(object->shared_from_this());
+}
+
+QVShape *QVDocument::selectionObjectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view)
+{
+    return _selectionManager->objectUnderMousePoint(point, alternate, view);
 }
 
 void QVDocument::offsetSelectionByX(double dx, double dy, QVShapeView *view)

@@ -34,6 +34,7 @@
 
 class QVDatabaseManager;
 class QVDelimitedData;
+class QVDefaultInfoFields;
 class QVDocumentReportsManager;
 class QVDocumentViewSettingsManager;
 class QVDocumentScripting;
@@ -103,13 +104,11 @@ public:
     QUrl exportPanelURL() const { return _exportPanelURL; }
     void setExportPanelURL(const QUrl &url) { _exportPanelURL = url; }
 
-    // The default information fields. Until their class exists the document keeps the stored
-    // <default_fields> element and the archived "default_fields" value and writes them back
-    // unchanged.
-    const ZQXMLObjectPtr &defaultFieldsElement() const { return _defaultFieldsElement; }
-    void setDefaultFieldsElement(const ZQXMLObjectPtr &element) { _defaultFieldsElement = element; }
-    const QVariant &defaultFieldsArchiveValue() const { return _defaultFieldsValue; }
-    void setDefaultFieldsArchiveValue(const QVariant &value) { _defaultFieldsValue = value; }
+    // The labels a new instrument shows; the setter makes the document their owner.
+    const std::shared_ptr<QVDefaultInfoFields> &defaultInfoFields() const { return _defaultInfoFields; }
+    void setDefaultInfoFields(const std::shared_ptr<QVDefaultInfoFields> &fields);
+    // Forgets both the default fields and their default locations.
+    void resetDefaultInfoFields();
 
     // Page set-up: the paper, orientation and margins printing uses; none means the defaults.
     const std::optional<QPageLayout> &printInfo() const { return _printInfo; }
@@ -211,6 +210,13 @@ public:
     QRectF documentBounds() const override;
     void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
     QString humanKeyForGraphicKey(const QString &key) const override;
+    bool disableFieldSelection() const override;
+    bool fullPDFQuality() const override;
+    bool changeFont(const QFont &font, const QString &key) override;
+    QVShape *lastSelectedObject() const override;
+    void deselectAllSendChange(bool sendChange) override;
+    void selectIndividualObject(QVShape *object) override;
+    QVShape *selectionObjectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
 
     // Scripting (QVDocumentScripting.cpp): the document's scripting object, which lives as long
     // as the document, and the lists that number shapes and lines for object specifiers.
@@ -249,6 +255,8 @@ public:
     const QVKeyDistanceConverter *keyDistanceConverter() const override;
     double keyFileVersion() const override;
     bool includesKeyID(const QString &keyID) const override;
+    UndoManager *keyUndoManager() const override { return undoManager(); }
+    void keyChangeDone() override { updateChangeCount(ChangeDone); }
 
 private:
     void observeNotifications();
@@ -263,8 +271,7 @@ private:
     std::shared_ptr<QVDocumentInfo> _docinfo;
     std::shared_ptr<QVDocumentWorldSpace> _world;
     std::shared_ptr<QVDocumentViewSettingsManager> _viewsettings;
-    ZQXMLObjectPtr _defaultFieldsElement;
-    QVariant _defaultFieldsValue;
+    std::shared_ptr<QVDefaultInfoFields> _defaultInfoFields;
     std::shared_ptr<QVKey> _key;
     std::shared_ptr<QVSelectionManager> _selectionManager;
     std::unique_ptr<QVOSCQVDocumentReceiver> _oscReceiver;

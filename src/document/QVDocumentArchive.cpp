@@ -1,5 +1,6 @@
 // The binary plot: one dictionary of the document's members, as a keyed archive.
 #include "app/QVUserViewManager.h"
+#include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
@@ -41,6 +42,8 @@ QSet<QString> QVDocument::archiveAllowList()
     allowed += ZQNotes::archiveClasses();
     allowed += QVUserViewManager::archiveClasses();
     allowed += QVReport::archiveClasses();
+    QVDefaultInfoFields::registerArchiveClass();
+    allowed += QVDefaultInfoFields::archiveClasses();
     return allowed;
 }
 
@@ -52,8 +55,8 @@ QVariantMap QVDocument::documentDictionary()
     if (_notes)
         if (const std::optional<QByteArray> notes = KeyedArchiver::archivedData(ArchivableRef(_notes)))
             dict.insert(QStringLiteral("d_notes"), *notes);
-    if (_defaultFieldsValue.isValid())
-        dict.insert(QStringLiteral("default_fields"), _defaultFieldsValue);
+    if (_defaultInfoFields->hasDefaults())
+        dict.insert(QStringLiteral("default_fields"), archivableVariant(_defaultInfoFields));
     if (_sectionController) {
         sectionController(false)->updateWindowFrameAndScroll();
         sectionController(true)->updateWindowFrameAndScroll();
@@ -96,6 +99,7 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
                        holdsObject<QVUserViewManager>(dict, QStringLiteral("uvmgr")) &&
                        holdsObject<QVKey>(dict, QStringLiteral("key")) &&
                        holdsObject<ZQNotes>(dict, QStringLiteral("notes")) &&
+                       holdsObject<QVDefaultInfoFields>(dict, QStringLiteral("default_fields")) &&
                        holdsKind(dict, QStringLiteral("uvmgrdata"), QMetaType::QByteArray) &&
                        holdsKind(dict, QStringLiteral("d_notes"), QMetaType::QByteArray) &&
                        holdsKind(dict, QStringLiteral("fpinfo"), QMetaType::QByteArray) &&
@@ -134,8 +138,9 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
         _reports->setReports(reports);
     if (const auto key = archivableCast<QVKey>(dict.value(QStringLiteral("key"))))
         setKey(key);
-    // Until default fields are a class of their own, the archived value travels unchanged.
-    _defaultFieldsValue = dict.value(QStringLiteral("default_fields"));
+    const auto defaultFields =
+        archivableCast<QVDefaultInfoFields>(dict.value(QStringLiteral("default_fields")));
+    setDefaultInfoFields(defaultFields ? defaultFields : std::make_shared<QVDefaultInfoFields>());
     if (dict.contains(QStringLiteral("d_notes")))
         setNotes(KeyedUnarchiver::unarchivedObjectOfClass<ZQNotes>(
             dict.value(QStringLiteral("d_notes")).toByteArray(), ZQNotes::archiveClasses()));

@@ -1,6 +1,7 @@
 // The XML plot: the <qvplot> tree, written and read in the document's fixed order.
 #include "app/QVUserView.h"
 #include "app/QVUserViewManager.h"
+#include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
@@ -11,7 +12,6 @@
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQNotes.h"
-#include "libraries/QVOpaqueXMLLibrary.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
@@ -37,8 +37,9 @@ ZQXMLObjectPtr QVDocument::xmlObject()
                             ZQBase64Codec::encodeDataAsBase64(
                                 KeyedArchiver::archivedData(QVariant(viewState)).value_or(QByteArray())));
     _docinfo->addToXMLRoot(*root);
-    if (_defaultFieldsElement && _defaultFieldsElement->numberOfChildren() > 0)
-        root->adoptChild(copyXMLTree(*_defaultFieldsElement));
+    // Locations without fields are stored too, so that a save never drops them.
+    if (_defaultInfoFields->hasDefaults())
+        root->adoptChild(_defaultInfoFields->xmlobject());
     if (_notes)
         root->adoptChild(_notes->xmlobject());
     if (_sectionController) {
@@ -105,7 +106,7 @@ bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root)
     qvviewSettings()->setupWithXMLRoot(*root);
     _viewsettings->setupWithXMLRoot(*root);
     if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><default_fields>")))
-        _defaultFieldsElement = copyXMLTree(*e);
+        _defaultInfoFields->addFieldsFromXMLObject(e);
     if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><ZQNotes>")))
         if (ZQNotesPtr notes = ZQNotes::notesWithXMLObject(e))
             setNotes(notes);

@@ -7,6 +7,7 @@
 
 #include "app/QVUserView.h"
 #include "app/QVUserViewManager.h"
+#include "database/QVDefaultInfoFields.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentViewSettingsManager.h"
@@ -124,6 +125,7 @@ std::unique_ptr<QVDocument> filledDocument()
     doc->setNotes(notes);
     doc->userViewManager()->addUserView(QVUserView::userViewWithName(QStringLiteral("Overview"), *doc, true));
     doc->reports()->addReport(report(QStringLiteral("Hookup")));
+    doc->defaultInfoFields()->setFields({QStringLiteral("chan"), QStringLiteral("dim")});
     doc->undoManager()->removeAllActions();
     return doc;
 }
@@ -293,7 +295,8 @@ TEST_F(PlotFileTest, BareBinaryPlotHasNoOptionalKeys)
     EXPECT_EQ(dict.value(QStringLiteral("filevers")).toDouble(), 3.5);
 
     ASSERT_TRUE(doc.loadArchiveData(*KeyedArchiver::archivedData(QVariant(dict))));
-    EXPECT_FALSE(doc.defaultFieldsArchiveValue().isValid());
+    EXPECT_EQ(doc.defaultInfoFields()->numberOfFields(), 0);
+    EXPECT_EQ(doc.defaultInfoFields()->owner(), &doc);
     EXPECT_EQ(doc.reports()->numberOfReports(), 1) << "the reports made before stay";
 }
 
@@ -435,19 +438,27 @@ TEST_F(PlotFileTest, PreviewAndTheSelectedTab)
     doc.setWindowSide(nullptr);
 }
 
-TEST_F(PlotFileTest, DefaultFieldsTravelUnchangedUntilTheyAreUnderstood)
+TEST_F(PlotFileTest, DefaultFieldsTravelThroughBothFormats)
 {
     QVDocument doc;
     const QByteArray file = "<qvplot>\n<default_fields><df>chan</df><df>dim</df></default_fields></qvplot>\n";
     ASSERT_TRUE(doc.loadXMLData(file));
+    EXPECT_EQ(doc.defaultInfoFields()->fields(),
+              (QStringList{QStringLiteral("chan"), QStringLiteral("dim")}));
     const ZQXMLObjectPtr written = ZQXMLObject::rootWithData(doc.documentContentsAsXMLData())
                                        ->oneForQuery(QStringLiteral("<qvplot><default_fields>"));
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->xmlString(), doc.defaultFieldsElement()->xmlString());
-    EXPECT_EQ(written->numberOfChildren(), 2);
+    EXPECT_EQ(written->xmlString(), doc.defaultInfoFields()->xmlobject()->xmlString());
+
+    QVDocument binary;
+    ASSERT_TRUE(binary.loadArchiveData(*doc.documentArchiveData()));
+    EXPECT_EQ(binary.defaultInfoFields()->fields(), doc.defaultInfoFields()->fields());
+    EXPECT_EQ(binary.defaultInfoFields()->owner(), &binary);
 
     QVDocument empty;
     ASSERT_TRUE(empty.loadXMLData("<qvplot>\n<default_fields></default_fields></qvplot>\n"));
     EXPECT_FALSE(empty.xmlObject()->oneForQuery(QStringLiteral("<qvplot><default_fields>")))
-        << "written only when it holds a field";
+        << "written only when there is something to keep";
+    doc.resetDefaultInfoFields();
+    EXPECT_EQ(doc.defaultInfoFields()->numberOfFields(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "app/QVUserView.h"
 #include "app/QVUserViewManager.h"
+#include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
@@ -18,6 +19,7 @@
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "reports/QVDocumentReportsManager.h"
+#include "shapes/QVShape.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,9 @@ TEST_F(QVDocumentTest, NewDocumentOwnsItsMembersAndLinksThemBack)
     ASSERT_NE(doc.selectionManager(), nullptr);
     EXPECT_TRUE(doc.selectionManager()->selection().isEmpty());
     EXPECT_FALSE(doc.notes());
-    EXPECT_FALSE(doc.defaultFieldsElement());
+    ASSERT_TRUE(doc.defaultInfoFields());
+    EXPECT_EQ(doc.defaultInfoFields()->numberOfFields(), 0);
+    EXPECT_EQ(doc.defaultInfoFields()->owner(), &doc);
     EXPECT_FALSE(doc.qvclosing());
     EXPECT_FALSE(doc.autosaving());
     EXPECT_FALSE(doc.isDocumentEdited());
@@ -308,4 +312,25 @@ TEST_F(QVDocumentTest, SelectingASavedViewAppliesItAndMarksTheDocument)
     EXPECT_TRUE(doc.isDocumentEdited());
     RunLoop::runUntilIdle();
     EXPECT_EQ(changes.countFor(doc.notificationObject()), 1);
+}
+
+TEST_F(QVDocumentTest, SelectionAndDisplayQuestionsGoToTheirOwners)
+{
+    QVDocument doc;
+    auto shape = std::make_shared<QVShape>();
+    shape->init();
+    shape->setSize(QSizeF(10, 10));
+    doc.currentLayer()->addObject(shape);
+    doc.selectIndividualObject(shape.get());
+    EXPECT_EQ(doc.lastSelectedObject(), shape.get());
+    EXPECT_TRUE(doc.selectionManager()->objectIsSelected(shape.get()));
+    doc.deselectAllSendChange(false);
+    EXPECT_EQ(doc.lastSelectedObject(), nullptr);
+
+    EXPECT_FALSE(doc.disableFieldSelection());
+    doc.viewSettings()->setDisableFieldSelection(true);
+    doc.viewSettings()->setFullPDFQuality(true);
+    EXPECT_TRUE(doc.disableFieldSelection());
+    EXPECT_TRUE(doc.fullPDFQuality());
+    EXPECT_EQ(doc.keyUndoManager(), doc.undoManager());
 }
