@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QVKeyEntry;
 class QVLayerDocument;
 class QVSectionLayer;
 class QVDocumentWorldSpace;
@@ -148,6 +149,11 @@ public:
 
     // Tells every layer that lights or positions changed their names or identifiers.
     void invalidateLookupIndexes() const;
+
+    // After the key changed (QVLayerManagerKeyUpdates.cpp): every object reconnects to the
+    // field database and its instrument type; the lights of one type take its new values.
+    void connectDatabaseObjects() const;
+    void updatedKeyEntry(const std::shared_ptr<QVKeyEntry> &entry) const;
 
 private:
     void registerUndo(std::function<void(QVLayerManager &)> action);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QVKeyEntry;
 class QVShape;
 class QVShapeSectionLayer;
 
@@ -54,6 +55,10 @@ public:
         if (QVLabelsRole *labels = fields())
             labels->createPathsForFieldStyles();
     }
+    // The identifier ("id") of the light's instrument type.
+    virtual QString keyID() const { return infoForKey(QStringLiteral("id")); }
+    // An instrument type changed: a light of that type reconnects to it and fills its defaults.
+    virtual void updatedKeyEntry(const std::shared_ptr<QVKeyEntry> &entry) {}
 };
 
 // A hanging position (QVPosition, path positions included).
