@@ -29,11 +29,11 @@ public:
     void showPanel() override;
     void closePanel() override;
 
+    // Escape and the close box are Cancel.
+    void reject() override;
+
     QLineEdit *infield() const { return m_infield; }
     QPushButton *resetButton() const { return m_resetButton; }
-
-protected:
-    void reject() override;
 
 private:
     ZQURLPanel(ZQEnterURLPanelBoss *boss, QWidget *parent);
