@@ -2,6 +2,7 @@
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKeyManager.h"
+#include "database/QVKeyOwner.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Paths.h"
@@ -39,14 +40,9 @@ void QVDocumentKeyOperations::setKeyWithUndo(const QVKeyPtr &newKey)
         undo->registerUndoWithTarget(this, [this, old = key()] { setKeyWithUndo(old); });
     }
     setKey(newKey);
-    if (const auto layers = keyLayerManager())
+    if (const auto layers = layerManager())
         layers->connectDatabaseObjects();
     documentChange();
-}
-
-void QVDocumentKeyOperations::initKey()
-{
-    setKey(QVKeyManager::sharedDefaultKey());
 }
 
 void QVDocumentKeyOperations::addKeyEntriesFrmArray(const QVKeyEntryList &entries, bool deleteUnused,
@@ -57,14 +53,15 @@ void QVDocumentKeyOperations::addKeyEntriesFrmArray(const QVKeyEntryList &entrie
         return;
     const QString selectedID = current->keyIDForSelectedEntry();
     const QVKeyPtr changed = current->copy();
-    // Asked for its owner's instruments while types are removed.
-    changed->setOwner(this);
+    // The document owns the key; it is asked for its instruments while types are removed.
+    QVKeyOwner *document = current->owner();
+    changed->setOwner(document);
     if (deleteUnused)
-        changed->deleteEntriesNotInUseByQVDocument(this);
+        changed->deleteEntriesNotInUseByQVDocument(document);
     const QVKeyEntryList replaced = changed->addEntriesFromArray(entries, replaceOption);
     changed->setSelectedIndex(changed->indexOfEntryWithKeyID(selectedID));
     setKeyWithUndo(changed);
-    if (const auto layers = keyLayerManager())
+    if (const auto layers = layerManager())
         for (const QVKeyEntryPtr &entry : replaced)
             layers->updatedKeyEntry(entry);
 }
@@ -109,14 +106,14 @@ void QVDocumentKeyOperations::refreshKeyCounts()
     if (!current)
         return;
     current->resetEntryCounts();
-    for (const QVShapeRef &light : lightsOf(keyLayerManager().get(), false))
+    for (const QVShapeRef &light : lightsOf(layerManager().get(), false))
         if (const QVKeyEntryPtr entry = current->entryWithKeyID(lightKeyID(light)))
             entry->incrementCount();
 }
 
 bool QVDocumentKeyOperations::includesKeyID(const QString &keyID) const
 {
-    for (const QVShapeRef &light : lightsOf(keyLayerManager().get(), true))
+    for (const QVShapeRef &light : lightsOf(layerManager().get(), true))
         if (lightKeyID(light) == keyID)
             return true;
     return false;
@@ -176,10 +173,4 @@ std::shared_ptr<QVDeviceInfo> QVDocumentKeyOperations::selectedDeviceInfo() cons
         entry = current ? current->selectedEntry() : nullptr;
     }
     return entry ? entry->deviceInfo() : nullptr;
-}
-
-std::shared_ptr<QVDatabaseManager> QVDocumentKeyOperations::databaseManager() const
-{
-    const QVKeyPtr current = key();
-    return current ? current->databaseManager() : nullptr;
 }

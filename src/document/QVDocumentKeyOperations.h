@@ -4,20 +4,18 @@
 #pragma once
 
 #include "database/QVKey.h"
-#include "database/QVKeyOwner.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-class QVDatabaseManager;
 class QVDeviceInfo;
 class QVDocumentInfo;
 class QVLayerManager;
 class UndoManager;
 
-class QVDocumentKeyOperations : public QVKeyOwner
+class QVDocumentKeyOperations
 {
 public:
     // Accessory types of keyIDForAccessoryType.
@@ -25,13 +23,13 @@ public:
     // The resource key file the accessory types come from.
     static inline const QString GoboIrisKeyFile = QStringLiteral("goboiris.qvkey");
 
-    virtual QVKeyPtr key() const = 0;
+    virtual ~QVDocumentKeyOperations() = default;
+
+    virtual const QVKeyPtr &key() const = 0;
     // Stores the key and makes the document its owner.
     virtual void setKey(const QVKeyPtr &key) = 0;
 
     void setKeyWithUndo(const QVKeyPtr &newKey);
-    // The key becomes the key library's default key.
-    void initKey();
     // One undo step in all: the types no instrument uses go when deleteUnused is set, then the
     // given types are added with the replace option (0 ask, 1 keep, 2 replace), and the
     // instruments of each replaced type take its new values.
@@ -44,8 +42,9 @@ public:
     qint64 searchKey(const QString &string) const;
     // Counts the instruments of each type on the shown layers.
     void refreshKeyCounts();
-    // Whether an instrument on any layer, hidden ones included, is of the type.
-    bool includesKeyID(const QString &keyID) const override;
+    // Whether an instrument on any layer, hidden ones included, is of the type (the document's
+    // answer as the key's owner).
+    bool includesKeyID(const QString &keyID) const;
     // 0: the selected type; 1: "GOBOT", else "GOBO"; other values: "IRIS". Else "goboiris",
     // else a type added from the resource key file (one undo step). None when there is none.
     std::optional<QString> keyIDForAccessoryType(int accessoryType);
@@ -53,11 +52,10 @@ public:
     bool keepKeyEntryInKey() const;
     // The type open in the key-entry editor, else the key's selected type.
     std::shared_ptr<QVDeviceInfo> selectedDeviceInfo() const;
-    std::shared_ptr<QVDatabaseManager> databaseManager() const;
 
 protected:
     virtual UndoManager *undoManager() const = 0;
-    virtual std::shared_ptr<QVLayerManager> keyLayerManager() const = 0;
+    virtual const std::shared_ptr<QVLayerManager> &layerManager() const = 0;
     virtual const QVDocumentInfo *documentInfo() const = 0;
     virtual void documentChange() = 0;
     // The window side.

@@ -1,9 +1,8 @@
 #include "document/QVFileDocument.h"
 
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVURLContents.h"
 #include "foundation/ZQSystemLog.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationQueue.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -17,6 +16,9 @@
 
 namespace
 {
+
+// The platform's change type that marks the document saved.
+constexpr int ChangeCleared = 2;
 
 // Steps kept to undo after a save and after an autosave.
 constexpr int UndoLevelsAfterSave = 20;
@@ -95,37 +97,22 @@ bool QVFileDocument::isXMLTypeForReading(const QString &type)
            type == QLatin1String(".qvxplot");
 }
 
-QString QVFileDocument::displayName() const
+QUrl QVFileDocument::fileURL() const
 {
-    if (m_fileURL.isEmpty())
-        return QStringLiteral("Untitled");
-    const QString name = QFileInfo(m_fileURL.path()).completeBaseName();
-    return name.isEmpty() ? m_fileURL.toDisplayString() : name;
+    const QString path = fileName();
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
-void QVFileDocument::updateChangeCount(int change)
+void QVFileDocument::setFileURL(const QUrl &url)
 {
-    switch (change) {
-    case ChangeDone:
-    case ChangeRedone:
-        ++m_changeCount;
-        break;
-    case ChangeUndone:
-        --m_changeCount;
-        break;
-    case ChangeCleared:
-        m_changeCount = 0;
-        break;
-    default:
-        break;
-    }
+    setFileName(url.isLocalFile() ? url.toLocalFile() : QString());
 }
 
 void QVFileDocument::trimUndoHistory()
 {
     UndoManager *undo = undoManager();
-    const int levels = m_autosaving ? UndoLevelsAfterAutosave : UndoLevelsAfterSave;
-    m_autosaving = false;
+    const int levels = autosaving() ? UndoLevelsAfterAutosave : UndoLevelsAfterSave;
+    setAutosaving(false);
     if (!undo)
         return;
     // Back to the limit the manager had (normally none) once the old steps are gone.
@@ -141,14 +128,16 @@ std::optional<QByteArray> QVFileDocument::makeDataOfType(const QString &type, QV
     std::optional<QByteArray> data;
     QString reason;
     if (isBinaryType(type)) {
-        data = KeyedArchiver::archivedData(QVariant(documentDictionary()), &reason);
+        data = documentArchiveData(&reason);
     } else if (isXMLTypeForWriting(type)) {
-        data = documentContentsAsXMLData();
+        const QByteArray xml = documentContentsAsXMLData();
+        if (!xml.isEmpty())
+            data = xml;
     } else {
         reason = QStringLiteral("Plots cannot be saved as \"%1\".").arg(type);
     }
     if (!data) {
-        m_autosaving = false;
+        setAutosaving(false);
         setError(error, QVDocumentError::UnknownTypeCode, reason);
     }
     return data;
@@ -162,49 +151,32 @@ std::optional<QByteArray> QVFileDocument::dataOfType(const QString &type, QVDocu
     return data;
 }
 
-std::optional<QByteArray> QVFileDocument::documentContentsAsXMLData()
-{
-    const ZQXMLObjectPtr tree = xmlObject();
-    if (!tree)
-        return std::nullopt;
-    std::optional<QString> docType;
-    if (UserDefaults::standard().boolForKey(QStringLiteral("qvx_skip_xml_prolog")))
-        docType = QStringLiteral("NO_PROLOG");
-    return tree->nsdataWithDocType(docType);
-}
-
 bool QVFileDocument::writeToURL(const QUrl &url, const QString &type, QVDocumentError *error)
 {
-    const bool wasAutosaving = m_autosaving;
+    const bool wasAutosaving = autosaving();
     const std::optional<QByteArray> data = makeDataOfType(type, error);
     if (!data)
         return false;
     const bool written = writeAtomically(url, *data, error);
     // A failed save keeps every step the user could undo before it.
     if (written) {
-        m_autosaving = wasAutosaving;
+        setAutosaving(wasAutosaving);
         trimUndoHistory();
     }
-    m_autosaving = false;
-    if (m_missingPreview)
-        queueForDocument(PreviewNotCreatedNotification, documentNotificationObject());
+    setAutosaving(false);
+    if (missingPreview())
+        queueForDocument(PreviewNotCreatedNotification, notificationObject());
     return written;
 }
 
 bool QVFileDocument::readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason)
 {
-    const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, documentArchiveClasses());
-    if (!result.ok()) {
-        zqSystemLog(QString::fromLatin1(logFormat).arg(result.error));
-        *reason = result.error;
-        return false;
-    }
-    if (result.value.typeId() != QMetaType::QVariantMap) {
-        *reason = QStringLiteral("The file holds no plot.");
-        zqSystemLog(QString::fromLatin1(logFormat).arg(*reason));
-        return false;
-    }
-    return setupDocumentWithDictionary(result.value.toMap(), reason);
+    if (loadArchiveData(data, reason))
+        return true;
+    if (reason->isEmpty())
+        *reason = QStringLiteral("The file is not a plot.");
+    zqSystemLog(QString::fromLatin1(logFormat).arg(*reason));
+    return false;
 }
 
 bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, QVDocumentError *error)
@@ -217,11 +189,12 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
             return true;
         }
     } else if (isXMLTypeForReading(type)) {
-        if (loadXMLData(data)) {
+        if (loadXMLData(data, &reason)) {
             checkForUpdatedRead();
             return true;
         }
-        reason = QStringLiteral("The file is not a readable XML plot.");
+        if (reason.isEmpty())
+            reason = QStringLiteral("The file is not a readable XML plot.");
     } else if (!isBinaryType(type)) {
         reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
     } else {
@@ -243,7 +216,7 @@ bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumen
                 if (readBinaryPlot(*contents, "readFromURL exception %1", &reason)) {
                     bool accepted = true;
                     if (!url.isLocalFile()) {
-                        if (documentSize().isEmpty()) {
+                        if (!world() || world()->documentSize().isEmpty()) {
                             accepted = false;
                             reason = QStringLiteral("The plot from the address has no size.");
                         } else {
@@ -257,11 +230,11 @@ bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumen
                         return true;
                     }
                 }
-            } else if (loadXMLData(*contents)) {
+            } else if (loadXMLData(*contents, &reason)) {
                 UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
                 checkForUpdatedRead();
                 return true;
-            } else {
+            } else if (reason.isEmpty()) {
                 reason = QStringLiteral("The file is not a readable XML plot.");
             }
         } else if (contents) {
@@ -277,25 +250,25 @@ bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumen
 
 void QVFileDocument::checkPreRead()
 {
-    if (m_dataRead && m_nibLoaded) {
+    if (dataRead() && nibLoaded()) {
         disableSelection();
-        m_inReadUpdate = true;
+        setInReadUpdate(true);
     }
-    m_savedZoom = currentZoom();
+    setSavedZoom(currentZoom());
 }
 
 void QVFileDocument::checkForUpdatedRead()
 {
-    if (m_dataRead && m_nibLoaded) {
+    if (dataRead() && nibLoaded()) {
         if (qvclosing()) {
             zqSystemLog(QStringLiteral("Warning: close before revert complete."));
         } else {
             closeAuxiliaryWindows();
-            queueForDocument(RestoreFromUpdatedReadNotification, documentNotificationObject());
+            queueForDocument(RestoreFromUpdatedReadNotification, notificationObject());
         }
     }
-    m_inReadUpdate = false;
-    m_dataRead = true;
+    setInReadUpdate(false);
+    setDataRead(true);
 }
 
 bool QVFileDocument::revertToContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error)
@@ -321,15 +294,15 @@ void QVFileDocument::initialDocumentSetup(void *)
 
 void QVFileDocument::windowControllerDidLoadNib(void *windowController)
 {
-    if (m_nibLoaded)
+    if (nibLoaded())
         return;
     setupPlanTab(windowController);
     initialDocumentSetup(windowController);
     if (browsingVersions())
         inspectorDocumentIsBrowsingVersions();
     else
-        queueForDocument(RestoreAuxWindowsNotification, documentNotificationObject());
-    m_nibLoaded = true;
+        queueForDocument(RestoreAuxWindowsNotification, notificationObject());
+    setNibLoaded(true);
 }
 
 bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOperation,
@@ -338,7 +311,7 @@ bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOpe
     if (!writeToURL(url, type, error))
         return false;
     if (saveOperation == SaveOperation || saveOperation == SaveAsOperation ||
-        (saveOperation == AutosaveInPlaceOperation && url == m_fileURL)) {
+        (saveOperation == AutosaveInPlaceOperation && url == fileURL())) {
         setFileURL(url);
         setFileType(type);
         updateChangeCount(ChangeCleared);
@@ -349,19 +322,19 @@ bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOpe
 
 bool QVFileDocument::saveDocument(QVDocumentError *error)
 {
-    if (m_fileURL.isEmpty() || !m_fileURL.isLocalFile()) {
+    if (fileName().isEmpty()) {
         setError(error, QVDocumentError::UnknownTypeCode, QStringLiteral("The plot has no file yet."));
         return false;
     }
-    return saveToURL(m_fileURL, m_fileType, SaveOperation, error);
+    return saveToURL(fileURL(), m_fileType, SaveOperation, error);
 }
 
 bool QVFileDocument::autosaveDocument(QVDocumentError *error)
 {
-    m_autosaving = true;
+    setAutosaving(true);
     bool saved = false;
-    if (!m_fileURL.isEmpty() && m_fileURL.isLocalFile() && !m_fileType.isEmpty()) {
-        saved = saveToURL(m_fileURL, m_fileType, AutosaveInPlaceOperation, error);
+    if (!fileName().isEmpty() && !m_fileType.isEmpty()) {
+        saved = saveToURL(fileURL(), m_fileType, AutosaveInPlaceOperation, error);
     } else {
         // An untitled plot keeps its changes in the user folder until the user saves it.
         const QString folder = Paths::userFolder();
@@ -377,16 +350,16 @@ bool QVFileDocument::autosaveDocument(QVDocumentError *error)
         }
     }
     // Cleared however far the autosave got, so that the next save keeps its own limit.
-    m_autosaving = false;
+    setAutosaving(false);
     return saved;
 }
 
 bool QVFileDocument::revertDocumentToSaved(QVDocumentError *error)
 {
-    if (m_fileURL.isEmpty()) {
+    if (fileName().isEmpty()) {
         setError(error, QVDocumentError::UnknownTypeCode,
                  QStringLiteral("The plot has no file to go back to."));
         return false;
     }
-    return revertToContentsOfURL(m_fileURL, m_fileType, error);
+    return revertToContentsOfURL(fileURL(), m_fileType, error);
 }

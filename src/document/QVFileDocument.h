@@ -1,34 +1,23 @@
-// A plot as the document architecture sees it: where it lives, of which type, whether it has
-// unsaved changes, and how its bytes are made and read for opening, saving, autosaving and
-// reverting. QVDocument derives from it and supplies the two formats through the hooks at the
-// end; the window side supplies the window hooks.
+// A plot as the document architecture sees it: where it lives, of which type, and how its bytes
+// are made and read for opening, saving, autosaving and reverting. QVDocument derives from it
+// and supplies its state and the two formats through the virtual members; the window side
+// supplies the window hooks.
 #pragma once
 
 #include "document/QVDocumentError.h"
-#include "foundation/ZQXMLObject.h"
 
 #include <QByteArray>
-#include <QSet>
-#include <QSizeF>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <optional>
 
+class QVDocumentWorldSpace;
 class UndoManager;
 
 class QVFileDocument
 {
 public:
-    // How updateChangeCount changes the edited state.
-    enum ChangeType {
-        ChangeDone = 0,
-        ChangeUndone = 1,
-        ChangeCleared = 2,
-        ChangeAutosaved = 4,
-        ChangeRedone = 5
-    };
     enum SaveOperationType {
         SaveOperation = 0,
         SaveAsOperation = 1,
@@ -52,28 +41,15 @@ public:
     static bool isXMLTypeForWriting(const QString &type);
     static bool isXMLTypeForReading(const QString &type);
 
-    // Where the document was read from or last saved; empty while untitled.
-    QUrl fileURL() const { return m_fileURL; }
-    void setFileURL(const QUrl &url) { m_fileURL = url; }
+    // Where the document was read from or last saved: a file, or none while untitled. A plot
+    // read from the network is untitled, so that saving asks for a place.
+    QUrl fileURL() const;
+    void setFileURL(const QUrl &url);
     QString fileType() const { return m_fileType; }
     void setFileType(const QString &type) { m_fileType = type; }
-    // The file name without its extension, else "Untitled".
-    virtual QString displayName() const;
-
-    bool isDocumentEdited() const { return m_changeCount != 0; }
-    virtual void updateChangeCount(int change);
 
     static bool autosavesInPlace() { return true; }
     QString windowNibName() const { return QStringLiteral("QVDocument"); }
-    bool autosaving() const { return m_autosaving; }
-    bool nibLoaded() const { return m_nibLoaded; }
-    bool dataRead() const { return m_dataRead; }
-    bool inReadUpdate() const { return m_inReadUpdate; }
-    // Set by the format writers when they could not make the preview image.
-    bool missingPreview() const { return m_missingPreview; }
-    void setMissingPreview(bool missing) { m_missingPreview = missing; }
-    // The view's zoom when the last read started.
-    double savedZoom() const { return m_savedZoom; }
 
     // The file's bytes. Making them trims the undo history to the 20 most recent steps (30
     // after an autosave).
@@ -85,8 +61,6 @@ public:
     // Files, and http and https addresses.
     bool readFromURL(const QUrl &url, const QString &type, QVDocumentError *error);
     bool revertToContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error);
-    // The XML plot's bytes, without touching the undo history (the sharing server uses it).
-    std::optional<QByteArray> documentContentsAsXMLData();
     void checkPreRead();
     void checkForUpdatedRead();
     // Once per document, when its window has been built.
@@ -104,22 +78,37 @@ public:
     // Reads the document's file again, dropping unsaved changes.
     bool revertDocumentToSaved(QVDocumentError *error);
 
+    // The document's own state, which QVDocument keeps.
     virtual UndoManager *undoManager() const = 0;
-    // What the document's notifications are posted with: the document itself.
-    virtual const void *documentNotificationObject() const = 0;
+    // What the document's notifications are posted with.
+    virtual const void *notificationObject() const = 0;
+    virtual QVDocumentWorldSpace *world() const = 0;
+    virtual QString fileName() const = 0;
+    virtual void setFileName(const QString &path) = 0;
+    // 0 a change done, 1 undone, 2 cleared.
+    virtual void updateChangeCount(int change) = 0;
+    virtual bool isDocumentEdited() const = 0;
     virtual bool qvclosing() const = 0;
     virtual void setQvclosing(bool closing) = 0;
+    virtual bool autosaving() const = 0;
+    virtual void setAutosaving(bool autosaving) = 0;
+    virtual bool nibLoaded() const = 0;
+    virtual void setNibLoaded(bool loaded) = 0;
+    virtual bool dataRead() const = 0;
+    virtual void setDataRead(bool read) = 0;
+    virtual bool inReadUpdate() const = 0;
+    virtual void setInReadUpdate(bool update) = 0;
+    // Set by the format writers when they could not make the preview image.
+    virtual bool missingPreview() const = 0;
+    virtual void setSavedZoom(double zoom) = 0;
 
-protected:
     // The formats.
-    virtual QVariantMap documentDictionary() = 0;
-    // The classes a binary plot may create.
-    virtual QSet<QString> documentArchiveClasses() const = 0;
-    // False, with a reason, when the dictionary is not a plot.
-    virtual bool setupDocumentWithDictionary(const QVariantMap &dictionary, QString *reason) = 0;
-    virtual ZQXMLObjectPtr xmlObject() = 0;
-    virtual bool loadXMLData(const QByteArray &data) = 0;
-    virtual QSizeF documentSize() const = 0;
+    virtual std::optional<QByteArray> documentArchiveData(QString *error = nullptr) = 0;
+    // Allow-listed classes only; a failure leaves the document as it was.
+    virtual bool loadArchiveData(const QByteArray &data, QString *error = nullptr) = 0;
+    // Empty when no tree can be made.
+    virtual QByteArray documentContentsAsXMLData() = 0;
+    virtual bool loadXMLData(const QByteArray &data, QString *error = nullptr) = 0;
 
     // The window side; without a window these do nothing.
     virtual double currentZoom() const { return 1.0; }
@@ -139,14 +128,6 @@ private:
     std::optional<QByteArray> makeDataOfType(const QString &type, QVDocumentError *error);
     bool readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason);
 
-    QUrl m_fileURL;
     QString m_fileType;
     QUrl m_autosavedContentsURL;
-    int m_changeCount = 0;
-    bool m_autosaving = false;
-    bool m_nibLoaded = false;
-    bool m_dataRead = false;
-    bool m_inReadUpdate = false;
-    bool m_missingPreview = false;
-    double m_savedZoom = 1.0;
 };

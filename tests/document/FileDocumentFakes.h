@@ -2,9 +2,13 @@
 // writing that QVFileDocument does around them.
 #pragma once
 
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVFileDocument.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 
 #include <QList>
 #include <QString>
@@ -35,53 +39,92 @@ public:
     }
 
     UndoManager *undoManager() const override { return &undo; }
-    const void *documentNotificationObject() const override { return this; }
+    const void *notificationObject() const override { return this; }
+    QVDocumentWorldSpace *world() const override { return space.get(); }
+    QString fileName() const override { return path; }
+    void setFileName(const QString &p) override { path = p; }
+    void updateChangeCount(int change) override
+    {
+        changeCount = change == 2 ? 0 : changeCount + (change == 1 ? -1 : 1);
+    }
+    bool isDocumentEdited() const override { return changeCount != 0; }
     bool qvclosing() const override { return closing; }
     void setQvclosing(bool value) override { closing = value; }
+    bool autosaving() const override { return flags.autosaving; }
+    void setAutosaving(bool value) override { flags.autosaving = value; }
+    bool nibLoaded() const override { return flags.nibLoaded; }
+    void setNibLoaded(bool value) override { flags.nibLoaded = value; }
+    bool dataRead() const override { return flags.dataRead; }
+    void setDataRead(bool value) override { flags.dataRead = value; }
+    bool inReadUpdate() const override { return flags.inReadUpdate; }
+    void setInReadUpdate(bool value) override { flags.inReadUpdate = value; }
+    bool missingPreview() const override { return flags.missingPreview; }
+    void setSavedZoom(double zoom) override { savedZoom = zoom; }
 
-    QString text = QStringLiteral("plot");
-    QSizeF size{720, 540};
-    bool closing = false;
-    bool failXML = false;
-    QStringList windowCalls;
-    mutable UndoManager undo;
-
-protected:
-    QVariantMap documentDictionary() override
+    std::optional<QByteArray> documentArchiveData(QString *error) override
     {
-        return {{QStringLiteral("text"), text}, {QStringLiteral("width"), size.width()}};
+        return KeyedArchiver::archivedData(
+            QVariant(QVariantMap{{QStringLiteral("text"), text},
+                                 {QStringLiteral("width"), space->documentSize().width()}}),
+            error);
     }
-    QSet<QString> documentArchiveClasses() const override { return {}; }
-    bool setupDocumentWithDictionary(const QVariantMap &dictionary, QString *reason) override
+    bool loadArchiveData(const QByteArray &data, QString *error) override
     {
-        if (!dictionary.contains(QStringLiteral("text"))) {
-            *reason = QStringLiteral("no text");
+        const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
+        const QVariantMap dictionary = result.value.toMap();
+        if (!result.ok() || !dictionary.contains(QStringLiteral("text"))) {
+            if (error)
+                *error = result.ok() ? QStringLiteral("no text") : result.error;
             return false;
         }
         text = dictionary.value(QStringLiteral("text")).toString();
-        size = QSizeF(dictionary.value(QStringLiteral("width")).toDouble(), size.height());
+        space->setDocumentSize(QSizeF(dictionary.value(QStringLiteral("width")).toDouble(), 540));
+        undo.disableUndoRegistration();
         return true;
     }
-    ZQXMLObjectPtr xmlObject() override
+    QByteArray documentContentsAsXMLData() override
     {
         if (failXML)
-            return nullptr;
+            return QByteArray();
         ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(QStringLiteral("qvplot"));
         root->addChildWithIdent(QStringLiteral("text"), text);
-        return root;
+        const bool skip = UserDefaults::standard().boolForKey(QStringLiteral("qvx_skip_xml_prolog"));
+        return root->nsdataWithDocType(skip ? std::optional<QString>(QStringLiteral("NO_PROLOG"))
+                                            : std::nullopt);
     }
-    bool loadXMLData(const QByteArray &data) override
+    bool loadXMLData(const QByteArray &data, QString *error) override
     {
         const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data);
-        if (!root || root->ident() != QLatin1String("qvplot"))
+        if (!root || root->ident() != QLatin1String("qvplot")) {
+            if (error)
+                *error = QStringLiteral("not a plot");
             return false;
+        }
         const ZQXMLObjectPtr child = root->oneForQuery(QStringLiteral("<qvplot><text>"));
         text = child ? child->data().value_or(QString()) : QString();
         undo.disableUndoRegistration();
         return true;
     }
-    QSizeF documentSize() const override { return size; }
 
+    QString text = QStringLiteral("plot");
+    std::unique_ptr<QVDocumentWorldSpace> space = [] {
+        auto world = QVDocumentWorldSpace::qvdocumentWorldSpace();
+        world->setDocumentSize(QSizeF(720, 540));
+        return world;
+    }();
+    QString path;
+    int changeCount = 0;
+    bool closing = false;
+    bool failXML = false;
+    double savedZoom = 0;
+    struct {
+        bool autosaving = false, nibLoaded = false, dataRead = false, inReadUpdate = false,
+             missingPreview = false;
+    } flags;
+    QStringList windowCalls;
+    mutable UndoManager undo;
+
+protected:
     void disableSelection() override { windowCalls << QStringLiteral("disableSelection"); }
     void resetSelection() override { windowCalls << QStringLiteral("resetSelection"); }
     void closeAuxiliaryWindows() override { windowCalls << QStringLiteral("closeAuxiliaryWindows"); }

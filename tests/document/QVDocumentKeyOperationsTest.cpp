@@ -5,6 +5,7 @@
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKeyManager.h"
+#include "database/QVKeyOwner.h"
 #include "dmx/QVDeviceInfo.h"
 #include "document/QVDocumentKeyOperations.h"
 #include "platform/Strings.h"
@@ -29,12 +30,12 @@ public:
     int connects = 0;
 };
 
-class KeyDocument : public QVDocumentKeyOperations
+class KeyDocument : public QVDocumentKeyOperations, public QVKeyOwner
 {
 public:
     explicit KeyDocument(LayerFixture &fixture) : fixture(fixture) {}
 
-    QVKeyPtr key() const override { return m_key; }
+    const QVKeyPtr &key() const override { return m_key; }
     void setKey(const QVKeyPtr &key) override
     {
         m_key = key;
@@ -44,6 +45,10 @@ public:
     const void *keyNotificationObject() const override { return this; }
     const QVKeyDistanceConverter *keyDistanceConverter() const override { return nullptr; }
     double keyFileVersion() const override { return 3.5; }
+    bool includesKeyID(const QString &keyID) const override
+    {
+        return QVDocumentKeyOperations::includesKeyID(keyID);
+    }
 
     LayerFixture &fixture;
     int changes = 0;
@@ -52,7 +57,7 @@ public:
 
 protected:
     UndoManager *undoManager() const override { return &fixture.document.undo; }
-    std::shared_ptr<QVLayerManager> keyLayerManager() const override { return fixture.manager; }
+    const std::shared_ptr<QVLayerManager> &layerManager() const override { return fixture.manager; }
     const QVDocumentInfo *documentInfo() const override { return fixture.document.info.get(); }
     void documentChange() override { ++changes; }
     QVKeyEntryPtr keyEntryWizardEntry() const override { return wizardEntry; }
@@ -259,7 +264,6 @@ TEST_F(QVDocumentKeyOperationsTest, SelectedDeviceInfoPrefersTheOpenEditor)
     document.wizardEntry = key->entryWithKeyID("3");
     EXPECT_EQ(document.selectedDeviceInfo(), key->entryWithKeyID("3")->deviceInfo());
     EXPECT_EQ(document.keyIDForEntryWithName(QStringLiteral("F6")), QStringLiteral("3"));
-    EXPECT_EQ(document.databaseManager(), key->databaseManager());
     EXPECT_EQ(document.searchKey(QStringLiteral("F6")),
               key->nextIndexOfEntryContainingString(QStringLiteral("F6")));
 }

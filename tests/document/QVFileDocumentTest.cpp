@@ -176,7 +176,7 @@ TEST_F(QVFileDocumentTest, AFailedSaveKeepsTheOldFileAndTheHistory)
     EXPECT_FALSE(document.isDocumentEdited());
 
     document.editTimes(25);
-    document.updateChangeCount(QVFileDocument::ChangeDone);
+    document.updateChangeCount(0);
     document.text = QString(20000, QLatin1Char('y'));
 
     // A full disk: writes beyond a few bytes fail.
@@ -225,7 +225,7 @@ TEST_F(QVFileDocumentTest, MissingPreviewIsQueuedOncePerDocument)
     RunLoop::runUntilIdle();
     EXPECT_TRUE(counter.objects.isEmpty());
 
-    document.setMissingPreview(true);
+    document.flags.missingPreview = true;
     ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
     ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
     // Queued even when the write fails.
@@ -331,12 +331,13 @@ TEST_F(QVFileDocumentTest, PlotsFromTheNetworkOpenUntitled)
         document.setFileURL(url);
         ASSERT_TRUE(document.readFromURL(url, XML, nullptr));
         EXPECT_EQ(document.text, QStringLiteral("Aida"));
-        EXPECT_EQ(document.fileURL(), url);
+        // Only files can be saved to.
+        EXPECT_TRUE(document.fileURL().isEmpty());
     }
     {
         // A binary plot without a size is refused.
         FakeFileDocument empty;
-        empty.size = QSizeF();
+        empty.space->setDocumentSize(QSizeF());
         OneShotServer server(httpResponse(*empty.dataOfType(Binary, nullptr)));
         FakeFileDocument document;
         QVDocumentError error;
@@ -396,7 +397,7 @@ TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
     EXPECT_TRUE(restores.objects.isEmpty());
 
     document.edit(QStringLiteral("changed"));
-    document.updateChangeCount(QVFileDocument::ChangeDone);
+    document.updateChangeCount(0);
     document.closing = true;
     document.windowCalls.clear();
     ASSERT_TRUE(document.revertDocumentToSaved(nullptr));
