@@ -320,7 +320,7 @@ bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOpe
     return true;
 }
 
-bool QVFileDocument::saveDocument(QVDocumentError *error)
+bool QVFileDocument::saveDocumentInPlace(QVDocumentError *error)
 {
     if (fileName().isEmpty()) {
         setError(error, QVDocumentError::UnknownTypeCode, QStringLiteral("The plot has no file yet."));

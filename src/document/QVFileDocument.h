@@ -70,7 +70,7 @@ public:
     // Writes to the URL with the type, and for a save or save-as the document then lives there.
     bool saveToURL(const QUrl &url, const QString &type, int saveOperation, QVDocumentError *error);
     // Saves in place; false for an untitled document (the window side asks for a place first).
-    bool saveDocument(QVDocumentError *error);
+    bool saveDocumentInPlace(QVDocumentError *error);
     // Saves in place when the document has a file, else to its autosave file in the user folder.
     bool autosaveDocument(QVDocumentError *error);
     // Where an untitled document's autosave went; empty when none.

@@ -188,7 +188,7 @@ TEST_F(QVFileDocumentTest, AFailedSaveKeepsTheOldFileAndTheHistory)
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QVDocumentError error;
-    const bool written = document.saveDocument(&error);
+    const bool written = document.saveDocumentInPlace(&error);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 
