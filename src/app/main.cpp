@@ -1,8 +1,10 @@
 // Entry point of the Zephlot desktop application.
 #include "database/QVDatabaseManager.h"
+#include "database/QVDefaultInfoFields.h"
 #include "database/QVFrameManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
+#include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVLayerManager.h"
 #include "database/ui/QtListSheetRunner.h"
@@ -51,6 +53,7 @@ int main(int argc, char **argv)
     // Classes that files and the pasteboard name, before anything is read.
     QVShapeFactory::registerShapeClasses();
     QVLayerManager::registerArchiveClasses();
+    QVDefaultInfoFields::registerArchiveClass();
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.
@@ -61,6 +64,7 @@ int main(int argc, char **argv)
     QVKeyManager::initSharedKeyManager();
     // The one document controller, before the first document opens.
     QVDocumentController documentController;
+    documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
 

@@ -122,6 +122,33 @@ public:
     QList<BezierPath> symbolPathArrayAtPoint(QPointF origin, int width, QSizeF size, double preferredScale,
                                              int space) const;
 
+    // Key files (QVKeyFiles.cpp): export and import through the platform dialogs, modal to the
+    // document window given; editing the lamp and frame lists in a list sheet.
+    enum ExportFileType {
+        ExportKey,
+        ExportColors,
+        ExportTemplates,
+        ExportFrames,
+        ExportLamps,
+        ExportEntries
+    };
+    // The titles of the export pop-up, in item order.
+    static QStringList exportFileTypeTitles();
+    // The extension an export pop-up item writes: "qvkey" for items 0, 5 and any other index.
+    static QString exportFileTypeForIndex(qint64 index);
+    // A second request while the export panel is up does nothing.
+    void showSaveKeySheetModalForWindow(QObject *window, const QString &defaultFileName);
+    bool isExportPanelUp() const { return m_exportPanelUp; }
+    // Writes by the path's extension; with "qvkey", exportIndex ExportEntries leaves out the
+    // libraries. A failed write leaves the old file, alerts, and answers false.
+    bool saveToFile(const QString &path, QObject *window, qint64 exportIndex = ExportKey);
+    void showOpenKeySheetModalForWindow(QObject *window);
+    // Brings a key, colour, gobo, frame or lamp file into this key, by its extension. A file
+    // that cannot be read is reported and imports nothing.
+    bool openKeyFile(const QString &path, QObject *window);
+    // Edits the lamp list (lamps) or the frame list in a list sheet; OK replaces the list.
+    void editPropertyLibrary(bool lamps, QObject *window);
+
 private:
     void post(const QString &name) const;
     void insertEntry(const QVKeyEntryPtr &entry, qint64 index);
@@ -137,4 +164,7 @@ private:
     std::shared_ptr<QVColorLibrary> m_colors;
     std::shared_ptr<QVGoboLibrary> m_gobos;
     QStringList m_favoriteColors;
+    // Transient: while a sheet is up.
+    bool m_exportPanelUp = false;
+    bool m_listSheetUp = false;
 };

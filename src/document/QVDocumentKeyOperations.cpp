@@ -25,10 +25,16 @@ QVShapeList lightsOf(const QVLayerManager *layers, bool evenIfLayerHidden)
     return lights;
 }
 
+// The identifier of the light's instrument type; a light not yet connected to its type answers
+// it through its information, which falls back to the type.
 QString lightKeyID(const QVShapeRef &light)
 {
     const auto *role = dynamic_cast<const QVLightRole *>(light.get());
-    return role ? role->keyID() : QString();
+    if (!role)
+        return QString();
+    if (const QVKeyEntry *entry = role->keyEntry())
+        return entry->keyID();
+    return role->infoForKey(QStringLiteral("id"));
 }
 
 } // namespace
@@ -63,7 +69,7 @@ void QVDocumentKeyOperations::addKeyEntriesFrmArray(const QVKeyEntryList &entrie
     setKeyWithUndo(changed);
     if (const auto layers = layerManager())
         for (const QVKeyEntryPtr &entry : replaced)
-            layers->updatedKeyEntry(entry);
+            layers->updatedKeyEntry(entry.get());
 }
 
 void QVDocumentKeyOperations::setNewKey(const QVKeyPtr &libraryKey)

@@ -4,7 +4,6 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerDocument.h"
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
 #include "document/QVSectionLayer.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"
@@ -15,6 +14,7 @@
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <algorithm>
 
@@ -200,8 +200,8 @@ void QVLayer::setOwner(QVLayerManager *owner, QVLayerDocument *document)
     for (const QVShapeRef &object : drop)
         kept.removeOne(object);
     set_objects(kept);
-    // Device lights find their owner lights through the layer-maintenance operations, which
-    // run after this once every layer is linked.
+    // Device lights find their owner lights.
+    connectOwners();
 }
 
 // Context
@@ -230,6 +230,12 @@ QVShapeView *QVLayer::view() const
 {
     QVLayerDocument *doc = qvdocument();
     return doc ? doc->view() : nullptr;
+}
+
+QVViewSettingsModel *QVLayer::viewSettings() const
+{
+    QVLayerDocument *doc = qvdocument();
+    return doc ? doc->qvviewSettings() : nullptr;
 }
 
 bool QVLayer::isFlipped() const

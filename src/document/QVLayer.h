@@ -3,6 +3,7 @@
 // document.
 #pragma once
 
+#include "document/QVBeamOperations.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 #include "platform/Geometry.h"
@@ -13,16 +14,30 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include "platform/Color.h"
+
+#include <QFont>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 
+class QPainter;
+class QVChannelLocationCollector;
+class QVChannelLocationOptions;
+class QVFocusInfo;
+class QVKeyEntry;
 class QVLayerDocument;
 class QVLayerManager;
 class QVSectionLayer;
 class QVShape;
+class QVShapeSectionLayer;
+class QVShapeView;
+class QVViewSettingsModel;
 
 using QVShapeRef = std::shared_ptr<QVShape>;
 using QVShapeList = QList<QVShapeRef>;
@@ -40,7 +55,10 @@ struct QVShapeClass {
     }
 };
 
-class QVLayer : public QVShapeLayer, public Archivable, public std::enable_shared_from_this<QVLayer>
+class QVLayer : public QVShapeLayer,
+                public QVBeamOperations,
+                public Archivable,
+                public std::enable_shared_from_this<QVLayer>
 {
 public:
     // A new layer: no objects, named "untitled", shown, not dimmed, not selectable, no owner.
@@ -71,6 +89,8 @@ public:
     QVDocumentWorldSpace *world() const override;
     QVShapeView *view() const override;
     bool isFlipped() const override;
+    // The document's main view state; none without a document.
+    QVViewSettingsModel *viewSettings() const;
     qint64 indexInLayerManager() const override;
     QVShapeLayer *layerWithTitle(const QString &title) const override;
 
@@ -151,6 +171,95 @@ public:
     QVShape *indexedLightForID(const QString &identifier) const;
     QVShape *walkedLightForID(const QString &identifier) const;
     QVShape *existingTitleKeyBlock(bool titleBlock) const;
+    // Chains of lines joined end to end (top-level lines only). The list runs from the far end of
+    // the chain at the line's end, through the line, to the far end at its start.
+    void addLinesToList(QVShapeList &list, const QVShape *ifAdjacentTo) const;
+    void addLineToList(QVShapeList &list, const QPointF &ifConnectedAtPoint, bool atBeginning) const;
+    QVShape *lineConnectedToPoint(const QPointF &point, const QVShapeList &excluding) const;
+    // The labels of that key of the top-level lights and positions.
+    void addTextFieldsToList(QVShapeList &list, const QString &forKey) const;
+
+    // Drawing and hit testing (QVLayerDrawing.cpp). Rects are in plan points for the plan and in
+    // section view coordinates for a section.
+    static constexpr float DimLightness = 0.75f;
+    virtual void drawAllInRect(QPainter &painter, const QRectF &rect);
+    virtual void drawAllInRect(QPainter &painter, const QRectF &rect, float lightness);
+    // Inserts the layer's section-drawable objects meeting the rect into the list, kept in
+    // ascending depth for the section.
+    void addShapesToBeDrawnInSectionToArray(std::vector<QVShape *> &list, QVSectionLayer *sectionLayer,
+                                            const QRectF &rect) const;
+    // Restacks the layer by depth for the side (true) or front section, undoably. Objects
+    // without a depth keep their places.
+    void presortForSectionLayerSide(bool side);
+    void drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer, const QRectF &rect);
+    void drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer, const QRectF &rect,
+                            float lightness);
+    virtual QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view);
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVSectionLayer *sectionLayer);
+    // The depth of an object across a section plane; none when it offers none.
+    static std::optional<double> depthForSectionLayer(const QVShape &object,
+                                                      QVShapeSectionLayer *sectionLayer);
+    // A strict weak order by depth: objects without a depth after all others.
+    static bool depthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer);
+    // Forward (smallest depth first) for a front section seen reversed or a side section not
+    // reversed.
+    static bool drawsSectionForward(const QVShapeSectionLayer &sectionLayer);
+
+    // Maintenance (QVLayerMaintenance.cpp)
+    void sendPositionsToBack();
+    void autoArrange();
+    void createCenterLine();
+    void createZeroLine();
+    void flipAll(bool flag);
+    void connectDatabaseObjects();
+    void reconnectPositions();
+    void autonumberAll();
+    void connectOwners();
+    void updatedKeyEntry(QVKeyEntry *keyEntry);
+    void updatePosition(QVShape *position);
+    // Undoable, so that undoing a position's deletion hangs its lights again.
+    void disconnectPosition(QVShape *position);
+    void updateDevicesForLight(QVShape *light);
+    void disconnectDevices(QVShape *light);
+    void setDeviceValue(const QVariant &value, const QString &forKey, QVKeyEntry *keyEntry);
+    void addPositionToUpdateList(QVShape *position);
+    void updatePositions();
+    // Queued positions, oldest first; none when nothing is queued.
+    const std::optional<QVShapeList> &positionstoupdate() const { return _positionstoupdate; }
+    void dimensionStyleChanged();
+    void documentInfoChanged();
+    void updateFocusInfoWith(const QVFocusInfo &focusInfo);
+    QVShape *focusPointForUse(const QString &use) const;
+    QVShapeList objectsWithoutBeams() const { return _objects; }
+    // The beam operations a layer adds to QVBeamOperations; they change nothing either.
+    void setBeams(const QVShapeList &) {}
+    void addBeam(const QVShapeRef &) {}
+    void insertBeam(const QVShapeRef &, qint64) {}
+    void removeBeam(const QVShapeRef &) {}
+    void drawBeamPrepInRect(QPainter &, const QRectF &) {}
+    std::optional<QVShapeList> beams() const { return std::nullopt; }
+    void copyBeamsToStringForPOV(const QVariant &) {}
+    void updateCircuitTextFieldsWithItems(const QVariant &) {}
+
+    // Field styles, images, transforms and channel locations (QVLayerFieldStyles.cpp): the first
+    // answer in list order wins; groups pass label questions and transforms to their members.
+    void addInfoFieldForKey(const QString &key, QVShapeList &toArray) const;
+    std::optional<Color> strokeColorForKey(const QString &key) const;
+    void changeStrokeColor(const std::optional<Color> &color, const QString &forKey);
+    std::optional<QFont> fontForKey(const QString &key) const;
+    void changeFont(const QFont &font, const QString &forKey);
+    // NotFound when no object has a style for the key.
+    qint64 fieldStyleForKey(const QString &key) const;
+    void changeFieldStyle(qint64 style, const QString &forKey);
+    void createPathsForFieldStyles();
+    void recacheImages();
+    void updateAltImages();
+    void setImagesCacheMode(int mode);
+    void transformCoordinatesByScale(double scale, double deltaX, double deltaY);
+    void translateAllFocusPointsByX(double dx, double dy);
+    // True when the collector asks to stop.
+    bool addToLocations(QVChannelLocationCollector &collector, const QString &forChannel, const QString &use,
+                        const QVChannelLocationOptions &options) const;
 
     // The position name and light identifier indexes follow the object list by themselves.
     // Lights and positions call this when a "pname", "hang", "num" or identifier changes, and
@@ -170,6 +279,8 @@ protected:
     void readShapesFromXMLObject(const ZQXMLObjectPtr &xml);
     // Appends the objects' elements, beams and objects without one left out.
     void addShapesToXMLObject(const ZQXMLObjectPtr &xml) const;
+    // Installs a new order of the same objects: undoable, redrawn, the selection kept.
+    void restackObjects(const QVShapeList &objects);
     // Reads and writes "obs", "name", "show", "dim" and "selectable".
     void encodeLayerKeys(KeyedArchiver &coder) const;
     bool decodeLayerKeys(KeyedUnarchiver &coder);
@@ -186,6 +297,7 @@ private:
     bool _show = true;
     bool _dim = false;
     bool _selectable = false;
+    std::optional<QVShapeList> _positionstoupdate;
     // Shared so that the type may stay private to the queries.
     mutable std::shared_ptr<LookupIndex> _index;
 };

@@ -5,11 +5,15 @@
 
 #include <memory>
 
+class QPainter;
+class QPointF;
+class QRectF;
 class QVDocumentInfo;
 class QVDocumentWorldSpace;
 class QVLayerManager;
 class QVShape;
 class QVShapeView;
+class QVViewSettingsModel;
 class UndoManager;
 
 class QVLayerDocument : public QVShapeDocument
@@ -28,6 +32,28 @@ public:
     // The selection forgets an object that leaves its layer.
     virtual void removingObject(QVShape *object) = 0;
     virtual void refreshAllViews() = 0;
+    // The main window's view state (zoom, grid, rulers); none for a document without one.
+    virtual QVViewSettingsModel *qvviewSettings() const { return nullptr; }
     // The document takes the manager as its own.
     virtual void setLayerManager(const std::shared_ptr<QVLayerManager> &manager) = 0;
+
+    // Drawing and hit testing. The plan canvas draws its grid and page breaks for the rect when
+    // its settings ask for them; the plan drawing calls it just below the current layer.
+    virtual void drawGridIfNeededInRect(QPainter &painter, const QRectF &rect) {}
+    // The selection manager's hit test: the selected objects shown in the view, in selection
+    // order; none when none is under the point.
+    virtual QVShape *selectionObjectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view)
+    {
+        return nullptr;
+    }
+
+    // The selection, as find and replace drives it.
+    // The last object of the selection, or none.
+    virtual QVShape *lastSelectedObject() const { return nullptr; }
+    virtual void deselectAllSendChange(bool sendChange) {}
+    // Selects the object (its layer made current unless a section view is current) and scrolls
+    // to it.
+    virtual void selectIndividualObject(QVShape *object) {}
+    // The plan canvas's solo selection; it stays off while the selection is empty.
+    virtual void setSoloSelection(bool solo) {}
 };

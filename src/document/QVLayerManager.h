@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/QVLayer.h"
+#include "document/QVUseChannelLocationProvider.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 
@@ -14,16 +15,21 @@
 
 #include <memory>
 
-class QVKeyEntry;
+class QPainter;
+class QVFindContext;
 class QVLayerDocument;
 class QVSectionLayer;
+class QVShapeView;
 class QVDocumentWorldSpace;
 class UndoManager;
 
 using QVLayerRef = std::shared_ptr<QVLayer>;
 using QVLayerList = QList<QVLayerRef>;
 
-class QVLayerManager : public Archivable, public std::enable_shared_from_this<QVLayerManager>
+class QVLayerManager : public Archivable,
+                       public QVBeamOperations,
+                       public QVUseChannelLocationProvider,
+                       public std::enable_shared_from_this<QVLayerManager>
 {
 public:
     // Blank: no layers, new section layers, no owner. Use layerManager() for a new plot.
@@ -130,30 +136,65 @@ public:
     void addShapesToList(QVShapeList &list, const QVShapeClass &forClass, bool evenIfLayerHidden) const;
     QVShape *lightForID(const QString &identifier) const;
     QVShape *existingTitleKeyBlock(bool titleBlock) const;
-    // Beams, levels and model export: this system draws no beams, so these answer nothing and
-    // change nothing.
-    bool hasBeams() const { return false; }
+    QVShape *focusPointForUse(const QString &use) const;
+    // The labels of that key, top layer first, hidden layers included.
+    void addTextFieldsToList(QVShapeList &list, const QString &forKey) const;
+
+    // Drawing and hit testing (QVLayerManagerDrawing.cpp)
+    // Bottom layer first; the grid just below the current layer's objects.
+    void drawLayersInRect(QPainter &painter, const QRectF &rect);
+    // Every layer faded by the lightness, no grid (behind a solo selection).
+    void drawLayersInRect(QPainter &painter, const QRectF &rect, float lightness);
+    // The section layer's own objects, then the objects of all shown layers by depth.
+    void drawLayersForSection(QPainter &painter, QVSectionLayer *sectionLayer, const QRectF &rect);
+    // The selection first, then the current layer and the shown, selectable ones from the top.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view);
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVSectionLayer *sectionLayer);
+
+    // Document-wide updates, each sent to every layer bottom first (QVLayerManagerMaintenance.cpp)
+    void reconnectPositions();
+    void autonumberAll();
+    void connectOwners();
+    void flipAll(bool flag);
+    void connectDatabaseObjects();
+    void updatedKeyEntry(QVKeyEntry *keyEntry);
+    void updatePositions();
+    void dimensionStyleChanged();
+    void documentInfoChanged();
+    void setDeviceValue(const QVariant &value, const QString &forKey, QVKeyEntry *keyEntry);
+    void updateFocusInfoWith(const QVFocusInfo &focusInfo);
+
+    // Field styles, images, transforms, channel locations and find (QVLayerManagerFieldStyles.cpp)
+    void addInfoFieldForKey(const QString &key, QVShapeList &toArray) const;
+    std::optional<Color> strokeColorForKey(const QString &key) const;
+    void changeStrokeColor(const std::optional<Color> &color, const QString &forKey);
+    std::optional<QFont> fontForKey(const QString &key) const;
+    void changeFont(const QFont &font, const QString &forKey);
+    // 0 when no layer has a style for the key.
+    qint64 fieldStyleForKey(const QString &key) const;
+    void changeFieldStyle(qint64 style, const QString &forKey);
+    void createPathsForFieldStyles();
+    void recacheImages();
+    void updateAltImages();
+    // The plan layers, then the side and the front section layer.
+    void setImagesCacheMode(int mode);
+    // The plan by (deltaX, deltaY); each section layer along its own axis.
+    void transformCoordinatesByScale(double scale, double deltaX, double deltaY);
+    void translateAllFocusPointsByX(double dx, double dy);
+    void addToLocations(QVChannelLocationCollector &collector, const QString &forChannel, const QString &use,
+                        const QVChannelLocationOptions &options) override;
+    void doFindUsingContext(QVFindContext &context);
+
+    // The beam operations the manager adds to QVBeamOperations; they change nothing either.
     QString beamsStringForPOV() const { return QString(); }
-    double illuminationAtPoint(const QPointF &, qint64 normalOption) const { return 0.0; }
-    void updateBeams() {}
-    void selectAllBeams() {}
-    void clearBeams() {}
-    void clearBeamsAndChannels() {}
-    void disconnectBeams() {}
-    void clearDevices() {}
-    void makeLEDBeams() {}
-    void clearDeviceColors() {}
     void copyBeamsForPOV() {}
     void markAllUsedCircuitFields() {}
-    void setDimmer(qint64 dimmer, double level) {}
+    using QVBeamOperations::writeToGLFaces;
+    void writeToGLFaces(const QVariant &, const QVariant &, qint64) {}
+    void writeBeamsToPOVIncludeFile(const QVariant &) {}
 
     // Tells every layer that lights or positions changed their names or identifiers.
     void invalidateLookupIndexes() const;
-
-    // After the key changed (QVLayerManagerKeyUpdates.cpp): every object reconnects to the
-    // field database and its instrument type; the lights of one type take its new values.
-    void connectDatabaseObjects() const;
-    void updatedKeyEntry(const std::shared_ptr<QVKeyEntry> &entry) const;
 
 private:
     void registerUndo(std::function<void(QVLayerManager &)> action);

@@ -2,11 +2,11 @@
 // combine.
 
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/Geometry.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 namespace
 {
@@ -225,6 +225,20 @@ QVShape *QVLayerManager::existingTitleKeyBlock(bool titleBlock) const
         if (QVShape *block = layer->existingTitleKeyBlock(titleBlock))
             return block;
     return nullptr;
+}
+
+QVShape *QVLayerManager::focusPointForUse(const QString &use) const
+{
+    for (const QVLayerRef &layer : _layers)
+        if (QVShape *light = layer->focusPointForUse(use))
+            return light;
+    return nullptr;
+}
+
+void QVLayerManager::addTextFieldsToList(QVShapeList &list, const QString &forKey) const
+{
+    for (qsizetype i = _layers.size() - 1; i >= 0; --i)
+        _layers.at(i)->addTextFieldsToList(list, forKey);
 }
 
 void QVLayerManager::invalidateLookupIndexes() const

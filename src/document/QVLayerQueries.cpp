@@ -2,8 +2,9 @@
 
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <QUuid>
 
@@ -357,4 +358,62 @@ QVShape *QVLayer::existingTitleKeyBlock(bool titleBlock) const
         if (object->className() == wanted)
             return object.get();
     return nullptr;
+}
+
+// Chains of lines
+
+QVShape *QVLayer::lineConnectedToPoint(const QPointF &point, const QVShapeList &excluding) const
+{
+    for (const QVShapeRef &object : _objects) {
+        if (!dynamic_cast<const QVLineShape *>(object.get()) || excluding.contains(object))
+            continue;
+        if (object->handleAtPoint(point) > 0)
+            return object.get();
+    }
+    return nullptr;
+}
+
+void QVLayer::addLineToList(QVShapeList &list, const QPointF &ifConnectedAtPoint, bool atBeginning) const
+{
+    // Each step takes a line not yet listed, so a closed loop ends where it began.
+    QPointF point = ifConnectedAtPoint;
+    while (QVShape *found = lineConnectedToPoint(point, list)) {
+        const auto *line = static_cast<const QVLineShape *>(found);
+        QVShapeRef held = found->weak_from_this().lock();
+        if (atBeginning)
+            list.prepend(held);
+        else
+            list.append(held);
+        point = found->handleAtPoint(point) == 1 ? line->end() : line->start();
+    }
+}
+
+void QVLayer::addLinesToList(QVShapeList &list, const QVShape *ifAdjacentTo) const
+{
+    const auto *line = dynamic_cast<const QVLineShape *>(ifAdjacentTo);
+    if (!line)
+        return;
+    QVShapeRef held = std::const_pointer_cast<QVShape>(ifAdjacentTo->weak_from_this().lock());
+    if (!held)
+        return;
+    list.append(held);
+    addLineToList(list, line->start(), false);
+    addLineToList(list, line->end(), true);
+}
+
+// Labels
+
+void QVLayer::addTextFieldsToList(QVShapeList &list, const QString &forKey) const
+{
+    for (const QVShapeRef &object : _objects) {
+        QVLabelsRole *labels = nullptr;
+        if (auto *light = dynamic_cast<QVLightRole *>(object.get()))
+            labels = light->fields();
+        else if (auto *position = dynamic_cast<QVPositionRole *>(object.get()))
+            labels = position->fields();
+        if (!labels)
+            continue;
+        if (QVShapeRef label = labels->fieldForKey(forKey))
+            list.append(label);
+    }
 }

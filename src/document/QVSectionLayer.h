@@ -61,6 +61,17 @@ public:
     double fontSize() const { return _fontSize; }
     void setFont(const QString &name, double size);
 
+    // The document's section view showing this layer, or none.
+    QVShapeView *view() const override;
+    // Its own objects (QVSectionLayerDrawing.cpp): those whose plan layer is hidden are left out,
+    // those of a dimmed plan layer drawn faded.
+    using QVLayer::drawAllInRect;
+    void drawAllInRect(QPainter &painter, const QRectF &rect) override;
+    void drawAllInRect(QPainter &painter, const QRectF &rect, float lightness) override;
+    // The plan layers' objects in the section first, then its own from the top.
+    using QVLayer::objectUnderMousePoint;
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
+
     // (section axis coordinate, height) to sheet coordinates.
     QPointF convertPoint(const QPointF &point) const override;
     QPointF reverseConvertPoint(const QPointF &point) const;

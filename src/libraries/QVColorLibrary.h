@@ -8,6 +8,8 @@ class QVColorLibrary : public QVOpaqueXMLLibrary
 public:
     QVColorLibrary() : QVOpaqueXMLLibrary(QStringLiteral("color_library")) {}
     std::shared_ptr<QVColorLibrary> copy() const;
+    // Each added colour goes to the end, replacing a colour of the same name.
+    void addEntriesFromArray(const ZQXMLObjectList &entries);
     QString classForCoder() const override { return QStringLiteral("QVColorLibrary"); }
 };
 
@@ -17,5 +19,8 @@ class QVGoboLibrary : public QVOpaqueXMLLibrary
 public:
     QVGoboLibrary() : QVOpaqueXMLLibrary(QStringLiteral("gobo_library")) {}
     std::shared_ptr<QVGoboLibrary> copy() const;
+    // Each added gobo goes to the end; it replaces the first gobo of the same name only when
+    // "gmfg" and "gsku" agree too.
+    void addEntriesFromArray(const ZQXMLObjectList &entries);
     QString classForCoder() const override { return QStringLiteral("QVGoboLibrary"); }
 };

@@ -3,6 +3,8 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
+#include <algorithm>
+
 ZQXMLObjectPtr copyXMLTree(const ZQXMLObject &element)
 {
     auto copy = ZQXMLObject::objectWithIdent(element.ident());
@@ -31,6 +33,19 @@ void QVOpaqueXMLLibrary::copyEntriesTo(QVOpaqueXMLLibrary &other) const
 {
     for (const auto &entry : m_entries)
         other.m_entries.push_back(copyXMLTree(*entry));
+}
+
+void QVOpaqueXMLLibrary::addEntriesReplacing(
+    const ZQXMLObjectList &entries,
+    const std::function<bool(const ZQXMLObject &, const ZQXMLObject &)> &replaces)
+{
+    for (const auto &entry : entries) {
+        const auto existing = std::find_if(m_entries.begin(), m_entries.end(),
+                                           [&](const ZQXMLObjectPtr &old) { return replaces(*entry, *old); });
+        if (existing != m_entries.end())
+            m_entries.erase(existing);
+        m_entries.push_back(copyXMLTree(*entry));
+    }
 }
 
 void QVOpaqueXMLLibrary::encodeWithCoder(KeyedArchiver &coder) const

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 // Keeps a list of XML elements as they were read, so that a key carries its colours, gobos and
@@ -27,6 +29,10 @@ public:
 
 protected:
     void copyEntriesTo(QVOpaqueXMLLibrary &other) const;
+    // Appends copies of the entries, first removing the first existing entry that replaces(entry,
+    // existing) says the new one replaces.
+    void addEntriesReplacing(const ZQXMLObjectList &entries,
+                             const std::function<bool(const ZQXMLObject &, const ZQXMLObject &)> &replaces);
 
 private:
     QString m_rootTag;

@@ -7,8 +7,8 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
-#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeLayer.h"
+#include "shapes/QVShapeSelectionHooks.h"
 
 #include <QDebug>
 
@@ -429,8 +429,10 @@ void QVGroup::ungroupInView(QVShapeView *)
             setLockedUndoably(member, true, undo);
     }
     // The member list stays as it is, so that undo restores the group whole.
+    target->beginGroupOperation();
     target->removeObject(self);
     updateLights();
+    target->endGroupOperation();
 }
 
 // Geometry
@@ -821,6 +823,23 @@ void QVGroup::addToInspectableProperties(QVShapeSelectionProperties &properties,
         QVShape::addToInspectableProperties(properties, multiple);
 }
 
+void QVGroup::getSelectionProperty(QVShapeSelectionProperty &property) const
+{
+    if (QVShape *member = directSelection()) {
+        member->getSelectionProperty(property);
+        return;
+    }
+    if (property.key() == QLatin1String("rotate")) {
+        QVShape::getSelectionProperty(property);
+        return;
+    }
+    for (const auto &member : _objects) {
+        member->getSelectionProperty(property);
+        if (property.hasMultipleValues())
+            return;
+    }
+}
+
 void QVGroup::getInfoProperty(QVShapeSelectionProperty &property) const
 {
     if (QVShape *member = directSelection())
@@ -880,14 +899,107 @@ void QVGroup::copyInfoLocationsTo(QVariantMap &store) const
 
 void QVGroup::pasteInfoLocationsFrom(const QVariantMap &store)
 {
-    if (_hasDirectSelection && !_specialObject)
+    changeInfoLocations(
+        [&](QVShape &member, QVInfoLabelsOwnerRole &) { member.pasteInfoLocationsFrom(store); });
+}
+
+void QVGroup::resetDefaultInfoLocations()
+{
+    changeInfoLocations([](QVShape &, QVInfoLabelsOwnerRole &labels) { labels.resetDefaultInfoLocations(); });
+}
+
+void QVGroup::setDefaultInfoLocationForKey(const QString &key)
+{
+    changeInfoLocations(
+        [&](QVShape &, QVInfoLabelsOwnerRole &labels) { labels.setDefaultInfoLocationForKey(key); });
+}
+
+void QVGroup::pasteInfoLocationForKey(const QString &key, const QVariantMap &store)
+{
+    changeInfoLocations(
+        [&](QVShape &, QVInfoLabelsOwnerRole &labels) { labels.pasteInfoLocationForKey(key, store); });
+}
+
+void QVGroup::changeInfoLocations(const std::function<void(QVShape &, QVInfoLabelsOwnerRole &)> &change)
+{
+    bool any = false;
+    auto apply = [&](QVShape &member) {
+        auto *labels = dynamic_cast<QVInfoLabelsOwnerRole *>(&member);
+        if (!labels)
+            return;
+        // One bracket for the whole change, opened before the first member moves a label.
+        if (!any)
+            registerBoundsFirst();
+        any = true;
+        change(member, *labels);
+    };
+    if (_hasDirectSelection) {
+        if (_specialObject)
+            apply(*_specialObject);
+    } else {
+        forEachMember(apply);
+    }
+    if (any)
+        setBoundsFromObjectsForUndoAndRepaint();
+}
+
+// Label styles
+
+void QVGroup::addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list)
+{
+    if (_specialObject) {
+        if (auto *labels = dynamic_cast<QVInfoLabelsOwnerRole *>(_specialObject.get()))
+            labels->addInfoFieldForKey(key, list);
         return;
-    registerBoundsFirst();
-    if (QVShape *member = directSelection())
-        member->pasteInfoLocationsFrom(store);
-    else
-        forEachMember([&](QVShape &member) { member.pasteInfoLocationsFrom(store); });
-    setBoundsFromObjectsForUndoAndRepaint();
+    }
+    forEachMember([&](QVShape &member) {
+        if (auto *labels = dynamic_cast<QVInfoLabelsOwnerRole *>(&member))
+            labels->addInfoFieldForKey(key, list);
+    });
+}
+
+std::optional<Color> QVGroup::strokeColorForKey(const QString &key) const
+{
+    for (const auto &member : _objects) {
+        if (auto *labels = dynamic_cast<const QVInfoLabelsOwnerRole *>(member.get())) {
+            if (std::optional<Color> color = labels->strokeColorForKey(key))
+                return color;
+        }
+    }
+    return std::nullopt;
+}
+
+void QVGroup::changeStrokeColor(const std::optional<Color> &color, const QString &key)
+{
+    forEachMember([&](QVShape &member) {
+        if (auto *labels = dynamic_cast<QVInfoLabelsOwnerRole *>(&member))
+            labels->changeStrokeColor(color, key);
+    });
+}
+
+// Focus
+
+QVFocusRole *QVGroup::directlySelectedFocus() const
+{
+    return dynamic_cast<QVFocusRole *>(directSelection());
+}
+
+void QVGroup::copyFocusInfoTo(QVariantMap &focus) const
+{
+    if (QVFocusRole *member = directlySelectedFocus())
+        member->copyFocusInfoTo(focus);
+}
+
+void QVGroup::setFocusInfoWith(const QVariantMap &focus)
+{
+    if (QVFocusRole *member = directlySelectedFocus())
+        member->setFocusInfoWith(focus);
+}
+
+void QVGroup::setFocusDeltaWith(const QVariantMap &focus, int how)
+{
+    if (QVFocusRole *member = directlySelectedFocus())
+        member->setFocusDeltaWith(focus, how);
 }
 
 // Culling

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "foundation/ZQXMLObject.h"
-#include "shapes/QVShapeRoles.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeContainer.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <QList>
 #include <QVariant>
@@ -15,7 +15,15 @@
 #include <unordered_set>
 #include <vector>
 
-class QVGroup : public QVShape, public QVShapeContainer, public QVSectionDepthRole, public QVGroupRole
+class QVGLFace;
+class QVPoint3d;
+
+class QVGroup : public QVShape,
+                public QVShapeContainer,
+                public QVSectionDepthRole,
+                public QVGroupRole,
+                public QVInfoLabelsOwnerRole,
+                public QVFocusRole
 {
 public:
     using ShapeList = std::vector<std::shared_ptr<QVShape>>;
@@ -81,6 +89,11 @@ public:
     QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
     std::shared_ptr<QVShape> convertToPosition() override { return nullptr; }
     QString channelStringForKey(const QString &) const { return QString(""); }
+    // A group adds nothing to a 3-D model of the plot.
+    void writeToGLFaces(std::vector<std::unique_ptr<QVGLFace>> &faces, const QVPoint3d &atPoint, int options,
+                        double scale) const
+    {
+    }
 
     // Geometry (bounds follow from the members)
     QRectF boundsFromObjects() const;
@@ -161,10 +174,26 @@ public:
     void createPathsForFieldStyles() override;
     void checkFontAndFieldStyles() override;
 
+    // Label requests by key, passed to the members that take them (in direct selection
+    // addInfoFieldForKey asks the special object alone).
+    void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) override;
+    std::optional<Color> strokeColorForKey(const QString &key) const override;
+    void changeStrokeColor(const std::optional<Color> &color, const QString &key) override;
+    // Label locations: the directly selected member alone, or every member that has labels.
+    void resetDefaultInfoLocations() override;
+    void setDefaultInfoLocationForKey(const QString &key) override;
+    void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) override;
+    // Focus: only the directly selected member, when it has a focus.
+    void copyFocusInfoTo(QVariantMap &focus) const override;
+    void setFocusInfoWith(const QVariantMap &focus) override;
+    void setFocusDeltaWith(const QVariantMap &focus, int how) override;
+
     // Inspector edits: the group's own centre, size, rotation and lock; other keys go to the
     // members, or to the directly selected member alone.
     bool setObject(const QVariant &value, const QString &key) override;
     void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    // The members' common value, or several values; the group's own angle for "rotate".
+    void getSelectionProperty(QVShapeSelectionProperty &property) const override;
     void getInfoProperty(QVShapeSelectionProperty &property) const override;
     void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
     void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple) override;
@@ -190,6 +219,10 @@ private:
     QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }
     static void setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool locked, UndoManager *undo);
     void forEachMember(const std::function<void(QVShape &)> &action) const;
+    // Runs a label-location change on the members that have labels (or the directly selected
+    // one), bracketed for undo when any of them takes it.
+    void changeInfoLocations(const std::function<void(QVShape &, QVInfoLabelsOwnerRole &)> &change);
+    QVFocusRole *directlySelectedFocus() const;
 
     ShapeList _objects;
     std::shared_ptr<QVShape> _specialObject;

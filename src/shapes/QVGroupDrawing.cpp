@@ -218,6 +218,8 @@ void QVGroup::startEditingInQVView(QVShapeView *target, const QPointF &atPoint)
         return;
     _specialObject = member->shared_from_this();
     member->startEditingInQVView(target, atPoint);
+    if (target)
+        target->setEditingField(this);
     _isEditing = true;
 }
 

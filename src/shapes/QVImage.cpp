@@ -8,6 +8,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVDragState.h"
+#include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <poppler-qt6.h>
@@ -29,6 +31,23 @@ namespace
 bool defaultsFlag(const char *key)
 {
     return UserDefaults::standard().boolForKey(QString::fromLatin1(key));
+}
+
+// Printers, PDF output and recordings get the page itself, not the screen bitmap.
+bool drawsToScreen(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine)
+        return true;
+    switch (engine->type()) {
+    case QPaintEngine::Pdf:
+    case QPaintEngine::Picture:
+    case QPaintEngine::SVG:
+    case QPaintEngine::MacPrinter:
+        return false;
+    default:
+        return true;
+    }
 }
 
 QString percentText(double value)
@@ -44,6 +63,11 @@ double safeRatio(double a, double b)
 
 } // namespace
 
+struct QVImage::PDFPage {
+    QByteArray bytes;
+    std::unique_ptr<Poppler::Document> document;
+};
+
 std::shared_ptr<QVShape> QVImage::newInstance() const
 {
     return std::make_shared<QVImage>();
@@ -53,13 +77,22 @@ void QVImage::init()
 {
     QVShape::init();
     _image.reset();
+    _pdf.reset();
+    _altImage.reset();
+    _pageRendering.reset();
+    _pictureSize = QSizeF(0, 0);
     _cachedData.reset();
     _srcRect = QRectF();
 }
 
 QSizeF QVImage::imageSize() const
 {
-    return _image ? _pictureSize : QSizeF(0, 0);
+    return hasPicture() ? _pictureSize : QSizeF(0, 0);
+}
+
+std::optional<QByteArray> QVImage::pdfData() const
+{
+    return _pdf ? std::optional<QByteArray>(_pdf->bytes) : std::nullopt;
 }
 
 double QVImage::documentZoom() const
@@ -68,13 +101,27 @@ double QVImage::documentZoom() const
     return v ? v->zoom() : 0;
 }
 
+bool QVImage::fullPDFQuality() const
+{
+    const QVShapeDocument *document = qvdocument();
+    return document && document->fullPDFQuality();
+}
+
 void QVImage::setImage(const std::optional<QImage> &image)
 {
     _image = image && !image->isNull() ? image : std::nullopt;
     _pictureSize = _image ? QSizeF(_image->size()) : QSizeF(0, 0);
-    _pdfData.reset();
+    _pdf.reset();
+    pictureChanged();
+}
+
+void QVImage::pictureChanged()
+{
     _cachedData.reset();
+    _altImage.reset();
+    _pageRendering.reset();
     setupCachingForZoom(documentZoom());
+    createAltImage();
 }
 
 void QVImage::setImageWithData(const QByteArray &data)
@@ -92,27 +139,61 @@ void QVImage::setImageWithData(const QByteArray &data)
 void QVImage::setPDFData(const QByteArray &data)
 {
     setImage(std::nullopt);
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    if (!document || document->isLocked() || document->numPages() < 1)
+    auto pdf = std::make_shared<PDFPage>();
+    pdf->bytes = data;
+    pdf->document = Poppler::Document::loadFromData(data);
+    if (!pdf->document || pdf->document->isLocked() || pdf->document->numPages() < 1)
         return;
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    const std::unique_ptr<Poppler::Page> page = pdf->document->page(0);
     if (!page)
         return;
     const QSizeF points = page->pageSizeF();
     if (!(points.width() >= 1 && points.height() >= 1) || !std::isfinite(points.width() * points.height()))
         return;
-    // A page size comes from the file: cap the bitmap so that a huge page cannot exhaust memory.
-    const double scale = std::min(1.0, std::sqrt(MaxRenderPixels / (points.width() * points.height())));
-    // Rendering rounds each side up by a pixel at most.
-    const double cappedScale = scale < 1 ? scale * 0.999 : scale;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const QImage rendering = page->renderToImage(72.0 * cappedScale, 72.0 * cappedScale);
-    if (rendering.isNull())
-        return;
-    setImage(rendering);
+    pdf->document->setRenderHint(Poppler::Document::Antialiasing);
+    pdf->document->setRenderHint(Poppler::Document::TextAntialiasing);
+    _pdf = std::move(pdf);
     _pictureSize = points;
-    _pdfData = data;
+    // A page that does not render is no picture.
+    if (renderPage(std::min(1.0, 64.0 / std::max(points.width(), points.height()))).isNull()) {
+        _pdf.reset();
+        _pictureSize = QSizeF(0, 0);
+        return;
+    }
+    pictureChanged();
+}
+
+QImage QVImage::renderPage(double scale) const
+{
+    if (!_pdf || !(scale > 0) || !std::isfinite(scale))
+        return QImage();
+    // A page size comes from the file: cap the bitmap so that a huge page cannot exhaust memory.
+    const double area = _pictureSize.width() * _pictureSize.height() * scale * scale;
+    if (area > MaxRenderPixels)
+        scale *= std::sqrt(MaxRenderPixels / area);
+    // Truncated, but never below a pixel: a sliver of a page still shows.
+    const int w = std::max(1, int(_pictureSize.width() * scale));
+    const int h = std::max(1, int(_pictureSize.height() * scale));
+    const std::unique_ptr<Poppler::Page> page = _pdf->document->page(0);
+    if (!page)
+        return QImage();
+    return page->renderToImage(72.0 * scale, 72.0 * scale, 0, 0, w, h);
+}
+
+void QVImage::createAltImage()
+{
+    if (!_pdf || fullPDFQuality())
+        return;
+    const QImage bitmap = renderPage(1.0);
+    setAltImage(bitmap.isNull() ? std::nullopt : std::optional<QImage>(bitmap));
+}
+
+void QVImage::updateAltImage()
+{
+    if (fullPDFQuality())
+        _altImage.reset();
+    else if (!_altImage)
+        createAltImage();
 }
 
 bool QVImage::isEPSFile(const QString &path)
@@ -133,17 +214,65 @@ bool QVImage::refuseEPSFile(const QString &path)
     return true;
 }
 
-bool QVImage::replaceImageWithImageFromFile(const QString &path)
+QStringList QVImage::readableFileExtensions()
+{
+    QStringList extensions{QStringLiteral("pdf")};
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString extension = QString::fromLatin1(format).toLower();
+        if (!extensions.contains(extension))
+            extensions.append(extension);
+    }
+    return extensions;
+}
+
+bool QVImage::loadPictureFromFile(const QString &path)
 {
     if (refuseEPSFile(path))
         return false;
-    const QByteArray suffix = QFileInfo(path).suffix().toUtf8();
-    if (!QImageReader::supportedImageFormats().contains(suffix))
+    // Extensions are compared without case: "PHOTO.JPG" is as readable as "photo.jpg".
+    if (!readableFileExtensions().contains(QFileInfo(path).suffix().toLower()))
         return false;
-    QImage image(path);
-    if (image.isNull())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    setImage(image);
+    const QByteArray bytes = file.readAll();
+    // Decoded aside, so that a file that is no picture leaves this one as it was.
+    QVImage decoded;
+    decoded.setImageWithData(bytes);
+    if (!decoded.hasPicture())
+        return false;
+    takePictureFrom(decoded);
+    return true;
+}
+
+void QVImage::takePictureFrom(const QVImage &other)
+{
+    // The picture, its encoding and its screen bitmap are shared, not made again.
+    _image = other._image;
+    _pdf = other._pdf;
+    _pictureSize = other._pictureSize;
+    _cachedData = other._cachedData;
+    _cacheIsPng = other._cacheIsPng;
+    _altImage = other._altImage;
+    _pageRendering.reset();
+    setupCachingForZoom(documentZoom());
+    updateAltImage();
+}
+
+std::shared_ptr<QVImage> QVImage::imageWithContentsOfFile(const QString &path)
+{
+    auto image = std::make_shared<QVImage>();
+    image->init();
+    if (!image->loadPictureFromFile(path))
+        return nullptr;
+    image->setSizeFromImage();
+    return image;
+}
+
+bool QVImage::replaceImageWithImageFromFile(const QString &path)
+{
+    if (!loadPictureFromFile(path))
+        return false;
     repaint();
     return true;
 }
@@ -159,8 +288,10 @@ QByteArray QVImage::imageData(bool png) const
     if (auto cached = cachedImageDataPNGFormat(png))
         return *cached;
     QByteArray bytes;
-    if (_image) {
-        QImage bitmap = _image->convertToFormat(png ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // A PDF page is encoded from its rendering at one pixel per point.
+    const QImage picture = _image ? *_image : _altImage ? *_altImage : renderPage(1.0);
+    if (!picture.isNull()) {
+        QImage bitmap = picture.convertToFormat(png ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (defaultsFlag("use_srgb_colorspace"))
             bitmap.convertToColorSpace(QColorSpace::SRgb);
         QBuffer buffer(&bytes);
@@ -200,7 +331,9 @@ void QVImage::setImageCacheMode(int mode)
 
 void QVImage::recacheImage()
 {
-    // Qt keeps no rendering cache of its own for a QImage; nothing to drop.
+    // The only cached rendering is that of a PDF page drawn from the page itself.
+    if (_rotation == 0)
+        _pageRendering.reset();
 }
 
 void QVImage::setWithShape(const QVShape &shape)
@@ -212,9 +345,7 @@ void QVImage::setWithShape(const QVShape &shape)
     }
     // The base copies container, geometry, colours (so the opacity), flags and lock.
     QVShape::setWithShape(shape);
-    setImage(other->_image);
-    _pictureSize = other->_pictureSize;
-    _pdfData = other->_pdfData;
+    takePictureFrom(*other);
     _srcRect = other->_srcRect;
 }
 
@@ -269,7 +400,7 @@ void QVImage::setSourceRect(const QRectF &rect)
 
 void QVImage::replaceSourceRect(const QRectF &rect, int how)
 {
-    if (!_image)
+    if (!hasPicture())
         return;
     const QRectF o = _srcRect;
     const QSizeF p = imageSize();
@@ -318,7 +449,7 @@ void QVImage::resetCropping()
 
 QRectF QVImage::constrainRect(const QRectF &rect, bool constrain, int how) const
 {
-    if (!constrain || !_image)
+    if (!constrain || !hasPicture())
         return rect;
     double a = _srcRect.width() > 0 && _srcRect.height() > 0
                    ? _srcRect.width() / _srcRect.height()
@@ -335,27 +466,53 @@ QRectF QVImage::constrainRect(const QRectF &rect, bool constrain, int how) const
 
 void QVImage::mouseDragged(const QPointF &point, bool constrain, QVShapeView *target)
 {
-    if (QVDragState::dragState() != 0 || !constrain || _rotation != 0 || !_image) {
+    const int state = QVDragState::dragState();
+    const bool pans = state == 0 && constrain && _rotation == 0 && hasPicture();
+    if (state == 0 && !pans) {
         QVShape::mouseDragged(point, constrain, target);
         return;
     }
     QVDragState::setMouseWasDragged(true);
     const QPointF snapped = target ? target->snapPoint(point) : point;
-    const QPointF delta = snapped - QVDragState::dragAnchor();
+    QPointF delta = snapped - QVDragState::dragAnchor();
+    if (state == 0) {
+        // As a move: the frame's centre stays on the grid.
+        const QPointF centre(centerx(), centery());
+        const QPointF moved = centre + delta;
+        delta = (target ? target->snapPoint(moved) : moved) - centre;
+    }
     QVDragState::setDragAnchor(snapped);
     if (_locked)
         return;
-    // The picture follows the mouse in document points and stops at its own edges.
-    const QSizeF p = imageSize();
-    QRectF r = getSourceRect();
-    double x = std::max(r.x() - delta.x(), 0.0), y = std::max(r.y() - delta.y(), 0.0);
-    if (x + r.width() > p.width())
-        x = p.width() - r.width();
-    if (y + r.height() > p.height())
-        y = p.height() - r.height();
-    r.moveTo(x, y);
-    setSourceRect(r);
-    repaint();
+
+    if (pans) {
+        // The picture follows the mouse in document points and stops at its own edges.
+        const QSizeF p = imageSize();
+        QRectF r = getSourceRect();
+        double x = std::max(r.x() - delta.x(), 0.0), y = std::max(r.y() - delta.y(), 0.0);
+        if (x + r.width() > p.width())
+            x = p.width() - r.width();
+        if (y + r.height() > p.height())
+            y = p.height() - r.height();
+        r.moveTo(x, y);
+        setSourceRect(r);
+        repaint();
+        return;
+    }
+    const QVShapeDocument *document = qvdocument();
+    if (document && document->reshapePathMode() && _rotation == 0 && hasPicture()) {
+        // Crop: the edge under the mouse moves in picture points, so the frame edge follows
+        // the mouse while the rest of the picture stays put (also on the first step, while
+        // the picture is still uncropped).
+        const QPointF inPicture(delta.x() / widthRatio(), delta.y() / heightRatio());
+        const QRectF r = getSourceRect();
+        const QRectF n = newBoundsFromBounds(r, inPicture, constrain);
+        replaceSourceRect(n, QVDragState::dragState());
+        repaint();
+        return;
+    }
+    const QRectF old = _path && !_path->isEmpty() ? _path->bounds() : QRectF();
+    scaleBoundsFromEnclosingRect(old, newBoundsFromBounds(old, delta, constrain));
 }
 
 double QVImage::widthRatio() const
@@ -425,7 +582,7 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
     const bool scaleW = key == u"scale_w", scaleH = key == u"scale_h";
     if (scaleW || scaleH) {
         // Without a picture there is nothing to scale against.
-        if (!_image || isLocked())
+        if (!hasPicture() || isLocked())
             return true;
         const double p = QVDocumentWorldSpace::floatWithAnnotatedObject(value, false);
         const QSizeF full = isNotCropped() ? imageSize() : _srcRect.size();
@@ -438,7 +595,7 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
     const bool crop = key == u"crop_l" || key == u"crop_r" || key == u"crop_t" || key == u"crop_b";
     if (!crop)
         return false;
-    if (!_image || isLocked())
+    if (!hasPicture() || isLocked())
         return true;
     bool ok = false;
     float v = value.toFloat(&ok);
@@ -482,7 +639,7 @@ ZQXMLObjectPtr QVImage::xmlObject() const
     // rather than an empty one that readers would turn down.
     const bool preservePdf = defaultsFlag("qvx_preserve_pdf");
     const bool noBitmap = preservePdf && defaultsFlag("qvx_pdf_images_no_bitmap");
-    if (_image && !(noBitmap && hasPDFRep())) {
+    if (hasPicture() && !(noBitmap && hasPDFRep())) {
         const bool png = defaultsFlag("qvx_png_image_format");
         xml->addChildWithIdent(QStringLiteral("img_data"), ZQBase64Codec::encodeDataAsBase64(imageData(png)));
         xml->addChildWithIdent(QStringLiteral("img_data_type"), png ? "png" : "jpeg");
@@ -491,8 +648,8 @@ ZQXMLObjectPtr QVImage::xmlObject() const
     xml->addChildWithIdent(QStringLiteral("srect_y"), QString::asprintf("%f", _srcRect.y()));
     xml->addChildWithIdent(QStringLiteral("srect_w"), QString::asprintf("%f", _srcRect.width()));
     xml->addChildWithIdent(QStringLiteral("srect_h"), QString::asprintf("%f", _srcRect.height()));
-    if (preservePdf && _pdfData)
-        xml->addChildWithIdent(QStringLiteral("pdf"), ZQBase64Codec::encodeDataAsBase64(*_pdfData));
+    if (preservePdf && _pdf)
+        xml->addChildWithIdent(QStringLiteral("pdf"), ZQBase64Codec::encodeDataAsBase64(_pdf->bytes));
     const QSizeF s = imageSize();
     if (s.width() != 0 && s.height() != 0) {
         xml->addChildWithIdent(QStringLiteral("img_size_w"), QString::asprintf("%f", s.width()));
@@ -525,7 +682,7 @@ void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
     }
     const double storedW = number("img_size_w"), storedH = number("img_size_h");
     const QSizeF s = imageSize();
-    if (_image && storedW != 0 && storedH != 0 && (s.width() != storedW || s.height() != storedH)) {
+    if (hasPicture() && storedW != 0 && storedH != 0 && (s.width() != storedW || s.height() != storedH)) {
         const double sx = s.width() / storedW, sy = s.height() / storedH;
         _srcRect =
             QRectF(_srcRect.x() * sx, _srcRect.y() * sy, _srcRect.width() * sx, _srcRect.height() * sy);
@@ -542,9 +699,9 @@ void QVImage::encodeWithCoder(KeyedArchiver &coder) const
         coder.encodeObject(imageData(false), QStringLiteral("jpeg_data"));
         coder.encodeDouble(imageSize().width(), QStringLiteral("img_size_w"));
         coder.encodeDouble(imageSize().height(), QStringLiteral("img_size_h"));
-    } else if (_image) {
+    } else if (hasPicture()) {
         // The picture object form: the PDF bytes, or the bitmap's lossless PNG encoding.
-        coder.encodeObject(_pdfData ? *_pdfData : imageData(true), QStringLiteral("img"));
+        coder.encodeObject(_pdf ? _pdf->bytes : imageData(true), QStringLiteral("img"));
     }
     coder.encodeObject(opacity(), QStringLiteral("img_alpha"));
     coder.encodeDouble(_srcRect.x(), QStringLiteral("srect_x"));
@@ -568,7 +725,7 @@ bool QVImage::initWithCoder(KeyedUnarchiver &coder)
     if (coder.containsValueForKey(dataKey)) {
         const QByteArray bytes = coder.decodeDataForKey(dataKey);
         setImageWithData(bytes);
-        if (!_image) {
+        if (!hasPicture()) {
             qWarning("Image decode exception\n%s\n", "the stored picture is not a readable image");
             return false;
         }
@@ -596,10 +753,34 @@ double QVImage::opacity() const
     return _fillColor ? _fillColor->alphaComponent() : 1.0;
 }
 
-void QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
+QImage QVImage::pictureForPainter(const QPainter &painter, const QRectF &source) const
 {
-    if (!_drawFill || !_image)
-        return;
+    if (_image)
+        return *_image;
+    if (_altImage && drawsToScreen(painter))
+        return *_altImage;
+    // Device pixels per picture point: as fine as the frame shows the visible part.
+    const QTransform device = painter.deviceTransform();
+    const double deviceScale = std::sqrt(std::abs(device.determinant()));
+    const double scale = deviceScale * std::max(safeRatio(size().width(), source.width()),
+                                                safeRatio(size().height(), source.height()));
+    // In the never-cache mode (high zoom, rotation) the rendering is not kept.
+    if (_cacheMode == NeverCacheMode) {
+        _pageRendering.reset();
+        return renderPage(std::max(scale, 0.01));
+    }
+    // Renderings within a few percent of the scale are reused.
+    if (!_pageRendering || std::abs(_pageRenderingScale - scale) > 0.03 * scale) {
+        _pageRendering = renderPage(std::max(scale, 0.01));
+        _pageRenderingScale = scale;
+    }
+    return *_pageRendering;
+}
+
+bool QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
+{
+    if (!_drawFill || !hasPicture())
+        return true;
     const QSizeF s = size();
     const QPointF centre(_location.x() + s.width() / 2, _location.y() + s.height() / 2);
     const QSizeF p = imageSize();
@@ -611,20 +792,28 @@ void QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
     painter.translate(centre);
     if (_rotation != 0)
         painter.rotate(isFlipped() ? _rotation : 360 - _rotation);
-    // Picture coordinates run y up from the lower-left corner; QImage rows run top down.
-    const double kx = _image->width() / p.width(), ky = _image->height() / p.height();
-    const QRectF pixels(source.x() * kx, (p.height() - source.y() - source.height()) * ky,
-                        source.width() * kx, source.height() * ky);
     // The canvas's y axis runs up unless the view is flipped; draw the picture upright either way.
     if (!isFlipped())
         painter.scale(1, -1);
-    painter.drawImage(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), *_image, pixels);
+    const QImage picture = pictureForPainter(painter, source);
+    const bool drawn = !picture.isNull();
+    if (drawn) {
+        // Picture coordinates run y up from the lower-left corner; QImage rows run top down.
+        const double kx = picture.width() / p.width(), ky = picture.height() / p.height();
+        const QRectF pixels(source.x() * kx, (p.height() - source.y() - source.height()) * ky,
+                            source.width() * kx, source.height() * ky);
+        painter.drawImage(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), picture, pixels);
+    }
     painter.restore();
+    return drawn;
 }
 
 void QVImage::draw(QPainter &painter)
 {
-    drawPicture(painter, opacity(), true);
+    // A page that could not be rendered (no memory for the bitmap) draws nothing; say why.
+    if (!drawPicture(painter, opacity(), true))
+        ZQStatusReporter::alertUserToStatus(
+            QStringLiteral("Could Not Draw Image.\nTry reducing image size or zoom."), 1);
 }
 
 void QVImage::drawLighter(QPainter &painter, float lightness)

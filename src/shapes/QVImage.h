@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QStringList>
 
 class QVImage : public QVShape
 {
@@ -19,17 +20,28 @@ public:
     std::shared_ptr<QVShape> newInstance() const override;
     void init() override;
 
-    // The picture, one pixel per point; none when the shape has no picture.
+    // A picture file as a new image at the picture's natural size, uncropped, not yet in a
+    // layer: what dropping, pasting or importing a file makes. None for a file that is not a
+    // readable picture, and, after telling the user, for an EPS file.
+    static std::shared_ptr<QVImage> imageWithContentsOfFile(const QString &path);
+    // The file extensions (lower case) of readable pictures: bitmaps and PDF.
+    static QStringList readableFileExtensions();
+
+    // A bitmap picture or a PDF page.
+    bool hasPicture() const { return _image.has_value() || _pdf != nullptr; }
+    // The bitmap picture, one pixel per point; none for a PDF picture or without a picture.
     const std::optional<QImage> &image() const { return _image; }
-    // Drops the encoded bytes and sets the cache mode for the document's zoom.
+    // Replaces the picture with a bitmap (or none): drops the encoded bytes and the screen
+    // bitmap and sets the cache mode for the document's zoom.
     void setImage(const std::optional<QImage> &image);
     // PNG, JPEG, TIFF or PDF bytes; none when the bytes are not a picture (EPS is not read).
     void setImageWithData(const QByteArray &data);
-    // A PDF picture: its first page, kept as PDF bytes and drawn from a bitmap rendering at
-    // one pixel per point, capped at MaxRenderPixels. None when the page cannot be read.
+    // A PDF picture: its first page, kept as PDF bytes and rendered when drawn. No picture
+    // when the page cannot be read.
     void setPDFData(const QByteArray &data);
-    bool hasPDFRep() const { return _pdfData.has_value(); }
-    const std::optional<QByteArray> &pdfData() const { return _pdfData; }
+    bool hasPDFRep() const { return _pdf != nullptr; }
+    std::optional<QByteArray> pdfData() const;
+    // Renderings of a page never pass this many pixels, whatever page size a file gives.
     static constexpr double MaxRenderPixels = 16.0 * 1024 * 1024;
     // True for an EPS file (by extension or content); such pictures are not rendered.
     static bool isEPSFile(const QString &path);
@@ -38,16 +50,29 @@ public:
     // False, and nothing changed, when the file is not a readable picture or is EPS.
     bool replaceImageWithImageFromFile(const QString &path);
     void setSizeFromImage();
+    // The picture's size in points; zero without a picture.
     QSizeF imageSize() const;
+
+    // The screen bitmap of a PDF picture: the page at one pixel per point (capped), drawn on
+    // the screen unless the document draws PDF pictures at full quality.
+    const std::optional<QImage> &altImage() const { return _altImage; }
+    void setAltImage(const std::optional<QImage> &image) { _altImage = image; }
+    void createAltImage();
+    // After the full-quality setting changed: drops or builds the screen bitmap.
+    void updateAltImage();
 
     // Encoded picture: PNG or JPEG, cached unless "disable_imagedata_cache" is on.
     QByteArray imageData(bool png) const;
     std::optional<QByteArray> cachedImageDataPNGFormat(bool png) const;
     void setCachedImageData(const QByteArray &data, bool isPNG) const;
 
+    // The cache mode of the page rendering used when a PDF picture is drawn from its page:
+    // never-cache above zoom 2 and for every rotated image. The layers' image operations call
+    // these three (and updateAltImage).
     int imageCacheMode() const { return _cacheMode; }
     void setupCachingForZoom(double zoom);
     void setImageCacheMode(int mode);
+    // Drops the cached page rendering of an unrotated image.
     void recacheImage();
 
     // Cropping and scaling (picture points, y up from the picture's lower-left corner).
@@ -73,7 +98,8 @@ public:
     bool addToPath(BezierPath &) const override { return false; }
     QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
     QRectF constrainRect(const QRectF &rect, bool constrain, int how) const override;
-    // Dragging the body with the constrain modifier pans the picture inside an unrotated frame.
+    // Handles resize the frame, or crop an unrotated picture in the document's reshape mode;
+    // dragging the body with the constrain modifier pans the picture inside an unrotated frame.
     void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
 
     QVariant getObjectForKey(const QString &key) const override;
@@ -95,12 +121,29 @@ private:
     double widthRatio() const;
     double heightRatio() const;
     double opacity() const;
-    void drawPicture(QPainter &painter, double opacity, bool applyCrop);
+    // False when the picture could not be rendered for the painter.
+    bool drawPicture(QPainter &painter, double opacity, bool applyCrop);
     double documentZoom() const;
+    bool fullPDFQuality() const;
+    void pictureChanged();
+    // Shares another image's picture, encoding and screen bitmap.
+    void takePictureFrom(const QVImage &other);
+    bool loadPictureFromFile(const QString &path);
+    // The page at scale pixels per point (fewer when capped); a null image without a page.
+    QImage renderPage(double scale) const;
+    // What to draw: the screen bitmap on the screen, else the bitmap or a rendering of the
+    // page fine enough for the painter's device.
+    QImage pictureForPainter(const QPainter &painter, const QRectF &source) const;
 
+    struct PDFPage;
     std::optional<QImage> _image;
-    std::optional<QByteArray> _pdfData;
-    QSizeF _pictureSize{0, 0}; // in points; a PDF rendering may have fewer pixels
+    // Shared by copies: the page never changes.
+    std::shared_ptr<const PDFPage> _pdf;
+    std::optional<QImage> _altImage;
+    // The last rendering of the page for a printer or full-quality drawing, and its scale.
+    mutable std::optional<QImage> _pageRendering;
+    mutable double _pageRenderingScale = 0;
+    QSizeF _pictureSize{0, 0}; // in points; a rendering may have fewer pixels
     mutable std::optional<QByteArray> _cachedData;
     mutable bool _cacheIsPng = false;
     QRectF _srcRect;

@@ -41,9 +41,9 @@ public:
 
     // Length and compass direction of start → end; the direction as seen on the canvas.
     double length() const;
-    void setLength(double length);
+    virtual void setLength(double length);
     double direction() const;
-    void setDirection(double degrees);
+    virtual void setDirection(double degrees);
     // The midpoint of the two points.
     double centerx() const override;
     double centery() const override;

@@ -98,7 +98,7 @@ public:
     // Inspector hooks
     virtual void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple);
     virtual void addToSingularInspectableProperties(QVShapeSelectionProperties &properties) {}
-    void getSelectionProperty(QVShapeSelectionProperty &property) const;
+    virtual void getSelectionProperty(QVShapeSelectionProperty &property) const;
     // Applies one property as an undoable step named after the key.
     void setWithSelectionProperty(const QVShapeSelectionProperty &property);
     // Information fields: instruments, positions, groups and text fields fill these in.
@@ -175,7 +175,7 @@ public:
     bool isCreating() const { return _isCreating; }
     void setIsCreating(bool creating) { _isCreating = creating; }
     bool isLocked() const { return _locked; }
-    void setLocked(bool locked) { _locked = locked; }
+    virtual void setLocked(bool locked) { _locked = locked; }
     virtual bool isEditable() const { return false; }
     virtual bool isPastable() const { return true; }
     virtual bool isGroupable() const { return true; }

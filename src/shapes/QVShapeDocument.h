@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+class QFont;
 class QVShape;
 class QVShapeSelection;
 class QVShapeView;
@@ -29,4 +30,17 @@ public:
     virtual QList<const QVShape *> shapes() const { return {}; }
     // The scripting list "lines": the document's line shapes.
     virtual QList<const QVShape *> lines() const { return {}; }
+
+    // The document's reshape-path mode: path shapes show a handle on every point and handle drags
+    // on pictures crop them.
+    virtual bool reshapePathMode() const { return false; }
+    // The view settings' option: a click on a label selects its owner, the alternate click the
+    // label.
+    virtual bool disableFieldSelection() const { return false; }
+    // Hands a font change under the key to every object of every layer (groups pass it to their
+    // members). False when the document cannot reach its layers, so that the caller applies the
+    // change where it can.
+    virtual bool changeFont(const QFont &font, const QString &key) { return false; }
+    // The view setting that draws PDF pictures from their pages instead of a screen bitmap.
+    virtual bool fullPDFQuality() const { return false; }
 };

@@ -6,12 +6,16 @@
 #include "platform/Color.h"
 #include "platform/StyledText.h"
 #include "shapes/QVCurveShape.h"
+#include "shapes/QVDimensionLine.h"
 #include "shapes/QVFaceShape.h"
 #include "shapes/QVGroup.h"
 #include "shapes/QVImage.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVOvalShape.h"
+#include "shapes/QVPathShape.h"
 #include "shapes/QVShape.h"
+#include "text/QVDimensionTextField.h"
+#include "text/QVTextfield.h"
 
 #include <QHash>
 
@@ -120,6 +124,14 @@ void QVShapeFactory::registerShapeClasses()
         registerShapeClass<QVFaceShape>(QStringLiteral("QVFaceShape"));
         registerShapeClass<QVGroup>(QStringLiteral("QVGroup"));
         registerShapeClass<QVImage>(QStringLiteral("QVImage"));
+        QVTextfield::registerArchiveTypes();
+        registerShapeClass<QVPathShape>(QStringLiteral("QVPathShape"));
+        registerShapeClass<QVDimensionLine>(QStringLiteral("QVDimensionLine"));
+        registerShapeClass<QVTextfield>(QStringLiteral("QVTextfield"));
+        registerShapeClass<QVDimensionTextField>(QStringLiteral("QVDimensionTextField"));
+        QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
+        QVShape::setPathSplitter(
+            [](const QVShape &shape) { return QVPathShape::convertPathToShapesWithShape(shape); });
         return true;
     }();
     Q_UNUSED(registered);

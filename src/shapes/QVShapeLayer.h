@@ -28,4 +28,8 @@ public:
     virtual qint64 indexInLayerManager() const = 0;
     // The first layer of this layer's layer manager with that name, or none.
     virtual QVShapeLayer *layerWithTitle(const QString &title) const { return nullptr; }
+    // Brackets a change of many objects (ungrouping): removals inside it are not reported to
+    // the document one by one.
+    virtual void beginGroupOperation() {}
+    virtual void endGroupOperation() {}
 };

@@ -5,11 +5,21 @@
 // support answer none or do nothing by default.
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QList>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
+class QVFindContext;
+class QVFocusInfo;
 class QVKeyEntry;
 class QVShape;
 class QVShapeSectionLayer;
@@ -22,6 +32,66 @@ public:
     virtual void createPathsForFieldStyles() = 0;
     // Answers true when nothing is left.
     virtual bool cullEmptyFields() = 0;
+    // The keys of the labels shown, in their order.
+    virtual QStringList allFieldKeys() const { return {}; }
+    // Shows a label for the key at its default placement; nothing when one is shown.
+    virtual void addFieldForKey(const QString &key) {}
+    // The first label showing the key, or none.
+    virtual std::shared_ptr<QVShape> fieldForKey(const QString &key) const { return nullptr; }
+};
+
+// Answers the find panel: true when the object matches; it also replaces when the context asks.
+class QVFindableRole
+{
+public:
+    virtual ~QVFindableRole() = default;
+    virtual bool isFoundUsingContext(QVFindContext &context) = 0;
+};
+
+// Title blocks and document-information labels redraw with the changed document information.
+class QVDocumentInfoRole
+{
+public:
+    virtual ~QVDocumentInfoRole() = default;
+    virtual void documentInfoChanged() = 0;
+};
+
+// A picture that keeps an alternate bitmap for drawing a PDF picture quickly: dropped while the
+// document's full PDF quality is on, made again when it is off.
+class QVAlternateImageRole
+{
+public:
+    virtual ~QVAlternateImageRole() = default;
+    virtual void updateAltImage() = 0;
+};
+
+// A shape whose information labels take requests by key (lights, positions, and groups,
+// which pass them on). Groups send these only to members that adopt the role. Label-location
+// stores are those copyInfoLocationsTo fills.
+class QVInfoLabelsOwnerRole
+{
+public:
+    virtual ~QVInfoLabelsOwnerRole() = default;
+    // Appends the label showing the key, when there is one.
+    virtual void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) {}
+    // The colour of the label for the key; none without such a label.
+    virtual std::optional<Color> strokeColorForKey(const QString &key) const { return std::nullopt; }
+    virtual void changeStrokeColor(const std::optional<Color> &color, const QString &key) {}
+    virtual void resetDefaultInfoLocations() {}
+    virtual void setDefaultInfoLocationForKey(const QString &key) {}
+    // Places the label of one key from a label-location store.
+    virtual void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) {}
+};
+
+// A shape with a focus (instruments), copied and pasted through a focus record.
+class QVFocusRole
+{
+public:
+    virtual ~QVFocusRole() = default;
+    virtual void copyFocusInfoTo(QVariantMap &focus) const = 0;
+    virtual void setFocusInfoWith(const QVariantMap &focus) = 0;
+    // how: bit 0 mirrors the offset in x, bit 1 in y.
+    virtual void setFocusDeltaWith(const QVariantMap &focus, int how) = 0;
 };
 
 // An instrument (QVLight).
@@ -42,8 +112,22 @@ public:
         return !ownerID.isNull() && IDForOwner() == ownerID;
     }
     virtual void setInitialValuesForNew(bool isNew) {}
+    // Prepares a light made by a script before it joins the container.
+    virtual void doInitializationWithContainer(class QVShapeContainer *container) {}
+    // Whether the value for the key, as text, contains the text (case-sensitive); false without
+    // a value, true for no text.
+    virtual bool containsInfo(const QString &text, const QString &forKey) const
+    {
+        if (text.isEmpty())
+            return true;
+        const QString value = infoForKey(forKey);
+        return !value.isNull() && value.contains(text);
+    }
     virtual void adjustForFileVersion(double version) {}
     virtual QVLabelsRole *fields() { return nullptr; }
+    // Whether the light's type has the key as a light information field of its mix type or
+    // as a key field.
+    virtual bool hasKey(const QString &key) const { return false; }
     // Drops the empty labels of the light's label set.
     virtual void cullEmptyLabels()
     {
@@ -55,10 +139,59 @@ public:
         if (QVLabelsRole *labels = fields())
             labels->createPathsForFieldStyles();
     }
-    // The identifier ("id") of the light's instrument type.
-    virtual QString keyID() const { return infoForKey(QStringLiteral("id")); }
-    // An instrument type changed: a light of that type reconnects to it and fills its defaults.
-    virtual void updatedKeyEntry(const std::shared_ptr<QVKeyEntry> &entry) {}
+
+    // Links. Setting the position link registers nothing.
+    virtual void setPosition(QVShape *position) {}
+    // The owner light of a device light, or none.
+    virtual QVShape *owner() const { return nullptr; }
+    virtual void setOwner(QVShape *owner) {}
+    // The value held in the light's own information, without the instrument type's fallback.
+    virtual QString storedInfoForKey(const QString &key) const { return infoForKey(key); }
+    // Stores straight into the light's own information: no undo, no label update.
+    virtual void storeInfo(const QString &value, const QString &key) {}
+    // The undoable setter, updating the label of the key.
+    virtual void setInfo(const QString &value, const QString &key) {}
+    virtual QVKeyEntry *keyEntry() const { return nullptr; }
+    // Finds the position under the light by its bounds and "hang" (QVLayer::getPositionForRect).
+    virtual void connectPosition() {}
+    // Resolves the "owner" information to the owner light (QVLayer::lightForID).
+    virtual void connectOwner() {}
+    virtual void updatedKeyEntry(QVKeyEntry *entry) {}
+    // Copies the position's name into "hang" when it is the light's position.
+    virtual void updatePosition(QVShape *position) {}
+    virtual void setDeviceValue(const QVariant &value, const QString &key) {}
+
+    // Focus points
+    virtual bool isFocusPointAndUseEquals(const QString &use) const { return false; }
+    virtual void updateFocusInfoIfUseEquals(const QVFocusInfo &info) {}
+    virtual void translateFocusByX(double dx, double dy, double scale) {}
+    // The focus point and the instrument's location, as plan points.
+    virtual QPointF focusForBeam() const { return {}; }
+    virtual QPointF locationForBeam() const { return {}; }
+
+    // The hanging order of auto-arrange: lights whose position stands later in the list first
+    // (a position not in the list counts as the latest), then by unit number ascending, numbers
+    // before other texts. Negative when this light sorts first.
+    virtual int compareToQVLight(const QVLightRole &other, const QList<const QVShape *> &positions) const
+    {
+        const auto rank = [&positions](const QVLightRole &light) {
+            const qsizetype at = positions.indexOf(light.position());
+            return at < 0 ? positions.size() : at;
+        };
+        const qsizetype mine = rank(*this), theirs = rank(other);
+        if (mine != theirs)
+            return mine > theirs ? -1 : 1;
+        const QString a = infoForKey(QStringLiteral("num")), b = other.infoForKey(QStringLiteral("num"));
+        bool aNumber = false, bNumber = false;
+        const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
+        aNumber = aNumber && !std::isnan(x);
+        bNumber = bNumber && !std::isnan(y);
+        if (aNumber != bNumber)
+            return aNumber ? -1 : 1;
+        if (aNumber)
+            return x < y ? -1 : (y < x ? 1 : 0);
+        return a.compare(b);
+    }
 };
 
 // A hanging position (QVPosition, path positions included).
@@ -68,9 +201,13 @@ public:
     virtual ~QVPositionRole() = default;
     virtual QString infoForKey(const QString &key) const { return QString(); }
     virtual void setInitialValuesForNew(bool isNew) {}
+    // Empties the information values of a position made by a script.
+    virtual void doDefaultInitialization() {}
     virtual QVLabelsRole *fields() { return nullptr; }
     // Hangs the lights whose location matches the position.
     virtual void updateLightsByMatchingLocation() {}
+    // Renumbers the position's lights along it, when it is set to number.
+    virtual void autoNumber() {}
     virtual void cullEmptyLabels()
     {
         if (QVLabelsRole *labels = fields())
@@ -119,4 +256,15 @@ class QVSectionDepthRole
 public:
     virtual ~QVSectionDepthRole() = default;
     virtual double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const = 0;
+};
+
+// A 3-D line (QVLine3d) or 3-D shape (QVShape3d) of the model view.
+class QVModel3dRole
+{
+public:
+    virtual ~QVModel3dRole() = default;
+    // True for a 3-D line, false for a 3-D shape.
+    virtual bool isLine3d() const = 0;
+    // Default heights and flags for one made by a script.
+    virtual void doDefaultInitialization() {}
 };

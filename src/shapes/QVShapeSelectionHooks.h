@@ -20,6 +20,8 @@ public:
     // A value becomes the property's when it has none, or marks differing values; none marks
     // an object that does not answer the key.
     virtual void replyWithObject(const QVariant &value) = 0;
+    // True once replies have differed, so that asking further objects changes nothing.
+    virtual bool hasMultipleValues() const { return false; }
     // A new property with the same key, value and flags.
     virtual std::shared_ptr<QVShapeSelectionProperty> copyProperty() const = 0;
 };

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 
+class QVShape;
 class QVShapeSectionLayer;
 
 class QVShapeView
@@ -23,4 +24,7 @@ public:
     virtual QPointF snappedPoint(const QPointF &point) const = 0;
     // The section layer shown, in a section view; none in the plan canvas.
     virtual QVShapeSectionLayer *sectionLayer() const { return nullptr; }
+    // The object whose text is being edited in place (a group while one of its members is);
+    // none when editing ends.
+    virtual void setEditingField(QVShape *field) {}
 };

@@ -6,11 +6,11 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerDocument.h"
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <QHash>
 #include <QStringList>

@@ -24,9 +24,9 @@ public:
     {
         info.insert(QStringLiteral("id"), keyID);
     }
-    void updatedKeyEntry(const std::shared_ptr<QVKeyEntry> &entry) override { updates.append(entry); }
+    void updatedKeyEntry(QVKeyEntry *entry) override { updates.append(entry); }
     void connectDatabaseObjects() override { ++connects; }
-    QList<std::shared_ptr<QVKeyEntry>> updates;
+    QList<QVKeyEntry *> updates;
     int connects = 0;
 };
 
@@ -49,6 +49,7 @@ public:
     {
         return QVDocumentKeyOperations::includesKeyID(keyID);
     }
+    void setNewKey(const QVKeyPtr &key) override { QVDocumentKeyOperations::setNewKey(key); }
 
     LayerFixture &fixture;
     int changes = 0;
@@ -172,7 +173,7 @@ TEST_F(QVDocumentKeyOperationsTest, ReplaceOptionDecidesWhichInstrumentsHear)
     EXPECT_EQ(key->entryWithKeyID("1")->stringForKey("name"), QStringLiteral("S19 new"));
     EXPECT_EQ(key->entryWithKeyID("1")->stringForKey("watts"), QStringLiteral("750"));
     // Every light, hidden ones too, hears of each replaced type once and picks its own.
-    const QList<QVKeyEntryPtr> replaced = {key->entryWithKeyID("1"), key->entryWithKeyID("3")};
+    const QList<QVKeyEntry *> replaced = {key->entryWithKeyID("1").get(), key->entryWithKeyID("3").get()};
     EXPECT_EQ(shown1->updates, replaced);
     EXPECT_EQ(shown1b->updates, replaced);
     EXPECT_EQ(hidden3->updates, replaced);
@@ -239,7 +240,7 @@ TEST_F(QVDocumentKeyOperationsTest, LibraryKeysAndTheKeyMenu)
     // Unused "2" goes, "1" is replaced, "9" added.
     EXPECT_EQ(keyIDs(document.key()), (QStringList{"1", "3", "9"}));
     EXPECT_EQ(document.key()->entryWithKeyID("1")->stringForKey("name"), QStringLiteral("S19 library"));
-    EXPECT_EQ(shown1->updates, QList<QVKeyEntryPtr>{document.key()->entryWithKeyID("1")});
+    EXPECT_EQ(shown1->updates, QList<QVKeyEntry *>{document.key()->entryWithKeyID("1").get()});
     ASSERT_TRUE(fixture.document.undo.undo());
     EXPECT_EQ(document.key(), before);
     EXPECT_EQ(keyIDs(document.key()), (QStringList{"1", "2", "3"}));

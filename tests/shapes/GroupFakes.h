@@ -5,12 +5,16 @@
 #include "ShapeFakes.h"
 #include "shapes/QVGroup.h"
 
+#include <QHash>
 #include <QStringList>
 
 class UndoableLayer : public FakeLayer
 {
 public:
-    QList<qint64> leftAt; // offsets of calls that stepped out of a group
+    QList<qint64> leftAt;   // offsets of calls that stepped out of a group
+    QStringList operations; // "begin", "remove", "end" in the order they came
+    void beginGroupOperation() override { operations << "begin"; }
+    void endGroupOperation() override { operations << "end"; }
 
     void insertObject(const std::shared_ptr<QVShape> &object, qint64 at) override
     {
@@ -25,6 +29,7 @@ public:
         if (at == NotFound)
             return;
         undo.registerUndoWithTarget(this, [this, object, at] { insertObject(object, at); });
+        operations << "remove";
         FakeLayer::removeObject(object);
         object->wasRemoved();
     }
@@ -35,12 +40,26 @@ public:
     }
 };
 
-class FakeLight : public QVShape, public QVLightRole
+// A light's label set, counting what it is asked.
+class FakeLabelSet : public QVLabelsRole
+{
+public:
+    int pathsCreated = 0;
+    void createPathsForFieldStyles() override { ++pathsCreated; }
+    bool cullEmptyFields() override { return false; }
+};
+
+class FakeLight : public QVShape, public QVLightRole, public QVInfoLabelsOwnerRole, public QVFocusRole
 {
 public:
     QVariantMap info;
     QVShape *hungOn = nullptr;
     int culled = 0;
+    FakeLabelSet labels;
+    // Label colour by key, and what the label-location calls did, in order.
+    QHash<QString, Color> labelColors;
+    QStringList calls;
+    QVariantMap focus;
 
     bool shouldAddLightToList(const QString &ifKey, bool ifNotEmpty) const override
     {
@@ -53,7 +72,46 @@ public:
     QString infoForKey(const QString &key) const override { return info.value(key).toString(); }
     QVShape *position() const override { return hungOn; }
     void cullEmptyLabels() override { ++culled; }
-    void createPathsForFieldStyles() override {}
+    QVLabelsRole *fields() override { return &labels; }
+
+    // The label of a key stands for itself in lists.
+    void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) override
+    {
+        if (labelColors.contains(key))
+            list.append(shared_from_this());
+    }
+    std::optional<Color> strokeColorForKey(const QString &key) const override
+    {
+        return labelColors.contains(key) ? std::optional<Color>(labelColors.value(key)) : std::nullopt;
+    }
+    void changeStrokeColor(const std::optional<Color> &color, const QString &key) override
+    {
+        if (color && labelColors.contains(key))
+            labelColors[key] = *color;
+    }
+    // Placing labels grows the light: its size stands for the room its labels take.
+    void resetDefaultInfoLocations() override
+    {
+        calls << "reset";
+        setSize(QSizeF(1, 1));
+    }
+    void setDefaultInfoLocationForKey(const QString &key) override { calls << "default " + key; }
+    void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) override
+    {
+        calls << "paste " + key;
+    }
+    void pasteInfoLocationsFrom(const QVariantMap &store) override
+    {
+        calls << "paste";
+        setSize(store.value("size").toSizeF());
+    }
+    void copyFocusInfoTo(QVariantMap &record) const override { record = focus; }
+    void setFocusInfoWith(const QVariantMap &record) override { focus = record; }
+    void setFocusDeltaWith(const QVariantMap &record, int how) override
+    {
+        focus = record;
+        focus["how"] = how;
+    }
 };
 
 class FakePosition : public QVShape, public QVPositionRole

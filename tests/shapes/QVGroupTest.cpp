@@ -11,11 +11,6 @@ namespace
 
 using ShapeList = QVGroup::ShapeList;
 
-qint64 indexIn(const FakeLayer &layer, const QVShape *shape)
-{
-    return layer.list.indexIn(shape);
-}
-
 // One element to a line, as plot files are written.
 QString lined(QString text)
 {
@@ -193,12 +188,15 @@ TEST(QVGroupTest, UngroupPutsMembersWhereTheGroupWasAndUndoRestoresIt)
     for (const auto &shape : ShapeList{p, q, group})
         layer.addObject(shape);
     layer.undo.removeAllActions();
+    layer.operations.clear();
 
     layer.undo.beginUndoGrouping();
     group->ungroupInView(nullptr);
     layer.undo.endUndoGrouping();
     EXPECT_EQ(layer.list.objects, (ShapeList{p, q, x, y}));
     EXPECT_EQ(x->container(), &layer);
+    // The group leaves inside the layer's group operation.
+    EXPECT_EQ(layer.operations, (QStringList{"begin", "remove", "end"}));
 
     layer.undo.undo();
     EXPECT_EQ(layer.list.objects, (ShapeList{p, q, group}));

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -316,6 +317,34 @@ TEST(QVImageFileTest, ReplacesFromReadableFilesAndRefusesEPS)
     EXPECT_EQ(alerts.count(QStringLiteral("EPS pictures are not supported.")), 2);
 }
 
+TEST(QVImageFileTest, ImportMakesAnImageAtNaturalSizeOrRefuses)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("PLAN.PNG"), eps = dir.filePath("logo.eps");
+    const QString text = dir.filePath("notes.txt");
+    ASSERT_TRUE(picture(30, 20).save(png, "png"));
+    for (const QString &path : {eps, text}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%!PS-Adobe-3.0 EPSF-3.0\n");
+    }
+    QStringList alerts;
+    const int observer = ZQStatusReporter::addStatusObserver(
+        [&alerts](const QString &message, quint64) { alerts.append(message); });
+
+    auto image = QVImage::imageWithContentsOfFile(png);
+    ASSERT_TRUE(image && image->image());
+    EXPECT_EQ(image->size(), QSizeF(30, 20));
+    EXPECT_TRUE(image->isNotCropped());
+    EXPECT_EQ(image->container(), nullptr);
+    EXPECT_FALSE(QVImage::imageWithContentsOfFile(eps));
+    EXPECT_FALSE(QVImage::imageWithContentsOfFile(text)); // PostScript whatever the name
+    EXPECT_FALSE(QVImage::imageWithContentsOfFile(dir.filePath("missing.png")));
+    ZQStatusReporter::removeStatusObserver(observer);
+    EXPECT_EQ(alerts.count(QStringLiteral("EPS pictures are not supported.")), 2);
+    EXPECT_TRUE(QVImage::readableFileExtensions().contains("pdf"));
+}
+
 } // namespace
 
 namespace
@@ -337,6 +366,19 @@ QByteArray redPDF(double w, double h)
     return bytes;
 }
 
+// A red page of a size that need not be whole points (PDF writers round theirs).
+QByteArray redPageOfSize(const char *w, const char *h)
+{
+    const QByteArray content = QByteArray("1 0 0 rg 0 0 ") + w + " " + h + " re f\n";
+    QByteArray pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                     "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n";
+    pdf += QByteArray("3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 ") + w + " " + h +
+           "] /Contents 4 0 R >> endobj\n";
+    pdf += "4 0 obj << /Length " + QByteArray::number(content.size()) + " >> stream\n" + content +
+           "endstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    return pdf;
+}
+
 class QVImagePDFTest : public QVImageTest
 {
 protected:
@@ -352,7 +394,7 @@ TEST_F(QVImagePDFTest, DrawsPageAndKeepsPDFBytesInBothForms)
     QVImage image;
     image.init();
     image.setImageWithData(redPDF(100, 50));
-    ASSERT_TRUE(image.image() && image.hasPDFRep());
+    ASSERT_TRUE(image.hasPicture() && image.hasPDFRep());
     EXPECT_NEAR(image.imageSize().width(), 100, 1);
     image.setSizeFromImage();
     QImage canvas(100, 50, QImage::Format_ARGB32);
@@ -374,7 +416,7 @@ TEST_F(QVImagePDFTest, DrawsPageAndKeepsPDFBytesInBothForms)
         EXPECT_EQ(bool(xml->oneForQuery("<shape><img_data>")), c.hasData) << c.preserve << c.noBitmap;
         EXPECT_EQ(bool(xml->oneForQuery("<shape><pdf>")), c.hasPdf) << c.preserve << c.noBitmap;
         auto back = readXML(*xml);
-        ASSERT_TRUE(back && back->image());
+        ASSERT_TRUE(back && back->hasPicture());
         EXPECT_EQ(back->hasPDFRep(), c.hasPdf);
     }
 
@@ -393,23 +435,137 @@ TEST_F(QVImagePDFTest, HugeOrBrokenPagesAreCappedOrRefused)
     QVImage image;
     image.init();
     image.setImageWithData(redPDF(14000, 14000));
-    ASSERT_TRUE(image.image());
-    EXPECT_LE(double(image.image()->width()) * image.image()->height(), QVImage::MaxRenderPixels);
+    ASSERT_TRUE(image.hasPicture() && image.altImage());
+    EXPECT_LE(double(image.altImage()->width()) * image.altImage()->height(), QVImage::MaxRenderPixels);
+    EXPECT_FALSE(image.imageData(true).isEmpty());
     EXPECT_NEAR(image.imageSize().width(), 14000, 1);
 
     const QByteArray whole = redPDF(20, 20);
     for (const QByteArray &bytes :
          {whole.left(whole.size() / 3), QByteArray("%PDF-1.4\n"), QByteArray("%!PS-Adobe")}) {
         image.setImageWithData(bytes);
-        EXPECT_FALSE(image.image());
+        EXPECT_FALSE(image.hasPicture());
         EXPECT_FALSE(image.hasPDFRep());
+        EXPECT_FALSE(image.altImage());
     }
+}
+
+TEST_F(QVImagePDFTest, ScreenBitmapFollowsTheFullQualitySetting)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("stage.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(redPageOfSize("300.7", "200.2"));
+    file.close();
+    auto imported = QVImage::imageWithContentsOfFile(file.fileName());
+    ASSERT_TRUE(imported && imported->hasPDFRep());
+    EXPECT_NEAR(imported->size().width(), 300.7, 0.01);
+
+    // One pixel per point, each side truncated.
+    QVImage loose;
+    loose.init();
+    loose.setImageWithData(redPageOfSize("300.7", "200.2"));
+    ASSERT_TRUE(loose.altImage());
+    EXPECT_EQ(loose.altImage()->size(), QSize(300, 200));
+    loose.setImage(picture(10, 10)); // a bitmap needs no screen bitmap
+    EXPECT_FALSE(loose.altImage());
+
+    layer.document0.fullQuality = true;
+    auto image = std::make_shared<QVImage>();
+    image->init();
+    layer.addObject(image);
+    image->setImageWithData(redPDF(100, 50));
+    image->setSizeFromImage();
+    EXPECT_FALSE(image->altImage());
+    // Drawn from the page itself, here at twice the resolution.
+    QImage canvas(200, 100, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.scale(2, 2);
+        image->draw(painter);
+    }
+    EXPECT_EQ(canvas.pixelColor(100, 50), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(199, 99), QColor(Qt::red));
+
+    layer.document0.fullQuality = false;
+    image->updateAltImage();
+    EXPECT_TRUE(image->altImage());
+    // The screen gets the bitmap; a recording for print or PDF output gets the page.
+    image->setAltImage(picture(100, 50, Qt::blue));
+    auto pixelAt = [&image](bool recorded) {
+        QImage out(100, 50, QImage::Format_ARGB32);
+        out.fill(Qt::white);
+        QPicture recording;
+        {
+            QPainter painter;
+            if (recorded)
+                painter.begin(&recording);
+            else
+                painter.begin(&out);
+            image->draw(painter);
+        }
+        if (recorded) {
+            QPainter player(&out);
+            recording.play(&player);
+        }
+        return out.pixelColor(50, 25);
+    };
+    EXPECT_EQ(pixelAt(false), QColor(Qt::blue));
+    EXPECT_EQ(pixelAt(true), QColor(Qt::red));
+    layer.document0.fullQuality = true;
+    image->updateAltImage();
+    EXPECT_FALSE(image->altImage());
 }
 
 } // namespace
 
 namespace
 {
+
+// Handle drags resize the frame, or crop in the canvas's reshape mode, keeping the visible part
+// of the picture where it is on the plot.
+TEST_F(QVImageTest, HandleDragsCropInReshapeModeAndResizeOtherwise)
+{
+    auto drag = [](QVImage &image, int handle, QPointF by) {
+        QVDragState::setDragState(handle);
+        QVDragState::setDragAnchor(QPointF(0, 0));
+        image.mouseDragged(by, false, nullptr);
+    };
+    layer.document0.reshapeMode = true;
+    auto image = framed();
+    image->setSize(QSizeF(150, 150));
+    image->setSourceRect(QRectF(0, 0, 300, 300)); // half a point of frame per picture point
+    drag(*image, 7, QPointF(10, 0));
+    EXPECT_EQ(image->sourceRect(), QRectF(0, 0, 320, 300));
+    EXPECT_EQ(image->size(), QSizeF(160, 150));
+    EXPECT_EQ(image->location(), QPointF(10, 20));
+
+    // The first crop of an uncropped picture follows the mouse too.
+    image = framed();
+    drag(*image, 2, QPointF(10, 0));
+    EXPECT_EQ(image->sourceRect(), QRectF(20, 0, 380, 300));
+    EXPECT_EQ(image->location(), QPointF(20, 20));
+    EXPECT_EQ(image->size(), QSizeF(190, 150));
+
+    // A rotated picture is resized, not cropped; so is any picture outside reshape mode.
+    image = framed();
+    image->setRotation(90);
+    drag(*image, 7, QPointF(10, 0));
+    EXPECT_TRUE(image->isNotCropped());
+    EXPECT_NE(image->size(), QSizeF(200, 150));
+
+    layer.document0.reshapeMode = false;
+    image = framed();
+    drag(*image, 7, QPointF(10, 0));
+    EXPECT_TRUE(image->isNotCropped());
+    EXPECT_EQ(image->size(), QSizeF(210, 150));
+
+    image->setLocked(true);
+    drag(*image, 7, QPointF(10, 0));
+    EXPECT_EQ(image->size(), QSizeF(210, 150));
+    QVDragState::setDragState(0);
+}
 
 TEST_F(QVImageTest, ConstrainedBodyDragPansPictureWithinItsEdges)
 {

@@ -7,6 +7,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "sections/QVGLFace.h"
 #include "shapes/QVCurveShape.h"
+#include "shapes/QVDimensionLine.h"
 #include "shapes/QVFaceShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVOvalShape.h"
@@ -215,8 +216,16 @@ TEST_F(QVPrimitivePersistenceTest, LinePropertiesAreItsPoints)
     EXPECT_NEAR(shape->end().y(), 0, 1e-3);
     EXPECT_TRUE(shape->setObject(layer.space->rulerStringFromFloat(36), QStringLiteral("len")));
     EXPECT_NEAR(shape->length(), 36, 1e-3);
+    EXPECT_TRUE(shape->setObject(1, QStringLiteral("ln_style")));
+    EXPECT_EQ(shape->lineStyle(), 1);
+    // A dimension style makes a dimension line in the line's place.
+    QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
+    const qint64 at = layer.indexOfObject(shape.get());
     EXPECT_TRUE(shape->setObject(5, QStringLiteral("ln_style")));
-    EXPECT_EQ(shape->lineStyle(), 5);
+    auto dimension = std::dynamic_pointer_cast<QVDimensionLine>(layer.list.objects.at(size_t(at)));
+    ASSERT_TRUE(dimension);
+    EXPECT_EQ(dimension->lineStyle(), 5);
+    EXPECT_EQ(dimension->end(), shape->end());
 
     auto bent = curve();
     EXPECT_TRUE(bent->setObject(QStringLiteral("2"), QStringLiteral("ctl2_y")));

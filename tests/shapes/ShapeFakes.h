@@ -60,6 +60,8 @@ public:
     QHash<QString, QString> humanKeys;
     QVShapeSelection *selection = nullptr;
     QList<const QVShape *> scriptShapes;
+    bool reshapeMode = false;
+    bool fullQuality = false;
 
     QRectF documentBounds() const override { return bounds; }
     QVShapeView *sectionViewForSide(int side) const override
@@ -73,6 +75,8 @@ public:
     QString humanKeyForGraphicKey(const QString &key) const override { return humanKeys.value(key, key); }
     QVShapeSelection *selectionManager() const override { return selection; }
     QList<const QVShape *> shapes() const override { return scriptShapes; }
+    bool reshapePathMode() const override { return reshapeMode; }
+    bool fullPDFQuality() const override { return fullQuality; }
 };
 
 // A list of shapes that sets their container link on insertion, as layers and groups do.

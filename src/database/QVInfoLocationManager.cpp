@@ -1,0 +1,134 @@
+#include "database/QVInfoLocationManager.h"
+
+std::optional<QVInfoLocation> QVInfoLocation::locationWithXMLObject(const ZQXMLObjectPtr &iloc)
+{
+    const auto dx = iloc->oneForQuery(QStringLiteral("<iloc><dx>"));
+    const auto dy = iloc->oneForQuery(QStringLiteral("<iloc><dy>"));
+    const auto r = iloc->oneForQuery(QStringLiteral("<iloc><r>"));
+    const auto a = iloc->oneForQuery(QStringLiteral("<iloc><a>"));
+    if (!dx || !dy || !r || !a)
+        return std::nullopt;
+    QVInfoLocation location;
+    location.point = QPointF(dx->floatData(), dy->floatData());
+    location.rotation = r->floatData();
+    location.alignment = quint64(a->intData());
+    return location;
+}
+
+ZQXMLObjectPtr QVInfoLocation::xmlobjectWithKey(const QString &key) const
+{
+    auto iloc = ZQXMLObject::objectWithIdent(QStringLiteral("iloc"));
+    iloc->addChildWithIdent(QStringLiteral("k"), key);
+    iloc->addChildWithIdent(QStringLiteral("dx"), point.x());
+    iloc->addChildWithIdent(QStringLiteral("dy"), point.y());
+    iloc->addChildWithIdent(QStringLiteral("r"), rotation);
+    iloc->addChildWithIdent(QStringLiteral("a"), qint32(alignment));
+    return iloc;
+}
+
+std::shared_ptr<QVInfoLocationManager>
+QVInfoLocationManager::infoLocationManagerWithXMLObject(const ZQXMLObjectPtr &element)
+{
+    if (!element)
+        return nullptr;
+    auto manager = std::make_shared<QVInfoLocationManager>();
+    manager->initWithXMLObject(element);
+    return manager;
+}
+
+void QVInfoLocationManager::initWithXMLObject(const ZQXMLObjectPtr &element)
+{
+    m_locations.clear();
+    for (const auto &iloc : element->allForQuery(QStringLiteral("<infoLocations><keys><iloc>"))) {
+        const auto key = iloc->oneForQuery(QStringLiteral("<iloc><k>"));
+        if (!key)
+            continue;
+        if (const auto location = QVInfoLocation::locationWithXMLObject(iloc))
+            setLocation(location->point, location->alignment, location->rotation,
+                        key->data().value_or(QString()));
+    }
+}
+
+ZQXMLObjectPtr QVInfoLocationManager::xmlobject() const
+{
+    auto element = ZQXMLObject::objectWithIdent(QStringLiteral("infoLocations"));
+    const auto keys = element->addChildWithIdent(QStringLiteral("keys"));
+    for (const auto &[key, location] : m_locations)
+        keys->adoptChild(location.xmlobjectWithKey(key));
+    return element;
+}
+
+QVariantMap QVInfoLocationManager::store() const
+{
+    QVariantMap locations;
+    for (const auto &[key, location] : m_locations)
+        locations.insert(key, QVariantMap{{QStringLiteral("dx"), location.point.x()},
+                                          {QStringLiteral("dy"), location.point.y()},
+                                          {QStringLiteral("r"), location.rotation},
+                                          {QStringLiteral("a"), location.alignment}});
+    return {{StoreLocations, locations}, {StoreRotation, m_rotation}};
+}
+
+std::shared_ptr<QVInfoLocationManager> QVInfoLocationManager::managerWithStore(const QVariantMap &store)
+{
+    auto manager = std::make_shared<QVInfoLocationManager>();
+    manager->m_rotation = store.value(StoreRotation).toDouble();
+    const QVariantMap locations = store.value(StoreLocations).toMap();
+    for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
+        const QVariantMap entry = it.value().toMap();
+        manager->setLocation(QPointF(entry.value(QStringLiteral("dx")).toDouble(),
+                                     entry.value(QStringLiteral("dy")).toDouble()),
+                             entry.value(QStringLiteral("a"), 2).toULongLong(),
+                             entry.value(QStringLiteral("r")).toDouble(), it.key());
+    }
+    return manager;
+}
+
+QList<QString> QVInfoLocationManager::keys() const
+{
+    QList<QString> keys;
+    for (const auto &entry : m_locations)
+        keys.append(entry.first);
+    return keys;
+}
+
+const QVInfoLocation *QVInfoLocationManager::find(const QString &key) const
+{
+    for (const auto &entry : m_locations)
+        if (entry.first == key)
+            return &entry.second;
+    return nullptr;
+}
+
+bool QVInfoLocationManager::pointForKey(const QString &key, QPointF &point) const
+{
+    const QVInfoLocation *location = find(key);
+    if (!location)
+        return false;
+    point = location->point;
+    return true;
+}
+
+quint64 QVInfoLocationManager::alignmentForKey(const QString &key) const
+{
+    const QVInfoLocation *location = find(key);
+    return location ? location->alignment : 2;
+}
+
+double QVInfoLocationManager::rotationForKey(const QString &key) const
+{
+    const QVInfoLocation *location = find(key);
+    return location ? location->rotation : 0;
+}
+
+void QVInfoLocationManager::setLocation(QPointF point, quint64 alignment, double rotation, const QString &key)
+{
+    const QVInfoLocation location{point, alignment, rotation};
+    for (auto &entry : m_locations) {
+        if (entry.first == key) {
+            entry.second = location;
+            return;
+        }
+    }
+    m_locations.append({key, location});
+}

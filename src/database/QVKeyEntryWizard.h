@@ -1,0 +1,33 @@
+// The controller of the sheet in which one instrument type is edited. This is the least the
+// key-entry panel and the document need of it: the type being edited, an undo history of the
+// sheet's own (apart from the document's) and the convert command. What the sheet shows is the
+// window side's.
+#pragma once
+
+#include "database/QVKeyEntry.h"
+#include "platform/UndoManager.h"
+
+#include <QObject>
+#include <QVariant>
+
+class QVKeyEntryWizard
+{
+public:
+    explicit QVKeyEntryWizard(QVKeyEntryPtr entry = nullptr) : m_entry(std::move(entry)) {}
+    virtual ~QVKeyEntryWizard();
+
+    const QVKeyEntryPtr &keyEntry() const { return m_entry; }
+    void setKeyEntry(QVKeyEntryPtr entry) { m_entry = std::move(entry); }
+    UndoManager &undoManager() { return m_undo; }
+
+    // One field value of the type, undoable in the sheet's own history.
+    void setValue(const QVariant &value, const QString &key);
+    // The panel's convert command; an editor that can convert types overrides it.
+    virtual void convertEntry(QObject *sender) {}
+
+private:
+    void setValueOf(const QVKeyEntryPtr &entry, const QVariant &value, const QString &key);
+
+    QVKeyEntryPtr m_entry;
+    UndoManager m_undo;
+};

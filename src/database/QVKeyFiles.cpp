@@ -1,0 +1,278 @@
+// The key's files: export of the key or one of its lists, import of key, colour, gobo, frame and
+// lamp files, and the list sheet in which the key's lamps and frames are edited.
+#include "database/QVFrameManager.h"
+#include "database/QVKey.h"
+#include "database/QVKeyOwner.h"
+#include "database/QVLampManager.h"
+#include "database/QVListSheetRunner.h"
+#include "database/QVPropertyListLibrary.h"
+#include "database/QVPropertyListSheetController.h"
+#include "foundation/ZQPropertiesListItems.h"
+#include "libraries/QVColorLibrary.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+const QString KeyType = QStringLiteral("qvkey");
+const QString ColorsType = QStringLiteral("qvcolors");
+const QString GobosType = QStringLiteral("qvgobos");
+const QString FramesType = QStringLiteral("qvframes");
+const QString LampsType = QStringLiteral("qvlamps");
+
+// Clears a flag when the sheet it marks ends, however it ends.
+struct SheetUp {
+    bool &flag;
+    explicit SheetUp(bool &up) : flag(up) { flag = true; }
+    ~SheetUp() { flag = false; }
+};
+
+void alert(QObject *window, const QString &message, const QString &informative)
+{
+    Alert alert;
+    alert.messageText = message;
+    alert.informativeText = informative;
+    alert.buttons = {Strings::localized(QStringLiteral("OK"))};
+    Dialogs::shared().runAlert(alert, window);
+}
+
+void alertSaveFailed(QObject *window)
+{
+    alert(window, Strings::localized(QStringLiteral("Error saving file")),
+          Strings::localized(QStringLiteral("Try saving in another location.")));
+}
+
+void alertUnreadable(QObject *window, const QString &path)
+{
+    alert(window, Strings::localized(QStringLiteral("Cannot import file")),
+          Strings::localized(QStringLiteral("\"%1\" could not be read.")).arg(QFileInfo(path).fileName()));
+}
+
+bool ask(QObject *window, const QString &message, const QString &first, const QString &second)
+{
+    Alert alert;
+    alert.messageText = message;
+    alert.buttons = {first, second};
+    alert.style = AlertStyle::Informational;
+    return Dialogs::shared().runAlert(alert, window).button == 0;
+}
+
+// The root of an XML file when it is one of the given tags.
+ZQXMLObjectPtr rootOfFile(const QString &path, const QStringList &tags)
+{
+    const auto root = ZQXMLObject::rootFromFilename(path);
+    return root && tags.contains(root->ident()) ? root : nullptr;
+}
+
+// The entries of a library file's root, or of the library inside the older <pellomar_libraries>.
+ZQXMLObjectList libraryEntries(const ZQXMLObject &root, const QString &library, const QString &entry)
+{
+    ZQXMLObjectList entries = root.allForQuery(QStringLiteral("<%1><%2>").arg(library, entry));
+    if (entries.empty())
+        entries = root.allForQuery(QStringLiteral("<pellomar_libraries><%1><%2>").arg(library, entry));
+    return entries;
+}
+
+bool isReadableFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+} // namespace
+
+QStringList QVKey::exportFileTypeTitles()
+{
+    // Shown as they are: not translated.
+    return {QStringLiteral("QVKey"),  QStringLiteral("Colors"), QStringLiteral("Templates"),
+            QStringLiteral("Frames"), QStringLiteral("Lamps"),  QStringLiteral("Entries")};
+}
+
+QString QVKey::exportFileTypeForIndex(qint64 index)
+{
+    switch (index) {
+    case ExportColors:
+        return ColorsType;
+    case ExportTemplates:
+        return GobosType;
+    case ExportFrames:
+        return FramesType;
+    case ExportLamps:
+        return LampsType;
+    default:
+        return KeyType;
+    }
+}
+
+void QVKey::showSaveKeySheetModalForWindow(QObject *window, const QString &defaultFileName)
+{
+    if (m_exportPanelUp)
+        return;
+    const SheetUp up(m_exportPanelUp);
+
+    qint64 index = ExportKey;
+    QString folder = QStringLiteral("/keys");
+    if (defaultFileName.endsWith(ColorsType)) {
+        index = ExportColors;
+        folder = QStringLiteral("/colors");
+    } else if (defaultFileName.endsWith(GobosType)) {
+        index = ExportTemplates;
+        folder = QStringLiteral("/templates");
+    }
+
+    SavePanelRequest request;
+    const QString support = Paths::userFolder();
+    if (!support.isEmpty()) {
+        request.directory = support + folder;
+        QDir().mkpath(request.directory);
+    }
+    request.nameFieldValue = defaultFileName;
+    const QStringList titles = exportFileTypeTitles();
+    for (qint64 i = 0; i < titles.size(); ++i)
+        request.formats.append(SaveFormat{titles[i], {exportFileTypeForIndex(i)}});
+    request.formatIndex = int(index);
+    request.allowedFileTypes = {exportFileTypeForIndex(index)};
+
+    const auto result = Dialogs::shared().runSavePanel(request, window);
+    if (!result || result->path.isEmpty())
+        return;
+    // The file gets the chosen format's extension, as a save panel limited to that type gives;
+    // a name kept with some other extension would otherwise save nothing or the wrong thing.
+    QString path = result->path;
+    const QString type = exportFileTypeForIndex(result->formatIndex);
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != type) {
+        if (QStringList{KeyType, ColorsType, GobosType, FramesType, LampsType}.contains(suffix))
+            path.chop(suffix.size() + 1);
+        path += QLatin1Char('.') + type;
+    }
+    saveToFile(path, window, result->formatIndex);
+}
+
+bool QVKey::saveToFile(const QString &path, QObject *window, qint64 exportIndex)
+{
+    const QString extension = QFileInfo(path).suffix();
+    bool saved = false;
+    if (extension == KeyType)
+        saved = xmlObjectIncludingDatabase(false, exportIndex == ExportKey)->writeToFile(path, std::nullopt);
+    else if (extension == ColorsType)
+        saved = m_colors->xmlObject()->writeToFile(path, std::nullopt);
+    else if (extension == GobosType)
+        saved = m_gobos->xmlObject()->writeToFile(path, std::nullopt);
+    else if (extension == FramesType)
+        saved = m_frames->exportToFileNamed(path);
+    else if (extension == LampsType)
+        saved = m_lamps->exportToFileNamed(path);
+    else
+        return false;
+    if (!saved)
+        alertSaveFailed(window);
+    return saved;
+}
+
+void QVKey::showOpenKeySheetModalForWindow(QObject *window)
+{
+    OpenPanelRequest request;
+    request.allowedFileTypes = {KeyType, ColorsType, GobosType, FramesType, LampsType};
+    const QStringList paths = Dialogs::shared().runOpenPanel(request, window);
+    if (!paths.isEmpty())
+        openKeyFile(paths.first(), window);
+}
+
+bool QVKey::openKeyFile(const QString &path, QObject *window)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    const QString extension = file.suffix();
+
+    if (extension == KeyType) {
+        const auto root = rootOfFile(path, {QStringLiteral("key"), QStringLiteral("pellomar_libraries")});
+        if (!root) {
+            alertUnreadable(window, path);
+            return false;
+        }
+        const QVKeyPtr key = keyWithXMLObject(*root);
+        if (m_owner)
+            m_owner->setNewKey(key);
+        if (!ask(window, Strings::localized(QStringLiteral("Add this key to user library?")),
+                 Strings::localized(QStringLiteral("Yes")), Strings::localized(QStringLiteral("No"))))
+            return true;
+        const QString support = Paths::userFolder();
+        const QString target = QStringLiteral("%1/keys/%2").arg(support, file.fileName());
+        if (QFileInfo::exists(target) &&
+            ask(window, Strings::localized(QStringLiteral("Replace existing key with the same name?")),
+                Strings::localized(QStringLiteral("No")), Strings::localized(QStringLiteral("Yes"))))
+            return true;
+        // The key is already in the document; only the library copy failed.
+        if (support.isEmpty() || !QDir().mkpath(support + QStringLiteral("/keys")) ||
+            !key->xmlObjectIncludingDatabase(false, true)->writeToFile(target, std::nullopt))
+            alertSaveFailed(window);
+        return true;
+    }
+
+    if (extension == ColorsType || extension == GobosType) {
+        const bool colors = extension == ColorsType;
+        const QString library = colors ? QStringLiteral("color_library") : QStringLiteral("gobo_library");
+        const auto root = rootOfFile(path, {library, QStringLiteral("pellomar_libraries")});
+        if (!root) {
+            alertUnreadable(window, path);
+            return false;
+        }
+        if (colors) {
+            m_colors->addEntriesFromArray(libraryEntries(*root, library, QStringLiteral("color")));
+            if (m_owner)
+                m_owner->updatedColors();
+        } else {
+            m_gobos->addEntriesFromArray(libraryEntries(*root, library, QStringLiteral("gobo")));
+            if (m_owner)
+                m_owner->updatedGobos();
+        }
+        if (m_owner)
+            m_owner->keyChangeDone();
+        return true;
+    }
+
+    if (extension == FramesType || extension == LampsType) {
+        if (!isReadableFile(path)) {
+            alertUnreadable(window, path);
+            return false;
+        }
+        QVPropertyListLibrary read;
+        read.initWithFile(path);
+        (extension == LampsType ? m_lamps : m_frames)->mergePropertyListLibrary(read);
+        if (m_owner)
+            m_owner->keyChangeDone();
+        return true;
+    }
+    return false;
+}
+
+void QVKey::editPropertyLibrary(bool lamps, QObject *window)
+{
+    if (m_listSheetUp)
+        return;
+    const SheetUp up(m_listSheetUp);
+    // Keep the list being edited alive even if the key's list is replaced meanwhile.
+    const auto list = lamps ? m_lamps : m_frames;
+
+    auto controller = std::make_shared<QVPropertyListSheetController>();
+    controller->awakeFromNib();
+    controller->setItems(list->copy()->propertiesListItems());
+    if (lamps)
+        controller->setLibrary(QVLampManager::sharedQVLampManager());
+    else
+        controller->setLibrary(QVFrameManager::sharedQVFrameManager());
+    controller->setContext(int(lamps));
+    controller->setCreatesStringOnOK(false);
+
+    if (QVListSheetRunner::shared().runSheet(controller, window) != QVListSheetController::OKReturnCode)
+        return;
+    (controller->context().toInt() ? m_lamps : m_frames)->setPropertiesListItems(controller->items());
+    if (m_owner)
+        m_owner->keyChangeDone();
+}

@@ -1,0 +1,164 @@
+#include "database/QVKeyTableModel.h"
+
+#include "database/QVKeyOwner.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+#include <algorithm>
+
+QVKeyTableModel::QVKeyTableModel(QVKeyPtr key, QObject *parent) : QAbstractTableModel(parent)
+{
+    setKey(std::move(key));
+}
+
+QVKeyTableModel::~QVKeyTableModel()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_observer);
+}
+
+void QVKeyTableModel::setKey(QVKeyPtr key)
+{
+    beginResetModel();
+    m_key = std::move(key);
+    endResetModel();
+    observeKey();
+}
+
+void QVKeyTableModel::observeKey()
+{
+    auto &center = NotificationCenter::defaultCenter();
+    center.removeObserver(m_observer);
+    m_observer = {};
+    if (!m_key || !m_key->owner())
+        return;
+    // Types added, removed or moved elsewhere, or by undo, show at once.
+    m_observer =
+        center.addObserverForName(QVKey::SymbolsChangedNotification, m_key->owner()->keyNotificationObject(),
+                                  [this](const Notification &) {
+                                      if (m_moving)
+                                          return;
+                                      beginResetModel();
+                                      endResetModel();
+                                  });
+}
+
+int QVKeyTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_key ? 0 : int(m_key->entries().size());
+}
+
+int QVKeyTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant QVKeyTableModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return m_key->entries().at(index.row())->labelText();
+}
+
+Qt::ItemFlags QVKeyTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+QStringList QVKeyTableModel::mimeTypes() const
+{
+    return {DragType};
+}
+
+QMimeData *QVKeyTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<qint64> rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    QVariantList list;
+    for (qint64 row : rows)
+        list.append(row);
+    auto *data = new QVKeyEntryDragData(this);
+    if (const auto bytes = KeyedArchiver::archivedData(QVariant(list)))
+        data->setData(DragType, *bytes);
+    return data;
+}
+
+bool QVKeyTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                                      const QModelIndex &) const
+{
+    const auto *drag = qobject_cast<const QVKeyEntryDragData *>(data);
+    return drag && drag->source() == this;
+}
+
+bool QVKeyTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                   const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent) || !data->hasFormat(DragType))
+        return false;
+    const auto decoded = KeyedUnarchiver::unarchivedObject(data->data(DragType), {});
+    if (!decoded.ok() || decoded.value.metaType() != QMetaType::fromType<QVariantList>())
+        return false;
+    QList<qint64> rows;
+    for (const QVariant &value : decoded.value.toList()) {
+        bool ok = false;
+        const qint64 index = value.toLongLong(&ok);
+        if (ok)
+            rows.append(index);
+    }
+    // A drop on a row puts the entries before it; a drop after the last row, at the end.
+    const qint64 dropRow = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    return moveEntries(rows, dropRow);
+}
+
+bool QVKeyTableModel::moveEntries(QList<qint64> rows, qint64 dropRow)
+{
+    if (!m_key)
+        return false;
+    const qint64 count = m_key->entries().size();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.removeIf([count](qint64 row) { return row < 0 || row >= count; });
+    if (rows.isEmpty())
+        return false;
+
+    // Every dragged row above the drop row moves it up by one once the rows are taken out.
+    dropRow = std::clamp<qint64>(dropRow, 0, count);
+    const qint64 above =
+        std::count_if(rows.begin(), rows.end(), [dropRow](qint64 row) { return row < dropRow; });
+    const qint64 target = dropRow - above;
+
+    QVKeyEntryList moved;
+    for (qint64 row : rows)
+        moved.append(m_key->entryAtIndex(row));
+    UndoManager *undo = m_key->owner() ? m_key->owner()->keyUndoManager() : nullptr;
+
+    beginResetModel();
+    m_moving = true;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        m_key->deleteEntryAtIndex(*it, undo);
+    for (qint64 i = 0; i < moved.size(); ++i)
+        m_key->addEntry(moved[i], target + i, undo);
+    m_moving = false;
+    endResetModel();
+    m_key->symbolsChanged();
+    return true;
+}
+
+bool QVKeyTableModel::shouldSelectRow(qint64 row)
+{
+    if (!m_key || row < 0 || row >= m_key->entries().size())
+        return false;
+    QVKeyOwner *owner = m_key->owner();
+    if (owner && owner->hasKeyEntryWizard())
+        return false;
+    NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification,
+                                             owner ? owner->keyNotificationObject() : nullptr);
+    if (owner)
+        owner->tableSelectedKeyEntryAtIndex(row);
+    return true;
+}

@@ -1,0 +1,540 @@
+#include "document/QVDocument.h"
+
+#include "app/QVUserViewManager.h"
+#include "database/QVDatabaseManager.h"
+#include "database/QVKey.h"
+#include "database/QVKeyManager.h"
+#include "document/QVDocumentInfo.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVDocumentWindowSide.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
+#include "foundation/ZQStatusReporter.h"
+#include "network/QVOSCQVDocumentReceiver.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationQueue.h"
+#include "platform/UndoManager.h"
+#include "reports/QVDocumentReportsManager.h"
+#include "sections/QVSectionController.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageSize>
+
+namespace
+{
+
+// Severity 5, not copied to the system log.
+constexpr quint64 kUndoExceptionLevel = 21;
+
+} // namespace
+
+QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
+{
+    std::shared_ptr<QVLayerManager> layers = QVLayerManager::layerManager();
+    layers->setOwner(this);
+    _layers = layers;
+    setUserViewManager(QVUserViewManager::userViewManagerWithDocument(this));
+    _reports = QVDocumentReportsManager::initWithDocument(this);
+    _docinfo = QVDocumentInfo::qvdocumentInfo();
+    _world = QVDocumentWorldSpace::qvdocumentWorldSpace();
+    _viewsettings = QVDocumentViewSettingsManager::qvdocumentViewSettings();
+    initDocumentSize();
+    initKey();
+    _selectionManager = std::make_shared<QVSelectionManager>(this);
+    _oscReceiver = std::make_unique<QVOSCQVDocumentReceiver>(this);
+    observeNotifications();
+}
+
+QVDocument::~QVDocument()
+{
+    _window = nullptr;
+    if (!_qvclosing) {
+        _qvclosing = true;
+        NotificationCenter::defaultCenter().post(DocumentCloseNotification, notificationObject());
+    }
+    for (const ObserverToken &token : std::as_const(_observers))
+        NotificationCenter::defaultCenter().removeObserver(token);
+    _observers.clear();
+    // Nothing queued for this document may arrive after it is gone.
+    NotificationQueue &queue = NotificationQueue::defaultQueue();
+    for (const QString &name : {DocumentChangeNotification, QVSelectionManager::SelectionChangeNotification})
+        queue.dequeueNotificationsMatching(Notification{name, notificationObject(), {}},
+                                           NotificationQueue::CoalescingOnName |
+                                               NotificationQueue::CoalescingOnSender);
+    if (_layers)
+        _layers->disconnectBeams();
+    _undoManager->removeAllActions();
+    // Members that outlive the document (held elsewhere) must not reach back into it.
+    setKey(nullptr);
+    if (_layers && _layers->owner() == this)
+        _layers->setOwner(nullptr);
+    _layers.reset();
+    _userviewmgr.reset();
+    _reports.reset();
+    _docinfo.reset();
+    _world.reset();
+    _viewsettings.reset();
+    _exportPanelURL.clear();
+    _defaultFieldsElement.reset();
+    _defaultFieldsValue.clear();
+    _notes.reset();
+    _selectionManager.reset();
+    _oscReceiver.reset();
+}
+
+void QVDocument::observeNotifications()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    auto observe = [this, &center](const char *name, std::function<void(const Notification &)> handler) {
+        _observers.append(center.addObserver(this, QLatin1String(name), nullptr, std::move(handler)));
+    };
+    auto ownObject = [this](const Notification &n) { return n.object == notificationObject(); };
+
+    observe("makeKeyFront", [this](const Notification &n) {
+        if (_window)
+            _window->makeKeyAndOrderFrontWindow(n);
+    });
+    // Beams and the OSC link take part in nothing in this system.
+    observe("updateBeams", [](const Notification &) {});
+    observe("updateAllBeams", [](const Notification &) {});
+    observe("layerChange", [this](const Notification &) {
+        if (_window)
+            _window->zoomWasChanged();
+    });
+    observe("restore_aux_windows", [this, ownObject](const Notification &n) {
+        if (ownObject(n) && _window)
+            _window->restoreAuxiliaryWindows();
+    });
+    observe("restore_from_updated_read", [this, ownObject](const Notification &n) {
+        if (ownObject(n))
+            restoreFromUpdatedRead();
+    });
+    observe("preview_not_created", [this, ownObject](const Notification &n) {
+        if (ownObject(n))
+            updateChangeCount(ChangeDone);
+    });
+    observe("OSCSenderStopped", [](const Notification &) {});
+    observe("ScriptCompleteNotification", [this](const Notification &) {
+        if (_window)
+            _window->scriptComplete();
+    });
+}
+
+void QVDocument::restoreFromUpdatedRead()
+{
+    if (_qvclosing) {
+        ZQStatusReporter::reportStatus(QStringLiteral("Warning: close before restore complete."));
+        return;
+    }
+    _undoManager->removeAllActions();
+    _selectionManager->enableSelection();
+    documentChange();
+    if (_window)
+        _window->restoreFromUpdatedRead();
+}
+
+// Members
+
+void QVDocument::setLayerManager(const std::shared_ptr<QVLayerManager> &manager)
+{
+    _layers = manager;
+}
+
+QVLayer *QVDocument::currentLayer() const
+{
+    return _layers ? _layers->currentLayer() : nullptr;
+}
+
+QVLayer *QVDocument::bottomLayer() const
+{
+    return _layers ? _layers->bottomLayer() : nullptr;
+}
+
+void QVDocument::setKey(const std::shared_ptr<QVKey> &key)
+{
+    if (_key && _key != key && _key->owner() == this)
+        _key->setOwner(nullptr);
+    _key = key;
+    if (_key)
+        _key->setOwner(this);
+}
+
+QVDatabaseManager *QVDocument::databaseManager() const
+{
+    return _key ? _key->databaseManager().get() : nullptr;
+}
+
+void QVDocument::setUserViewManager(const std::shared_ptr<QVUserViewManager> &manager)
+{
+    _userviewmgr = manager;
+    NotificationCenter::defaultCenter().post(QVUserViewManager::UserViewChangeNotification,
+                                             notificationObject());
+}
+
+void QVDocument::setDocumentInfo(const std::shared_ptr<QVDocumentInfo> &info)
+{
+    _docinfo = info;
+}
+
+void QVDocument::setDocumentWorldSpace(const std::shared_ptr<QVDocumentWorldSpace> &world)
+{
+    _world = world;
+}
+
+void QVDocument::setDocumentViewSettings(const std::shared_ptr<QVDocumentViewSettingsManager> &settings)
+{
+    _viewsettings = settings;
+}
+
+QVViewSettingsModel *QVDocument::qvviewSettings() const
+{
+    return _viewsettings ? _viewsettings->viewSettings() : nullptr;
+}
+
+// Page set-up
+
+QPageLayout QVDocument::effectivePrintInfo() const
+{
+    if (_printInfo)
+        return *_printInfo;
+    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+}
+
+QVariantMap QVDocument::dictionaryWithPageLayout(const QPageLayout &layout)
+{
+    const QSizeF paper = layout.pageSize().size(QPageSize::Point);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    return {
+        {QStringLiteral("NSPaperSize"), paper},
+        {QStringLiteral("NSOrientation"), layout.orientation() == QPageLayout::Landscape ? 1 : 0},
+        {QStringLiteral("NSLeftMargin"), margins.left()},
+        {QStringLiteral("NSTopMargin"), margins.top()},
+        {QStringLiteral("NSRightMargin"), margins.right()},
+        {QStringLiteral("NSBottomMargin"), margins.bottom()},
+    };
+}
+
+std::optional<QPageLayout> QVDocument::pageLayoutWithDictionary(const QVariantMap &dict)
+{
+    const QVariant paperValue = dict.value(QStringLiteral("NSPaperSize"));
+    if (paperValue.typeId() != QMetaType::QSizeF)
+        return std::nullopt;
+    const QSizeF paper = paperValue.toSizeF();
+    // Sizes beyond a few metres are damage, not paper.
+    if (!(paper.width() > 0 && paper.height() > 0 && paper.width() < 100000 && paper.height() < 100000))
+        return std::nullopt;
+    auto margin = [&dict](const char *key) {
+        const double value = dict.value(QLatin1String(key)).toDouble();
+        return value >= 0 && value < 100000 ? value : 0.0;
+    };
+    const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    const auto orientation = dict.value(QStringLiteral("NSOrientation")).toInt() == 1 ? QPageLayout::Landscape
+                                                                                      : QPageLayout::Portrait;
+    QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(QMarginsF(margin("NSLeftMargin"), margin("NSTopMargin"), margin("NSRightMargin"),
+                                margin("NSBottomMargin")));
+    return layout;
+}
+
+QByteArray QVDocument::printInfoData() const
+{
+    return KeyedArchiver::archivedData(QVariant(dictionaryWithPageLayout(effectivePrintInfo())))
+        .value_or(QByteArray());
+}
+
+void QVDocument::setPrintInfoData(const QByteArray &data)
+{
+    const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
+    _printInfo = result.ok() && result.value.typeId() == QMetaType::QVariantMap
+                     ? pageLayoutWithDictionary(result.value.toMap())
+                     : std::nullopt;
+}
+
+void QVDocument::initDocumentSize()
+{
+    const QPageLayout layout = effectivePrintInfo();
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    _world->setDocumentSize(printable.size());
+    _world->setOrigin(QPointF(printable.width() / 2, printable.height() / 2));
+}
+
+void QVDocument::setupPrintInfoForUnknownPageRange()
+{
+    if (_window)
+        _window->setupPrintInfoForUnknownPageRange();
+}
+
+void QVDocument::initKey()
+{
+    setKey(QVKeyManager::sharedDefaultKey());
+}
+
+// Closing and change count
+
+void QVDocument::windowWillClose()
+{
+    if (_qvclosing)
+        return;
+    _qvclosing = true;
+    NotificationCenter::defaultCenter().post(DocumentCloseNotification, notificationObject());
+}
+
+void QVDocument::updateChangeCount(int change)
+{
+    switch (change) {
+    case ChangeDone:
+        ++_changeCount;
+        break;
+    case ChangeUndone:
+        --_changeCount;
+        break;
+    case ChangeCleared:
+        _changeCount = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+QString QVDocument::displayName() const
+{
+    if (_fileName.isEmpty())
+        return QStringLiteral("Untitled");
+    return QFileInfo(_fileName).completeBaseName();
+}
+
+// Undo
+
+void QVDocument::resetUndoManager(const QString &message)
+{
+    ZQStatusReporter::reportStatus(message, kUndoExceptionLevel);
+    const bool byEvent = _undoManager->groupsByEvent();
+    _undoManager = std::make_unique<UndoManager>();
+    _undoManager->setGroupsByEvent(byEvent);
+}
+
+void QVDocument::undo()
+{
+    try {
+        _undoManager->undo();
+    } catch (...) {
+        resetUndoManager(UndoExceptionMessage);
+    }
+}
+
+void QVDocument::redo()
+{
+    try {
+        _undoManager->redo();
+    } catch (...) {
+        resetUndoManager(RedoExceptionMessage);
+    }
+}
+
+// Change notification
+
+void QVDocument::documentChange()
+{
+    if (_qvclosing)
+        return;
+    // Coalesced by name and sender: another document's queued change stays queued.
+    NotificationQueue::defaultQueue().enqueueNotification(
+        Notification{DocumentChangeNotification, notificationObject(), {}}, NotificationQueue::PostWhenIdle,
+        NotificationQueue::CoalescingOnName | NotificationQueue::CoalescingOnSender);
+}
+
+void QVDocument::postDocumentAndSelectionChanges()
+{
+    documentChange();
+    _selectionManager->selectionChange();
+}
+
+void QVDocument::layersNeedUpdate()
+{
+    _selectionManager->resetSelection();
+    refreshAllViews();
+    updateSectionLayers();
+}
+
+// Document info
+
+void QVDocument::setUndoableDocumentInfo(const std::shared_ptr<QVDocumentInfo> &info)
+{
+    const std::shared_ptr<QVDocumentInfo> old = _docinfo;
+    _undoManager->registerUndoWithTarget(this, [this, old] { setUndoableDocumentInfo(old); });
+    _docinfo = info;
+    NotificationCenter::defaultCenter().post(DocumentChangeNotification, notificationObject());
+    layersDocumentInfoChanged();
+}
+
+void QVDocument::changeDocumentInfo(const QString &value, const QString &field)
+{
+    const QString old = _docinfo->infoForField(field).value_or(QString());
+    _undoManager->registerUndoWithTarget(this, [this, old, field] { changeDocumentInfo(old, field); });
+    _docinfo->setInfo(value, field);
+    if (_undoManager->isUndoing() || _undoManager->isRedoing())
+        documentInfoChanged();
+}
+
+void QVDocument::layersDocumentInfoChanged()
+{
+    // Title blocks and document-information labels are the only objects that show the info;
+    // until they exist, redrawing the views shows the change.
+    if (_window)
+        _window->refreshAllViews();
+}
+
+void QVDocument::documentInfoChanged()
+{
+    layersDocumentInfoChanged();
+    if (_window)
+        _window->inspectorDocumentInfoChanged();
+}
+
+// Saved views
+
+void QVDocument::selectSavedView(const QString &title)
+{
+    _userviewmgr->selectUserViewWithTitle(title);
+    updateChangeCount(ChangeDone);
+}
+
+// Section windows
+
+void QVDocument::setCurrentSectionController(QVSectionController *controller)
+{
+    setSectionController(controller, _layers && _layers->currentSectionIsSide());
+}
+
+QVShapeView *QVDocument::sectionViewForSectionLayer(const QVSectionLayer *layer) const
+{
+    QVSectionController *controller = sectionController(_layers && _layers->sectionLayerIsSide(layer));
+    return controller ? controller->sectionView() : nullptr;
+}
+
+QVShapeView *QVDocument::sectionViewForSide(int side) const
+{
+    QVSectionController *controller = sectionController(side != 0);
+    return controller ? controller->sectionView() : nullptr;
+}
+
+void QVDocument::updateSection()
+{
+    if (_sectionController)
+        _sectionController->setSectionNeedsDisplay();
+}
+
+void QVDocument::updateSectionLayers()
+{
+    if (_sectionController)
+        _sectionController->reloadSection();
+}
+
+QVSectionLayer *QVDocument::currentSectionLayer() const
+{
+    return _layers ? _layers->currentSectionLayer() : nullptr;
+}
+
+void QVDocument::setCurrentSectionToSide(bool side)
+{
+    if (!_layers)
+        return;
+    QVSectionLayer *layer = side ? _layers->sideSectionLayer() : _layers->frontSectionLayer();
+    _layers->setCurrentSectionLayer(layer);
+    if (_sectionController)
+        _sectionController->setSectionLayer(layer);
+    NotificationCenter::defaultCenter().post(UpdateSectionNotification, notificationObject());
+}
+
+// Notes
+
+void QVDocument::createNotesWindow()
+{
+    if (!_notes)
+        _notes = ZQNotes::zqnotes();
+    if (_window)
+        _window->showNotesWindow();
+}
+
+void QVDocument::setZQNotesWindowController(ZQNotesWindowController *controller)
+{
+    _notesWindowController = controller;
+}
+
+void QVDocument::saveDocument(QObject *)
+{
+    if (_window)
+        _window->saveDocument();
+}
+
+void QVDocument::auxWindowBecameKeyOrMain(bool isDocumentWindow)
+{
+    if (_window)
+        _window->auxWindowBecameKeyOrMain(isDocumentWindow);
+}
+
+// Layers and shapes
+
+QVShapeView *QVDocument::view() const
+{
+    return _window ? _window->mainView() : nullptr;
+}
+
+void QVDocument::resetSelection()
+{
+    _selectionManager->resetSelection();
+}
+
+void QVDocument::removingObject(QVShape *object)
+{
+    _selectionManager->removingObject(object);
+}
+
+void QVDocument::refreshAllViews()
+{
+    if (_window)
+        _window->refreshAllViews();
+    _selectionManager->selectionChange();
+}
+
+QRectF QVDocument::documentBounds() const
+{
+    // The canvas is always sized to the document; without one the page stands for it.
+    if (_window)
+        return _window->mainViewBounds();
+    return _world ? _world->documentBounds() : QRectF();
+}
+
+void QVDocument::offsetSelectionByX(double dx, double dy, QVShapeView *view)
+{
+    _selectionManager->offsetSelectionByX(dx, dy, view);
+}
+
+QString QVDocument::humanKeyForGraphicKey(const QString &key) const
+{
+    const QVDatabaseManager *database = databaseManager();
+    return database ? database->humanKeyForGraphicKey(key) : key;
+}
+
+// Key owner
+
+const QVKeyDistanceConverter *QVDocument::keyDistanceConverter() const
+{
+    return _world.get();
+}
+
+double QVDocument::keyFileVersion() const
+{
+    return QVDocumentInfo::kCurrentFileVersion;
+}
+
+bool QVDocument::includesKeyID(const QString &keyID) const
+{
+    return QVDocumentKeyOperations::includesKeyID(keyID);
+}

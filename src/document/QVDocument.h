@@ -1,0 +1,275 @@
+// QVDocument: one plot. It creates and owns the layer manager with every drawable object, the
+// instrument key, the saved views, the reports, the document info, the world space, the view
+// settings, the default information fields, the notes and the selection manager, and is the
+// object through which the rest of the system reaches them. The window side (document window,
+// tabs, canvas, inspector) hooks in through QVDocumentWindowSide; a document can be created,
+// filled, written and read without one.
+//
+// Notifications about the document carry notificationObject() as their object: the address of
+// its QVLayerDocument part, which the layer manager posts with too.
+#pragma once
+
+#include "canvas/QVSelectionManager.h"
+#include "database/QVKeyOwner.h"
+#include "document/QVDocumentKeyOperations.h"
+#include "document/QVFileDocument.h"
+#include "document/QVLayerDocument.h"
+#include "foundation/ZQNotesOwner.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/NotificationCenter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPageLayout>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class QVDatabaseManager;
+class QVDocumentReportsManager;
+class QVDocumentViewSettingsManager;
+class QVDocumentWindowSide;
+class QVKey;
+class QVLayer;
+class QVOSCQVDocumentReceiver;
+class QVSectionController;
+class QVSectionLayer;
+class QVUserViewManager;
+class QVViewSettingsModel;
+
+class QVDocument : public QVLayerDocument,
+                   public QVKeyOwner,
+                   public ZQNotesOwner,
+                   public QVFileDocument,
+                   public QVDocumentKeyOperations
+{
+public:
+    static inline const QString DocumentChangeNotification = QStringLiteral("documentChange");
+    static inline const QString DocumentCloseNotification = QStringLiteral("documentClose");
+    static inline const QString UpdateSectionNotification = QStringLiteral("updateSection");
+    static inline const QString UndoExceptionMessage =
+        QStringLiteral("Undo exception.  Undo manager was reset.");
+    static inline const QString RedoExceptionMessage =
+        QStringLiteral("Redo exception.  Undo manager was reset.");
+
+    // A new plot: the default key, one layer, the paper-sized page, the creation-time view state.
+    QVDocument();
+    // Posts "documentClose" unless the window's close did.
+    ~QVDocument() override;
+    QVDocument(const QVDocument &) = delete;
+    QVDocument &operator=(const QVDocument &) = delete;
+
+    const void *notificationObject() const { return static_cast<const QVLayerDocument *>(this); }
+
+    // Members
+    const std::shared_ptr<QVLayerManager> &layerManager() const { return _layers; }
+    void setLayerManager(const std::shared_ptr<QVLayerManager> &manager) override;
+    QVLayer *currentLayer() const;
+    QVLayer *bottomLayer() const;
+    const std::shared_ptr<QVKey> &key() const { return _key; }
+    // Also makes the document the key's owner.
+    void setKey(const std::shared_ptr<QVKey> &key);
+    // The key's own field database; none without a key.
+    QVDatabaseManager *databaseManager() const;
+    const std::shared_ptr<QVUserViewManager> &userViewManager() const { return _userviewmgr; }
+    // Posts "userViewChange" at once.
+    void setUserViewManager(const std::shared_ptr<QVUserViewManager> &manager);
+    const std::shared_ptr<QVDocumentReportsManager> &reports() const { return _reports; }
+    const QVDocumentInfo *documentInfo() const override { return _docinfo.get(); }
+    QVDocumentInfo *documentInfo() { return _docinfo.get(); }
+    const std::shared_ptr<QVDocumentInfo> &_documentInfo() const { return _docinfo; }
+    // No undo, no notification.
+    void setDocumentInfo(const std::shared_ptr<QVDocumentInfo> &info);
+    QVDocumentWorldSpace *world() const override { return _world.get(); }
+    void setDocumentWorldSpace(const std::shared_ptr<QVDocumentWorldSpace> &world);
+    QVDocumentViewSettingsManager *viewSettings() const { return _viewsettings.get(); }
+    void setDocumentViewSettings(const std::shared_ptr<QVDocumentViewSettingsManager> &settings);
+    // The main window's view state.
+    QVViewSettingsModel *qvviewSettings() const override;
+    ZQNotesPtr notes() override { return _notes; }
+    const ZQNotesPtr &notes() const { return _notes; }
+    void setNotes(const ZQNotesPtr &notes) { _notes = notes; }
+    QVSelectionManager *selectionManager() const override { return _selectionManager.get(); }
+    QUrl exportPanelURL() const { return _exportPanelURL; }
+    void setExportPanelURL(const QUrl &url) { _exportPanelURL = url; }
+
+    // The default information fields. Until their class exists the document keeps the stored
+    // <default_fields> element and the archived "default_fields" value and writes them back
+    // unchanged.
+    const ZQXMLObjectPtr &defaultFieldsElement() const { return _defaultFieldsElement; }
+    void setDefaultFieldsElement(const ZQXMLObjectPtr &element) { _defaultFieldsElement = element; }
+    const QVariant &defaultFieldsArchiveValue() const { return _defaultFieldsValue; }
+    void setDefaultFieldsArchiveValue(const QVariant &value) { _defaultFieldsValue = value; }
+
+    // Page set-up: the paper, orientation and margins printing uses; none means the defaults.
+    const std::optional<QPageLayout> &printInfo() const { return _printInfo; }
+    void setPrintInfo(const std::optional<QPageLayout> &layout) { _printInfo = layout; }
+    // The page layout printing uses: the document's own, else Letter in the US and A4
+    // elsewhere, portrait, with half-inch margins.
+    QPageLayout effectivePrintInfo() const;
+    // "fpinfo": a keyed archive of the page set-up dictionary of the effective page layout.
+    QByteArray printInfoData() const;
+    // Data that is not a page set-up leaves the document without one.
+    void setPrintInfoData(const QByteArray &data);
+    static QVariantMap dictionaryWithPageLayout(const QPageLayout &layout);
+    static std::optional<QPageLayout> pageLayoutWithDictionary(const QVariantMap &dict);
+    // The document size becomes the printable area of the page and the origin its centre.
+    void initDocumentSize();
+    void setupPrintInfoForUnknownPageRange();
+    // The key becomes the key manager's default key.
+    void initKey();
+
+    // Flags
+    bool qvclosing() const override { return _qvclosing; }
+    void setQvclosing(bool closing) { _qvclosing = closing; }
+    bool autosaving() const { return _autosaving; }
+    void setAutosaving(bool autosaving) { _autosaving = autosaving; }
+    bool nibLoaded() const { return _nibLoaded; }
+    void setNibLoaded(bool loaded) { _nibLoaded = loaded; }
+    bool dataRead() const { return _dataRead; }
+    void setDataRead(bool read) { _dataRead = read; }
+    bool inReadUpdate() const { return _inReadUpdate; }
+    void setInReadUpdate(bool update) { _inReadUpdate = update; }
+    bool missingPreview() const { return _missingPreview; }
+    void setMissingPreview(bool missing) { _missingPreview = missing; }
+    double savedZoom() const { return _savedZoom; }
+    void setSavedZoom(double zoom) { _savedZoom = zoom; }
+
+    // The window side
+    QVDocumentWindowSide *windowSide() const { return _window; }
+    void setWindowSide(QVDocumentWindowSide *window) { _window = window; }
+    // The window closes: the document is closing and "documentClose" is posted, once.
+    void windowWillClose();
+
+    // Change count, as the platform document keeps it: 0 a change done, 1 undone, 2 cleared.
+    enum ChangeType { ChangeDone = 0, ChangeUndone = 1, ChangeCleared = 2 };
+    void updateChangeCount(int change) override;
+    bool isDocumentEdited() const { return _changeCount != 0; }
+    QString fileName() const { return _fileName; }
+    void setFileName(const QString &path) { _fileName = path; }
+    QString displayName() const override;
+
+    // Undo
+    UndoManager *undoManager() const override { return _undoManager.get(); }
+    // One step with recovery: an exception resets the undo manager and is reported at level 21.
+    void undo();
+    void redo();
+
+    // Change notification
+    // Queues "documentChange" to be posted when idle, one for any number of calls; nothing
+    // while the document is closing.
+    void documentChange();
+    void postDocumentAndSelectionChanges();
+    void layersNeedUpdate();
+
+    // Document info with undo
+    void setUndoableDocumentInfo(const std::shared_ptr<QVDocumentInfo> &info);
+    void changeDocumentInfo(const QString &value, const QString &field);
+    void documentInfoChanged();
+
+    // Saved views
+    void selectSavedView(const QString &title);
+
+    // Section windows
+    QVSectionController *sectionController(bool side) const { return _sectionController; }
+    void setSectionController(QVSectionController *controller, bool side) { _sectionController = controller; }
+    void setCurrentSectionController(QVSectionController *controller);
+    QVShapeView *sectionViewForSectionLayer(const QVSectionLayer *layer) const;
+    QVShapeView *sectionViewForSide(int side) const override;
+    void updateSection();
+    void updateSectionLayers();
+    QVSectionLayer *currentSectionLayer() const;
+    void setCurrentSectionToSide(bool side);
+
+    // Notes
+    void notesWereEdited() { updateChangeCount(ChangeDone); }
+    void createNotesWindow();
+    ZQNotesWindowController *zqNotesWindowController() const { return _notesWindowController; }
+    void setZQNotesWindowController(ZQNotesWindowController *controller) override;
+    void saveDocument(QObject *sender) override;
+    void auxWindowBecameKeyOrMain(bool isDocumentWindow) override;
+
+    // QVLayerDocument and QVShapeDocument
+    QVShapeView *view() const override;
+    void resetSelection() override;
+    void removingObject(QVShape *object) override;
+    void refreshAllViews() override;
+    QRectF documentBounds() const override;
+    void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
+    QString humanKeyForGraphicKey(const QString &key) const override;
+
+    // The XML plot (".qvxplot", ".qvx"): the <qvplot> tree.
+    ZQXMLObjectPtr xmlObject();
+    // Fills the document from a parsed tree. A root other than <qvplot> is refused with nothing
+    // read, so that another XML file never opens as an empty plot.
+    bool setupDocumentWithXMLObject(const ZQXMLObjectPtr &root);
+    // Parses and reads the bytes; false with a reason when they are not a plot or leave the
+    // page with no size.
+    bool loadXMLData(const QByteArray &data, QString *error = nullptr);
+    // The tree as file bytes, with the XML prolog unless "qvx_skip_xml_prolog" is set.
+    QByteArray documentContentsAsXMLData();
+
+    // The binary plot (".qvplot"): a keyed archive of the document dictionary.
+    QVariantMap documentDictionary();
+    // Fills the document from the unarchived dictionary; false with a reason, before anything
+    // is changed, when a member has the wrong kind.
+    bool setupDocumentWithDictionary(const QVariantMap &dict, QString *error = nullptr);
+    // The classes a binary plot may create.
+    static QSet<QString> archiveAllowList();
+    std::optional<QByteArray> documentArchiveData(QString *error = nullptr);
+    // Unarchives (allow-listed classes only) and reads; a failure leaves the document as it was.
+    bool loadArchiveData(const QByteArray &data, QString *error = nullptr);
+
+    // The open tabs and torn-off windows as "r<report>", "s1" (front) and "s2" (side) items.
+    QString tabRestoreString() const;
+    static void addType(const QString &type, qint64 index, QString &tabList);
+
+    // QVKeyOwner
+    const void *keyNotificationObject() const override { return notificationObject(); }
+    const QVKeyDistanceConverter *keyDistanceConverter() const override;
+    double keyFileVersion() const override;
+    bool includesKeyID(const QString &keyID) const override;
+    // The key files' import merges through the document's key operations.
+    void setNewKey(const std::shared_ptr<QVKey> &key) override { QVDocumentKeyOperations::setNewKey(key); }
+
+private:
+    void observeNotifications();
+    void restoreFromUpdatedRead();
+    void resetUndoManager(const QString &message);
+    void layersDocumentInfoChanged();
+
+    std::unique_ptr<UndoManager> _undoManager;
+    std::shared_ptr<QVLayerManager> _layers;
+    std::shared_ptr<QVUserViewManager> _userviewmgr;
+    std::shared_ptr<QVDocumentReportsManager> _reports;
+    std::shared_ptr<QVDocumentInfo> _docinfo;
+    std::shared_ptr<QVDocumentWorldSpace> _world;
+    std::shared_ptr<QVDocumentViewSettingsManager> _viewsettings;
+    ZQXMLObjectPtr _defaultFieldsElement;
+    QVariant _defaultFieldsValue;
+    std::shared_ptr<QVKey> _key;
+    std::shared_ptr<QVSelectionManager> _selectionManager;
+    std::unique_ptr<QVOSCQVDocumentReceiver> _oscReceiver;
+    ZQNotesPtr _notes;
+    QUrl _exportPanelURL;
+    std::optional<QPageLayout> _printInfo;
+
+    QVDocumentWindowSide *_window = nullptr;
+    QVSectionController *_sectionController = nullptr;
+    ZQNotesWindowController *_notesWindowController = nullptr;
+    QList<ObserverToken> _observers;
+
+    bool _qvclosing = false;
+    bool _autosaving = false;
+    bool _nibLoaded = false;
+    bool _dataRead = false;
+    bool _inReadUpdate = false;
+    bool _missingPreview = false;
+    double _savedZoom = 1;
+    int _changeCount = 0;
+    QString _fileName;
+};

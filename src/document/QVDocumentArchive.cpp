@@ -1,0 +1,202 @@
+// The binary plot: one dictionary of the document's members, as a keyed archive.
+#include "app/QVUserViewManager.h"
+#include "database/QVKey.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentInfo.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVDocumentWindowSide.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
+#include "document/QVViewSettingsModel.h"
+#include "foundation/ZQNotes.h"
+#include "platform/Geometry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "reports/QVDocumentReportsManager.h"
+#include "sections/QVSectionController.h"
+
+namespace
+{
+
+// Each object key with what it must hold; a value of another kind refuses the file.
+template <class T> bool holdsObject(const QVariantMap &dict, const QString &key)
+{
+    return !dict.contains(key) || archivableCast<T>(dict.value(key)) != nullptr;
+}
+
+bool holdsKind(const QVariantMap &dict, const QString &key, QMetaType::Type type)
+{
+    return !dict.contains(key) || dict.value(key).typeId() == type;
+}
+
+} // namespace
+
+QSet<QString> QVDocument::archiveAllowList()
+{
+    QSet<QString> allowed = QVLayerManager::archiveAllowList();
+    allowed += QVKey::archiveClassNames();
+    allowed += ZQNotes::archiveClasses();
+    allowed += QVUserViewManager::archiveClasses();
+    allowed += QVReport::archiveClasses();
+    return allowed;
+}
+
+QVariantMap QVDocument::documentDictionary()
+{
+    QVariantMap dict;
+    _docinfo->addToDictionary(dict);
+    _world->addToDictionary(dict);
+    if (_notes)
+        if (const std::optional<QByteArray> notes = KeyedArchiver::archivedData(ArchivableRef(_notes)))
+            dict.insert(QStringLiteral("d_notes"), *notes);
+    if (_defaultFieldsValue.isValid())
+        dict.insert(QStringLiteral("default_fields"), _defaultFieldsValue);
+    if (_sectionController) {
+        sectionController(false)->updateWindowFrameAndScroll();
+        sectionController(true)->updateWindowFrameAndScroll();
+    }
+    dict.insert(QStringLiteral("laymgr"), archivableVariant(_layers));
+    dict.insert(QStringLiteral("key"), archivableVariant(_key ? _key : std::make_shared<QVKey>()));
+    _userviewmgr->synchForArchiving();
+    dict.insert(QStringLiteral("uvmgrdata"), _userviewmgr->dataValue().value_or(QByteArray()));
+    if (_reports->numberOfReports() > 0) {
+        _reports->updateWindowFrames();
+        QVariantList reports;
+        for (const QVReportRef &report : _reports->reports())
+            reports.append(archivableVariant(report));
+        dict.insert(QStringLiteral("reports"), reports);
+    }
+    dict.insert(QStringLiteral("fpinfo"), printInfoData());
+    _viewsettings->addToDictionary(dict);
+    dict.insert(QStringLiteral("tablist"), tabRestoreString());
+    dict.insert(QStringLiteral("restore_model"), false);
+    dict.insert(QStringLiteral("restore_front_section"), _sectionController != nullptr);
+    dict.insert(QStringLiteral("restore_side_section"), _sectionController != nullptr);
+    const QRectF frame = _window ? _window->windowFrame() : QRectF(0, 0, 0, 0);
+    const QRectF visible = _window ? _window->documentVisibleRect() : QRectF(0, 0, 0, 0);
+    qvviewSettings()->addToDictionary(dict, frame, visible);
+    _missingPreview = false;
+    const double quality = UserDefaults::standard().doubleForKey(QStringLiteral("preview_quality"));
+    if (quality > 0 && _window) {
+        if (const std::optional<QByteArray> preview = _window->selectedTabPreviewDataWithQuality(quality))
+            dict.insert(QStringLiteral("preview"), *preview);
+        else
+            _missingPreview = true;
+    }
+    return dict;
+}
+
+bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *error)
+{
+    // Refuse a file whose members are of the wrong kind before anything changes.
+    const bool sound = holdsObject<QVLayerManager>(dict, QStringLiteral("laymgr")) &&
+                       holdsObject<QVUserViewManager>(dict, QStringLiteral("uvmgr")) &&
+                       holdsObject<QVKey>(dict, QStringLiteral("key")) &&
+                       holdsObject<ZQNotes>(dict, QStringLiteral("notes")) &&
+                       holdsKind(dict, QStringLiteral("uvmgrdata"), QMetaType::QByteArray) &&
+                       holdsKind(dict, QStringLiteral("d_notes"), QMetaType::QByteArray) &&
+                       holdsKind(dict, QStringLiteral("fpinfo"), QMetaType::QByteArray) &&
+                       holdsKind(dict, QStringLiteral("pinfo"), QMetaType::QVariantMap) &&
+                       holdsKind(dict, QStringLiteral("reports"), QMetaType::QVariantList);
+    QList<QVReportRef> reports;
+    bool reportsSound = true;
+    for (const QVariant &value : dict.value(QStringLiteral("reports")).toList()) {
+        const QVReportRef report = archivableCast<QVReport>(value);
+        reportsSound = reportsSound && report;
+        reports.append(report);
+    }
+    if (!sound || !reportsSound) {
+        if (error)
+            *error = QStringLiteral("The plot file is damaged: a part of it holds the wrong kind of data.");
+        return false;
+    }
+
+    _undoManager->disableUndoRegistration();
+    _docinfo->setupWithDictionary(dict);
+    _world->setupWithDictionary(dict);
+    _viewsettings->setupWithDictionary(dict);
+
+    if (const auto layers = archivableCast<QVLayerManager>(dict.value(QStringLiteral("laymgr"))))
+        setLayerManager(layers);
+    std::shared_ptr<QVUserViewManager> views =
+        archivableCast<QVUserViewManager>(dict.value(QStringLiteral("uvmgr")));
+    if (!views && dict.contains(QStringLiteral("uvmgrdata")))
+        views =
+            QVUserViewManager::userViewManagerWithData(dict.value(QStringLiteral("uvmgrdata")).toByteArray());
+    if (views) {
+        setUserViewManager(views);
+        views->resolveAfterUnarchivingWithDocument(this);
+    }
+    if (dict.contains(QStringLiteral("reports")))
+        _reports->setReports(reports);
+    if (const auto key = archivableCast<QVKey>(dict.value(QStringLiteral("key"))))
+        setKey(key);
+    // Until default fields are a class of their own, the archived value travels unchanged.
+    _defaultFieldsValue = dict.value(QStringLiteral("default_fields"));
+    if (dict.contains(QStringLiteral("d_notes")))
+        setNotes(KeyedUnarchiver::unarchivedObjectOfClass<ZQNotes>(
+            dict.value(QStringLiteral("d_notes")).toByteArray(), ZQNotes::archiveClasses()));
+    else if (const auto notes = archivableCast<ZQNotes>(dict.value(QStringLiteral("notes"))))
+        setNotes(notes);
+    if (dict.contains(QStringLiteral("pinfo")))
+        _printInfo = pageLayoutWithDictionary(dict.value(QStringLiteral("pinfo")).toMap());
+    else if (dict.contains(QStringLiteral("fpinfo")))
+        setPrintInfoData(dict.value(QStringLiteral("fpinfo")).toByteArray());
+    setupPrintInfoForUnknownPageRange();
+    _layers->setOwnerInLayers(this);
+    return true;
+}
+
+std::optional<QByteArray> QVDocument::documentArchiveData(QString *error)
+{
+    return KeyedArchiver::archivedData(QVariant(documentDictionary()), error);
+}
+
+bool QVDocument::loadArchiveData(const QByteArray &data, QString *error)
+{
+    const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, archiveAllowList());
+    if (!result.ok()) {
+        if (error)
+            *error = result.error;
+        return false;
+    }
+    if (result.value.typeId() != QMetaType::QVariantMap) {
+        if (error)
+            *error = QStringLiteral("The file is not a plot.");
+        return false;
+    }
+    return setupDocumentWithDictionary(result.value.toMap(), error);
+}
+
+// Tab restore string
+
+void QVDocument::addType(const QString &type, qint64 index, QString &tabList)
+{
+    if (!tabList.isEmpty())
+        tabList += QLatin1Char(',');
+    tabList += type + QString::number(index);
+}
+
+QString QVDocument::tabRestoreString() const
+{
+    QString tabList;
+    if (_window)
+        for (const QVDocumentWindowSide::Tab &tab : _window->tabs()) {
+            if (tab.kind == QVDocumentWindowSide::Tab::Report) {
+                const qint64 index = _reports->indexOfReport(tab.report);
+                if (index != NotFound)
+                    addType(QStringLiteral("r"), index, tabList);
+            } else if (tab.kind == QVDocumentWindowSide::Tab::Section)
+                addType(QStringLiteral("s"), tab.front ? 1 : 2, tabList);
+        }
+    if (_layers->frontSectionLayer() && _layers->frontSectionLayer()->tornOff())
+        addType(QStringLiteral("s"), 1, tabList);
+    if (_layers->sideSectionLayer() && _layers->sideSectionLayer()->tornOff())
+        addType(QStringLiteral("s"), 2, tabList);
+    for (const QVReportRef &report : _reports->tornOffReports())
+        addType(QStringLiteral("r"), _reports->indexOfReport(report.get()), tabList);
+    return tabList;
+}

@@ -1,0 +1,465 @@
+#include "document/QVDocumentScripting.h"
+
+#include "document/QVDocumentInfo.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "foundation/QVStringUtilities.h"
+#include "foundation/ZQStringUtilities.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace
+{
+// A script's number may arrive as a number or as text; text is read leniently, 0 if it is none.
+float floatValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return leadingNumber(value.toString());
+    return value.toFloat();
+}
+
+QString textValue(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.toString() : QString();
+}
+
+const QVLightRole *asLight(const QVShape &shape)
+{
+    return dynamic_cast<const QVLightRole *>(&shape);
+}
+
+QVShapeClass model3dClass(bool line)
+{
+    auto matches = [line](const QVShape &shape) {
+        const auto *model = dynamic_cast<const QVModel3dRole *>(&shape);
+        return model && model->isLine3d() == line;
+    };
+    return {matches, matches};
+}
+
+QVShapeClass lineShapeClass()
+{
+    auto matches = [](const QVShape &shape) {
+        return dynamic_cast<const QVLineShape *>(&shape) || dynamic_cast<const QVLineRole *>(&shape);
+    };
+    return {matches, matches};
+}
+} // namespace
+
+QVDocumentScripting::QVDocumentScripting(QVDocument *document) : _document(document) {}
+
+QVDocumentScripting::~QVDocumentScripting() = default;
+
+// Element lists
+
+const QStringList &QVDocumentScripting::elementKeys()
+{
+    static const QStringList keys = {QStringLiteral("symbols"),
+                                     QStringLiteral("lights"),
+                                     QStringLiteral("positions"),
+                                     QStringLiteral("shapes"),
+                                     QStringLiteral("lines"),
+                                     QStringLiteral("line3ds"),
+                                     QStringLiteral("shape3ds"),
+                                     QStringLiteral("selectedShapes"),
+                                     QStringLiteral("selectedLines"),
+                                     QStringLiteral("selectedLights"),
+                                     QStringLiteral("selectedPositions"),
+                                     QStringLiteral("selected3DLines"),
+                                     QStringLiteral("selected3DShapes"),
+                                     QStringLiteral("somelights")};
+    return keys;
+}
+
+std::optional<QVShapeList> QVDocumentScripting::elementsForKey(const QString &key) const
+{
+    using Getter = QVShapeList (QVDocumentScripting::*)() const;
+    static const QHash<QString, Getter> getters = {
+        {QStringLiteral("symbols"), &QVDocumentScripting::symbols},
+        {QStringLiteral("lights"), &QVDocumentScripting::lights},
+        {QStringLiteral("positions"), &QVDocumentScripting::positions},
+        {QStringLiteral("shapes"), &QVDocumentScripting::shapes},
+        {QStringLiteral("lines"), &QVDocumentScripting::lines},
+        {QStringLiteral("line3ds"), &QVDocumentScripting::line3ds},
+        {QStringLiteral("shape3ds"), &QVDocumentScripting::shape3ds},
+        {QStringLiteral("selectedShapes"), &QVDocumentScripting::selectedShapes},
+        {QStringLiteral("selectedLines"), &QVDocumentScripting::selectedLines},
+        {QStringLiteral("selectedLights"), &QVDocumentScripting::selectedLights},
+        {QStringLiteral("selectedPositions"), &QVDocumentScripting::selectedPositions},
+        {QStringLiteral("selected3DLines"), &QVDocumentScripting::selected3DLines},
+        {QStringLiteral("selected3DShapes"), &QVDocumentScripting::selected3DShapes},
+        {QStringLiteral("somelights"), &QVDocumentScripting::somelights},
+    };
+    const auto getter = getters.constFind(key);
+    if (getter == getters.constEnd())
+        return std::nullopt;
+    return (this->*getter.value())();
+}
+
+QVShapeList QVDocumentScripting::symbols() const
+{
+    QVLayerManager *manager = layerManager();
+    return manager ? sortedLights(manager->objectsWithClass(QVShapeClass::of<QVLightRole>())) : QVShapeList();
+}
+
+QVShapeList QVDocumentScripting::lights() const
+{
+    QVShapeList list;
+    if (QVLayerManager *manager = layerManager())
+        manager->addLightsToList(list, false, QStringLiteral("hang"), false);
+    return sortedLights(list);
+}
+
+QVShapeList QVDocumentScripting::sortedLights(QVShapeList lights) const
+{
+    // The basic light sort: by position, a light whose position stands later in the positions
+    // list first and a light on no listed position before all; then by unit number.
+    const QVShapeList order = positions();
+    QHash<const QVShape *, qsizetype> positionIndex;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        positionIndex.insert(order.at(i).get(), i);
+    const qsizetype unlisted = order.size();
+    const bool numericNumbers = numericForLightInfoKey(QStringLiteral("num"));
+
+    struct Entry {
+        QVShapeRef light;
+        qsizetype position;
+        QString num;
+        double numValue;
+    };
+    QList<Entry> entries;
+    entries.reserve(lights.size());
+    for (const QVShapeRef &light : lights) {
+        const QVLightRole *role = asLight(*light);
+        const QString num = role ? role->infoForKey(QStringLiteral("num")) : QString();
+        entries.append(
+            {light, role ? positionIndex.value(role->position(), unlisted) : unlisted, num,
+             numericNumbers ? QVStringUtilities::decodeNumericProperty(num, QStringLiteral("num")) : 0.0});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [numericNumbers](const Entry &a, const Entry &b) {
+        if (a.position != b.position)
+            return a.position > b.position;
+        if (numericNumbers)
+            return a.numValue < b.numValue;
+        return a.num.compare(b.num) < 0;
+    });
+    QVShapeList sorted;
+    sorted.reserve(entries.size());
+    for (const Entry &entry : entries)
+        sorted.append(entry.light);
+    return sorted;
+}
+
+QVShapeList QVDocumentScripting::positions() const
+{
+    QVShapeList list;
+    if (QVLayerManager *manager = layerManager())
+        manager->addPositionsToList(list, false);
+    return list;
+}
+
+QVShapeList QVDocumentScripting::shapes() const
+{
+    QVShapeList list;
+    if (QVLayerManager *manager = layerManager())
+        for (const QVLayerRef &layer : manager->layers())
+            if (layer->show())
+                list.append(layer->objects());
+    return list;
+}
+
+QVShapeList QVDocumentScripting::line3ds() const
+{
+    QVShapeList list;
+    if (QVLayerManager *manager = layerManager())
+        manager->addShapesToList(list, model3dClass(true), false);
+    return list;
+}
+
+QVShapeList QVDocumentScripting::shape3ds() const
+{
+    QVShapeList list;
+    if (QVLayerManager *manager = layerManager())
+        manager->addShapesToList(list, model3dClass(false), false);
+    return list;
+}
+
+QVShapeList QVDocumentScripting::selectedShapes() const
+{
+    return selectedObjects();
+}
+
+QVShapeList QVDocumentScripting::selectedLines() const
+{
+    return QVLayer::objectsWithClass(lineShapeClass(), selectedObjects());
+}
+
+QVShapeList QVDocumentScripting::selectedLights() const
+{
+    return QVLayer::objectsWithClass(QVShapeClass::of<QVLightRole>(), selectedObjects());
+}
+
+QVShapeList QVDocumentScripting::selectedPositions() const
+{
+    return QVLayer::objectsWithClass(QVShapeClass::of<QVPositionRole>(), selectedObjects());
+}
+
+QVShapeList QVDocumentScripting::selected3DLines() const
+{
+    return QVLayer::objectsWithClass(model3dClass(true), selectedObjects());
+}
+
+QVShapeList QVDocumentScripting::selected3DShapes() const
+{
+    return QVLayer::objectsWithClass(model3dClass(false), selectedObjects());
+}
+
+QVShapeList QVDocumentScripting::somelights() const
+{
+    if (_someLightsKey == QLatin1String("selection"))
+        return selectedLights();
+    QVShapeList list;
+    if (_someLightsKey.isNull() || _someLightsValue.isNull())
+        return list;
+    for (const QVShapeRef &light : symbols())
+        if (const QVLightRole *role = asLight(*light);
+            role && role->containsInfo(_someLightsValue, _someLightsKey))
+            list.append(light);
+    return list;
+}
+
+// Properties
+
+const QStringList &QVDocumentScripting::propertyKeys()
+{
+    static const QStringList keys = {QStringLiteral("show"), QStringLiteral("designer"),
+                                     QStringLiteral("venue")};
+    return keys;
+}
+
+QVariant QVDocumentScripting::valueForKey(const QString &key) const
+{
+    if (key == QLatin1String("show"))
+        return show();
+    if (key == QLatin1String("designer"))
+        return designer();
+    if (key == QLatin1String("venue"))
+        return venue();
+    return {};
+}
+
+QString QVDocumentScripting::show() const
+{
+    const QVDocumentInfo *info = documentInfo();
+    return info ? info->show() : QString();
+}
+
+QString QVDocumentScripting::designer() const
+{
+    const QVDocumentInfo *info = documentInfo();
+    return info ? info->designer() : QString();
+}
+
+QString QVDocumentScripting::venue() const
+{
+    const QVDocumentInfo *info = documentInfo();
+    return info ? info->venue() : QString();
+}
+
+// Commands
+
+QVDocument *QVDocumentScripting::setSomeLights(const QVariantMap &arguments)
+{
+    _someLightsKey = textValue(arguments.value(QStringLiteral("key")));
+    _someLightsValue = textValue(arguments.value(QStringLiteral("value")));
+    return _document;
+}
+
+double QVDocumentScripting::convertMeasurementFrom(const QVariantMap &arguments) const
+{
+    QVDocumentWorldSpace *space = world();
+    return space ? space->floatWithUnitsObject(arguments.value(QStringLiteral("string"))) : 0.0;
+}
+
+QString QVDocumentScripting::convertToMeasurement(const QVariantMap &arguments) const
+{
+    QVDocumentWorldSpace *space = world();
+    const float points = floatValue(arguments.value(QStringLiteral("fromReal")));
+    return space ? space->rulerStringFromFloat(points) : QString();
+}
+
+QVDocument *QVDocumentScripting::setLevelOf(const QVariantMap &arguments)
+{
+    const QVariant channel = arguments.value(QStringLiteral("channel"));
+    const QVariant at = arguments.value(QStringLiteral("at"));
+    if (!channel.isValid() || channel.isNull() || !at.isValid() || at.isNull())
+        return _document;
+    // No console sender exists in this system, so there is nothing to collect channels for.
+    if (channel.toString() == QLatin1String("*"))
+        setLevelOfSelectedLights(floatValue(at));
+    else
+        setLevel(floatValue(at), channel.toString());
+    updateBeamsInAuxWindows();
+    return _document;
+}
+
+QVDocument *QVDocumentScripting::setLevels(const QVariantMap &arguments)
+{
+    const QVariantList levels = arguments.value(QStringLiteral("levels")).toList();
+    if (levels.isEmpty())
+        return _document;
+    if (floatValue(levels.first()) < 0) {
+        // "channel=level" pairs after the first item; a later pair for a channel wins.
+        QVariantMap channelLevels;
+        for (qsizetype i = 1; i < levels.size(); ++i) {
+            const QString pair = levels.at(i).toString();
+            const qsizetype equals = pair.indexOf(QLatin1Char('='));
+            // An item that is no pair is passed over rather than ending the command.
+            if (equals < 0)
+                continue;
+            QString channel = pair.left(equals);
+            if (channel.endsWith(QLatin1String(".0")))
+                channel.chop(2);
+            channelLevels.insert(channel, pair.mid(equals + 1));
+        }
+        setChannelLevelsFromDictionary(channelLevels);
+    } else {
+        for (qsizetype i = 0; i < levels.size(); ++i) {
+            const float level = floatValue(levels.at(i));
+            if (level > 0)
+                setLevel(level, QString::asprintf("%i", int(i + 1)));
+        }
+    }
+    makeLEDBeams();
+    updateBeamsInAuxWindows();
+    return _document;
+}
+
+QVDocument *QVDocumentScripting::clearBeams(const QVariantMap &)
+{
+    clearBeams();
+    clearDevices();
+    updateBeamsInAuxWindows();
+    return _document;
+}
+
+QVDocument *QVDocumentScripting::exportBeams(const QVariantMap &)
+{
+    exportBeamsToDefaultFile();
+    return _document;
+}
+
+QVDocument *QVDocumentScripting::updatePanAndTilt(const QVariantMap &)
+{
+    updatePanAndTiltWithFocus();
+    return _document;
+}
+
+bool QVDocumentScripting::insertValue(const std::shared_ptr<QVShape> &object,
+                                      const QString &inPropertyWithKey)
+{
+    const QString &key = inPropertyWithKey;
+    const bool isPosition = key == QLatin1String("positions");
+    const bool isLight = key == QLatin1String("lights") || key == QLatin1String("symbols");
+    const bool isModel3d = key == QLatin1String("line3ds") || key == QLatin1String("shape3ds");
+    const bool isShape = key == QLatin1String("shapes") || key == QLatin1String("lines");
+    if (!object || !(isPosition || isLight || isModel3d || isShape))
+        return false;
+    QVLayer *layer = layerForNewObject();
+    if (!layer)
+        return false;
+    auto *position = dynamic_cast<QVPositionRole *>(object.get());
+    auto *light = dynamic_cast<QVLightRole *>(object.get());
+    auto *model = dynamic_cast<QVModel3dRole *>(object.get());
+    if (isPosition && position)
+        position->doDefaultInitialization();
+    else if (isLight && light)
+        light->doInitializationWithContainer(layer);
+    else if (isModel3d && model)
+        model->doDefaultInitialization();
+    layer->addObject(object);
+    if (isPosition && position)
+        position->setInitialValuesForNew(true);
+    else if (isLight && light)
+        light->setInitialValuesForNew(true);
+    return true;
+}
+
+QVLayer *QVDocumentScripting::layerForNewObject() const
+{
+    QVLayerManager *manager = layerManager();
+    if (!manager)
+        return nullptr;
+    if (!manager->currentLayer()) {
+        if (manager->layers().isEmpty())
+            manager->addNewLayer();
+        else
+            manager->setIndexOfCurrentLayer(manager->layers().size() - 1, true);
+    }
+    return manager->currentLayer();
+}
+
+// The document's parts
+
+QVLayerManager *QVDocumentScripting::layerManager() const
+{
+    return nullptr;
+}
+
+QVShapeList QVDocumentScripting::selectedObjects() const
+{
+    return {};
+}
+
+const QVDocumentInfo *QVDocumentScripting::documentInfo() const
+{
+    return nullptr;
+}
+
+QVDocumentWorldSpace *QVDocumentScripting::world() const
+{
+    return nullptr;
+}
+
+bool QVDocumentScripting::numericForLightInfoKey(const QString &) const
+{
+    return false;
+}
+
+// Operations without effect
+
+void QVDocumentScripting::setLevel(float, const QString &) {}
+
+void QVDocumentScripting::setChannelLevelsFromDictionary(const QVariantMap &) {}
+
+void QVDocumentScripting::makeLEDBeams()
+{
+    if (QVLayerManager *manager = layerManager())
+        manager->makeLEDBeams();
+}
+
+void QVDocumentScripting::clearBeams()
+{
+    if (QVLayerManager *manager = layerManager())
+        manager->clearBeams();
+}
+
+void QVDocumentScripting::clearDevices()
+{
+    if (QVLayerManager *manager = layerManager())
+        manager->clearDevices();
+}
+
+void QVDocumentScripting::setLevelOfSelectedLights(float) {}
+
+void QVDocumentScripting::updateBeamsInAuxWindows() {}
+
+void QVDocumentScripting::exportBeamsToDefaultFile() {}
+
+void QVDocumentScripting::updatePanAndTiltWithFocus() {}

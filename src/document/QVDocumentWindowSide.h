@@ -1,0 +1,59 @@
+// What the document asks of its window side: the document window with its tabs, canvas and
+// inspector. A document without a window (headless use, the thumbnailer, tests) has none, and
+// every question then has the answer of a document that is not shown.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+
+#include <optional>
+
+class QVReport;
+class QVShapeView;
+struct Notification;
+
+class QVDocumentWindowSide
+{
+public:
+    // One tab of the document window, in tab order.
+    struct Tab {
+        enum Kind { Plan, Report, Section };
+        Kind kind = Plan;
+        const QVReport *report = nullptr; // a report tab's report
+        bool front = false;               // a section tab shows the front section
+    };
+
+    virtual ~QVDocumentWindowSide() = default;
+
+    // The document window's frame on the screen (y up).
+    virtual QRectF windowFrame() const = 0;
+    // The plan canvas, its frame and its visible rectangle in document points.
+    virtual QVShapeView *mainView() const = 0;
+    virtual QRectF mainViewBounds() const = 0;
+    virtual QRectF documentVisibleRect() const = 0;
+    virtual QList<Tab> tabs() const = 0;
+    virtual int selectedTabIndex() const = 0;
+    virtual void selectTabAtIndex(int index) = 0;
+    // JPEG data of the plan view's page, or of the selected tab's view; none when no image
+    // can be made.
+    virtual std::optional<QByteArray> planPreviewDataWithQuality(double quality) const = 0;
+    virtual std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const = 0;
+
+    virtual void refreshAllViews() = 0;
+    // The inspector shows the changed document info.
+    virtual void inspectorDocumentInfoChanged() {}
+    virtual void setupPrintInfoForUnknownPageRange() {}
+    virtual void saveDocument() {}
+    virtual void auxWindowBecameKeyOrMain(bool isDocumentWindow) {}
+    // Opens (or shows) the notes window.
+    virtual void showNotesWindow() {}
+
+    // Handlers of the notifications the document observes.
+    virtual void makeKeyAndOrderFrontWindow(const Notification &notification) {}
+    virtual void zoomWasChanged() {}
+    virtual void restoreAuxiliaryWindows() {}
+    // Restores rulers, zoom and auxiliary windows after the model finished a re-read.
+    virtual void restoreFromUpdatedRead() {}
+    virtual void scriptComplete() {}
+};

@@ -1,0 +1,160 @@
+// The XML plot: the <qvplot> tree, written and read in the document's fixed order.
+#include "app/QVUserView.h"
+#include "app/QVUserViewManager.h"
+#include "database/QVKey.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentInfo.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVDocumentWindowSide.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerManager.h"
+#include "document/QVViewSettingsModel.h"
+#include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQNotes.h"
+#include "libraries/QVOpaqueXMLLibrary.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "reports/QVDocumentReportsManager.h"
+#include "sections/QVSectionController.h"
+
+namespace
+{
+
+const QString kRootTag = QStringLiteral("qvplot");
+
+} // namespace
+
+ZQXMLObjectPtr QVDocument::xmlObject()
+{
+    ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(kRootTag);
+    // No 3-D model window exists, so nothing updates the model settings here.
+    const QRectF frame = _window ? _window->windowFrame() : QRectF(0, 0, 0, 0);
+    const QRectF visible = _window ? _window->documentVisibleRect() : QRectF(0, 0, 0, 0);
+    const QVariantMap viewState = _viewsettings->qvxDocumentDictionaryWithDocument(*this, frame, visible);
+    root->addChildWithIdent(QStringLiteral("osx_dict"),
+                            ZQBase64Codec::encodeDataAsBase64(
+                                KeyedArchiver::archivedData(QVariant(viewState)).value_or(QByteArray())));
+    _docinfo->addToXMLRoot(*root);
+    if (_defaultFieldsElement && _defaultFieldsElement->numberOfChildren() > 0)
+        root->adoptChild(copyXMLTree(*_defaultFieldsElement));
+    if (_notes)
+        root->adoptChild(_notes->xmlobject());
+    if (_sectionController) {
+        // Asked once for the front and once for the side section: one controller serves both.
+        sectionController(false)->updateWindowFrameAndScroll();
+        sectionController(true)->updateWindowFrameAndScroll();
+    }
+    const int selectedTab = _window ? _window->selectedTabIndex() : -1;
+    if (_window) {
+        const QList<QVDocumentWindowSide::Tab> tabs = _window->tabs();
+        for (qsizetype i = 0; i < tabs.size(); ++i)
+            if (tabs.at(i).kind == QVDocumentWindowSide::Tab::Plan) {
+                if (i != selectedTab)
+                    _window->selectTabAtIndex(int(i));
+                break;
+            }
+    }
+    root->adoptChild(_key ? _key->xmlObjectIncludingDatabase(true, true)
+                          : std::make_shared<QVKey>()->xmlObjectIncludingDatabase(true, true));
+    root->adoptChild(_layers->xmlObject());
+    _world->addToXMLRoot(*root);
+    qvviewSettings()->addToXMLObject(*root);
+    _viewsettings->addToXMLRoot(*root);
+    _userviewmgr->synchForArchiving();
+    root->adoptChild(_userviewmgr->xmlobject());
+    root->addChildWithIdent(QStringLiteral("current_view"))
+        ->adoptChild(QVUserView::userViewWithName(QStringLiteral("cv"), *this, false)->xmlobject());
+    _reports->updateWindowFrames();
+    root->adoptChild(_reports->xmlobject());
+    _missingPreview = false;
+    const double quality = UserDefaults::standard().doubleForKey(QStringLiteral("preview_quality"));
+    // Without a window there is no plan view to make a preview from, and nothing is missing.
+    if (quality > 0 && _window) {
+        if (const std::optional<QByteArray> preview = _window->planPreviewDataWithQuality(quality))
+            root->addChildWithIdent(QStringLiteral("preview"), ZQBase64Codec::encodeDataAsBase64(*preview));
+        else
+            _missingPreview = true;
+    }
+    const QString tabList = tabRestoreString();
+    if (!tabList.isEmpty())
+        root->addChildWithIdent(QStringLiteral("tablist"), tabList);
+    if (_window && selectedTab >= 0 && _window->selectedTabIndex() != selectedTab)
+        _window->selectTabAtIndex(selectedTab);
+    return root;
+}
+
+bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root)
+{
+    if (!root || root->ident() != kRootTag)
+        return false;
+    _undoManager->disableUndoRegistration();
+
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><osx_dict>"))) {
+        // A view state that does not decode is skipped as a whole; the defaults stay.
+        if (const std::optional<QByteArray> data =
+                ZQBase64Codec::decodeStringFromBase64(e->data().value_or(QString()))) {
+            const KeyedUnarchiver::Result state = KeyedUnarchiver::unarchivedObject(*data, {});
+            if (state.ok() && state.value.typeId() == QMetaType::QVariantMap)
+                _viewsettings->setupDocument(*this, state.value.toMap());
+        }
+    }
+    _docinfo->setupWithXMLRoot(*root);
+    _world->setupWithXMLRoot(*root);
+    qvviewSettings()->setupWithXMLRoot(*root);
+    _viewsettings->setupWithXMLRoot(*root);
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><default_fields>")))
+        _defaultFieldsElement = copyXMLTree(*e);
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><ZQNotes>")))
+        if (ZQNotesPtr notes = ZQNotes::notesWithXMLObject(e))
+            setNotes(notes);
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><key>")))
+        setKey(QVKey::keyWithXMLObject(*e));
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><layers>")))
+        setLayerManager(QVLayerManager::layerManagerWithXMLRoot(e, this));
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><userviews>"))) {
+        setUserViewManager(QVUserViewManager::userViewManagerWithXMLRoot(*e, this));
+        _userviewmgr->resolveAfterUnarchivingWithDocument(this);
+    }
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><reports>")))
+        _reports->setReportsWithXMLObject(*e);
+    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><current_view><userview>"))) {
+        const std::shared_ptr<QVUserView> view = QVUserView::userViewWithXMLObject(*e);
+        view->setOptionsForDocument(*this, false);
+        qvviewSettings()->setDocumentVisibleRect(view->scrollRect());
+    }
+    // Registration stays suspended: the window set-up after every read clears the undo manager.
+    return true;
+}
+
+bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data);
+    if (!root)
+        return fail(QStringLiteral("The file is not readable XML."));
+    if (!setupDocumentWithXMLObject(root))
+        return fail(
+            QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
+    root.reset();
+    _layers->setOwnerInLayers(this);
+    const QSizeF size = _world->documentSize();
+    if (size.width() == 0 && size.height() == 0)
+        return fail(QStringLiteral("The plot has no page size."));
+    return true;
+}
+
+QByteArray QVDocument::documentContentsAsXMLData()
+{
+    const ZQXMLObjectPtr root = xmlObject();
+    if (!root)
+        return QByteArray();
+    const bool skipProlog = UserDefaults::standard().boolForKey(QStringLiteral("qvx_skip_xml_prolog"));
+    return root->nsdataWithDocType(skipProlog ? std::optional<QString>(QStringLiteral("NO_PROLOG"))
+                                              : std::nullopt);
+}

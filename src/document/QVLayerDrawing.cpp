@@ -1,0 +1,195 @@
+// Drawing and hit testing over one layer: which objects take part, in which order, how faded,
+// and the depth order of section drawing. The objects draw and hit-test themselves.
+
+#include "document/QVLayer.h"
+
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
+#include "shapes/QVFaceShape.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<double> QVLayer::depthForSectionLayer(const QVShape &object, QVShapeSectionLayer *sectionLayer)
+{
+    double depth = 0;
+    if (const auto *role = dynamic_cast<const QVSectionDepthRole *>(&object))
+        depth = role->z2DForSectionLayer(sectionLayer);
+    else if (const auto *face = dynamic_cast<const QVFaceShape *>(&object))
+        depth = face->z2DForSectionLayer(sectionLayer);
+    else
+        return std::nullopt;
+    // A depth that is not a number orders nowhere; it counts as none.
+    if (std::isnan(depth))
+        return std::nullopt;
+    return depth;
+}
+
+bool QVLayer::depthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer)
+{
+    const std::optional<double> da = depthForSectionLayer(*a, sectionLayer);
+    const std::optional<double> db = depthForSectionLayer(*b, sectionLayer);
+    if (!da || !db)
+        return da.has_value() && !db.has_value();
+    return *da < *db;
+}
+
+bool QVLayer::drawsSectionForward(const QVShapeSectionLayer &sectionLayer)
+{
+    return sectionLayer.isFront() == sectionLayer.isReversed();
+}
+
+namespace
+{
+// The objects that have a depth sorted among the places they hold; the others stay where they
+// are. Equal depths keep their order.
+QVShapeList sortedByDepth(const QVShapeList &objects, QVShapeSectionLayer *sectionLayer)
+{
+    QList<qsizetype> slots;
+    QVShapeList deep;
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        if (QVLayer::depthForSectionLayer(*objects.at(i), sectionLayer)) {
+            slots.append(i);
+            deep.append(objects.at(i));
+        }
+    std::stable_sort(deep.begin(), deep.end(), [sectionLayer](const QVShapeRef &a, const QVShapeRef &b) {
+        return QVLayer::depthLess(a.get(), b.get(), sectionLayer);
+    });
+    QVShapeList sorted = objects;
+    for (qsizetype n = 0; n < slots.size(); ++n)
+        sorted[slots.at(n)] = deep.at(n);
+    return sorted;
+}
+} // namespace
+
+// Plan
+
+void QVLayer::drawAllInRect(QPainter &painter, const QRectF &rect)
+{
+    if (!_show)
+        return;
+    if (_dim) {
+        drawAllInRect(painter, rect, DimLightness);
+        return;
+    }
+    drawBeamPrepInRect(painter, rect);
+    QVShapeView *target = view();
+    for (const QVShapeRef &object : _objects)
+        if (object->shouldDrawInRect(rect, target))
+            object->draw(painter);
+}
+
+void QVLayer::drawAllInRect(QPainter &painter, const QRectF &rect, float lightness)
+{
+    if (!_show)
+        return;
+    drawBeamPrepInRect(painter, rect);
+    QVShapeView *target = view();
+    for (const QVShapeRef &object : _objects)
+        if (object->shouldDrawInRect(rect, target))
+            object->drawLighter(painter, lightness);
+}
+
+// Sections
+
+void QVLayer::addShapesToBeDrawnInSectionToArray(std::vector<QVShape *> &list, QVSectionLayer *sectionLayer,
+                                                 const QRectF &rect) const
+{
+    if (!_show)
+        return;
+    for (const QVShapeRef &object : _objects) {
+        if (!object->canDrawInSection() ||
+            !rectsIntersect(object->drawBoundsInSectionLayer(sectionLayer), rect))
+            continue;
+        // After its equals, so that equal depths keep layer and list order.
+        const auto at = std::upper_bound(
+            list.begin(), list.end(), object.get(),
+            [sectionLayer](const QVShape *a, const QVShape *b) { return depthLess(a, b, sectionLayer); });
+        list.insert(at, object.get());
+    }
+}
+
+void QVLayer::presortForSectionLayerSide(bool side)
+{
+    QVSectionLayer *sectionLayer = nullptr;
+    if (_owner)
+        sectionLayer = side ? _owner->sideSectionLayer() : _owner->frontSectionLayer();
+    const QVShapeList sorted = sortedByDepth(_objects, sectionLayer);
+    if (sorted != _objects)
+        restackObjects(sorted);
+}
+
+void QVLayer::restackObjects(const QVShapeList &objects)
+{
+    const QVShapeList old = _objects;
+    registerUndo([old](QVLayer &layer) { layer.restackObjects(old); });
+    set_objects(objects);
+    for (const QVShapeRef &object : _objects)
+        object->repaintInAllViews();
+}
+
+namespace
+{
+// The objects sorted by depth, walked in the direction the section is seen from.
+void walkSection(const QVShapeList &objects, QVSectionLayer *sectionLayer, const QRectF &rect,
+                 const std::function<void(QVShape &)> &draw)
+{
+    const QVShapeList sorted = sortedByDepth(objects, sectionLayer);
+    QVShapeView *target = sectionLayer ? sectionLayer->view() : nullptr;
+    const bool forward = !sectionLayer || QVLayer::drawsSectionForward(*sectionLayer);
+    for (qsizetype n = 0; n < sorted.size(); ++n) {
+        const QVShapeRef &object = sorted.at(forward ? n : sorted.size() - 1 - n);
+        if (object->shouldDrawInRect(rect, target))
+            draw(*object);
+    }
+}
+} // namespace
+
+void QVLayer::drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer, const QRectF &rect)
+{
+    if (!_show)
+        return;
+    if (_dim) {
+        drawAllWithSection(painter, sectionLayer, rect, DimLightness);
+        return;
+    }
+    walkSection(_objects, sectionLayer, rect,
+                [&](QVShape &object) { object.drawWithSection(painter, sectionLayer, rect); });
+}
+
+void QVLayer::drawAllWithSection(QPainter &painter, QVSectionLayer *sectionLayer, const QRectF &rect,
+                                 float lightness)
+{
+    if (!_show)
+        return;
+    walkSection(_objects, sectionLayer, rect,
+                [&](QVShape &object) { object.drawWithSection(painter, sectionLayer, rect, lightness); });
+}
+
+// Hit testing: the topmost object first.
+
+QVShape *QVLayer::objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *target)
+{
+    if (!_show)
+        return nullptr;
+    // A copy: an object's answer may not change the list, but a hit test must never crash.
+    const QVShapeList objects = _objects;
+    for (qsizetype i = objects.size() - 1; i >= 0; --i)
+        if (QVShape *hit = objects.at(i)->objectUnderMousePoint(point, alternate, target))
+            return hit;
+    return nullptr;
+}
+
+QVShape *QVLayer::objectUnderMousePoint(const QPointF &point, bool alternate, QVSectionLayer *sectionLayer)
+{
+    if (!_show)
+        return nullptr;
+    const QVShapeList objects = _objects;
+    QVShapeSectionLayer *section = sectionLayer;
+    for (qsizetype i = objects.size() - 1; i >= 0; --i)
+        if (QVShape *hit = objects.at(i)->objectUnderMousePoint(point, alternate, section))
+            return hit;
+    return nullptr;
+}

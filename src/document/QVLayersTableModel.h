@@ -1,0 +1,101 @@
+// QVLayersTableModel: the layers table of the inspector. One row per layer with its name, its
+// show state (On, Dim, Off), its selectable flag and a mark for the current layer; rows are
+// dragged to reorder the layers. The row order follows the preference "natural_layer_order":
+// on, row 0 shows the top layer; off, row 0 shows the bottom layer.
+#pragma once
+
+#include "platform/NotificationCenter.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QVLayer;
+class QVLayerManager;
+
+class QVLayersTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit QVLayersTableModel(QObject *parent = nullptr);
+    explicit QVLayersTableModel(const std::shared_ptr<QVLayerManager> &manager, QObject *parent = nullptr);
+    ~QVLayersTableModel() override;
+
+    // The manager whose layers the table shows; none empties the table.
+    void setLayerManager(const std::shared_ptr<QVLayerManager> &manager);
+    std::shared_ptr<QVLayerManager> layerManager() const { return _manager.lock(); }
+
+    // Column identifiers, in the table's column order.
+    static const QStringList &columnIdentifiers();
+    static QString columnIdentifier(int column);
+    static int columnForIdentifier(const QString &identifier);
+    // The pasteboard type of a row drag.
+    static QString dragType() { return QStringLiteral("layer_tabledrag"); }
+
+    // The preference "natural_layer_order", and flipping it.
+    static bool useNaturalLayerOrder();
+    static void toggleNaturalLayerOrder();
+
+    // The layer index a row shows, by the row order; out of range for a row out of range.
+    qint64 indexForRow(qint64 row) const;
+    // None for a row out of range.
+    QVLayer *layerAtRow(qint64 row) const;
+    void removeLayerAtRow(qint64 row);
+    qint64 numberOfRows() const;
+
+    // The table's data source and delegate, by column identifier.
+    QVariant objectValue(const QString &column, qint64 row) const;
+    void setObjectValue(const QVariant &value, const QString &column, qint64 row);
+    // False once after a cell edit gave a layer a new name, so the table keeps its selection.
+    bool shouldSelectRow(qint64 row);
+    // A click on any header reverses the row order.
+    void didClickTableColumn(const QString &column);
+    // The drag data of a set of rows: a keyed archive of the row numbers.
+    QMimeData *writeRows(const QList<qint64> &rows) const;
+    // Only drags from this same table are taken.
+    bool validateDrop(const QMimeData *data) const;
+    // Moves the layer of the lowest dragged row. onRow: the drop is onto the row, not above it.
+    bool acceptDrop(const QMimeData *data, qint64 row, bool onRow);
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+
+    // Refreshes every cell; rebuilds the table when the number of layers changed.
+    void reloadData();
+
+protected:
+    // What a cell edit asks of the document and its selection. Overridable for the window side.
+    // Empties the selection and refreshes the views.
+    virtual void layersNeedUpdate();
+    virtual void resetSelection();
+    // Brings the document window to the front ("makeKeyFront").
+    virtual void notifyWindowShouldBecomeKeyAndFront();
+    // Lights attach to positions of selectable layers, so a change of the flag relinks them.
+    virtual void reconnectPositions();
+    virtual void autonumberAll();
+
+private:
+    void observeOwner();
+
+    std::weak_ptr<QVLayerManager> _manager;
+    ObserverToken _layerChangeToken;
+    int _shownRows = 0;
+};

@@ -1,0 +1,89 @@
+#include "document/ui/QVLayersComboBox.h"
+
+#include "platform/Strings.h"
+#include "platform/UserDefaults.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
+
+QString QVLayersComboBox::toggleOnOff(const QString &text)
+{
+    const QString off = Strings::localized(QStringLiteral("Off"));
+    return text == off ? Strings::localized(QStringLiteral("On")) : off;
+}
+
+bool QVLayersComboBox::alternativeBehaviorForFlags(Qt::KeyboardModifiers flags)
+{
+    const bool option = flags.testFlag(Qt::AltModifier);
+    return UserDefaults::standard().boolForKey(QStringLiteral("QVPREF_TOGGLE_LAYER_HIDE_SHOW")) ? !option
+                                                                                                : option;
+}
+
+QStringList QVLayersComboBox::showStates()
+{
+    return {Strings::localized(QStringLiteral("On")), Strings::localized(QStringLiteral("Dim")),
+            Strings::localized(QStringLiteral("Off"))};
+}
+
+bool QVLayersComboBox::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonPress || !model || !index.isValid())
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (alternativeBehaviorForFlags(mouse->modifiers())) {
+        // The flipped text reaches the layer as an edit of the cell.
+        model->setData(index, toggleOnOff(index.data(Qt::EditRole).toString()), Qt::EditRole);
+        return true;
+    }
+    // Open the list once the press has done its selecting.
+    auto *view = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(option.widget));
+    if (view) {
+        QPointer<QAbstractItemView> guard(view);
+        QPersistentModelIndex target(index);
+        QTimer::singleShot(0, view, [guard, target] {
+            if (guard && target.isValid())
+                guard->edit(target);
+        });
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget *QVLayersComboBox::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &) const
+{
+    auto *combo = new QComboBox(parent);
+    combo->addItems(showStates());
+    // A choice ends the edit at once, as a pop-up cell does.
+    connect(combo, &QComboBox::activated, this, [this, combo](int) {
+        auto *self = const_cast<QVLayersComboBox *>(this);
+        Q_EMIT self->commitData(combo);
+        Q_EMIT self->closeEditor(combo);
+    });
+    QTimer::singleShot(0, combo, &QComboBox::showPopup);
+    return combo;
+}
+
+void QVLayersComboBox::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo)
+        return QStyledItemDelegate::setEditorData(editor, index);
+    const int found = combo->findText(index.data(Qt::EditRole).toString());
+    combo->setCurrentIndex(found < 0 ? 0 : found);
+}
+
+void QVLayersComboBox::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo)
+        return QStyledItemDelegate::setModelData(editor, model, index);
+    model->setData(index, combo->currentText(), Qt::EditRole);
+}

@@ -1,0 +1,73 @@
+#include "document/ui/QVLayersTableView.h"
+
+#include "document/QVLayersTableModel.h"
+#include "document/ui/QVLayersComboBox.h"
+
+#include <QDrag>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+QVLayersTableView::QVLayersTableView(QWidget *parent)
+    : QTableView(parent), _model(new QVLayersTableModel(this)), _showCell(new QVLayersComboBox(this))
+{
+    setModel(_model);
+    setItemDelegateForColumn(QVLayersTableModel::columnForIdentifier(QStringLiteral("show")), _showCell);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDragDropOverwriteMode(false);
+    setDefaultDropAction(Qt::MoveAction);
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionResizeMode(QVLayersTableModel::columnForIdentifier(QStringLiteral("name")),
+                                             QHeaderView::Stretch);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        _model->didClickTableColumn(QVLayersTableModel::columnIdentifier(section));
+        setupLayersTableSortIndicator();
+    });
+    setupLayersTableSortIndicator();
+}
+
+void QVLayersTableView::setLayerManager(const std::shared_ptr<QVLayerManager> &manager)
+{
+    _model->setLayerManager(manager);
+}
+
+void QVLayersTableView::setupLayersTableSortIndicator()
+{
+    const int column = QVLayersTableModel::columnForIdentifier(QStringLiteral("name"));
+    horizontalHeader()->setSortIndicator(
+        column, QVLayersTableModel::useNaturalLayerOrder() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int QVLayersTableView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void QVLayersTableView::startDrag(Qt::DropActions supportedActions)
+{
+    const QModelIndexList indexes = selectedIndexes();
+    if (indexes.isEmpty())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(_model->mimeData(indexes));
+    drag->exec(supportedActions & Qt::MoveAction ? Qt::MoveAction : supportedActions, Qt::MoveAction);
+}
+
+QItemSelectionModel::SelectionFlags QVLayersTableView::selectionCommand(const QModelIndex &index,
+                                                                        const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    // After a rename the one selection change that ends the edit is refused.
+    if (index.isValid() && flags != QItemSelectionModel::NoUpdate && !_model->shouldSelectRow(index.row()))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
+}

@@ -1,0 +1,39 @@
+// A report of a plot. Until the report kinds exist, a report keeps the <qvreport> element it was
+// read from and carries it unchanged through both plot formats.
+#pragma once
+
+#include "foundation/ZQXMLObject.h"
+#include "platform/Archivable.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class QVReport : public Archivable
+{
+public:
+    QVReport() = default;
+    // A report read from its <qvreport> element; none for another element.
+    static std::shared_ptr<QVReport> reportWithXMLObject(const ZQXMLObject &element);
+    ZQXMLObjectPtr xmlObject() const;
+
+    QString title() const;
+    // Shown in a window of its own rather than as a tab of the document window.
+    bool tornOff() const { return _tornOff; }
+    void setTornOff(bool tornOff) { _tornOff = tornOff; }
+    // Stores the frame of the report's window; no window exists yet.
+    void updateWindowFrame() {}
+
+    QString classForCoder() const override { return QStringLiteral("QVReport"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    static QSet<QString> archiveClasses();
+    static void registerArchiveClasses();
+
+private:
+    ZQXMLObjectPtr _element;
+    bool _tornOff = false;
+};
+
+using QVReportRef = std::shared_ptr<QVReport>;

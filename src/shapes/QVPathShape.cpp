@@ -1,0 +1,530 @@
+#include "shapes/QVPathShape.h"
+
+#include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQAppKitGraphicUtilities.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShapeDocument.h"
+#include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeView.h"
+
+#include <QTransform>
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+
+QVPathShape &asPath(QVShape &shape)
+{
+    return static_cast<QVPathShape &>(shape);
+}
+
+int pointCount(BezierPath::ElementType type)
+{
+    switch (type) {
+    case BezierPath::MoveToElement:
+    case BezierPath::LineToElement:
+        return 1;
+    case BezierPath::CurveToElement:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool isFinitePoint(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+double coordinate(const ZQXMLObject &element, const char *tag)
+{
+    const ZQXMLObjectPtr node = element.oneForQuery(QStringLiteral("<e><%1>").arg(QLatin1String(tag)));
+    return node ? node->cgfloatData() : 0.0;
+}
+
+void addPoint(ZQXMLObject &element, const char *xTag, const char *yTag, const QPointF &p)
+{
+    element.addChildWithIdent(QLatin1String(xTag), double(p.x()));
+    element.addChildWithIdent(QLatin1String(yTag), double(p.y()));
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVPathShape::newInstance() const
+{
+    return std::make_shared<QVPathShape>();
+}
+
+// Validity
+
+bool QVPathShape::testPathForValidCGFloatsInElements(const BezierPath &path)
+{
+    // Infinities are refused as well as NaN: no box, move or scale can be computed from them.
+    for (const BezierPath::Element &element : path.elements()) {
+        const int count = pointCount(element.type);
+        for (int i = 0; i < count; ++i) {
+            if (!isFinitePoint(element.points[size_t(i)]))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool QVPathShape::testForValidCGFloatsInElements() const
+{
+    return !_path || testPathForValidCGFloatsInElements(*_path);
+}
+
+bool QVPathShape::isNotEmptyObject() const
+{
+    return _path && testPathForValidCGFloatsInElements(*_path);
+}
+
+// XML
+
+ZQXMLObjectPtr QVPathShape::pathXMLObject(const BezierPath &path)
+{
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("path"));
+    QPointF subpathStart(0, 0);
+    for (const BezierPath::Element &element : path.elements()) {
+        ZQXMLObjectPtr e = xml->addChildWithIdent(QStringLiteral("e"));
+        switch (element.type) {
+        case BezierPath::MoveToElement:
+            subpathStart = element.points[0];
+            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("mv"));
+            addPoint(*e, "x", "y", element.points[0]);
+            break;
+        case BezierPath::LineToElement:
+            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("ln"));
+            addPoint(*e, "x", "y", element.points[0]);
+            break;
+        case BezierPath::CurveToElement:
+            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("cr"));
+            addPoint(*e, "x", "y", element.points[2]);
+            addPoint(*e, "cx", "cy", element.points[0]);
+            addPoint(*e, "dx", "dy", element.points[1]);
+            break;
+        case BezierPath::ClosePathElement:
+            // Readers that know no close draw the same outline from the line; ours close again.
+            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("ln"));
+            addPoint(*e, "x", "y", subpathStart);
+            xml->addChildWithIdent(QStringLiteral("e"))
+                ->addChildWithIdent(QStringLiteral("t"), QStringLiteral("cl"));
+            break;
+        }
+    }
+    return xml;
+}
+
+BezierPath QVPathShape::pathFromXMLObject(const ZQXMLObject &xml, const QString &query)
+{
+    BezierPath path;
+    QPointF subpathStart(0, 0);
+    // A line back to the subpath's start waits: when a close follows, it was the close's
+    // stand-in and the close alone comes back.
+    std::optional<QPointF> pendingReturn;
+    const auto flush = [&] {
+        if (pendingReturn)
+            path.lineToPoint(*pendingReturn);
+        pendingReturn.reset();
+    };
+    for (const ZQXMLObjectPtr &e : xml.allForQuery(query)) {
+        const ZQXMLObjectPtr t = e->oneForQuery(QStringLiteral("<e><t>"));
+        const QString kind = t ? t->data().value_or(QString()) : QString();
+        const QPointF p(coordinate(*e, "x"), coordinate(*e, "y"));
+        if (kind == u"mv") {
+            flush();
+            path.moveToPoint(p);
+            subpathStart = p;
+        } else if (kind == u"ln") {
+            flush();
+            if (p == subpathStart)
+                pendingReturn = p;
+            else
+                path.lineToPoint(p);
+        } else if (kind == u"cr") {
+            flush();
+            path.curveToPoint(p, QPointF(coordinate(*e, "cx"), coordinate(*e, "cy")),
+                              QPointF(coordinate(*e, "dx"), coordinate(*e, "dy")));
+        } else if (kind == u"cl") {
+            pendingReturn.reset();
+            path.closePath();
+        }
+    }
+    flush();
+    return path;
+}
+
+ZQXMLObjectPtr QVPathShape::xmlObject() const
+{
+    if (!_path || _path->isEmpty()) {
+        // Nothing to draw and nothing to read back; say so instead of dropping it unseen.
+        ZQStatusReporter::reportStatus(QStringLiteral("path shape without elements not saved"));
+        return nullptr;
+    }
+    ZQXMLObjectPtr xml = QVShape::xmlObject();
+    xml->adoptChild(pathXMLObject(*_path));
+    return xml;
+}
+
+void QVPathShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    // Without a path yet, the base's location is ignored, the size kept and the rotation recorded.
+    _path.reset();
+    QVShape::initWithXMLObject(xml, container);
+    _path = pathFromXMLObject(xml, QStringLiteral("<shape><path><e>"));
+    // Dashed at once, so that the stored style shows without waiting for the next change.
+    createPath();
+}
+
+void QVPathShape::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVShape::encodeWithCoder(coder);
+    coder.encodeObject(_path ? QVariant::fromValue(*_path) : QVariant(), QStringLiteral("path"));
+}
+
+bool QVPathShape::initWithCoder(KeyedUnarchiver &coder)
+{
+    _path.reset();
+    if (!QVShape::initWithCoder(coder))
+        return false;
+    const QVariant value = coder.decodeObjectForKey(QStringLiteral("path"));
+    if (value.isValid()) {
+        if (value.metaType() != QMetaType::fromType<BezierPath>()) {
+            coder.failWithError(QStringLiteral("The value under \"path\" is not a path."));
+            return false;
+        }
+        _path = value.value<BezierPath>();
+    }
+    return !coder.failed();
+}
+
+void QVPathShape::setWithShape(const QVShape &shape)
+{
+    QVShape::setWithShape(shape);
+    // A copy of its own: the original's path must not move with this one.
+    _path = shape.path();
+}
+
+// Geometry
+
+QPointF QVPathShape::location() const
+{
+    return centerOfRect(bounds());
+}
+
+void QVPathShape::setLocation(const QPointF &location)
+{
+    if (!_path || lockedAgainstMove())
+        return;
+    const QPointF old = this->location();
+    registerUndo([old](QVShape &shape) { shape.setLocationWithValue(old); });
+    repaintInAllViews();
+    const QPointF step = location - old;
+    _path->transformUsingAffineTransform(QTransform::fromTranslate(step.x(), step.y()));
+    repaintInAllViews();
+}
+
+void QVPathShape::setRotation(double degrees)
+{
+    if (_locked)
+        return;
+    const double old = _rotation;
+    registerUndo([old](QVShape &shape) { shape.setRotationWithNumber(old); });
+    repaintInAllViews();
+    if (_path) {
+        const QPointF c = centerOfRect(bounds());
+        const double change = degrees - old;
+        // The transform turns counter-clockwise with y up; a rotation turns clockwise on the canvas.
+        QTransform turn;
+        turn.rotate(isFlipped() ? change : 360 - change);
+        const QTransform about =
+            QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y());
+        _path->transformUsingAffineTransform(about);
+        repaintInAllViews();
+    }
+    assignRotation(degrees);
+}
+
+void QVPathShape::mapPoints(BezierPath &path, const std::function<QPointF(const QPointF &)> &map)
+{
+    for (qsizetype i = 0; i < path.elementCount(); ++i) {
+        QPointF points[3];
+        const int count = pointCount(path.elementAtIndex(i, points));
+        if (count == 0)
+            continue;
+        for (int k = 0; k < count; ++k)
+            points[k] = map(points[k]);
+        path.setAssociatedPoints(points, i);
+    }
+}
+
+void QVPathShape::scaleElementsFromRect(const QRectF &fromRect, const QRectF &toRect)
+{
+    registerUndo(
+        [fromRect, toRect](QVShape &shape) { asPath(shape).scaleElementsFromRect(toRect, fromRect); });
+    repaintInAllViews();
+    if (!_path)
+        return;
+    const BezierPath kept = *_path;
+    mapPoints(*_path, [&](const QPointF &p) { return scalePoint(p, fromRect, toRect); });
+    if (!testPathForValidCGFloatsInElements(*_path))
+        _path = kept;
+    repaintInAllViews();
+}
+
+void QVPathShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
+{
+    if (_rotation == 0) {
+        scaleElementsFromRect(oldRect, newRect);
+        return;
+    }
+    QVShapeView *canvas = view();
+    const bool flipped = canvas && canvas->isFlipped();
+    const QRectF oldFrame = rotateNSRect(oldRect, -_rotation, flipped);
+    const QRectF newFrame = rotateNSRect(newRect, -_rotation, flipped);
+    const double turned = _rotation;
+    rotateAboutPoint(centerOfRect(oldRect), -turned);
+    scaleElementsFromRect(oldFrame, newFrame);
+    rotateAboutPoint(centerOfRect(newRect), turned);
+}
+
+void QVPathShape::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
+{
+    scaleBoundsFromEnclosingRect(oldRect, newRect);
+}
+
+void QVPathShape::setPathUndoably(const BezierPath &path)
+{
+    const std::optional<BezierPath> old = _path;
+    registerUndo([old](QVShape &shape) {
+        if (old)
+            asPath(shape).setPathUndoably(*old);
+    });
+    repaintInAllViews();
+    _path = path;
+    repaintInAllViews();
+}
+
+void QVPathShape::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int)
+{
+    // Points scale like a line's, so paths keep their place among the other objects.
+    const bool wasLocked = _locked;
+    _locked = false;
+    if (scale != 1 && _path) {
+        BezierPath scaled = *_path;
+        mapPoints(scaled, [scale](const QPointF &p) { return p * scale; });
+        if (testPathForValidCGFloatsInElements(scaled))
+            setPathUndoably(scaled);
+    }
+    offsetLocationByX(deltaX, deltaY);
+    _locked = wasLocked;
+}
+
+void QVPathShape::flip(bool flag)
+{
+    QVDocumentWorldSpace *space = world();
+    if (!flag || !space || !_path)
+        return;
+    const QPointF centre = location();
+    setLocation(QPointF(centre.x(), space->flipY(centre.y())));
+}
+
+void QVPathShape::mirrorAboutX(double x)
+{
+    if (_path)
+        mapPoints(*_path, [x](const QPointF &p) { return QPointF(2 * x - p.x(), p.y()); });
+}
+
+void QVPathShape::mirrorAboutY(double y)
+{
+    if (_path)
+        mapPoints(*_path, [y](const QPointF &p) { return QPointF(p.x(), 2 * y - p.y()); });
+}
+
+void QVPathShape::reversePath()
+{
+    if (!_path)
+        return;
+    repaintInAllViews();
+    const BezierPath reversed = _path->bezierPathByReversingPath();
+    // The reversed copy keeps the elements; the stroke settings stay this path's.
+    BezierPath replaced = *_path;
+    replaced.removeAllPoints();
+    replaced.appendBezierPath(reversed);
+    _path = replaced;
+    repaintAll();
+}
+
+void QVPathShape::createPath()
+{
+    if (!_path)
+        return;
+    switch (_lineStyle) {
+    case 1:
+        _path->setLineDash({9, 9}, 0);
+        break;
+    case 11:
+        _path->setLineDash({4, 5}, 0);
+        break;
+    case 12:
+        _path->setLineDash({1, 5}, 0);
+        break;
+    default:
+        _path->setLineDash({}, 0);
+        break;
+    }
+}
+
+// Properties
+
+QVariant QVPathShape::getObjectForKey(const QString &key) const
+{
+    if (key == u"ln_style" || key == u"size_w" || key == u"size_h" || key == u"fd_style" || key == u"loc_l" ||
+        key == u"loc_r" || key == u"loc_t" || key == u"loc_b")
+        return {};
+    return QVShape::getObjectForKey(key);
+}
+
+bool QVPathShape::setObject(const QVariant &value, const QString &key)
+{
+    if (key == u"size_w" || key == u"size_h" || key == u"fd_style" || key == u"loc_l" || key == u"loc_r" ||
+        key == u"loc_t" || key == u"loc_b" || key == u"not_empty")
+        return false;
+    if (key == u"loc_x" || key == u"loc_y") {
+        const QVDocumentWorldSpace *space = world();
+        if (!space)
+            return false;
+        const QPointF here = location();
+        if (key == u"loc_x")
+            setLocation(QPointF(space->xFromString(value), here.y()));
+        else
+            setLocation(QPointF(here.x(), space->yFromString(value)));
+        return true;
+    }
+    if (key == u"rotate") {
+        const double degrees = value.toDouble();
+        if (degrees != _rotation)
+            setRotation(degrees);
+        return true;
+    }
+    return QVShape::setObject(value, key);
+}
+
+void QVPathShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool)
+{
+    const QVDocumentWorldSpace *space = world();
+    if (!space)
+        return;
+    const QPointF here = location();
+    properties.addSelectionProperty(space->stringFromX(here.x()), QStringLiteral("loc_x"));
+    properties.addSelectionProperty(space->stringFromY(here.y()), QStringLiteral("loc_y"));
+}
+
+// Reshape-path mode
+
+bool QVPathShape::inReshapePathMode() const
+{
+    const QVShapeDocument *document = qvdocument();
+    return document && document->reshapePathMode();
+}
+
+bool QVPathShape::findHandle(int handle, qsizetype &element, int &pointIndex) const
+{
+    if (!_path || handle < 1)
+        return false;
+    int number = 0;
+    for (qsizetype i = 0; i < _path->elementCount(); ++i) {
+        const int count = pointCount(_path->elementAtIndex(i));
+        if (handle <= number + count) {
+            element = i;
+            pointIndex = handle - number - 1;
+            return true;
+        }
+        number += count;
+    }
+    return false;
+}
+
+int QVPathShape::numberOfHandles() const
+{
+    if (!inReshapePathMode())
+        return QVShape::numberOfHandles();
+    int count = 0;
+    if (_path) {
+        for (const BezierPath::Element &element : _path->elements())
+            count += pointCount(element.type);
+    }
+    return count;
+}
+
+QPointF QVPathShape::handlePoint(int handle) const
+{
+    if (!inReshapePathMode())
+        return QVShape::handlePoint(handle);
+    qsizetype element = 0;
+    int pointIndex = 0;
+    if (!findHandle(handle, element, pointIndex))
+        return QPointF(0, 0);
+    QPointF points[3];
+    _path->elementAtIndex(element, points);
+    return points[pointIndex];
+}
+
+void QVPathShape::offsetPoint(int handle, double dx, double dy)
+{
+    qsizetype element = 0;
+    int pointIndex = 0;
+    if (!findHandle(handle, element, pointIndex))
+        return;
+    QPointF points[3];
+    _path->elementAtIndex(element, points);
+    points[pointIndex] += QPointF(dx, dy);
+    _path->setAssociatedPoints(points, element);
+}
+
+QVShape::Cursor QVPathShape::cursorForHandle(int handle, QVShapeView *view) const
+{
+    if (inReshapePathMode())
+        return Cursor::SmallArrow;
+    return QVShape::cursorForHandle(handle, view);
+}
+
+bool QVPathShape::containsPoint(const QPointF &point, QVShapeView *view) const
+{
+    if (QVShape::containsPoint(point, view))
+        return true;
+    if (!_path || !inReshapePathMode())
+        return false;
+    for (const BezierPath::Element &element : _path->elements()) {
+        if (element.type != BezierPath::CurveToElement)
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            if (pointInRect(point, handleRectForPoint(element.points[size_t(k)], this->view())))
+                return true;
+        }
+    }
+    return false;
+}
+
+void QVPathShape::repaintAll()
+{
+    QVShapeView *canvas = view();
+    if (canvas && _path && inReshapePathMode()) {
+        // Control points may lie outside the drawn outline.
+        for (const BezierPath::Element &element : _path->elements()) {
+            if (element.type != BezierPath::CurveToElement)
+                continue;
+            canvas->setNeedsDisplayInRect(handleRectForPoint(element.points[0], canvas));
+            canvas->setNeedsDisplayInRect(handleRectForPoint(element.points[1], canvas));
+        }
+    }
+    QVShape::repaintAll();
+}

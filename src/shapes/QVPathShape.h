@@ -1,0 +1,111 @@
+// QVPathShape: the free-form drawable. Its geometry is its Bezier path and nothing else: every
+// geometric operation moves the path's points, the location is the centre of the path's box,
+// and the rotation is only recorded beside the already turned path.
+#pragma once
+
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+// The size field is stored and written but never follows the path. Moves, rotations and scaling
+// register undo; moving single points, mirroring and reversing do not (the canvas command
+// repaints and, where it wants one, registers the step).
+class QVPathShape : public QVShape, public QVPathShapeRole
+{
+public:
+    using ShapeList = std::vector<std::shared_ptr<QVShape>>;
+
+    QString className() const override { return QStringLiteral("QVPathShape"); }
+    std::shared_ptr<QVShape> newInstance() const override;
+
+    // Validity: every coordinate of every point is a finite number; an empty path is valid.
+    static bool testPathForValidCGFloatsInElements(const BezierPath &path);
+    bool testForValidCGFloatsInElements() const override;
+    // A path that is valid, empty or not.
+    bool isNotEmptyObject() const override;
+
+    // The <path> element of path shapes, path positions and symbols: one <e> per element.
+    // A close element is written as a line back to its subpath's start, for readers that do not
+    // know closes, followed by <e><t>cl</t></e>.
+    static ZQXMLObjectPtr pathXMLObject(const BezierPath &path);
+    // The path of the <e> children the query finds below the element (a close brings back the
+    // closed subpath as it was written); unknown <t> are skipped, missing coordinates read 0.
+    static BezierPath pathFromXMLObject(const ZQXMLObject &xml, const QString &query);
+
+    // Persistence: the base form with the path as the last child, or no element at all for a
+    // shape without a path or without elements (reported, since the shape is then not saved).
+    ZQXMLObjectPtr xmlObject() const override;
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    // The base keys, then the path under "path".
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+    void setWithShape(const QVShape &shape) override;
+
+    // Geometry
+    // The centre of the path's box.
+    QPointF location() const override;
+    void setLocation(const QPointF &location) override;
+    // Turns the path about its box centre by the change and records the value.
+    void setRotation(double degrees) override;
+    // Maps every point from one rectangle to the other; a result that is not valid is undone.
+    void scaleElementsFromRect(const QRectF &fromRect, const QRectF &toRect);
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    // Scales the points about the world's zero point, then moves; a locked shape is transformed
+    // too.
+    void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option) override;
+    // Flipping the world moves the box centre to its flipped place.
+    void flip(bool flag) override;
+    void mirrorAboutX(double x) override;
+    void mirrorAboutY(double y) override;
+    void reversePath() override;
+    // Leaves the points alone and dashes the path for the line style.
+    void createPath() override;
+
+    // Properties: stroke, fill, style, location, rotation, lock; no size or edge keys.
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+
+    // Reshape-path mode (the document's): one handle per point, control points included.
+    bool inReshapePathMode() const;
+    int numberOfHandles() const override;
+    QPointF handlePoint(int handle) const override;
+    // Moves the point that carries the handle number; no undo.
+    void offsetPoint(int handle, double dx, double dy);
+    Cursor cursorForHandle(int handle, QVShapeView *view) const override;
+    bool containsPoint(const QPointF &point, QVShapeView *view) const override;
+    void repaintAll() override;
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
+
+    // Drawing (QVPathShapeDrawing.cpp)
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+
+    // Conversions (QVPathShapeConversions.cpp)
+    // A new shape with default attributes holding the path; none for a path that is not valid.
+    static std::shared_ptr<QVPathShape> pathShapeWithPath(const BezierPath &path);
+    // A new shape with default attributes to which each shape adds its path; none for no shapes.
+    static std::shared_ptr<QVPathShape> pathShapeWithShapes(const QList<std::shared_ptr<QVShape>> &shapes);
+    // Replaces the shape in its container by a path shape of its outline, with its stroke and
+    // fill.
+    static void convertShapeToPathShape(const std::shared_ptr<QVShape> &shape);
+    // Joins the shapes into one path shape at the first joined shape's place; alerts "Could not
+    // Convert" when some could not be joined (left in place).
+    static void convertShapesToPathShape(const QList<std::shared_ptr<QVShape>> &shapes);
+    // Replaces the shape by lines and curves along its path, added on top of its container.
+    static QList<std::shared_ptr<QVShape>> convertPathToShapesWithShape(const QVShape &shape);
+
+private:
+    // The path as it is now with the way back registered for undo.
+    void setPathUndoably(const BezierPath &path);
+    // Each point of the path mapped, all three of a curve, none of a close.
+    static void mapPoints(BezierPath &path, const std::function<QPointF(const QPointF &)> &map);
+    // The point with the handle number: its element and the index among that element's points.
+    bool findHandle(int handle, qsizetype &element, int &pointIndex) const;
+};

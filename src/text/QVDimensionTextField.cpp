@@ -1,0 +1,84 @@
+#include "text/QVDimensionTextField.h"
+
+#include "foundation/ZQGraphicUtilities.h"
+#include "shapes/QVDimensionLine.h"
+#include "shapes/QVShapeDocument.h"
+
+namespace
+{
+
+constexpr double kLabelFontSize = 9;
+
+// Keeps a mirrored rotation readable: one that would turn the text upside down is half a turn
+// back.
+double uprightRotation(double degrees)
+{
+    return degrees > 90 && degrees < 270 ? degrees - 180 : degrees;
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVDimensionTextField::newInstance() const
+{
+    return std::make_shared<QVDimensionTextField>();
+}
+
+void QVDimensionTextField::initWithDefaults()
+{
+    // Not the text tool's defaults: every length label starts alike.
+    initForCodeWithFontSize(kLabelFontSize);
+}
+
+QVShapeLayer *QVDimensionTextField::layer() const
+{
+    return _line ? _line->layer() : QVTextfield::layer();
+}
+
+void QVDimensionTextField::wasRemoved()
+{
+    QVTextfield::wasRemoved();
+    if (_line)
+        _line->removeLabel();
+}
+
+bool QVDimensionTextField::containsPoint(const QPointF &point, QVShapeView *) const
+{
+    return pointInRect(point, bounds());
+}
+
+void QVDimensionTextField::mirrorAboutX(double x)
+{
+    const QRectF b = bounds();
+    offsetLocationByX(2 * (x - minX(b)) - b.width(), 0);
+    setRotation(uprightRotation(angleFromAngleReflected(_rotation, 90)));
+}
+
+void QVDimensionTextField::mirrorAboutY(double y)
+{
+    const QRectF b = bounds();
+    offsetLocationByX(0, 2 * (y - minY(b)) - b.height());
+    setRotation(uprightRotation(angleFromAngleReflected(_rotation, 180)));
+}
+
+void QVDimensionTextField::changeFont(const QFont &font)
+{
+    const QString key = QStringLiteral("dimension");
+    if (QVShapeDocument *document = qvdocument(); document && document->changeFont(font, key))
+        return;
+    // A document that cannot reach its layers: at least this label changes.
+    if (_line)
+        _line->changeFont(font, key);
+    else
+        remainCenteredSetFont(font);
+}
+
+void QVDimensionTextField::remainCenteredSetFont(const QFont &font)
+{
+    const QPointF reference = referencePoint();
+    // Records the box first, so that undo puts it back after the old font (which would
+    // otherwise grow it again on the way).
+    setDirectBounds(box());
+    setFont(font);
+    findBoundsForDrawPoint();
+    centerOnPoint(reference);
+}

@@ -1,0 +1,481 @@
+#include "text/QVTextfield.h"
+
+#include "database/FieldFormat.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Strings.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+const QString QVTextfield::kFontAttribute = QStringLiteral("NSFont");
+const QString QVTextfield::kForegroundColorAttribute = QStringLiteral("NSColor");
+const QString QVTextfield::kUnderlineStyleAttribute = QStringLiteral("NSUnderline");
+
+namespace
+{
+
+constexpr double kEmptyTextMinimum = 8;
+constexpr double kDefaultFontSize = 12;
+constexpr double kReadFontSize = 9;
+
+QVTextfield &asField(QVShape &shape)
+{
+    return static_cast<QVTextfield &>(shape);
+}
+
+ZQXMLObjectPtr child(const ZQXMLObject &xml, const char *tag)
+{
+    return xml.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVTextfield::newInstance() const
+{
+    return std::make_shared<QVTextfield>();
+}
+
+void QVTextfield::init()
+{
+    QVShape::init();
+    _drawPoint = QPointF(0, 0);
+    _editing = false;
+    _text.reset();
+    _attributes.reset();
+    _alignment = AlignCenter;
+}
+
+void QVTextfield::initForAlgorithm()
+{
+    initForCodeWithFontSize(kDefaultFontSize);
+}
+
+void QVTextfield::initForCodeWithFontSize(double pointSize)
+{
+    QVShape::init();
+    _isCreating = false;
+    _editing = false;
+    _attributes = QVariantMap();
+    setDrawStroke(true);
+    setDrawFill(true);
+    setDefaultColors();
+    _text = QString();
+    (*_attributes)[kFontAttribute] = labelFontOfSize(pointSize);
+    _alignment = AlignCenter;
+}
+
+QFont QVTextfield::labelFontOfSize(double pointSize)
+{
+    return FieldFormat::labelFontOfSize(pointSize);
+}
+
+QFont QVTextfield::fontFromAttributes(const QVariantMap &attributes)
+{
+    const QVariant value = attributes.value(kFontAttribute);
+    QFont font = value.metaType() == QMetaType::fromType<QFont>() ? value.value<QFont>()
+                                                                  : labelFontOfSize(kDefaultFontSize);
+    font.setUnderline(attributes.value(kUnderlineStyleAttribute).toInt() != 0);
+    return font;
+}
+
+// Text, font, alignment
+
+void QVTextfield::setText(const std::optional<QString> &text)
+{
+    const std::optional<QString> old = _text;
+    registerUndo([old](QVShape &shape) { asField(shape).setText(old); });
+    _text = text;
+    if (!_isCreating) {
+        updateDrawPoint();
+        repaint();
+    }
+}
+
+std::optional<QFont> QVTextfield::font() const
+{
+    if (!_attributes)
+        return std::nullopt;
+    const QVariant value = _attributes->value(kFontAttribute);
+    if (value.metaType() != QMetaType::fromType<QFont>())
+        return std::nullopt;
+    return value.value<QFont>();
+}
+
+void QVTextfield::setFont(const std::optional<QFont> &font)
+{
+    const std::optional<QFont> old = this->font();
+    registerUndo([old](QVShape &shape) { asField(shape).setFont(old); });
+    if (!_attributes)
+        _attributes = QVariantMap();
+    if (font)
+        (*_attributes)[kFontAttribute] = *font;
+    else
+        _attributes->remove(kFontAttribute);
+    if (!_isCreating) {
+        updateDrawPoint();
+        repaint();
+    }
+}
+
+void QVTextfield::setDefaultFontOfSize(double pointSize)
+{
+    setFont(labelFontOfSize(pointSize));
+}
+
+void QVTextfield::changeFont(const QFont &font)
+{
+    // The box and place first, so that undoing the font puts the field back where it was.
+    setSize(size());
+    setLocation(location());
+    setFont(font);
+}
+
+void QVTextfield::setAlignmentWithNumber(qint64 alignment)
+{
+    const qint64 old = _alignment;
+    registerUndo([old](QVShape &shape) { asField(shape).setAlignmentWithNumber(old); });
+    _alignment = alignment;
+    updateDrawPoint();
+    repaint();
+}
+
+// Geometry
+
+QRectF QVTextfield::textBounds() const
+{
+    if (!_text)
+        return QRectF(0, 0, 0, 0);
+    const QFontMetricsF metrics(fontFromAttributes(_attributes.value_or(QVariantMap())));
+    QSizeF measured(metrics.horizontalAdvance(*_text), metrics.height());
+    if (_text->isEmpty())
+        measured = QSizeF(std::max(measured.width(), kEmptyTextMinimum),
+                          std::max(measured.height(), kEmptyTextMinimum));
+    return QRectF(QPointF(0, 0), measured);
+}
+
+QPointF QVTextfield::findDrawPoint()
+{
+    if (!_text)
+        return QPointF(0, 0);
+    const QRectF tb = textBounds();
+    const double tw = tb.width(), th = tb.height();
+    double x = location().x(), y = location().y(), w = size().width(), h = size().height();
+    bool grown = false;
+    if (w < tw) {
+        if (_alignment == AlignRight)
+            x -= tw - w;
+        else if (_alignment == AlignCenter)
+            x -= (tw - w) / 2;
+        w = tw;
+        grown = true;
+    }
+    if (h < th) {
+        h = th;
+        grown = true;
+    }
+    if (grown)
+        setDirectBounds(QRectF(x, y, w, h));
+    const double cx = x + w / 2, cy = y + h / 2;
+    QPointF point;
+    if (_alignment == AlignCenter)
+        point = QPointF(cx - tw / 2, cy - th / 2);
+    else if (_alignment == AlignLeft)
+        point = QPointF(x, cy - th / 2);
+    else
+        point = QPointF(x + w - tw, cy - th / 2);
+    if (_rotation != 0) {
+        const QPointF centre = centerOfRect(bounds());
+        const double turn = isFlipped() ? 360 - _rotation : _rotation;
+        point = pointFromStartWithLengthDirection(centre, distanceBetweenPoints(centre, point),
+                                                  degreesBetweenPoints(centre, point) + turn);
+    }
+    return point;
+}
+
+void QVTextfield::updateDrawPoint()
+{
+    _drawPoint = findDrawPoint();
+}
+
+void QVTextfield::setDirectBounds(const QRectF &rect)
+{
+    // The unturned box, not the turned outline's bounds, so that undo restores a turned field.
+    const QRectF old = box();
+    registerUndo([old](QVShape &shape) { asField(shape).setDirectBounds(old); });
+    UndoManager *undo = undoManager();
+    if (undo && !undo->isUndoing() && !undo->isRedoing())
+        undo->setActionName(Strings::localized(QStringLiteral("Edit")));
+    repaint();
+    assignSize(rect.size());
+    assignLocation(rect.topLeft());
+    QVShape::createPath();
+    repaint();
+    if (undo && (undo->isUndoing() || undo->isRedoing()))
+        updateDrawPoint();
+}
+
+void QVTextfield::findBoundsIfNeeded()
+{
+    if (isEmptyRect(bounds()))
+        findBoundsForDrawPoint();
+    else
+        updateDrawPoint();
+}
+
+void QVTextfield::findBoundsForDrawPoint()
+{
+    const bool wasLocked = _locked;
+    _locked = false;
+    const QRectF tb = textBounds();
+    const QPointF kept = _drawPoint;
+    // Directly, without rebuilding the outline: a turned field turns about its old centre here.
+    assignSize(tb.size());
+    assignLocation(QPointF(0, 0));
+    updateDrawPoint();
+    const QPointF step = kept - _drawPoint;
+    offsetLocationByX(step.x(), step.y());
+    _locked = wasLocked;
+}
+
+QPointF QVTextfield::referencePoint() const
+{
+    const QRectF b = bounds();
+    double x = midX(b);
+    if (_alignment == AlignLeft)
+        x = minX(b);
+    else if (_alignment == AlignRight)
+        x = maxX(b);
+    return QPointF(x, midY(b));
+}
+
+void QVTextfield::centerOnPoint(const QPointF &point)
+{
+    const QPointF step = point - referencePoint();
+    offsetLocationByX(step.x(), step.y());
+}
+
+void QVTextfield::sizeToFit()
+{
+    setDirectBounds(box());
+    setPath(std::nullopt);
+    findBoundsForDrawPoint();
+}
+
+void QVTextfield::setLocation(const QPointF &location)
+{
+    QVShape::setLocation(location);
+    if (!_isCreating)
+        updateDrawPoint();
+}
+
+void QVTextfield::setSize(const QSizeF &size)
+{
+    QVShape::setSize(size);
+    if (!_isCreating)
+        updateDrawPoint();
+}
+
+void QVTextfield::setRotation(double degrees)
+{
+    QVShape::setRotation(degrees);
+    updateDrawPoint();
+}
+
+void QVTextfield::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
+{
+    if (UserDefaults::standard().boolForKey(QStringLiteral("scale_fonts_when_resizing")))
+        scaleObjectFromEnclosingRect(oldRect, newRect);
+    else
+        QVShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
+}
+
+void QVTextfield::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
+{
+    const double factor = newRect.height() / oldRect.height();
+    if (const std::optional<QFont> current = font(); current && std::isfinite(factor) && factor > 0) {
+        QFont scaled = *current;
+        scaled.setPointSizeF(current->pointSizeF() * factor);
+        setFont(scaled);
+    }
+    QVShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
+}
+
+// Copying and comparing
+
+void QVTextfield::setWithShape(const QVShape &shape)
+{
+    QVShape::setWithShape(shape);
+    const bool wasLocked = _locked;
+    _locked = false;
+    if (const auto *field = dynamic_cast<const QVTextfield *>(&shape)) {
+        _attributes = field->_attributes;
+        _text = field->text();
+        _alignment = field->_alignment;
+        _drawPoint = field->_drawPoint;
+    }
+    _locked = wasLocked;
+    _editing = false;
+}
+
+bool QVTextfield::isSameGraphicAs(const QVShape &other) const
+{
+    if (!QVShape::isSameGraphicAs(other) || !_text)
+        return false;
+    const auto *field = dynamic_cast<const QVTextfield *>(&other);
+    return field && field->text() == _text;
+}
+
+bool QVTextfield::isNotEmptyObject() const
+{
+    const std::optional<QString> current = text();
+    return current && !current->isEmpty();
+}
+
+QVariant QVTextfield::getObjectForKey(const QString &key) const
+{
+    if (key == u"font") {
+        const std::optional<QFont> current = font();
+        return current ? QVariant(*current) : QVariant();
+    }
+    return QVShape::getObjectForKey(key);
+}
+
+// XML
+
+ZQXMLObjectPtr QVTextfield::xmlObject() const
+{
+    ZQXMLObjectPtr xml = QVShape::xmlObject();
+    xml->addChildWithIdent(QStringLiteral("drawptx"), double(_drawPoint.x()));
+    xml->addChildWithIdent(QStringLiteral("drawpty"), double(_drawPoint.y()));
+    xml->addChildWithIdent(QStringLiteral("align"), qint64(_alignment));
+    addTextToXMLObject(*xml);
+    addFontToXMLRoot(*xml);
+    return xml;
+}
+
+void QVTextfield::addTextToXMLObject(ZQXMLObject &xml) const
+{
+    xml.addChildWithIdent(QStringLiteral("text"), text());
+}
+
+void QVTextfield::addFontToXMLRoot(ZQXMLObject &xml) const
+{
+    const std::optional<QFont> current = font();
+    if (!current)
+        return;
+    xml.addChildWithIdent(QStringLiteral("font_name"), current->family());
+    xml.addChildWithIdent(QStringLiteral("font_size"), double(current->pointSizeF()));
+}
+
+void QVTextfield::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    QVShape::initWithXMLObject(xml, container);
+    _isCreating = true;
+    const ZQXMLObjectPtr align = child(xml, "align");
+    _alignment = align && align->data() ? align->integerData() : AlignCenter;
+    const ZQXMLObjectPtr textNode = child(xml, "text");
+    setTextFromXML(textNode ? textNode->data() : std::nullopt);
+    _attributes = QVariantMap();
+    if (strokeColor())
+        (*_attributes)[kForegroundColorAttribute] = QVariant::fromValue(*strokeColor());
+    setFontFromXMLRoot(xml);
+    if (!font())
+        setFont(labelFontOfSize(kReadFontSize));
+    const ZQXMLObjectPtr x = child(xml, "drawptx"), y = child(xml, "drawpty");
+    if (x && y)
+        _drawPoint = QPointF(x->cgfloatData(), y->cgfloatData());
+    _isCreating = false;
+    _editing = false;
+    finishInitWithXMLObject();
+}
+
+void QVTextfield::setTextFromXML(const std::optional<QString> &text)
+{
+    setText(text);
+}
+
+void QVTextfield::setFontFromXMLRoot(const ZQXMLObject &xml)
+{
+    const ZQXMLObjectPtr size = child(xml, "font_size"), name = child(xml, "font_name");
+    if (!size || !name || !size->data() || !name->data())
+        return;
+    const double points = size->cgfloatData();
+    setFont(FieldFormat::fontWithName(*name->data(), points).value_or(labelFontOfSize(points)));
+}
+
+void QVTextfield::finishInitWithXMLObject()
+{
+    findBoundsIfNeeded();
+}
+
+// Keyed archive
+
+void QVTextfield::registerArchiveTypes()
+{
+    FieldFormat::registerFontArchiving();
+}
+
+void QVTextfield::encodeWithCoder(KeyedArchiver &coder) const
+{
+    registerArchiveTypes();
+    QVShape::encodeWithCoder(coder);
+    encodeText(coder);
+    coder.encodePoint(_drawPoint, QStringLiteral("drawpt"));
+    if (_attributes) {
+        QVariantMap attributes = *_attributes;
+        // The text colour is the stroke colour.
+        if (strokeColor())
+            attributes[kForegroundColorAttribute] = QVariant::fromValue(*strokeColor());
+        else
+            attributes.remove(kForegroundColorAttribute);
+        coder.encodeObject(attributes, QStringLiteral("attribs"));
+    } else {
+        coder.encodeObject(QVariant(), QStringLiteral("attribs"));
+    }
+    coder.encodeInt64(_alignment, QStringLiteral("align"));
+}
+
+void QVTextfield::encodeText(KeyedArchiver &coder) const
+{
+    const std::optional<QString> current = text();
+    coder.encodeObject(current ? QVariant(*current) : QVariant(), QStringLiteral("text"));
+}
+
+bool QVTextfield::initWithCoder(KeyedUnarchiver &coder)
+{
+    if (!QVShape::initWithCoder(coder))
+        return false;
+    if (coder.containsValueForKey(QStringLiteral("attribs"))) {
+        const QVariant value = coder.decodeObjectForKey(QStringLiteral("attribs"));
+        if (value.isValid()) {
+            if (value.metaType() != QMetaType::fromType<QVariantMap>()) {
+                coder.failWithError(QStringLiteral("The value under \"attribs\" is not a dictionary."));
+                return false;
+            }
+            _attributes = value.toMap();
+            const QVariant font = _attributes->value(kFontAttribute);
+            if (font.isValid() && font.metaType() != QMetaType::fromType<QFont>())
+                _attributes->remove(kFontAttribute);
+        }
+    }
+    decodeText(coder);
+    _alignment = coder.containsValueForKey(QStringLiteral("align"))
+                     ? coder.decodeInt64ForKey(QStringLiteral("align"))
+                     : AlignCenter;
+    _editing = false;
+    _drawPoint = coder.decodePointForKey(QStringLiteral("drawpt"));
+    return !coder.failed();
+}
+
+void QVTextfield::decodeText(KeyedUnarchiver &coder)
+{
+    const QString text = coder.decodeStringForKey(QStringLiteral("text"));
+    _text = text.isNull() ? std::nullopt : std::optional<QString>(text);
+}

@@ -1,0 +1,139 @@
+// QVTextfield: one line of text on the plot in one font and one colour, in the shape's box. The
+// box grows to fit the text (never shrinking on its own), keeping the edge or centre the
+// alignment names, and the draw point, where the text is laid out, follows the box, the text,
+// the alignment and the rotation. Generated text (labels, blocks) sets text, font and alignment
+// and then puts the field's reference point where it wants it.
+//
+// The text colour is the shape's stroke colour and the show-stroke flag shows the text; the fill
+// is a background box. In-place editing, the text tool's defaults and the conversions to text
+// areas and channel fields belong to the text subsystem's full class.
+#pragma once
+
+#include "shapes/QVShape.h"
+
+#include <QFont>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class QVTextfield : public QVShape
+{
+public:
+    // Alignment codes of text objects.
+    enum Alignment : qint64 { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignJustified = 3 };
+
+    // The attributes dictionary's keys, as archives name them.
+    static const QString kFontAttribute;
+    static const QString kForegroundColorAttribute;
+    static const QString kUnderlineStyleAttribute;
+
+    QString className() const override { return QStringLiteral("QVTextfield"); }
+    std::shared_ptr<QVShape> newInstance() const override;
+
+    // No text and no attributes dictionary; used before setWithShape.
+    void init() override;
+    // For fields made by code: black text on white, the label font of 12 points, centred.
+    void initForAlgorithm() override;
+    int typeForDefaultInit() const override { return 7; }
+
+    // The platform's label font at a size.
+    static QFont labelFontOfSize(double pointSize);
+
+    // Text: absent after init and after reading an element without <text>.
+    virtual std::optional<QString> text() const { return _text; }
+    // Undoable; outside creation recomputes the draw point and repaints.
+    virtual void setText(const std::optional<QString> &text);
+    // The attributes dictionary (font, colour, underline and whatever else it carries); none after
+    // init. No undo, no redraw.
+    const std::optional<QVariantMap> &attributes() const { return _attributes; }
+    void setAttributes(const std::optional<QVariantMap> &attributes) { _attributes = attributes; }
+    std::optional<QFont> font() const;
+    // Undoable; outside creation recomputes the draw point and repaints.
+    void setFont(const std::optional<QFont> &font);
+    void setDefaultFontOfSize(double pointSize);
+    // The font a font change makes of the current one: undoably records box and place first.
+    void changeFont(const QFont &font) override;
+    qint64 alignment() const { return _alignment; }
+    void setAlignment(qint64 alignment) { _alignment = alignment; }
+    // Undoable; recomputes the draw point and repaints.
+    void setAlignmentWithNumber(qint64 alignment) override;
+
+    // Geometry
+    // The text measured with the attributes; an empty text at least 8 × 8, no text 0 × 0.
+    virtual QRectF textBounds() const;
+    // The draw point for the current box, growing the box to the text first.
+    QPointF findDrawPoint();
+    void updateDrawPoint();
+    QPointF drawPoint() const { return _drawPoint; }
+    void setDrawPoint(const QPointF &point) { _drawPoint = point; }
+    // An undoable change of the box that bypasses the lock.
+    void setDirectBounds(const QRectF &rect);
+    void findBoundsIfNeeded();
+    // Sizes the box to the text keeping the draw point where it is.
+    void findBoundsForDrawPoint();
+    // The anchor at mid height: left edge, right edge or centre by alignment.
+    QPointF referencePoint() const;
+    // Moves the field (undoably) so that its reference point lies on the point.
+    void centerOnPoint(const QPointF &point);
+    // The box exactly the text's size.
+    void sizeToFit();
+    void setLocation(const QPointF &location) override;
+    void setSize(const QSizeF &size) override;
+    void setRotation(double degrees) override;
+    // Scales the font with the box when "scale_fonts_when_resizing" is on.
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    // Always scales the font by the change of height.
+    void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+
+    // Copying: the base, then text, attributes, alignment and draw point of another text field.
+    void setWithShape(const QVShape &shape) override;
+    bool isSameGraphicAs(const QVShape &other) const override;
+    // At least one character.
+    bool isNotEmptyObject() const override;
+    bool addToPath(BezierPath &) const override { return false; }
+    bool isEditable() const override { return true; }
+
+    // Properties: "font" besides the shape's keys.
+    QVariant getObjectForKey(const QString &key) const override;
+
+    // Persistence: the base children, then <drawptx>, <drawpty>, <align>, <text>, and
+    // <font_name>, <font_size> when there is a font.
+    ZQXMLObjectPtr xmlObject() const override;
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    virtual void addTextToXMLObject(ZQXMLObject &xml) const;
+    virtual void setTextFromXML(const std::optional<QString> &text);
+    void addFontToXMLRoot(ZQXMLObject &xml) const;
+    void setFontFromXMLRoot(const ZQXMLObject &xml);
+    virtual void finishInitWithXMLObject();
+    // The base keys, then "text", "drawpt", "attribs" and "align".
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    virtual void encodeText(KeyedArchiver &coder) const;
+    virtual void decodeText(KeyedUnarchiver &coder);
+    // The value types the attributes dictionary carries in archives.
+    static void registerArchiveTypes();
+
+    // Drawing (QVTextfieldDrawing.cpp)
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+    void drawText(QPainter &painter, const QVariantMap &attributes);
+    void mouseUp(const QPointF &point) override;
+
+    bool isEditing() const { return _editing; }
+
+protected:
+    // The box, unrotated, from location and size.
+    QRectF box() const { return QRectF(location(), size()); }
+    // Creating and editing off, shown text and background in the default colours, an empty
+    // text in the label font of that size, centred.
+    void initForCodeWithFontSize(double pointSize);
+    // Font and colour from the attributes, for measuring and drawing.
+    static QFont fontFromAttributes(const QVariantMap &attributes);
+
+    std::optional<QString> _text;
+    std::optional<QVariantMap> _attributes;
+    qint64 _alignment = AlignCenter;
+    QPointF _drawPoint{0, 0};
+    bool _editing = false;
+};

@@ -1,0 +1,67 @@
+// The drawing side of QVTextfield: background box and one line of text at the draw point, turned
+// with the field, upright in either orientation of the world.
+#include "text/QVTextfield.h"
+
+#include "foundation/ZQAppKitGraphicUtilities.h"
+#include "shapes/QVDragState.h"
+
+#include <QPainter>
+
+void QVTextfield::draw(QPainter &painter)
+{
+    if (_isCreating) {
+        QVShape::draw(painter);
+        return;
+    }
+    if (_drawFill && _fillColor && _path) {
+        zqSetFillColorLighter(painter, *_fillColor, 1.0);
+        _path->fill(painter);
+    }
+    if (_text && _attributes && _drawStroke && !_editing && _strokeColor) {
+        zqSetStrokeColorLighter(painter, *_strokeColor, 1.0);
+        drawText(painter, *_attributes);
+    }
+}
+
+void QVTextfield::drawLighter(QPainter &painter, float lightness)
+{
+    if (_isCreating) {
+        QVShape::draw(painter);
+        return;
+    }
+    if (_drawFill && _fillColor && _path) {
+        zqSetFillColorLighter(painter, *_fillColor, lightness);
+        _path->fill(painter);
+    }
+    if (_text && _drawStroke && !_editing && _strokeColor) {
+        // The painter carries the lighter colour; the stored attributes stay as they are.
+        zqSetStrokeColorLighter(painter, *_strokeColor, lightness);
+        drawText(painter, _attributes.value_or(QVariantMap()));
+    }
+}
+
+void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
+{
+    if (!_text)
+        return;
+    const QRectF tb = textBounds();
+    painter.save();
+    painter.setFont(fontFromAttributes(attributes));
+    painter.translate(_drawPoint);
+    if (_rotation != 0)
+        painter.rotate(isFlipped() ? _rotation : 360 - _rotation);
+    // Text is laid out downward; on a y-up canvas the box runs upward from the draw point.
+    QRectF where(0, 0, tb.width(), tb.height());
+    if (painter.worldTransform().determinant() < 0) {
+        painter.scale(1, -1);
+        where.moveTop(-tb.height());
+    }
+    painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *_text);
+    painter.restore();
+}
+
+void QVTextfield::mouseUp(const QPointF &point)
+{
+    QVShape::mouseUp(point);
+    QVDragState::setDragState(0);
+}

@@ -1,0 +1,102 @@
+// Observers and stand-ins for document tests: a notification counter, a status log, a section
+// controller and a window side that records what the document asks.
+#pragma once
+
+#include "document/QVDocumentWindowSide.h"
+#include "foundation/ZQStatusReporter.h"
+#include "platform/NotificationCenter.h"
+#include "sections/QVSectionController.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// Every posting of one notification name while alive, with its object.
+class NotificationRecorder
+{
+public:
+    explicit NotificationRecorder(const QString &name)
+    {
+        token = NotificationCenter::defaultCenter().addObserverForName(
+            name, nullptr, [this](const Notification &n) { objects.append(n.object); });
+    }
+    ~NotificationRecorder() { NotificationCenter::defaultCenter().removeObserver(token); }
+    qsizetype count() const { return objects.size(); }
+    qsizetype countFor(const void *object) const { return objects.count(object); }
+
+    QList<const void *> objects;
+
+private:
+    ObserverToken token;
+};
+
+class StatusMessages
+{
+public:
+    StatusMessages()
+    {
+        id = ZQStatusReporter::addStatusObserver(
+            [this](const QString &m, quint64 level) { messages.emplace_back(m, level); });
+    }
+    ~StatusMessages() { ZQStatusReporter::removeStatusObserver(id); }
+    bool has(const QString &message, quint64 level) const
+    {
+        for (const auto &m : messages)
+            if (m.first == message && m.second == level)
+                return true;
+        return false;
+    }
+    std::vector<std::pair<QString, quint64>> messages;
+
+private:
+    int id = 0;
+};
+
+class FakeSectionController : public QVSectionController
+{
+public:
+    QVSectionLayer *layer = nullptr;
+    int reloads = 0;
+    int redraws = 0;
+    int frameUpdates = 0;
+
+    QVShapeView *sectionView() const override { return nullptr; }
+    QVSectionLayer *sectionLayer() const override { return layer; }
+    void setSectionLayer(QVSectionLayer *l) override { layer = l; }
+    void reloadSection() override { ++reloads; }
+    void setSectionNeedsDisplay() override { ++redraws; }
+    void updateWindowFrameAndScroll() override { ++frameUpdates; }
+};
+
+class FakeWindowSide : public QVDocumentWindowSide
+{
+public:
+    QRectF frame{10, 20, 1000, 700};
+    QRectF visible{5, 6, 300, 200};
+    QList<Tab> tabList{Tab{}};
+    int selected = 0;
+    QList<int> selections;
+    std::optional<QByteArray> preview;
+    int refreshes = 0;
+    int infoChanges = 0;
+    int restores = 0;
+
+    QRectF windowFrame() const override { return frame; }
+    QVShapeView *mainView() const override { return nullptr; }
+    QRectF mainViewBounds() const override { return QRectF(0, 0, 500, 400); }
+    QRectF documentVisibleRect() const override { return visible; }
+    QList<Tab> tabs() const override { return tabList; }
+    int selectedTabIndex() const override { return selected; }
+    void selectTabAtIndex(int index) override
+    {
+        selected = index;
+        selections.append(index);
+    }
+    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return preview; }
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return preview; }
+    void refreshAllViews() override { ++refreshes; }
+    void inspectorDocumentInfoChanged() override { ++infoChanges; }
+    void restoreFromUpdatedRead() override { ++restores; }
+};

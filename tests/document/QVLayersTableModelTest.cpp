@@ -1,0 +1,283 @@
+// The layers table shows one row per layer in the preference's order, edits layers through
+// their undoable setters, and moves exactly one layer per drop with a single undo step.
+
+#include "LayerFakes.h"
+
+#include "document/QVLayersTableModel.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QStringList names(const QVLayerManager &manager)
+{
+    QStringList list;
+    for (const QVLayerRef &layer : manager.layers())
+        list.append(layer->name());
+    return list;
+}
+
+void setNaturalOrder(bool natural)
+{
+    UserDefaults::standard().setBool(natural, QStringLiteral("natural_layer_order"));
+}
+
+// Counts "makeKeyFront" postings while alive.
+struct KeyFrontCounter {
+    int count = 0;
+    ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("makeKeyFront"), nullptr, [this](const Notification &) { ++count; });
+    ~KeyFrontCounter() { NotificationCenter::defaultCenter().removeObserver(token); }
+};
+
+class QVLayersTableModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UserDefaults::useInMemoryStoreForTesting(); }
+    void TearDown() override { UserDefaults::useInMemoryStoreForTesting(); }
+};
+} // namespace
+
+TEST_F(QVLayersTableModelTest, RowOrderFollowsThePreference)
+{
+    for (bool natural : {false, true}) {
+        setNaturalOrder(natural);
+        LayerFixture f({"A", "B", "C"});
+        QVLayersTableModel model(f.manager);
+        ASSERT_EQ(model.rowCount(), 3);
+        const QStringList expected = natural ? QStringList{"C", "B", "A"} : QStringList{"A", "B", "C"};
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(model.layerAtRow(row)->name(), expected.at(row)) << natural;
+            EXPECT_EQ(model.data(model.index(row, 0)).toString(), expected.at(row)) << natural;
+        }
+        EXPECT_EQ(model.layerAtRow(3), nullptr);
+        EXPECT_EQ(model.layerAtRow(-1), nullptr);
+
+        model.removeLayerAtRow(0);
+        EXPECT_EQ(model.rowCount(), 2) << natural;
+        EXPECT_EQ(names(*f.manager), natural ? QStringList({"A", "B"}) : QStringList({"B", "C"}));
+    }
+}
+
+TEST_F(QVLayersTableModelTest, HeaderClickReversesTheOrderAndFlipsThePreference)
+{
+    setNaturalOrder(false);
+    LayerFixture f({"A", "B", "C"});
+    QVLayersTableModel model(f.manager);
+    model.didClickTableColumn(QStringLiteral("show"));
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("natural_layer_order")));
+    EXPECT_EQ(model.layerAtRow(0)->name(), "C");
+    model.didClickTableColumn(QStringLiteral("name"));
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("natural_layer_order")));
+    EXPECT_EQ(model.layerAtRow(0)->name(), "A");
+}
+
+TEST_F(QVLayersTableModelTest, CellValuesByColumn)
+{
+    LayerFixture f({"A", "B"});
+    f.layer(0).setSelectable(true);
+    f.layer(1).setDim(true);
+    f.manager->setIndexOfCurrentLayer(0);
+    QVLayersTableModel model(f.manager);
+    EXPECT_EQ(model.objectValue("name", 0), QVariant("A"));
+    EXPECT_EQ(model.objectValue("show", 0), QVariant("On"));
+    EXPECT_EQ(model.objectValue("show", 1), QVariant("Dim"));
+    EXPECT_EQ(model.objectValue("selectable", 0), QVariant(true));
+    EXPECT_EQ(model.objectValue("selectable", 1), QVariant(false));
+    EXPECT_EQ(model.objectValue("current", 0), QVariant(true));
+    EXPECT_EQ(model.objectValue("current", 1), QVariant(false));
+    EXPECT_FALSE(model.objectValue("other", 0).isValid());
+    EXPECT_FALSE(model.objectValue("name", 2).isValid());
+
+    // Flags are check boxes in the table.
+    const int selectable = QVLayersTableModel::columnForIdentifier("selectable");
+    EXPECT_EQ(model.data(model.index(0, selectable), Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_FALSE(model.data(model.index(0, selectable), Qt::DisplayRole).isValid());
+    EXPECT_TRUE(model.flags(model.index(0, selectable)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_TRUE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(QVLayersTableModelTest, RenamingSuppressesExactlyOneSelectionChange)
+{
+    LayerFixture f({"A", "B"});
+    QVLayersTableModel model(f.manager);
+    KeyFrontCounter keyFront;
+
+    model.setObjectValue("A", "name", 0);
+    EXPECT_TRUE(f.document.undo.canUndo()) << "the same name is set again, undoably";
+    EXPECT_TRUE(model.shouldSelectRow(1));
+
+    model.setObjectValue("Truss", "name", 0);
+    EXPECT_EQ(f.layer(0).name(), "Truss");
+    EXPECT_FALSE(model.shouldSelectRow(1));
+    EXPECT_TRUE(model.shouldSelectRow(1));
+    EXPECT_EQ(keyFront.count, 2);
+
+    ASSERT_TRUE(f.document.undo.undo());
+    EXPECT_EQ(f.layer(0).name(), "A");
+}
+
+TEST_F(QVLayersTableModelTest, HidingTheCurrentLayerMovesTheCurrentRoleBelow)
+{
+    LayerFixture f({"A", "B", "C"});
+    f.manager->setIndexOfCurrentLayer(2);
+    QVLayersTableModel model(f.manager);
+    const int resets = f.document.selectionResets;
+
+    model.setObjectValue("Off", "show", 2);
+    EXPECT_FALSE(f.layer(2).show());
+    EXPECT_EQ(f.manager->indexOfCurrentLayer(), 1);
+    EXPECT_GT(f.document.selectionResets, resets);
+
+    model.setObjectValue("Dim", "show", 0);
+    EXPECT_TRUE(f.layer(0).show());
+    EXPECT_TRUE(f.layer(0).dim());
+    EXPECT_EQ(f.manager->indexOfCurrentLayer(), 1) << "hiding another layer leaves the current one";
+}
+
+TEST_F(QVLayersTableModelTest, CurrentCellMakesItsLayerCurrentAndShown)
+{
+    LayerFixture f({"A", "B"});
+    f.manager->setIndexOfCurrentLayer(1);
+    f.layer(0).setShow(false);
+    QVLayersTableModel model(f.manager);
+    KeyFrontCounter keyFront;
+    const int resets = f.document.selectionResets;
+
+    // The value is not looked at: any edit makes the layer current.
+    model.setData(model.index(0, QVLayersTableModel::columnForIdentifier("current")), Qt::Unchecked,
+                  Qt::CheckStateRole);
+    EXPECT_EQ(f.manager->indexOfCurrentLayer(), 0);
+    EXPECT_TRUE(f.layer(0).show());
+    EXPECT_EQ(f.document.selectionResets, resets + 1);
+    EXPECT_EQ(keyFront.count, 1);
+
+    LayerChangeCounter changes;
+    model.setObjectValue(false, "current", 0);
+    EXPECT_EQ(f.manager->indexOfCurrentLayer(), 0);
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(f.document.selectionResets, resets + 1);
+    EXPECT_EQ(keyFront.count, 2);
+}
+
+TEST_F(QVLayersTableModelTest, SelectableCellIsUndoable)
+{
+    LayerFixture f({"A"});
+    QVLayersTableModel model(f.manager);
+    ASSERT_TRUE(model.setData(model.index(0, QVLayersTableModel::columnForIdentifier("selectable")),
+                              Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(f.layer(0).selectable());
+    ASSERT_TRUE(f.document.undo.undo());
+    EXPECT_FALSE(f.layer(0).selectable());
+}
+
+TEST_F(QVLayersTableModelTest, EditsOutsideTheRowsDoNothing)
+{
+    LayerFixture f({"A"});
+    QVLayersTableModel model(f.manager);
+    KeyFrontCounter keyFront;
+    model.setObjectValue("X", "name", 1);
+    model.setObjectValue("X", "name", -1);
+    EXPECT_FALSE(model.setData(model.index(1, 0), "X"));
+    EXPECT_EQ(f.layer(0).name(), "A");
+    EXPECT_EQ(keyFront.count, 0);
+    EXPECT_FALSE(f.document.undo.canUndo());
+}
+
+TEST_F(QVLayersTableModelTest, DropMovesOneLayerByTheRowRules)
+{
+    struct Case {
+        bool natural;
+        qint64 dragged, row;
+        bool onRow;
+        QStringList expected;
+    } cases[] = {
+        {false, 0, 2, true, {"B", "C", "A"}},  {false, 2, 0, true, {"A", "C", "B"}},
+        {false, 2, 0, false, {"C", "A", "B"}}, {false, 0, 3, false, {"B", "C", "A"}},
+        {true, 0, 2, true, {"C", "A", "B"}},   {true, 2, 0, false, {"B", "C", "A"}},
+        {true, 0, 3, false, {"C", "A", "B"}},
+    };
+    for (const Case &c : cases) {
+        setNaturalOrder(c.natural);
+        LayerFixture f({"A", "B", "C"});
+        QVLayersTableModel model(f.manager);
+        const QString moved = model.layerAtRow(c.dragged)->name();
+        std::unique_ptr<QMimeData> data(model.writeRows({c.dragged}));
+        ASSERT_TRUE(model.validateDrop(data.get()));
+        ASSERT_TRUE(model.acceptDrop(data.get(), c.row, c.onRow));
+        EXPECT_EQ(names(*f.manager), c.expected)
+            << c.natural << " row " << c.dragged << (c.onRow ? " onto " : " above ") << c.row;
+        EXPECT_EQ(f.manager->currentLayer()->name(), moved) << "the moved layer becomes current";
+        ASSERT_TRUE(f.document.undo.undo());
+        EXPECT_EQ(names(*f.manager), QStringList({"A", "B", "C"})) << "one undo puts the layer back";
+    }
+}
+
+TEST_F(QVLayersTableModelTest, OnlyTheLowestDraggedRowMoves)
+{
+    setNaturalOrder(false);
+    LayerFixture f({"A", "B", "C", "D"});
+    QVLayersTableModel model(f.manager);
+    std::unique_ptr<QMimeData> data(model.writeRows({2, 1}));
+    ASSERT_TRUE(model.acceptDrop(data.get(), 4, false));
+    EXPECT_EQ(names(*f.manager), QStringList({"A", "C", "D", "B"}));
+    EXPECT_EQ(f.manager->currentLayer()->name(), "B");
+}
+
+TEST_F(QVLayersTableModelTest, ForeignOrDamagedDropsAreRefused)
+{
+    LayerFixture f({"A", "B"});
+    QVLayersTableModel model(f.manager);
+    QVLayersTableModel other(f.manager);
+    std::unique_ptr<QMimeData> foreign(other.writeRows({0}));
+    EXPECT_FALSE(model.validateDrop(foreign.get()));
+    EXPECT_FALSE(model.dropMimeData(foreign.get(), Qt::MoveAction, 1, 0, {}));
+
+    QMimeData damaged;
+    for (const QByteArray &bytes : {QByteArray("not an archive"), QByteArray(),
+                                    KeyedArchiver::archivedData(QVariant("text")).value_or(QByteArray()),
+                                    KeyedArchiver::archivedData(QVariantList{7}).value_or(QByteArray())}) {
+        damaged.setData(QVLayersTableModel::dragType(), bytes);
+        EXPECT_FALSE(model.acceptDrop(&damaged, 1, true));
+    }
+    QMimeData empty;
+    EXPECT_FALSE(model.acceptDrop(&empty, 1, true));
+    EXPECT_EQ(names(*f.manager), QStringList({"A", "B"}));
+
+    LayerFixture single({"only"});
+    QVLayersTableModel lone(single.manager);
+    std::unique_ptr<QMimeData> data(lone.writeRows({0}));
+    EXPECT_FALSE(lone.acceptDrop(data.get(), 0, true));
+    EXPECT_FALSE(f.document.undo.canUndo());
+    EXPECT_FALSE(single.document.undo.canUndo());
+}
+
+TEST_F(QVLayersTableModelTest, QtDropPositionsMapToTheRowRules)
+{
+    setNaturalOrder(false);
+    LayerFixture f({"A", "B", "C"});
+    QVLayersTableModel model(f.manager);
+    std::unique_ptr<QMimeData> onto(model.mimeData({model.index(0, 1)}));
+    ASSERT_TRUE(model.canDropMimeData(onto.get(), Qt::MoveAction, -1, -1, model.index(2, 0)));
+    ASSERT_TRUE(model.dropMimeData(onto.get(), Qt::MoveAction, -1, -1, model.index(2, 0)));
+    EXPECT_EQ(names(*f.manager), QStringList({"B", "C", "A"}));
+
+    std::unique_ptr<QMimeData> end(model.mimeData({model.index(0, 0)}));
+    ASSERT_TRUE(model.dropMimeData(end.get(), Qt::MoveAction, -1, -1, {}));
+    EXPECT_EQ(names(*f.manager), QStringList({"C", "A", "B"}));
+}
+
+TEST_F(QVLayersTableModelTest, TableFollowsLayerChanges)
+{
+    LayerFixture f({"A"});
+    QVLayersTableModel model(f.manager);
+    f.manager->addNewLayer();
+    EXPECT_EQ(model.rowCount(), 2);
+    ASSERT_TRUE(f.document.undo.undo());
+    EXPECT_EQ(model.rowCount(), 1);
+    model.setLayerManager(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.layerAtRow(0), nullptr);
+}

@@ -1,0 +1,120 @@
+// The show cell flips a layer between On and Off on an Option-click (a plain click with the
+// preference on) and otherwise leaves the click to open its list.
+
+#include "../LayerFakes.h"
+
+#include "document/QVLayersTableModel.h"
+#include "document/ui/QVLayerPopUpButton.h"
+#include "document/ui/QVLayersComboBox.h"
+#include "document/ui/QVLayersTableView.h"
+#include "platform/UserDefaults.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const QString kToggle = QStringLiteral("QVPREF_TOGGLE_LAYER_HIDE_SHOW");
+
+bool click(QVLayersComboBox &cell, QAbstractItemModel &model, const QModelIndex &index,
+           Qt::KeyboardModifiers modifiers, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), button, button, modifiers);
+    return cell.editorEvent(&press, &model, QStyleOptionViewItem(), index);
+}
+} // namespace
+
+TEST(QVLayersComboBoxTest, ToggleOnOff)
+{
+    EXPECT_EQ(QVLayersComboBox::toggleOnOff("Off"), "On");
+    EXPECT_EQ(QVLayersComboBox::toggleOnOff("On"), "Off");
+    EXPECT_EQ(QVLayersComboBox::toggleOnOff("Dim"), "Off");
+}
+
+TEST(QVLayersComboBoxTest, PreferenceSwapsPlainAndOptionClicks)
+{
+    UserDefaults::standard().setBool(false, kToggle);
+    EXPECT_TRUE(QVLayersComboBox::alternativeBehaviorForFlags(Qt::AltModifier));
+    EXPECT_FALSE(QVLayersComboBox::alternativeBehaviorForFlags(Qt::NoModifier));
+    EXPECT_FALSE(QVLayersComboBox::alternativeBehaviorForFlags(Qt::ShiftModifier));
+    UserDefaults::standard().setBool(true, kToggle);
+    EXPECT_FALSE(QVLayersComboBox::alternativeBehaviorForFlags(Qt::AltModifier));
+    EXPECT_TRUE(QVLayersComboBox::alternativeBehaviorForFlags(Qt::NoModifier));
+    UserDefaults::standard().removeObjectForKey(kToggle);
+}
+
+TEST(QVLayersComboBoxTest, OptionClickFlipsTheLayerAndPlainClickDoesNot)
+{
+    LayerFixture f({"A"});
+    f.layer(0).setDim(true);
+    QVLayersTableModel model(f.manager);
+    QVLayersComboBox cell;
+    const QModelIndex show = model.index(0, QVLayersTableModel::columnForIdentifier("show"));
+
+    EXPECT_FALSE(click(cell, model, show, Qt::NoModifier));
+    EXPECT_FALSE(click(cell, model, show, Qt::AltModifier, Qt::RightButton));
+    EXPECT_TRUE(f.layer(0).dim());
+
+    EXPECT_TRUE(click(cell, model, show, Qt::AltModifier));
+    EXPECT_FALSE(f.layer(0).show()) << "Dim becomes Off";
+    EXPECT_TRUE(click(cell, model, show, Qt::AltModifier));
+    EXPECT_TRUE(f.layer(0).show());
+    EXPECT_FALSE(f.layer(0).dim());
+
+    UserDefaults::standard().setBool(true, kToggle);
+    EXPECT_TRUE(click(cell, model, show, Qt::NoModifier));
+    EXPECT_FALSE(f.layer(0).show());
+    UserDefaults::standard().removeObjectForKey(kToggle);
+}
+
+TEST(QVLayersComboBoxTest, ListChoiceSetsTheShowState)
+{
+    LayerFixture f({"A"});
+    QVLayersTableModel model(f.manager);
+    QVLayersComboBox cell;
+    const QModelIndex show = model.index(0, QVLayersTableModel::columnForIdentifier("show"));
+    std::unique_ptr<QWidget> editor(cell.createEditor(nullptr, QStyleOptionViewItem(), show));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->count(), 3);
+    cell.setEditorData(combo, show);
+    EXPECT_EQ(combo->currentText(), "On");
+    combo->setCurrentText("Dim");
+    cell.setModelData(combo, &model, show);
+    EXPECT_TRUE(f.layer(0).dim());
+}
+
+TEST(QVLayersTableViewTest, HeaderClickReversesRowsAndUpdatesTheIndicator)
+{
+    UserDefaults::standard().setBool(false, QStringLiteral("natural_layer_order"));
+    LayerFixture f({"A", "B"});
+    QVLayersTableView view;
+    view.setLayerManager(f.manager);
+    EXPECT_EQ(view.model()->index(0, 0).data().toString(), "A");
+    Q_EMIT view.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(view.model()->index(0, 0).data().toString(), "B");
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("natural_layer_order"));
+}
+
+TEST(QVLayerPopUpButtonTest, FollowsLayerChangesAndChoosesLayers)
+{
+    LayerFixture f({"A", "B"});
+    QVLayerPopUpButton button;
+    button.setLayerManager(f.manager);
+    EXPECT_EQ(button.count(), 2);
+    EXPECT_EQ(button.currentText(), "B");
+    f.layer(0).setShow(false);
+    button.selectLayer(0);
+    EXPECT_EQ(f.manager->indexOfCurrentLayer(), 0);
+    EXPECT_TRUE(f.layer(0).show());
+    EXPECT_EQ(button.currentText(), "A");
+    f.manager->addNewLayer();
+    EXPECT_EQ(button.count(), 3);
+    f.manager->setIndexOfCurrentLayer(-1);
+    EXPECT_EQ(button.currentText(), "No Current Layer");
+}

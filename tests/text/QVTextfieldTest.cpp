@@ -1,0 +1,188 @@
+// Guards the text field's layout rules (the box grows to the text keeping the edge or centre the
+// alignment names and never shrinks on its own; the draw point follows box, alignment and
+// rotation), its stored forms (XML byte for byte with the defaults of missing children, the
+// archive) and that drawing dimmed leaves its colours alone.
+#include "shapes/ShapeFakes.h"
+
+#include "foundation/ZQGraphicUtilities.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "shapes/QVShapeFactory.h"
+#include "text/QVTextfield.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class QVTextfieldTest : public ::testing::Test
+{
+protected:
+    FakeLayer layer;
+
+    void SetUp() override { QVShapeFactory::registerShapeClasses(); }
+
+    std::shared_ptr<QVTextfield> field(const QString &text, qint64 alignment = QVTextfield::AlignCenter)
+    {
+        auto made = std::make_shared<QVTextfield>();
+        made->initForAlgorithm();
+        made->setAlignment(alignment);
+        made->setText(std::nullopt); // no growth before the text below
+        layer.addObject(made);
+        made->setLocation(QPointF(100, 100));
+        made->setSize(QSizeF(10, 40));
+        made->setText(text);
+        return made;
+    }
+    static double textWidth(const QVTextfield &f)
+    {
+        return QFontMetricsF(*f.font()).horizontalAdvance(*f.text());
+    }
+};
+
+} // namespace
+
+TEST_F(QVTextfieldTest, BoxGrowsKeepingTheAlignedEdgeAndNeverShrinks)
+{
+    struct Case {
+        qint64 alignment;
+        double fixedFraction; // 0 left edge, 0.5 centre, 1 right edge
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0.5}, Case{3, 0}}) {
+        auto f = field(QStringLiteral("A rather wide label"), c.alignment);
+        const double tw = textWidth(*f);
+        EXPECT_DOUBLE_EQ(f->size().width(), tw) << c.alignment;
+        EXPECT_DOUBLE_EQ(f->location().x() + c.fixedFraction * tw, 100 + c.fixedFraction * 10) << c.alignment;
+        EXPECT_EQ(f->size().height(), 40);
+        // The text sits mid-height in the box.
+        EXPECT_DOUBLE_EQ(f->drawPoint().y() + QFontMetricsF(*f->font()).height() / 2, 120);
+        f->setText(QStringLiteral("A"));
+        EXPECT_DOUBLE_EQ(f->size().width(), tw) << c.alignment;
+    }
+}
+
+TEST_F(QVTextfieldTest, JustifiedTextSitsAgainstTheRightEdgeAndCentres)
+{
+    auto f = field(QStringLiteral("ab"), QVTextfield::AlignJustified);
+    f->setSize(QSizeF(200, 40));
+    EXPECT_DOUBLE_EQ(f->drawPoint().x(), 100 + 200 - textWidth(*f));
+    f->centerOnPoint(QPointF(0, 0));
+    EXPECT_EQ(f->referencePoint(), QPointF(0, 0));
+    EXPECT_EQ(centerOfRect(f->bounds()), QPointF(0, 0));
+
+    // Size to fit: exactly the text, the text staying where it was.
+    const QPointF drawn = f->drawPoint();
+    f->sizeToFit();
+    EXPECT_DOUBLE_EQ(f->size().width(), textWidth(*f));
+    EXPECT_NEAR(f->drawPoint().x(), drawn.x(), 1e-9);
+    EXPECT_NEAR(f->drawPoint().y(), drawn.y(), 1e-9);
+}
+
+TEST_F(QVTextfieldTest, EmptyAndMissingText)
+{
+    auto empty = field(QString());
+    EXPECT_EQ(empty->textBounds().width(), 8);
+    EXPECT_GE(empty->textBounds().height(), 8);
+    EXPECT_FALSE(empty->isNotEmptyObject());
+    auto none = std::make_shared<QVTextfield>();
+    none->init();
+    EXPECT_FALSE(none->text());
+    EXPECT_EQ(none->textBounds(), QRectF(0, 0, 0, 0));
+    EXPECT_EQ(none->findDrawPoint(), QPointF(0, 0));
+    EXPECT_FALSE(none->addToPath(*std::make_unique<BezierPath>()));
+}
+
+TEST_F(QVTextfieldTest, TurnedFieldTurnsItsDrawPointClockwise)
+{
+    auto f = field(QStringLiteral("Turned"));
+    const QPointF centre = centerOfRect(f->bounds());
+    const QPointF upright = f->drawPoint();
+    f->setRotation(90);
+    const QPointF expected = rotatePointAboutPointByDegrees(upright, centre, 90);
+    EXPECT_NEAR(f->drawPoint().x(), expected.x(), 1e-2);
+    EXPECT_NEAR(f->drawPoint().y(), expected.y(), 1e-2);
+    // Clockwise on a y-up canvas: a point left of and below the centre goes above it.
+    EXPECT_GT(f->drawPoint().y(), centre.y());
+}
+
+TEST_F(QVTextfieldTest, XMLRoundTripAndDefaultsOfMissingChildren)
+{
+    auto f = field(QStringLiteral("Stage left"), QVTextfield::AlignRight);
+    f->setFont(QVTextfield::labelFontOfSize(14));
+    const ZQXMLObjectPtr xml = f->xmlObject();
+    const QStringList children = childTexts(*xml);
+    const QStringList tail = children.mid(children.size() - 6);
+    EXPECT_TRUE(tail[0].startsWith(QStringLiteral("drawptx=")));
+    EXPECT_TRUE(tail[1].startsWith(QStringLiteral("drawpty=")));
+    EXPECT_EQ(tail.mid(2), QStringList({"align=1", "text=Stage left", "font_name=" + f->font()->family(),
+                                        "font_size=14.000000"}));
+
+    const ZQXMLObjectPtr parsed = ZQXMLObject::rootWithString(xml->xmlString());
+    ASSERT_TRUE(parsed);
+    auto read = std::dynamic_pointer_cast<QVTextfield>(QVShape::shapeWithXMLObject(*parsed, &layer));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(), f->text());
+    EXPECT_EQ(read->alignment(), 1);
+    EXPECT_EQ(read->font()->pointSizeF(), 14);
+    EXPECT_EQ(read->drawPoint(), f->drawPoint());
+    EXPECT_EQ(read->xmlObject()->xmlString(), xml->xmlString());
+
+    // Without <align>, <text>, a known font and the draw point: centred, no text, the label
+    // font of 9 points (or of the stored size), a box made around the stored draw point.
+    for (const char *tag : {"align", "text", "drawptx"})
+        parsed->removeChild(parsed->oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag))));
+    parsed->oneForQuery(QStringLiteral("<shape><font_name>"))->setData(QStringLiteral("No Such Font Family"));
+    auto sparse = std::dynamic_pointer_cast<QVTextfield>(QVShape::shapeWithXMLObject(*parsed, &layer));
+    ASSERT_TRUE(sparse);
+    EXPECT_EQ(sparse->alignment(), 2);
+    EXPECT_FALSE(sparse->text());
+    EXPECT_EQ(sparse->font()->pointSizeF(), 14);
+    EXPECT_EQ(sparse->font()->family(), QVTextfield::labelFontOfSize(14).family());
+    parsed->removeChild(parsed->oneForQuery(QStringLiteral("<shape><font_size>")));
+    auto unsized = std::dynamic_pointer_cast<QVTextfield>(QVShape::shapeWithXMLObject(*parsed, &layer));
+    ASSERT_TRUE(unsized);
+    EXPECT_EQ(unsized->font()->pointSizeF(), 9);
+}
+
+TEST_F(QVTextfieldTest, ArchiveRoundTrip)
+{
+    auto f = field(QStringLiteral("Archived"), QVTextfield::AlignLeft);
+    f->setStrokeColor(Color::colorWithCalibratedRed(0, 0.5, 0, 1));
+    const auto data = KeyedArchiver::archivedData(ArchivableRef(f));
+    ASSERT_TRUE(data);
+    auto read = std::dynamic_pointer_cast<QVTextfield>(
+        KeyedUnarchiver::unarchivedObjectOfClass<QVShape>(*data, QVShapeFactory::archiveAllowList()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(), f->text());
+    EXPECT_EQ(read->alignment(), 0);
+    EXPECT_EQ(read->font(), f->font());
+    EXPECT_EQ(read->drawPoint(), f->drawPoint());
+    EXPECT_EQ(read->strokeColor(), f->strokeColor());
+    EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(read)), data);
+}
+
+TEST_F(QVTextfieldTest, DrawingLighterLeavesTheColours)
+{
+    auto f = field(QStringLiteral("MMMM"));
+    f->setDrawFill(false);
+    layer.view0.flipped = false;
+    const auto attributes = f->attributes();
+    const auto colour = f->strokeColor();
+    QImage image(300, 300, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    f->drawLighter(painter, 0.5f);
+    f->draw(painter);
+    painter.end();
+    EXPECT_EQ(f->attributes(), attributes);
+    EXPECT_EQ(f->strokeColor(), colour);
+    bool inked = false;
+    for (int x = 0; x < 300 && !inked; ++x)
+        for (int y = 0; y < 300 && !inked; ++y)
+            inked = image.pixelColor(x, y).red() < 100;
+    EXPECT_TRUE(inked);
+}
