@@ -88,11 +88,11 @@ void QVPropertyListLibrary::addToPropertiesListItemsFromXMLObject(const ZQXMLObj
         m_items->addItemsFromPropertiesListItems(*items);
 }
 
-std::shared_ptr<ZQXMLObject> QVPropertyListLibrary::xmlobject() const
+ZQXMLObjectPtr QVPropertyListLibrary::xmlobject() const
 {
     if (m_items->numberOfProperties() == 0)
         return nullptr;
-    std::shared_ptr<ZQXMLObject> properties = ZQXMLObject::objectWithIdent(QStringLiteral("properties"));
+    ZQXMLObjectPtr properties = ZQXMLObject::objectWithIdent(QStringLiteral("properties"));
     properties->setData(propertyListString());
     return properties;
 }

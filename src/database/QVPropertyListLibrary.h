@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ZQXMLObjectFwd.h"
 #include "platform/Archivable.h"
 
 #include <QSet>
@@ -50,7 +51,7 @@ public:
     void addToPropertiesListItemsFromXMLObject(const ZQXMLObject &properties);
 
     // A new <properties> element holding the text form, or nullptr for an empty list.
-    std::shared_ptr<ZQXMLObject> xmlobject() const;
+    ZQXMLObjectPtr xmlobject() const;
     // Writes the text form as UTF-8, atomically. An empty list writes nothing and succeeds.
     // On failure answers false with the reason in *error.
     bool exportToFileNamed(const QString &path, QString *error = nullptr) const;

@@ -2,10 +2,10 @@
 // and the depth order of section drawing. The objects draw and hit-test themselves.
 
 #include "document/QVLayer.h"
+#include "shapes/QVSectionDepth.h"
 
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
-#include "shapes/QVFaceShape.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 
@@ -14,26 +14,12 @@
 
 std::optional<double> QVLayer::depthForSectionLayer(const QVShape &object, QVShapeSectionLayer *sectionLayer)
 {
-    double depth = 0;
-    if (const auto *role = dynamic_cast<const QVSectionDepthRole *>(&object))
-        depth = role->z2DForSectionLayer(sectionLayer);
-    else if (const auto *face = dynamic_cast<const QVFaceShape *>(&object))
-        depth = face->z2DForSectionLayer(sectionLayer);
-    else
-        return std::nullopt;
-    // A depth that is not a number orders nowhere; it counts as none.
-    if (std::isnan(depth))
-        return std::nullopt;
-    return depth;
+    return sectionDepthOf(object, sectionLayer);
 }
 
 bool QVLayer::depthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer)
 {
-    const std::optional<double> da = depthForSectionLayer(*a, sectionLayer);
-    const std::optional<double> db = depthForSectionLayer(*b, sectionLayer);
-    if (!da || !db)
-        return da.has_value() && !db.has_value();
-    return *da < *db;
+    return sectionDepthLess(a, b, sectionLayer);
 }
 
 bool QVLayer::drawsSectionForward(const QVShapeSectionLayer &sectionLayer)

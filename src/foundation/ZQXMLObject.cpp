@@ -2,6 +2,7 @@
 
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
+#include "foundation/ZQXMLNodeArena.h"
 #include "foundation/ZQXMLParser.h"
 #include "platform/RTFReader.h"
 #include "platform/RTFWriter.h"
@@ -93,44 +94,107 @@ ZQXMLObject::BasicErrorAlertHandler &alertHandler()
 
 } // namespace
 
-ZQXMLObject::ZQXMLObject(const ZQXMLObjectPtr &parent, const QString &ident)
-    : m_parent(parent), m_ident(ident)
+ZQXMLObjectPtr ZQXMLObject::make(const QString &ident)
 {
+    return ZQXMLObjectPtr::adopt(new ZQXMLObject(ident));
 }
 
-ZQXMLObject::~ZQXMLObject()
+// Frees node memory, handing arena nodes back to their arena in batches: a tree released at
+// once gives back thousands of nodes of one arena.
+class ZQXMLObject::Freed
 {
-    // Release the subtree without recursion so that a deep tree cannot overflow the stack:
-    // the outermost release drains one list per thread, into which every node released
-    // meanwhile hands its children.
-    if (m_children.empty())
-        return;
-    thread_local ZQXMLObjectList *draining = nullptr;
-    if (draining) {
-        for (auto &child : m_children)
-            draining->push_back(std::move(child));
-        return;
+public:
+    Freed() = default;
+    Freed(const Freed &) = delete;
+    Freed &operator=(const Freed &) = delete;
+    ~Freed() { flush(); }
+
+    void dropLink(ZQXMLObject *node) noexcept
+    {
+        if (node->m_links.decrement() == 0)
+            deallocate(node);
     }
-    thread_local ZQXMLObjectList pending;
-    draining = &pending;
-    for (auto &child : m_children)
-        pending.push_back(std::move(child));
-    while (!pending.empty()) {
-        ZQXMLObjectPtr node = std::move(pending.back());
+
+    // Lets go of a disposed node's own strings; what is left needs no destructor.
+    static void releaseContents(ZQXMLObject *node) noexcept
+    {
+        if (!node->m_identBorrowed)
+            node->m_ident = QString();
+        if (!node->m_textBorrowed)
+            node->m_text = QString();
+    }
+
+private:
+    void deallocate(ZQXMLObject *node) noexcept
+    {
+        ZQXMLNodeArena *arena = node->m_arena;
+        if (!arena) {
+            delete node;
+            return;
+        }
+        // The arena takes back the memory whole: a disposed node holds no allocation (its
+        // children list is empty, its strings released or the arena's own).
+        if (arena != m_arena) {
+            flush();
+            m_arena = arena;
+        }
+        ++m_count;
+    }
+    void flush() noexcept
+    {
+        if (m_count)
+            m_arena->release(m_count);
+        m_count = 0;
+    }
+
+    ZQXMLNodeArena *m_arena = nullptr;
+    quint64 m_count = 0;
+};
+
+void ZQXMLObject::linkParent(ZQXMLObject *parent) noexcept
+{
+    if (parent == m_parent)
+        return;
+    if (parent)
+        parent->m_links.increment();
+    if (ZQXMLObject *old = std::exchange(m_parent, parent))
+        Freed().dropLink(old);
+}
+
+void ZQXMLObject::dispose(ZQXMLObject *node) noexcept
+{
+    std::vector<ZQXMLObject *> pending;
+    Freed freed;
+    for (;;) {
+        freed.releaseContents(node);
+        {
+            ZQXMLObjectList children = std::move(node->m_children);
+            for (auto &child : children) {
+                ZQXMLObject *released = child.detach();
+                if (released->m_refs.decrement() == 0)
+                    pending.push_back(released);
+            }
+        }
+        if (ZQXMLObject *parent = std::exchange(node->m_parent, nullptr))
+            freed.dropLink(parent);
+        freed.dropLink(node);
+        if (pending.empty())
+            return;
+        node = pending.back();
         pending.pop_back();
-        node.reset();
     }
-    draining = nullptr;
 }
 
 ZQXMLObjectPtr ZQXMLObject::objectWithIdent(const QString &ident)
 {
-    return std::make_shared<ZQXMLObject>(ident);
+    return make(ident);
 }
 
 ZQXMLObjectPtr ZQXMLObject::objectWithParent(const ZQXMLObjectPtr &parent, const QString &ident)
 {
-    return std::make_shared<ZQXMLObject>(parent, ident);
+    ZQXMLObjectPtr node = make(ident);
+    node->linkParent(parent.get());
+    return node;
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data)
@@ -233,8 +297,8 @@ void ZQXMLObject::setFloatData(double value)
 ZQXMLObjectPtr ZQXMLObject::appendNewChild(const QString &ident, bool isAttribute,
                                            std::optional<QString> data)
 {
-    auto child = std::make_shared<ZQXMLObject>(ident);
-    child->m_parent = weak_from_this();
+    ZQXMLObjectPtr child = make(ident);
+    child->linkParent(this);
     child->m_isAttribute = isAttribute;
     child->setData(data);
     m_children.push_back(child);
@@ -316,7 +380,7 @@ void ZQXMLObject::adoptChild(const ZQXMLObjectPtr &child)
 {
     if (!child)
         return;
-    child->m_parent = weak_from_this();
+    child->linkParent(this);
     m_children.push_back(child);
 }
 
@@ -331,7 +395,7 @@ bool ZQXMLObject::replaceChildWithIdent(const QString &ident, const ZQXMLObjectP
         return false;
     for (auto &child : m_children) {
         if (child->m_ident == ident) {
-            replacement->m_parent = weak_from_this();
+            replacement->linkParent(this);
             child = replacement;
             return true;
         }
@@ -483,7 +547,7 @@ QString ZQXMLObject::safeData() const
 
 QString &ZQXMLObject::addXMLStringToString(QString &out, const std::optional<QString> &docType) const
 {
-    if (m_parent.expired() && !(docType && *docType == kNoProlog)) {
+    if (!parent() && !(docType && *docType == kNoProlog)) {
         out += kProlog + u'\n';
         if (docType)
             out += *docType + u'\n';

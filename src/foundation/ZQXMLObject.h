@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ZQXMLObjectFwd.h"
 #include "platform/StyledText.h"
 
 #include <QByteArray>
@@ -13,22 +14,17 @@
 #include <vector>
 
 class QClipboard;
-class ZQXMLObject;
-using ZQXMLObjectPtr = std::shared_ptr<ZQXMLObject>;
-using ZQXMLObjectList = std::vector<ZQXMLObjectPtr>;
+class ZQXMLNodeArena;
 
 // A node of the in-house XML tree: identifier, optional text, attribute flag, a weak link to
 // the parent and the owned, ordered children. Nodes are shared: a query result or any other
 // holder keeps a node alive after it leaves its parent.
 //
-// A tree belongs to one thread at a time; queries walk it without changing it.
-class ZQXMLObject : public std::enable_shared_from_this<ZQXMLObject>
+// A tree belongs to one thread at a time; queries walk it without changing it. Nodes are made
+// only by the factories below and held by ZQXMLObjectPtr.
+class ZQXMLObject
 {
 public:
-    ZQXMLObject() = default;
-    explicit ZQXMLObject(const QString &ident) : m_ident(ident) {}
-    ZQXMLObject(const ZQXMLObjectPtr &parent, const QString &ident);
-    ~ZQXMLObject();
     ZQXMLObject(const ZQXMLObject &) = delete;
     ZQXMLObject &operator=(const ZQXMLObject &) = delete;
 
@@ -41,14 +37,18 @@ public:
     static ZQXMLObjectPtr rootFromPasteboard(const QClipboard *pasteboard);
 
     // Accessors
-    ZQXMLObjectPtr parent() const { return m_parent.lock(); }
-    void setParent(const ZQXMLObjectPtr &parent) { m_parent = parent; }
+    // The parent while it lives; a parent released by every holder reads as none.
+    ZQXMLObjectPtr parent() const
+    {
+        return m_parent && m_parent->m_refs.retainIfLive() ? ZQXMLObjectPtr::adopt(m_parent) : nullptr;
+    }
+    void setParent(const ZQXMLObjectPtr &parent) { linkParent(parent.get()); }
     const QString &ident() const { return m_ident; }
-    void setIdent(const QString &ident) { m_ident = ident; }
+    void setIdent(const QString &ident) { assignIdent(ident); }
     std::optional<QString> data() const { return m_hasData ? std::optional(m_text) : std::nullopt; }
     void setData(const std::optional<QString> &data)
     {
-        m_text = data.value_or(QString());
+        assignText(data.value_or(QString()));
         m_hasData = data.has_value();
     }
     bool isAttribute() const { return m_isAttribute; }
@@ -128,24 +128,80 @@ public:
     static void setBasicErrorAlertHandler(BasicErrorAlertHandler handler);
     void showBasicErrorAlert(const QString &error, const QString &message) const;
 
+    // Reference counting for ZQXMLObjectPtr.
+    void retainReference() const noexcept { m_refs.increment(); }
+    void releaseReference() const noexcept
+    {
+        if (m_refs.decrement() == 0)
+            dispose(const_cast<ZQXMLObject *>(this));
+    }
+    quint32 referenceCount() const noexcept { return m_refs.value(); }
+
 private:
     friend class ZQXMLParser;
+    friend class ZQXMLNodeArena;
+
+    // Plain counts: a tree, with every pointer into it, belongs to one thread at a time, and
+    // atomic counts doubled the time to release a parsed plot.
+    class Count
+    {
+    public:
+        explicit Count(quint32 start) : m_value(start) {}
+        void increment() const noexcept { ++m_value; }
+        quint32 decrement() const noexcept { return --m_value; }
+        quint32 value() const noexcept { return m_value; }
+        bool retainIfLive() const noexcept { return m_value != 0 && ++m_value; }
+
+    private:
+        mutable quint32 m_value;
+    };
+
+    ZQXMLObject() = default;
+    explicit ZQXMLObject(const QString &ident) : m_ident(ident) {}
+    ~ZQXMLObject() = default;
+    static ZQXMLObjectPtr make(const QString &ident);
+    // Runs when the last holder lets go: releases children, texts and the parent link without
+    // recursion, then frees every node no link still points at.
+    static void dispose(ZQXMLObject *node) noexcept;
+    class Freed;
+    void linkParent(ZQXMLObject *parent) noexcept;
+
     ZQXMLObjectPtr appendNewChild(const QString &ident, bool isAttribute, std::optional<QString> data);
     bool writeText(const QString &path, const QString &text) const;
     template <typename Visit> void walkQuery(const QString &query, Visit visit) const;
-
-    std::weak_ptr<ZQXMLObject> m_parent;
-    ZQXMLObjectList m_children;
-    QString m_ident;
     void assignText(QString text)
     {
+        if (m_textBorrowed)
+            forget(m_text);
+        m_textBorrowed = false;
         m_text = std::move(text);
         m_hasData = true;
     }
+    void assignIdent(const QString &ident)
+    {
+        if (m_identBorrowed)
+            forget(m_ident);
+        m_identBorrowed = false;
+        m_ident = ident;
+    }
+    // Texts and identifiers of parsed nodes share strings that their arena holds, without a
+    // reference of their own; they are let go of by this and never released.
+    static void forget(QString &text) noexcept { new (&text) QString(); }
 
+    // Holders; the node is disposed when this reaches zero.
+    Count m_refs{1};
+    // One while the node lives, plus one for each node whose parent link points here; the
+    // memory goes when this reaches zero, so that a link never dangles.
+    Count m_links{1};
+    ZQXMLObject *m_parent = nullptr;
+    ZQXMLNodeArena *m_arena = nullptr; // the parse that carved this node, if any
+    ZQXMLObjectList m_children;
+    QString m_ident;
     // Packed: a plot holds tens of thousands of nodes.
     QString m_text;
     quint32 m_currentChild = 0;
     bool m_hasData = false;
     bool m_isAttribute = false;
+    bool m_identBorrowed = false;
+    bool m_textBorrowed = false;
 };

@@ -4,13 +4,12 @@
 
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
+#include "foundation/ZQXMLNodeArena.h"
 #include "platform/TextEncoding.h"
 
 #include <QHashFunctions>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 
 namespace
 {
@@ -26,6 +25,44 @@ bool isDropped(char16_t c)
     return c < 32 && c != 9 && c != 10 && c != 13;
 }
 
+// Characters that end a run of plain text, and of a plain tag: all lie below 64.
+constexpr quint64 kDroppedMask = 0xFFFFFFFFull & ~((1ull << 9) | (1ull << 10) | (1ull << 13));
+constexpr quint64 kTextStops = kDroppedMask | (1ull << '<') | (1ull << '&');
+constexpr quint64 kTagStops = kTextStops | (1ull << '>');
+
+bool stops(char16_t c, quint64 mask)
+{
+    return c < 64 && ((mask >> c) & 1);
+}
+
+// The character of a named reference at p ("amp;" and the like), with its length; 0 when p
+// holds none of the five.
+char16_t namedReference(const char16_t *p, qsizetype available, qsizetype &length)
+{
+    auto is = [&](const char16_t *name, qsizetype size) {
+        if (available < size)
+            return false;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (p[i] != name[i])
+                return false;
+        }
+        length = size;
+        return true;
+    };
+    switch (available > 0 ? p[0] : 0) {
+    case 'a':
+        return is(u"amp;", 4) ? u'&' : is(u"apos;", 5) ? u'\'' : 0;
+    case 'l':
+        return is(u"lt;", 3) ? u'<' : 0;
+    case 'g':
+        return is(u"gt;", 3) ? u'>' : 0;
+    case 'q':
+        return is(u"quot;", 5) ? u'"' : 0;
+    default:
+        return 0;
+    }
+}
+
 bool isQuote(char16_t c)
 {
     return c == '"' || c == '\'';
@@ -35,8 +72,8 @@ QStringView removeEOL(QStringView text)
 {
     const qsizetype n = text.size();
     if (n >= 2) {
-        const QStringView tail = text.sliced(n - 2);
-        if (tail == u"\r\n" || tail == u"\n\r")
+        const char16_t a = text[n - 2].unicode(), b = text[n - 1].unicode();
+        if ((a == '\r' && b == '\n') || (a == '\n' && b == '\r'))
             return text.first(n - 2);
     }
     if (n >= 1 && (text[n - 1] == u'\r' || text[n - 1] == u'\n'))
@@ -65,133 +102,9 @@ void appendCharacter(QString &out, char32_t ch)
 
 } // namespace
 
-// Nodes of one parse are carved from shared blocks that go when the last node goes: a plot
-// has tens of thousands of small elements, and one allocation each dominated reading time.
-// The parser holds one reference and every node carved from the arena one more.
-class ZQXMLParser::NodeArena
+ZQXMLParser::ZQXMLParser() : m_arena(new ZQXMLNodeArena)
 {
-public:
-    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
-    void release()
-    {
-        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete this;
-    }
-
-    ~NodeArena()
-    {
-        // Keep a few blocks for the next document: start-up reads many library files, and
-        // fresh memory costs a page fault per page.
-        std::lock_guard lock(spareMutex());
-        auto &spare = spareBlocks();
-        for (auto &block : m_blocks) {
-            if (spare.size() >= kMaxSpareBlocks)
-                break;
-            spare.push_back(std::move(block));
-        }
-    }
-
-    void *allocate(size_t bytes, size_t align)
-    {
-        size_t offset = (m_used + align - 1) & ~(align - 1);
-        if (m_blocks.empty() || offset + bytes > kBlockSize) {
-            if (bytes > kBlockSize)
-                return m_large.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
-            m_blocks.push_back(takeBlock());
-            offset = 0;
-        }
-        m_used = offset + bytes;
-        return m_blocks.back().get() + offset;
-    }
-
-private:
-    using Block = std::unique_ptr<std::byte[]>;
-    static constexpr size_t kBlockSize = 256 * 1024;
-    static constexpr size_t kMaxSpareBlocks = 32;
-
-    static std::mutex &spareMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::vector<Block> &spareBlocks()
-    {
-        static std::vector<Block> blocks;
-        return blocks;
-    }
-    static Block takeBlock()
-    {
-        {
-            std::lock_guard lock(spareMutex());
-            auto &spare = spareBlocks();
-            if (!spare.empty()) {
-                Block block = std::move(spare.back());
-                spare.pop_back();
-                return block;
-            }
-        }
-        return std::make_unique_for_overwrite<std::byte[]>(kBlockSize);
-    }
-
-    std::atomic<size_t> m_refs{1};
-    std::vector<Block> m_blocks;
-    std::vector<Block> m_large;
-    size_t m_used = 0;
-};
-
-template <typename T> struct ZQXMLParser::ArenaAllocator {
-    using value_type = T;
-    explicit ArenaAllocator(NodeArena *a) : arena(a) {}
-    template <typename U> ArenaAllocator(const ArenaAllocator<U> &other) : arena(other.arena) {}
-    T *allocate(size_t n)
-    {
-        T *memory = static_cast<T *>(arena->allocate(n * sizeof(T), alignof(T)));
-        arena->retain();
-        return memory;
-    }
-    void deallocate(T *, size_t) noexcept { arena->release(); }
-    template <typename U> bool operator==(const ArenaAllocator<U> &other) const
-    {
-        return arena == other.arena;
-    }
-    NodeArena *arena;
-};
-
-// Short element texts are copied into shared string blocks, each text a view into its block
-// that owns a reference to it, so that reading a text costs no allocation. Long texts get
-// their own string, which bounds what a kept short text can hold on to.
-class ZQXMLParser::TextPool
-{
-public:
-    QString make(QStringView text)
-    {
-        if (text.isEmpty())
-            return QString();
-        if (text.size() > kMaxPooled)
-            return text.toString();
-        if (m_used + text.size() + 1 > m_block.size()) {
-            m_block = QString(kBlockChars, Qt::Uninitialized);
-            m_used = 0;
-        }
-        QString::DataPointer &block = m_block.data_ptr();
-        char16_t *start = block.data() + m_used;
-        std::copy(text.utf16(), text.utf16() + text.size(), start);
-        start[text.size()] = 0;
-        m_used += text.size() + 1;
-        block.d_ptr()->ref();
-        return QString(QString::DataPointer(block.d_ptr(), start, text.size()));
-    }
-
-private:
-    static constexpr qsizetype kMaxPooled = 256;
-    static constexpr qsizetype kBlockChars = 8192;
-    QString m_block;
-    qsizetype m_used = 0;
-};
-ZQXMLParser::ZQXMLParser()
-    : m_xroot(std::make_shared<ZQXMLObject>()), m_arena(new NodeArena),
-      m_textPool(std::make_unique<TextPool>())
-{
+    m_xroot = ZQXMLObjectPtr::adopt(m_arena->makeNode(QStringView()));
     m_open.push_back(m_xroot.get());
     m_openStart.push_back(0);
 }
@@ -202,7 +115,7 @@ ZQXMLParser::~ZQXMLParser()
     m_scratch.clear();
     m_open.clear();
     m_xroot.reset();
-    m_arena->release();
+    m_arena->finishCarving();
 }
 
 QString ZQXMLParser::decodeBytes(const QByteArray &data)
@@ -247,25 +160,30 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
                     ++i;
             }
             qsizetype j = i;
-            while (j < n && p[j] != '<' && p[j] != '&' && !isDropped(p[j]))
+            while (j < n && !stops(p[j], kTextStops))
                 ++j;
             const QStringView run(p + i, j - i);
             i = j;
             if (i + 1 < n && p[i] == '<' && p[i + 1] != '!') {
                 qsizetype k = i + 1;
-                while (k < n && p[k] != '>' && p[k] != '<' && p[k] != '&' && !isDropped(p[k]))
+                while (k < n && !stops(p[k], kTagStops))
                     ++k;
                 if (k < n && p[k] == '>') {
                     // What tagBegin does, without filling the tag buffer.
                     m_precomment = m_state;
                     m_state = Tag;
                     m_referenceQuotes.clear();
+                    const QStringView tag(p + i + 1, k - i - 1);
+                    if (const qsizetype next = takeLeaf(p, n, tag, k + 1); next > 0) {
+                        i = next;
+                        continue;
+                    }
                     QStringView text = run;
                     if (!m_current.isEmpty()) {
                         m_current.append(run);
                         text = m_current;
                     }
-                    finishTag(QStringView(p + i + 1, k - i - 1), text);
+                    finishTag(tag, text);
                     i = k + 1;
                     continue;
                 }
@@ -274,10 +192,19 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
                 m_current.append(run);
             if (i >= n)
                 break;
+            if (p[i] == '&') {
+                // A named reference, as the reference state would read it.
+                qsizetype length = 0;
+                if (const char16_t ch = namedReference(p + i + 1, n - i - 1, length)) {
+                    m_current.append(QChar(ch));
+                    i += length + 1;
+                    continue;
+                }
+            }
         } else if (const char16_t c = p[i]; m_state == Tag && m_currentTag.size() >= 3 && c != '>' &&
                                             c != '<' && c != '&' && !isDropped(c)) {
             qsizetype j = i + 1;
-            while (j < n && p[j] != '>' && p[j] != '<' && p[j] != '&' && !isDropped(p[j]))
+            while (j < n && !stops(p[j], kTagStops))
                 ++j;
             m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
             i = j;
@@ -307,6 +234,39 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
         ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
     }
     return nullptr;
+}
+
+// An element holding plain text alone, "<a>text</a>" with the start tag already read, taken at
+// once: the same tree and state as reading its start tag, text and end tag in turn. Returns
+// where reading goes on, or 0 when the element is not of that form.
+qsizetype ZQXMLParser::takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from)
+{
+    ZQXMLObject *open = currentObject();
+    if (!m_roottagged || !open || tag.isEmpty() || tag[0] == u'/' || tag.endsWith(u'/') ||
+        m_open.size() >= MaxDepth || m_elementCount >= MaxElements ||
+        std::find(tag.begin(), tag.end(), u'=') != tag.end())
+        return 0;
+    qsizetype j = from;
+    while (j < n && isEOL(p[j]))
+        ++j;
+    const qsizetype textStart = j;
+    while (j < n && !stops(p[j], kTextStops))
+        ++j;
+    if (j + 1 >= n || p[j] != '<' || p[j + 1] != '/')
+        return 0;
+    const QStringView text(p + textStart, j - textStart);
+    const QStringView ident = cleanTagView(tag);
+    qsizetype k = j + 2;
+    while (k < n && !stops(p[k], kTagStops))
+        ++k;
+    if (k >= n || p[k] != '>' || !zqxmlSameText(ident, QStringView(p + j + 2, k - j - 2)))
+        return 0;
+    if (!m_current.isEmpty())
+        m_current.resize(0);
+    ZQXMLObject *leaf = newElement(open, ident);
+    m_arena->setText(leaf, removeEOL(text));
+    m_state = Data;
+    return k + 1;
 }
 
 // A document read to its end has closed its root element (or is a fragment of elements that
@@ -521,16 +481,6 @@ void ZQXMLParser::prologBegin()
     m_currentComment.resize(0);
 }
 
-const QString &ZQXMLParser::internedIdent(QStringView ident)
-{
-    // Tag names repeat throughout a document; sharing one string per name saves an
-    // allocation for nearly every element.
-    QString &slot = m_identCache[qHash(ident) & (m_identCache.size() - 1)];
-    if (slot != ident)
-        slot = ident.toString();
-    return slot;
-}
-
 ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, QStringView ident, bool isAttribute)
 {
     if (!parent)
@@ -539,14 +489,13 @@ ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, QStringView ident, boo
         fail(QStringLiteral("Parse Error: too many elements"));
         return nullptr;
     }
-    auto child =
-        std::allocate_shared<ZQXMLObject>(ArenaAllocator<ZQXMLObject>(m_arena), internedIdent(ident));
-    ZQXMLObject *made = child.get();
-    made->m_parent = parent->weak_from_this();
+    ZQXMLObject *made = m_arena->makeNode(ident);
+    made->m_parent = parent;
+    parent->m_links.increment();
     made->m_isAttribute = isAttribute;
     // Children wait in one shared list until their parent closes, which then takes them in one
     // allocation; the parent is the current element or the element whose tag is being read.
-    m_scratch.push_back(std::move(child));
+    m_scratch.push_back(ZQXMLObjectPtr::adopt(made));
     return made;
 }
 
@@ -591,8 +540,8 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
 {
     if (tag.startsWith(u'/')) {
         ZQXMLObject *open = currentObject();
-        if (open && open->m_ident == tag.sliced(1)) {
-            open->assignText(m_textPool->make(removeEOL(text)));
+        if (open && zqxmlSameText(open->m_ident, tag.sliced(1))) {
+            m_arena->setText(open, removeEOL(text));
             closeElement();
         } else {
             if (text.constData() != m_current.constData())
@@ -606,7 +555,11 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
     } else {
         const bool empty = tag.endsWith(u'/');
         if (std::find(tag.begin(), tag.end(), u'=') != tag.end()) {
-            processTagThatIncludesAttributes(tag.toString());
+            // The attribute reader refills the tag buffer, so a tag read into it is copied.
+            if (tag.data() == m_currentTag.constData())
+                processTagThatIncludesAttributes(tag.toString());
+            else
+                processTagThatIncludesAttributes(tag);
         } else if (m_roottagged) {
             ZQXMLObject *open = currentObject();
             if (open) {
@@ -614,7 +567,7 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
                 openElement(element, m_scratch.size());
             }
         } else {
-            m_xroot->m_ident = internedIdent(cleanTagView(tag));
+            m_xroot->assignIdent(m_arena->intern(cleanTagView(tag)));
             m_roottagged = true;
         }
         if (!m_valid)
@@ -625,7 +578,7 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
     dataBegin();
 }
 
-void ZQXMLParser::processTagThatIncludesAttributes(const QString &tag)
+void ZQXMLParser::processTagThatIncludesAttributes(QStringView tag)
 {
     m_atstate = 0;
     m_currentTag.resize(0);
@@ -648,8 +601,8 @@ void ZQXMLParser::processTagThatIncludesAttributes(const QString &tag)
     if (!tag.endsWith(u'/') && !m_roottagged && element) {
         // The element becomes the document's root and the empty first root is dropped.
         m_roottagged = true;
-        ZQXMLObjectPtr held = element->shared_from_this();
-        held->m_parent.reset();
+        ZQXMLObjectPtr held = ZQXMLObjectPtr::retain(element);
+        held->linkParent(nullptr);
         m_xroot = held;
         // Whatever the dropped root held goes with it; the element's attributes follow it.
         m_scratch.erase(m_scratch.begin(), m_scratch.begin() + qsizetype(m_attribElementIndex) + 1);
@@ -708,7 +661,7 @@ void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
             m_atstate = 2;
         } else {
             if (m_currentAttribTagObject)
-                m_currentAttribTagObject->assignText(m_currentTag);
+                m_arena->setText(m_currentAttribTagObject, m_currentTag);
             m_atstate = -1;
         }
     } else if (isWhiteSpace(c) && m_currentTag.isEmpty()) {
@@ -739,7 +692,7 @@ void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReferen
         }
         if (c == m_stringterminator) {
             if (m_currentAttribTagChild)
-                m_currentAttribTagChild->assignText(m_currentTag);
+                m_arena->setText(m_currentAttribTagChild, m_currentTag);
             m_atstate = 3;
             m_currentTag.resize(0);
             return;

@@ -56,9 +56,10 @@ private:
     void tagBegin();
     void commentBegin();
     void prologBegin();
+    qsizetype takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from);
     void tagFinish();
     void finishTag(QStringView tag, QStringView text);
-    void processTagThatIncludesAttributes(const QString &tag);
+    void processTagThatIncludesAttributes(QStringView tag);
     void processAttributeTagCharacter(char16_t c, bool fromReference);
     void doInitialAttribTagCharacter(char16_t c);
     void doDataAttribTagCharacter(char16_t c, bool fromReference);
@@ -73,7 +74,6 @@ private:
     void closeElement();
     void fail(const QString &message);
     QString shownCurrent() const;
-    const QString &internedIdent(QStringView ident);
     bool isComplete() const;
 
     qint32 m_state = Initial;
@@ -98,10 +98,5 @@ private:
 
     std::vector<qsizetype> m_referenceQuotes; // positions in the tag of quotes made by references
     qint64 m_elementCount = 0;
-    std::array<QString, 256> m_identCache;
-    class NodeArena;
-    class TextPool;
-    template <typename T> struct ArenaAllocator;
-    NodeArena *m_arena;
-    std::unique_ptr<TextPool> m_textPool;
+    ZQXMLNodeArena *m_arena;
 };

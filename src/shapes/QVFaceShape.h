@@ -7,13 +7,14 @@
 #include "positions/QVPoint3d.h"
 #include "sections/QVGLFace.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <memory>
 
 class KeyedArchiver;
 class KeyedUnarchiver;
 
-class QVFaceShape : public QVShape
+class QVFaceShape : public QVShape, public QVSectionDepthRole
 {
 public:
     QVFaceShape();
@@ -72,7 +73,7 @@ public:
                          float lightness) override;
     // The depth a section sorts by: smallest plan y in front (largest reversed), largest plan x
     // at the side (smallest reversed).
-    double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const;
+    double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
 
     // XML: the face's own element, not the base writer's: no frame, line style or plan layer.
     ZQXMLObjectPtr xmlObject() const override;

@@ -3,6 +3,7 @@
 #include "shapes/QVGroup.h"
 
 #include "shapes/QVDragState.h"
+#include "shapes/QVSectionDepth.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
@@ -30,21 +31,6 @@ void frameRect(QPainter &painter, const QRectF &rect)
     painter.setPen(QPen(selectedControlColor(), 1));
     painter.drawRect(rect);
     painter.restore();
-}
-
-// Shapes without a section depth compare equal to every other.
-int compareDepth(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer)
-{
-    auto *da = dynamic_cast<const QVSectionDepthRole *>(a);
-    auto *db = dynamic_cast<const QVSectionDepthRole *>(b);
-    if (!da || !db)
-        return 0;
-    const double za = da->z2DForSectionLayer(sectionLayer), zb = db->z2DForSectionLayer(sectionLayer);
-    if (za > zb)
-        return 1;
-    if (za < zb)
-        return -1;
-    return 0;
 }
 
 } // namespace
@@ -129,9 +115,10 @@ void QVGroup::addShapesToBeDrawnInSection(std::vector<QVShape *> &list, QVShapeS
         if (!member->canDrawInSection() ||
             !rectsIntersect(member->drawBoundsInSectionLayer(sectionLayer), rect))
             continue;
-        const auto at = std::lower_bound(list.begin(), list.end(), member.get(),
+        // After equal depths, so that members keep their order among equals.
+        const auto at = std::upper_bound(list.begin(), list.end(), member.get(),
                                          [sectionLayer](const QVShape *a, const QVShape *b) {
-                                             return compareDepth(a, b, sectionLayer) < 0;
+                                             return sectionDepthLess(a, b, sectionLayer);
                                          });
         list.insert(at, member.get());
     }

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QStringList>
 
-class QVImage : public QVShape
+class QVImage : public QVShape, public QVAlternateImageRole
 {
 public:
     // Cache modes of the picture's rendering cache.
@@ -59,7 +60,7 @@ public:
     void setAltImage(const std::optional<QImage> &image) { _altImage = image; }
     void createAltImage();
     // After the full-quality setting changed: drops or builds the screen bitmap.
-    void updateAltImage();
+    void updateAltImage() override;
 
     // Encoded picture: PNG or JPEG, cached unless "disable_imagedata_cache" is on.
     QByteArray imageData(bool png) const;

@@ -2,6 +2,7 @@
 // rectangle tool draws; every other drawable class overrides only what it changes.
 #pragma once
 
+#include "foundation/ZQXMLObjectFwd.h"
 #include "platform/Archivable.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
@@ -32,8 +33,6 @@ class QVShapeLayer;
 class QVShapeSectionLayer;
 class QVShapeView;
 class UndoManager;
-class ZQXMLObject;
-using ZQXMLObjectPtr = std::shared_ptr<ZQXMLObject>;
 
 // Geometry is an unrotated rectangle (location = corner of least x and y, size) turned about its
 // centre by the rotation in degrees, clockwise on the canvas in either orientation of the world.

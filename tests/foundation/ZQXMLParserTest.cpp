@@ -320,3 +320,39 @@ TEST(ZQXMLParserTest, ThreadsParseTheirOwnTrees)
         thread.join();
     EXPECT_EQ(same.load(), 200);
 }
+
+TEST(ZQXMLParserTest, ParsedNodesOutliveTheirTree)
+{
+    auto root =
+        parse(kProlog + "<r>\n<s id=\"7\">\n<name>Front</name>\n<pos>1.5</pos>\n</s>\n<t>gone</t>\n</r>\n");
+    ASSERT_TRUE(root);
+    ZQXMLObjectPtr shape = root->oneForQuery("<r><s>");
+    ZQXMLObjectPtr name = root->oneForQuery("<r><s><name>");
+    const std::optional<QString> kept = root->oneForQuery("<r><t>")->data();
+    QString ident = name->ident();
+    ASSERT_TRUE(shape && name);
+
+    // A node moved into another tree, then the parsed tree released: texts, names and links
+    // stay right, and the released parent reads as none.
+    auto other = ZQXMLObject::objectWithIdent("other");
+    other->adoptChild(shape);
+    root.reset();
+    EXPECT_EQ(shape->parent(), other);
+    EXPECT_EQ(name->parent(), shape);
+    EXPECT_EQ(other->xmlString(),
+              "<other>\n<s id=\"7\">\n<name>Front</name>\n<pos>1.5</pos>\n</s>\n</other>\n");
+
+    // Renaming and retexting a parsed node leaves the other nodes as they were.
+    name->setIdent("label");
+    name->setData(QStringLiteral("Back"));
+    shape->oneForQuery("<s><pos>")->setData(std::nullopt);
+    EXPECT_EQ(shape->xmlString(), "<s id=\"7\">\n<label>Back</label>\n<pos />\n</s>\n");
+
+    shape->removeChild(name);
+    other.reset();
+    shape.reset();
+    EXPECT_EQ(name->parent(), nullptr);
+    EXPECT_EQ(name->data(), "Back");
+    EXPECT_EQ(kept, "gone");
+    EXPECT_EQ(ident, "name");
+}

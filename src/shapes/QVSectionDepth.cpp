@@ -1,0 +1,26 @@
+#include "shapes/QVSectionDepth.h"
+
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <cmath>
+
+std::optional<double> sectionDepthOf(const QVShape &object, QVShapeSectionLayer *sectionLayer)
+{
+    const auto *role = dynamic_cast<const QVSectionDepthRole *>(&object);
+    if (!role)
+        return std::nullopt;
+    const double depth = role->z2DForSectionLayer(sectionLayer);
+    if (std::isnan(depth))
+        return std::nullopt;
+    return depth;
+}
+
+bool sectionDepthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer)
+{
+    const std::optional<double> da = sectionDepthOf(*a, sectionLayer);
+    const std::optional<double> db = sectionDepthOf(*b, sectionLayer);
+    if (!da || !db)
+        return da.has_value() && !db.has_value();
+    return *da < *db;
+}

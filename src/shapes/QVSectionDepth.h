@@ -1,0 +1,14 @@
+// Depth of objects in a section view, for sorting them back to front.
+#pragma once
+
+#include <optional>
+
+class QVShape;
+class QVShapeSectionLayer;
+
+// The object's depth in the section, or none when it has none (or it is not a number).
+std::optional<double> sectionDepthOf(const QVShape &object, QVShapeSectionLayer *sectionLayer);
+
+// A strict weak order by depth: objects without a depth order after all others and are
+// equivalent among themselves, so sorts and binary insertions stay well defined.
+bool sectionDepthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer);
