@@ -4,9 +4,12 @@
 #include "database/QVFrameManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
 #include "document/QVLayerManager.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "foundation/ui/ZQMessageWindowController.h"
+#include "foundation/ui/ZQURLPanel.h"
 #include "platform/ui/QtDialogs.h"
 #include "shapes/QVShapeFactory.h"
 
@@ -15,6 +18,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -58,6 +62,11 @@ int main(int argc, char **argv)
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
     // The key libraries new documents start from.
     QVKeyManager::initSharedKeyManager();
+    // The one document controller, before the first document opens.
+    QVDocumentController documentController;
+    documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+    documentController.setURLPanelLoader(
+        [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
 
     // Stand-in window until the document window exists.
     QMainWindow window;
@@ -70,6 +79,10 @@ int main(int argc, char **argv)
     quit->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QAction::triggered, &app, &QApplication::quit);
     window.addAction(quit);
+    auto *openURL = new QAction(QObject::tr("Open URL..."), &window);
+    QObject::connect(openURL, &QAction::triggered, &window,
+                     [&documentController] { documentController.openURL(); });
+    window.menuBar()->addMenu(QObject::tr("File"))->addAction(openURL);
     window.resize(800, 600);
     window.show();
     if (!fieldsLoaded)

@@ -615,8 +615,7 @@ double QVDocument::keyFileVersion() const
     return QVDocumentInfo::kCurrentFileVersion;
 }
 
-bool QVDocument::includesKeyID(const QString &) const
+bool QVDocument::includesKeyID(const QString &keyID) const
 {
-    // Instruments do not tell their type yet, so no type is in use.
-    return false;
+    return QVDocumentKeyOperations::includesKeyID(keyID);
 }

@@ -12,6 +12,8 @@
 #include "canvas/QVSelectionManager.h"
 #include "database/QVKeyOwner.h"
 #include "document/QVDocumentModelAdditions.h"
+#include "document/QVDocumentKeyOperations.h"
+#include "document/QVFileDocument.h"
 #include "document/QVLayerDocument.h"
 #include "foundation/ZQNotesOwner.h"
 #include "foundation/ZQXMLObject.h"
@@ -52,7 +54,9 @@ class QVViewSettingsModel;
 class QVDocument : public QVLayerDocument,
                    public QVKeyOwner,
                    public ZQNotesOwner,
-                   public QVDocumentModelAdditions
+                   public QVDocumentModelAdditions,
+                   public QVFileDocument,
+                   public QVDocumentKeyOperations
 {
 public:
     static inline const QString DocumentChangeNotification = QStringLiteral("documentChange");
@@ -257,6 +261,8 @@ public:
     bool includesKeyID(const QString &keyID) const override;
     UndoManager *keyUndoManager() const override { return undoManager(); }
     void keyChangeDone() override { updateChangeCount(ChangeDone); }
+    // The key files' import merges through the document's key operations.
+    void setNewKey(const std::shared_ptr<QVKey> &key) override { QVDocumentKeyOperations::setNewKey(key); }
 
 private:
     void observeNotifications();

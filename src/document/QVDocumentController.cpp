@@ -1,0 +1,261 @@
+#include "document/QVDocumentController.h"
+
+#include "document/QVFileDocument.h"
+#include "document/QVURLContents.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQStringUtilities.h"
+#include "platform/Dialogs.h"
+#include "platform/RunLoop.h"
+#include "platform/Strings.h"
+#include "platform/UserDefaults.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+QVDocumentController *sharedController = nullptr;
+
+const QString DefaultURLKey = QStringLiteral("http://address:port/window_title/plot.qvplot");
+
+QString localized(const QString &key)
+{
+    return Strings::localized(key, QStringLiteral("Localizable"));
+}
+
+// A URL the panel may open: a file, or an http or https address with a server.
+std::optional<QUrl> urlFromPanelText(const QString &text)
+{
+    const QUrl url(encodePercentEncoding(text), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || !QVURLContents::isAllowedScheme(url))
+        return std::nullopt;
+    if (!url.isLocalFile() && url.host().isEmpty())
+        return std::nullopt;
+    if (url.isLocalFile() && url.toLocalFile().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+QVDocumentController::QVDocumentController()
+{
+    if (!sharedController)
+        sharedController = this;
+}
+
+QVDocumentController::~QVDocumentController()
+{
+    if (sharedController == this)
+        sharedController = nullptr;
+}
+
+QVDocumentController *QVDocumentController::sharedDocumentController()
+{
+    return sharedController;
+}
+
+QString QVDocumentController::plotTypeName()
+{
+    return localized(QStringLiteral("plot_uti_type"));
+}
+
+QString QVDocumentController::xmlTypeName()
+{
+    return localized(QStringLiteral("xml_uti_type"));
+}
+
+QString QVDocumentController::documentClassForType(const QString &) const
+{
+    return QStringLiteral("QVDocument");
+}
+
+std::optional<QString> QVDocumentController::typeForContentsOfURL(const QUrl &url,
+                                                                  QVDocumentError *error) const
+{
+    if (url.isLocalFile()) {
+        const QString extension = QFileInfo(url.path()).suffix();
+        if (extension.compare(QLatin1String("qvplot"), Qt::CaseInsensitive) == 0)
+            return plotTypeName();
+        if (extension.compare(QLatin1String("qvx"), Qt::CaseInsensitive) == 0 ||
+            extension.compare(QLatin1String("qvxplot"), Qt::CaseInsensitive) == 0)
+            return xmlTypeName();
+    } else {
+        // A sharing server names its plots exactly.
+        const QString path = url.path();
+        if (path.endsWith(QLatin1String(".qvplot")))
+            return plotTypeName();
+        if (path.endsWith(QLatin1String(".qvx")) || path.endsWith(QLatin1String(".qvxplot")))
+            return xmlTypeName();
+    }
+    if (error)
+        *error = QVDocumentError::osStatus(QVDocumentError::UnknownTypeCode);
+    return std::nullopt;
+}
+
+QVDocumentController::DocumentPtr QVDocumentController::documentForURL(const QUrl &url) const
+{
+    if (url.isEmpty())
+        return nullptr;
+    const QUrl wanted = url.adjusted(QUrl::NormalizePathSegments);
+    for (const DocumentPtr &document : m_documents)
+        if (document->fileURL().adjusted(QUrl::NormalizePathSegments) == wanted)
+            return document;
+    return nullptr;
+}
+
+void QVDocumentController::addDocument(const DocumentPtr &document)
+{
+    if (document && !m_documents.contains(document))
+        m_documents.append(document);
+}
+
+void QVDocumentController::removeDocument(const QVFileDocument *document)
+{
+    m_documents.removeIf([document](const DocumentPtr &held) { return held.get() == document; });
+}
+
+QVDocumentController::DocumentPtr QVDocumentController::openUntitledDocument(bool display)
+{
+    DocumentPtr document = m_factory ? m_factory() : nullptr;
+    if (!document)
+        return nullptr;
+    addDocument(document);
+    if (display && m_presenter)
+        m_presenter(document);
+    return document;
+}
+
+void QVDocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool display,
+                                                         const OpenCompletion &completion)
+{
+    const auto finish = [&](const DocumentPtr &document, bool alreadyOpen,
+                            const std::optional<QVDocumentError> &error) {
+        if (completion)
+            completion(document, alreadyOpen, error);
+    };
+    if (DocumentPtr open = url.isLocalFile() ? documentForURL(url) : nullptr) {
+        if (display && m_presenter)
+            m_presenter(open);
+        finish(open, true, std::nullopt);
+        return;
+    }
+    QVDocumentError error;
+    const std::optional<QString> type = typeForContentsOfURL(url, &error);
+    if (!type) {
+        error.failureReason = QStringLiteral("\"%1\" is not a plot file.").arg(url.fileName());
+        finish(nullptr, false, error);
+        return;
+    }
+    DocumentPtr document = m_factory ? m_factory() : nullptr;
+    if (!document) {
+        finish(nullptr, false,
+               QVDocumentError::osStatus(QVDocumentError::UnknownTypeCode,
+                                         QStringLiteral("No document can be made.")));
+        return;
+    }
+    document->setFileURL(url);
+    document->setFileType(*type);
+    if (!document->readFromURL(url, *type, &error)) {
+        if (!error.isSet())
+            error = QVDocumentError::osStatus(QVDocumentError::UnknownTypeCode);
+        finish(nullptr, false, error);
+        return;
+    }
+    addDocument(document);
+    if (display && m_presenter)
+        m_presenter(document);
+    finish(document, false, std::nullopt);
+}
+
+void QVDocumentController::openURL()
+{
+    if (m_urlPanel || !m_panelLoader)
+        return;
+    std::shared_ptr<ZQEnterURLPanel> objects = m_panelLoader(this);
+    // The panel may have been closed already by a button pressed while it loaded.
+    if (m_urlPanel)
+        m_urlPanelObjects = std::move(objects);
+}
+
+QString QVDocumentController::defaultURLPanelURLString() const
+{
+    return localized(DefaultURLKey);
+}
+
+void QVDocumentController::setupZQEnterURLPanel(ZQEnterURLPanel *panel)
+{
+    m_urlPanel = panel;
+    if (!panel)
+        return;
+    const std::optional<QString> recent = UserDefaults::standard().stringForKey(RecentURLDefault);
+    panel->setInfieldText(recent ? *recent : defaultURLPanelURLString());
+    panel->setResetButtonVisible(true);
+}
+
+void QVDocumentController::enterURLPanelActionCode(int code, const QString &urlString)
+{
+    if (code == ResetCode) {
+        if (m_urlPanel)
+            m_urlPanel->setInfieldText(defaultURLPanelURLString());
+        return;
+    }
+    if (code != OKCode) {
+        closeURLPanel();
+        return;
+    }
+    if (urlString.isEmpty()) {
+        UserDefaults::standard().removeObjectForKey(RecentURLDefault);
+        closeURLPanel();
+        return;
+    }
+    if (urlString == defaultURLPanelURLString()) {
+        closeURLPanel();
+        return;
+    }
+    const std::optional<QUrl> url = urlFromPanelText(urlString);
+    // The panel goes first, so that an alert or the new window is not behind it.
+    closeURLPanel();
+    if (!url) {
+        UserDefaults::standard().removeObjectForKey(RecentURLDefault);
+        showBasicErrorAlert(std::nullopt, QStringLiteral("Improper URL"));
+        return;
+    }
+    openDocumentWithContentsOfURL(
+        *url, true, [](const DocumentPtr &document, bool, const std::optional<QVDocumentError> &error) {
+            // A plot from an address is untitled: saving asks for a place.
+            if (document)
+                document->setFileURL(QUrl());
+            if (error)
+                showBasicErrorAlert(error, localized(QStringLiteral("no_open_url")));
+        });
+}
+
+void QVDocumentController::closeURLPanel()
+{
+    if (m_urlPanel)
+        m_urlPanel->closePanel();
+    // Released after the current event: the button that closed it is still on the stack.
+    if (std::shared_ptr<ZQEnterURLPanel> objects = std::move(m_urlPanelObjects))
+        RunLoop::performOnMain([objects] {});
+    m_urlPanel = nullptr;
+    m_urlPanelObjects = nullptr;
+}
+
+void QVDocumentController::showBasicErrorAlert(const std::optional<QVDocumentError> &error,
+                                               const QString &message)
+{
+    Alert alert;
+    alert.messageText = localized(QStringLiteral("error_encounter"));
+    alert.informativeText = !message.isEmpty() ? message : error ? error->failureReason : QString();
+    alert.buttons = {QStringLiteral("OK")};
+    if (error)
+        alert.buttons.append(QStringLiteral("Details"));
+    const AlertResponse response = Dialogs::shared().runAlert(alert);
+    if (error && response.button == 1)
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("%1 (%2 %3)")
+                .arg(error->failureReason.isEmpty() ? message : error->failureReason, error->domain)
+                .arg(error->code),
+            quint64(ZQStatusReporter::NoSystemLog | 1));
+}

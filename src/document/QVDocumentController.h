@@ -1,0 +1,86 @@
+// The application's one document controller: which type a file or address holds, the list of
+// open plots, opening a plot from a URL, and the Open URL panel.
+#pragma once
+
+#include "document/QVDocumentError.h"
+#include "foundation/ZQEnterURLPanel.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVFileDocument;
+
+class QVDocumentController : public ZQEnterURLPanelBoss
+{
+public:
+    using DocumentPtr = std::shared_ptr<QVFileDocument>;
+    // A new, empty document of the application's document class.
+    using DocumentFactory = std::function<DocumentPtr()>;
+    // Builds the Open URL panel with its boss; the panel calls setupZQEnterURLPanel and shows.
+    // The returned pointer owns the panel's objects while it is open.
+    using URLPanelLoader = std::function<std::shared_ptr<ZQEnterURLPanel>(ZQEnterURLPanelBoss *boss)>;
+    // Shows an opened document in a window.
+    using DocumentPresenter = std::function<void(const DocumentPtr &document)>;
+    // The opened document (none on failure), whether it was open already, and the error.
+    using OpenCompletion = std::function<void(const DocumentPtr &document, bool alreadyOpen,
+                                              const std::optional<QVDocumentError> &error)>;
+
+    static inline const QString RecentURLDefault = QStringLiteral("recent_url_0");
+
+    // The first controller made becomes the shared one until it goes.
+    QVDocumentController();
+    ~QVDocumentController() override;
+    QVDocumentController(const QVDocumentController &) = delete;
+    QVDocumentController &operator=(const QVDocumentController &) = delete;
+
+    static QVDocumentController *sharedDocumentController();
+
+    // The type names of the binary and the XML plot.
+    static QString plotTypeName();
+    static QString xmlTypeName();
+
+    // "QVDocument" for every type.
+    QString documentClassForType(const QString &type) const;
+    // None, with error -30773, for a name that is no plot.
+    std::optional<QString> typeForContentsOfURL(const QUrl &url, QVDocumentError *error) const;
+
+    void setDocumentFactory(DocumentFactory factory) { m_factory = std::move(factory); }
+    void setDocumentPresenter(DocumentPresenter presenter) { m_presenter = std::move(presenter); }
+    void setURLPanelLoader(URLPanelLoader loader) { m_panelLoader = std::move(loader); }
+
+    // Open plots, in the order they were opened.
+    const QList<DocumentPtr> &documents() const { return m_documents; }
+    DocumentPtr documentForURL(const QUrl &url) const;
+    void addDocument(const DocumentPtr &document);
+    void removeDocument(const QVFileDocument *document);
+    // An untitled plot.
+    DocumentPtr openUntitledDocument(bool display);
+    // Reads the plot at the address and keeps it open; calls the completion before answering.
+    void openDocumentWithContentsOfURL(const QUrl &url, bool display, const OpenCompletion &completion);
+
+    // The Open URL panel.
+    void openURL();
+    QString defaultURLPanelURLString() const;
+    void setupZQEnterURLPanel(ZQEnterURLPanel *panel) override;
+    void enterURLPanelActionCode(int code, const QString &urlString) override;
+    ZQEnterURLPanel *urlPanel() const { return m_urlPanel; }
+
+    // The application's basic error alert: the message, else the error's reason; Details
+    // sends the error to the message window.
+    static void showBasicErrorAlert(const std::optional<QVDocumentError> &error, const QString &message);
+
+private:
+    void closeURLPanel();
+
+    DocumentFactory m_factory;
+    DocumentPresenter m_presenter;
+    URLPanelLoader m_panelLoader;
+    QList<DocumentPtr> m_documents;
+    ZQEnterURLPanel *m_urlPanel = nullptr;
+    std::shared_ptr<ZQEnterURLPanel> m_urlPanelObjects;
+};

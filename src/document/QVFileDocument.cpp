@@ -1,0 +1,365 @@
+#include "document/QVFileDocument.h"
+
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVURLContents.h"
+#include "foundation/ZQSystemLog.h"
+#include "platform/NotificationQueue.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace
+{
+
+// The platform's change type that marks the document saved.
+constexpr int ChangeCleared = 2;
+
+// Steps kept to undo after a save and after an autosave.
+constexpr int UndoLevelsAfterSave = 20;
+constexpr int UndoLevelsAfterAutosave = 30;
+
+QString localized(const char *key)
+{
+    return Strings::localized(QString::fromLatin1(key), QStringLiteral("Localizable"));
+}
+
+void queueForDocument(const QString &name, const void *document)
+{
+    Notification notification;
+    notification.name = name;
+    notification.object = document;
+    NotificationQueue::defaultQueue().enqueueNotification(notification, NotificationQueue::PostWhenIdle,
+                                                          NotificationQueue::CoalescingOnName |
+                                                              NotificationQueue::CoalescingOnSender);
+}
+
+void setError(QVDocumentError *error, int code, const QString &reason = QString())
+{
+    if (error)
+        *error = QVDocumentError::osStatus(code, reason);
+}
+
+bool writeAtomically(const QUrl &url, const QByteArray &data, QVDocumentError *error)
+{
+    if (!url.isLocalFile()) {
+        setError(error, QVDocumentError::UnknownTypeCode,
+                 QStringLiteral("A plot can only be saved to a file."));
+        return false;
+    }
+    QSaveFile file(url.toLocalFile());
+    // Never write over the old file in place: a failure must leave it whole.
+    file.setDirectWriteFallback(false);
+    const auto fail = [&](const QString &reason) {
+        file.cancelWriting();
+        if (error)
+            *error = {QStringLiteral("QFileDevice"),
+                      int(file.error() != QFileDevice::NoError ? file.error() : QFileDevice::WriteError),
+                      reason};
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(data) != data.size())
+        return fail(file.errorString());
+    if (!file.commit()) {
+        if (error)
+            *error = {QStringLiteral("QFileDevice"), int(file.error()), file.errorString()};
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QVFileDocument::QVFileDocument() = default;
+QVFileDocument::~QVFileDocument() = default;
+
+bool QVFileDocument::isBinaryType(const QString &type)
+{
+    return type == localized("plot_doc_type") || type == localized("plot_uti_type");
+}
+
+bool QVFileDocument::isXMLTypeForWriting(const QString &type)
+{
+    return type == localized("xml_uti_type") || type == localized("xml_doc_type") ||
+           type == localized("qvx_doc_type");
+}
+
+bool QVFileDocument::isXMLTypeForReading(const QString &type)
+{
+    return type == localized("xml_doc_type") || type == localized("xml_uti_type") ||
+           type == QLatin1String(".qvxplot");
+}
+
+QUrl QVFileDocument::fileURL() const
+{
+    const QString path = fileName();
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+void QVFileDocument::setFileURL(const QUrl &url)
+{
+    setFileName(url.isLocalFile() ? url.toLocalFile() : QString());
+}
+
+void QVFileDocument::trimUndoHistory()
+{
+    UndoManager *undo = undoManager();
+    const int levels = autosaving() ? UndoLevelsAfterAutosave : UndoLevelsAfterSave;
+    setAutosaving(false);
+    if (!undo)
+        return;
+    // Back to the limit the manager had (normally none) once the old steps are gone.
+    const int previous = undo->levelsOfUndo();
+    if (previous != 0 && previous <= levels)
+        return;
+    undo->setLevelsOfUndo(levels);
+    undo->setLevelsOfUndo(previous);
+}
+
+std::optional<QByteArray> QVFileDocument::makeDataOfType(const QString &type, QVDocumentError *error)
+{
+    std::optional<QByteArray> data;
+    QString reason;
+    if (isBinaryType(type)) {
+        data = documentArchiveData(&reason);
+    } else if (isXMLTypeForWriting(type)) {
+        const QByteArray xml = documentContentsAsXMLData();
+        if (!xml.isEmpty())
+            data = xml;
+    } else {
+        reason = QStringLiteral("Plots cannot be saved as \"%1\".").arg(type);
+    }
+    if (!data) {
+        setAutosaving(false);
+        setError(error, QVDocumentError::UnknownTypeCode, reason);
+    }
+    return data;
+}
+
+std::optional<QByteArray> QVFileDocument::dataOfType(const QString &type, QVDocumentError *error)
+{
+    std::optional<QByteArray> data = makeDataOfType(type, error);
+    if (data)
+        trimUndoHistory();
+    return data;
+}
+
+bool QVFileDocument::writeToURL(const QUrl &url, const QString &type, QVDocumentError *error)
+{
+    const bool wasAutosaving = autosaving();
+    const std::optional<QByteArray> data = makeDataOfType(type, error);
+    if (!data)
+        return false;
+    const bool written = writeAtomically(url, *data, error);
+    // A failed save keeps every step the user could undo before it.
+    if (written) {
+        setAutosaving(wasAutosaving);
+        trimUndoHistory();
+    }
+    setAutosaving(false);
+    if (missingPreview())
+        queueForDocument(PreviewNotCreatedNotification, notificationObject());
+    return written;
+}
+
+bool QVFileDocument::readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason)
+{
+    if (loadArchiveData(data, reason))
+        return true;
+    if (reason->isEmpty())
+        *reason = QStringLiteral("The file is not a plot.");
+    zqSystemLog(QString::fromLatin1(logFormat).arg(*reason));
+    return false;
+}
+
+bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, QVDocumentError *error)
+{
+    checkPreRead();
+    QString reason;
+    if (isBinaryType(type) && !data.isEmpty()) {
+        if (readBinaryPlot(data, "readFromData exception %1", &reason)) {
+            checkForUpdatedRead();
+            return true;
+        }
+    } else if (isXMLTypeForReading(type)) {
+        if (loadXMLData(data, &reason)) {
+            checkForUpdatedRead();
+            return true;
+        }
+        if (reason.isEmpty())
+            reason = QStringLiteral("The file is not a readable XML plot.");
+    } else if (!isBinaryType(type)) {
+        reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
+    } else {
+        reason = QStringLiteral("The file is empty.");
+    }
+    setError(error, QVDocumentError::ReadFailedCode, reason);
+    checkForUpdatedRead();
+    return false;
+}
+
+bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumentError *error)
+{
+    checkPreRead();
+    QString reason;
+    if (isBinaryType(type) || isXMLTypeForReading(type)) {
+        const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(url, &reason);
+        if (contents && !contents->isEmpty()) {
+            if (isBinaryType(type)) {
+                if (readBinaryPlot(*contents, "readFromURL exception %1", &reason)) {
+                    bool accepted = true;
+                    if (!url.isLocalFile()) {
+                        if (!world() || world()->documentSize().isEmpty()) {
+                            accepted = false;
+                            reason = QStringLiteral("The plot from the address has no size.");
+                        } else {
+                            // A plot from the network is saved somewhere of the user's choosing.
+                            setFileURL(QUrl());
+                            UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
+                        }
+                    }
+                    if (accepted) {
+                        checkForUpdatedRead();
+                        return true;
+                    }
+                }
+            } else if (loadXMLData(*contents, &reason)) {
+                UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
+                checkForUpdatedRead();
+                return true;
+            } else if (reason.isEmpty()) {
+                reason = QStringLiteral("The file is not a readable XML plot.");
+            }
+        } else if (contents) {
+            reason = QStringLiteral("The file is empty.");
+        }
+    } else {
+        reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
+    }
+    setError(error, QVDocumentError::UnknownTypeCode, reason);
+    checkForUpdatedRead();
+    return false;
+}
+
+void QVFileDocument::checkPreRead()
+{
+    if (dataRead() && nibLoaded()) {
+        disableSelection();
+        setInReadUpdate(true);
+    }
+    setSavedZoom(currentZoom());
+}
+
+void QVFileDocument::checkForUpdatedRead()
+{
+    if (dataRead() && nibLoaded()) {
+        if (qvclosing()) {
+            zqSystemLog(QStringLiteral("Warning: close before revert complete."));
+        } else {
+            closeAuxiliaryWindows();
+            queueForDocument(RestoreFromUpdatedReadNotification, notificationObject());
+        }
+    }
+    setInReadUpdate(false);
+    setDataRead(true);
+}
+
+bool QVFileDocument::revertToContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error)
+{
+    resetSelection();
+    closeAuxiliaryWindows();
+    inspectorDocumentWillClose();
+    const bool reverted = readFromURL(url, type, error);
+    if (reverted) {
+        setFileType(type);
+        updateChangeCount(ChangeCleared);
+    }
+    setQvclosing(false);
+    return reverted;
+}
+
+void QVFileDocument::initialDocumentSetup(void *)
+{
+    // Also ends the suspension of undo registration the readers leave.
+    if (UndoManager *undo = undoManager())
+        undo->removeAllActions();
+}
+
+void QVFileDocument::windowControllerDidLoadNib(void *windowController)
+{
+    if (nibLoaded())
+        return;
+    setupPlanTab(windowController);
+    initialDocumentSetup(windowController);
+    if (browsingVersions())
+        inspectorDocumentIsBrowsingVersions();
+    else
+        queueForDocument(RestoreAuxWindowsNotification, notificationObject());
+    setNibLoaded(true);
+}
+
+bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOperation,
+                               QVDocumentError *error)
+{
+    if (!writeToURL(url, type, error))
+        return false;
+    if (saveOperation == SaveOperation || saveOperation == SaveAsOperation ||
+        (saveOperation == AutosaveInPlaceOperation && url == fileURL())) {
+        setFileURL(url);
+        setFileType(type);
+        updateChangeCount(ChangeCleared);
+        m_autosavedContentsURL.clear();
+    }
+    return true;
+}
+
+bool QVFileDocument::saveDocumentInPlace(QVDocumentError *error)
+{
+    if (fileName().isEmpty()) {
+        setError(error, QVDocumentError::UnknownTypeCode, QStringLiteral("The plot has no file yet."));
+        return false;
+    }
+    return saveToURL(fileURL(), m_fileType, SaveOperation, error);
+}
+
+bool QVFileDocument::autosaveDocument(QVDocumentError *error)
+{
+    setAutosaving(true);
+    bool saved = false;
+    if (!fileName().isEmpty() && !m_fileType.isEmpty()) {
+        saved = saveToURL(fileURL(), m_fileType, AutosaveInPlaceOperation, error);
+    } else {
+        // An untitled plot keeps its changes in the user folder until the user saves it.
+        const QString folder = Paths::userFolder();
+        if (folder.isEmpty() || !QDir(folder).mkpath(QStringLiteral("Autosave Information"))) {
+            setError(error, QVDocumentError::UnknownTypeCode,
+                     QStringLiteral("There is no folder for autosaved plots."));
+        } else {
+            if (m_autosavedContentsURL.isEmpty())
+                m_autosavedContentsURL = QUrl::fromLocalFile(
+                    QDir(folder).filePath(QStringLiteral("Autosave Information/%1.qvxplot")
+                                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
+            saved = saveToURL(m_autosavedContentsURL, localized("xml_uti_type"), SaveToOperation, error);
+        }
+    }
+    // Cleared however far the autosave got, so that the next save keeps its own limit.
+    setAutosaving(false);
+    return saved;
+}
+
+bool QVFileDocument::revertDocumentToSaved(QVDocumentError *error)
+{
+    if (fileName().isEmpty()) {
+        setError(error, QVDocumentError::UnknownTypeCode,
+                 QStringLiteral("The plot has no file to go back to."));
+        return false;
+    }
+    return revertToContentsOfURL(fileURL(), m_fileType, error);
+}

@@ -1,0 +1,133 @@
+// A plot as the document architecture sees it: where it lives, of which type, and how its bytes
+// are made and read for opening, saving, autosaving and reverting. QVDocument derives from it
+// and supplies its state and the two formats through the virtual members; the window side
+// supplies the window hooks.
+#pragma once
+
+#include "document/QVDocumentError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QVDocumentWorldSpace;
+class UndoManager;
+
+class QVFileDocument
+{
+public:
+    enum SaveOperationType {
+        SaveOperation = 0,
+        SaveAsOperation = 1,
+        SaveToOperation = 2,
+        AutosaveInPlaceOperation = 4
+    };
+
+    static inline const QString PreviewNotCreatedNotification = QStringLiteral("preview_not_created");
+    static inline const QString RestoreFromUpdatedReadNotification =
+        QStringLiteral("restore_from_updated_read");
+    static inline const QString RestoreAuxWindowsNotification = QStringLiteral("restore_aux_windows");
+    static inline const QString RecentURLDefault = QStringLiteral("recent_url_0");
+
+    QVFileDocument();
+    virtual ~QVFileDocument();
+    QVFileDocument(const QVFileDocument &) = delete;
+    QVFileDocument &operator=(const QVFileDocument &) = delete;
+
+    // The type names of the two formats, as the document controller answers them.
+    static bool isBinaryType(const QString &type);
+    static bool isXMLTypeForWriting(const QString &type);
+    static bool isXMLTypeForReading(const QString &type);
+
+    // Where the document was read from or last saved: a file, or none while untitled. A plot
+    // read from the network is untitled, so that saving asks for a place.
+    QUrl fileURL() const;
+    void setFileURL(const QUrl &url);
+    QString fileType() const { return m_fileType; }
+    void setFileType(const QString &type) { m_fileType = type; }
+
+    static bool autosavesInPlace() { return true; }
+    QString windowNibName() const { return QStringLiteral("QVDocument"); }
+
+    // The file's bytes. Making them trims the undo history to the 20 most recent steps (30
+    // after an autosave).
+    std::optional<QByteArray> dataOfType(const QString &type, QVDocumentError *error);
+    // Writes atomically: a failed write leaves the old file as it was. The undo history is
+    // trimmed only once the file is written.
+    bool writeToURL(const QUrl &url, const QString &type, QVDocumentError *error);
+    bool readFromData(const QByteArray &data, const QString &type, QVDocumentError *error);
+    // Files, and http and https addresses.
+    bool readFromURL(const QUrl &url, const QString &type, QVDocumentError *error);
+    bool revertToContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error);
+    void checkPreRead();
+    void checkForUpdatedRead();
+    // Once per document, when its window has been built.
+    void windowControllerDidLoadNib(void *windowController);
+
+    // What the platform's document architecture does around the operations above.
+    // Writes to the URL with the type, and for a save or save-as the document then lives there.
+    bool saveToURL(const QUrl &url, const QString &type, int saveOperation, QVDocumentError *error);
+    // Saves in place; false for an untitled document (the window side asks for a place first).
+    bool saveDocumentInPlace(QVDocumentError *error);
+    // Saves in place when the document has a file, else to its autosave file in the user folder.
+    bool autosaveDocument(QVDocumentError *error);
+    // Where an untitled document's autosave went; empty when none.
+    QUrl autosavedContentsFileURL() const { return m_autosavedContentsURL; }
+    // Reads the document's file again, dropping unsaved changes.
+    bool revertDocumentToSaved(QVDocumentError *error);
+
+    // The document's own state, which QVDocument keeps.
+    virtual UndoManager *undoManager() const = 0;
+    // What the document's notifications are posted with.
+    virtual const void *notificationObject() const = 0;
+    virtual QVDocumentWorldSpace *world() const = 0;
+    virtual QString fileName() const = 0;
+    virtual void setFileName(const QString &path) = 0;
+    // 0 a change done, 1 undone, 2 cleared.
+    virtual void updateChangeCount(int change) = 0;
+    virtual bool isDocumentEdited() const = 0;
+    virtual bool qvclosing() const = 0;
+    virtual void setQvclosing(bool closing) = 0;
+    virtual bool autosaving() const = 0;
+    virtual void setAutosaving(bool autosaving) = 0;
+    virtual bool nibLoaded() const = 0;
+    virtual void setNibLoaded(bool loaded) = 0;
+    virtual bool dataRead() const = 0;
+    virtual void setDataRead(bool read) = 0;
+    virtual bool inReadUpdate() const = 0;
+    virtual void setInReadUpdate(bool update) = 0;
+    // Set by the format writers when they could not make the preview image.
+    virtual bool missingPreview() const = 0;
+    virtual void setSavedZoom(double zoom) = 0;
+
+    // The formats.
+    virtual std::optional<QByteArray> documentArchiveData(QString *error = nullptr) = 0;
+    // Allow-listed classes only; a failure leaves the document as it was.
+    virtual bool loadArchiveData(const QByteArray &data, QString *error = nullptr) = 0;
+    // Empty when no tree can be made.
+    virtual QByteArray documentContentsAsXMLData() = 0;
+    virtual bool loadXMLData(const QByteArray &data, QString *error = nullptr) = 0;
+
+    // The window side; without a window these do nothing.
+    virtual double currentZoom() const { return 1.0; }
+    virtual void disableSelection() {}
+    virtual void resetSelection() {}
+    virtual void closeAuxiliaryWindows() {}
+    virtual void inspectorDocumentWillClose() {}
+    virtual bool browsingVersions() const { return false; }
+    virtual void inspectorDocumentIsBrowsingVersions() {}
+    // Names the plan tab and hides the tab bar while it is alone.
+    virtual void setupPlanTab(void *windowController) {}
+    // Sizes the canvas, applies the stored window state and clears the undo manager.
+    virtual void initialDocumentSetup(void *windowController);
+
+private:
+    void trimUndoHistory();
+    std::optional<QByteArray> makeDataOfType(const QString &type, QVDocumentError *error);
+    bool readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason);
+
+    QString m_fileType;
+    QUrl m_autosavedContentsURL;
+};

@@ -1,0 +1,140 @@
+#include "document/QVURLContents.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <atomic>
+
+namespace
+{
+
+// Larger than any plot a designer draws, small enough that a hostile server cannot fill memory.
+constexpr qint64 DefaultMaximumSize = qint64(512) * 1024 * 1024;
+constexpr int DefaultTransferTimeout = 30000;
+
+std::atomic<qint64> maximumContentsSize{DefaultMaximumSize};
+std::atomic<int> transferTimeout{DefaultTransferTimeout};
+
+QString tooLargeReason()
+{
+    return QStringLiteral("The plot is larger than %1 MB.").arg(maximumContentsSize.load() / (1024 * 1024));
+}
+
+std::optional<QByteArray> readFile(const QUrl &url, QString *reason)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+    if (file.size() > maximumContentsSize) {
+        *reason = tooLargeReason();
+        return std::nullopt;
+    }
+    // Pipes and devices report no size: read in pieces, no further than the limit.
+    QByteArray data;
+    while (true) {
+        const QByteArray piece = file.read(qint64(1) << 20);
+        if (piece.isEmpty())
+            break;
+        data += piece;
+        if (data.size() > maximumContentsSize) {
+            *reason = tooLargeReason();
+            return std::nullopt;
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::optional<QByteArray> fetch(const QUrl &url, QString *reason)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    // Never from https down to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(transferTimeout);
+    QNetworkReply *reply = manager.get(request);
+
+    QByteArray data;
+    QString failure;
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maximumContentsSize) {
+            failure = tooLargeReason();
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        data += reply->readAll();
+        if (data.size() > maximumContentsSize) {
+            failure = tooLargeReason();
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (failure.isEmpty() && reply->error() == QNetworkReply::NoError)
+        data += reply->readAll();
+    if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
+        failure = reply->errorString();
+    if (failure.isEmpty() && data.size() > maximumContentsSize)
+        failure = tooLargeReason();
+    delete reply;
+    if (!failure.isEmpty()) {
+        *reason = failure;
+        return std::nullopt;
+    }
+    return data;
+}
+
+} // namespace
+
+bool QVURLContents::isAllowedScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("file") || scheme == QLatin1String("http") ||
+           scheme == QLatin1String("https");
+}
+
+std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString *reason)
+{
+    QString ignored;
+    QString &why = reason ? *reason : ignored;
+    if (!url.isValid() || !isAllowedScheme(url)) {
+        why = QStringLiteral("Only files and http or https addresses can be opened.");
+        return std::nullopt;
+    }
+    if (url.isLocalFile())
+        return readFile(url, &why);
+    if (url.host().isEmpty()) {
+        why = QStringLiteral("The address names no server.");
+        return std::nullopt;
+    }
+    return fetch(url, &why);
+}
+
+qint64 QVURLContents::maximumSize()
+{
+    return maximumContentsSize;
+}
+
+void QVURLContents::setMaximumSizeForTesting(qint64 bytes)
+{
+    maximumContentsSize = bytes > 0 ? bytes : DefaultMaximumSize;
+}
+
+void QVURLContents::setTransferTimeoutForTesting(int milliseconds)
+{
+    transferTimeout = milliseconds > 0 ? milliseconds : DefaultTransferTimeout;
+}

@@ -1,0 +1,133 @@
+// A plot with one text and a size, written by both formats, for testing the reading and
+// writing that QVFileDocument does around them.
+#pragma once
+
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVFileDocument.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QList>
+#include <QString>
+
+class FakeFileDocument : public QVFileDocument
+{
+public:
+    FakeFileDocument() { undo.setGroupsByEvent(false); }
+
+    // Each edit is one undo step that puts the old text back.
+    void edit(const QString &newText)
+    {
+        const QString old = text;
+        undo.registerUndoWithTarget(this, [this, old] { edit(old); });
+        text = newText;
+    }
+    void editTimes(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            edit(QStringLiteral("edit %1").arg(i));
+    }
+    int undoableSteps()
+    {
+        int steps = 0;
+        while (undo.canUndo() && undo.undo())
+            ++steps;
+        return steps;
+    }
+
+    UndoManager *undoManager() const override { return &undo; }
+    const void *notificationObject() const override { return this; }
+    QVDocumentWorldSpace *world() const override { return space.get(); }
+    QString fileName() const override { return path; }
+    void setFileName(const QString &p) override { path = p; }
+    void updateChangeCount(int change) override
+    {
+        changeCount = change == 2 ? 0 : changeCount + (change == 1 ? -1 : 1);
+    }
+    bool isDocumentEdited() const override { return changeCount != 0; }
+    bool qvclosing() const override { return closing; }
+    void setQvclosing(bool value) override { closing = value; }
+    bool autosaving() const override { return flags.autosaving; }
+    void setAutosaving(bool value) override { flags.autosaving = value; }
+    bool nibLoaded() const override { return flags.nibLoaded; }
+    void setNibLoaded(bool value) override { flags.nibLoaded = value; }
+    bool dataRead() const override { return flags.dataRead; }
+    void setDataRead(bool value) override { flags.dataRead = value; }
+    bool inReadUpdate() const override { return flags.inReadUpdate; }
+    void setInReadUpdate(bool value) override { flags.inReadUpdate = value; }
+    bool missingPreview() const override { return flags.missingPreview; }
+    void setSavedZoom(double zoom) override { savedZoom = zoom; }
+
+    std::optional<QByteArray> documentArchiveData(QString *error) override
+    {
+        return KeyedArchiver::archivedData(
+            QVariant(QVariantMap{{QStringLiteral("text"), text},
+                                 {QStringLiteral("width"), space->documentSize().width()}}),
+            error);
+    }
+    bool loadArchiveData(const QByteArray &data, QString *error) override
+    {
+        const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
+        const QVariantMap dictionary = result.value.toMap();
+        if (!result.ok() || !dictionary.contains(QStringLiteral("text"))) {
+            if (error)
+                *error = result.ok() ? QStringLiteral("no text") : result.error;
+            return false;
+        }
+        text = dictionary.value(QStringLiteral("text")).toString();
+        space->setDocumentSize(QSizeF(dictionary.value(QStringLiteral("width")).toDouble(), 540));
+        undo.disableUndoRegistration();
+        return true;
+    }
+    QByteArray documentContentsAsXMLData() override
+    {
+        if (failXML)
+            return QByteArray();
+        ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(QStringLiteral("qvplot"));
+        root->addChildWithIdent(QStringLiteral("text"), text);
+        const bool skip = UserDefaults::standard().boolForKey(QStringLiteral("qvx_skip_xml_prolog"));
+        return root->nsdataWithDocType(skip ? std::optional<QString>(QStringLiteral("NO_PROLOG"))
+                                            : std::nullopt);
+    }
+    bool loadXMLData(const QByteArray &data, QString *error) override
+    {
+        const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data);
+        if (!root || root->ident() != QLatin1String("qvplot")) {
+            if (error)
+                *error = QStringLiteral("not a plot");
+            return false;
+        }
+        const ZQXMLObjectPtr child = root->oneForQuery(QStringLiteral("<qvplot><text>"));
+        text = child ? child->data().value_or(QString()) : QString();
+        undo.disableUndoRegistration();
+        return true;
+    }
+
+    QString text = QStringLiteral("plot");
+    std::unique_ptr<QVDocumentWorldSpace> space = [] {
+        auto world = QVDocumentWorldSpace::qvdocumentWorldSpace();
+        world->setDocumentSize(QSizeF(720, 540));
+        return world;
+    }();
+    QString path;
+    int changeCount = 0;
+    bool closing = false;
+    bool failXML = false;
+    double savedZoom = 0;
+    struct {
+        bool autosaving = false, nibLoaded = false, dataRead = false, inReadUpdate = false,
+             missingPreview = false;
+    } flags;
+    QStringList windowCalls;
+    mutable UndoManager undo;
+
+protected:
+    void disableSelection() override { windowCalls << QStringLiteral("disableSelection"); }
+    void resetSelection() override { windowCalls << QStringLiteral("resetSelection"); }
+    void closeAuxiliaryWindows() override { windowCalls << QStringLiteral("closeAuxiliaryWindows"); }
+    void inspectorDocumentWillClose() override { windowCalls << QStringLiteral("documentWillClose"); }
+    void setupPlanTab(void *) override { windowCalls << QStringLiteral("setupPlanTab"); }
+};

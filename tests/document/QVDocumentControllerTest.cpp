@@ -1,0 +1,240 @@
+// The document controller decides a plot's type from its name (files ignore case, addresses do
+// not), opens plots from addresses, and runs the Open URL panel: OK with the default text opens
+// nothing, OK with an empty field forgets the remembered address, one panel at a time.
+#include "FileDocumentFakes.h"
+
+#include "document/QVDocumentController.h"
+#include "foundation/ZQEnterURLPanel.h"
+#include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class FakeURLPanel : public ZQEnterURLPanel
+{
+public:
+    QString infieldText() const override { return field; }
+    void setInfieldText(const QString &text) override { field = text; }
+    void setMessage(const QString &) override {}
+    void setResetButtonVisible(bool visible) override { resetVisible = visible; }
+    void showPanel() override { shown = true; }
+    void closePanel() override { closed = true; }
+
+    QString field;
+    bool resetVisible = false;
+    bool shown = false;
+    bool closed = false;
+};
+
+class QVDocumentControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::setShared(&dialogs);
+        UserDefaults::standard().removeObjectForKey(QVDocumentController::RecentURLDefault);
+        controller.setDocumentFactory([] { return std::make_shared<FakeFileDocument>(); });
+        controller.setURLPanelLoader([this](ZQEnterURLPanelBoss *boss) {
+            auto panel = std::make_shared<FakeURLPanel>();
+            ++panelsLoaded;
+            lastPanel = panel;
+            boss->setupZQEnterURLPanel(panel.get());
+            panel->showPanel();
+            return panel;
+        });
+    }
+    void TearDown() override
+    {
+        Dialogs::setShared(nullptr);
+        UserDefaults::standard().removeObjectForKey(QVDocumentController::RecentURLDefault);
+        RunLoop::runUntilIdle();
+    }
+
+    ScriptedDialogs dialogs;
+    QVDocumentController controller;
+    int panelsLoaded = 0;
+    std::weak_ptr<FakeURLPanel> lastPanel;
+};
+
+TEST_F(QVDocumentControllerTest, TypeByExtensionForFilesAndAddresses)
+{
+    const QString binary = QVDocumentController::plotTypeName();
+    const QString xml = QVDocumentController::xmlTypeName();
+    ASSERT_NE(binary, xml);
+    struct Case {
+        QUrl url;
+        std::optional<QString> type;
+    } cases[] = {
+        {QUrl::fromLocalFile("/plots/x.QVPLOT"), binary},
+        {QUrl::fromLocalFile("/plots/x.qvplot"), binary},
+        {QUrl::fromLocalFile("/plots/x.QvX"), xml},
+        {QUrl::fromLocalFile("/plots/x.QVXPLOT"), xml},
+        {QUrl::fromLocalFile("/plots/x.qvkey"), std::nullopt},
+        {QUrl::fromLocalFile("/plots/qvplot"), std::nullopt},
+        {QUrl("http://host:8080/Stage/p.QVPLOT"), std::nullopt},
+        {QUrl("http://host:8080/Stage/p.qvplot"), binary},
+        {QUrl("http://host:8080/Stage/p.qvxplot"), xml},
+        {QUrl("https://host/Stage/p.qvx"), xml},
+        {QUrl("http://host/Stage/p.qvxplot?x=1"), xml},
+        {QUrl("http://host/Stage/p.xml"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        QVDocumentError error;
+        EXPECT_EQ(controller.typeForContentsOfURL(c.url, &error), c.type) << qPrintable(c.url.toString());
+        if (!c.type) {
+            EXPECT_EQ(error.code, -30773) << qPrintable(c.url.toString());
+            EXPECT_EQ(error.domain, QStringLiteral("NSOSStatusErrorDomain"));
+        }
+    }
+    // No place for the error is fine too.
+    EXPECT_FALSE(controller.typeForContentsOfURL(QUrl::fromLocalFile("/a.txt"), nullptr));
+    EXPECT_EQ(controller.documentClassForType(QStringLiteral("nonsense")), QStringLiteral("QVDocument"));
+    EXPECT_EQ(controller.documentClassForType(binary), QStringLiteral("QVDocument"));
+}
+
+TEST_F(QVDocumentControllerTest, OpeningAFileKeepsItOpenOnceAndReportsFailures)
+{
+    QTemporaryDir dir;
+    FakeFileDocument source;
+    source.text = QStringLiteral("Act one");
+    const QUrl url = QUrl::fromLocalFile(dir.filePath("show.qvxplot"));
+    ASSERT_TRUE(source.writeToURL(url, QVDocumentController::xmlTypeName(), nullptr));
+
+    QVDocumentController::DocumentPtr opened;
+    controller.openDocumentWithContentsOfURL(url, false, [&](auto document, bool alreadyOpen, auto error) {
+        EXPECT_FALSE(alreadyOpen);
+        EXPECT_FALSE(error);
+        opened = document;
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(static_cast<FakeFileDocument *>(opened.get())->text, QStringLiteral("Act one"));
+    EXPECT_EQ(opened->fileURL(), url);
+    EXPECT_EQ(opened->fileType(), QVDocumentController::xmlTypeName());
+
+    bool again = false;
+    controller.openDocumentWithContentsOfURL(url, false, [&](auto document, bool alreadyOpen, auto) {
+        EXPECT_EQ(document, opened);
+        again = alreadyOpen;
+    });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(controller.documents().size(), 1);
+
+    std::optional<QVDocumentError> failure;
+    controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(dir.filePath("missing.qvplot")), false,
+                                             [&](auto document, bool, auto error) {
+                                                 EXPECT_FALSE(document);
+                                                 failure = error;
+                                             });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, -30773);
+    EXPECT_FALSE(failure->failureReason.isEmpty());
+    EXPECT_EQ(controller.documents().size(), 1);
+}
+
+TEST_F(QVDocumentControllerTest, PanelShowsTheRememberedAddressElseTheDefault)
+{
+    controller.openURL();
+    auto panel = lastPanel.lock();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->resetVisible);
+    EXPECT_EQ(panel->field, controller.defaultURLPanelURLString());
+    EXPECT_EQ(controller.defaultURLPanelURLString(),
+              QStringLiteral("http://address:port/window_title/plot.qvplot"));
+
+    // A second Open URL while it is open does nothing.
+    controller.openURL();
+    EXPECT_EQ(panelsLoaded, 1);
+
+    // Reset puts the default back and leaves the panel open.
+    panel->field = QStringLiteral("http://elsewhere/p.qvplot");
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::ResetCode, QString());
+    EXPECT_EQ(panel->field, controller.defaultURLPanelURLString());
+    EXPECT_EQ(controller.urlPanel(), panel.get());
+
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::CancelCode, QString());
+    EXPECT_TRUE(panel->closed);
+    EXPECT_EQ(controller.urlPanel(), nullptr);
+
+    UserDefaults::standard().setObject(QStringLiteral("http://10.0.0.2:9000/Main/p.qvplot"),
+                                       QVDocumentController::RecentURLDefault);
+    controller.openURL();
+    EXPECT_EQ(panelsLoaded, 2);
+    EXPECT_EQ(lastPanel.lock()->field, QStringLiteral("http://10.0.0.2:9000/Main/p.qvplot"));
+}
+
+TEST_F(QVDocumentControllerTest, OKWithDefaultOrEmptyTextOpensNothing)
+{
+    UserDefaults::standard().setObject(QStringLiteral("http://h/p.qvplot"),
+                                       QVDocumentController::RecentURLDefault);
+    controller.openURL();
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, controller.defaultURLPanelURLString());
+    EXPECT_EQ(controller.urlPanel(), nullptr);
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_TRUE(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault));
+
+    controller.openURL();
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, QString());
+    EXPECT_EQ(controller.urlPanel(), nullptr);
+    EXPECT_FALSE(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault));
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+
+    // The next panel offers the default again.
+    controller.openURL();
+    EXPECT_EQ(lastPanel.lock()->field, controller.defaultURLPanelURLString());
+}
+
+TEST_F(QVDocumentControllerTest, ImproperAddressesAlertAndForgetTheRememberedOne)
+{
+    const QString improper[] = {QStringLiteral("not an address"), QStringLiteral("ftp://host/p.qvplot"),
+                                QStringLiteral("javascript:alert(1)"), QStringLiteral("http:///p.qvplot")};
+    for (const QString &text : improper) {
+        UserDefaults::standard().setObject(QStringLiteral("http://h/p.qvplot"),
+                                           QVDocumentController::RecentURLDefault);
+        dialogs.answerAlert(0);
+        controller.openURL();
+        controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, text);
+        EXPECT_EQ(controller.urlPanel(), nullptr) << qPrintable(text);
+        EXPECT_FALSE(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault))
+            << qPrintable(text);
+        ASSERT_FALSE(dialogs.alerts().isEmpty());
+        EXPECT_EQ(dialogs.alerts().last().informativeText, QStringLiteral("Improper URL"))
+            << qPrintable(text);
+    }
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(QVDocumentControllerTest, AFileOpenedFromThePanelIsUntitledAndRemembered)
+{
+    QTemporaryDir dir;
+    // A space in the name is escaped before the URL is made.
+    const QString path = dir.filePath("My Show.qvxplot");
+    FakeFileDocument source;
+    ASSERT_TRUE(source.writeToURL(QUrl::fromLocalFile(path), QVDocumentController::xmlTypeName(), nullptr));
+
+    controller.openURL();
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, QStringLiteral("file://") + path);
+    ASSERT_EQ(controller.documents().size(), 1);
+    EXPECT_TRUE(controller.documents().first()->fileURL().isEmpty());
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault),
+              QUrl::fromLocalFile(path).toString());
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+
+    // A failed open shows the alert with the error.
+    dialogs.answerAlert(0);
+    controller.openURL();
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode,
+                                       QStringLiteral("file://") + dir.filePath("gone.qvplot"));
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(dialogs.alerts().first().informativeText,
+              QStringLiteral("The plot could not be opened from that address."));
+    EXPECT_EQ(controller.documents().size(), 1);
+}
+
+} // namespace

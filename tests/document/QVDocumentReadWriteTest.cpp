@@ -1,0 +1,174 @@
+// A real plot through opening and saving: the controller's type picks the format, what is saved
+// opens again, a save leaves 20 undo steps, a preview that could not be made marks the plot
+// edited (and none is asked for at quality 0), and the key operations see every layer's
+// instruments.
+#include "DocumentFakes.h"
+
+#include "database/QVDatabaseManager.h"
+#include "database/QVKey.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "document/QVDocumentInfo.h"
+#include "document/QVLayerManager.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeFactory.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class QVDocumentReadWriteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RunLoop::runUntilIdle();
+        QVShapeFactory::registerShapeClasses();
+        QVLayerManager::registerArchiveClasses();
+        controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+    }
+    void TearDown() override
+    {
+        RunLoop::runUntilIdle();
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("preview_quality"));
+    }
+
+    std::shared_ptr<QVDocument> open(const QString &path)
+    {
+        std::shared_ptr<QVDocument> opened;
+        controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), false,
+                                                 [&](auto document, bool, auto error) {
+                                                     EXPECT_FALSE(error) << qPrintable(error->failureReason);
+                                                     opened = std::dynamic_pointer_cast<QVDocument>(document);
+                                                 });
+        return opened;
+    }
+
+    QTemporaryDir dir;
+    QVDocumentController controller;
+};
+
+TEST_F(QVDocumentReadWriteTest, SavedPlotsOpenAgainInBothFormats)
+{
+    for (const QString &name : {QStringLiteral("show.QVPLOT"), QStringLiteral("show.qvxplot")}) {
+        QVDocument doc;
+        doc.undoManager()->setGroupsByEvent(false);
+        for (int i = 0; i < 25; ++i)
+            doc.changeDocumentInfo(QStringLiteral("Show %1").arg(i), QStringLiteral("docinfo_show"));
+        const QString path = dir.filePath(name);
+        const std::optional<QString> type =
+            controller.typeForContentsOfURL(QUrl::fromLocalFile(path), nullptr);
+        ASSERT_TRUE(type) << qPrintable(name);
+        ASSERT_TRUE(doc.saveToURL(QUrl::fromLocalFile(path), *type, QVFileDocument::SaveOperation, nullptr));
+        EXPECT_EQ(doc.fileName(), path);
+        EXPECT_FALSE(doc.isDocumentEdited());
+        int steps = 0;
+        while (doc.undoManager()->canUndo() && doc.undoManager()->undo())
+            ++steps;
+        EXPECT_EQ(steps, 20) << qPrintable(name);
+
+        const std::shared_ptr<QVDocument> opened = open(path);
+        ASSERT_TRUE(opened) << qPrintable(name);
+        EXPECT_EQ(opened->documentInfo()->show(), QStringLiteral("Show 24")) << qPrintable(name);
+        EXPECT_EQ(opened->fileName(), path);
+        EXPECT_EQ(opened->fileType(), *type);
+        EXPECT_TRUE(opened->dataRead());
+        // The window set-up ends the readers' suspension of undo.
+        opened->windowControllerDidLoadNib(nullptr);
+        EXPECT_TRUE(opened->undoManager()->isUndoRegistrationEnabled());
+        EXPECT_FALSE(opened->undoManager()->canUndo());
+    }
+}
+
+TEST_F(QVDocumentReadWriteTest, AMissingPreviewMarksThePlotEdited)
+{
+    NotificationRecorder missing(QVFileDocument::PreviewNotCreatedNotification);
+    QVDocument doc;
+    FakeWindowSide window; // makes no preview
+    doc.setWindowSide(&window);
+    const QUrl url = QUrl::fromLocalFile(dir.filePath("p.qvxplot"));
+
+    UserDefaults::standard().setDouble(0, QStringLiteral("preview_quality"));
+    ASSERT_TRUE(
+        doc.saveToURL(url, QVDocumentController::xmlTypeName(), QVFileDocument::SaveOperation, nullptr));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(missing.count(), 0);
+    EXPECT_FALSE(doc.isDocumentEdited());
+
+    UserDefaults::standard().setDouble(0.5, QStringLiteral("preview_quality"));
+    ASSERT_TRUE(
+        doc.saveToURL(url, QVDocumentController::xmlTypeName(), QVFileDocument::SaveOperation, nullptr));
+    EXPECT_FALSE(doc.isDocumentEdited());
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(missing.countFor(doc.notificationObject()), 1);
+    EXPECT_TRUE(doc.isDocumentEdited());
+    doc.setWindowSide(nullptr);
+}
+
+class TypedLight : public QVShape, public QVLightRole
+{
+public:
+    explicit TypedLight(const QString &keyID) : m_keyID(keyID)
+    {
+        init();
+        setSize(QSizeF(10, 10));
+    }
+    QString className() const override { return QStringLiteral("TypedLight"); }
+    bool shouldAddLightToList(const QString &, bool) const override { return true; }
+    QString infoForKey(const QString &key) const override
+    {
+        return key == QLatin1String("id") ? m_keyID : QString();
+    }
+    QVShape *position() const override { return nullptr; }
+
+private:
+    QString m_keyID;
+};
+
+TEST_F(QVDocumentReadWriteTest, KeyOperationsSeeTheDocumentsInstruments)
+{
+    if (!QVDatabaseManager::sharedQVDatabaseManager() ||
+        !QVDatabaseManager::sharedQVDatabaseManager()->kindForID(QStringLiteral("misc"))) {
+        ASSERT_TRUE(QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile());
+    }
+    const auto shared = QVDatabaseManager::sharedQVDatabaseManager();
+    QVDocument doc;
+    doc.undoManager()->setGroupsByEvent(false);
+    auto key = std::make_shared<QVKey>();
+    QVKeyEntryList entries;
+    for (const char *id : {"1", "2"}) {
+        auto entry = QVKeyEntry::entryWithKind(shared->kindForID(QStringLiteral("ers")));
+        entry->setObject(QString::fromLatin1(id), QStringLiteral("id"));
+        entries << entry;
+    }
+    key->addEntriesFromArray(entries, 1);
+    doc.setKey(key);
+
+    QVLayer *layer = doc.layerManager()->layerAtIndex(0);
+    layer->addObject(std::make_shared<TypedLight>(QStringLiteral("2")));
+    layer->setShow(false);
+    EXPECT_TRUE(doc.includesKeyID(QStringLiteral("2")));
+    EXPECT_FALSE(doc.includesKeyID(QStringLiteral("1")));
+    doc.refreshKeyCounts();
+    EXPECT_EQ(doc.key()->entryWithKeyID(QStringLiteral("2"))->count(), 0);
+
+    // Removing unused types keeps the hidden instrument's type; one undo brings "1" back.
+    doc.addKeyEntriesFrmArray({}, true, 1);
+    EXPECT_EQ(doc.key()->entries().size(), 1);
+    EXPECT_EQ(doc.key()->owner(), static_cast<QVKeyOwner *>(&doc));
+    doc.undo();
+    EXPECT_EQ(doc.key(), key);
+    EXPECT_EQ(doc.key()->entries().size(), 2);
+
+    EXPECT_EQ(doc.keyIDForAccessoryType(2), QStringLiteral("IRIS"));
+    EXPECT_TRUE(doc.key()->entryWithKeyID(QStringLiteral("IRIS")));
+}
+
+} // namespace

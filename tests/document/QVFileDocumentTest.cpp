@@ -1,0 +1,423 @@
+// Reading and writing a plot: the type name picks the format, writes are atomic (a failed save
+// leaves the old file whole and says why), a save trims the undo history to 20 steps (30 after
+// an autosave) without ever losing the next edit's undo, and a re-read of an open plot is
+// finished by the queued restore.
+#include "FileDocumentFakes.h"
+
+#include "document/QVDocumentController.h"
+#include "document/QVURLContents.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString Binary = QVDocumentController::plotTypeName();
+const QString XML = QVDocumentController::xmlTypeName();
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Counts the notifications of one name while it lives.
+class NotificationCounter
+{
+public:
+    explicit NotificationCounter(const QString &name)
+    {
+        m_token = NotificationCenter::defaultCenter().addObserverForName(
+            name, nullptr, [this](const Notification &n) { objects.append(n.object); });
+    }
+    ~NotificationCounter() { NotificationCenter::defaultCenter().removeObserver(m_token); }
+    QList<const void *> objects;
+
+private:
+    ObserverToken m_token;
+};
+
+class QVFileDocumentTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        RunLoop::runUntilIdle();
+        UserDefaults::standard().removeObjectForKey(QVFileDocument::RecentURLDefault);
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("qvx_skip_xml_prolog"));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(QVFileDocumentTest, TypeNamesPickTheFormat)
+{
+    FakeFileDocument document;
+    document.text = QStringLiteral("Hamlet");
+    QVDocumentError error;
+
+    const std::optional<QByteArray> xml = document.dataOfType(XML, &error);
+    ASSERT_TRUE(xml);
+    EXPECT_TRUE(xml->startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    EXPECT_TRUE(xml->contains("<text>Hamlet</text>"));
+    UserDefaults::standard().setBool(true, QStringLiteral("qvx_skip_xml_prolog"));
+    EXPECT_TRUE(document.dataOfType(XML, nullptr)->startsWith("<qvplot>"));
+
+    const std::optional<QByteArray> binary = document.dataOfType(Binary, &error);
+    ASSERT_TRUE(binary);
+    EXPECT_FALSE(binary->contains("<qvplot>"));
+
+    // ".qvxplot" reads XML but is no name to save under.
+    EXPECT_FALSE(document.dataOfType(QStringLiteral(".qvxplot"), &error));
+    EXPECT_EQ(error.code, -30773);
+    EXPECT_FALSE(document.dataOfType(QStringLiteral("public.text"), &error));
+    EXPECT_EQ(error.code, -30773);
+
+    FakeFileDocument reader;
+    EXPECT_TRUE(reader.readFromData(*xml, QStringLiteral(".qvxplot"), &error));
+    EXPECT_EQ(reader.text, QStringLiteral("Hamlet"));
+    reader.text.clear();
+    EXPECT_TRUE(reader.readFromData(*binary, Binary, &error));
+    EXPECT_EQ(reader.text, QStringLiteral("Hamlet"));
+
+    error = {};
+    EXPECT_FALSE(reader.readFromData(*xml, QStringLiteral("public.text"), &error));
+    EXPECT_EQ(error.code, -4);
+    error = {};
+    EXPECT_FALSE(reader.readFromData(QByteArray(), Binary, &error));
+    EXPECT_EQ(error.code, -4);
+}
+
+TEST_F(QVFileDocumentTest, DamagedBytesFailWithAReason)
+{
+    FakeFileDocument source;
+    const QByteArray binary = *source.dataOfType(Binary, nullptr);
+    const QByteArray xml = *source.dataOfType(XML, nullptr);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString type;
+    } cases[] = {
+        {"truncated archive", binary.left(binary.size() / 2), Binary},
+        {"garbage archive", QByteArray(4096, '\xff'), Binary},
+        {"XML as archive", xml, Binary},
+        {"truncated XML", xml.left(xml.size() - 12), XML},
+        {"other XML root", "<key><kentry/></key>", XML},
+        {"deep XML", QByteArray("<qvplot>") + QByteArray(5000, '<').replace("<", "<a>"), XML},
+    };
+    for (const Case &c : cases) {
+        FakeFileDocument reader;
+        QVDocumentError error;
+        EXPECT_FALSE(reader.readFromData(c.bytes, c.type, &error)) << c.what;
+        EXPECT_EQ(error.code, -4) << c.what;
+        EXPECT_FALSE(error.failureReason.isEmpty()) << c.what;
+        EXPECT_EQ(reader.text, QStringLiteral("plot")) << c.what;
+        EXPECT_TRUE(reader.dataRead()) << c.what;
+    }
+}
+
+TEST_F(QVFileDocumentTest, SavingTrimsTheUndoHistory)
+{
+    const QUrl url = QUrl::fromLocalFile(dir.filePath("trim.qvxplot"));
+    {
+        FakeFileDocument document;
+        document.editTimes(25);
+        ASSERT_TRUE(document.writeToURL(url, XML, nullptr));
+        document.edit(QStringLiteral("after"));
+        EXPECT_EQ(document.undoableSteps(), 21);
+        EXPECT_EQ(document.undo.levelsOfUndo(), 0);
+    }
+    {
+        FakeFileDocument document;
+        document.setFileURL(url);
+        document.setFileType(XML);
+        document.editTimes(35);
+        ASSERT_TRUE(document.autosaveDocument(nullptr));
+        EXPECT_FALSE(document.autosaving());
+        EXPECT_EQ(document.undoableSteps(), 30);
+    }
+    {
+        // Making the bytes for a caller trims as well.
+        FakeFileDocument document;
+        document.editTimes(25);
+        ASSERT_TRUE(document.dataOfType(Binary, nullptr));
+        EXPECT_EQ(document.undoableSteps(), 20);
+    }
+    {
+        // A limit the manager had already stays.
+        FakeFileDocument document;
+        document.undo.setLevelsOfUndo(10);
+        document.editTimes(15);
+        ASSERT_TRUE(document.dataOfType(Binary, nullptr));
+        EXPECT_EQ(document.undo.levelsOfUndo(), 10);
+        EXPECT_EQ(document.undoableSteps(), 10);
+    }
+}
+
+TEST_F(QVFileDocumentTest, AFailedSaveKeepsTheOldFileAndTheHistory)
+{
+    const QString path = dir.filePath("show.qvxplot");
+    FakeFileDocument document;
+    document.text = QString(8000, QLatin1Char('x'));
+    ASSERT_TRUE(document.saveToURL(QUrl::fromLocalFile(path), XML, QVFileDocument::SaveOperation, nullptr));
+    const QByteArray saved = fileContents(path);
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    document.editTimes(25);
+    document.updateChangeCount(0);
+    document.text = QString(20000, QLatin1Char('y'));
+
+    // A full disk: writes beyond a few bytes fail.
+    struct rlimit old {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QVDocumentError error;
+    const bool written = document.saveDocumentInPlace(&error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.isSet());
+    EXPECT_FALSE(error.failureReason.isEmpty());
+    EXPECT_EQ(fileContents(path), saved);
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left";
+
+    // A folder that cannot be written (here: a file stands where the folder should be).
+    error = {};
+    EXPECT_FALSE(document.writeToURL(QUrl::fromLocalFile(path + "/inside.qvxplot"), XML, &error));
+    EXPECT_TRUE(error.isSet());
+    EXPECT_EQ(fileContents(path), saved);
+
+    // Nothing made: the type is refused before anything is written.
+    EXPECT_FALSE(document.writeToURL(QUrl::fromLocalFile(path), QStringLiteral(".qvxplot"), &error));
+    EXPECT_EQ(error.code, -30773);
+    document.failXML = true;
+    EXPECT_FALSE(document.writeToURL(QUrl::fromLocalFile(path), XML, &error));
+    EXPECT_EQ(error.code, -30773);
+    EXPECT_EQ(fileContents(path), saved);
+
+    EXPECT_EQ(document.undoableSteps(), 25);
+}
+
+TEST_F(QVFileDocumentTest, MissingPreviewIsQueuedOncePerDocument)
+{
+    NotificationCounter counter(QVFileDocument::PreviewNotCreatedNotification);
+    FakeFileDocument document;
+    const QUrl url = QUrl::fromLocalFile(dir.filePath("p.qvplot"));
+    ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(counter.objects.isEmpty());
+
+    document.flags.missingPreview = true;
+    ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
+    ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
+    // Queued even when the write fails.
+    EXPECT_FALSE(document.writeToURL(QUrl::fromLocalFile(dir.filePath("p.qvplot/x")), Binary, nullptr));
+    EXPECT_TRUE(counter.objects.isEmpty());
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(counter.objects, QList<const void *>{&document});
+}
+
+TEST_F(QVFileDocumentTest, ReadingAFileRemembersXMLPlotsOnly)
+{
+    FakeFileDocument source;
+    source.text = QStringLiteral("Tosca");
+    const QUrl xmlURL = QUrl::fromLocalFile(dir.filePath("t.qvxplot"));
+    const QUrl binaryURL = QUrl::fromLocalFile(dir.filePath("t.qvplot"));
+    ASSERT_TRUE(source.writeToURL(xmlURL, XML, nullptr));
+    ASSERT_TRUE(source.writeToURL(binaryURL, Binary, nullptr));
+
+    FakeFileDocument binary;
+    binary.setFileURL(binaryURL);
+    EXPECT_TRUE(binary.readFromURL(binaryURL, Binary, nullptr));
+    EXPECT_EQ(binary.text, QStringLiteral("Tosca"));
+    EXPECT_EQ(binary.fileURL(), binaryURL);
+    EXPECT_FALSE(UserDefaults::standard().stringForKey(QVFileDocument::RecentURLDefault));
+
+    FakeFileDocument xml;
+    xml.setFileURL(xmlURL);
+    EXPECT_TRUE(xml.readFromURL(xmlURL, XML, nullptr));
+    EXPECT_EQ(xml.fileURL(), xmlURL);
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QVFileDocument::RecentURLDefault), xmlURL.toString());
+
+    QVDocumentError error;
+    FakeFileDocument failed;
+    EXPECT_FALSE(failed.readFromURL(QUrl::fromLocalFile(dir.filePath("none.qvplot")), Binary, &error));
+    EXPECT_EQ(error.code, -30773);
+    EXPECT_FALSE(error.failureReason.isEmpty());
+    EXPECT_FALSE(failed.readFromURL(xmlURL, QStringLiteral("public.text"), &error));
+    EXPECT_EQ(error.code, -30773);
+    EXPECT_FALSE(failed.readFromURL(QUrl("ftp://host/t.qvxplot"), XML, &error));
+    EXPECT_EQ(error.code, -30773);
+
+    QVURLContents::setMaximumSizeForTesting(16);
+    EXPECT_FALSE(failed.readFromURL(xmlURL, XML, &error));
+    EXPECT_TRUE(error.failureReason.contains(QStringLiteral("larger")));
+    QVURLContents::setMaximumSizeForTesting(0);
+}
+
+// Serves one canned response per connection from this thread.
+class OneShotServer
+{
+public:
+    explicit OneShotServer(QByteArray response) : m_response(std::move(response))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write(m_response);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_response;
+};
+
+QByteArray httpResponse(const QByteArray &body, const QByteArray &status = "200 OK")
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST_F(QVFileDocumentTest, PlotsFromTheNetworkOpenUntitled)
+{
+    FakeFileDocument source;
+    source.text = QStringLiteral("Aida");
+    const QByteArray binary = *source.dataOfType(Binary, nullptr);
+    const QByteArray xml = *source.dataOfType(XML, nullptr);
+
+    {
+        OneShotServer server(httpResponse(binary));
+        const QUrl url = server.url(QStringLiteral("/Main/aida.qvplot"));
+        FakeFileDocument document;
+        document.setFileURL(url);
+        ASSERT_TRUE(document.readFromURL(url, Binary, nullptr));
+        EXPECT_EQ(document.text, QStringLiteral("Aida"));
+        EXPECT_TRUE(document.fileURL().isEmpty());
+        EXPECT_EQ(UserDefaults::standard().stringForKey(QVFileDocument::RecentURLDefault), url.toString());
+    }
+    {
+        OneShotServer server(httpResponse(xml));
+        const QUrl url = server.url(QStringLiteral("/Main/aida.qvxplot"));
+        FakeFileDocument document;
+        document.setFileURL(url);
+        ASSERT_TRUE(document.readFromURL(url, XML, nullptr));
+        EXPECT_EQ(document.text, QStringLiteral("Aida"));
+        // Only files can be saved to.
+        EXPECT_TRUE(document.fileURL().isEmpty());
+    }
+    {
+        // A binary plot without a size is refused.
+        FakeFileDocument empty;
+        empty.space->setDocumentSize(QSizeF());
+        OneShotServer server(httpResponse(*empty.dataOfType(Binary, nullptr)));
+        FakeFileDocument document;
+        QVDocumentError error;
+        EXPECT_FALSE(document.readFromURL(server.url(QStringLiteral("/p.qvplot")), Binary, &error));
+        EXPECT_EQ(error.code, -30773);
+    }
+    {
+        OneShotServer server(httpResponse("gone", "404 Not Found"));
+        FakeFileDocument document;
+        QVDocumentError error;
+        EXPECT_FALSE(document.readFromURL(server.url(QStringLiteral("/p.qvxplot")), XML, &error));
+        EXPECT_EQ(error.code, -30773);
+        EXPECT_FALSE(error.failureReason.isEmpty());
+    }
+    {
+        // Oversized answers stop at the limit, whatever the server says.
+        QVURLContents::setMaximumSizeForTesting(64);
+        OneShotServer server(httpResponse(QByteArray(1000, 'x')));
+        QString reason;
+        EXPECT_FALSE(QVURLContents::contentsOfURL(server.url(QStringLiteral("/p.qvxplot")), &reason));
+        EXPECT_TRUE(reason.contains(QStringLiteral("larger")));
+        QVURLContents::setMaximumSizeForTesting(0);
+    }
+    {
+        // A server that never answers times out.
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost);
+        QVURLContents::setTransferTimeoutForTesting(300);
+        QString reason;
+        EXPECT_FALSE(QVURLContents::contentsOfURL(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/p.qvplot").arg(silent.serverPort())), &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        QVURLContents::setTransferTimeoutForTesting(0);
+    }
+}
+
+TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
+{
+    NotificationCounter restores(QVFileDocument::RestoreFromUpdatedReadNotification);
+    NotificationCounter auxWindows(QVFileDocument::RestoreAuxWindowsNotification);
+    const QUrl url = QUrl::fromLocalFile(dir.filePath("r.qvxplot"));
+    FakeFileDocument source;
+    source.text = QStringLiteral("saved");
+    ASSERT_TRUE(source.writeToURL(url, XML, nullptr));
+
+    FakeFileDocument document;
+    document.setFileURL(url);
+    document.setFileType(XML);
+    ASSERT_TRUE(document.readFromURL(url, XML, nullptr));
+    EXPECT_FALSE(document.undo.isUndoRegistrationEnabled()) << "the reader leaves registration suspended";
+    document.windowControllerDidLoadNib(nullptr);
+    EXPECT_TRUE(document.undo.isUndoRegistrationEnabled());
+    document.windowControllerDidLoadNib(nullptr);
+    EXPECT_EQ(document.windowCalls, QStringList{QStringLiteral("setupPlanTab")});
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(auxWindows.objects.size(), 1);
+    EXPECT_TRUE(restores.objects.isEmpty());
+
+    document.edit(QStringLiteral("changed"));
+    document.updateChangeCount(0);
+    document.closing = true;
+    document.windowCalls.clear();
+    ASSERT_TRUE(document.revertDocumentToSaved(nullptr));
+    EXPECT_EQ(document.text, QStringLiteral("saved"));
+    EXPECT_FALSE(document.qvclosing());
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.inReadUpdate());
+    // Closing while it read: the restore is skipped.
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(restores.objects.isEmpty());
+    EXPECT_EQ(document.windowCalls, (QStringList{"resetSelection", "closeAuxiliaryWindows",
+                                                 "documentWillClose", "disableSelection"}));
+
+    document.windowCalls.clear();
+    ASSERT_TRUE(document.revertDocumentToSaved(nullptr));
+    EXPECT_EQ(document.windowCalls,
+              (QStringList{"resetSelection", "closeAuxiliaryWindows", "documentWillClose", "disableSelection",
+                           "closeAuxiliaryWindows"}));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(restores.objects, QList<const void *>{&document});
+}
+
+} // namespace
