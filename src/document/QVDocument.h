@@ -18,13 +18,9 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QPageLayout>
-#include <QRectF>
 #include <QSet>
-#include <QSizeF>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -32,19 +28,25 @@
 #include <optional>
 
 class QVDatabaseManager;
-class QVDelimitedData;
 class QVDocumentReportsManager;
 class QVDocumentViewSettingsManager;
 class QVDocumentWindowSide;
 class QVKey;
 class QVLayer;
 class QVOSCQVDocumentReceiver;
-class QVRulerBlockOptionsController;
-class QVShape;
 class QVSectionController;
 class QVSectionLayer;
 class QVUserViewManager;
 class QVViewSettingsModel;
+
+// For the page size, generated blocks and row import members at the end of the class.
+#include <QMap>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+class QVDelimitedData;
+class QVRulerBlockOptionsController;
+class QVShape;
 
 class QVDocument : public QVLayerDocument, public QVKeyOwner, public ZQNotesOwner
 {
