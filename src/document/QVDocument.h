@@ -44,12 +44,13 @@ class QVDocumentWindowSide;
 class QVKey;
 class QVLayer;
 class QVOSCQVDocumentReceiver;
-class QVRulerBlockOptionsController;
-class QVShape;
 class QVSectionController;
 class QVSectionLayer;
 class QVUserViewManager;
 class QVViewSettingsModel;
+
+class QVRulerBlockOptionsController;
+class QVShape;
 
 class QVDocument : public QVLayerDocument,
                    public QVKeyOwner,
