@@ -28,7 +28,7 @@ public:
     virtual QVShapeSelection *selectionManager() const { return nullptr; }
     // The scripting list "shapes": every object of the layer manager that is a shape.
     virtual QList<const QVShape *> shapes() const { return {}; }
-    // The scripting list "lines": the document's line shapes.
+    // The scripting list "lines": the same list as "shapes".
     virtual QList<const QVShape *> lines() const { return {}; }
 
     // The document's reshape-path mode: path shapes show a handle on every point and handle drags
