@@ -300,13 +300,15 @@ QVKeyEntryList QVKey::addEntriesFromArray(const QVKeyEntryList &entries, int rep
     if (replaceOption < 0 || replaceOption > 2)
         replaceOption = 1;
     QVKeyEntryList replaced;
-    for (const auto &incoming : entries) {
-        if (!incoming)
+    for (const auto &given : entries) {
+        if (!given)
             continue;
+        // The given entries may belong to another key (a library key): resolve kinds on a copy.
+        const auto incoming = given->copy();
         incoming->setKindWithDatabase(*m_database);
         const auto existing = entryWithKeyID(incoming->keyID());
         if (!existing) {
-            auto copied = incoming->copy();
+            const auto &copied = incoming;
             const qint64 at =
                 insertIndex >= 0 && insertIndex <= m_entries.size() ? insertIndex : m_entries.size();
             insertEntry(copied, at);

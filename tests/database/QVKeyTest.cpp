@@ -168,6 +168,15 @@ TEST_F(QVKeyTest, MergeInsertsNewEntriesAtTheIndex)
     EXPECT_EQ(ids(*key), QStringList({"X", "C", "B", "A", "Y"}));
     key->addEntriesFromArray({makeEntry("ers", "Z")}, 1, 99);
     EXPECT_EQ(ids(*key).last(), "Z");
+
+    // Entries of another key (a library key) are copied, never changed or taken over.
+    const auto library = keyWith({"Q"});
+    const auto given = library->entryWithKeyID("Q");
+    const auto givenKind = given->kind();
+    key->addEntriesFromArray(library->entries(), 1);
+    EXPECT_NE(key->entryWithKeyID("Q"), given);
+    EXPECT_EQ(given->kind(), givenKind);
+    EXPECT_EQ(given->owner(), library.get());
 }
 
 TEST_F(QVKeyTest, MergeAsksAndAppliesToAll)
