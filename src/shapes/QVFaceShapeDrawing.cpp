@@ -1,5 +1,6 @@
 // The section side of QVFaceShape: its box, drawing and depth in the front and side sections.
 #include "shapes/QVFaceShape.h"
+#include "shapes/QVSectionDepth.h"
 
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
@@ -63,10 +64,5 @@ void QVFaceShape::drawWithSection(QPainter &painter, QVShapeSectionLayer *sectio
 
 double QVFaceShape::z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const
 {
-    const QRectF b = bounds();
-    if (!sectionLayer)
-        return minY(b);
-    if (sectionLayer->isFront())
-        return sectionLayer->isReversed() ? maxY(b) : minY(b);
-    return sectionLayer->isReversed() ? minX(b) : maxX(b);
+    return sectionDepthOfBounds(bounds(), sectionLayer);
 }

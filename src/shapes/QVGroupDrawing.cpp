@@ -100,12 +100,7 @@ QRectF QVGroup::boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const
 
 double QVGroup::z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const
 {
-    const QRectF b = bounds();
-    if (!sectionLayer)
-        return minY(b);
-    if (sectionLayer->isFront())
-        return sectionLayer->isReversed() ? maxY(b) : minY(b);
-    return sectionLayer->isReversed() ? minX(b) : maxX(b);
+    return sectionDepthOfBounds(bounds(), sectionLayer);
 }
 
 void QVGroup::addShapesToBeDrawnInSection(std::vector<QVShape *> &list, QVShapeSectionLayer *sectionLayer,

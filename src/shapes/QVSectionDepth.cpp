@@ -1,7 +1,9 @@
 #include "shapes/QVSectionDepth.h"
 
+#include "platform/Geometry.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
+#include "shapes/QVShapeSectionLayer.h"
 
 #include <cmath>
 
@@ -23,4 +25,13 @@ bool sectionDepthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *s
     if (!da || !db)
         return da.has_value() && !db.has_value();
     return *da < *db;
+}
+
+double sectionDepthOfBounds(const QRectF &b, QVShapeSectionLayer *sectionLayer)
+{
+    if (!sectionLayer)
+        return minY(b);
+    if (sectionLayer->isFront())
+        return sectionLayer->isReversed() ? maxY(b) : minY(b);
+    return sectionLayer->isReversed() ? minX(b) : maxX(b);
 }

@@ -1,6 +1,8 @@
 // Depth of objects in a section view, for sorting them back to front.
 #pragma once
 
+#include <QRectF>
+
 #include <optional>
 
 class QVShape;
@@ -12,3 +14,7 @@ std::optional<double> sectionDepthOf(const QVShape &object, QVShapeSectionLayer 
 // A strict weak order by depth: objects without a depth order after all others and are
 // equivalent among themselves, so sorts and binary insertions stay well defined.
 bool sectionDepthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer);
+
+// The depth of a flat object with these plan bounds: its nearest edge to the section's viewer
+// (front: the lowest y, or highest when reversed; side: the highest x, or lowest when reversed).
+double sectionDepthOfBounds(const QRectF &bounds, QVShapeSectionLayer *sectionLayer);

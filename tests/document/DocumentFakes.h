@@ -2,6 +2,8 @@
 // controller and a window side that records what the document asks.
 #pragma once
 
+#include "../foundation/StatusRecorder.h"
+
 #include "document/QVDocumentWindowSide.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/NotificationCenter.h"
@@ -32,27 +34,6 @@ private:
     ObserverToken token;
 };
 
-class StatusMessages
-{
-public:
-    StatusMessages()
-    {
-        id = ZQStatusReporter::addStatusObserver(
-            [this](const QString &m, quint64 level) { messages.emplace_back(m, level); });
-    }
-    ~StatusMessages() { ZQStatusReporter::removeStatusObserver(id); }
-    bool has(const QString &message, quint64 level) const
-    {
-        for (const auto &m : messages)
-            if (m.first == message && m.second == level)
-                return true;
-        return false;
-    }
-    std::vector<std::pair<QString, quint64>> messages;
-
-private:
-    int id = 0;
-};
 
 class FakeSectionController : public QVSectionController
 {

@@ -170,7 +170,7 @@ TEST_F(QVDocumentTest, AFailingUndoOrRedoResetsTheUndoManager)
         } else {
             undo->registerUndoWithTarget(&doc, [] { throw std::runtime_error("undo failed"); });
         }
-        StatusMessages status;
+        StatusRecorder status;
         if (c.redo)
             doc.redo();
         else
@@ -268,7 +268,7 @@ TEST_F(QVDocumentTest, RestoreAfterReReadIsSkippedWhileClosing)
     EXPECT_EQ(window.restores, 1);
 
     doc.windowWillClose();
-    StatusMessages status;
+    StatusRecorder status;
     NotificationCenter::defaultCenter().post(QStringLiteral("restore_from_updated_read"),
                                              doc.notificationObject());
     EXPECT_EQ(window.restores, 1);
