@@ -78,7 +78,7 @@ void QVLayer::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner
 void QVLayer::readShapesFromXMLObject(const ZQXMLObjectPtr &xml)
 {
     // Detach each element once read, so the parsed tree of a large plot shrinks as it goes.
-    const ZQXMLObjectList children = xml->children();
+    const ZQXMLObjectList children = xml->children().toList();
     for (const ZQXMLObjectPtr &child : children) {
         if (child->isAttribute() || child->ident() != QLatin1String("shape"))
             continue;

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQXMLObject.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -48,21 +49,17 @@ ZQXMLNodeArena::Block ZQXMLNodeArena::takeBlock()
     return std::make_unique_for_overwrite<std::byte[]>(kBlockSize);
 }
 
-void *ZQXMLNodeArena::allocate(size_t bytes, size_t align)
+void *ZQXMLNodeArena::allocateInNewBlock(size_t bytes)
 {
-    size_t offset = (m_used + align - 1) & ~(align - 1);
-    if (m_blocks.empty() || offset + bytes > kBlockSize) {
-        m_blocks.push_back(takeBlock());
-        offset = 0;
-    }
-    m_used = offset + bytes;
-    return m_blocks.back().get() + offset;
+    m_blocks.push_back(takeBlock());
+    m_used = bytes;
+    return m_blocks.back().get();
 }
 
 ZQXMLObject *ZQXMLNodeArena::makeNode(QStringView ident)
 {
     static_assert(sizeof(ZQXMLObject) <= kBlockSize);
-    auto *node = new (allocate(sizeof(ZQXMLObject), alignof(ZQXMLObject))) ZQXMLObject();
+    auto *node = new (allocate(sizeof(ZQXMLObject), alignof(ZQXMLObject))) ZQXMLObject;
     node->m_arena = this;
     node->m_ident = borrow(const_cast<QString &>(intern(ident)), 0, ident.size());
     node->m_identBorrowed = true;
@@ -74,12 +71,15 @@ const QString &ZQXMLNodeArena::intern(QStringView ident)
 {
     // A cheap hash: a document has a few dozen names, most differing in length or ends.
     const qsizetype n = ident.size();
-    const size_t hash =
-        n ? size_t(n) * 31 + ident.utf16()[0] * 7 + ident.utf16()[n - 1] * 3 + ident.utf16()[n / 2] : 0;
-    const QString *&slot = m_identCache[hash & (m_identCache.size() - 1)];
-    if (!slot || !zqxmlSameText(*slot, ident))
-        slot = &m_idents.emplace_back(ident.toString());
-    return *slot;
+    const char16_t *chars = ident.utf16();
+    const size_t hash = n ? size_t(n) * 31 + chars[0] * 7 + chars[n - 1] * 3 + chars[n / 2] : 0;
+    IdentSlot &slot = m_identCache[hash & (m_identCache.size() - 1)];
+    if (!slot.string || slot.size != n || std::memcmp(slot.chars, chars, size_t(n) * sizeof(char16_t)) != 0) {
+        slot.string = &m_idents.emplace_back(ident.toString());
+        slot.chars = reinterpret_cast<const char16_t *>(slot.string->constData());
+        slot.size = n;
+    }
+    return *slot.string;
 }
 
 void ZQXMLNodeArena::setText(ZQXMLObject *node, QStringView text)
@@ -87,24 +87,24 @@ void ZQXMLNodeArena::setText(ZQXMLObject *node, QStringView text)
     // Long texts get their own string, which bounds what a kept short text holds on to.
     constexpr qsizetype kMaxShared = 256;
     constexpr qsizetype kBlockChars = 8192;
-    if (text.isEmpty() || node->m_arena != this) {
-        node->assignText(text.isEmpty() ? QString() : text.toString());
+    const qsizetype n = text.size();
+    if (n == 0 || n > kMaxShared || node->m_arena != this) {
+        node->assignText(n == 0 ? QString() : text.toString());
         return;
     }
-    if (text.size() > kMaxShared) {
-        node->assignText(text.toString());
-        return;
-    }
-    if (m_textBlocks.empty() || m_textUsed + text.size() + 1 > m_textBlocks.back().size()) {
+    if (m_textBlocks.empty() || m_textUsed + n + 1 > m_textBlocks.back().size()) {
         m_textBlocks.emplace_back(kBlockChars, Qt::Uninitialized);
         m_textUsed = 0;
     }
     QString &block = m_textBlocks.back();
     char16_t *start = block.data_ptr().data() + m_textUsed;
-    std::copy(text.utf16(), text.utf16() + text.size(), start);
-    start[text.size()] = 0;
-    node->assignText(QString());
-    node->m_text = borrow(block, m_textUsed, text.size());
+    std::memcpy(start, text.utf16(), size_t(n) * sizeof(char16_t));
+    start[n] = 0;
+    if (node->m_textBorrowed || !node->m_text.isNull())
+        node->assignText(QString());
+    // The node's text is empty and owns nothing, so the shared one is put in its place.
+    new (&node->m_text) QString(borrow(block, m_textUsed, n));
     node->m_textBorrowed = true;
-    m_textUsed += text.size() + 1;
+    node->m_hasData = true;
+    m_textUsed += n + 1;
 }

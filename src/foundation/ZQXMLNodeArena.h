@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ZQXMLObjectFwd.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -39,6 +41,13 @@ public:
     ZQXMLObject *makeNode(QStringView ident);
     // The arena's copy of a name: names repeat throughout a document.
     const QString &intern(QStringView ident);
+    // Room for a node's count children, or null when the array is too large to carve.
+    ZQXMLObjectPtr *carveChildren(size_t count)
+    {
+        if (count > kBlockSize / 4 / sizeof(void *))
+            return nullptr;
+        return static_cast<ZQXMLObjectPtr *>(allocate(count * sizeof(void *), alignof(void *)));
+    }
     // Sets a node's text; short texts share the arena's text blocks.
     void setText(ZQXMLObject *node, QStringView text);
     // The parser is done carving: from now on the arena lives as long as its nodes.
@@ -66,14 +75,27 @@ private:
         QString::DataPointer &d = text.data_ptr();
         return QString(QString::DataPointer(d.d_ptr(), d.data() + from, size));
     }
-    void *allocate(size_t bytes, size_t align);
+    void *allocate(size_t bytes, size_t align)
+    {
+        const size_t offset = (m_used + align - 1) & ~(align - 1);
+        if (m_blocks.empty() || offset + bytes > kBlockSize)
+            return allocateInNewBlock(bytes);
+        m_used = offset + bytes;
+        return m_blocks.back().get() + offset;
+    }
+    void *allocateInNewBlock(size_t bytes);
     static Block takeBlock();
 
     std::atomic<quint64> m_refs{kParserShare};
     quint64 m_carved = 0;
     std::vector<Block> m_blocks;
     size_t m_used = 0;
-    std::array<const QString *, 256> m_identCache{};
+    struct IdentSlot {
+        const QString *string = nullptr;
+        const char16_t *chars = nullptr;
+        qsizetype size = 0;
+    };
+    std::array<IdentSlot, 256> m_identCache{};
     std::deque<QString> m_idents;
     std::vector<QString> m_textBlocks;
     qsizetype m_textUsed = 0;

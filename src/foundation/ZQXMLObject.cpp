@@ -94,6 +94,52 @@ ZQXMLObject::BasicErrorAlertHandler &alertHandler()
 
 } // namespace
 
+void ZQXMLChildren::push_back(ZQXMLObjectPtr child)
+{
+    if (m_size >= m_capacity) {
+        const quint32 capacity = std::max<quint32>(4, m_size * 2);
+        auto *grown = static_cast<ZQXMLObjectPtr *>(::operator new(capacity * sizeof(ZQXMLObjectPtr)));
+        for (quint32 i = 0; i < m_size; ++i)
+            new (grown + i) ZQXMLObjectPtr(std::move(m_data[i]));
+        if (m_capacity)
+            ::operator delete(m_data);
+        m_data = grown;
+        m_capacity = capacity;
+    }
+    new (m_data + m_size) ZQXMLObjectPtr(std::move(child));
+    ++m_size;
+}
+
+void ZQXMLChildren::removeAll(const ZQXMLObjectPtr &child)
+{
+    // A carved array may shrink in place: it still belongs to this list alone.
+    const ZQXMLObjectPtr held = child;
+    quint32 kept = 0;
+    for (quint32 i = 0; i < m_size; ++i) {
+        if (m_data[i] != held)
+            m_data[kept++] = std::move(m_data[i]);
+    }
+    for (quint32 i = kept; i < m_size; ++i)
+        m_data[i].~ZQXMLObjectPtr();
+    m_size = kept;
+}
+
+void ZQXMLChildren::clear() noexcept
+{
+    for (quint32 i = 0; i < m_size; ++i)
+        m_data[i].~ZQXMLObjectPtr();
+    forgetElements();
+}
+
+void ZQXMLChildren::forgetElements() noexcept
+{
+    if (m_capacity)
+        ::operator delete(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+}
+
 ZQXMLObjectPtr ZQXMLObject::make(const QString &ident)
 {
     return ZQXMLObjectPtr::adopt(new ZQXMLObject(ident));
@@ -167,14 +213,14 @@ void ZQXMLObject::dispose(ZQXMLObject *node) noexcept
     Freed freed;
     for (;;) {
         freed.releaseContents(node);
-        {
-            ZQXMLObjectList children = std::move(node->m_children);
-            for (auto &child : children) {
-                ZQXMLObject *released = child.detach();
-                if (released->m_refs.decrement() == 0)
-                    pending.push_back(released);
-            }
+        // The list's references are taken over here, so it is let go of without releasing them.
+        const ZQXMLObjectPtr *children = node->m_children.data();
+        for (quint32 i = 0, n = node->m_children.m_size; i < n; ++i) {
+            ZQXMLObject *released = children[i].get();
+            if (released->m_refs.decrement() == 0)
+                pending.push_back(released);
         }
+        node->m_children.forgetElements();
         if (ZQXMLObject *parent = std::exchange(node->m_parent, nullptr))
             freed.dropLink(parent);
         freed.dropLink(node);
@@ -386,14 +432,15 @@ void ZQXMLObject::adoptChild(const ZQXMLObjectPtr &child)
 
 void ZQXMLObject::removeChild(const ZQXMLObjectPtr &child)
 {
-    std::erase(m_children, child);
+    m_children.removeAll(child);
 }
 
 bool ZQXMLObject::replaceChildWithIdent(const QString &ident, const ZQXMLObjectPtr &replacement)
 {
     if (!replacement)
         return false;
-    for (auto &child : m_children) {
+    for (quint32 i = 0; i < m_children.m_size; ++i) {
+        ZQXMLObjectPtr &child = m_children.data()[i];
         if (child->m_ident == ident) {
             replacement->linkParent(this);
             child = replacement;

@@ -16,6 +16,53 @@
 class QClipboard;
 class ZQXMLNodeArena;
 
+// The ordered children of a node. A parse hands each element its children in one exact-size
+// array carved from its arena; the first change moves them to an array of the node's own.
+class ZQXMLChildren
+{
+public:
+    using value_type = ZQXMLObjectPtr;
+    using size_type = size_t;
+    using const_iterator = const ZQXMLObjectPtr *;
+    using iterator = const_iterator;
+
+    ZQXMLChildren() = default;
+    ZQXMLChildren(const ZQXMLChildren &) = delete;
+    ZQXMLChildren &operator=(const ZQXMLChildren &) = delete;
+    ~ZQXMLChildren() { clear(); }
+
+    const ZQXMLObjectPtr *begin() const { return m_data; }
+    const ZQXMLObjectPtr *end() const { return m_data + m_size; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const ZQXMLObjectPtr &operator[](size_t index) const { return m_data[index]; }
+    const ZQXMLObjectPtr &front() const { return m_data[0]; }
+    const ZQXMLObjectPtr &back() const { return m_data[m_size - 1]; }
+    ZQXMLObjectList toList() const { return ZQXMLObjectList(begin(), end()); }
+
+private:
+    friend class ZQXMLObject;
+    friend class ZQXMLParser;
+
+    ZQXMLObjectPtr *data() { return m_data; }
+    void push_back(ZQXMLObjectPtr child);
+    void removeAll(const ZQXMLObjectPtr &child);
+    void clear() noexcept;
+    // Takes an array of size references carved elsewhere; this list must be empty.
+    void adoptCarved(ZQXMLObjectPtr *data, quint32 size)
+    {
+        m_data = data;
+        m_size = size;
+        m_capacity = 0;
+    }
+    // Gives up the elements without releasing them; the caller has taken their references.
+    void forgetElements() noexcept;
+
+    ZQXMLObjectPtr *m_data = nullptr;
+    quint32 m_size = 0;
+    quint32 m_capacity = 0; // 0 with elements: the array is carved, not owned
+};
+
 // A node of the in-house XML tree: identifier, optional text, attribute flag, a weak link to
 // the parent and the owned, ordered children. Nodes are shared: a query result or any other
 // holder keeps a node alive after it leaves its parent.
@@ -53,7 +100,7 @@ public:
     }
     bool isAttribute() const { return m_isAttribute; }
     void setIsAttribute(bool isAttribute) { m_isAttribute = isAttribute; }
-    const ZQXMLObjectList &children() const { return m_children; }
+    const ZQXMLChildren &children() const { return m_children; }
 
     // Typed readers; a node without text reads as false or 0.
     bool boolData() const;
@@ -195,7 +242,7 @@ private:
     Count m_links{1};
     ZQXMLObject *m_parent = nullptr;
     ZQXMLNodeArena *m_arena = nullptr; // the parse that carved this node, if any
-    ZQXMLObjectList m_children;
+    ZQXMLChildren m_children;
     QString m_ident;
     // Packed: a plot holds tens of thousands of nodes.
     QString m_text;

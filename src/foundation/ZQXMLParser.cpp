@@ -10,6 +10,11 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -33,6 +38,36 @@ constexpr quint64 kTagStops = kTextStops | (1ull << '>');
 bool stops(char16_t c, quint64 mask)
 {
     return c < 64 && ((mask >> c) & 1);
+}
+
+// Where the run of plain characters from i ends: at the first stop of text (tag false) or of a
+// tag, or at n. Eight characters at a time where the processor allows.
+template <bool tag> inline qsizetype plainRunEnd(const char16_t *p, qsizetype i, qsizetype n)
+{
+    constexpr quint64 mask = tag ? kTagStops : kTextStops;
+    // Runs are often empty: a line end is followed by the next tag.
+    if (i < n && stops(p[i], mask))
+        return i;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i belowSpace = _mm_set1_epi16(31);
+    const __m128i tab = _mm_set1_epi16(9), lineFeed = _mm_set1_epi16(10), carriageReturn = _mm_set1_epi16(13);
+    const __m128i less = _mm_set1_epi16('<'), ampersand = _mm_set1_epi16('&');
+    const __m128i greater = _mm_set1_epi16(tag ? '>' : '<');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, belowSpace), zero);
+        const __m128i kept = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)),
+                                          _mm_cmpeq_epi16(v, carriageReturn));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, less), _mm_cmpeq_epi16(v, ampersand)),
+                                           _mm_cmpeq_epi16(v, greater));
+        if (const int found = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)))
+            return i + (std::countr_zero(unsigned(found)) >> 1);
+    }
+#endif
+    while (i < n && !stops(p[i], mask))
+        ++i;
+    return i;
 }
 
 // The character of a named reference at p ("amp;" and the like), with its length; 0 when p
@@ -159,15 +194,11 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
                 while (i < n && isEOL(p[i]))
                     ++i;
             }
-            qsizetype j = i;
-            while (j < n && !stops(p[j], kTextStops))
-                ++j;
+            const qsizetype j = plainRunEnd<false>(p, i, n);
             const QStringView run(p + i, j - i);
             i = j;
             if (i + 1 < n && p[i] == '<' && p[i + 1] != '!') {
-                qsizetype k = i + 1;
-                while (k < n && !stops(p[k], kTagStops))
-                    ++k;
+                const qsizetype k = plainRunEnd<true>(p, i + 1, n);
                 if (k < n && p[k] == '>') {
                     // What tagBegin does, without filling the tag buffer.
                     m_precomment = m_state;
@@ -203,9 +234,7 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
             }
         } else if (const char16_t c = p[i]; m_state == Tag && m_currentTag.size() >= 3 && c != '>' &&
                                             c != '<' && c != '&' && !isDropped(c)) {
-            qsizetype j = i + 1;
-            while (j < n && !stops(p[j], kTagStops))
-                ++j;
+            const qsizetype j = plainRunEnd<true>(p, i + 1, n);
             m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
             i = j;
             continue;
@@ -250,16 +279,14 @@ qsizetype ZQXMLParser::takeLeaf(const char16_t *p, qsizetype n, QStringView tag,
     while (j < n && isEOL(p[j]))
         ++j;
     const qsizetype textStart = j;
-    while (j < n && !stops(p[j], kTextStops))
-        ++j;
+    j = plainRunEnd<false>(p, j, n);
     if (j + 1 >= n || p[j] != '<' || p[j + 1] != '/')
         return 0;
     const QStringView text(p + textStart, j - textStart);
     const QStringView ident = cleanTagView(tag);
-    qsizetype k = j + 2;
-    while (k < n && !stops(p[k], kTagStops))
-        ++k;
-    if (k >= n || p[k] != '>' || !zqxmlSameText(ident, QStringView(p + j + 2, k - j - 2)))
+    // The end tag must name the element exactly; the name holds no stop of a tag.
+    const qsizetype k = j + 2 + ident.size();
+    if (k >= n || p[k] != '>' || !zqxmlSameText(ident, QStringView(p + j + 2, ident.size())))
         return 0;
     if (!m_current.isEmpty())
         m_current.resize(0);
@@ -525,8 +552,19 @@ void ZQXMLParser::closeElement()
     if (start >= m_scratch.size())
         return;
     auto first = m_scratch.begin() + qsizetype(start);
-    element->m_children.reserve(element->m_children.size() + (m_scratch.end() - first));
-    std::move(first, m_scratch.end(), std::back_inserter(element->m_children));
+    const size_t count = size_t(m_scratch.end() - first);
+    ZQXMLChildren &children = element->m_children;
+    if (children.empty() && element->m_arena == m_arena) {
+        if (ZQXMLObjectPtr *carved = m_arena->carveChildren(count)) {
+            for (size_t i = 0; i < count; ++i)
+                new (carved + i) ZQXMLObjectPtr(std::move(first[qsizetype(i)]));
+            children.adoptCarved(carved, quint32(count));
+            m_scratch.erase(first, m_scratch.end());
+            return;
+        }
+    }
+    for (auto it = first; it != m_scratch.end(); ++it)
+        children.push_back(std::move(*it));
     m_scratch.erase(first, m_scratch.end());
 }
 

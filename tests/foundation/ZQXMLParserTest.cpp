@@ -355,4 +355,16 @@ TEST(ZQXMLParserTest, ParsedNodesOutliveTheirTree)
     EXPECT_EQ(name->data(), "Back");
     EXPECT_EQ(kept, "gone");
     EXPECT_EQ(ident, "name");
+
+    // A parsed element's children grow, are replaced and shrink like any other's.
+    auto again = parse(kProlog + "<r>\n<a>1</a>\n<b>2</b>\n</r>\n");
+    ASSERT_TRUE(again);
+    const ZQXMLObjectPtr b = again->childAtIndex(1);
+    again->addChildWithIdent("c", "3");
+    EXPECT_TRUE(again->replaceChildWithIdent("a", ZQXMLObject::objectWithIdent("n")));
+    again->removeChild(b);
+    EXPECT_EQ(again->xmlString(), "<r>\n<n />\n<c>3</c>\n</r>\n");
+    again->resetChildern();
+    EXPECT_EQ(again->numberOfChildren(), 0u);
+    EXPECT_EQ(b->data(), "2");
 }
