@@ -56,29 +56,12 @@ void *ZQXMLNodeArena::allocateInNewBlock(size_t bytes)
     return m_blocks.back().get();
 }
 
-ZQXMLObject *ZQXMLNodeArena::makeNode(QStringView ident)
+const QString &ZQXMLNodeArena::internNew(QStringView ident, size_t index)
 {
-    static_assert(sizeof(ZQXMLObject) <= kBlockSize);
-    auto *node = new (allocate(sizeof(ZQXMLObject), alignof(ZQXMLObject))) ZQXMLObject;
-    node->m_arena = this;
-    node->m_ident = borrow(const_cast<QString &>(intern(ident)), 0, ident.size());
-    node->m_identBorrowed = true;
-    ++m_carved;
-    return node;
-}
-
-const QString &ZQXMLNodeArena::intern(QStringView ident)
-{
-    // A cheap hash: a document has a few dozen names, most differing in length or ends.
-    const qsizetype n = ident.size();
-    const char16_t *chars = ident.utf16();
-    const size_t hash = n ? size_t(n) * 31 + chars[0] * 7 + chars[n - 1] * 3 + chars[n / 2] : 0;
-    IdentSlot &slot = m_identCache[hash & (m_identCache.size() - 1)];
-    if (!slot.string || slot.size != n || std::memcmp(slot.chars, chars, size_t(n) * sizeof(char16_t)) != 0) {
-        slot.string = &m_idents.emplace_back(ident.toString());
-        slot.chars = reinterpret_cast<const char16_t *>(slot.string->constData());
-        slot.size = n;
-    }
+    IdentSlot &slot = m_identCache[index];
+    slot.string = &m_idents.emplace_back(ident.toString());
+    slot.chars = reinterpret_cast<const char16_t *>(slot.string->constData());
+    slot.size = ident.size();
     return *slot.string;
 }
 

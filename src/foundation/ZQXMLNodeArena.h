@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ZQXMLObjectFwd.h"
+#include "foundation/ZQXMLObject.h"
 
 #include <QString>
 #include <QStringView>
@@ -8,23 +8,31 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
 
-class ZQXMLObject;
-
-// Equality of two texts, inline: names are compared for nearly every tag.
-inline bool zqxmlSameText(QStringView a, QStringView b)
+// Equality of n characters, inline and four at a time: names are compared for nearly every tag.
+inline bool zqxmlSameChars(const char16_t *x, const char16_t *y, qsizetype n)
 {
-    if (a.size() != b.size())
-        return false;
-    const char16_t *x = a.utf16(), *y = b.utf16();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (x[i] != y[i])
+    for (; n >= 4; n -= 4, x += 4, y += 4) {
+        quint64 a, b;
+        std::memcpy(&a, x, sizeof a);
+        std::memcpy(&b, y, sizeof b);
+        if (a != b)
+            return false;
+    }
+    for (; n > 0; --n) {
+        if (*x++ != *y++)
             return false;
     }
     return true;
+}
+
+inline bool zqxmlSameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && zqxmlSameChars(a.utf16(), b.utf16(), a.size());
 }
 
 // The nodes of one parse are carved from shared blocks that go when the last node goes: a plot
@@ -84,6 +92,7 @@ private:
         return m_blocks.back().get() + offset;
     }
     void *allocateInNewBlock(size_t bytes);
+    const QString &internNew(QStringView ident, size_t slot);
     static Block takeBlock();
 
     std::atomic<quint64> m_refs{kParserShare};
@@ -100,3 +109,27 @@ private:
     std::vector<QString> m_textBlocks;
     qsizetype m_textUsed = 0;
 };
+
+inline const QString &ZQXMLNodeArena::intern(QStringView ident)
+{
+    // A cheap hash: a document has a few dozen names, most differing in length or ends.
+    const qsizetype n = ident.size();
+    const char16_t *chars = ident.utf16();
+    const size_t hash = n ? size_t(n) * 31 + chars[0] * 7 + chars[n - 1] * 3 + chars[n / 2] : 0;
+    const size_t index = hash & (m_identCache.size() - 1);
+    const IdentSlot &slot = m_identCache[index];
+    if (slot.string && slot.size == n && zqxmlSameChars(slot.chars, chars, n))
+        return *slot.string;
+    return internNew(ident, index);
+}
+
+inline ZQXMLObject *ZQXMLNodeArena::makeNode(QStringView ident)
+{
+    static_assert(sizeof(ZQXMLObject) <= kBlockSize);
+    auto *node = new (allocate(sizeof(ZQXMLObject), alignof(ZQXMLObject))) ZQXMLObject;
+    node->m_arena = this;
+    new (&node->m_ident) QString(borrow(const_cast<QString &>(intern(ident)), 0, ident.size()));
+    node->m_identBorrowed = true;
+    ++m_carved;
+    return node;
+}

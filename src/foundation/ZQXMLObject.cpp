@@ -131,15 +131,6 @@ void ZQXMLChildren::clear() noexcept
     forgetElements();
 }
 
-void ZQXMLChildren::forgetElements() noexcept
-{
-    if (m_capacity)
-        ::operator delete(m_data);
-    m_data = nullptr;
-    m_size = 0;
-    m_capacity = 0;
-}
-
 ZQXMLObjectPtr ZQXMLObject::make(const QString &ident)
 {
     return ZQXMLObjectPtr::adopt(new ZQXMLObject(ident));
@@ -209,25 +200,41 @@ void ZQXMLObject::linkParent(ZQXMLObject *parent) noexcept
 
 void ZQXMLObject::dispose(ZQXMLObject *node) noexcept
 {
-    std::vector<ZQXMLObject *> pending;
+    // Nodes are visited in document order, which for a parsed tree is the order of their memory.
+    struct Frame {
+        ZQXMLObject *node;
+        quint32 next;
+    };
+    std::vector<Frame> open;
     Freed freed;
-    for (;;) {
-        freed.releaseContents(node);
-        // The list's references are taken over here, so it is let go of without releasing them.
-        const ZQXMLObjectPtr *children = node->m_children.data();
-        for (quint32 i = 0, n = node->m_children.m_size; i < n; ++i) {
-            ZQXMLObject *released = children[i].get();
-            if (released->m_refs.decrement() == 0)
-                pending.push_back(released);
-        }
-        node->m_children.forgetElements();
-        if (ZQXMLObject *parent = std::exchange(node->m_parent, nullptr))
+    auto finish = [&freed](ZQXMLObject *done) {
+        // The list's references were taken over by the walk, so it goes without releasing them.
+        done->m_children.forgetElements();
+        if (ZQXMLObject *parent = std::exchange(done->m_parent, nullptr))
             freed.dropLink(parent);
-        freed.dropLink(node);
-        if (pending.empty())
-            return;
-        node = pending.back();
-        pending.pop_back();
+        freed.dropLink(done);
+    };
+    freed.releaseContents(node);
+    if (node->m_children.empty()) {
+        finish(node);
+        return;
+    }
+    open.push_back({node, 0});
+    while (!open.empty()) {
+        Frame &top = open.back();
+        if (top.next == top.node->m_children.m_size) {
+            finish(top.node);
+            open.pop_back();
+            continue;
+        }
+        ZQXMLObject *child = top.node->m_children.data()[top.next++].get();
+        if (child->m_refs.decrement() != 0)
+            continue;
+        freed.releaseContents(child);
+        if (child->m_children.empty())
+            finish(child);
+        else
+            open.push_back({child, 0});
     }
 }
 

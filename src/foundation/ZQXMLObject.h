@@ -56,7 +56,14 @@ private:
         m_capacity = 0;
     }
     // Gives up the elements without releasing them; the caller has taken their references.
-    void forgetElements() noexcept;
+    void forgetElements() noexcept
+    {
+        if (m_capacity)
+            ::operator delete(m_data);
+        m_data = nullptr;
+        m_size = 0;
+        m_capacity = 0;
+    }
 
     ZQXMLObjectPtr *m_data = nullptr;
     quint32 m_size = 0;
@@ -241,14 +248,14 @@ private:
     // memory goes when this reaches zero, so that a link never dangles.
     Count m_links{1};
     ZQXMLObject *m_parent = nullptr;
-    ZQXMLNodeArena *m_arena = nullptr; // the parse that carved this node, if any
+    // Packed, and what releasing a tree reads first: a plot holds tens of thousands of nodes.
     ZQXMLChildren m_children;
-    QString m_ident;
-    // Packed: a plot holds tens of thousands of nodes.
-    QString m_text;
-    quint32 m_currentChild = 0;
     bool m_hasData = false;
     bool m_isAttribute = false;
     bool m_identBorrowed = false;
     bool m_textBorrowed = false;
+    quint32 m_currentChild = 0;
+    ZQXMLNodeArena *m_arena = nullptr; // the parse that carved this node, if any
+    QString m_ident;
+    QString m_text;
 };

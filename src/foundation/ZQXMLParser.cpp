@@ -593,11 +593,7 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
     } else {
         const bool empty = tag.endsWith(u'/');
         if (std::find(tag.begin(), tag.end(), u'=') != tag.end()) {
-            // The attribute reader refills the tag buffer, so a tag read into it is copied.
-            if (tag.data() == m_currentTag.constData())
-                processTagThatIncludesAttributes(tag.toString());
-            else
-                processTagThatIncludesAttributes(tag);
+            processTagThatIncludesAttributes(tag);
         } else if (m_roottagged) {
             ZQXMLObject *open = currentObject();
             if (open) {
@@ -619,7 +615,7 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
 void ZQXMLParser::processTagThatIncludesAttributes(QStringView tag)
 {
     m_atstate = 0;
-    m_currentTag.resize(0);
+    m_attribText.clear();
     m_currentAttribTagObject = nullptr;
     m_currentAttribTagChild = nullptr;
     const std::vector<qsizetype> referenceQuotes = std::move(m_referenceQuotes);
@@ -677,18 +673,18 @@ void ZQXMLParser::doInitialAttribTagCharacter(char16_t c)
 {
     if (c == '=') {
         m_attribElementIndex = m_scratch.size();
-        m_currentAttribTagObject = newElement(currentObject(), m_currentTag);
+        m_currentAttribTagObject = newElement(currentObject(), attribText());
         m_atstate = 1;
-        m_currentTag.resize(0);
+        m_attribText.clear();
     } else if (isWhiteSpace(c)) {
-        if (!m_currentTag.isEmpty()) {
+        if (!m_attribText.isEmpty()) {
             m_attribElementIndex = m_scratch.size();
-            m_currentAttribTagObject = newElement(currentObject(), m_currentTag);
+            m_currentAttribTagObject = newElement(currentObject(), attribText());
             m_atstate = 3;
-            m_currentTag.resize(0);
+            m_attribText.clear();
         }
     } else {
-        m_currentTag.append(QChar(c));
+        m_attribText.append(c);
     }
 }
 
@@ -699,24 +695,24 @@ void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
             m_atstate = 2;
         } else {
             if (m_currentAttribTagObject)
-                m_arena->setText(m_currentAttribTagObject, m_currentTag);
+                m_arena->setText(m_currentAttribTagObject, attribText());
             m_atstate = -1;
         }
-    } else if (isWhiteSpace(c) && m_currentTag.isEmpty()) {
+    } else if (isWhiteSpace(c) && m_attribText.isEmpty()) {
         return;
     } else {
-        m_currentTag.append(QChar(c));
+        m_attribText.append(c);
     }
 }
 
 void ZQXMLParser::doSecondaryAttribTagCharacter(char16_t c)
 {
     if (c == '=') {
-        m_currentAttribTagChild = newElement(m_currentAttribTagObject, m_currentTag, true);
+        m_currentAttribTagChild = newElement(m_currentAttribTagObject, attribText(), true);
         m_atstate = 4;
-        m_currentTag.resize(0);
+        m_attribText.clear();
     } else if (!isWhiteSpace(c)) {
-        m_currentTag.append(QChar(c));
+        m_attribText.append(c);
     }
 }
 
@@ -730,16 +726,16 @@ void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReferen
         }
         if (c == m_stringterminator) {
             if (m_currentAttribTagChild)
-                m_arena->setText(m_currentAttribTagChild, m_currentTag);
+                m_arena->setText(m_currentAttribTagChild, attribText());
             m_atstate = 3;
-            m_currentTag.resize(0);
+            m_attribText.clear();
             return;
         }
-        m_currentTag.append(QChar(c));
-    } else if (isWhiteSpace(c) && m_currentTag.isEmpty() && m_atstate == 5) {
+        m_attribText.append(c);
+    } else if (isWhiteSpace(c) && m_attribText.isEmpty() && m_atstate == 5) {
         return;
     } else {
-        m_currentTag.append(QChar(c));
+        m_attribText.append(c);
     }
 }
 

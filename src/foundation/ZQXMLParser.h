@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <vector>
@@ -90,6 +91,9 @@ private:
     std::vector<ZQXMLObjectPtr> m_scratch;
     size_t m_attribElementIndex = 0;
     ZQXMLObjectPtr m_xroot;
+    // The attribute machine's name and value buffer.
+    QVarLengthArray<char16_t, 64> m_attribText;
+    QStringView attribText() const { return QStringView(m_attribText.data(), m_attribText.size()); }
     qint32 m_atstate = 0;
     ZQXMLObject *m_currentAttribTagObject = nullptr;
     ZQXMLObject *m_currentAttribTagChild = nullptr;
