@@ -191,8 +191,9 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
         // is the same as stepping through them one by one.
         if (m_state == Data) {
             if (m_current.isEmpty()) {
-                while (i < n && isEOL(p[i]))
-                    ++i;
+                i = takeElements(p, n, i);
+                if (!m_valid)
+                    break;
             }
             const qsizetype j = plainRunEnd<false>(p, i, n);
             const QStringView run(p + i, j - i);
@@ -263,6 +264,48 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
         ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
     }
     return nullptr;
+}
+
+// Plain start tags, elements holding plain text alone and end tags, with nothing but line ends
+// between them, read in one loop from the data state with no text collected: the same tree and
+// state as reading them a character at a time. Returns where that reading stops.
+qsizetype ZQXMLParser::takeElements(const char16_t *p, qsizetype n, qsizetype i)
+{
+    while (m_roottagged) {
+        while (i < n && isEOL(p[i]))
+            ++i;
+        ZQXMLObject *open = currentObject();
+        if (i + 1 >= n || p[i] != '<' || !open || p[i + 1] == '!')
+            return i;
+        if (p[i + 1] == '/') {
+            // An end tag closing the current element, whose text is then empty.
+            const qsizetype k = plainRunEnd<true>(p, i + 2, n);
+            if (k >= n || p[k] != '>' || !zqxmlSameText(open->m_ident, QStringView(p + i + 2, k - i - 2)))
+                return i;
+            m_precomment = Data;
+            m_arena->setText(open, QStringView());
+            closeElement();
+            i = k + 1;
+            continue;
+        }
+        const qsizetype k = plainRunEnd<true>(p, i + 1, n);
+        if (k >= n || p[k] != '>')
+            return i;
+        const QStringView tag(p + i + 1, k - i - 1);
+        if (tag.endsWith(u'/') || std::find(tag.begin(), tag.end(), u'=') != tag.end())
+            return i;
+        m_precomment = Data;
+        if (const qsizetype next = takeLeaf(p, n, tag, k + 1); next > 0) {
+            i = next;
+            continue;
+        }
+        ZQXMLObject *element = newElement(open, cleanTagView(tag));
+        openElement(element, m_scratch.size());
+        i = k + 1;
+        if (!m_valid)
+            return i;
+    }
+    return i;
 }
 
 // An element holding plain text alone, "<a>text</a>" with the start tag already read, taken at

@@ -57,6 +57,7 @@ private:
     void tagBegin();
     void commentBegin();
     void prologBegin();
+    qsizetype takeElements(const char16_t *p, qsizetype n, qsizetype i);
     qsizetype takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from);
     void tagFinish();
     void finishTag(QStringView tag, QStringView text);
