@@ -81,7 +81,16 @@ void ZQXMLNodeArena::setText(ZQXMLObject *node, QStringView text)
     }
     QString &block = m_textBlocks.back();
     char16_t *start = block.data_ptr().data() + m_textUsed;
-    std::memcpy(start, text.utf16(), size_t(n) * sizeof(char16_t));
+    // Short texts are copied here rather than through a library call per text.
+    const char16_t *from = text.utf16();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 chunk;
+        std::memcpy(&chunk, from + i, sizeof chunk);
+        std::memcpy(start + i, &chunk, sizeof chunk);
+    }
+    for (; i < n; ++i)
+        start[i] = from[i];
     start[n] = 0;
     if (node->m_textBorrowed || !node->m_text.isNull())
         node->assignText(QString());

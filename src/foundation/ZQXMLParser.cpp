@@ -103,7 +103,7 @@ bool isQuote(char16_t c)
     return c == '"' || c == '\'';
 }
 
-QStringView removeEOL(QStringView text)
+inline QStringView removeEOL(QStringView text)
 {
     const qsizetype n = text.size();
     if (n >= 2) {
@@ -116,7 +116,7 @@ QStringView removeEOL(QStringView text)
     return text;
 }
 
-QStringView cleanTagView(QStringView tag)
+inline QStringView cleanTagView(QStringView tag)
 {
     QStringView cleaned = removeEOL(tag);
     if (cleaned.endsWith(u'/'))
@@ -266,6 +266,43 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
     return nullptr;
 }
 
+// An element holding plain text alone, "<a>text</a>" with the start tag already read, taken at
+// once: the same tree and state as reading its start tag, text and end tag in turn. Returns
+// where reading goes on, or 0 when the element is not of that form.
+qsizetype ZQXMLParser::takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from)
+{
+    if (!m_roottagged || !currentObject() || tag.isEmpty() || tag[0] == u'/' || tag.endsWith(u'/') ||
+        std::find(tag.begin(), tag.end(), u'=') != tag.end())
+        return 0;
+    return takeCheckedLeaf(p, n, tag, from);
+}
+
+// takeLeaf once the tag is known to be a plain start tag inside the root.
+inline qsizetype ZQXMLParser::takeCheckedLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from)
+{
+    if (tag.isEmpty() || m_open.size() >= MaxDepth || m_elementCount >= MaxElements)
+        return 0;
+    qsizetype j = from;
+    while (j < n && isEOL(p[j]))
+        ++j;
+    const qsizetype textStart = j;
+    j = plainRunEnd<false>(p, j, n);
+    if (j + 1 >= n || p[j] != '<' || p[j + 1] != '/')
+        return 0;
+    const QStringView text(p + textStart, j - textStart);
+    const QStringView ident = cleanTagView(tag);
+    // The end tag must name the element exactly; the name holds no stop of a tag.
+    const qsizetype k = j + 2 + ident.size();
+    if (k >= n || p[k] != '>' || !zqxmlSameText(ident, QStringView(p + j + 2, ident.size())))
+        return 0;
+    if (!m_current.isEmpty())
+        m_current.resize(0);
+    ZQXMLObject *leaf = newElement(currentObject(), ident);
+    m_arena->setText(leaf, removeEOL(text));
+    m_state = Data;
+    return k + 1;
+}
+
 // Plain start tags, elements holding plain text alone and end tags, with nothing but line ends
 // between them, read in one loop from the data state with no text collected: the same tree and
 // state as reading them a character at a time. Returns where that reading stops.
@@ -295,7 +332,7 @@ qsizetype ZQXMLParser::takeElements(const char16_t *p, qsizetype n, qsizetype i)
         if (tag.endsWith(u'/') || std::find(tag.begin(), tag.end(), u'=') != tag.end())
             return i;
         m_precomment = Data;
-        if (const qsizetype next = takeLeaf(p, n, tag, k + 1); next > 0) {
+        if (const qsizetype next = takeCheckedLeaf(p, n, tag, k + 1); next > 0) {
             i = next;
             continue;
         }
@@ -306,37 +343,6 @@ qsizetype ZQXMLParser::takeElements(const char16_t *p, qsizetype n, qsizetype i)
             return i;
     }
     return i;
-}
-
-// An element holding plain text alone, "<a>text</a>" with the start tag already read, taken at
-// once: the same tree and state as reading its start tag, text and end tag in turn. Returns
-// where reading goes on, or 0 when the element is not of that form.
-qsizetype ZQXMLParser::takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from)
-{
-    ZQXMLObject *open = currentObject();
-    if (!m_roottagged || !open || tag.isEmpty() || tag[0] == u'/' || tag.endsWith(u'/') ||
-        m_open.size() >= MaxDepth || m_elementCount >= MaxElements ||
-        std::find(tag.begin(), tag.end(), u'=') != tag.end())
-        return 0;
-    qsizetype j = from;
-    while (j < n && isEOL(p[j]))
-        ++j;
-    const qsizetype textStart = j;
-    j = plainRunEnd<false>(p, j, n);
-    if (j + 1 >= n || p[j] != '<' || p[j + 1] != '/')
-        return 0;
-    const QStringView text(p + textStart, j - textStart);
-    const QStringView ident = cleanTagView(tag);
-    // The end tag must name the element exactly; the name holds no stop of a tag.
-    const qsizetype k = j + 2 + ident.size();
-    if (k >= n || p[k] != '>' || !zqxmlSameText(ident, QStringView(p + j + 2, ident.size())))
-        return 0;
-    if (!m_current.isEmpty())
-        m_current.resize(0);
-    ZQXMLObject *leaf = newElement(open, ident);
-    m_arena->setText(leaf, removeEOL(text));
-    m_state = Data;
-    return k + 1;
 }
 
 // A document read to its end has closed its root element (or is a fragment of elements that
@@ -690,7 +696,7 @@ void ZQXMLParser::processTagThatIncludesAttributes(QStringView tag)
     openElement(element, m_attribElementIndex + 1);
 }
 
-void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromReference)
+inline void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromReference)
 {
     switch (m_atstate) {
     case 0:
@@ -712,7 +718,7 @@ void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromReference)
     }
 }
 
-void ZQXMLParser::doInitialAttribTagCharacter(char16_t c)
+inline void ZQXMLParser::doInitialAttribTagCharacter(char16_t c)
 {
     if (c == '=') {
         m_attribElementIndex = m_scratch.size();
@@ -731,7 +737,7 @@ void ZQXMLParser::doInitialAttribTagCharacter(char16_t c)
     }
 }
 
-void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
+inline void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
 {
     if (isQuote(c) && !(fromReference && m_atstate == 2)) {
         if (m_atstate == 1) {
@@ -748,7 +754,7 @@ void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
     }
 }
 
-void ZQXMLParser::doSecondaryAttribTagCharacter(char16_t c)
+inline void ZQXMLParser::doSecondaryAttribTagCharacter(char16_t c)
 {
     if (c == '=') {
         m_currentAttribTagChild = newElement(m_currentAttribTagObject, attribText(), true);
@@ -759,7 +765,7 @@ void ZQXMLParser::doSecondaryAttribTagCharacter(char16_t c)
     }
 }
 
-void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReference)
+inline void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReference)
 {
     if (isQuote(c) && !(fromReference && m_atstate == 5)) {
         if (m_atstate == 4) {

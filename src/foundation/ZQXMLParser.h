@@ -59,6 +59,7 @@ private:
     void prologBegin();
     qsizetype takeElements(const char16_t *p, qsizetype n, qsizetype i);
     qsizetype takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from);
+    qsizetype takeCheckedLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from);
     void tagFinish();
     void finishTag(QStringView tag, QStringView text);
     void processTagThatIncludesAttributes(QStringView tag);
