@@ -1,9 +1,11 @@
-// libFuzzer harness for the XML reader: any bytes must parse or fail cleanly, and a tree that
-// was read must write, read again and answer queries without fault.
+// libFuzzer harness for the XML reader: any bytes must parse or fail cleanly, read the same with
+// and without the reader's shortcuts, and a tree that was read must write, read again and
+// answer queries without fault.
 //
 //   make fuzz
 //   build/fuzz/fuzz_xml_parse -max_len=16384 -timeout=5 build/fuzz/corpus ../shared/testdata/xml/*/
 #include "foundation/ZQXMLObject.h"
+#include "foundation/ZQXMLParser.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -16,6 +18,15 @@ namespace
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
+// What the reader makes of the bytes, written out; empty when it reads nothing.
+QByteArray readingOf(const QByteArray &bytes, bool characterSteps)
+{
+    ZQXMLParser parser;
+    parser.setCharacterSteps(characterSteps);
+    const ZQXMLObjectPtr root = parser.rootWithData(bytes);
+    return root ? root->nsdataWithDocType(std::nullopt) : QByteArray();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -27,6 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (readingOf(bytes, false) != readingOf(bytes, true))
+        __builtin_trap();
     ZQXMLObjectPtr root = ZQXMLObject::rootWithData(bytes);
     if (!root)
         return 0;

@@ -189,6 +189,10 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
     while (i < n && m_valid) {
         // Runs of plain characters in text and whole plain tags are taken at once; the result
         // is the same as stepping through them one by one.
+        if (m_characterSteps) {
+            processCharacter(p[i++]);
+            continue;
+        }
         if (m_state == Data) {
             if (m_current.isEmpty()) {
                 i = takeElements(p, n, i);

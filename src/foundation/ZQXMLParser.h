@@ -29,6 +29,9 @@ public:
 
     ZQXMLObjectPtr root() const { return m_xroot; }
     ZQXMLObjectPtr rootWithData(const QByteArray &data);
+    // Reads every character through processCharacter, without the shortcuts that take runs of
+    // plain text and tags at once; both ways read the same tree. For checking the shortcuts.
+    void setCharacterSteps(bool on) { m_characterSteps = on; }
     ZQXMLObjectPtr parseString(const QString &text);
     void processCharacter(char16_t c);
 
@@ -104,5 +107,6 @@ private:
 
     std::vector<qsizetype> m_referenceQuotes; // positions in the tag of quotes made by references
     qint64 m_elementCount = 0;
+    bool m_characterSteps = false;
     ZQXMLNodeArena *m_arena;
 };
