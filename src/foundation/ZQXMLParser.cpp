@@ -312,9 +312,12 @@ inline qsizetype ZQXMLParser::takeCheckedLeaf(const char16_t *p, qsizetype n, QS
 // state as reading them a character at a time. Returns where that reading stops.
 qsizetype ZQXMLParser::takeElements(const char16_t *p, qsizetype n, qsizetype i)
 {
-    while (m_roottagged) {
+    for (;;) {
+        // Line ends before any text are dropped, also before the root is named.
         while (i < n && isEOL(p[i]))
             ++i;
+        if (!m_roottagged)
+            return i;
         ZQXMLObject *open = currentObject();
         if (i + 1 >= n || p[i] != '<' || !open || p[i + 1] == '!')
             return i;
@@ -346,7 +349,6 @@ qsizetype ZQXMLParser::takeElements(const char16_t *p, qsizetype n, qsizetype i)
         if (!m_valid)
             return i;
     }
-    return i;
 }
 
 // A document read to its end has closed its root element (or is a fragment of elements that

@@ -79,6 +79,7 @@ TEST(ZQXMLParserShortcutsTest, SameTreeFailureAndMessagesAsCharacterSteps)
         "<a>\n<b>1</b/>\n</a>\n",
         "<a>\n<b>1</b>\n</a\n>\n",
         "<!DOCTYPE a [<!ENTITY x \"y\">]>\n<a>\n<b>1</b>\n</a>\n",
+        "\ni</>< >",
         deep,
         longText,
     };
