@@ -85,16 +85,16 @@ void QVLayer::addShapesToBeDrawnInSectionToArray(std::vector<QVShape *> &list, Q
 {
     if (!_show)
         return;
+    const auto middle = qsizetype(list.size());
     for (const QVShapeRef &object : _objects) {
-        if (!object->canDrawInSection() ||
-            !rectsIntersect(object->drawBoundsInSectionLayer(sectionLayer), rect))
-            continue;
-        // After its equals, so that equal depths keep layer and list order.
-        const auto at = std::upper_bound(
-            list.begin(), list.end(), object.get(),
-            [sectionLayer](const QVShape *a, const QVShape *b) { return depthLess(a, b, sectionLayer); });
-        list.insert(at, object.get());
+        if (object->canDrawInSection() && rectsIntersect(object->drawBoundsInSectionLayer(sectionLayer), rect))
+            list.push_back(object.get());
     }
+    // The list stays sorted by depth, and equal depths keep layer and list order: this layer's
+    // objects are sorted stably among themselves, then merged after their equals.
+    const auto less = [sectionLayer](const QVShape *a, const QVShape *b) { return depthLess(a, b, sectionLayer); };
+    std::stable_sort(list.begin() + middle, list.end(), less);
+    std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
 }
 
 void QVLayer::presortForSectionLayerSide(bool side)
