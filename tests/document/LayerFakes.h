@@ -90,6 +90,15 @@ public:
     }
 };
 
+// The names of the manager's layers, in order.
+inline QStringList layerNames(const QVLayerManager &manager)
+{
+    QStringList list;
+    for (const QVLayerRef &layer : manager.layers())
+        list.append(layer->name());
+    return list;
+}
+
 inline void placeShape(QVShape &shape, const QRectF &rect)
 {
     shape.init();

@@ -12,14 +12,6 @@
 
 namespace
 {
-QStringList names(const QVLayerManager &manager)
-{
-    QStringList list;
-    for (const QVLayerRef &layer : manager.layers())
-        list.append(layer->name());
-    return list;
-}
-
 QString layersXML(const QString &inner)
 {
     return QStringLiteral("<layers>%1<layer><name>a</name></layer><layer><name>b</name></layer>"
@@ -31,7 +23,7 @@ QString layersXML(const QString &inner)
 TEST(QVLayerManagerTest, NewManagerHasOneCurrentUntitledLayerAndBothSections)
 {
     auto manager = QVLayerManager::layerManager();
-    EXPECT_EQ(names(*manager), QStringList{"untitled"});
+    EXPECT_EQ(layerNames(*manager), QStringList{"untitled"});
     EXPECT_EQ(manager->currentLayer(), manager->layerAtIndex(0));
     ASSERT_TRUE(manager->frontSectionLayer());
     ASSERT_TRUE(manager->sideSectionLayer());
@@ -150,7 +142,7 @@ TEST(QVLayerManagerTest, StoredCurrentLayerOutOfRangeMeansTop)
             text.replace(QStringLiteral("<name>c</name>"), QStringLiteral("<name>c</name><show>n</show>"));
         FakeLayerDocument document;
         auto manager = QVLayerManager::layerManagerWithXMLRoot(parseXML(text), &document);
-        EXPECT_EQ(names(*manager), (QStringList{"a", "b", "c"})) << c.currlay;
+        EXPECT_EQ(layerNames(*manager), (QStringList{"a", "b", "c"})) << c.currlay;
         EXPECT_EQ(manager->indexOfCurrentLayer(), c.expected) << c.currlay;
         EXPECT_EQ(document.manager, manager);
     }
@@ -189,7 +181,7 @@ TEST(QVLayerManagerTest, MalformedXMLReadsAsDefaults)
                            "<layers><currlay>0", ""};
     for (const char *text : texts) {
         auto manager = QVLayerManager::layerManagerWithXMLRoot(parseXML(QString::fromLatin1(text)), nullptr);
-        EXPECT_EQ(names(*manager), QStringList{"untitled"}) << text;
+        EXPECT_EQ(layerNames(*manager), QStringList{"untitled"}) << text;
         EXPECT_TRUE(manager->currentLayer()) << text;
         EXPECT_EQ(manager->frontSectionLayer()->viewSettings().zoom, 1);
         EXPECT_EQ(manager->frontSectionLayer()->origin(), QPointF(0, 0));
@@ -214,7 +206,7 @@ TEST(QVLayerManagerTest, ArchiveRoundTripWithItsKeys)
         EXPECT_TRUE(reader.containsValueForKey(QString::fromLatin1(key))) << key;
     QVLayerManager back;
     ASSERT_TRUE(back.initWithCoder(reader)) << reader.errorString().toStdString();
-    EXPECT_EQ(names(back), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(layerNames(back), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(back.indexOfCurrentLayer(), 1);
     EXPECT_EQ(back.layerAtIndex(2)->objects().size(), 1);
     EXPECT_EQ(back.frontSectionLayer()->origin(), QPointF(3, 4));

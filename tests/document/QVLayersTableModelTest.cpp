@@ -11,14 +11,6 @@
 
 namespace
 {
-QStringList names(const QVLayerManager &manager)
-{
-    QStringList list;
-    for (const QVLayerRef &layer : manager.layers())
-        list.append(layer->name());
-    return list;
-}
-
 void setNaturalOrder(bool natural)
 {
     UserDefaults::standard().setBool(natural, QStringLiteral("natural_layer_order"));
@@ -57,7 +49,7 @@ TEST_F(QVLayersTableModelTest, RowOrderFollowsThePreference)
 
         model.removeLayerAtRow(0);
         EXPECT_EQ(model.rowCount(), 2) << natural;
-        EXPECT_EQ(names(*f.manager), natural ? QStringList({"A", "B"}) : QStringList({"B", "C"}));
+        EXPECT_EQ(layerNames(*f.manager), natural ? QStringList({"A", "B"}) : QStringList({"B", "C"}));
     }
 }
 
@@ -225,11 +217,11 @@ TEST_F(QVLayersTableModelTest, DropMovesOneLayerByTheRowRules)
         std::unique_ptr<QMimeData> data(model.writeRows({c.dragged}));
         ASSERT_TRUE(model.validateDrop(data.get()));
         ASSERT_TRUE(model.acceptDrop(data.get(), c.row, c.onRow));
-        EXPECT_EQ(names(*f.manager), c.expected)
+        EXPECT_EQ(layerNames(*f.manager), c.expected)
             << c.natural << " row " << c.dragged << (c.onRow ? " onto " : " above ") << c.row;
         EXPECT_EQ(f.manager->currentLayer()->name(), moved) << "the moved layer becomes current";
         ASSERT_TRUE(f.document.undo.undo());
-        EXPECT_EQ(names(*f.manager), QStringList({"A", "B", "C"})) << "one undo puts the layer back";
+        EXPECT_EQ(layerNames(*f.manager), QStringList({"A", "B", "C"})) << "one undo puts the layer back";
     }
 }
 
@@ -240,7 +232,7 @@ TEST_F(QVLayersTableModelTest, OnlyTheLowestDraggedRowMoves)
     QVLayersTableModel model(f.manager);
     std::unique_ptr<QMimeData> data(model.writeRows({2, 1}));
     ASSERT_TRUE(model.acceptDrop(data.get(), 4, false));
-    EXPECT_EQ(names(*f.manager), QStringList({"A", "C", "D", "B"}));
+    EXPECT_EQ(layerNames(*f.manager), QStringList({"A", "C", "D", "B"}));
     EXPECT_EQ(f.manager->currentLayer()->name(), "B");
 }
 
@@ -262,7 +254,7 @@ TEST_F(QVLayersTableModelTest, ForeignOrDamagedDropsAreRefused)
     }
     QMimeData empty;
     EXPECT_FALSE(model.acceptDrop(&empty, 1, true));
-    EXPECT_EQ(names(*f.manager), QStringList({"A", "B"}));
+    EXPECT_EQ(layerNames(*f.manager), QStringList({"A", "B"}));
 
     LayerFixture single({"only"});
     QVLayersTableModel lone(single.manager);
@@ -280,11 +272,11 @@ TEST_F(QVLayersTableModelTest, QtDropPositionsMapToTheRowRules)
     std::unique_ptr<QMimeData> onto(model.mimeData({model.index(0, 1)}));
     ASSERT_TRUE(model.canDropMimeData(onto.get(), Qt::MoveAction, -1, -1, model.index(2, 0)));
     ASSERT_TRUE(model.dropMimeData(onto.get(), Qt::MoveAction, -1, -1, model.index(2, 0)));
-    EXPECT_EQ(names(*f.manager), QStringList({"B", "C", "A"}));
+    EXPECT_EQ(layerNames(*f.manager), QStringList({"B", "C", "A"}));
 
     std::unique_ptr<QMimeData> end(model.mimeData({model.index(0, 0)}));
     ASSERT_TRUE(model.dropMimeData(end.get(), Qt::MoveAction, -1, -1, {}));
-    EXPECT_EQ(names(*f.manager), QStringList({"C", "A", "B"}));
+    EXPECT_EQ(layerNames(*f.manager), QStringList({"C", "A", "B"}));
 }
 
 TEST_F(QVLayersTableModelTest, TableFollowsLayerChanges)
