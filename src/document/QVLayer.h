@@ -196,11 +196,6 @@ public:
                             float lightness);
     virtual QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view);
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVSectionLayer *sectionLayer);
-    // The depth of an object across a section plane; none when it offers none.
-    static std::optional<double> depthForSectionLayer(const QVShape &object,
-                                                      QVShapeSectionLayer *sectionLayer);
-    // A strict weak order by depth: objects without a depth after all others.
-    static bool depthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer);
     // Forward (smallest depth first) for a front section seen reversed or a side section not
     // reversed.
     static bool drawsSectionForward(const QVShapeSectionLayer &sectionLayer);

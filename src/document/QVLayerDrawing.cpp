@@ -12,16 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<double> QVLayer::depthForSectionLayer(const QVShape &object, QVShapeSectionLayer *sectionLayer)
-{
-    return sectionDepthOf(object, sectionLayer);
-}
-
-bool QVLayer::depthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer)
-{
-    return sectionDepthLess(a, b, sectionLayer);
-}
-
 bool QVLayer::drawsSectionForward(const QVShapeSectionLayer &sectionLayer)
 {
     return sectionLayer.isFront() == sectionLayer.isReversed();
@@ -36,12 +26,12 @@ QVShapeList sortedByDepth(const QVShapeList &objects, QVShapeSectionLayer *secti
     QList<qsizetype> slots;
     QVShapeList deep;
     for (qsizetype i = 0; i < objects.size(); ++i)
-        if (QVLayer::depthForSectionLayer(*objects.at(i), sectionLayer)) {
+        if (sectionDepthOf(*objects.at(i), sectionLayer)) {
             slots.append(i);
             deep.append(objects.at(i));
         }
     std::stable_sort(deep.begin(), deep.end(), [sectionLayer](const QVShapeRef &a, const QVShapeRef &b) {
-        return QVLayer::depthLess(a.get(), b.get(), sectionLayer);
+        return sectionDepthLess(a.get(), b.get(), sectionLayer);
     });
     QVShapeList sorted = objects;
     for (qsizetype n = 0; n < slots.size(); ++n)
@@ -87,12 +77,15 @@ void QVLayer::addShapesToBeDrawnInSectionToArray(std::vector<QVShape *> &list, Q
         return;
     const auto middle = qsizetype(list.size());
     for (const QVShapeRef &object : _objects) {
-        if (object->canDrawInSection() && rectsIntersect(object->drawBoundsInSectionLayer(sectionLayer), rect))
+        if (object->canDrawInSection() &&
+            rectsIntersect(object->drawBoundsInSectionLayer(sectionLayer), rect))
             list.push_back(object.get());
     }
     // The list stays sorted by depth, and equal depths keep layer and list order: this layer's
     // objects are sorted stably among themselves, then merged after their equals.
-    const auto less = [sectionLayer](const QVShape *a, const QVShape *b) { return depthLess(a, b, sectionLayer); };
+    const auto less = [sectionLayer](const QVShape *a, const QVShape *b) {
+        return sectionDepthLess(a, b, sectionLayer);
+    };
     std::stable_sort(list.begin() + middle, list.end(), less);
     std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
 }
