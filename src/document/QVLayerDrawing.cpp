@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 bool QVLayer::drawsSectionForward(const QVShapeSectionLayer &sectionLayer)
 {
@@ -23,19 +24,23 @@ namespace
 // are. Equal depths keep their order.
 QVShapeList sortedByDepth(const QVShapeList &objects, QVShapeSectionLayer *sectionLayer)
 {
+    // Each depth is asked for once, not again at every comparison.
+    struct Deep {
+        double depth;
+        QVShapeRef object;
+    };
     QList<qsizetype> slots;
-    QVShapeList deep;
+    std::vector<Deep> deep;
     for (qsizetype i = 0; i < objects.size(); ++i)
-        if (sectionDepthOf(*objects.at(i), sectionLayer)) {
+        if (const std::optional<double> depth = sectionDepthOf(*objects.at(i), sectionLayer)) {
             slots.append(i);
-            deep.append(objects.at(i));
+            deep.push_back({*depth, objects.at(i)});
         }
-    std::stable_sort(deep.begin(), deep.end(), [sectionLayer](const QVShapeRef &a, const QVShapeRef &b) {
-        return sectionDepthLess(a.get(), b.get(), sectionLayer);
-    });
+    std::stable_sort(deep.begin(), deep.end(),
+                     [](const Deep &a, const Deep &b) { return a.depth < b.depth; });
     QVShapeList sorted = objects;
     for (qsizetype n = 0; n < slots.size(); ++n)
-        sorted[slots.at(n)] = deep.at(n);
+        sorted[slots.at(n)] = deep.at(n).object;
     return sorted;
 }
 } // namespace
