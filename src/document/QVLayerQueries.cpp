@@ -47,6 +47,26 @@ void addGroupPositions(const QVGroupRole &group, QVShapeList &list)
             addGroupPositions(*inner, list);
     }
 }
+
+// The walk the searches share: objects in list order, groups entered unless `takes` stops at
+// them; of the objects it stops at, those `wants` are listed.
+template <class Takes, class Wants>
+void collect(const QVShapeList &fromArray, QVShapeList &toArray, const Takes &takes, const Wants &wants)
+{
+    for (const QVShapeRef &object : fromArray) {
+        if (takes(*object)) {
+            if (wants(*object))
+                toArray.append(object);
+        } else if (const QVGroupRole *group = asGroup(*object)) {
+            collect(group->groupObjects(), toArray, takes, wants);
+        }
+    }
+}
+
+template <class Takes> void collect(const QVShapeList &fromArray, QVShapeList &toArray, const Takes &takes)
+{
+    collect(fromArray, toArray, takes, [](const QVShape &) { return true; });
+}
 } // namespace
 
 QString QVLayer::positionName(const QVShape &position)
@@ -107,23 +127,13 @@ QVShapeList QVLayer::objectsWithClass(const QVShapeClass &shapeClass, const QVSh
 void QVLayer::addObjectsWithClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
                                   QVShapeList &toArray)
 {
-    for (const QVShapeRef &object : fromArray) {
-        if (shapeClass.isKindOf(*object))
-            toArray.append(object);
-        else if (const QVGroupRole *group = asGroup(*object))
-            addObjectsWithClass(shapeClass, group->groupObjects(), toArray);
-    }
+    collect(fromArray, toArray, shapeClass.isKindOf);
 }
 
 void QVLayer::addObjectsIfEqualsClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
                                       QVShapeList &toArray)
 {
-    for (const QVShapeRef &object : fromArray) {
-        if (shapeClass.isMemberOf(*object))
-            toArray.append(object);
-        else if (const QVGroupRole *group = asGroup(*object))
-            addObjectsIfEqualsClass(shapeClass, group->groupObjects(), toArray);
-    }
+    collect(fromArray, toArray, shapeClass.isMemberOf);
 }
 
 // Lights
@@ -134,14 +144,10 @@ void QVLayer::addLightsToList(QVShapeList &list, const QString &ifKey, bool ifNo
 }
 
 void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, const QString &ifKey,
-                              bool ifNotEmpty, int select)
+                              bool ifNotEmpty, int)
 {
-    for (const QVShapeRef &object : fromArray) {
-        if (object->shouldAddLightToList(ifKey, ifNotEmpty))
-            list.append(object);
-        else if (const QVGroupRole *group = asGroup(*object))
-            addLightsToList(list, group->groupObjects(), ifKey, ifNotEmpty, select);
-    }
+    collect(fromArray, list,
+            [&](const QVShape &object) { return object.shouldAddLightToList(ifKey, ifNotEmpty); });
 }
 
 void QVLayer::addLightsToList(QVShapeList &list, const QString &ifInfo, const QString &forKey) const
@@ -152,54 +158,33 @@ void QVLayer::addLightsToList(QVShapeList &list, const QString &ifInfo, const QS
 void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, const QString &ifKey,
                               const QString &isEqualTo)
 {
-    for (const QVShapeRef &object : fromArray) {
-        if (object->shouldAddLightToList(ifKey, false)) {
-            const auto *light = dynamic_cast<const QVLightRole *>(object.get());
+    collect(
+        fromArray, list, [&](const QVShape &object) { return object.shouldAddLightToList(ifKey, false); },
+        [&](const QVShape &object) {
+            const auto *light = dynamic_cast<const QVLightRole *>(&object);
             const QString value = light ? light->infoForKey(ifKey) : QString();
-            if (!isEqualTo.isNull() && !value.isNull() && value == isEqualTo)
-                list.append(object);
-        } else if (const QVGroupRole *group = asGroup(*object)) {
-            addLightsToList(list, group->groupObjects(), ifKey, isEqualTo);
-        }
-    }
+            return !isEqualTo.isNull() && !value.isNull() && value == isEqualTo;
+        });
 }
-
-namespace
-{
-void addLightsOnPosition(QVShapeList &list, const QVShapeList &fromArray, const QVShape &position)
-{
-    for (const QVShapeRef &object : fromArray) {
-        if (object->shouldAddLightToList(QStringLiteral("hang"), false)) {
-            if (position.intersectsRect(object->bounds()))
-                list.append(object);
-        } else if (const QVGroupRole *group = asGroup(*object)) {
-            addLightsOnPosition(list, group->groupObjects(), position);
-        }
-    }
-}
-
-void addLightsLinkedTo(QVShapeList &list, const QVShapeList &fromArray, const QVShape *position)
-{
-    for (const QVShapeRef &object : fromArray) {
-        if (const auto *light = dynamic_cast<const QVLightRole *>(object.get())) {
-            if (light->position() == position)
-                list.append(object);
-        } else if (const QVGroupRole *group = asGroup(*object)) {
-            addLightsLinkedTo(list, group->groupObjects(), position);
-        }
-    }
-}
-} // namespace
 
 void QVLayer::addLightsToListByLocation(QVShapeList &list, const QVShape &position) const
 {
-    addLightsOnPosition(list, _objects, position);
+    collect(
+        _objects, list,
+        [](const QVShape &object) { return object.shouldAddLightToList(QStringLiteral("hang"), false); },
+        [&position](const QVShape &object) { return position.intersectsRect(object.bounds()); });
 }
 
 void QVLayer::addLightsToListForPosition(QVShapeList &list, const QVShape *position) const
 {
-    if (position)
-        addLightsLinkedTo(list, _objects, position);
+    if (!position)
+        return;
+    collect(
+        _objects, list,
+        [](const QVShape &object) { return dynamic_cast<const QVLightRole *>(&object) != nullptr; },
+        [position](const QVShape &object) {
+            return dynamic_cast<const QVLightRole &>(object).position() == position;
+        });
 }
 
 // Positions
