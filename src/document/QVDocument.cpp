@@ -55,10 +55,7 @@ QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
 QVDocument::~QVDocument()
 {
     _window = nullptr;
-    if (!_qvclosing) {
-        _qvclosing = true;
-        NotificationCenter::defaultCenter().post(DocumentCloseNotification, notificationObject());
-    }
+    windowWillClose();
     for (const ObserverToken &token : std::as_const(_observers))
         NotificationCenter::defaultCenter().removeObserver(token);
     _observers.clear();
