@@ -99,9 +99,6 @@ void QVDocument::observeNotifications()
         if (_window)
             _window->makeKeyAndOrderFrontWindow(n);
     });
-    // Beams and the OSC link take part in nothing in this system.
-    observe("updateBeams", [](const Notification &) {});
-    observe("updateAllBeams", [](const Notification &) {});
     observe("layerChange", [this](const Notification &) {
         if (_window)
             _window->zoomWasChanged();
@@ -118,7 +115,6 @@ void QVDocument::observeNotifications()
         if (ownObject(n))
             updateChangeCount(ChangeDone);
     });
-    observe("OSCSenderStopped", [](const Notification &) {});
     observe("ScriptCompleteNotification", [this](const Notification &) {
         if (_window)
             _window->scriptComplete();
