@@ -55,10 +55,7 @@ QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
 QVDocument::~QVDocument()
 {
     _window = nullptr;
-    if (!_qvclosing) {
-        _qvclosing = true;
-        NotificationCenter::defaultCenter().post(DocumentCloseNotification, notificationObject());
-    }
+    windowWillClose();
     for (const ObserverToken &token : std::as_const(_observers))
         NotificationCenter::defaultCenter().removeObserver(token);
     _observers.clear();
@@ -102,9 +99,6 @@ void QVDocument::observeNotifications()
         if (_window)
             _window->makeKeyAndOrderFrontWindow(n);
     });
-    // Beams and the OSC link take part in nothing in this system.
-    observe("updateBeams", [](const Notification &) {});
-    observe("updateAllBeams", [](const Notification &) {});
     observe("layerChange", [this](const Notification &) {
         if (_window)
             _window->zoomWasChanged();
@@ -121,7 +115,6 @@ void QVDocument::observeNotifications()
         if (ownObject(n))
             updateChangeCount(ChangeDone);
     });
-    observe("OSCSenderStopped", [](const Notification &) {});
     observe("ScriptCompleteNotification", [this](const Notification &) {
         if (_window)
             _window->scriptComplete();

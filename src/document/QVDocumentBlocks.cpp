@@ -89,7 +89,6 @@ void QVDocument::setupQVRulerBlockOptionsController(QVRulerBlockOptionsControlle
 void QVDocument::didEndRulerBlockOptionsSheet(int returnCode)
 {
     const std::shared_ptr<QVRulerBlockOptionsController> options = std::move(_rulerBlockOptions);
-    _rulerBlockOptions.reset();
     if (!options)
         return;
     if (returnCode == 1) {

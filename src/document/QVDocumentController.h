@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/QVDocumentError.h"
+#include "document/QVFileDocument.h"
 #include "foundation/ZQEnterURLPanel.h"
 
 #include <QList>
@@ -12,8 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QVFileDocument;
 
 class QVDocumentController : public ZQEnterURLPanelBoss
 {
@@ -30,7 +29,8 @@ public:
     using OpenCompletion = std::function<void(const DocumentPtr &document, bool alreadyOpen,
                                               const std::optional<QVDocumentError> &error)>;
 
-    static inline const QString RecentURLDefault = QStringLiteral("recent_url_0");
+    // The file document keeps the last address read in this preference.
+    static inline const QString &RecentURLDefault = QVFileDocument::RecentURLDefault;
 
     // The first controller made becomes the shared one until it goes.
     QVDocumentController();

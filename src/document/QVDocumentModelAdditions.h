@@ -23,7 +23,6 @@ public:
     void updateModelPointY(const QVariant &) {}
     bool shouldShowModelLocation() const { return false; }
     void toggleConnectBeams() {}
-    // Also the handler of "updateBeams".
     void updateBeams(const QVariant & = {}) {}
     void updateModelFaces() {}
     void showModel() {}
@@ -47,7 +46,7 @@ public:
     void writeFacesToFile(const QString &) {}
     void writeFacesToColladaFile(const QString &) {}
 
-    // Console input; also the handler of "OSCSenderStopped"
+    // Console input
     void DMXReceived(const QVariant &) {}
     void OSCDMXReceived(const QVariant &) {}
     void OSCQVChannelReceived(const QVariant &) {}

@@ -11,8 +11,6 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace
@@ -59,29 +57,19 @@ QVDocumentScripting::~QVDocumentScripting() = default;
 
 // Element lists
 
-const QStringList &QVDocumentScripting::elementKeys()
+namespace
 {
-    static const QStringList keys = {QStringLiteral("symbols"),
-                                     QStringLiteral("lights"),
-                                     QStringLiteral("positions"),
-                                     QStringLiteral("shapes"),
-                                     QStringLiteral("lines"),
-                                     QStringLiteral("line3ds"),
-                                     QStringLiteral("shape3ds"),
-                                     QStringLiteral("selectedShapes"),
-                                     QStringLiteral("selectedLines"),
-                                     QStringLiteral("selectedLights"),
-                                     QStringLiteral("selectedPositions"),
-                                     QStringLiteral("selected3DLines"),
-                                     QStringLiteral("selected3DShapes"),
-                                     QStringLiteral("somelights")};
-    return keys;
-}
 
-std::optional<QVShapeList> QVDocumentScripting::elementsForKey(const QString &key) const
+using ElementGetter = QVShapeList (QVDocumentScripting::*)() const;
+struct ElementList {
+    QString key;
+    ElementGetter getter;
+};
+
+// The element lists scripts ask for, in the order they are named.
+const QList<ElementList> &elementLists()
 {
-    using Getter = QVShapeList (QVDocumentScripting::*)() const;
-    static const QHash<QString, Getter> getters = {
+    static const QList<ElementList> lists = {
         {QStringLiteral("symbols"), &QVDocumentScripting::symbols},
         {QStringLiteral("lights"), &QVDocumentScripting::lights},
         {QStringLiteral("positions"), &QVDocumentScripting::positions},
@@ -97,10 +85,28 @@ std::optional<QVShapeList> QVDocumentScripting::elementsForKey(const QString &ke
         {QStringLiteral("selected3DShapes"), &QVDocumentScripting::selected3DShapes},
         {QStringLiteral("somelights"), &QVDocumentScripting::somelights},
     };
-    const auto getter = getters.constFind(key);
-    if (getter == getters.constEnd())
-        return std::nullopt;
-    return (this->*getter.value())();
+    return lists;
+}
+
+} // namespace
+
+const QStringList &QVDocumentScripting::elementKeys()
+{
+    static const QStringList keys = [] {
+        QStringList names;
+        for (const ElementList &list : elementLists())
+            names.append(list.key);
+        return names;
+    }();
+    return keys;
+}
+
+std::optional<QVShapeList> QVDocumentScripting::elementsForKey(const QString &key) const
+{
+    for (const ElementList &list : elementLists())
+        if (list.key == key)
+            return (this->*list.getter)();
+    return std::nullopt;
 }
 
 QVShapeList QVDocumentScripting::symbols() const

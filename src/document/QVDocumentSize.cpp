@@ -121,13 +121,8 @@ void QVDocument::setDocumentSizeWithRect(const QRectF &rect)
 {
     if (isEmptyRect(rect))
         return;
-    QPointF origin = _world->origin();
-    if (rect.x() != 0)
-        origin.rx() -= rect.x();
-    if (rect.y() != 0)
-        origin.ry() -= rect.y();
     if (rect.x() != 0 || rect.y() != 0 || rect.size() != _world->documentSize())
-        setDocumentSizeWithSize(rect.size(), 1, QRectF(origin, QSizeF(0, 0)));
+        setDocumentSizeWithSize(rect.size(), 1, QRectF(_world->origin() - rect.topLeft(), QSizeF(0, 0)));
 }
 
 void QVDocument::setPresetDocumentSize(int index, bool rotated)

@@ -83,14 +83,14 @@ QVPoint3d QVDocumentViewSettingsManager::originForBeamExportWithWorldOrigin(cons
 
 // Binary plot form
 
-void QVDocumentViewSettingsManager::addToDictionary(QVariantMap &dict) const
+// The display options, beam values and model point both dictionaries hold.
+void QVDocumentViewSettingsManager::addFlagsToDictionary(QVariantMap &dict) const
 {
     dict.insert(QStringLiteral("whtfl"), _overrideColor);
     dict.insert(QStringLiteral("fullpdf"), _fullPDFQuality);
     dict.insert(QStringLiteral("disableFields"), _disableFieldSelection);
     dict.insert(QStringLiteral("conbms"), _connectBeams);
     dict.insert(QStringLiteral("showptbypt"), _showpointbypoint);
-    dict.insert(QStringLiteral("showchanlevels"), _showchannellevels);
     dict.insert(QStringLiteral("showbeams"), _showbeampaths);
     dict.insert(QStringLiteral("showaltbeams"), _showaltbeampaths);
     dict.insert(QStringLiteral("shutters"), _showbeamshutters);
@@ -100,6 +100,12 @@ void QVDocumentViewSettingsManager::addToDictionary(QVariantMap &dict) const
     dict.insert(QStringLiteral("bmtrans"), _beamTransparency);
     dict.insert(QStringLiteral("model_pt_x"), _modelpoint.x());
     dict.insert(QStringLiteral("model_pt_y"), _modelpoint.y());
+}
+
+void QVDocumentViewSettingsManager::addToDictionary(QVariantMap &dict) const
+{
+    addFlagsToDictionary(dict);
+    dict.insert(QStringLiteral("showchanlevels"), _showchannellevels);
     if (_modelparams)
         dict.insert(QStringLiteral("model_params"), *_modelparams);
 }
@@ -249,20 +255,7 @@ QVariantMap QVDocumentViewSettingsManager::qvxDocumentDictionaryWithDocument(con
     dict.insert(QStringLiteral("shoInspect"), _viewSettings->showInspector());
     dict.insert(QStringLiteral("zoom"), _viewSettings->zoom());
     dict.insert(QStringLiteral("shorule"), _viewSettings->showRulers());
-    dict.insert(QStringLiteral("whtfl"), _overrideColor);
-    dict.insert(QStringLiteral("fullpdf"), _fullPDFQuality);
-    dict.insert(QStringLiteral("disableFields"), _disableFieldSelection);
-    dict.insert(QStringLiteral("conbms"), _connectBeams);
-    dict.insert(QStringLiteral("showptbypt"), _showpointbypoint);
-    dict.insert(QStringLiteral("showbeams"), _showbeampaths);
-    dict.insert(QStringLiteral("showaltbeams"), _showaltbeampaths);
-    dict.insert(QStringLiteral("shutters"), _showbeamshutters);
-    dict.insert(QStringLiteral("luxnormaloption"), _luxnormaloption);
-    dict.insert(QStringLiteral("bplane"), _beamPlane);
-    dict.insert(QStringLiteral("bounced"), _bounceDistance);
-    dict.insert(QStringLiteral("bmtrans"), _beamTransparency);
-    dict.insert(QStringLiteral("model_pt_x"), _modelpoint.x());
-    dict.insert(QStringLiteral("model_pt_y"), _modelpoint.y());
+    addFlagsToDictionary(dict);
     if (_modelparams)
         if (const std::optional<QByteArray> data = KeyedArchiver::archivedData(QVariant(*_modelparams)))
             dict.insert(QStringLiteral("model_dict"), *data);

@@ -118,6 +118,7 @@ public:
     void readModelData(const ZQXMLObject &modelData);
 
 private:
+    void addFlagsToDictionary(QVariantMap &dict) const;
     void readFlags(const QVariantMap &dict);
     void readModelDictionaryValue(const QVariant &value);
 

@@ -209,43 +209,48 @@ bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumen
 {
     checkPreRead();
     QString reason;
-    if (isBinaryType(type) || isXMLTypeForReading(type)) {
-        const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(url, &reason);
-        if (contents && !contents->isEmpty()) {
-            if (isBinaryType(type)) {
-                if (readBinaryPlot(*contents, "readFromURL exception %1", &reason)) {
-                    bool accepted = true;
-                    if (!url.isLocalFile()) {
-                        if (!world() || world()->documentSize().isEmpty()) {
-                            accepted = false;
-                            reason = QStringLiteral("The plot from the address has no size.");
-                        } else {
-                            // A plot from the network is saved somewhere of the user's choosing.
-                            setFileURL(QUrl());
-                            UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
-                        }
-                    }
-                    if (accepted) {
-                        checkForUpdatedRead();
-                        return true;
-                    }
-                }
-            } else if (loadXMLData(*contents, &reason)) {
-                UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
-                checkForUpdatedRead();
-                return true;
-            } else if (reason.isEmpty()) {
-                reason = QStringLiteral("The file is not a readable XML plot.");
-            }
-        } else if (contents) {
-            reason = QStringLiteral("The file is empty.");
-        }
-    } else {
-        reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
-    }
-    setError(error, QVDocumentError::UnknownTypeCode, reason);
+    const bool read = loadContentsOfURL(url, type, &reason);
+    if (!read)
+        setError(error, QVDocumentError::UnknownTypeCode, reason);
     checkForUpdatedRead();
-    return false;
+    return read;
+}
+
+bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QString *reason)
+{
+    const bool binary = isBinaryType(type);
+    if (!binary && !isXMLTypeForReading(type)) {
+        *reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
+        return false;
+    }
+    const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(url, reason);
+    if (!contents)
+        return false;
+    if (contents->isEmpty()) {
+        *reason = QStringLiteral("The file is empty.");
+        return false;
+    }
+    if (!binary) {
+        if (!loadXMLData(*contents, reason)) {
+            if (reason->isEmpty())
+                *reason = QStringLiteral("The file is not a readable XML plot.");
+            return false;
+        }
+        UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
+        return true;
+    }
+    if (!readBinaryPlot(*contents, "readFromURL exception %1", reason))
+        return false;
+    if (url.isLocalFile())
+        return true;
+    if (!world() || world()->documentSize().isEmpty()) {
+        *reason = QStringLiteral("The plot from the address has no size.");
+        return false;
+    }
+    // A plot from the network is saved somewhere of the user's choosing.
+    setFileURL(QUrl());
+    UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
+    return true;
 }
 
 void QVFileDocument::checkPreRead()

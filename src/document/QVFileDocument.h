@@ -127,6 +127,8 @@ private:
     void trimUndoHistory();
     std::optional<QByteArray> makeDataOfType(const QString &type, QVDocumentError *error);
     bool readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason);
+    // readFromURL's reading, without the steps around it; false with the reason.
+    bool loadContentsOfURL(const QUrl &url, const QString &type, QString *reason);
 
     QString m_fileType;
     QUrl m_autosavedContentsURL;

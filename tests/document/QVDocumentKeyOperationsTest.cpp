@@ -90,8 +90,9 @@ protected:
     void SetUp() override
     {
         const auto shared = QVDatabaseManager::sharedQVDatabaseManager();
-        if (!shared || !shared->kindForID(QStringLiteral("misc")))
+        if (!shared || !shared->kindForID(QStringLiteral("misc"))) {
             ASSERT_TRUE(QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile());
+        }
         auto key = std::make_shared<QVKey>();
         document.setKey(key);
         key->addEntriesFromArray({entry("1", "S19"), entry("2", "S26"), entry("3", "F6", "fres")}, 1);

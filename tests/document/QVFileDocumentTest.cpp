@@ -2,6 +2,7 @@
 // leaves the old file whole and says why), a save trims the undo history to 20 steps (30 after
 // an autosave) without ever losing the next edit's undo, and a re-read of an open plot is
 // finished by the queued restore.
+#include "DocumentFakes.h"
 #include "FileDocumentFakes.h"
 
 #include "document/QVDocumentController.h"
@@ -32,22 +33,6 @@ QByteArray fileContents(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Counts the notifications of one name while it lives.
-class NotificationCounter
-{
-public:
-    explicit NotificationCounter(const QString &name)
-    {
-        m_token = NotificationCenter::defaultCenter().addObserverForName(
-            name, nullptr, [this](const Notification &n) { objects.append(n.object); });
-    }
-    ~NotificationCounter() { NotificationCenter::defaultCenter().removeObserver(m_token); }
-    QList<const void *> objects;
-
-private:
-    ObserverToken m_token;
-};
 
 class QVFileDocumentTest : public ::testing::Test
 {
@@ -218,7 +203,7 @@ TEST_F(QVFileDocumentTest, AFailedSaveKeepsTheOldFileAndTheHistory)
 
 TEST_F(QVFileDocumentTest, MissingPreviewIsQueuedOncePerDocument)
 {
-    NotificationCounter counter(QVFileDocument::PreviewNotCreatedNotification);
+    NotificationRecorder counter(QVFileDocument::PreviewNotCreatedNotification);
     FakeFileDocument document;
     const QUrl url = QUrl::fromLocalFile(dir.filePath("p.qvplot"));
     ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
@@ -376,8 +361,8 @@ TEST_F(QVFileDocumentTest, PlotsFromTheNetworkOpenUntitled)
 
 TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
 {
-    NotificationCounter restores(QVFileDocument::RestoreFromUpdatedReadNotification);
-    NotificationCounter auxWindows(QVFileDocument::RestoreAuxWindowsNotification);
+    NotificationRecorder restores(QVFileDocument::RestoreFromUpdatedReadNotification);
+    NotificationRecorder auxWindows(QVFileDocument::RestoreAuxWindowsNotification);
     const QUrl url = QUrl::fromLocalFile(dir.filePath("r.qvxplot"));
     FakeFileDocument source;
     source.text = QStringLiteral("saved");
