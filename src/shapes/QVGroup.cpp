@@ -528,11 +528,8 @@ void QVGroup::setRotation(double degrees)
 
 void QVGroup::offsetLocationByX(double dx, double dy)
 {
-    if (_locked) {
-        UndoManager *undo = undoManager();
-        if (!undo || !undo->isUndoing())
-            return;
-    }
+    if (lockedAgainstMove())
+        return;
     registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.offsetLocationByX(dx, dy); });
     setBoundsFromObjectsForUndoAndRepaint();
