@@ -7,6 +7,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
+#include "shapes/QVPathShape.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSelectionHooks.h"
 
@@ -38,20 +39,6 @@ public:
         return true;
     }
 };
-
-bool pathHasOnlyFiniteValues(const QVShape &shape)
-{
-    const std::optional<BezierPath> &path = shape.path();
-    if (!path)
-        return true;
-    for (const BezierPath::Element &element : path->elements()) {
-        for (const QPointF &point : element.points) {
-            if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
-                return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -1015,7 +1002,8 @@ bool QVGroup::cullEmptyFields()
             marked.insert(member.get());
     }
     for (const auto &member : _objects) {
-        if (!marked.count(member.get()) && !pathHasOnlyFiniteValues(*member)) {
+        if (!marked.count(member.get()) && member->path() &&
+            !QVPathShape::testPathForValidCGFloatsInElements(*member->path())) {
             marked.insert(member.get());
             qWarning("removed object with invalid path element(s) from group");
         }
