@@ -451,21 +451,14 @@ void QVGroup::createPath()
 void QVGroup::setBoundsFromObjects()
 {
     registerUndo([](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjects(); });
-    createPath();
-    const QRectF b = bounds();
-    assignSize(b.size());
-    assignLocation(QPointF(minX(b), minY(b)));
+    fitToObjects();
 }
 
 void QVGroup::setBoundsFromObjectsForUndoAndRepaint()
 {
-    registerUndo(
-        [](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjectsForUndoAndRepaint(); });
+    registerBoundsFirst();
     repaint();
-    createPath();
-    const QRectF b = bounds();
-    assignSize(b.size());
-    assignLocation(QPointF(minX(b), minY(b)));
+    fitToObjects();
     repaint();
 }
 
@@ -473,6 +466,14 @@ void QVGroup::registerBoundsFirst()
 {
     registerUndo(
         [](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjectsForUndoAndRepaint(); });
+}
+
+void QVGroup::fitToObjects()
+{
+    createPath();
+    const QRectF b = bounds();
+    assignSize(b.size());
+    assignLocation(QPointF(minX(b), minY(b)));
 }
 
 void QVGroup::forEachMember(const std::function<void(QVShape &)> &action) const
