@@ -158,8 +158,8 @@ void QVGroup::readMembers(const ZQXMLObject &xml)
         return;
     ReadLevel level;
     for (const ZQXMLObjectPtr &element : xml.allForQuery(QStringLiteral("<shape><shapes><shape>"))) {
-        std::shared_ptr<QVShape> member = QVShape::shapeWithXMLObject(*element, this);
-        if (member && !containsObject(member.get()))
+        // Each element makes a new shape, so none can be in the list already.
+        if (std::shared_ptr<QVShape> member = QVShape::shapeWithXMLObject(*element, this))
             _objects.push_back(std::move(member));
     }
 }
