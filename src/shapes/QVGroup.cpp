@@ -778,7 +778,7 @@ bool QVGroup::setObject(const QVariant &value, const QString &key)
         offsetLocationByX(0, length(false) - centery());
     } else if (key == QLatin1String("rotate")) {
         const double degrees = value.toDouble();
-        if (degrees != _rotation || std::isnan(degrees) || std::isnan(_rotation))
+        if (degrees != _rotation)
             setRotation(degrees);
     } else if (isLockKey) {
         setLocked(value.toBool());
