@@ -7,6 +7,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
+#include "shapes/QVPathShape.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSelectionHooks.h"
 
@@ -38,20 +39,6 @@ public:
         return true;
     }
 };
-
-bool pathHasOnlyFiniteValues(const QVShape &shape)
-{
-    const std::optional<BezierPath> &path = shape.path();
-    if (!path)
-        return true;
-    for (const BezierPath::Element &element : path->elements()) {
-        for (const QPointF &point : element.points) {
-            if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
-                return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -171,8 +158,8 @@ void QVGroup::readMembers(const ZQXMLObject &xml)
         return;
     ReadLevel level;
     for (const ZQXMLObjectPtr &element : xml.allForQuery(QStringLiteral("<shape><shapes><shape>"))) {
-        std::shared_ptr<QVShape> member = QVShape::shapeWithXMLObject(*element, this);
-        if (member && !containsObject(member.get()))
+        // Each element makes a new shape, so none can be in the list already.
+        if (std::shared_ptr<QVShape> member = QVShape::shapeWithXMLObject(*element, this))
             _objects.push_back(std::move(member));
     }
 }
@@ -464,21 +451,14 @@ void QVGroup::createPath()
 void QVGroup::setBoundsFromObjects()
 {
     registerUndo([](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjects(); });
-    createPath();
-    const QRectF b = bounds();
-    assignSize(b.size());
-    assignLocation(QPointF(minX(b), minY(b)));
+    fitToObjects();
 }
 
 void QVGroup::setBoundsFromObjectsForUndoAndRepaint()
 {
-    registerUndo(
-        [](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjectsForUndoAndRepaint(); });
+    registerBoundsFirst();
     repaint();
-    createPath();
-    const QRectF b = bounds();
-    assignSize(b.size());
-    assignLocation(QPointF(minX(b), minY(b)));
+    fitToObjects();
     repaint();
 }
 
@@ -486,6 +466,14 @@ void QVGroup::registerBoundsFirst()
 {
     registerUndo(
         [](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjectsForUndoAndRepaint(); });
+}
+
+void QVGroup::fitToObjects()
+{
+    createPath();
+    const QRectF b = bounds();
+    assignSize(b.size());
+    assignLocation(QPointF(minX(b), minY(b)));
 }
 
 void QVGroup::forEachMember(const std::function<void(QVShape &)> &action) const
@@ -528,11 +516,8 @@ void QVGroup::setRotation(double degrees)
 
 void QVGroup::offsetLocationByX(double dx, double dy)
 {
-    if (_locked) {
-        UndoManager *undo = undoManager();
-        if (!undo || !undo->isUndoing())
-            return;
-    }
+    if (lockedAgainstMove())
+        return;
     registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.offsetLocationByX(dx, dy); });
     setBoundsFromObjectsForUndoAndRepaint();
@@ -793,7 +778,7 @@ bool QVGroup::setObject(const QVariant &value, const QString &key)
         offsetLocationByX(0, length(false) - centery());
     } else if (key == QLatin1String("rotate")) {
         const double degrees = value.toDouble();
-        if (degrees != _rotation || std::isnan(degrees) || std::isnan(_rotation))
+        if (degrees != _rotation)
             setRotation(degrees);
     } else if (isLockKey) {
         setLocked(value.toBool());
@@ -1018,7 +1003,8 @@ bool QVGroup::cullEmptyFields()
             marked.insert(member.get());
     }
     for (const auto &member : _objects) {
-        if (!marked.count(member.get()) && !pathHasOnlyFiniteValues(*member)) {
+        if (!marked.count(member.get()) && member->path() &&
+            !QVPathShape::testPathForValidCGFloatsInElements(*member->path())) {
             marked.insert(member.get());
             qWarning("removed object with invalid path element(s) from group");
         }

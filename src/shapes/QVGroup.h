@@ -214,6 +214,8 @@ public:
 
 private:
     void registerBoundsFirst();
+    // Path, size and location from the members, without undo or repaint.
+    void fitToObjects();
     void readMembers(const ZQXMLObject &xml);
     // The special object while the group is in direct selection, else none.
     QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }

@@ -106,17 +106,14 @@ double QVGroup::z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const
 void QVGroup::addShapesToBeDrawnInSection(std::vector<QVShape *> &list, QVShapeSectionLayer *sectionLayer,
                                           const QRectF &rect) const
 {
+    const size_t from = list.size();
     for (const auto &member : _objects) {
-        if (!member->canDrawInSection() ||
-            !rectsIntersect(member->drawBoundsInSectionLayer(sectionLayer), rect))
-            continue;
-        // After equal depths, so that members keep their order among equals.
-        const auto at = std::upper_bound(list.begin(), list.end(), member.get(),
-                                         [sectionLayer](const QVShape *a, const QVShape *b) {
-                                             return sectionDepthLess(a, b, sectionLayer);
-                                         });
-        list.insert(at, member.get());
+        if (member->canDrawInSection() &&
+            rectsIntersect(member->drawBoundsInSectionLayer(sectionLayer), rect))
+            list.push_back(member.get());
     }
+    // After equal depths, so that members keep their order among equals.
+    mergeBySectionDepth(list, from, sectionLayer);
 }
 
 void QVGroup::drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect)

@@ -5,6 +5,7 @@
 #include "shapes/QVShapeRoles.h"
 #include "shapes/QVShapeSectionLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<double> sectionDepthOf(const QVShape &object, QVShapeSectionLayer *sectionLayer)
@@ -25,6 +26,16 @@ bool sectionDepthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *s
     if (!da || !db)
         return da.has_value() && !db.has_value();
     return *da < *db;
+}
+
+void mergeBySectionDepth(std::vector<QVShape *> &list, size_t from, QVShapeSectionLayer *sectionLayer)
+{
+    const auto less = [sectionLayer](const QVShape *a, const QVShape *b) {
+        return sectionDepthLess(a, b, sectionLayer);
+    };
+    const auto middle = list.begin() + std::ptrdiff_t(std::min(from, list.size()));
+    std::stable_sort(middle, list.end(), less);
+    std::inplace_merge(list.begin(), middle, list.end(), less);
 }
 
 double sectionDepthOfBounds(const QRectF &b, QVShapeSectionLayer *sectionLayer)

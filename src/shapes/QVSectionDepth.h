@@ -4,6 +4,7 @@
 #include <QRectF>
 
 #include <optional>
+#include <vector>
 
 class QVShape;
 class QVShapeSectionLayer;
@@ -14,6 +15,10 @@ std::optional<double> sectionDepthOf(const QVShape &object, QVShapeSectionLayer 
 // A strict weak order by depth: objects without a depth order after all others and are
 // equivalent among themselves, so sorts and binary insertions stay well defined.
 bool sectionDepthLess(const QVShape *a, const QVShape *b, QVShapeSectionLayer *sectionLayer);
+
+// Sorts the objects appended from index `from` on by depth and merges them into the sorted
+// objects before it, each after its equals, so that equal depths keep the order of adding.
+void mergeBySectionDepth(std::vector<QVShape *> &list, size_t from, QVShapeSectionLayer *sectionLayer);
 
 // The depth of a flat object with these plan bounds: its nearest edge to the section's viewer
 // (front: the lowest y, or highest when reversed; side: the highest x, or lowest when reversed).

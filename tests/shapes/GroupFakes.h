@@ -147,15 +147,6 @@ public:
     void drawWithSection(QPainter &, QVShapeSectionLayer *, const QRectF &) override { log->append(name); }
 };
 
-template <class T> std::shared_ptr<T> makeAt(const QRectF &rect)
-{
-    auto shape = std::make_shared<T>();
-    shape->init();
-    shape->setLocation(rect.topLeft());
-    shape->setSize(rect.size());
-    return shape;
-}
-
 inline std::shared_ptr<QVGroup> makeGroup(const QVGroup::ShapeList &members)
 {
     auto group = std::make_shared<QVGroup>();

@@ -39,6 +39,24 @@ protected:
     }
 };
 
+// A group of one 10 x 10 rectangle at the origin, in a layer.
+class QVGroupOneMemberTest : public ::testing::Test
+{
+protected:
+    FakeLayer layer;
+    std::shared_ptr<QVShape> a = makeRect(QRectF(0, 0, 10, 10));
+    std::shared_ptr<QVGroup> group = makeGroup({a});
+
+    void SetUp() override { layer.addObject(group); }
+    // One undoable step.
+    void offsetInOneStep(double dx, double dy)
+    {
+        layer.undo.beginUndoGrouping();
+        group->offsetLocationByX(dx, dy);
+        layer.undo.endUndoGrouping();
+    }
+};
+
 } // namespace
 
 TEST(QVGroupTest, InitWithArrayKeepsGroupableShapesUnlocked)
@@ -249,15 +267,9 @@ TEST(QVGroupTest, RotationTurnsMembersByTheDifferenceAndStoresTheNormalisedAngle
     EXPECT_NEAR(std::abs(a->centery() - 5), 10, 0.01);
 }
 
-TEST(QVGroupTest, LockedGroupIgnoresSizeRotationAndOffsetButMovesOnUndo)
+TEST_F(QVGroupOneMemberTest, LockedGroupIgnoresSizeRotationAndOffsetButMovesOnUndo)
 {
-    FakeLayer layer;
-    auto a = makeRect(QRectF(0, 0, 10, 10));
-    auto group = makeGroup({a});
-    layer.addObject(group);
-    layer.undo.beginUndoGrouping();
-    group->offsetLocationByX(5, 0);
-    layer.undo.endUndoGrouping();
+    offsetInOneStep(5, 0);
     group->setLocked(true);
 
     group->setSize(QSizeF(100, 100));
@@ -275,12 +287,8 @@ TEST(QVGroupTest, LockedGroupIgnoresSizeRotationAndOffsetButMovesOnUndo)
     EXPECT_TRUE(group->isLocked());
 }
 
-TEST(QVGroupTest, SizeScalesMembersFromTheOriginCorner)
+TEST_F(QVGroupOneMemberTest, SizeScalesMembersFromTheOriginCorner)
 {
-    FakeLayer layer;
-    auto a = makeRect(QRectF(0, 0, 10, 10));
-    auto group = makeGroup({a});
-    layer.addObject(group);
     // Bounds (-1, -1, 12, 12), stroke included, doubled from their corner.
     group->setSize(QSizeF(24, 24));
     EXPECT_EQ(a->location(), QPointF(1, 1));
@@ -324,15 +332,9 @@ TEST(QVGroupTest, ConstrainRectKeepsTheGroupsAspect)
     }
 }
 
-TEST(QVGroupTest, OffsetUndoBringsMembersAndBoundsBack)
+TEST_F(QVGroupOneMemberTest, OffsetUndoBringsMembersAndBoundsBack)
 {
-    FakeLayer layer;
-    auto a = makeRect(QRectF(0, 0, 10, 10));
-    auto group = makeGroup({a});
-    layer.addObject(group);
-    layer.undo.beginUndoGrouping();
-    group->offsetLocationByX(7, 3);
-    layer.undo.endUndoGrouping();
+    offsetInOneStep(7, 3);
     EXPECT_EQ(group->bounds(), QRectF(6, 2, 12, 12));
     layer.undo.undo();
     EXPECT_EQ(a->location(), QPointF(0, 0));

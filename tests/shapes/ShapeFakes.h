@@ -170,13 +170,18 @@ public:
     std::shared_ptr<QVShape> nextObjectAfter(const QVShape *, qint64, bool) override { return nullptr; }
 };
 
-inline std::shared_ptr<QVShape> makeRect(const QRectF &rect)
+template <class T> std::shared_ptr<T> makeAt(const QRectF &rect)
 {
-    auto shape = std::make_shared<QVShape>();
+    auto shape = std::make_shared<T>();
     shape->init();
     shape->setLocation(rect.topLeft());
     shape->setSize(rect.size());
     return shape;
+}
+
+inline std::shared_ptr<QVShape> makeRect(const QRectF &rect)
+{
+    return makeAt<QVShape>(rect);
 }
 
 // "tag=text" of each child of an element, in order.
