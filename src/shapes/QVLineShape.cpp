@@ -41,11 +41,6 @@ QVLineShape &asLine(QVShape &shape)
     return static_cast<QVLineShape &>(shape);
 }
 
-bool isDimensionStyle(qint64 style)
-{
-    return style == 5 || style == 6;
-}
-
 } // namespace
 
 QVLineShape::QVLineShape() = default;
@@ -365,6 +360,11 @@ int QVLineShape::handleAtPathEnd(const BezierPath &path) const
 }
 
 // Line style and conversions
+
+bool QVLineShape::isDimensionStyle(qint64 style)
+{
+    return style == 5 || style == 6;
+}
 
 void QVLineShape::changeLineStyle(qint64 style)
 {

@@ -73,7 +73,9 @@ public:
     void reversePath() override;
     bool addToPath(BezierPath &path) const override;
 
-    // Every style is kept; the dimension styles 5 and 6 turn the line into a dimension line.
+    // Line styles 5 and 6.
+    static bool isDimensionStyle(qint64 style);
+    // Every style is kept; the dimension styles turn the line into a dimension line.
     void changeLineStyle(qint64 style) override;
     // Replaces the line in its container by a dimension line or a plain line with its state and
     // the style; answers the new object, or none when the container does not list the line.
