@@ -186,16 +186,20 @@ void QVLineShape::setRotation(double degrees)
     const double step = rotationStepTo(degrees);
     if (step != 0) {
         const QPointF centre = centerOfPoints(_startPt, _endPt);
-        setStart(rotatePointAboutPointByDegrees(_startPt, centre, step));
-        setEnd(rotatePointAboutPointByDegrees(_endPt, centre, step));
+        setPointsMappedBy([&](const QPointF &p) { return rotatePointAboutPointByDegrees(p, centre, step); });
     }
     assignRotation(degrees);
 }
 
+void QVLineShape::setPointsMappedBy(const std::function<QPointF(const QPointF &)> &map)
+{
+    setStart(map(_startPt));
+    setEnd(map(_endPt));
+}
+
 void QVLineShape::offsetLocationByX(double dx, double dy)
 {
-    setStart(_startPt + QPointF(dx, dy));
-    setEnd(_endPt + QPointF(dx, dy));
+    setPointsMappedBy([d = QPointF(dx, dy)](const QPointF &p) { return p + d; });
 }
 
 void QVLineShape::flip(bool flag)
@@ -203,29 +207,24 @@ void QVLineShape::flip(bool flag)
     QVDocumentWorldSpace *space = world();
     if (!flag || !space)
         return;
-    setStart(QPointF(_startPt.x(), space->flipY(_startPt.y())));
-    setEnd(QPointF(_endPt.x(), space->flipY(_endPt.y())));
+    setPointsMappedBy([space](const QPointF &p) { return QPointF(p.x(), space->flipY(p.y())); });
 }
 
 void QVLineShape::mirrorAboutX(double x)
 {
-    setStart(QPointF(2 * x - _startPt.x(), _startPt.y()));
-    setEnd(QPointF(2 * x - _endPt.x(), _endPt.y()));
+    setPointsMappedBy([x](const QPointF &p) { return QPointF(2 * x - p.x(), p.y()); });
 }
 
 void QVLineShape::mirrorAboutY(double y)
 {
-    setStart(QPointF(_startPt.x(), 2 * y - _startPt.y()));
-    setEnd(QPointF(_endPt.x(), 2 * y - _endPt.y()));
+    setPointsMappedBy([y](const QPointF &p) { return QPointF(p.x(), 2 * y - p.y()); });
 }
 
 void QVLineShape::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int)
 {
     whileUnlocked([&] {
-        if (scale != 1) {
-            setStart(_startPt * scale);
-            setEnd(_endPt * scale);
-        }
+        if (scale != 1)
+            setPointsMappedBy([scale](const QPointF &p) { return p * scale; });
         offsetLocationByX(deltaX, deltaY);
     });
 }
@@ -233,8 +232,7 @@ void QVLineShape::transformCoordinatesByScale(double scale, double deltaX, doubl
 void QVLineShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
 {
     if (_rotation == 0) {
-        setStart(scalePoint(_startPt, oldRect, newRect));
-        setEnd(scalePoint(_endPt, oldRect, newRect));
+        setPointsMappedBy([&](const QPointF &p) { return scalePoint(p, oldRect, newRect); });
         return;
     }
     const double back = -_rotation;
@@ -247,9 +245,7 @@ void QVLineShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRec
         return rotatePointAboutPointByDegrees(scalePoint(unturned, oldFrame, newFrame), centerOfRect(newRect),
                                               -back);
     };
-    const QPointF s = map(_startPt), e = map(_endPt);
-    setStart(s);
-    setEnd(e);
+    setPointsMappedBy(map);
 }
 
 void QVLineShape::cleanUpLocation()

@@ -139,6 +139,9 @@ protected:
     // The mouse step of a drag: the snapped delta for a handle, or for a move the delta that puts
     // the reference point on the grid. Updates the drag anchor.
     static QPointF dragDelta(const QPointF &mouse, const QPointF &reference, QVShapeView *view);
+    // Sets every point to its image under the map through the point setters (lock, undo, path);
+    // the moves, turns, mirrors and scalings of lines and curves all go through it.
+    virtual void setPointsMappedBy(const std::function<QPointF(const QPointF &)> &map);
     // Moves every point by the step without undo or lock test (setLocation's move).
     virtual void assignPointsOffsetBy(const QPointF &step)
     {
