@@ -149,10 +149,15 @@ void QVCurveShape::addCurveChildrenToXML(ZQXMLObject &shape) const
     shape.addChildWithIdent(QStringLiteral("ctwoy"), _controlTwo.y());
 }
 
+std::array<QVLineShape::StoredPoint, 2> QVCurveShape::storedControls()
+{
+    return {{{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
+             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}}};
+}
+
 void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
 {
-    setPointsFromXML(shape, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
-                             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
+    setPointsFromXML(shape, storedControls());
 }
 
 void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
@@ -163,8 +168,7 @@ void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
 
 void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)
 {
-    decodePoints(coder, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
-                         {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
+    decodePoints(coder, storedControls());
 }
 
 ZQXMLObjectPtr QVCurveShape::xmlObject() const

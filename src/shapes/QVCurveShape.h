@@ -65,6 +65,9 @@ protected:
     void assignPointsOffsetBy(const QPointF &step) override;
 
 private:
+    // The two controls as stored.
+    std::array<StoredPoint, 2> storedControls();
+
     QPointF _controlOne{0, 0};
     QPointF _controlTwo{0, 0};
 };

@@ -436,7 +436,7 @@ void QVLineShape::addLineChildrenToXML(ZQXMLObject &shape) const
     shape.addChildWithIdent(QStringLiteral("endy"), _endPt.y());
 }
 
-void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::initializer_list<StoredPoint> points)
+void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::span<const StoredPoint> points)
 {
     const auto child = [&shape](const char *tag) {
         return shape.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
@@ -450,7 +450,7 @@ void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::initializer_li
     });
 }
 
-void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::initializer_list<StoredPoint> points)
+void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::span<const StoredPoint> points)
 {
     whileUnlocked([&] {
         for (const StoredPoint &point : points)
@@ -458,10 +458,15 @@ void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::initializer_list<Sto
     });
 }
 
+std::array<QVLineShape::StoredPoint, 2> QVLineShape::storedEnds()
+{
+    return {{{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
+             {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}}};
+}
+
 void QVLineShape::setLineFromXML(const ZQXMLObject &shape)
 {
-    setPointsFromXML(shape, {{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
-                             {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}});
+    setPointsFromXML(shape, storedEnds());
 }
 
 void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
@@ -472,6 +477,5 @@ void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
 
 void QVLineShape::decodeLineKeys(KeyedUnarchiver &coder)
 {
-    decodePoints(coder, {{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
-                         {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}});
+    decodePoints(coder, storedEnds());
 }

@@ -7,6 +7,9 @@
 
 #include <QPointF>
 
+#include <array>
+#include <span>
+
 class KeyedArchiver;
 class KeyedUnarchiver;
 class ZQXMLObject;
@@ -156,9 +159,9 @@ protected:
         std::function<void(const QPointF &)> set;
     };
     // Sets each point whose two children are present (single precision), lifting the lock.
-    void setPointsFromXML(const ZQXMLObject &shape, std::initializer_list<StoredPoint> points);
+    void setPointsFromXML(const ZQXMLObject &shape, std::span<const StoredPoint> points);
     // Sets each point from its archive key (absent gives (0, 0)), lifting the lock.
-    void decodePoints(KeyedUnarchiver &coder, std::initializer_list<StoredPoint> points);
+    void decodePoints(KeyedUnarchiver &coder, std::span<const StoredPoint> points);
     // The drag step shared by lines and curves: marks the drag, measures the delta from the
     // reference point, and moves the selection for a body drag. False when nothing is left for
     // the handle code to do (locked, or the selection was moved).
@@ -167,6 +170,9 @@ protected:
     int handleAtPathEnd(const BezierPath &path) const;
 
 private:
+    // Start and end as stored.
+    std::array<StoredPoint, 2> storedEnds();
+
     QPointF _startPt{0, 0};
     QPointF _endPt{0, 0};
 };
