@@ -70,87 +70,11 @@ void QVCurveShape::assignPointsOffsetBy(const QPointF &step)
     _controlTwo += step;
 }
 
-void QVCurveShape::setRotation(double degrees)
+void QVCurveShape::setPointsMappedBy(const std::function<QPointF(const QPointF &)> &map)
 {
-    if (_locked)
-        return;
-    const double old = _rotation;
-    registerUndo([old](QVShape &shape) { shape.setRotationWithNumber(old); });
-    repaintInAllViews();
-    const double step = rotationStepTo(degrees);
-    if (step != 0) {
-        const QPointF c = centerOfPoints(start(), end());
-        const QPointF s = start(), e = end(), one = _controlOne, two = _controlTwo;
-        setStart(rotatePointAboutPointByDegrees(s, c, step));
-        setEnd(rotatePointAboutPointByDegrees(e, c, step));
-        setControlOne(rotatePointAboutPointByDegrees(one, c, step));
-        setControlTwo(rotatePointAboutPointByDegrees(two, c, step));
-    }
-    assignRotation(degrees);
-    createPath();
-    repaintInAllViews();
-}
-
-void QVCurveShape::offsetLocationByX(double dx, double dy)
-{
-    const QPointF d(dx, dy);
-    setStart(start() + d);
-    setEnd(end() + d);
-    setControlOne(_controlOne + d);
-    setControlTwo(_controlTwo + d);
-}
-
-void QVCurveShape::flip(bool flag)
-{
-    QVDocumentWorldSpace *space = world();
-    if (!flag || !space)
-        return;
-    const auto flipped = [space](const QPointF &p) { return QPointF(p.x(), space->flipY(p.y())); };
-    setStart(flipped(start()));
-    setEnd(flipped(end()));
-    setControlOne(flipped(_controlOne));
-    setControlTwo(flipped(_controlTwo));
-}
-
-void QVCurveShape::mirrorAboutX(double x)
-{
-    QVLineShape::mirrorAboutX(x);
-    setControlOne(QPointF(2 * x - _controlOne.x(), _controlOne.y()));
-    setControlTwo(QPointF(2 * x - _controlTwo.x(), _controlTwo.y()));
-}
-
-void QVCurveShape::mirrorAboutY(double y)
-{
-    QVLineShape::mirrorAboutY(y);
-    setControlOne(QPointF(_controlOne.x(), 2 * y - _controlOne.y()));
-    setControlTwo(QPointF(_controlTwo.x(), 2 * y - _controlTwo.y()));
-}
-
-void QVCurveShape::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option)
-{
-    whileUnlocked([&] {
-        if (scale != 1) {
-            setControlOne(_controlOne * scale);
-            setControlTwo(_controlTwo * scale);
-        }
-        QVLineShape::transformCoordinatesByScale(scale, deltaX, deltaY, option);
-    });
-}
-
-void QVCurveShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
-{
-    const QPointF one = _controlOne, two = _controlTwo;
-    // The line's mapping of the end points, then the same mapping of the controls through a
-    // stand-in line, so the four points share one rule.
-    QVLineShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
-    QVLineShape controls;
-    controls.init();
-    controls.setRotation(_rotation);
-    controls.setStart(one);
-    controls.setEnd(two);
-    controls.QVLineShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
-    setControlOne(controls.start());
-    setControlTwo(controls.end());
+    QVLineShape::setPointsMappedBy(map);
+    setControlOne(map(_controlOne));
+    setControlTwo(map(_controlTwo));
 }
 
 bool QVCurveShape::isSameGraphicAs(const QVShape &other) const
@@ -225,10 +149,15 @@ void QVCurveShape::addCurveChildrenToXML(ZQXMLObject &shape) const
     shape.addChildWithIdent(QStringLiteral("ctwoy"), _controlTwo.y());
 }
 
+std::array<QVLineShape::StoredPoint, 2> QVCurveShape::storedControls()
+{
+    return {{{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
+             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}}};
+}
+
 void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
 {
-    setPointsFromXML(shape, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
-                             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
+    setPointsFromXML(shape, storedControls());
 }
 
 void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
@@ -239,8 +168,7 @@ void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
 
 void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)
 {
-    decodePoints(coder, {{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
-                         {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}});
+    decodePoints(coder, storedControls());
 }
 
 ZQXMLObjectPtr QVCurveShape::xmlObject() const

@@ -20,13 +20,6 @@ public:
     void setControlOneWithValue(const QPointF &point) { setControlOne(point); }
     void setControlTwoWithValue(const QPointF &point) { setControlTwo(point); }
 
-    void setRotation(double degrees) override;
-    void offsetLocationByX(double dx, double dy) override;
-    void flip(bool flag) override;
-    void mirrorAboutX(double x) override;
-    void mirrorAboutY(double y) override;
-    void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option) override;
-    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
     bool isSameGraphicAs(const QVShape &other) const override;
 
     // The curve with the arrow heads of styles 2 to 4; dashes of 1, 10 to 13.
@@ -67,9 +60,14 @@ public:
     void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
 
 protected:
+    // The controls follow every move, turn, mirror and scaling of the ends.
+    void setPointsMappedBy(const std::function<QPointF(const QPointF &)> &map) override;
     void assignPointsOffsetBy(const QPointF &step) override;
 
 private:
+    // The two controls as stored.
+    std::array<StoredPoint, 2> storedControls();
+
     QPointF _controlOne{0, 0};
     QPointF _controlTwo{0, 0};
 };

@@ -36,11 +36,6 @@ std::shared_ptr<QVShape> QVDimensionLine::newInstance() const
     return std::make_shared<QVDimensionLine>();
 }
 
-bool QVDimensionLine::isDimensionStyle(qint64 style)
-{
-    return style == 5 || style == 6;
-}
-
 // The label
 
 void QVDimensionLine::setLabel(const std::shared_ptr<QVDimensionTextField> &label)

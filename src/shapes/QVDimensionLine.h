@@ -20,9 +20,6 @@ public:
     QString className() const override { return QStringLiteral("QVDimensionLine"); }
     std::shared_ptr<QVShape> newInstance() const override;
 
-    // Line styles 5 and 6.
-    static bool isDimensionStyle(qint64 style);
-
     // The label; none is valid (the line alone).
     const std::shared_ptr<QVDimensionTextField> &label() const { return _label; }
     // Takes the label and links it back; no undo, no redraw.

@@ -110,22 +110,10 @@ QVPoint3d QVFaceShape::modelOrigin() const
 
 void QVFaceShape::createPathFromFace()
 {
-    if (!_glface || !container())
+    if (!_glface || !container() || _glface->numberOfVertices() == 0)
         return;
-    const int n = _glface->numberOfVertices();
-    if (n == 0)
-        return;
-    const double s = modelScale();
-    const QVPoint3d o = modelOrigin();
-    BezierPath path;
-    for (int i = 0; i < n; ++i) {
-        const QPointF p = qvpointFromFacePoint(_glface->vertexAtIndex(i).value_or(QVPoint3d()), o, s);
-        if (i == 0)
-            path.moveToPoint(p);
-        else
-            path.lineToPoint(p);
-    }
-    setPath(path);
+    // Without a section the corners land on the plan.
+    setPath(sectionPath(nullptr));
 }
 
 bool QVFaceShape::isNotEmptyObject() const

@@ -95,7 +95,7 @@ private:
     // The world's model scale and origin; 18 and (0, 0) without a world.
     double modelScale() const;
     QVPoint3d modelOrigin() const;
-    // The section points of the corners, as an open path.
+    // The section points of the corners, as an open path; the plan points without a section.
     BezierPath sectionPath(QVShapeSectionLayer *sectionLayer) const;
     void turnCorners(const QPointF &centre, double degrees);
 

@@ -41,11 +41,6 @@ QVLineShape &asLine(QVShape &shape)
     return static_cast<QVLineShape &>(shape);
 }
 
-bool isDimensionStyle(qint64 style)
-{
-    return style == 5 || style == 6;
-}
-
 } // namespace
 
 QVLineShape::QVLineShape() = default;
@@ -191,16 +186,20 @@ void QVLineShape::setRotation(double degrees)
     const double step = rotationStepTo(degrees);
     if (step != 0) {
         const QPointF centre = centerOfPoints(_startPt, _endPt);
-        setStart(rotatePointAboutPointByDegrees(_startPt, centre, step));
-        setEnd(rotatePointAboutPointByDegrees(_endPt, centre, step));
+        setPointsMappedBy([&](const QPointF &p) { return rotatePointAboutPointByDegrees(p, centre, step); });
     }
     assignRotation(degrees);
 }
 
+void QVLineShape::setPointsMappedBy(const std::function<QPointF(const QPointF &)> &map)
+{
+    setStart(map(_startPt));
+    setEnd(map(_endPt));
+}
+
 void QVLineShape::offsetLocationByX(double dx, double dy)
 {
-    setStart(_startPt + QPointF(dx, dy));
-    setEnd(_endPt + QPointF(dx, dy));
+    setPointsMappedBy([d = QPointF(dx, dy)](const QPointF &p) { return p + d; });
 }
 
 void QVLineShape::flip(bool flag)
@@ -208,29 +207,24 @@ void QVLineShape::flip(bool flag)
     QVDocumentWorldSpace *space = world();
     if (!flag || !space)
         return;
-    setStart(QPointF(_startPt.x(), space->flipY(_startPt.y())));
-    setEnd(QPointF(_endPt.x(), space->flipY(_endPt.y())));
+    setPointsMappedBy([space](const QPointF &p) { return QPointF(p.x(), space->flipY(p.y())); });
 }
 
 void QVLineShape::mirrorAboutX(double x)
 {
-    setStart(QPointF(2 * x - _startPt.x(), _startPt.y()));
-    setEnd(QPointF(2 * x - _endPt.x(), _endPt.y()));
+    setPointsMappedBy([x](const QPointF &p) { return QPointF(2 * x - p.x(), p.y()); });
 }
 
 void QVLineShape::mirrorAboutY(double y)
 {
-    setStart(QPointF(_startPt.x(), 2 * y - _startPt.y()));
-    setEnd(QPointF(_endPt.x(), 2 * y - _endPt.y()));
+    setPointsMappedBy([y](const QPointF &p) { return QPointF(p.x(), 2 * y - p.y()); });
 }
 
 void QVLineShape::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int)
 {
     whileUnlocked([&] {
-        if (scale != 1) {
-            setStart(_startPt * scale);
-            setEnd(_endPt * scale);
-        }
+        if (scale != 1)
+            setPointsMappedBy([scale](const QPointF &p) { return p * scale; });
         offsetLocationByX(deltaX, deltaY);
     });
 }
@@ -238,8 +232,7 @@ void QVLineShape::transformCoordinatesByScale(double scale, double deltaX, doubl
 void QVLineShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
 {
     if (_rotation == 0) {
-        setStart(scalePoint(_startPt, oldRect, newRect));
-        setEnd(scalePoint(_endPt, oldRect, newRect));
+        setPointsMappedBy([&](const QPointF &p) { return scalePoint(p, oldRect, newRect); });
         return;
     }
     const double back = -_rotation;
@@ -252,9 +245,7 @@ void QVLineShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRec
         return rotatePointAboutPointByDegrees(scalePoint(unturned, oldFrame, newFrame), centerOfRect(newRect),
                                               -back);
     };
-    const QPointF s = map(_startPt), e = map(_endPt);
-    setStart(s);
-    setEnd(e);
+    setPointsMappedBy(map);
 }
 
 void QVLineShape::cleanUpLocation()
@@ -366,6 +357,11 @@ int QVLineShape::handleAtPathEnd(const BezierPath &path) const
 
 // Line style and conversions
 
+bool QVLineShape::isDimensionStyle(qint64 style)
+{
+    return style == 5 || style == 6;
+}
+
 void QVLineShape::changeLineStyle(qint64 style)
 {
     if (isDimensionStyle(style) && dimensionLineMaker()) {
@@ -440,7 +436,7 @@ void QVLineShape::addLineChildrenToXML(ZQXMLObject &shape) const
     shape.addChildWithIdent(QStringLiteral("endy"), _endPt.y());
 }
 
-void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::initializer_list<StoredPoint> points)
+void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::span<const StoredPoint> points)
 {
     const auto child = [&shape](const char *tag) {
         return shape.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
@@ -454,7 +450,7 @@ void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::initializer_li
     });
 }
 
-void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::initializer_list<StoredPoint> points)
+void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::span<const StoredPoint> points)
 {
     whileUnlocked([&] {
         for (const StoredPoint &point : points)
@@ -462,10 +458,15 @@ void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::initializer_list<Sto
     });
 }
 
+std::array<QVLineShape::StoredPoint, 2> QVLineShape::storedEnds()
+{
+    return {{{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
+             {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}}};
+}
+
 void QVLineShape::setLineFromXML(const ZQXMLObject &shape)
 {
-    setPointsFromXML(shape, {{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
-                             {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}});
+    setPointsFromXML(shape, storedEnds());
 }
 
 void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
@@ -476,6 +477,5 @@ void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
 
 void QVLineShape::decodeLineKeys(KeyedUnarchiver &coder)
 {
-    decodePoints(coder, {{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
-                         {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}});
+    decodePoints(coder, storedEnds());
 }

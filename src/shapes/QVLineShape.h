@@ -7,6 +7,9 @@
 
 #include <QPointF>
 
+#include <array>
+#include <span>
+
 class KeyedArchiver;
 class KeyedUnarchiver;
 class ZQXMLObject;
@@ -73,7 +76,9 @@ public:
     void reversePath() override;
     bool addToPath(BezierPath &path) const override;
 
-    // Every style is kept; the dimension styles 5 and 6 turn the line into a dimension line.
+    // Line styles 5 and 6.
+    static bool isDimensionStyle(qint64 style);
+    // Every style is kept; the dimension styles turn the line into a dimension line.
     void changeLineStyle(qint64 style) override;
     // Replaces the line in its container by a dimension line or a plain line with its state and
     // the style; answers the new object, or none when the container does not list the line.
@@ -137,6 +142,9 @@ protected:
     // The mouse step of a drag: the snapped delta for a handle, or for a move the delta that puts
     // the reference point on the grid. Updates the drag anchor.
     static QPointF dragDelta(const QPointF &mouse, const QPointF &reference, QVShapeView *view);
+    // Sets every point to its image under the map through the point setters (lock, undo, path);
+    // the moves, turns, mirrors and scalings of lines and curves all go through it.
+    virtual void setPointsMappedBy(const std::function<QPointF(const QPointF &)> &map);
     // Moves every point by the step without undo or lock test (setLocation's move).
     virtual void assignPointsOffsetBy(const QPointF &step)
     {
@@ -151,9 +159,9 @@ protected:
         std::function<void(const QPointF &)> set;
     };
     // Sets each point whose two children are present (single precision), lifting the lock.
-    void setPointsFromXML(const ZQXMLObject &shape, std::initializer_list<StoredPoint> points);
+    void setPointsFromXML(const ZQXMLObject &shape, std::span<const StoredPoint> points);
     // Sets each point from its archive key (absent gives (0, 0)), lifting the lock.
-    void decodePoints(KeyedUnarchiver &coder, std::initializer_list<StoredPoint> points);
+    void decodePoints(KeyedUnarchiver &coder, std::span<const StoredPoint> points);
     // The drag step shared by lines and curves: marks the drag, measures the delta from the
     // reference point, and moves the selection for a body drag. False when nothing is left for
     // the handle code to do (locked, or the selection was moved).
@@ -162,6 +170,9 @@ protected:
     int handleAtPathEnd(const BezierPath &path) const;
 
 private:
+    // Start and end as stored.
+    std::array<StoredPoint, 2> storedEnds();
+
     QPointF _startPt{0, 0};
     QPointF _endPt{0, 0};
 };

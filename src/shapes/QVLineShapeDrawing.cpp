@@ -102,29 +102,23 @@ void QVLineShape::mouseDragged(const QPointF &point, bool constrain, QVShapeView
     QPointF delta;
     if (!beginDrag(point, centerOfPoints(_startPt, _endPt), view, delta))
         return;
+    // Constrained, the dragged end squares the line up with the other end.
+    const auto squared = [constrain](QPointF moving, const QPointF &fixed) {
+        if (!constrain)
+            return moving;
+        if (std::abs(fixed.x() - moving.x()) > std::abs(fixed.y() - moving.y()))
+            moving.setY(fixed.y());
+        else
+            moving.setX(fixed.x());
+        return moving;
+    };
     switch (QVDragState::dragState()) {
-    case 2: {
-        QPointF e = _endPt + delta;
-        if (constrain) {
-            if (std::abs(_startPt.x() - e.x()) > std::abs(_startPt.y() - e.y()))
-                e.setY(_startPt.y());
-            else
-                e.setX(_startPt.x());
-        }
-        setEnd(e);
+    case 2:
+        setEnd(squared(_endPt + delta, _startPt));
         break;
-    }
-    case 1: {
-        QPointF s = _startPt + delta;
-        if (constrain) {
-            if (std::abs(s.x() - _endPt.x()) > std::abs(s.y() - _endPt.y()))
-                s.setY(_endPt.y());
-            else
-                s.setX(_endPt.x());
-        }
-        setStart(s);
+    case 1:
+        setStart(squared(_startPt + delta, _endPt));
         break;
-    }
     default:
         break;
     }

@@ -385,18 +385,28 @@ void QVPathShape::createPath()
 
 // Properties
 
+namespace
+{
+
+// The box keys of other shapes, which a path's box does not answer to.
+bool isBoxKey(const QString &key)
+{
+    return key == u"size_w" || key == u"size_h" || key == u"fd_style" || key == u"loc_l" || key == u"loc_r" ||
+           key == u"loc_t" || key == u"loc_b";
+}
+
+} // namespace
+
 QVariant QVPathShape::getObjectForKey(const QString &key) const
 {
-    if (key == u"ln_style" || key == u"size_w" || key == u"size_h" || key == u"fd_style" || key == u"loc_l" ||
-        key == u"loc_r" || key == u"loc_t" || key == u"loc_b")
+    if (key == u"ln_style" || isBoxKey(key))
         return {};
     return QVShape::getObjectForKey(key);
 }
 
 bool QVPathShape::setObject(const QVariant &value, const QString &key)
 {
-    if (key == u"size_w" || key == u"size_h" || key == u"fd_style" || key == u"loc_l" || key == u"loc_r" ||
-        key == u"loc_t" || key == u"loc_b" || key == u"not_empty")
+    if (isBoxKey(key) || key == u"not_empty")
         return false;
     if (key == u"loc_x" || key == u"loc_y") {
         const QVDocumentWorldSpace *space = world();

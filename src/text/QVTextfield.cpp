@@ -312,15 +312,12 @@ void QVTextfield::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRec
 void QVTextfield::setWithShape(const QVShape &shape)
 {
     QVShape::setWithShape(shape);
-    const bool wasLocked = _locked;
-    _locked = false;
     if (const auto *field = dynamic_cast<const QVTextfield *>(&shape)) {
         _attributes = field->_attributes;
         _text = field->text();
         _alignment = field->_alignment;
         _drawPoint = field->_drawPoint;
     }
-    _locked = wasLocked;
     _editing = false;
 }
 

@@ -109,6 +109,40 @@ TEST_F(QVCurveShapeTest, TransformsCarryTheControls)
     EXPECT_TRUE(shape->isLocked());
 }
 
+TEST_F(QVCurveShapeTest, FlipMirrorAndScalingCarryTheControls)
+{
+    auto shape = curve(QPointF(0, 0), QPointF(0, 10), QPointF(10, 10), QPointF(10, 0));
+    shape->mirrorAboutY(20);
+    EXPECT_EQ(shape->start(), QPointF(0, 40));
+    EXPECT_EQ(shape->controlOne(), QPointF(0, 30));
+    shape->flip(true);
+    EXPECT_EQ(shape->start(), QPointF(0, 800 - 40));
+    EXPECT_EQ(shape->controlTwo(), QPointF(10, 800 - 30));
+
+    auto scaled = curve(QPointF(0, 0), QPointF(0, 10), QPointF(10, 10), QPointF(10, 0));
+    scaled->scaleBoundsFromEnclosingRect(QRectF(0, 0, 10, 10), QRectF(100, 100, 20, 40));
+    EXPECT_EQ(scaled->start(), QPointF(100, 100));
+    EXPECT_EQ(scaled->controlOne(), QPointF(100, 140));
+    EXPECT_EQ(scaled->controlTwo(), QPointF(120, 140));
+    EXPECT_EQ(scaled->end(), QPointF(120, 100));
+
+    // Turned, in either orientation: moving the enclosing box moves all four points alike.
+    for (const bool flipped : {false, true}) {
+        layer.setFlipped(flipped);
+        auto turned = curve(QPointF(0, 0), QPointF(0, 10), QPointF(10, 10), QPointF(10, 0));
+        turned->setRotation(30);
+        const QList<QPointF> before = {turned->start(), turned->controlOne(), turned->controlTwo(),
+                                       turned->end()};
+        turned->scaleBoundsFromEnclosingRect(QRectF(-10, -10, 40, 30), QRectF(-5, -10, 40, 30));
+        const QList<QPointF> after = {turned->start(), turned->controlOne(), turned->controlTwo(),
+                                      turned->end()};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(after[i].x() - before[i].x(), 5, 0.01) << flipped << " point " << i;
+            EXPECT_NEAR(after[i].y() - before[i].y(), 0, 0.01) << flipped << " point " << i;
+        }
+    }
+}
+
 TEST_F(QVCurveShapeTest, RotationByNothingLeavesEveryPoint)
 {
     for (const bool flipped : {false, true}) {

@@ -370,13 +370,42 @@ TEST_F(QVPathShapeTest, TruncatedElementsReadWithoutHarm)
 {
     auto path = shape(mixedPath());
     const QString text = path->xmlObject()->xmlString();
-    for (qsizetype cut = 1; cut < text.size(); cut += 7) {
-        const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text.left(cut));
+    const auto readWithoutHarm = [&](const ZQXMLObjectPtr &xml) {
         if (!xml)
-            continue;
+            return;
         if (auto read = QVShape::shapeWithXMLObject(*xml, &layer)) {
             ASSERT_TRUE(read->path());
             EXPECT_LE(read->path()->elementCount(), 5);
+        }
+    };
+    // Cut text is refused by the parser, so only the whole text reaches the shape reader here.
+    for (qsizetype cut = 1; cut < text.size(); cut += 7)
+        readWithoutHarm(ZQXMLObject::rootWithString(text.left(cut)));
+
+    // Elements cut short: the children of <shape>, of <path> or of one <e> kept only up to a point.
+    const auto cutAfter = [](ZQXMLObject &parent, qsizetype kept) {
+        const auto children = parent.children().toList();
+        for (qsizetype i = kept; i < children.size(); ++i)
+            parent.removeChild(children[i]);
+    };
+    const ZQXMLObjectPtr whole = ZQXMLObject::rootWithString(text);
+    ASSERT_TRUE(whole);
+    const QString elements = QStringLiteral("<shape><path><e>");
+    for (qsizetype kept = 0; kept <= qsizetype(whole->numberOfChildren()); ++kept) {
+        const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
+        cutAfter(*xml, kept);
+        readWithoutHarm(xml);
+    }
+    for (qsizetype kept = 0; kept <= whole->allForQuery(elements).size(); ++kept) {
+        const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
+        cutAfter(*xml->oneForQuery(QStringLiteral("<shape><path>")), kept);
+        readWithoutHarm(xml);
+    }
+    for (qsizetype e = 0; e < whole->allForQuery(elements).size(); ++e) {
+        for (qsizetype kept = 0; kept < 7; ++kept) {
+            const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
+            cutAfter(*xml->allForQuery(elements).at(e), kept);
+            readWithoutHarm(xml);
         }
     }
 }

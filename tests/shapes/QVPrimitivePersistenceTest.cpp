@@ -261,6 +261,16 @@ TEST_F(QVPrimitivePersistenceTest, TruncatedInputReadsWithoutHarm)
             if (xml)
                 QVShape::shapeWithXMLObject(*xml, &layer);
         }
+        // The parser refuses cut text, so elements are cut short as well: the first children only.
+        const qsizetype count = qsizetype(ZQXMLObject::rootWithString(text)->numberOfChildren());
+        for (qsizetype kept = 0; kept < count; ++kept) {
+            ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
+            const auto children = xml->children().toList();
+            for (qsizetype i = kept; i < children.size(); ++i)
+                xml->removeChild(children[i]);
+            if (auto read = QVShape::shapeWithXMLObject(*xml, &layer))
+                EXPECT_EQ(read->className(), shape->className());
+        }
         const QByteArray data = archive(shape);
         for (qsizetype n = 0; n < data.size(); ++n)
             EXPECT_EQ(unarchive(data.left(n)), nullptr);
