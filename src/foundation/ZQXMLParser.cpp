@@ -237,12 +237,12 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
                     continue;
                 }
             }
-        } else if (const char16_t c = p[i]; m_state == Tag && m_currentTag.size() >= 3 && c != '>' &&
-                                            c != '<' && c != '&' && !isDropped(c)) {
-            const qsizetype j = plainRunEnd<true>(p, i + 1, n);
-            m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
-            i = j;
-            continue;
+        } else if (m_state == Tag && m_currentTag.size() >= 3) {
+            if (const qsizetype j = plainRunEnd<true>(p, i, n); j > i) {
+                m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
+                i = j;
+                continue;
+            }
         }
         processCharacter(p[i]);
         ++i;
