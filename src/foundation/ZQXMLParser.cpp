@@ -484,16 +484,10 @@ void ZQXMLParser::doSpecialCharacter(char16_t c)
     }
     m_currentspecial.append(QChar(c));
     const QString &s = m_currentspecial;
-    if (s == QLatin1String("amp;"))
-        finishSpecial('&');
-    else if (s == QLatin1String("apos;"))
-        finishSpecial('\'');
-    else if (s == QLatin1String("quot;"))
-        finishSpecial('"');
-    else if (s == QLatin1String("lt;"))
-        finishSpecial('<');
-    else if (s == QLatin1String("gt;"))
-        finishSpecial('>');
+    qsizetype length = 0;
+    const char16_t named = namedReference(reinterpret_cast<const char16_t *>(s.utf16()), s.size(), length);
+    if (named && length == s.size())
+        finishSpecial(named);
     else if (s.startsWith(u'#')) {
         if (s.endsWith(u';')) {
             const char32_t ch = decodeCharacter(QStringView(s).sliced(1, s.size() - 2));
