@@ -1,6 +1,5 @@
 // Entry point of the Zephlot desktop application.
 #include "database/QVDatabaseManager.h"
-#include "database/QVDefaultInfoFields.h"
 #include "database/QVFrameManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
@@ -53,7 +52,6 @@ int main(int argc, char **argv)
     // Classes that files and the pasteboard name, before anything is read.
     QVShapeFactory::registerShapeClasses();
     QVLayerManager::registerArchiveClasses();
-    QVDefaultInfoFields::registerArchiveClass();
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.

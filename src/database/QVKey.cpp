@@ -308,10 +308,9 @@ QVKeyEntryList QVKey::addEntriesFromArray(const QVKeyEntryList &entries, int rep
         incoming->setKindWithDatabase(*m_database);
         const auto existing = entryWithKeyID(incoming->keyID());
         if (!existing) {
-            const auto &copied = incoming;
             const qint64 at =
                 insertIndex >= 0 && insertIndex <= m_entries.size() ? insertIndex : m_entries.size();
-            insertEntry(copied, at);
+            insertEntry(incoming, at);
             continue;
         }
         bool replace = replaceOption == 2;

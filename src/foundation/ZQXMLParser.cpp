@@ -237,12 +237,12 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
                     continue;
                 }
             }
-        } else if (const char16_t c = p[i]; m_state == Tag && m_currentTag.size() >= 3 && c != '>' &&
-                                            c != '<' && c != '&' && !isDropped(c)) {
-            const qsizetype j = plainRunEnd<true>(p, i + 1, n);
-            m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
-            i = j;
-            continue;
+        } else if (m_state == Tag && m_currentTag.size() >= 3) {
+            if (const qsizetype j = plainRunEnd<true>(p, i, n); j > i) {
+                m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
+                i = j;
+                continue;
+            }
         }
         processCharacter(p[i]);
         ++i;
@@ -484,16 +484,10 @@ void ZQXMLParser::doSpecialCharacter(char16_t c)
     }
     m_currentspecial.append(QChar(c));
     const QString &s = m_currentspecial;
-    if (s == QLatin1String("amp;"))
-        finishSpecial('&');
-    else if (s == QLatin1String("apos;"))
-        finishSpecial('\'');
-    else if (s == QLatin1String("quot;"))
-        finishSpecial('"');
-    else if (s == QLatin1String("lt;"))
-        finishSpecial('<');
-    else if (s == QLatin1String("gt;"))
-        finishSpecial('>');
+    qsizetype length = 0;
+    const char16_t named = namedReference(reinterpret_cast<const char16_t *>(s.utf16()), s.size(), length);
+    if (named && length == s.size())
+        finishSpecial(named);
     else if (s.startsWith(u'#')) {
         if (s.endsWith(u';')) {
             const char32_t ch = decodeCharacter(QStringView(s).sliced(1, s.size() - 2));

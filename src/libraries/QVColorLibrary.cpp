@@ -16,12 +16,10 @@ std::shared_ptr<QVGoboLibrary> QVGoboLibrary::copy() const
 
 void QVColorLibrary::addEntriesFromArray(const ZQXMLObjectList &entries)
 {
-    const auto name = [](const ZQXMLObject &color) {
+    addEntriesReplacing(entries, [](const ZQXMLObject &color) {
         const auto cname = color.oneForQuery(QStringLiteral("<color><cname>"));
         return cname ? cname->data().value_or(QString()) : QString();
-    };
-    addEntriesReplacing(
-        entries, [&](const ZQXMLObject &added, const ZQXMLObject &old) { return name(added) == name(old); });
+    });
 }
 
 namespace
@@ -42,21 +40,15 @@ std::optional<QString> goboProperty(const ZQXMLObject &gobo, const QString &key)
 
 void QVGoboLibrary::addEntriesFromArray(const ZQXMLObjectList &entries)
 {
-    for (const auto &entry : entries) {
-        const QString name = goboProperty(*entry, QStringLiteral("gname")).value_or(QString());
-        // Only the first gobo of that name is a candidate.
-        const ZQXMLObject *first = nullptr;
-        for (const auto &old : this->entries()) {
-            if (goboProperty(*old, QStringLiteral("gname")).value_or(QString()) == name) {
-                first = old.get();
-                break;
-            }
-        }
-        const auto mfg = goboProperty(*entry, QStringLiteral("gmfg"));
-        const bool replace =
-            first && mfg && mfg == goboProperty(*first, QStringLiteral("gmfg")) &&
-            goboProperty(*entry, QStringLiteral("gsku")) == goboProperty(*first, QStringLiteral("gsku"));
-        addEntriesReplacing(
-            {entry}, [&](const ZQXMLObject &, const ZQXMLObject &old) { return replace && &old == first; });
-    }
+    // Only the first gobo of that name is a candidate.
+    addEntriesReplacing(
+        entries,
+        [](const ZQXMLObject &gobo) {
+            return goboProperty(gobo, QStringLiteral("gname")).value_or(QString());
+        },
+        [](const ZQXMLObject &added, const ZQXMLObject &first) {
+            const auto mfg = goboProperty(added, QStringLiteral("gmfg"));
+            return mfg && mfg == goboProperty(first, QStringLiteral("gmfg")) &&
+                   goboProperty(added, QStringLiteral("gsku")) == goboProperty(first, QStringLiteral("gsku"));
+        });
 }

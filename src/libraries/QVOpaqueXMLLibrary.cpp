@@ -35,16 +35,25 @@ void QVOpaqueXMLLibrary::copyEntriesTo(QVOpaqueXMLLibrary &other) const
         other.m_entries.push_back(copyXMLTree(*entry));
 }
 
-void QVOpaqueXMLLibrary::addEntriesReplacing(
-    const ZQXMLObjectList &entries,
-    const std::function<bool(const ZQXMLObject &, const ZQXMLObject &)> &replaces)
+void QVOpaqueXMLLibrary::addEntriesReplacing(const ZQXMLObjectList &entries, const EntryKey &keyOf,
+                                             const EntryReplaces &replaces)
 {
+    // keys[i] is the key of m_entries[i].
+    std::vector<QString> keys;
+    keys.reserve(m_entries.size() + entries.size());
+    for (const auto &old : m_entries)
+        keys.push_back(keyOf(*old));
     for (const auto &entry : entries) {
-        const auto existing = std::find_if(m_entries.begin(), m_entries.end(),
-                                           [&](const ZQXMLObjectPtr &old) { return replaces(*entry, *old); });
-        if (existing != m_entries.end())
-            m_entries.erase(existing);
+        QString key = keyOf(*entry);
+        if (const auto first = std::find(keys.begin(), keys.end(), key); first != keys.end()) {
+            const auto existing = m_entries.begin() + (first - keys.begin());
+            if (!replaces || replaces(*entry, **existing)) {
+                m_entries.erase(existing);
+                keys.erase(first);
+            }
+        }
         m_entries.push_back(copyXMLTree(*entry));
+        keys.push_back(std::move(key));
     }
 }
 

@@ -29,10 +29,13 @@ public:
 
 protected:
     void copyEntriesTo(QVOpaqueXMLLibrary &other) const;
-    // Appends copies of the entries, first removing the first existing entry that replaces(entry,
-    // existing) says the new one replaces.
-    void addEntriesReplacing(const ZQXMLObjectList &entries,
-                             const std::function<bool(const ZQXMLObject &, const ZQXMLObject &)> &replaces);
+    // Appends copies of the entries, first removing the first existing entry with the same key
+    // when replaces(entry, existing) says the new one replaces it (always, without replaces).
+    // Each key is read once: libraries hold thousands of entries.
+    using EntryKey = std::function<QString(const ZQXMLObject &)>;
+    using EntryReplaces = std::function<bool(const ZQXMLObject &, const ZQXMLObject &)>;
+    void addEntriesReplacing(const ZQXMLObjectList &entries, const EntryKey &keyOf,
+                             const EntryReplaces &replaces = {});
 
 private:
     QString m_rootTag;

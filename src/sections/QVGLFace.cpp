@@ -192,7 +192,7 @@ void QVGLFace::normalizeNormal()
         _normal[0]->normalize();
 }
 
-std::unique_ptr<QVGLFace> QVGLFace::reversedWithFoundNormal() const
+std::unique_ptr<QVGLFace> QVGLFace::reversedFace() const
 {
     std::unique_ptr<QVGLFace> reversed = blank();
     reversed->setPointsToNull();

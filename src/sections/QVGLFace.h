@@ -53,8 +53,9 @@ public:
     // Normal 0 from the first three vertices: (P2 − P1) × (P0 − P1), made unit length.
     void findNormal();
     void normalizeNormal();
-    // A new element with the vertex order reversed and a found normal; none for kinds without.
-    virtual std::unique_ptr<QVGLFace> reversedFace() const { return nullptr; }
+    // A new element with the vertex order reversed and normal 0 found from the reversed vertices
+    // (any other normals empty); none for the colour element.
+    virtual std::unique_ptr<QVGLFace> reversedFace() const;
 
     void translateByX(double dx, double dy, double dz);
     void scaleBy(double factor);
@@ -67,8 +68,6 @@ protected:
     virtual QString prefix() const = 0;
     // A new empty element of the same kind.
     virtual std::unique_ptr<QVGLFace> blank() const = 0;
-    // The reversed vertices with normal 0 found from them.
-    std::unique_ptr<QVGLFace> reversedWithFoundNormal() const;
 
     std::vector<std::optional<QVPoint3d>> _vertex;
     std::vector<std::optional<QVPoint3d>> _normal;

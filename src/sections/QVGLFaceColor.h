@@ -19,6 +19,8 @@ public:
 
     void appendToMutableString(QString &text) const override;
     bool setupWithArray(const QStringList &pieces) override;
+    // A colour has no vertices to reverse.
+    std::unique_ptr<QVGLFace> reversedFace() const override { return nullptr; }
 
 protected:
     QString prefix() const override { return QStringLiteral("FC,"); }

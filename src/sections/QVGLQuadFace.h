@@ -7,7 +7,6 @@ class QVGLQuadFace : public QVGLFace
 {
 public:
     QVGLQuadFace() : QVGLFace(4, 1) {}
-    std::unique_ptr<QVGLFace> reversedFace() const override;
 
 protected:
     QString prefix() const override { return QStringLiteral("QF,"); }

@@ -10,8 +10,6 @@ public:
     QVGLTriangle() : QVGLFace(3, 3) {}
     void appendToMutableString(QString &text) const override;
     bool setupWithArray(const QStringList &pieces) override;
-    // Normal 0 found from the reversed vertices; the other normals empty.
-    std::unique_ptr<QVGLFace> reversedFace() const override { return reversedWithFoundNormal(); }
 
 protected:
     QString prefix() const override { return QString(); }

@@ -7,7 +7,6 @@ class QVGLTriangleFace : public QVGLFace
 {
 public:
     QVGLTriangleFace() : QVGLFace(3, 1) {}
-    std::unique_ptr<QVGLFace> reversedFace() const override;
 
 protected:
     QString prefix() const override { return QStringLiteral("TF,"); }

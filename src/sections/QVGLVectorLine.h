@@ -7,7 +7,6 @@ class QVGLVectorLine : public QVGLFace
 {
 public:
     QVGLVectorLine() : QVGLFace(2, 0) {}
-    std::unique_ptr<QVGLFace> reversedFace() const override;
 
 protected:
     QString prefix() const override { return QStringLiteral("VL,"); }

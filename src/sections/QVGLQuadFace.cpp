@@ -1,6 +1,0 @@
-#include "sections/QVGLQuadFace.h"
-
-std::unique_ptr<QVGLFace> QVGLQuadFace::reversedFace() const
-{
-    return reversedWithFoundNormal();
-}

@@ -1,6 +1,0 @@
-#include "sections/QVGLTriangleFace.h"
-
-std::unique_ptr<QVGLFace> QVGLTriangleFace::reversedFace() const
-{
-    return reversedWithFoundNormal();
-}
