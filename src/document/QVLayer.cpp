@@ -77,15 +77,17 @@ void QVLayer::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner
 
 void QVLayer::readShapesFromXMLObject(const ZQXMLObjectPtr &xml)
 {
-    // Detach each element once read, so the parsed tree of a large plot shrinks as it goes.
-    const ZQXMLObjectList children = xml->children().toList();
-    for (const ZQXMLObjectPtr &child : children) {
+    // The <shape> elements read are detached from the tree, whether or not they made an object;
+    // together, since one at a time costs a pass over all the layer's elements each.
+    ZQXMLObjectList read;
+    for (const ZQXMLObjectPtr &child : xml->children()) {
         if (child->isAttribute() || child->ident() != QLatin1String("shape"))
             continue;
         if (std::shared_ptr<QVShape> shape = QVShape::shapeWithXMLObject(*child, this))
             addObject(shape);
-        xml->removeChild(child);
+        read.push_back(child);
     }
+    xml->removeChildren(read);
 }
 
 ZQXMLObjectPtr QVLayer::xmlObject() const

@@ -16,6 +16,7 @@
 
 #include <limits>
 #include <mutex>
+#include <unordered_set>
 
 namespace
 {
@@ -108,20 +109,6 @@ void ZQXMLChildren::push_back(ZQXMLObjectPtr child)
     }
     new (m_data + m_size) ZQXMLObjectPtr(std::move(child));
     ++m_size;
-}
-
-void ZQXMLChildren::removeAll(const ZQXMLObjectPtr &child)
-{
-    // A carved array may shrink in place: it still belongs to this list alone.
-    const ZQXMLObjectPtr held = child;
-    quint32 kept = 0;
-    for (quint32 i = 0; i < m_size; ++i) {
-        if (m_data[i] != held)
-            m_data[kept++] = std::move(m_data[i]);
-    }
-    for (quint32 i = kept; i < m_size; ++i)
-        m_data[i].~ZQXMLObjectPtr();
-    m_size = kept;
 }
 
 void ZQXMLChildren::clear() noexcept
@@ -439,7 +426,23 @@ void ZQXMLObject::adoptChild(const ZQXMLObjectPtr &child)
 
 void ZQXMLObject::removeChild(const ZQXMLObjectPtr &child)
 {
-    m_children.removeAll(child);
+    // Held here: the caller's reference may be one of the moved elements.
+    const ZQXMLObjectPtr held = child;
+    m_children.removeIf([&held](const ZQXMLObjectPtr &node) { return node == held; });
+}
+
+void ZQXMLObject::removeChildren(const ZQXMLObjectList &children)
+{
+    if (children.empty())
+        return;
+    const std::unordered_set<const ZQXMLObject *> removed = [&children] {
+        std::unordered_set<const ZQXMLObject *> nodes;
+        for (const ZQXMLObjectPtr &child : children)
+            nodes.insert(child.get());
+        return nodes;
+    }();
+    // The list keeps every node alive while the pass moves its elements.
+    m_children.removeIf([&removed](const ZQXMLObjectPtr &node) { return removed.contains(node.get()); });
 }
 
 bool ZQXMLObject::replaceChildWithIdent(const QString &ident, const ZQXMLObjectPtr &replacement)

@@ -46,7 +46,19 @@ private:
 
     ZQXMLObjectPtr *data() { return m_data; }
     void push_back(ZQXMLObjectPtr child);
-    void removeAll(const ZQXMLObjectPtr &child);
+    // Takes out every child for which removed(child) holds; a carved array shrinks in place, as it
+    // still belongs to this list alone.
+    template <typename Removed> void removeIf(Removed removed)
+    {
+        quint32 kept = 0;
+        for (quint32 i = 0; i < m_size; ++i) {
+            if (!removed(m_data[i]))
+                m_data[kept++] = std::move(m_data[i]);
+        }
+        for (quint32 i = kept; i < m_size; ++i)
+            m_data[i].~ZQXMLObjectPtr();
+        m_size = kept;
+    }
     void clear() noexcept;
     // Takes an array of size references carved elsewhere; this list must be empty.
     void adoptCarved(ZQXMLObjectPtr *data, quint32 size)
@@ -146,6 +158,8 @@ public:
 
     void adoptChild(const ZQXMLObjectPtr &child);
     void removeChild(const ZQXMLObjectPtr &child);
+    // removeChild for each of the nodes, in one pass over the children.
+    void removeChildren(const ZQXMLObjectList &children);
     bool replaceChildWithIdent(const QString &ident, const ZQXMLObjectPtr &replacement);
     void resetChildern();
     ZQXMLObjectPtr childAtIndex(quint64 index) const;

@@ -362,7 +362,7 @@ TEST(ZQXMLParserTest, ParsedNodesOutliveTheirTree)
     const ZQXMLObjectPtr b = again->childAtIndex(1);
     again->addChildWithIdent("c", "3");
     EXPECT_TRUE(again->replaceChildWithIdent("a", ZQXMLObject::objectWithIdent("n")));
-    again->removeChild(b);
+    again->removeChildren({b, ZQXMLObject::objectWithIdent("stranger")});
     EXPECT_EQ(again->xmlString(), "<r>\n<n />\n<c>3</c>\n</r>\n");
     again->resetChildern();
     EXPECT_EQ(again->numberOfChildren(), 0u);
