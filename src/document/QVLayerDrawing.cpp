@@ -80,19 +80,14 @@ void QVLayer::addShapesToBeDrawnInSectionToArray(std::vector<QVShape *> &list, Q
 {
     if (!_show)
         return;
-    const auto middle = qsizetype(list.size());
+    const size_t from = list.size();
     for (const QVShapeRef &object : _objects) {
         if (object->canDrawInSection() &&
             rectsIntersect(object->drawBoundsInSectionLayer(sectionLayer), rect))
             list.push_back(object.get());
     }
-    // The list stays sorted by depth, and equal depths keep layer and list order: this layer's
-    // objects are sorted stably among themselves, then merged after their equals.
-    const auto less = [sectionLayer](const QVShape *a, const QVShape *b) {
-        return sectionDepthLess(a, b, sectionLayer);
-    };
-    std::stable_sort(list.begin() + middle, list.end(), less);
-    std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
+    // Equal depths keep layer and list order.
+    mergeBySectionDepth(list, from, sectionLayer);
 }
 
 void QVLayer::presortForSectionLayerSide(bool side)

@@ -2,14 +2,6 @@
 
 #include "foundation/ZQStringUtilities.h"
 
-namespace
-{
-bool isIgnoredControl(char16_t c)
-{
-    return c < 32 && c != '\t' && c != '\n' && c != '\r';
-}
-} // namespace
-
 std::optional<ZQDelimitedDataParser::Lines> ZQDelimitedDataParser::parseString(const QString &text,
                                                                                QChar delimiter)
 {

@@ -15,8 +15,9 @@
 inline void ensureSharedFieldDatabase()
 {
     const auto shared = QVDatabaseManager::sharedQVDatabaseManager();
-    if (!shared || !shared->kindForID(QStringLiteral("misc")))
+    if (!shared || !shared->kindForID(QStringLiteral("misc"))) {
         ASSERT_TRUE(QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile());
+    }
 }
 
 // Instruments use the key IDs in usedIDs.

@@ -401,7 +401,7 @@ TEST_F(QVPathShapeTest, TruncatedElementsReadWithoutHarm)
         cutAfter(*xml->oneForQuery(QStringLiteral("<shape><path>")), kept);
         readWithoutHarm(xml);
     }
-    for (qsizetype e = 0; e < whole->allForQuery(elements).size(); ++e) {
+    for (size_t e = 0; e < whole->allForQuery(elements).size(); ++e) {
         for (qsizetype kept = 0; kept < 7; ++kept) {
             const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
             cutAfter(*xml->allForQuery(elements).at(e), kept);

@@ -144,8 +144,9 @@ TEST_F(QVPrimitivePersistenceTest, EveryClassRoundTripsByteForByte)
         EXPECT_TRUE(read->isLocked());
         EXPECT_TRUE(read->isSameGraphicAs(*shape)) << shape->className().toStdString();
         // Face corners are kept to six decimals in their text form.
-        if (shape->className() != u"QVFaceShape")
+        if (shape->className() != u"QVFaceShape") {
             EXPECT_EQ(read->path(), shape->path()) << shape->className().toStdString();
+        }
         EXPECT_EQ(read->xmlObject()->xmlString(), text);
 
         const QByteArray data = archive(shape);
