@@ -385,8 +385,8 @@ TEST_F(QVPathShapeTest, TruncatedElementsReadWithoutHarm)
     // Elements cut short: the children of <shape>, of <path> or of one <e> kept only up to a point.
     const auto cutAfter = [](ZQXMLObject &parent, qsizetype kept) {
         const auto children = parent.children().toList();
-        for (qsizetype i = kept; i < children.size(); ++i)
-            parent.removeChild(children[i]);
+        if (kept < qsizetype(children.size()))
+            parent.removeChildren(ZQXMLObjectList(children.begin() + kept, children.end()));
     };
     const ZQXMLObjectPtr whole = ZQXMLObject::rootWithString(text);
     ASSERT_TRUE(whole);
@@ -396,7 +396,7 @@ TEST_F(QVPathShapeTest, TruncatedElementsReadWithoutHarm)
         cutAfter(*xml, kept);
         readWithoutHarm(xml);
     }
-    for (qsizetype kept = 0; kept <= whole->allForQuery(elements).size(); ++kept) {
+    for (qsizetype kept = 0; kept <= qsizetype(whole->allForQuery(elements).size()); ++kept) {
         const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
         cutAfter(*xml->oneForQuery(QStringLiteral("<shape><path>")), kept);
         readWithoutHarm(xml);

@@ -267,10 +267,10 @@ TEST_F(QVPrimitivePersistenceTest, TruncatedInputReadsWithoutHarm)
         for (qsizetype kept = 0; kept < count; ++kept) {
             ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
             const auto children = xml->children().toList();
-            for (qsizetype i = kept; i < children.size(); ++i)
-                xml->removeChild(children[i]);
-            if (auto read = QVShape::shapeWithXMLObject(*xml, &layer))
+            xml->removeChildren(ZQXMLObjectList(children.begin() + kept, children.end()));
+            if (auto read = QVShape::shapeWithXMLObject(*xml, &layer)) {
                 EXPECT_EQ(read->className(), shape->className());
+            }
         }
         const QByteArray data = archive(shape);
         for (qsizetype n = 0; n < data.size(); ++n)
