@@ -1,16 +1,15 @@
 // Entry point of the Zephlot desktop application.
+#include "app/QVClassRegistration.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
+#include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
-#include "document/QVLayerManager.h"
-#include "database/ui/QtListSheetRunner.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
 #include "platform/ui/QtDialogs.h"
-#include "shapes/QVShapeFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +49,7 @@ int main(int argc, char **argv)
                      [] { ZQMessageWindowController::applicationWillTerminate(); });
 
     // Classes that files and the pasteboard name, before anything is read.
-    QVShapeFactory::registerShapeClasses();
-    QVLayerManager::registerArchiveClasses();
+    registerApplicationClasses();
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.

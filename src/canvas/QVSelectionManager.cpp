@@ -1,102 +1,14 @@
 #include "canvas/QVSelectionManager.h"
 
-#include "document/QVLayerDocument.h"
-#include "platform/NotificationQueue.h"
-#include "platform/UndoManager.h"
-#include "shapes/QVShape.h"
+#include "document/QVDocument.h"
 
-std::shared_ptr<QVShape> QVSelectionManager::lastSelectedObject() const
+void QVSelectionManager::registerWithDocuments()
 {
-    return _selection.isEmpty() ? nullptr : _selection.last();
+    QVDocument::setSelectionManagerMaker(
+        [](QVDocument *document) { return std::make_shared<QVSelectionManager>(document); });
 }
 
-const void *QVSelectionManager::notificationObject() const
+QVSelectionManager *QVSelectionManager::selectionManagerOf(const QVDocument &document)
 {
-    return _document;
-}
-
-bool QVSelectionManager::objectIsSelected(const QVShape *object) const
-{
-    for (const auto &selected : _selection)
-        if (selected.get() == object)
-            return true;
-    return false;
-}
-
-void QVSelectionManager::setObject(const std::shared_ptr<QVShape> &object, bool selected)
-{
-    if (!object || objectIsSelected(object.get()) == selected || (selected && _disabled))
-        return;
-    if (selected)
-        _selection.append(object);
-    else
-        _selection.removeOne(object);
-    object->repaint();
-    if (UndoManager *undo = _document ? _document->undoManager() : nullptr) {
-        undo->registerUndoWithTarget(this, [this, object, selected] { setObject(object, !selected); });
-    }
-}
-
-void QVSelectionManager::selectObject(const std::shared_ptr<QVShape> &object)
-{
-    setObject(object, true);
-}
-
-void QVSelectionManager::deselectObject(const std::shared_ptr<QVShape> &object)
-{
-    setObject(object, false);
-}
-
-void QVSelectionManager::resetSelection()
-{
-    const auto selection = _selection;
-    _selection.clear();
-    for (const auto &object : selection)
-        object->repaint();
-}
-
-void QVSelectionManager::removingObject(QVShape *object)
-{
-    for (const auto &selected : _selection)
-        if (selected.get() == object) {
-            setObject(selected, false);
-            return;
-        }
-}
-
-void QVSelectionManager::deselectAllSendChange(bool sendChange)
-{
-    for (const auto &object : QList(_selection))
-        setObject(object, false);
-    if (sendChange)
-        selectionChange();
-}
-
-void QVSelectionManager::selectIndividualObject(const std::shared_ptr<QVShape> &object)
-{
-    setObject(object, true);
-    selectionChange();
-}
-
-void QVSelectionManager::selectionChange() const
-{
-    NotificationQueue::defaultQueue().enqueueNotification(
-        Notification{SelectionChangeNotification, notificationObject(), {}});
-}
-
-QVShape *QVSelectionManager::objectUnderMousePoint(const QPointF &point, bool alternate,
-                                                   QVShapeView *view) const
-{
-    for (const auto &object : _selection)
-        if (object->view() == view)
-            if (QVShape *hit = object->objectUnderMousePoint(point, alternate, view))
-                return hit;
-    return nullptr;
-}
-
-void QVSelectionManager::offsetSelectionByX(double dx, double dy, QVShapeView *view)
-{
-    for (const auto &object : QList(_selection))
-        if (!view || object->view() == view)
-            object->offsetLocationByX(dx, dy);
+    return dynamic_cast<QVSelectionManager *>(document.selectionManager());
 }

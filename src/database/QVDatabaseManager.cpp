@@ -6,6 +6,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
+#include "platform/SharedInstance.h"
 #include "platform/Strings.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ ZEPHLOT_REGISTER_ARCHIVABLE(QVDatabaseManager)
 namespace
 {
 
-QVDatabaseManagerPtr sharedInstance;
+using SharedDatabase = SharedInstance<QVDatabaseManager>;
 
 const QString DictionaryKey = QStringLiteral("dict");
 const QString ColorKey = QStringLiteral("color");
@@ -100,7 +101,7 @@ QSet<QString> QVDatabaseManager::archiveClassNames()
 }
 
 QVDatabaseManager::QVDatabaseManager()
-    : m_version(sharedInstance ? sharedInstance->version() : 0),
+    : m_version(SharedDatabase::get() ? SharedDatabase::get()->version() : 0),
       m_graphicFields(std::make_shared<QVPropertyFields>()),
       m_reportFields(std::make_shared<QVPropertyFields>()), m_keyFields(std::make_shared<QVPropertyFields>()),
       m_kinds(std::make_shared<QVKindList>()), m_subindexFields(std::make_shared<QVSubindexFields>()),
@@ -260,9 +261,9 @@ void QVDatabaseManager::renameLegacyFields()
 {
     // Older schemas called the gobo and shutter letters "Model Data".
     const QString glr = QStringLiteral("glr");
-    if (!sharedInstance || sharedInstance.get() == this)
+    if (!SharedDatabase::get() || SharedDatabase::get().get() == this)
         return;
-    const QString sharedName = sharedInstance->humanKeyForLightInfoKey(glr);
+    const QString sharedName = SharedDatabase::get()->humanKeyForLightInfoKey(glr);
     const auto field = m_lightInfoFields->fieldForKey(glr);
     if (!sharedName.isNull() && field && field->humanKey() == QLatin1String("Model Data"))
         field->setHumanKey(sharedName);
@@ -336,13 +337,13 @@ void QVDatabaseManager::mergeDatabase(const QVDatabaseManager *other, bool repla
 
 void QVDatabaseManager::updateVersion()
 {
-    mergeDatabase(sharedInstance.get(), false, true);
+    mergeDatabase(SharedDatabase::get().get(), false, true);
 }
 
 void QVDatabaseManager::updateKinds()
 {
-    if (sharedInstance && sharedInstance.get() != this)
-        m_kinds->mergeFieldsFromQVPropertyFields(*sharedInstance->m_kinds, false, true);
+    if (SharedDatabase::get() && SharedDatabase::get().get() != this)
+        m_kinds->mergeFieldsFromQVPropertyFields(*SharedDatabase::get()->m_kinds, false, true);
 }
 
 // ---- Shared instance and localisation
@@ -356,10 +357,10 @@ bool QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile()
             continue;
         const QString names = folder + QLatin1Char('/') + LocalFieldNamesFileName;
         if (QFileInfo(names).isFile())
-            sharedInstance->localizeHumanKeysFromFile(names);
+            SharedDatabase::get()->localizeHumanKeysFromFile(names);
         const QString defaults = folder + QLatin1Char('/') + LocalFieldDefaultsFileName;
         if (QFileInfo(defaults).isFile())
-            sharedInstance->localizeInfoFieldDefaultsFromFile(defaults);
+            SharedDatabase::get()->localizeInfoFieldDefaultsFromFile(defaults);
     }
     return loaded;
 }
@@ -386,7 +387,7 @@ bool QVDatabaseManager::initSharedQVDatabaseManagerWithFile(const QString &path)
         if (problem.isEmpty() && database->m_lightInfoFields->fields().isEmpty())
             problem = QStringLiteral("it defines no information fields");
     }
-    sharedInstance = database;
+    SharedDatabase::set(database);
     if (problem.isEmpty())
         return true;
     // Without the schema every field is nameless: the user must hear of it.
@@ -400,12 +401,12 @@ bool QVDatabaseManager::initSharedQVDatabaseManagerWithFile(const QString &path)
 
 QVDatabaseManagerPtr QVDatabaseManager::sharedQVDatabaseManager()
 {
-    return sharedInstance;
+    return SharedDatabase::get();
 }
 
 void QVDatabaseManager::releaseSharedQVDatabaseManager()
 {
-    sharedInstance.reset();
+    SharedDatabase::release();
 }
 
 void QVDatabaseManager::localizeHumanKeysFromFile(const QString &path)

@@ -2,19 +2,9 @@
 
 #include "foundation/ZQStringUtilities.h"
 #include "platform/Paths.h"
+#include "platform/SharedInstance.h"
 
 #include <cmath>
-
-namespace
-{
-
-std::shared_ptr<QVFrameManager> &sharedFrames()
-{
-    static std::shared_ptr<QVFrameManager> shared;
-    return shared;
-}
-
-} // namespace
 
 void QVFrameManager::initSharedQVFrameManagerWithStandardFiles()
 {
@@ -27,24 +17,24 @@ void QVFrameManager::initSharedQVFrameManagerWithStandardFiles(const QString &re
     auto frames = std::make_shared<QVFrameManager>();
     frames->initWithStandardFiles(resourcesFolder, userFolder, QStringLiteral("frames"),
                                   QStringLiteral("qvframes"));
-    sharedFrames() = std::move(frames);
+    SharedInstance<QVFrameManager>::set(std::move(frames));
 }
 
 void QVFrameManager::initSharedQVFrameManagerWithFile(const QString &path)
 {
     auto frames = std::make_shared<QVFrameManager>();
     frames->initWithFile(path);
-    sharedFrames() = std::move(frames);
+    SharedInstance<QVFrameManager>::set(std::move(frames));
 }
 
 std::shared_ptr<QVFrameManager> QVFrameManager::sharedQVFrameManager()
 {
-    return sharedFrames();
+    return SharedInstance<QVFrameManager>::get();
 }
 
 void QVFrameManager::releaseSharedQVFrameManager()
 {
-    sharedFrames().reset();
+    SharedInstance<QVFrameManager>::release();
 }
 
 float QVFrameManager::framesPerSheet(const QString &frame) const
@@ -59,6 +49,6 @@ float QVFrameManager::framesPerSheet(const QString &frame) const
 
 float QVFrameManager::framesPerSheetInSharedList(const QString &frame)
 {
-    const std::shared_ptr<QVFrameManager> &frames = sharedFrames();
+    const std::shared_ptr<QVFrameManager> &frames = SharedInstance<QVFrameManager>::get();
     return frames ? frames->framesPerSheet(frame) : 0;
 }

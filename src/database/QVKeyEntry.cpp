@@ -3,15 +3,15 @@
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKey.h"
+#include "database/QVKeyDistanceConverter.h"
 #include "dmx/QVDeviceInfo.h"
-#include "document/QVDocumentWorldSpace.h"
-#include "document/QVKeyDistanceConverter.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
 #include "libraries/QVSymbol.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <cmath>
 #include <limits>
@@ -298,8 +298,8 @@ void QVKeyEntry::setAngle(const QString &angle, const QString &key)
         m_dictionary.insert(key, angle);
         return;
     }
-    const double width = QVDocumentWorldSpace::floatWithAnnotatedObject(angle.left(at), false);
-    const double distance = QVDocumentWorldSpace::floatWithAnnotatedObject(angle.mid(at + 1), false);
+    const double width = QVShapeWorld::floatWithAnnotatedObject(angle.left(at), false);
+    const double distance = QVShapeWorld::floatWithAnnotatedObject(angle.mid(at + 1), false);
     double degrees = 2 * std::atan(width / (2 * distance)) * 57.296;
     if (std::isnan(degrees))
         degrees = 0; // nothing at no distance

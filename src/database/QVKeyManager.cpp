@@ -1,7 +1,8 @@
 #include "database/QVKeyManager.h"
 
-#include "document/QVDocumentInfo.h"
+#include "database/QVKeyVersionObserver.h"
 #include "platform/Paths.h"
+#include "platform/SharedInstance.h"
 #include "platform/Strings.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 
 namespace
 {
-std::unique_ptr<QVKeyManager> sharedManager;
+using SharedKeyManager = SharedInstance<QVKeyManager, std::unique_ptr<QVKeyManager>>;
 } // namespace
 
 QString QVKeyManager::resourcesKeysFolder()
@@ -75,7 +76,7 @@ void QVKeyManager::rescan()
         addBundleKey();
 }
 
-QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVDocumentInfo *versionObserver,
+QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
                                   bool bundleIfNecessary) const
 {
     QString path = m_keys.value(name);
@@ -129,37 +130,38 @@ QVKeyEntryPtr QVKeyManager::searchKeysForName(const QString &name) const
 
 void QVKeyManager::initSharedKeyManager()
 {
-    sharedManager = std::make_unique<QVKeyManager>();
-    sharedManager->rescan();
+    auto manager = std::make_unique<QVKeyManager>();
+    manager->rescan();
+    SharedKeyManager::set(std::move(manager));
 }
 
 QVKeyManager *QVKeyManager::sharedKeyManager()
 {
-    return sharedManager.get();
+    return SharedKeyManager::get().get();
 }
 
 void QVKeyManager::releaseSharedKeyManager()
 {
-    sharedManager.reset();
+    SharedKeyManager::release();
 }
 
-QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVDocumentInfo *versionObserver)
+QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserver *versionObserver)
 {
-    return sharedManager ? sharedManager->keyForName(name, versionObserver, false)
-                         : std::make_shared<QVKey>();
+    return SharedKeyManager::get() ? SharedKeyManager::get()->keyForName(name, versionObserver, false)
+                                   : std::make_shared<QVKey>();
 }
 
 QVKeyPtr QVKeyManager::sharedDefaultKey()
 {
-    return sharedManager ? sharedManager->defaultKey() : std::make_shared<QVKey>();
+    return SharedKeyManager::get() ? SharedKeyManager::get()->defaultKey() : std::make_shared<QVKey>();
 }
 
 qint64 QVKeyManager::sharedSearchKeysForString(const QString &string)
 {
-    return sharedManager ? sharedManager->searchKeysForString(string) : 0;
+    return SharedKeyManager::get() ? SharedKeyManager::get()->searchKeysForString(string) : 0;
 }
 
 QVKeyEntryPtr QVKeyManager::sharedSearchKeysForName(const QString &name)
 {
-    return sharedManager ? sharedManager->searchKeysForName(name) : nullptr;
+    return SharedKeyManager::get() ? SharedKeyManager::get()->searchKeysForName(name) : nullptr;
 }

@@ -14,7 +14,7 @@
 class QAction;
 class QMenu;
 class QObject;
-class QVDocumentInfo;
+class QVKeyVersionObserver;
 
 // The registry of key libraries: ".qvkey" files shipped in the resources' "keys" folder or kept
 // in the user's "keys" folder, by name. A user library replaces a shipped one of the same name.
@@ -39,7 +39,7 @@ public:
     void removeAllKeys();
 
     // A new key read from the library; an empty key when the name is unknown or unreadable.
-    QVKeyPtr keyForName(const QString &name, const QVDocumentInfo *versionObserver,
+    QVKeyPtr keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
                         bool bundleIfNecessary) const;
     QVKeyPtr defaultKey() const;
 
@@ -59,7 +59,7 @@ public:
     static void initSharedKeyManager();
     static QVKeyManager *sharedKeyManager();
     static void releaseSharedKeyManager();
-    static QVKeyPtr keyForName(const QString &name, const QVDocumentInfo *versionObserver);
+    static QVKeyPtr keyForName(const QString &name, const QVKeyVersionObserver *versionObserver);
     static QVKeyPtr sharedDefaultKey();
     static qint64 sharedSearchKeysForString(const QString &string);
     static QVKeyEntryPtr sharedSearchKeysForName(const QString &name);

@@ -1,17 +1,7 @@
 #include "database/QVLampManager.h"
 
 #include "platform/Paths.h"
-
-namespace
-{
-
-std::shared_ptr<QVLampManager> &sharedLamps()
-{
-    static std::shared_ptr<QVLampManager> shared;
-    return shared;
-}
-
-} // namespace
+#include "platform/SharedInstance.h"
 
 void QVLampManager::initSharedQVLampManagerWithStandardFiles()
 {
@@ -24,38 +14,38 @@ void QVLampManager::initSharedQVLampManagerWithStandardFiles(const QString &reso
     auto lamps = std::make_shared<QVLampManager>();
     lamps->initWithStandardFiles(resourcesFolder, userFolder, QStringLiteral("lamps"),
                                  QStringLiteral("qvlamps"));
-    sharedLamps() = std::move(lamps);
+    SharedInstance<QVLampManager>::set(std::move(lamps));
 }
 
 void QVLampManager::initSharedQVLampManagerWithFile(const QString &path)
 {
     auto lamps = std::make_shared<QVLampManager>();
     lamps->initWithFile(path);
-    sharedLamps() = std::move(lamps);
+    SharedInstance<QVLampManager>::set(std::move(lamps));
 }
 
 void QVLampManager::initSharedQVLampManager()
 {
-    sharedLamps() = std::make_shared<QVLampManager>();
+    SharedInstance<QVLampManager>::set(std::make_shared<QVLampManager>());
 }
 
 void QVLampManager::setSharedQVLampManager(std::shared_ptr<QVLampManager> manager)
 {
-    sharedLamps() = std::move(manager);
+    SharedInstance<QVLampManager>::set(std::move(manager));
 }
 
 std::shared_ptr<QVLampManager> QVLampManager::sharedQVLampManager()
 {
-    return sharedLamps();
+    return SharedInstance<QVLampManager>::get();
 }
 
 void QVLampManager::releaseSharedQVLampManager()
 {
-    sharedLamps().reset();
+    SharedInstance<QVLampManager>::release();
 }
 
 std::optional<QString> QVLampManager::wattsForLamp(const QString &lamp)
 {
-    const std::shared_ptr<QVLampManager> &lamps = sharedLamps();
+    const std::shared_ptr<QVLampManager> &lamps = SharedInstance<QVLampManager>::get();
     return lamps ? lamps->objectForKey(lamp) : std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "database/QVListSheetRunner.h"
 
 #include "database/QVListSheetController.h"
+#include "platform/SharedState.h"
 
 namespace
 {
@@ -28,4 +29,8 @@ QVListSheetRunner &QVListSheetRunner::shared()
 void QVListSheetRunner::setShared(QVListSheetRunner *runner)
 {
     sharedRunner = runner;
+    if (runner)
+        SharedState::addReset(&sharedRunner, [] { sharedRunner = nullptr; });
+    else
+        SharedState::removeReset(&sharedRunner);
 }

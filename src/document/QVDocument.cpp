@@ -1,24 +1,23 @@
 #include "document/QVDocument.h"
 
-#include "app/QVUserViewManager.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "database/QVKeyManager.h"
 #include "document/QVDocumentInfo.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
+#include "document/QVSectionController.h"
 #include "document/QVSectionLayer.h"
+#include "document/QVUserViewManager.h"
 #include "foundation/ZQStatusReporter.h"
-#include "network/QVOSCQVDocumentReceiver.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationQueue.h"
 #include "platform/UndoManager.h"
-#include "reports/QVDocumentReportsManager.h"
-#include "sections/QVSectionController.h"
 #include "shapes/QVShape.h"
 
 #include <QFileInfo>
@@ -34,6 +33,33 @@ constexpr quint64 kUndoExceptionLevel = 21;
 
 } // namespace
 
+namespace
+{
+
+QVDocument::SelectionManagerMaker &selectionManagerMaker()
+{
+    static QVDocument::SelectionManagerMaker maker;
+    return maker;
+}
+
+QVDocument::AttachmentMaker &oscReceiverMaker()
+{
+    static QVDocument::AttachmentMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void QVDocument::setSelectionManagerMaker(SelectionManagerMaker maker)
+{
+    selectionManagerMaker() = std::move(maker);
+}
+
+void QVDocument::setOSCReceiverMaker(AttachmentMaker maker)
+{
+    oscReceiverMaker() = std::move(maker);
+}
+
 QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
 {
     std::shared_ptr<QVLayerManager> layers = QVLayerManager::layerManager();
@@ -47,8 +73,10 @@ QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
     setDefaultInfoFields(std::make_shared<QVDefaultInfoFields>());
     initDocumentSize();
     initKey();
-    _selectionManager = std::make_shared<QVSelectionManager>(this);
-    _oscReceiver = std::make_unique<QVOSCQVDocumentReceiver>(this);
+    _selectionManager =
+        selectionManagerMaker() ? selectionManagerMaker()(this) : std::make_shared<QVDocumentSelection>(this);
+    if (oscReceiverMaker())
+        _oscReceiver = oscReceiverMaker()(this);
     observeNotifications();
 }
 
@@ -61,7 +89,7 @@ QVDocument::~QVDocument()
     _observers.clear();
     // Nothing queued for this document may arrive after it is gone.
     NotificationQueue &queue = NotificationQueue::defaultQueue();
-    for (const QString &name : {DocumentChangeNotification, QVSelectionManager::SelectionChangeNotification})
+    for (const QString &name : {DocumentChangeNotification, QVDocumentSelection::SelectionChangeNotification})
         queue.dequeueNotificationsMatching(Notification{name, notificationObject(), {}},
                                            NotificationQueue::CoalescingOnName |
                                                NotificationQueue::CoalescingOnSender);

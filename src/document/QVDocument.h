@@ -9,10 +9,11 @@
 // its QVLayerDocument part, which the layer manager posts with too.
 #pragma once
 
-#include "canvas/QVSelectionManager.h"
 #include "database/QVKeyOwner.h"
-#include "document/QVDocumentModelAdditions.h"
+#include "document/QVDocumentAttachment.h"
 #include "document/QVDocumentKeyOperations.h"
+#include "document/QVDocumentModelAdditions.h"
+#include "document/QVDocumentSelection.h"
 #include "document/QVFileDocument.h"
 #include "document/QVLayerDocument.h"
 #include "foundation/ZQNotesOwner.h"
@@ -31,6 +32,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,7 +45,6 @@ class QVDocumentScripting;
 class QVDocumentWindowSide;
 class QVKey;
 class QVLayer;
-class QVOSCQVDocumentReceiver;
 class QVSectionController;
 class QVSectionLayer;
 class QVUserViewManager;
@@ -67,6 +68,14 @@ public:
         QStringLiteral("Undo exception.  Undo manager was reset.");
     static inline const QString RedoExceptionMessage =
         QStringLiteral("Redo exception.  Undo manager was reset.");
+
+    // The parts of a document that folders above this one build. The program registers their
+    // makers at start-up (src/app); a document made without them gets a plain selection and no
+    // OSC receiver.
+    using SelectionManagerMaker = std::function<std::shared_ptr<QVDocumentSelection>(QVDocument *)>;
+    using AttachmentMaker = std::function<std::unique_ptr<QVDocumentAttachment>(QVDocument *)>;
+    static void setSelectionManagerMaker(SelectionManagerMaker maker);
+    static void setOSCReceiverMaker(AttachmentMaker maker);
 
     // A new plot: the default key, one layer, the paper-sized page, the creation-time view state.
     QVDocument();
@@ -105,7 +114,9 @@ public:
     ZQNotesPtr notes() override { return _notes; }
     const ZQNotesPtr &notes() const { return _notes; }
     void setNotes(const ZQNotesPtr &notes) { _notes = notes; }
-    QVSelectionManager *selectionManager() const override { return _selectionManager.get(); }
+    QVDocumentSelection *selectionManager() const override { return _selectionManager.get(); }
+    // The OSC receiver the program's maker made, or none.
+    QVDocumentAttachment *oscReceiver() const { return _oscReceiver.get(); }
     QUrl exportPanelURL() const { return _exportPanelURL; }
     void setExportPanelURL(const QUrl &url) { _exportPanelURL = url; }
 
@@ -280,8 +291,8 @@ private:
     std::shared_ptr<QVDocumentViewSettingsManager> _viewsettings;
     std::shared_ptr<QVDefaultInfoFields> _defaultInfoFields;
     std::shared_ptr<QVKey> _key;
-    std::shared_ptr<QVSelectionManager> _selectionManager;
-    std::unique_ptr<QVOSCQVDocumentReceiver> _oscReceiver;
+    std::shared_ptr<QVDocumentSelection> _selectionManager;
+    std::unique_ptr<QVDocumentAttachment> _oscReceiver;
     mutable std::shared_ptr<QVDocumentScripting> _scripting;
     ZQNotesPtr _notes;
     QUrl _exportPanelURL;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/QVKeyVersionObserver.h"
 #include "foundation/ZQXMLObject.h"
 
 #include <QString>
@@ -10,7 +11,7 @@
 
 // Facts about the production (show, venue, lighting designer) and the file version the plot was
 // last read from or written as.
-class QVDocumentInfo
+class QVDocumentInfo : public QVKeyVersionObserver
 {
 public:
     // The version this application writes.
@@ -38,7 +39,7 @@ public:
     bool isFileVersionAbove(double version) const { return isFileVersion(_fileversion, version); }
 
     // Warns once when the version is newer than this application writes; answers whether it did.
-    bool testVersion(double version, bool forQVX) const;
+    bool testVersion(double version, bool forQVX) const override;
 
     void addToDictionary(QVariantMap &dict);
     void setupWithDictionary(const QVariantMap &dict);

@@ -3,6 +3,7 @@
 #include "database/QVDatabaseManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVKeyOwner.h"
+#include "document/QVDocumentInfo.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Paths.h"

@@ -1,8 +1,8 @@
 #include "document/QVDocumentScripting.h"
 
-#include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
+#include "document/QVDocumentSelection.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
@@ -394,7 +394,7 @@ QVLayerManager *QVDocumentScripting::layerManager() const
 
 QVShapeList QVDocumentScripting::selectedObjects() const
 {
-    QVSelectionManager *selection = _document ? _document->selectionManager() : nullptr;
+    QVDocumentSelection *selection = _document ? _document->selectionManager() : nullptr;
     return selection ? selection->selection() : QVShapeList();
 }
 

@@ -7,6 +7,7 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
+#include "document/QVSectionController.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/Dialogs.h"
@@ -14,7 +15,6 @@
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "sections/QVSectionController.h"
 
 #include <array>
 #include <functional>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "document/QVViewSettingsModel.h"
+#include "foundation/QVPoint3d.h"
 #include "foundation/ZQXMLObject.h"
-#include "positions/QVPoint3d.h"
 
 #include <QPointF>
 #include <QRectF>

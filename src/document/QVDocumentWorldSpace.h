@@ -1,7 +1,8 @@
 #pragma once
 
-#include "document/QVKeyDistanceConverter.h"
+#include "database/QVKeyDistanceConverter.h"
 #include "foundation/ZQXMLObject.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <QLocale>
 #include <QPointF>
@@ -15,7 +16,7 @@
 
 class UndoManager;
 
-class QVDocumentWorldSpace : public QVKeyDistanceConverter
+class QVDocumentWorldSpace : public QVKeyDistanceConverter, public QVShapeWorld
 {
 public:
     // Ruler unit names as stored in plot files and shown by the rulers.
@@ -49,7 +50,7 @@ public:
     QRectF documentBounds() const { return QRectF(QPointF(0, 0), _docsize); }
 
     // Origin and grid
-    QPointF origin() const { return _origin; }
+    QPointF origin() const override { return _origin; }
     void setOrigin(QPointF origin);
     // Registers the way back with the given manager (target: this world space), then sets.
     void setOrigin(QPointF origin, UndoManager *undo);
@@ -74,7 +75,7 @@ public:
     void setRulerUnits(const QString &units);
     void insureRulerUnits(const QLocale &locale = QLocale());
     int indexOfCurrentDocUnits() const;
-    double qvglScaleConversionFactor() const;
+    double qvglScaleConversionFactor() const override;
 
     // Default height of new hanging positions
     double defaultHeight() const { return _defaultHeight; }
@@ -84,7 +85,7 @@ public:
     // Flip
     bool flip() const { return _flip; }
     void setFlip(bool flip) { _flip = flip; }
-    double flipY(double y) const { return _docsize.height() - y; }
+    double flipY(double y) const override { return _docsize.height() - y; }
     double flipYifNeeded(double y) const { return _flip ? flipY(y) : y; }
     double flipYifNeeded(double y, double height) const { return _flip ? _docsize.height() - y - height : y; }
 
@@ -122,8 +123,8 @@ public:
     QString unroundedRulerStringFromFloat(double points) const;
     static QString rulerStringFromFloat(double points, bool shouldRound, double rounding,
                                         const QString &units);
-    QString stringFromX(double x) const;
-    QString stringFromY(double y) const;
+    QString stringFromX(double x) const override;
+    QString stringFromY(double y) const override;
     QString stringFromPoint(QPointF point) const;
     QString originXString() const;
     QString originYString() const;
@@ -132,12 +133,11 @@ public:
     QString weightString(double pounds) const;
 
     // Parsing lengths (text or number → points)
-    double floatWithUnitsObject(const QVariant &object) const;
+    double floatWithUnitsObject(const QVariant &object) const override;
     double floatFromRulerObject(const QVariant &object) const;
     void setDefaultHeightWithString(const QVariant &object);
-    double xFromString(const QVariant &object) const;
-    double yFromString(const QVariant &object) const;
-    static double floatWithAnnotatedObject(const QVariant &object, bool forScale);
+    double xFromString(const QVariant &object) const override;
+    double yFromString(const QVariant &object) const override;
     static int typeOfUnitsForObject(const QVariant &object, int defaultUnits);
     static double floatWithUnitsFloat(double value, int type);
     static double floatWithUnitsObject(const QVariant &object, int defaultUnits);

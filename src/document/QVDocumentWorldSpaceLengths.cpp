@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace
 {
@@ -50,37 +49,6 @@ private:
     char _buf[400];
     qsizetype _len = 0;
 };
-
-// A number at single precision from [begin, end), which must start with the number (fixed or
-// exponent form). No number, or one out of single range, reads as 0: a length of infinity would
-// wreck the plot it is typed into.
-float readFloat(const char *begin, const char *end, std::chars_format format)
-{
-    float value = 0;
-    const auto result = std::from_chars(begin, end, value, format);
-    if (result.ec != std::errc())
-        return 0;
-    return value;
-}
-
-// The text a length object stands for. Numbers are written out without an exponent, whose sign
-// and letter would otherwise be taken for a feet-and-inches hyphen or a unit.
-QString objectText(const QVariant &object)
-{
-    switch (object.typeId()) {
-    case QMetaType::QString:
-        return object.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QString::number(object.toDouble(), 'f', QLocale::FloatingPointShortest);
-    default:
-        return object.toString();
-    }
-}
 
 } // namespace
 
@@ -180,49 +148,9 @@ QString QVDocumentWorldSpace::weightString(double pounds) const
 
 // Parsing ---------------------------------------------------------------------------------------
 
-double QVDocumentWorldSpace::floatWithAnnotatedObject(const QVariant &object, bool forScale)
-{
-    const QString text = objectText(object);
-    std::string main;
-    std::string inches;
-    bool digitSeen = false;
-    bool negative = false;
-    bool inchesPart = false;
-    bool footMark = false;
-    bool inchMark = false;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == u'-') {
-            if (!digitSeen)
-                negative = true;
-            else
-                inchesPart = true;
-        } else if ((c >= u'0' && c <= u'9') || c == u'.') {
-            (inchesPart ? inches : main).push_back(char(c));
-            digitSeen = true;
-        } else if (c == kFootMark) {
-            // A foot mark after the feet ends them, with or without a hyphen: 5'6" is 5.5 feet.
-            footMark = true;
-            if (digitSeen)
-                inchesPart = true;
-        } else if (c == kInchMark) {
-            inchMark = true;
-        }
-    }
-
-    float value = readFloat(main.data(), main.data() + main.size(), std::chars_format::fixed);
-    if (inchesPart)
-        value += readFloat(inches.data(), inches.data() + inches.size(), std::chars_format::fixed) / 12.0;
-    else if (forScale && inchMark && !footMark)
-        value /= 12.0;
-    if (negative)
-        value = -value;
-    return value;
-}
-
 int QVDocumentWorldSpace::typeOfUnitsForObject(const QVariant &object, int defaultUnits)
 {
-    const QString text = objectText(object);
+    const QString text = lengthObjectText(object);
     if (text.isEmpty())
         return defaultUnits;
     if (text.contains(kFootMark))

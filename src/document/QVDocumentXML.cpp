@@ -1,14 +1,16 @@
 // The XML plot: the <qvplot> tree, written and read in the document's fixed order.
-#include "app/QVUserView.h"
-#include "app/QVUserViewManager.h"
 #include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
+#include "document/QVSectionController.h"
+#include "document/QVUserView.h"
+#include "document/QVUserViewManager.h"
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQNotes.h"
@@ -16,8 +18,6 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "reports/QVDocumentReportsManager.h"
-#include "sections/QVSectionController.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/QVBeamOperations.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 #include "platform/Geometry.h"

@@ -1,5 +1,7 @@
 #include "document/QVURLContents.h"
 
+#include "platform/SharedState.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -132,9 +134,11 @@ qint64 QVURLContents::maximumSize()
 void QVURLContents::setMaximumSizeForTesting(qint64 bytes)
 {
     maximumContentsSize = bytes > 0 ? bytes : DefaultMaximumSize;
+    SharedState::addReset(&maximumContentsSize, [] { maximumContentsSize = DefaultMaximumSize; });
 }
 
 void QVURLContents::setTransferTimeoutForTesting(int milliseconds)
 {
     transferTimeout = milliseconds > 0 ? milliseconds : DefaultTransferTimeout;
+    SharedState::addReset(&transferTimeout, [] { transferTimeout = DefaultTransferTimeout; });
 }

@@ -3,6 +3,7 @@
 #include "foundation/ZQSystemLog.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/SharedState.h"
 
 #include <map>
 #include <memory>
@@ -65,6 +66,11 @@ int ZQStatusReporter::addStatusObserver(Observer observer)
     std::lock_guard lock(observerMutex());
     const int id = nextObserverId++;
     observers().emplace(id, std::move(observer));
+    // Observers belong to the objects of one run; a test starts with none.
+    SharedState::addReset(&observers(), [] {
+        std::lock_guard lock(observerMutex());
+        observers().clear();
+    });
     return id;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/ZQXMLParser.h"
 #include "platform/RTFReader.h"
 #include "platform/RTFWriter.h"
+#include "platform/SharedState.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -728,6 +729,10 @@ void ZQXMLObject::setBasicErrorAlertHandler(BasicErrorAlertHandler handler)
 {
     std::lock_guard lock(alertMutex());
     alertHandler() = std::move(handler);
+    if (alertHandler())
+        SharedState::addReset(&alertHandler(), [] { setBasicErrorAlertHandler(nullptr); });
+    else
+        SharedState::removeReset(&alertHandler());
 }
 
 void ZQXMLObject::showBasicErrorAlert(const QString &error, const QString &message) const

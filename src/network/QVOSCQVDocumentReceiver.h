@@ -2,13 +2,18 @@
 // nothing: no OSC link is ever started.
 #pragma once
 
+#include "document/QVDocumentAttachment.h"
+
 class QVDocument;
 
-class QVOSCQVDocumentReceiver
+class QVOSCQVDocumentReceiver : public QVDocumentAttachment
 {
 public:
     explicit QVOSCQVDocumentReceiver(QVDocument *document) : _document(document) {}
     QVDocument *document() const { return _document; }
+
+    // Makes every new document create its receiver.
+    static void registerWithDocuments();
 
 private:
     QVDocument *_document = nullptr;

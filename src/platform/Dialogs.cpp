@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/SharedState.h"
+
 #include <atomic>
 
 namespace
@@ -36,4 +38,8 @@ Dialogs &Dialogs::shared()
 void Dialogs::setShared(Dialogs *dialogs)
 {
     installed.store(dialogs);
+    if (dialogs)
+        SharedState::addReset(&installed, [] { installed.store(nullptr); });
+    else
+        SharedState::removeReset(&installed);
 }

@@ -70,6 +70,11 @@ void NotificationCenter::removeObserver(ObserverToken token)
         d->removeIf([&](const Registration &r) { return r.id == token.id; });
 }
 
+void NotificationCenter::removeAllObservers()
+{
+    d->removeIf([](const Registration &) { return true; });
+}
+
 void NotificationCenter::removeObserver(const void *observer)
 {
     if (observer)

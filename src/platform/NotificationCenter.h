@@ -51,6 +51,8 @@ public:
     void removeObserver(const void *observer);
     // Only the observer's registrations for that name and sender; empty or null match any.
     void removeObserver(const void *observer, const QString &name, const void *sender);
+    // Every registration; tests start each case with none.
+    void removeAllObservers();
 
     void post(const Notification &notification);
     void post(const QString &name, const void *sender = nullptr, const QVariantMap &userInfo = {});

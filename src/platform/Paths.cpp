@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/SharedState.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -84,4 +86,8 @@ void Paths::setResourcesFolderForTesting(const QString &folder)
 {
     std::lock_guard<std::mutex> lock(overrideMutex);
     resourcesOverride = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    if (resourcesOverride.isEmpty())
+        SharedState::removeReset(&resourcesOverride);
+    else
+        SharedState::addReset(&resourcesOverride, [] { setResourcesFolderForTesting(QString()); });
 }

@@ -1,6 +1,5 @@
 #include "shapes/QVCurveShape.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
@@ -9,6 +8,7 @@
 #include "shapes/QVLineStyles.h"
 #include "shapes/QVShapeContainer.h"
 #include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <QTransform>
 
@@ -201,7 +201,7 @@ bool QVCurveShape::initWithCoder(KeyedUnarchiver &coder)
 QVariant QVCurveShape::getObjectForKey(const QString &key) const
 {
     const QVariant answer = QVLineShape::getObjectForKey(key);
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (answer.isValid() || !space)
         return answer;
     if (key == u"ctl1_x")
@@ -219,7 +219,7 @@ bool QVCurveShape::setObject(const QVariant &value, const QString &key)
 {
     if (QVLineShape::setObject(value, key))
         return true;
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (!space)
         return false;
     if (key == u"ctl1_x")
@@ -237,7 +237,7 @@ bool QVCurveShape::setObject(const QVariant &value, const QString &key)
 
 void QVCurveShape::addToSingularInspectableProperties(QVShapeSelectionProperties &properties)
 {
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (!space)
         return;
     properties.addSelectionProperty(space->stringFromX(_controlOne.x()), QStringLiteral("ctl1_x"));

@@ -1,13 +1,13 @@
 #include "shapes/QVFaceShape.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStringUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
-#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeSectionLayer.h"
+#include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -98,13 +98,13 @@ void QVFaceShape::createPath()
 
 double QVFaceShape::modelScale() const
 {
-    QVDocumentWorldSpace *space = world();
+    QVShapeWorld *space = world();
     return space ? space->qvglScaleConversionFactor() : 18.0;
 }
 
 QVPoint3d QVFaceShape::modelOrigin() const
 {
-    QVDocumentWorldSpace *space = world();
+    QVShapeWorld *space = world();
     return space ? QVPoint3d::pointWithNSPoint(space->origin(), 0) : QVPoint3d();
 }
 
@@ -194,7 +194,7 @@ void QVFaceShape::rotateAboutPoint(const QPointF &pivot, double degrees)
 {
     registerUndo([pivot, degrees](QVShape &shape) { shape.rotateAboutPoint(pivot, -degrees); });
     if (_glface) {
-        const QVDocumentWorldSpace *space = world();
+        const QVShapeWorld *space = world();
         const QPointF origin = space ? space->origin() : QPointF(0, 0);
         turnCorners(facePointFromQVPoint(pivot, origin, modelScale()).nspoint(), degrees);
     }
@@ -318,7 +318,7 @@ bool QVFaceShape::setObject(const QVariant &value, const QString &key)
 
 void QVFaceShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool)
 {
-    if (const QVDocumentWorldSpace *space = world()) {
+    if (const QVShapeWorld *space = world()) {
         properties.addSelectionProperty(space->stringFromX(centerx()), QStringLiteral("loc_x"));
         properties.addSelectionProperty(space->stringFromY(centery()), QStringLiteral("loc_y"));
     }

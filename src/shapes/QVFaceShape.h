@@ -3,9 +3,9 @@
 // in model units, are the stored geometry; the shape's rectangle is not used.
 #pragma once
 
+#include "foundation/QVGLFace.h"
+#include "foundation/QVPoint3d.h"
 #include "foundation/ZQXMLObject.h"
-#include "positions/QVPoint3d.h"
-#include "sections/QVGLFace.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 

@@ -2,9 +2,9 @@
 #include "shapes/QVFaceShape.h"
 #include "shapes/QVSectionDepth.h"
 
+#include "foundation/QVGLCubeSpace.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
-#include "sections/QVGLCubeSpace.h"
 #include "shapes/QVShapeSectionLayer.h"
 
 #include <QPainter>

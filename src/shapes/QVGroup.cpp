@@ -2,7 +2,6 @@
 // geometry and the walks and edits the document and the inspector address to every object.
 #include "shapes/QVGroup.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -10,6 +9,7 @@
 #include "shapes/QVPathShape.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <QDebug>
 
@@ -766,7 +766,7 @@ bool QVGroup::setObject(const QVariant &value, const QString &key)
     }
     if (_objects.empty())
         return false;
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     auto length = [&](bool isX) {
         if (!space)
             return value.toDouble();

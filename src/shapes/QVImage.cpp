@@ -1,6 +1,5 @@
 #include "shapes/QVImage.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
@@ -11,6 +10,7 @@
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -584,7 +584,7 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
         // Without a picture there is nothing to scale against.
         if (!hasPicture() || isLocked())
             return true;
-        const double p = QVDocumentWorldSpace::floatWithAnnotatedObject(value, false);
+        const double p = QVShapeWorld::floatWithAnnotatedObject(value, false);
         const QSizeF full = isNotCropped() ? imageSize() : _srcRect.size();
         if (scaleW)
             setSize(QSizeF(full.width() * p / 100, size().height()));
@@ -600,7 +600,7 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
     bool ok = false;
     float v = value.toFloat(&ok);
     if (!ok)
-        v = float(QVDocumentWorldSpace::floatWithAnnotatedObject(value, false));
+        v = float(QVShapeWorld::floatWithAnnotatedObject(value, false));
     QRectF r = getSourceRect();
     if (key == u"crop_l") {
         const double d = v - r.x();

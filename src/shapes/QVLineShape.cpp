@@ -1,6 +1,5 @@
 #include "shapes/QVLineShape.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
@@ -12,6 +11,7 @@
 #include "shapes/QVShapeContainer.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <cmath>
 
@@ -204,7 +204,7 @@ void QVLineShape::offsetLocationByX(double dx, double dy)
 
 void QVLineShape::flip(bool flag)
 {
-    QVDocumentWorldSpace *space = world();
+    QVShapeWorld *space = world();
     if (!flag || !space)
         return;
     setPointsMappedBy([space](const QPointF &p) { return QPointF(p.x(), space->flipY(p.y())); });

@@ -1,13 +1,13 @@
 // Persistence, properties by key, inspector entries and the scripting specifier of lines.
 #include "shapes/QVLineShape.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeFactory.h"
 #include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeWorld.h"
 
 ZQXMLObjectPtr QVLineShape::xmlObject() const
 {
@@ -64,7 +64,7 @@ QVariant QVLineShape::getObjectForKey(const QString &key) const
 {
     if (isSharedKey(key))
         return QVShape::getObjectForKey(key);
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (!space)
         return {};
     if (key == u"start_x")
@@ -85,10 +85,10 @@ bool QVLineShape::setObject(const QVariant &value, const QString &key)
     if (isSharedKey(key))
         return QVShape::setObject(value, key);
     if (key == u"dir") {
-        setDirection(QVDocumentWorldSpace::floatWithAnnotatedObject(value, false));
+        setDirection(QVShapeWorld::floatWithAnnotatedObject(value, false));
         return true;
     }
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (!space)
         return false;
     if (key == u"start_x")
@@ -108,7 +108,7 @@ bool QVLineShape::setObject(const QVariant &value, const QString &key)
 
 void QVLineShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple)
 {
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (!space)
         return;
     properties.addSelectionProperty(space->stringFromX(_startPt.x()), QStringLiteral("start_x"));
@@ -121,7 +121,7 @@ void QVLineShape::addToInspectableProperties(QVShapeSelectionProperties &propert
 
 void QVLineShape::addToSingularInspectableProperties(QVShapeSelectionProperties &properties)
 {
-    if (const QVDocumentWorldSpace *space = world())
+    if (const QVShapeWorld *space = world())
         properties.addSelectionProperty(space->rulerStringFromFloat(length()), QStringLiteral("len"));
     properties.addSelectionProperty(fixPrecisionFloat2str(10, direction()), QStringLiteral("dir"));
 }

@@ -1,6 +1,5 @@
 #include "shapes/QVPathShape.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"
@@ -11,6 +10,7 @@
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <QTransform>
 
@@ -330,7 +330,7 @@ void QVPathShape::transformCoordinatesByScale(double scale, double deltaX, doubl
 
 void QVPathShape::flip(bool flag)
 {
-    QVDocumentWorldSpace *space = world();
+    QVShapeWorld *space = world();
     if (!flag || !space || !_path)
         return;
     const QPointF centre = location();
@@ -409,7 +409,7 @@ bool QVPathShape::setObject(const QVariant &value, const QString &key)
     if (isBoxKey(key) || key == u"not_empty")
         return false;
     if (key == u"loc_x" || key == u"loc_y") {
-        const QVDocumentWorldSpace *space = world();
+        const QVShapeWorld *space = world();
         if (!space)
             return false;
         const QPointF here = location();
@@ -430,7 +430,7 @@ bool QVPathShape::setObject(const QVariant &value, const QString &key)
 
 void QVPathShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool)
 {
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (!space)
         return;
     const QPointF here = location();

@@ -1,6 +1,5 @@
 #include "shapes/QVShape.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/UndoManager.h"
@@ -9,6 +8,7 @@
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVShapeWorld.h"
 #include "shapes/QVToolDefaults.h"
 
 #include <QTransform>
@@ -162,7 +162,7 @@ QVShapeDocument *QVShape::qvdocument() const
     return l ? l->document() : nullptr;
 }
 
-QVDocumentWorldSpace *QVShape::world() const
+QVShapeWorld *QVShape::world() const
 {
     QVShapeLayer *l = layer();
     return l ? l->world() : nullptr;
@@ -533,7 +533,7 @@ void QVShape::rotateAboutPoint(const QPointF &pivot, double degrees)
 
 void QVShape::flip(bool flag)
 {
-    QVDocumentWorldSpace *space = world();
+    QVShapeWorld *space = world();
     if (!flag || !space)
         return;
     setCenterY(space->flipY(centery()));
@@ -555,13 +555,13 @@ void QVShape::mirrorAboutY(double y)
 
 void QVShape::mirrorLR()
 {
-    if (QVDocumentWorldSpace *space = world())
+    if (QVShapeWorld *space = world())
         mirrorAboutX(space->origin().x());
 }
 
 void QVShape::mirrorTB()
 {
-    if (QVDocumentWorldSpace *space = world())
+    if (QVShapeWorld *space = world())
         mirrorAboutY(space->origin().y());
 }
 

@@ -22,7 +22,7 @@
 #include <optional>
 
 class QPainter;
-class QVDocumentWorldSpace;
+class QVShapeWorld;
 class KeyedArchiver;
 class KeyedUnarchiver;
 class QVShapeContainer;
@@ -153,7 +153,7 @@ public:
     virtual void setContainer(QVShapeContainer *container);
     virtual QVShapeLayer *layer() const;
     QVShapeDocument *qvdocument() const;
-    QVDocumentWorldSpace *world() const;
+    QVShapeWorld *world() const;
     UndoManager *undoManager() const;
     // The plan canvas.
     QVShapeView *view() const;

@@ -4,9 +4,9 @@
 #include "platform/ArchiveRegistry.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
+#include "platform/SharedState.h"
 #include "platform/StyledText.h"
 #include "shapes/QVCurveShape.h"
-#include "shapes/QVDimensionLine.h"
 #include "shapes/QVFaceShape.h"
 #include "shapes/QVGroup.h"
 #include "shapes/QVImage.h"
@@ -14,8 +14,6 @@
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVPathShape.h"
 #include "shapes/QVShape.h"
-#include "text/QVDimensionTextField.h"
-#include "text/QVTextfield.h"
 
 #include <QHash>
 
@@ -73,6 +71,8 @@ bool QVShapeFactory::registerShapeClass(const QString &className, Maker maker)
     if (!maker || !isDrawableClassName(className))
         return false;
     makers().insert(className, maker);
+    // Registrations belong to a run of the program; each test makes its own.
+    SharedState::addReset(&makers(), [] { makers().clear(); });
     ArchiveRegistry::registerClass(className, [maker]() -> ArchivableRef { return maker(); });
     return true;
 }
@@ -113,26 +113,19 @@ QSet<QString> QVShapeFactory::archiveAllowList()
 
 void QVShapeFactory::registerShapeClasses()
 {
-    static const bool registered = [] {
-        Color::registerArchiveType();
-        BezierPath::registerArchiveType();
-        StyledText::registerArchiveType();
-        registerShapeClass<QVShape>(QStringLiteral("QVShape"));
-        registerShapeClass<QVOvalShape>(QStringLiteral("QVOvalShape"));
-        registerShapeClass<QVLineShape>(QStringLiteral("QVLineShape"));
-        registerShapeClass<QVCurveShape>(QStringLiteral("QVCurveShape"));
-        registerShapeClass<QVFaceShape>(QStringLiteral("QVFaceShape"));
-        registerShapeClass<QVGroup>(QStringLiteral("QVGroup"));
-        registerShapeClass<QVImage>(QStringLiteral("QVImage"));
-        QVTextfield::registerArchiveTypes();
-        registerShapeClass<QVPathShape>(QStringLiteral("QVPathShape"));
-        registerShapeClass<QVDimensionLine>(QStringLiteral("QVDimensionLine"));
-        registerShapeClass<QVTextfield>(QStringLiteral("QVTextfield"));
-        registerShapeClass<QVDimensionTextField>(QStringLiteral("QVDimensionTextField"));
-        QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
-        QVShape::setPathSplitter(
-            [](const QVShape &shape) { return QVPathShape::convertPathToShapesWithShape(shape); });
-        return true;
-    }();
-    Q_UNUSED(registered);
+    if (makers().contains(QStringLiteral("QVShape")))
+        return;
+    Color::registerArchiveType();
+    BezierPath::registerArchiveType();
+    StyledText::registerArchiveType();
+    registerShapeClass<QVShape>(QStringLiteral("QVShape"));
+    registerShapeClass<QVOvalShape>(QStringLiteral("QVOvalShape"));
+    registerShapeClass<QVLineShape>(QStringLiteral("QVLineShape"));
+    registerShapeClass<QVCurveShape>(QStringLiteral("QVCurveShape"));
+    registerShapeClass<QVFaceShape>(QStringLiteral("QVFaceShape"));
+    registerShapeClass<QVGroup>(QStringLiteral("QVGroup"));
+    registerShapeClass<QVImage>(QStringLiteral("QVImage"));
+    registerShapeClass<QVPathShape>(QStringLiteral("QVPathShape"));
+    QVShape::setPathSplitter(
+        [](const QVShape &shape) { return QVPathShape::convertPathToShapesWithShape(shape); });
 }

@@ -45,9 +45,10 @@ public:
     // classes. Colours, paths and styled text travel as value types and need no entry.
     static QSet<QString> archiveAllowList();
 
-    // Registers the classes of this subsystem that exist and the value types shape archives
-    // carry. The program calls it at start-up (the static library keeps no self-registration);
-    // the lookups above call it too, so the base classes are there whoever asks first.
-    // Registration happens on the main thread, before documents are read.
+    // Registers the classes of this folder and the value types shape archives carry; the
+    // folders above register theirs with their own functions, all called from src/app. The program calls it
+    // at start-up (the static library keeps no self-registration); the lookups above call it too, so the base
+    // classes are there whoever asks first. Registration happens on the main thread, before documents are
+    // read.
     static void registerShapeClasses();
 };

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class QVDocumentWorldSpace;
+class QVShapeWorld;
 class QVShapeDocument;
 class QVShapeView;
 class UndoManager;
@@ -16,7 +16,7 @@ class QVShapeLayer : public QVShapeContainer
 {
 public:
     virtual QVShapeDocument *document() const = 0;
-    virtual QVDocumentWorldSpace *world() const = 0;
+    virtual QVShapeWorld *world() const = 0;
     virtual UndoManager *undoManager() const = 0;
     // The document's plan canvas.
     virtual QVShapeView *view() const = 0;

@@ -1,12 +1,12 @@
 // Properties by key, the inspector hooks and the script commands of the base shape.
 #include "shapes/QVShape.h"
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQColorToStringUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <charconv>
 #include <cmath>
@@ -80,7 +80,7 @@ QString measurementText(const QVariant &value)
 
 QVariant QVShape::getObjectForKey(const QString &key) const
 {
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (key == u"draw_st")
         return _drawStroke;
     if (key == u"draw_fl")
@@ -158,7 +158,7 @@ bool QVShape::setObject(const QVariant &value, const QString &key)
     } else if (key == u"fd_style") {
         changeFieldStyle(integerValue(value));
     } else {
-        QVDocumentWorldSpace *space = world();
+        QVShapeWorld *space = world();
         if (!space)
             return false;
         if (key == u"loc_x")
@@ -187,7 +187,7 @@ bool QVShape::setObject(const QVariant &value, const QString &key)
 
 void QVShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple)
 {
-    const QVDocumentWorldSpace *space = world();
+    const QVShapeWorld *space = world();
     if (space) {
         properties.addSelectionProperty(space->stringFromX(centerx()), QStringLiteral("loc_x"));
         properties.addSelectionProperty(space->stringFromY(centery()), QStringLiteral("loc_y"));

@@ -1,8 +1,8 @@
 #include "text/QVDimensionTextField.h"
 
 #include "foundation/ZQGraphicUtilities.h"
-#include "shapes/QVDimensionLine.h"
 #include "shapes/QVShapeDocument.h"
+#include "text/QVDimensionLine.h"
 
 namespace
 {

@@ -1,6 +1,13 @@
-// Shared main of every test executable: an offscreen Qt application object, then GoogleTest.
+// Shared main of every test executable: an offscreen Qt application object (a QApplication only
+// for the ui/ tests), then GoogleTest, with every test starting from a clean process: no shared
+// managers, observers, queued notifications or pending work left by the test before, and the
+// preferences back to the shipped defaults in memory.
 #include <gtest/gtest.h>
 
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationQueue.h"
+#include "platform/RunLoop.h"
+#include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 
 #include <QtGlobal>
@@ -24,6 +31,30 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libglib\n";
 }
 
+namespace
+{
+
+void startClean()
+{
+    // Shared managers and the shared dialogs first: releasing them may post or observe.
+    SharedState::resetAll();
+    NotificationCenter::defaultCenter().removeAllObservers();
+    NotificationQueue::defaultQueue().dequeueNotificationsMatching(Notification{}, 0);
+    // Work left by the test before runs now, with nobody listening; what it captured it holds
+    // weakly or keeps alive itself.
+    RunLoop::runUntilIdle();
+    // No test reads or writes the user's own preferences.
+    UserDefaults::useInMemoryStoreForTesting();
+}
+
+class CleanStart : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { startClean(); }
+    void OnTestProgramEnd(const ::testing::UnitTest &) override { startClean(); }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -31,8 +62,8 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName("Zephlot");
     TestApplication::setApplicationName("ZephlotTests");
-    // No test reads or writes the user's own preferences.
     UserDefaults::useInMemoryStoreForTesting();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CleanStart);
     return RUN_ALL_TESTS();
 }

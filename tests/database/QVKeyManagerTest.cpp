@@ -3,7 +3,6 @@
 #include "KeyTestSupport.h"
 
 #include "database/QVKeyManager.h"
-#include "document/QVDocumentInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "../foundation/StatusRecorder.h"
 
 #include "document/QVDocumentWindowSide.h"
+#include "document/QVSectionController.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/NotificationCenter.h"
-#include "sections/QVSectionController.h"
 
 #include <QList>
 #include <QString>
@@ -33,7 +33,6 @@ public:
 private:
     ObserverToken token;
 };
-
 
 class FakeSectionController : public QVSectionController
 {

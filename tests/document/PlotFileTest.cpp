@@ -5,16 +5,18 @@
 
 #include "DocumentFakes.h"
 
-#include "app/QVUserView.h"
-#include "app/QVUserViewManager.h"
 #include "database/QVDefaultInfoFields.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
+#include "document/QVUserView.h"
+#include "document/QVUserViewManager.h"
 #include "document/QVViewSettingsModel.h"
+#include "foundation/QVGLFace.h"
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQNotes.h"
 #include "platform/ArchiveRegistry.h"
@@ -22,8 +24,6 @@
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "reports/QVDocumentReportsManager.h"
-#include "sections/QVGLFace.h"
 #include "shapes/QVCurveShape.h"
 #include "shapes/QVFaceShape.h"
 #include "shapes/QVGroup.h"
@@ -133,7 +133,8 @@ std::unique_ptr<QVDocument> filledDocument()
 class PlotFileTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    // Registrations are reset before every test.
+    void SetUp() override
     {
         QVShapeFactory::registerShapeClasses();
         QVLayerManager::registerArchiveClasses();

@@ -4,9 +4,9 @@
 #include "LayerFakes.h"
 
 #include "DocumentFakes.h"
-#include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentScripting.h"
+#include "document/QVDocumentSelection.h"
 #include "document/QVLayersTableModel.h"
 
 #include <gtest/gtest.h>

@@ -4,21 +4,21 @@
 
 #include "DocumentFakes.h"
 
-#include "app/QVUserView.h"
-#include "app/QVUserViewManager.h"
 #include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
+#include "document/QVUserView.h"
+#include "document/QVUserViewManager.h"
 #include "document/QVViewSettingsModel.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
-#include "reports/QVDocumentReportsManager.h"
 #include "shapes/QVShape.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The reader's shortcuts (runs of plain text, whole tags, elements holding only text) read
 // exactly what stepping through every character reads: the same tree, the same failure and
 // the same messages.
+#include "SharedTestData.h"
 #include "StatusRecorder.h"
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLParser.h"
@@ -50,7 +51,8 @@ TEST(ZQXMLParserShortcutsTest, SameTreeFailureAndMessagesAsCharacterSteps)
 {
     const QByteArray prolog = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     const QByteArray deep = QByteArray("<a>\n") + QByteArray("<b>").repeated(1200) + "x";
-    const QByteArray longText = "<a>\n<b>" + QByteArray(300, 'x') + "</b>\n<c>" + QByteArray(300, 'y') + "&amp;</c>\n</a>\n";
+    const QByteArray longText =
+        "<a>\n<b>" + QByteArray(300, 'x') + "</b>\n<c>" + QByteArray(300, 'y') + "&amp;</c>\n</a>\n";
     const QByteArray bodies[] = {
         "<a>\n<b>1</b>\n<c>x&amp;y</c>\n</a>\n",
         "<a>\n<b>1</b >\n</a>\n",
@@ -105,7 +107,9 @@ TEST(ZQXMLParserShortcutsTest, SameTreeFailureAndMessagesAsCharacterSteps)
 
 TEST(ZQXMLParserShortcutsTest, SharedFilesReadTheSameBothWays)
 {
-    QDirIterator it(QStringLiteral(ZEPHLOT_SHARED_TESTDATA "/xml"), QDir::Files, QDirIterator::Subdirectories);
+    const QString folder = sharedTestDataFolder(QStringLiteral("xml"));
+    ZEPHLOT_NEEDS_SHARED_TESTDATA(folder);
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {
         const QString path = it.next();

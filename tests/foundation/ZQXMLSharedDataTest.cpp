@@ -1,6 +1,7 @@
 // Real XML files written by other programs: every one parses without crash or hang; the
 // fixture files read as a standard reader reads them (names, attributes in order, texts of
 // leaf elements); and writing settles after one round (the second and third writes agree).
+#include "SharedTestData.h"
 #include "foundation/ZQXMLObject.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 namespace
 {
 
-const QString kXmlData = QStringLiteral(ZEPHLOT_SHARED_TESTDATA "/xml");
+const QString kXmlData = sharedTestDataFolder(QStringLiteral("xml"));
 
 struct Element {
     QString name;
@@ -71,6 +72,7 @@ QByteArray readFile(const QString &path)
 
 TEST(ZQXMLParserTest, FixturesReadAsAStandardReaderReadsThem)
 {
+    ZEPHLOT_NEEDS_SHARED_TESTDATA(kXmlData);
     const QStringList files = QDir(kXmlData + "/fixtures").entryList({"*.qxf"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     for (const QString &name : files) {
@@ -91,6 +93,7 @@ TEST(ZQXMLParserTest, FixturesReadAsAStandardReaderReadsThem)
 
 TEST(ZQXMLParserTest, EveryFileParsesAndWritingSettles)
 {
+    ZEPHLOT_NEEDS_SHARED_TESTDATA(kXmlData);
     QDirIterator it(kXmlData, QDir::Files, QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {

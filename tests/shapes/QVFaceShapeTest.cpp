@@ -2,9 +2,9 @@
 // turning change the corners themselves, the sides flag, its own XML form and the section depth.
 #include "ShapeFakes.h"
 
+#include "foundation/QVGLFace.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "sections/QVGLFace.h"
 #include "shapes/QVFaceShape.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ TEST_F(QVFaceShapeTest, OutlineIsTheOpenProjectionInDocumentPoints)
     const struct {
         QString units;
         double scale;
-    } cases[] = {{QVDocumentWorldSpace::kScaleFeet, 18}, {QVDocumentWorldSpace::kScaleMeters, 17.28}};
+    } cases[] = {{FakeWorld::kScaleFeet, 18}, {FakeWorld::kScaleMeters, 17.28}};
     for (const auto &c : cases) {
         layer.space->setRulerUnits(c.units);
         auto shape = face();

@@ -4,7 +4,6 @@
 #include "ShapeFakes.h"
 
 #include "foundation/ZQXMLObject.h"
-#include "shapes/QVDimensionLine.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVLineShape.h"
 
@@ -291,7 +290,7 @@ TEST_F(QVLineShapeTest, LineStyleChangesKeepEveryStyle)
     layer.addObject(line(QPointF(5, 5), QPointF(6, 6), false));
     QVLineShape::setDimensionLineMaker([] { return std::make_shared<Dimension>(); });
     shape->changeLineStyle(5);
-    QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
+    QVLineShape::setDimensionLineMaker({});
     auto *dimension = dynamic_cast<Dimension *>(layer.list.objects.at(0).get());
     ASSERT_NE(dimension, nullptr);
     EXPECT_EQ(dimension->start(), QPointF(0, 0));

@@ -9,7 +9,6 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QVPathShape.h"
 #include "shapes/QVShapeFactory.h"
-#include "text/QVTextfield.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +143,11 @@ TEST_F(QVPathConversionsTest, JoiningOutOfStackingOrderLandsAtTheFirstShapesPlac
 
 TEST_F(QVPathConversionsTest, JoiningLeavesTextAndImagesAndChainsLines)
 {
-    auto text = std::make_shared<QVTextfield>();
+    // Text gives no outline to join.
+    struct Text : QVShape {
+        bool addToPath(BezierPath &) const override { return false; }
+    };
+    auto text = std::make_shared<Text>();
     text->initForAlgorithm();
     add(text);
     auto one = add(makeLine(QPointF(0, 0), QPointF(100, 0)));

@@ -334,7 +334,7 @@ TEST_F(QVPathShapeTest, MirroringAndReversingRegisterNoUndo)
 TEST_F(QVPathShapeTest, PropertiesOfferOnlyTheLocation)
 {
     auto path = shape(mixedPath());
-    layer.space->setRulerUnits(QVDocumentWorldSpace::kInches);
+    layer.space->setRulerUnits(FakeWorld::kInches);
     EXPECT_FALSE(path->getObjectForKey(QStringLiteral("ln_style")).isValid());
     EXPECT_FALSE(path->getObjectForKey(QStringLiteral("size_w")).isValid());
     EXPECT_FALSE(path->setObject(QStringLiteral("2"), QStringLiteral("size_w")));

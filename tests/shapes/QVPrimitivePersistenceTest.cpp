@@ -3,11 +3,10 @@
 // keeping their geometry, the 3-D line upgrade, and truncated input read without harm.
 #include "ShapeFakes.h"
 
+#include "foundation/QVGLFace.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "sections/QVGLFace.h"
 #include "shapes/QVCurveShape.h"
-#include "shapes/QVDimensionLine.h"
 #include "shapes/QVFaceShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVOvalShape.h"
@@ -64,7 +63,8 @@ class QVPrimitivePersistenceTest : public ::testing::Test
 protected:
     FakeLayer layer;
 
-    static void SetUpTestSuite() { QVShapeFactory::registerShapeClasses(); }
+    // Registrations are reset before every test.
+    void SetUp() override { QVShapeFactory::registerShapeClasses(); }
 
     template <class T> std::shared_ptr<T> inLayer(std::shared_ptr<T> shape)
     {
@@ -203,7 +203,7 @@ TEST_F(QVPrimitivePersistenceTest, SidesPropertyIsDoubleOnlyForTwo)
 
 TEST_F(QVPrimitivePersistenceTest, LinePropertiesAreItsPoints)
 {
-    layer.space->setRulerUnits(QVDocumentWorldSpace::kInches);
+    layer.space->setRulerUnits(FakeWorld::kInches);
     layer.space->setOrigin(QPointF(100, 0));
     auto shape = line(QPointF(100, 0), QPointF(100, 72));
     EXPECT_FALSE(shape->getObjectForKey(QStringLiteral("loc_x")).isValid());
@@ -219,11 +219,14 @@ TEST_F(QVPrimitivePersistenceTest, LinePropertiesAreItsPoints)
     EXPECT_NEAR(shape->length(), 36, 1e-3);
     EXPECT_TRUE(shape->setObject(1, QStringLiteral("ln_style")));
     EXPECT_EQ(shape->lineStyle(), 1);
-    // A dimension style makes a dimension line in the line's place.
-    QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
+    // A dimension style makes what the dimension maker makes in the line's place.
+    struct Dimension : QVLineShape {
+    };
+    QVLineShape::setDimensionLineMaker([] { return std::make_shared<Dimension>(); });
     const qint64 at = layer.indexOfObject(shape.get());
     EXPECT_TRUE(shape->setObject(5, QStringLiteral("ln_style")));
-    auto dimension = std::dynamic_pointer_cast<QVDimensionLine>(layer.list.objects.at(size_t(at)));
+    QVLineShape::setDimensionLineMaker({});
+    auto dimension = std::dynamic_pointer_cast<Dimension>(layer.list.objects.at(size_t(at)));
     ASSERT_TRUE(dimension);
     EXPECT_EQ(dimension->lineStyle(), 5);
     EXPECT_EQ(dimension->end(), shape->end());

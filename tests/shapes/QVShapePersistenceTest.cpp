@@ -93,7 +93,8 @@ std::shared_ptr<QVShape> unarchive(const QByteArray &data, QString *error = null
 class QVShapePersistenceTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    // Registrations are reset before every test.
+    void SetUp() override
     {
         QVShapeFactory::registerShapeClasses();
         QVShapeFactory::registerShapeClass<StandInTextarea>(QStringLiteral("QVTextarea"));

@@ -1,17 +1,17 @@
 // Recording stand-ins for the layer, group, document and views a shape lives in.
 #pragma once
 
-#include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Geometry.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeDocument.h"
-#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSectionLayer.h"
+#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVShapeWorld.h"
 
 #include <QHash>
 #include <QList>
@@ -94,25 +94,63 @@ public:
     }
 };
 
+// A world measured in inches from a movable origin, enough for the shapes' own property texts
+// (the document's world space, with every unit, has tests of its own). "cm" lengths convert, and
+// the scale units change only the 3-D model factor; centimetres are 28.35 points, as there.
+class FakeWorld : public QVShapeWorld
+{
+public:
+    static inline const QString kInches = QStringLiteral("Inches");
+    static inline const QString kScaleFeet = QStringLiteral("Scale Feet");
+    static inline const QString kScaleMeters = QStringLiteral("Scale Meters");
+
+    QSizeF size{1000, 800};
+    QPointF originPoint{0, 0};
+    QString units = kInches;
+    bool flipped = false;
+
+    void setOrigin(QPointF point) { originPoint = point; }
+    void setRulerUnits(const QString &rulerUnits) { units = rulerUnits; }
+
+    QPointF origin() const override { return originPoint; }
+    double flipY(double y) const override { return size.height() - y; }
+    double qvglScaleConversionFactor() const override { return units == kScaleMeters ? 17.28 : 18.0; }
+    QString rulerStringFromFloat(double points) const override
+    {
+        return QString::number(points / 72, 'g', 7) + u'"';
+    }
+    QString stringFromX(double x) const override { return rulerStringFromFloat(x - originPoint.x()); }
+    QString stringFromY(double y) const override { return rulerStringFromFloat(y - originPoint.y()); }
+    double floatWithUnitsObject(const QVariant &object) const override
+    {
+        const double number = floatWithAnnotatedObject(object, false);
+        return object.toString().contains(QLatin1String("cm")) ? number * 28.35 : number * 72;
+    }
+    double xFromString(const QVariant &object) const override
+    {
+        return originPoint.x() + floatWithUnitsObject(object);
+    }
+    double yFromString(const QVariant &object) const override
+    {
+        return originPoint.y() + floatWithUnitsObject(object);
+    }
+};
+
 class FakeLayer : public QVShapeLayer
 {
 public:
     FakeView view0;
     FakeDocument document0;
     UndoManager undo;
-    std::unique_ptr<QVDocumentWorldSpace> space = QVDocumentWorldSpace::qvdocumentWorldSpace();
+    std::unique_ptr<FakeWorld> space = std::make_unique<FakeWorld>();
     FakeObjectList list;
     qint64 index = 0;
     bool dimmed = false;
 
-    FakeLayer()
-    {
-        undo.setGroupsByEvent(false);
-        space->setDocumentSize(QSizeF(1000, 800));
-    }
+    FakeLayer() { undo.setGroupsByEvent(false); }
     void setFlipped(bool flip)
     {
-        space->setFlip(flip);
+        space->flipped = flip;
         view0.flipped = flip;
     }
 
@@ -141,10 +179,10 @@ public:
     std::shared_ptr<QVShape> nextObjectAfter(const QVShape *, qint64, bool) override { return nullptr; }
 
     QVShapeDocument *document() const override { return const_cast<FakeDocument *>(&document0); }
-    QVDocumentWorldSpace *world() const override { return space.get(); }
+    QVShapeWorld *world() const override { return space.get(); }
     UndoManager *undoManager() const override { return const_cast<UndoManager *>(&undo); }
     QVShapeView *view() const override { return const_cast<FakeView *>(&view0); }
-    bool isFlipped() const override { return space->flip(); }
+    bool isFlipped() const override { return space->flipped; }
     bool dim() const override { return dimmed; }
     QString name() const override { return QStringLiteral("Layer"); }
     qint64 indexInLayerManager() const override { return index; }

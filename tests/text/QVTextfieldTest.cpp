@@ -8,6 +8,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVShapeFactory.h"
+#include "text/QVTextShapeClasses.h"
 #include "text/QVTextfield.h"
 
 #include <QFontMetricsF>
@@ -24,7 +25,7 @@ class QVTextfieldTest : public ::testing::Test
 protected:
     FakeLayer layer;
 
-    void SetUp() override { QVShapeFactory::registerShapeClasses(); }
+    void SetUp() override { registerTextShapeClasses(); }
 
     std::shared_ptr<QVTextfield> field(const QString &text, qint64 alignment = QVTextfield::AlignCenter)
     {

@@ -1,0 +1,63 @@
+// QVDocumentSelection: the document's selection, in the order objects were selected. This is the
+// part the document model and layers use; the canvas's QVSelectionManager extends it with the
+// editing commands, and the document makes whichever the program registered (QVDocument::
+// setSelectionManagerMaker).
+#pragma once
+
+#include "shapes/QVShapeSelectionHooks.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+
+class QVLayerDocument;
+class QVShape;
+class QVShapeView;
+
+class QVDocumentSelection : public QVShapeSelection
+{
+public:
+    static inline const QString SelectionChangeNotification = QStringLiteral("selectionChange");
+
+    // An empty selection of the document; undo and notifications go through it.
+    explicit QVDocumentSelection(QVLayerDocument *document = nullptr) : _document(document) {}
+
+    QVLayerDocument *document() const { return _document; }
+    const QList<std::shared_ptr<QVShape>> &selection() const { return _selection; }
+    // None when the selection is empty.
+    std::shared_ptr<QVShape> lastSelectedObject() const;
+
+    // QVShapeSelection: undoable, each registering its inverse.
+    void selectObject(const std::shared_ptr<QVShape> &object) override;
+    void deselectObject(const std::shared_ptr<QVShape> &object) override;
+    bool objectIsSelected(const QVShape *object) const override;
+
+    // Marks the selected objects for redrawing and empties the selection, without undo and
+    // without a notification.
+    void resetSelection();
+    // An object leaves its layer: it is deselected.
+    void removingObject(QVShape *object);
+    void deselectAllSendChange(bool sendChange);
+    // Adds the object to the selection and posts the change.
+    void selectIndividualObject(const std::shared_ptr<QVShape> &object);
+    // While disabled, nothing is selected.
+    void disableSelection() { _disabled = true; }
+    void enableSelection() { _disabled = false; }
+    bool selectionIsEnabled() const { return !_disabled; }
+    // Queues the coalesced "selectionChange" (object: the document).
+    void selectionChange() const;
+    // The first selected object shown in the view that answers the point, in selection order.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) const;
+    // Moves every selected object shown in the view.
+    void offsetSelectionByX(double dx, double dy, QVShapeView *view);
+
+private:
+    void setObject(const std::shared_ptr<QVShape> &object, bool selected);
+    const void *notificationObject() const;
+
+    QVLayerDocument *_document = nullptr;
+    QList<std::shared_ptr<QVShape>> _selection;
+    bool _disabled = false;
+};

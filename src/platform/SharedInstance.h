@@ -1,0 +1,31 @@
+// SharedInstance: the one shared object of a class, behind its class operations (initShared…,
+// shared…, releaseShared…). Setting it registers its release with SharedState, so that each
+// test starts without it and nothing is kept alive by accident.
+#pragma once
+
+#include "platform/SharedState.h"
+
+#include <memory>
+#include <utility>
+
+template <class T, class Holder = std::shared_ptr<T>> class SharedInstance
+{
+public:
+    static const Holder &get() { return holder(); }
+    static void set(Holder value)
+    {
+        holder() = std::move(value);
+        if (holder())
+            SharedState::addReset(&holder(), [] { holder().reset(); });
+        else
+            SharedState::removeReset(&holder());
+    }
+    static void release() { set(Holder()); }
+
+private:
+    static Holder &holder()
+    {
+        static Holder shared;
+        return shared;
+    }
+};
