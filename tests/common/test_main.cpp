@@ -1,6 +1,8 @@
 // Shared main of every test executable: an offscreen Qt application object, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "libraries/QVSymbolManager.h"
+#include "libraries/QVSymbolPoint.h"
 #include "platform/UserDefaults.h"
 
 #include <QtGlobal>
@@ -24,6 +26,23 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libglib\n";
 }
 
+namespace
+{
+
+// Each test starts from the state of a fresh process, whatever order the tests run in.
+class SharedStateReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        UserDefaults::useInMemoryStoreForTesting();
+        QVSymbolManager::releaseSharedQVSymbolManager();
+        QVSymbolPoint::setControlPointOne(QPointF());
+        QVSymbolPoint::setControlPointTwo(QPointF());
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -34,5 +53,6 @@ int main(int argc, char **argv)
     // No test reads or writes the user's own preferences.
     UserDefaults::useInMemoryStoreForTesting();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SharedStateReset);
     return RUN_ALL_TESTS();
 }
