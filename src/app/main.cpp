@@ -9,6 +9,7 @@
 #include "document/QVDocumentController.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QAction>
@@ -56,6 +57,8 @@ int main(int argc, char **argv)
     const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
     QVLampManager::initSharedQVLampManagerWithStandardFiles();
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+    // Symbols before the key libraries: instrument types resolve their symbols as keys load.
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles();
     // The key libraries new documents start from.
     QVKeyManager::initSharedKeyManager();
     // The one document controller, before the first document opens.
@@ -88,6 +91,7 @@ int main(int argc, char **argv)
     const int status = app.exec();
 
     QVKeyManager::releaseSharedKeyManager();
+    QVSymbolManager::releaseSharedQVSymbolManager();
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();
     QVDatabaseManager::releaseSharedQVDatabaseManager();

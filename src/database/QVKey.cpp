@@ -10,6 +10,7 @@
 #include "foundation/ZQStringUtilities.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVSymbol.h"
+#include "libraries/QVSymbolGrid.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyedArchiver.h"
@@ -34,7 +35,6 @@ void registerArchiveClasses()
         ArchiveRegistry::registerClass<QVPropertyListLibrary>(QStringLiteral("QVPropertyListLibrary"));
         ArchiveRegistry::registerClass<QVKey>(QStringLiteral("QVKey"));
         ArchiveRegistry::registerClass<QVKeyEntry>(QStringLiteral("QVKeyEntry"));
-        ArchiveRegistry::registerClass<QVSymbol>(QStringLiteral("QVSymbol"));
         ArchiveRegistry::registerClass<QVDeviceInfo>(QStringLiteral("QVDeviceInfo"));
         ArchiveRegistry::registerClass<QVColorLibrary>(QStringLiteral("QVColorLibrary"));
         ArchiveRegistry::registerClass<QVGoboLibrary>(QStringLiteral("QVGoboLibrary"));
@@ -64,9 +64,9 @@ QSet<QString> QVKey::archiveClassNames()
     registerArchiveClasses();
     QSet<QString> names = QVDatabaseManager::archiveClassNames();
     names += QVPropertyListLibrary::archiveClasses();
-    names << QStringLiteral("QVKey") << QStringLiteral("QVKeyEntry") << QStringLiteral("QVSymbol")
-          << QStringLiteral("QVDeviceInfo") << QStringLiteral("QVColorLibrary")
-          << QStringLiteral("QVPropertyListLibrary");
+    names += QVSymbol::archiveClasses();
+    names << QStringLiteral("QVKey") << QStringLiteral("QVKeyEntry") << QStringLiteral("QVDeviceInfo")
+          << QStringLiteral("QVColorLibrary") << QStringLiteral("QVPropertyListLibrary");
     return names;
 }
 
@@ -541,21 +541,14 @@ QString QVKey::symbolToolTipStringForIndex(qint64 index) const
 QList<BezierPath> QVKey::symbolPathArrayAtPoint(QPointF origin, int width, QSizeF size, double preferredScale,
                                                 int space) const
 {
+    // The symbol libraries' grid, so that the key's palette lines up with theirs.
+    QVSymbolGrid grid(origin, width, size, preferredScale, space);
     QList<BezierPath> paths;
-    double x = origin.x();
-    double y = origin.y();
-    int column = 0;
     for (const auto &entry : m_entries) {
         if (entry->symbol())
-            paths.append(entry->symbol()->pathAtPoint(QPointF(x, y), size, preferredScale, true));
-        if (column >= width - 1) {
-            column = 0;
-            x = origin.x();
-            y += size.height() + space;
-        } else {
-            ++column;
-            x += size.width() + space;
-        }
+            paths.append(grid.placeSymbol(*entry->symbol()));
+        else
+            grid.skipCell();
     }
     return paths;
 }

@@ -7,7 +7,7 @@
 #include "dmx/QVDeviceInfo.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
-#include "libraries/QVSymbol.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
@@ -146,7 +146,7 @@ bool QVKeyEntry::initWithCoder(KeyedUnarchiver &coder)
         m_symbol = custom;
         m_hasCustomSymbol = true;
     } else {
-        m_symbol = QVSymbolManager::symbolForID(symbolID());
+        m_symbol = QVSymbolManager::sharedSymbolForID(symbolID());
         m_hasCustomSymbol = false;
     }
     if (auto device = coder.decodeObjectOfClass<QVDeviceInfo>(QStringLiteral("device")))
@@ -244,7 +244,7 @@ void QVKeyEntry::setObject(const QVariant &value, const QString &key)
 {
     if (key == QLatin1String("sid")) {
         const QString identifier = value.toString();
-        setSymbolID(identifier, QVSymbolManager::customSymbolForID(identifier));
+        setSymbolID(identifier, QVSymbolManager::sharedCustomSymbolForID(identifier));
     } else if (key == QLatin1String("lamp")) {
         setLamp(value.toString());
     } else if (isCandelaKey(key)) {
@@ -313,7 +313,7 @@ void QVKeyEntry::setSymbolID(const QString &identifier, const std::shared_ptr<QV
         m_symbol = customSymbol;
         m_hasCustomSymbol = true;
     } else {
-        m_symbol = QVSymbolManager::symbolForID(identifier);
+        m_symbol = QVSymbolManager::sharedSymbolForID(identifier);
         m_hasCustomSymbol = false;
     }
 }

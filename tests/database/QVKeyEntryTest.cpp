@@ -8,9 +8,10 @@
 #include "database/QVPropertyListLibrary.h"
 #include "dmx/QVDeviceInfo.h"
 #include "foundation/ZQXMLObject.h"
-#include "libraries/QVSymbol.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 
 class QVKeyEntryTest : public ::testing::Test
@@ -71,9 +72,11 @@ TEST_F(QVKeyEntryTest, LampSetsWattsFromTheOwnersList)
 
 TEST_F(QVKeyEntryTest, NewEntryOfAKind)
 {
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
     auto entry = makeEntry("ers", "7");
     EXPECT_EQ(entry->stringForKey("sid"), "1");
-    EXPECT_EQ(entry->symbol(), QVSymbolManager::symbolForID("1"));
+    ASSERT_TRUE(entry->symbol());
+    EXPECT_EQ(entry->symbol(), QVSymbolManager::sharedLibrarySymbolForID("1"));
     EXPECT_FALSE(entry->hasCustomSymbol());
     EXPECT_EQ(entry->deviceInfo(), nullptr);
     EXPECT_FALSE(entry->keepInKey());
@@ -106,7 +109,12 @@ TEST_F(QVKeyEntryTest, XMLAndArchiveRoundTrip)
     entry->setObject(QStringLiteral("Profile"), QStringLiteral("fname"));
     entry->setObject(QString(), QStringLiteral("scroll"));
     entry->initDeviceInfo();
-    entry->setSymbolID(QStringLiteral("c1"), std::make_shared<QVSymbol>("c1", "0,0 1,1"));
+    auto custom = QVSymbol::symbol();
+    custom->setIdentifier(QStringLiteral("c1"));
+    custom->setPoints({QVSymbolPoint::symbolPointWithX(-4, 0, QVSymbolPoint::MoveTo),
+                       QVSymbolPoint::symbolPointWithX(4, 0.5, QVSymbolPoint::LineTo),
+                       QVSymbolPoint::symbolPointWithX(0, 6, QVSymbolPoint::CurveTo)});
+    entry->setSymbolID(QStringLiteral("c1"), custom);
     entry->setKeepInKey(true);
     entry->setCount(12);
 
@@ -127,11 +135,48 @@ TEST_F(QVKeyEntryTest, XMLAndArchiveRoundTrip)
         EXPECT_EQ(read->dictionary(), entry->dictionary());
         EXPECT_TRUE(read->hasCustomSymbol());
         EXPECT_EQ(read->symbol()->identifier(), "c1");
-        EXPECT_EQ(read->symbol()->points(), "0,0 1,1");
+        EXPECT_EQ(read->symbol()->xmlObject()->xmlString(), custom->xmlObject()->xmlString());
         EXPECT_TRUE(read->deviceInfo());
         EXPECT_TRUE(read->keepInKey());
         EXPECT_EQ(read->count(), 0);
     }
+}
+
+TEST_F(QVKeyEntryTest, SymbolIdentifierResolvesThroughTheSymbolLibraries)
+{
+    // Before the symbols load, types have none and still read and write.
+    const auto root = ZQXMLObject::rootFromFilename(Paths::resourcesFolder() + "/keys/Standard.qvkey");
+    ASSERT_TRUE(root);
+    const auto shipped = QVKey::keyWithXMLObject(*root);
+    ASSERT_EQ(shipped->symbolCount(), 15);
+    for (const auto &entry : shipped->entries()) {
+        EXPECT_FALSE(entry->symbol());
+        EXPECT_FALSE(entry->xmlObjectWithDistanceConverter(nullptr)->oneForQuery("<kentry><custom>"));
+    }
+
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
+    auto onlyAdded = QVSymbol::defaultSymbol();
+    onlyAdded->setIdentifier(QStringLiteral("900"));
+    QVSymbolManager::sharedQVSymbolManager()->addSymbolsFromArray({onlyAdded});
+
+    auto entry = makeEntry("ers", "2");
+    entry->setObject(QStringLiteral("12"), QStringLiteral("sid"));
+    EXPECT_EQ(entry->symbol(), QVSymbolManager::sharedLibrarySymbolForID("12"));
+    EXPECT_FALSE(entry->hasCustomSymbol());
+
+    // A symbol found only in an added library travels with the type.
+    entry->setObject(QStringLiteral("900"), QStringLiteral("sid"));
+    EXPECT_EQ(entry->symbol(), onlyAdded);
+    EXPECT_TRUE(entry->hasCustomSymbol());
+    const auto stored =
+        entry->xmlObjectWithDistanceConverter(nullptr)->oneForQuery("<kentry><custom><symbol><id>");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored->data(), "900");
+
+    entry->setObject(QStringLiteral("no such symbol"), QStringLiteral("sid"));
+    EXPECT_FALSE(entry->hasCustomSymbol());
+    ASSERT_TRUE(entry->symbol());
+    EXPECT_EQ(entry->symbol()->rectangleEnclosingPoints(), QRectF(-10, -10, 20, 20));
 }
 
 TEST_F(QVKeyEntryTest, ArchivedUnknownKindWarnsAndBecomesMisc)

@@ -6,9 +6,11 @@
 #include "database/QVPropertyListLibrary.h"
 #include "foundation/ZQXMLObject.h"
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
 
@@ -239,10 +241,19 @@ TEST_F(QVKeyTest, SearchForwardAndListing)
 
 TEST_F(QVKeyTest, SymbolPaletteLayout)
 {
+    // Without symbols loaded there is nothing to draw, and nothing breaks.
+    EXPECT_TRUE(
+        keyWith({"1", "2"})->symbolPathArrayAtPoint(QPointF(10, 100), 3, QSizeF(20, 20), 1, 4).isEmpty());
+
+    // The key's palette lies on the symbol libraries' grid.
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
     const auto key = keyWith({"1", "2", "3", "4", "5"});
+    key->entryWithKeyID("4")->setObject(QStringLiteral("12"), QStringLiteral("sid"));
+    auto library = QVSymbolLibrary::symbolLibrary();
+    for (const auto &entry : key->entries())
+        library->addSymbolsFromArray({entry->symbol()});
+    QPointF next(10, 100);
     const auto paths = key->symbolPathArrayAtPoint(QPointF(10, 100), 3, QSizeF(20, 20), 1, 4);
-    ASSERT_EQ(paths.size(), 5);
-    EXPECT_EQ(paths[1].bounds().topLeft(), QPointF(34, 100));
-    EXPECT_EQ(paths[3].bounds().topLeft(), QPointF(10, 124));
-    EXPECT_EQ(paths[4].bounds().topLeft(), QPointF(34, 124));
+    EXPECT_EQ(paths.size(), 5);
+    EXPECT_EQ(paths, library->symbolPathArrayAtPoint(next, 3, QSizeF(20, 20), 1, 4));
 }
