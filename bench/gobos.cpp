@@ -3,6 +3,7 @@
 // held twice), and then the time to decode every image once, as a window showing them would.
 
 #include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQXMLObject.h"
 #include "libraries/QVGoboLibrary.h"
 
 #include <QBuffer>
@@ -86,31 +87,61 @@ void resetPeak()
         clear.write("5");
 }
 
+// Memory is measured on the first load only: later ones reuse what the allocator kept.
 void LoadLibrary(benchmark::State &state)
 {
     const QString &path = libraryPath();
     double before = 0, peak = 0, after = 0;
     qint64 entries = 0;
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
-        before = procStatusMB("VmRSS:");
-        resetPeak();
+        if (first) {
+            before = procStatusMB("VmRSS:");
+            resetPeak();
+        }
         state.ResumeTiming();
         auto library = std::make_unique<QVGoboLibrary>();
         library->initWithFile(path);
         entries = library->numberOfEntries();
         state.PauseTiming();
-        peak = procStatusMB("VmHWM:");
-        after = procStatusMB("VmRSS:");
+        if (first) {
+            peak = procStatusMB("VmHWM:");
+            after = procStatusMB("VmRSS:");
+            first = false;
+        }
         library.reset();
         state.ResumeTiming();
     }
     state.counters["entries"] = double(entries);
     state.counters["file_MB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
     state.counters["peak_MB_over_start"] = peak - before;
-    state.counters["held_MB"] = after - before;
+    state.counters["rss_after_MB_over_start"] = after - before;
 }
 BENCHMARK(LoadLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The parse alone: the XML tree's share of the load.
+void ParseOnly(benchmark::State &state)
+{
+    double before = 0, peak = 0;
+    bool first = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (first) {
+            before = procStatusMB("VmRSS:");
+            resetPeak();
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ZQXMLObject::rootFromFilename(libraryPath()));
+        state.PauseTiming();
+        if (first)
+            peak = procStatusMB("VmHWM:");
+        first = false;
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB_over_start"] = peak - before;
+}
+BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void DecodeEveryImage(benchmark::State &state)
 {
