@@ -87,12 +87,11 @@ void resetPeak()
         clear.write("5");
 }
 
-// Memory is measured on the first load only: later ones reuse what the allocator kept.
-void LoadLibrary(benchmark::State &state)
+// Runs the work once a timed iteration and measures memory on the first run only: later runs
+// reuse what the allocator kept. Counters are MB over the resident size before the first run.
+template <typename Work> void measureLoads(benchmark::State &state, Work work)
 {
-    const QString &path = libraryPath();
     double before = 0, peak = 0, after = 0;
-    qint64 entries = 0;
     bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -101,45 +100,38 @@ void LoadLibrary(benchmark::State &state)
             resetPeak();
         }
         state.ResumeTiming();
-        auto library = std::make_unique<QVGoboLibrary>();
-        library->initWithFile(path);
-        entries = library->numberOfEntries();
+        auto result = work();
         state.PauseTiming();
         if (first) {
             peak = procStatusMB("VmHWM:");
             after = procStatusMB("VmRSS:");
             first = false;
         }
-        library.reset();
+        result.reset();
         state.ResumeTiming();
     }
-    state.counters["entries"] = double(entries);
-    state.counters["file_MB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
     state.counters["peak_MB_over_start"] = peak - before;
     state.counters["rss_after_MB_over_start"] = after - before;
+}
+
+void LoadLibrary(benchmark::State &state)
+{
+    qint64 entries = 0;
+    measureLoads(state, [&entries] {
+        auto library = std::make_unique<QVGoboLibrary>();
+        library->initWithFile(libraryPath());
+        entries = library->numberOfEntries();
+        return library;
+    });
+    state.counters["entries"] = double(entries);
+    state.counters["file_MB"] = double(QFile(libraryPath()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(LoadLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The parse alone: the XML tree's share of the load.
 void ParseOnly(benchmark::State &state)
 {
-    double before = 0, peak = 0;
-    bool first = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (first) {
-            before = procStatusMB("VmRSS:");
-            resetPeak();
-        }
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(ZQXMLObject::rootFromFilename(libraryPath()));
-        state.PauseTiming();
-        if (first)
-            peak = procStatusMB("VmHWM:");
-        first = false;
-        state.ResumeTiming();
-    }
-    state.counters["peak_MB_over_start"] = peak - before;
+    measureLoads(state, [] { return ZQXMLObject::rootFromFilename(libraryPath()); });
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
