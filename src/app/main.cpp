@@ -10,6 +10,7 @@
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
 #include "libraries/QVSymbolManager.h"
+#include "libraries/QVGoboLibrary.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QAction>
@@ -59,6 +60,8 @@ int main(int argc, char **argv)
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
     // Symbols before the key libraries: instrument types resolve their symbols as keys load.
     QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles();
+    // The gobo library, after the symbol manager and the colour library.
+    QVGoboLibrary::initSharedLibraryWithStandardFiles();
     // The key libraries new documents start from.
     QVKeyManager::initSharedKeyManager();
     // The one document controller, before the first document opens.
@@ -91,6 +94,7 @@ int main(int argc, char **argv)
     const int status = app.exec();
 
     QVKeyManager::releaseSharedKeyManager();
+    QVGoboLibrary::releaseSharedQVGoboLibrary();
     QVSymbolManager::releaseSharedQVSymbolManager();
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();

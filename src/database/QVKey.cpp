@@ -9,6 +9,7 @@
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
 #include "libraries/QVSymbol.h"
 #include "libraries/QVSymbolGrid.h"
 #include "platform/ArchiveRegistry.h"
@@ -37,7 +38,7 @@ void registerArchiveClasses()
         ArchiveRegistry::registerClass<QVKeyEntry>(QStringLiteral("QVKeyEntry"));
         ArchiveRegistry::registerClass<QVDeviceInfo>(QStringLiteral("QVDeviceInfo"));
         ArchiveRegistry::registerClass<QVColorLibrary>(QStringLiteral("QVColorLibrary"));
-        ArchiveRegistry::registerClass<QVGoboLibrary>(QStringLiteral("QVGoboLibrary"));
+        QVGoboLibrary::registerArchiveClasses();
         return true;
     }();
     Q_UNUSED(registered);
@@ -106,6 +107,7 @@ void QVKey::initWithXMLObject(const ZQXMLObject &key)
     m_colors = std::make_shared<QVColorLibrary>();
     if (const auto library = query(QStringLiteral("<colors><color_library>")))
         m_colors->addEntriesFromXMLObject(*library);
+    // The gobos leave the tree as they are read: their images are large.
     m_gobos = std::make_shared<QVGoboLibrary>();
     if (const auto library = query(QStringLiteral("<gobos><gobo_library>")))
         m_gobos->addEntriesFromXMLObject(*library);
@@ -184,7 +186,7 @@ bool QVKey::initWithCoder(KeyedUnarchiver &coder)
     if (coder.containsValueForKey(QStringLiteral("gobos"))) {
         const QByteArray data = coder.decodeDataForKey(QStringLiteral("gobos"));
         m_gobos =
-            KeyedUnarchiver::unarchivedObjectOfClass<QVGoboLibrary>(data, {QStringLiteral("QVGoboLibrary")});
+            KeyedUnarchiver::unarchivedObjectOfClass<QVGoboLibrary>(data, QVGoboLibrary::archiveClasses());
     }
     if (!m_gobos)
         m_gobos = std::make_shared<QVGoboLibrary>();
@@ -224,6 +226,15 @@ QVKeyPtr QVKey::copy() const
     key->m_gobos = m_gobos->copy();
     key->m_favoriteColors = m_favoriteColors;
     return key;
+}
+
+QVGoboEntryPtr QVKey::goboEntryForID(const QString &identifier) const
+{
+    if (identifier.isEmpty())
+        return nullptr;
+    if (auto entry = m_gobos->entryForID(identifier))
+        return entry;
+    return QVGoboLibrary::sharedGoboEntryForID(identifier);
 }
 
 void QVKey::post(const QString &name) const

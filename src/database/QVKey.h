@@ -16,6 +16,7 @@
 
 class QVColorLibrary;
 class QVDatabaseManager;
+class QVGoboEntry;
 class QVGoboLibrary;
 class QVKeyOwner;
 class QVPropertyListLibrary;
@@ -102,6 +103,8 @@ public:
     void setColors(const std::shared_ptr<QVColorLibrary> &colors) { m_colors = colors; }
     const std::shared_ptr<QVGoboLibrary> &gobos() const { return m_gobos; }
     void setGobos(const std::shared_ptr<QVGoboLibrary> &gobos) { m_gobos = gobos; }
+    // The key's own gobo of that name or catalogue number, else the shared library's; none for "".
+    std::shared_ptr<QVGoboEntry> goboEntryForID(const QString &identifier) const;
     const QStringList &favoriteColors() const { return m_favoriteColors; }
     void setFavoriteColors(const QStringList &colors) { m_favoriteColors = colors; }
 

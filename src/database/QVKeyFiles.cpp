@@ -9,6 +9,7 @@
 #include "database/QVPropertyListSheetController.h"
 #include "foundation/ZQPropertiesListItems.h"
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -21,7 +22,7 @@ namespace
 {
 const QString KeyType = QStringLiteral("qvkey");
 const QString ColorsType = QStringLiteral("qvcolors");
-const QString GobosType = QStringLiteral("qvgobos");
+const QString GobosType = QVGoboLibrary::FileExtension;
 const QString FramesType = QStringLiteral("qvframes");
 const QString LampsType = QStringLiteral("qvlamps");
 
@@ -217,7 +218,7 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
 
     if (extension == ColorsType || extension == GobosType) {
         const bool colors = extension == ColorsType;
-        const QString library = colors ? QStringLiteral("color_library") : QStringLiteral("gobo_library");
+        const QString library = colors ? QStringLiteral("color_library") : QVGoboLibrary::LibraryTag;
         const auto root = rootOfFile(path, {library, QStringLiteral("pellomar_libraries")});
         if (!root) {
             alertUnreadable(window, path);
@@ -228,7 +229,14 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
             if (m_owner)
                 m_owner->updatedColors();
         } else {
-            m_gobos->addEntriesFromArray(libraryEntries(*root, library, QStringLiteral("gobo")));
+            QVGoboLibrary read;
+            const auto gobos =
+                root->ident() == library
+                    ? root
+                    : root->oneForQuery(QStringLiteral("<pellomar_libraries><%1>").arg(library));
+            if (gobos)
+                read.initWithXMLObject(*gobos);
+            m_gobos->addEntriesFromArray(read.entries());
             if (m_owner)
                 m_owner->updatedGobos();
         }

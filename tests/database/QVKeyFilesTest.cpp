@@ -4,6 +4,7 @@
 #include "database/QVPropertyListSheetController.h"
 #include "foundation/ZQPropertiesListItems.h"
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
 #include "platform/Paths.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -283,14 +284,20 @@ TEST_F(QVKeyFilesTest, ImportedColorsReplaceColorsOfTheSameName)
 
 TEST_F(QVKeyFilesTest, ImportedGobosReplaceOnlyWhenMakerAndNumberAgree)
 {
-    key->gobos()->addEntriesFromArray(
-        {parseXML(gobo("Leaves", "Rosco", "77001")), parseXML(gobo("Dots", "GAM", "1"))});
+    key->gobos()->addEntriesFromXMLData("<gobo_library>\n" + gobo("Leaves", "Rosco", "77001") +
+                                        gobo("Dots", "GAM", "1") + "</gobo_library>\n");
     writeFile(path("new.qvgobos"), "<gobo_library>\n" + gobo("Leaves", "Rosco", "77001") +
                                        gobo("Dots", "GAM", "2") + gobo("Dots", QString(), QString()) +
                                        "</gobo_library>\n");
     EXPECT_TRUE(key->openKeyFile(path("new.qvgobos"), nullptr));
-    EXPECT_EQ(names(*key->gobos(), "<gobo><info><p><v>"),
-              QStringList({"Dots/GAM/1", "Leaves/Rosco/77001", "Dots/GAM/2", "Dots"}));
+    QStringList gobos;
+    for (const auto &entry : key->gobos()->entries()) {
+        QStringList values;
+        for (const QString k : {"gname", "gmfg", "gsku"})
+            values << entry->property(k).value_or(QString());
+        gobos << values.join('/');
+    }
+    EXPECT_EQ(gobos, QStringList({"Dots/GAM/1", "Leaves/Rosco/77001", "Dots/GAM/2", "Dots//"}));
     EXPECT_EQ(document.goboUpdates, 1);
 }
 
