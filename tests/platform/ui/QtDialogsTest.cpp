@@ -167,30 +167,29 @@ TEST(QtDialogsTest, PanelsHaveTitlesAndReadableFilters)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Checks a file panel's title and its one filter, then cancels it.
+    const auto checkPanel = [](const QString &filter, const QString &picture) {
+        return [filter, picture](QDialog *dialog) {
+            auto *panel = qobject_cast<QFileDialog *>(dialog);
+            ASSERT_TRUE(panel);
+            EXPECT_FALSE(panel->windowTitle().isEmpty());
+            EXPECT_EQ(panel->nameFilters(), QStringList{filter});
+            saveScreenshot(*panel, picture);
+            panel->reject();
+        };
+    };
     QtDialogs dialogs;
     OpenPanelRequest open;
     open.directory = dir.path();
     open.allowedFileTypes = {QStringLiteral("qvplot"), QStringLiteral("qvx")};
-    whenShown([](QDialog *dialog) {
-        auto *panel = qobject_cast<QFileDialog *>(dialog);
-        ASSERT_TRUE(panel);
-        EXPECT_FALSE(panel->windowTitle().isEmpty());
-        EXPECT_EQ(panel->nameFilters(), QStringList{"Supported Files (*.qvplot *.qvx)"});
-        saveScreenshot(*panel, QStringLiteral("QtDialogs-open-panel"));
-        panel->reject();
-    });
+    whenShown(checkPanel(QStringLiteral("Supported Files (*.qvplot *.qvx)"),
+                         QStringLiteral("QtDialogs-open-panel")));
     EXPECT_TRUE(dialogs.runOpenPanel(open).isEmpty());
 
     SavePanelRequest save;
     save.directory = dir.path();
     save.allowedFileTypes = {QStringLiteral("rtf")};
-    whenShown([](QDialog *dialog) {
-        auto *panel = qobject_cast<QFileDialog *>(dialog);
-        ASSERT_TRUE(panel);
-        EXPECT_FALSE(panel->windowTitle().isEmpty());
-        EXPECT_EQ(panel->nameFilters(), QStringList{"RTF Files (*.rtf)"});
-        panel->reject();
-    });
+    whenShown(checkPanel(QStringLiteral("RTF Files (*.rtf)"), QStringLiteral("QtDialogs-save-panel")));
     EXPECT_FALSE(dialogs.runSavePanel(save).has_value());
 }
 
