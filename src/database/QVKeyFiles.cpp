@@ -1,5 +1,6 @@
 // The key's files: export of the key or one of its lists, import of key, colour, gobo, frame and
 // lamp files, and the list sheet in which the key's lamps and frames are edited.
+#include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
 #include "database/QVKey.h"
 #include "database/QVKeyOwner.h"
@@ -277,6 +278,24 @@ void QVKey::editPropertyLibrary(bool lamps, QObject *window)
         controller->setLibrary(QVFrameManager::sharedQVFrameManager());
     controller->setContext(int(lamps));
     controller->setCreatesStringOnOK(false);
+    // The sheet is named after the list, its columns after the fields they fill.
+    const auto fieldName = [this](const QString &field, const QString &fallback) {
+        const QString name = m_database ? m_database->humanKeyForKeyFieldKey(field) : QString();
+        return name.isEmpty() ? Strings::localized(fallback) : name;
+    };
+    if (lamps) {
+        controller->setTitle(Strings::localized(QStringLiteral("Lamps")));
+        controller->setColumnTitle(QStringLiteral("key"),
+                                   fieldName(QStringLiteral("lamp"), QStringLiteral("Lamp")));
+        controller->setColumnTitle(QStringLiteral("value"),
+                                   fieldName(QStringLiteral("watts"), QStringLiteral("Wattage")));
+    } else {
+        controller->setTitle(Strings::localized(QStringLiteral("Frames")));
+        controller->setColumnTitle(QStringLiteral("key"),
+                                   fieldName(QStringLiteral("frame"), QStringLiteral("Frame Size")));
+        controller->setColumnTitle(QStringLiteral("value"),
+                                   Strings::localized(QStringLiteral("Frames per Sheet")));
+    }
 
     if (QVListSheetRunner::shared().runSheet(controller, window) != QVListSheetController::OKReturnCode)
         return;

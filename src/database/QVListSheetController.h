@@ -3,6 +3,7 @@
 #include "database/QVListSheetView.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,13 @@ public:
 
     const QStringList &parameters() const { return m_parameters; }
     void setParameters(const QStringList &parameters) { m_parameters = parameters; }
+    // What the window shows: its title and its column titles by identifier ("key", "value"). The
+    // opener names what the list holds; where it names nothing the window uses its own words.
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    QString columnTitle(const QString &column) const { return m_columnTitles.value(column); }
+    void setColumnTitle(const QString &column, const QString &title) { m_columnTitles.insert(column, title); }
+
     const QVariant &context() const { return m_context; }
     void setContext(const QVariant &context) { m_context = context; }
     bool createsReturnString() const { return m_createsReturnString; }
@@ -86,4 +94,6 @@ private:
     std::optional<QString> m_returnString;
     bool m_createsReturnString = true;
     QVariant m_context;
+    QString m_title;
+    QHash<QString, QString> m_columnTitles;
 };

@@ -1,8 +1,10 @@
 #include "database/QVPropertyFieldsTableModel.h"
 
 #include "database/QVPropertyFields.h"
+#include "platform/Strings.h"
 
 #include <QFont>
+#include <QHash>
 #include <QMimeData>
 #include <QSet>
 
@@ -75,7 +77,28 @@ QVariant QVPropertyFieldsTableModel::headerData(int section, Qt::Orientation ori
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return section < m_titles.size() ? m_titles.at(section) : m_columns.at(section);
+    return section < m_titles.size() ? m_titles.at(section) : columnTitleForIdentifier(m_columns.at(section));
+}
+
+QString QVPropertyFieldsTableModel::columnTitleForIdentifier(const QString &identifier)
+{
+    static const QHash<QString, const char *> titles = {
+        {"key", "Key"},
+        {"humanKey", "Name"},
+        {"reportable", "Reportable"},
+        {"subindex", "Parameter"},
+        {"single", "Single Selection"},
+        {"inner", "Inside Symbol"},
+        {"numeric", "Numeric"},
+        {"control", "Controllable"},
+        {"angle", "Angle"},
+        {"distance", "Distance"},
+        {"category", "Category"},
+        {"hidden", "Hidden"},
+        {"font", "Font"},
+    };
+    const char *title = titles.value(identifier);
+    return title ? Strings::localized(QString::fromLatin1(title)) : identifier;
 }
 
 Qt::ItemFlags QVPropertyFieldsTableModel::flags(const QModelIndex &index) const

@@ -19,8 +19,13 @@ public:
 
     const std::shared_ptr<QVPropertyFields> &fields() const { return m_fields; }
     const QStringList &columnIdentifiers() const { return m_columns; }
-    // Column titles; the identifiers stand in for missing ones.
+    // Column titles; missing ones are the human words of the field properties.
     void setColumnTitles(const QStringList &titles) { m_titles = titles; }
+    // The localised title of a field property's column ("humanKey" is "Name"); an unknown
+    // identifier is its own title.
+    static QString columnTitleForIdentifier(const QString &identifier);
+    // Flag columns ("reportable", "inner" …) show a check box and no text.
+    bool isBooleanColumn(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -44,8 +49,6 @@ public:
     void reload();
 
 private:
-    bool isBooleanColumn(int column) const;
-
     std::shared_ptr<QVPropertyFields> m_fields;
     QStringList m_columns;
     QStringList m_titles;

@@ -99,6 +99,41 @@ Color Color::blendedColorWithFraction(double fraction, const Color &other) const
                  mix(m_alpha, other.m_alpha));
 }
 
+double Color::relativeLuminance() const
+{
+    const auto linear = [](double c) {
+        c = std::clamp(std::isnan(c) ? 0.0 : c, 0.0, 1.0);
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(m_red) + 0.7152 * linear(m_green) + 0.0722 * linear(m_blue);
+}
+
+double Color::contrastRatio(const Color &a, const Color &b)
+{
+    const double la = a.relativeLuminance(), lb = b.relativeLuminance();
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color Color::readableOn(const Color &background, double minimumRatio) const
+{
+    if (contrastRatio(*this, background) >= minimumRatio)
+        return *this;
+    const Color black = blackColor().colorWithAlphaComponent(m_alpha);
+    const Color white = whiteColor().colorWithAlphaComponent(m_alpha);
+    // Stay on the colour's own side of the background when that side can reach the ratio, so a
+    // light colour on a dark background gets lighter rather than passing through the background.
+    const bool lighter = relativeLuminance() >= background.relativeLuminance();
+    const Color &ownSide = lighter ? white : black;
+    const Color &target =
+        contrastRatio(ownSide, background) >= minimumRatio ? ownSide : (lighter ? black : white);
+    for (int step = 1; step < 256; ++step) {
+        const Color blend = blendedColorWithFraction(step / 256.0, target);
+        if (contrastRatio(blend, background) >= minimumRatio)
+            return blend;
+    }
+    return target;
+}
+
 static float paintComponent(double c)
 {
     return std::isnan(c) ? 0.0f : static_cast<float>(std::clamp(c, 0.0, 1.0));

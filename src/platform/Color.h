@@ -56,6 +56,15 @@ public:
     // Each component, alpha included, moved by the fraction (clamped to 0..1) toward other's.
     Color blendedColorWithFraction(double fraction, const Color &other) const;
 
+    // Relative luminance of the colour taken as sRGB, 0 for black to 1 for white (alpha ignored).
+    double relativeLuminance() const;
+    // The contrast ratio of two opaque colours, 1 (none) to 21 (black on white).
+    static double contrastRatio(const Color &a, const Color &b);
+    // This colour when it already reaches the ratio against the background; otherwise the least
+    // blend of it toward white or black that does (in 1/256 steps), keeping to its own side of
+    // the background when that side can reach the ratio. Message colours use it with 4.5 (WCAG AA).
+    Color readableOn(const Color &background, double minimumRatio = 4.5) const;
+
     // For painting only: QColor keeps 16 bits a channel. Components are clamped to 0..1, NaN to 0.
     QColor toQColor() const;
     static Color fromQColor(const QColor &color);

@@ -7,13 +7,15 @@
 namespace
 {
 
-// For runs without a user (thumbnails, the sharing server, tools): never block.
+// For runs without a user (thumbnails, the sharing server, tools): never block; alerts answer
+// their default button.
 class NonInteractiveDialogs : public Dialogs
 {
 public:
     AlertResponse runAlert(const Alert &alert, QObject *) override
     {
-        return AlertResponse{0, alert.checkBoxChecked, alert.popUpItems.isEmpty() ? -1 : alert.popUpIndex};
+        return AlertResponse{alert.defaultButtonIndex(), alert.checkBoxChecked,
+                             alert.popUpItems.isEmpty() ? -1 : alert.popUpIndex};
     }
     std::optional<QString> runTextEntry(const TextEntryRequest &, QObject *) override { return std::nullopt; }
     int runItemChooser(const ItemChooserRequest &, QObject *) override { return -1; }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 // Questions the model puts to the user. Every call waits for the answer, so code that asks
@@ -15,8 +16,11 @@ enum class AlertStyle { Warning, Informational, Critical };
 struct Alert {
     QString messageText;
     QString informativeText;
-    // The first is the default button (Return); a button titled like Cancel also answers Escape.
+    // A button titled like Cancel also answers Escape; none shows a single OK.
     QStringList buttons;
+    // The index of the button that Return presses, and what a run without a user answers. An
+    // alert that destroys something defaults to the button that keeps it.
+    int defaultButton = 0;
     AlertStyle style = AlertStyle::Warning;
     // An optional check box under the text, such as "Apply to all".
     QString checkBoxTitle;
@@ -24,6 +28,12 @@ struct Alert {
     // An optional accessory pop-up menu.
     QStringList popUpItems;
     int popUpIndex = 0;
+
+    // The default button's index, kept within the buttons.
+    int defaultButtonIndex() const
+    {
+        return buttons.isEmpty() ? 0 : std::clamp<int>(defaultButton, 0, int(buttons.size()) - 1);
+    }
 };
 
 struct AlertResponse {

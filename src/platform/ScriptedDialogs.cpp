@@ -53,7 +53,8 @@ AlertResponse ScriptedDialogs::runAlert(const Alert &alert, QObject *)
             m_problems.append(QStringLiteral("scripted button %1 is not in the alert").arg(answer->button));
         return *answer;
     }
-    return AlertResponse{0, alert.checkBoxChecked, alert.popUpItems.isEmpty() ? -1 : alert.popUpIndex};
+    return AlertResponse{alert.defaultButtonIndex(), alert.checkBoxChecked,
+                         alert.popUpItems.isEmpty() ? -1 : alert.popUpIndex};
 }
 
 std::optional<QString> ScriptedDialogs::runTextEntry(const TextEntryRequest &request, QObject *)

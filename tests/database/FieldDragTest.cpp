@@ -96,7 +96,7 @@ TEST(QVPropertyFieldsTableModelTest, ShowsEditsAndReordersFields)
     QVPropertyFieldsTableModel model(list, {"key", "humanKey", "reportable"});
     EXPECT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.columnCount(), 3);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "humanKey");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), "Field 2");
     EXPECT_EQ(model.data(model.index(2, 2), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_TRUE(model.flags(model.index(2, 2)) & Qt::ItemIsUserCheckable);

@@ -395,4 +395,11 @@ TEST_F(QVKeyFilesTest, ListSheetReplacesTheListOnlyOnOK)
     EXPECT_FALSE(runner.sheets[0]->createsReturnString());
     EXPECT_EQ(runner.sheets[0]->context().toInt(), 1);
     EXPECT_EQ(runner.sheets[2]->context().toInt(), 0);
+    // Each sheet is named after its list, its columns after the fields they fill.
+    EXPECT_EQ(runner.sheets[0]->title(), "Lamps");
+    EXPECT_EQ(runner.sheets[0]->columnTitle("key"), "Lamp");
+    EXPECT_EQ(runner.sheets[0]->columnTitle("value"), "Wattage");
+    EXPECT_EQ(runner.sheets[2]->title(), "Frames");
+    EXPECT_EQ(runner.sheets[2]->columnTitle("key"), "Frame Size");
+    EXPECT_EQ(runner.sheets[2]->columnTitle("value"), "Frames per Sheet");
 }

@@ -96,3 +96,39 @@ TEST(ColorTest, DamagedArchivedColourFails)
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.value.isValid());
 }
+
+TEST(ColorTest, ContrastRatioAndReadableShades)
+{
+    EXPECT_NEAR(Color::contrastRatio(Color::blackColor(), Color::whiteColor()), 21.0, 1e-9);
+    EXPECT_NEAR(Color::contrastRatio(Color(1, 0, 0), Color(1, 0, 0)), 1.0, 1e-9);
+    // The WCAG reference grey: #767676 on white is just above 4.5.
+    EXPECT_NEAR(Color::contrastRatio(Color(118 / 255.0, 118 / 255.0, 118 / 255.0), Color::whiteColor()), 4.54,
+                0.01);
+
+    const Color white = Color::whiteColor(), dark(0.16, 0.16, 0.16), mid(0.5, 0.5, 0.5);
+    const struct {
+        Color color, background;
+        bool kept;     // already readable: returned unchanged
+        bool lightens; // otherwise moved toward white
+    } cases[] = {
+        {Color::blackColor(), white, true, false},
+        {Color(1, 0, 0), white, false, false}, // pure red is 4.0:1 on white
+        {Color(1, 1, 0), white, false, false},
+        {Color(1, 0, 0), dark, false, true},
+        {Color::blackColor(), dark, false, true},
+        {Color(1, 1, 0), dark, true, false},
+        // White cannot reach 4.5 on mid grey, so it must cross to the dark side.
+        {white, mid, false, false},
+    };
+    for (const auto &c : cases) {
+        const Color shade = c.color.readableOn(c.background);
+        EXPECT_GE(Color::contrastRatio(shade, c.background), 4.5);
+        if (c.kept) {
+            EXPECT_EQ(shade, c.color);
+        } else {
+            EXPECT_NE(shade, c.color);
+            EXPECT_EQ(shade.relativeLuminance() > c.color.relativeLuminance(), c.lightens);
+        }
+        EXPECT_EQ(shade.alphaComponent(), c.color.alphaComponent());
+    }
+}

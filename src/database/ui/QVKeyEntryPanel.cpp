@@ -8,6 +8,7 @@
 
 QVKeyEntryPanel::QVKeyEntryPanel(QWidget *parent) : QDialog(parent)
 {
+    setWindowTitle(Strings::localized(QStringLiteral("Instrument Type")));
     const auto makeAction = [this](const QString &title, const QKeySequence &shortcut,
                                    void (QVKeyEntryPanel::*slot)()) {
         auto *action = new QAction(Strings::localized(title), this);

@@ -6,6 +6,7 @@
 #include "database/ui/QVListSheetTableModel.h"
 #include "database/ui/QVListSheetTableView.h"
 #include "platform/Strings.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,11 +18,6 @@
 
 namespace
 {
-
-QStringList pairHeaders()
-{
-    return {Strings::localized(QStringLiteral("Key")), Strings::localized(QStringLiteral("Value"))};
-}
 
 // The key column of the parameter sheet: an editable combo box offering the parameter names.
 class ParameterKeyDelegate : public QStyledItemDelegate
@@ -42,7 +38,13 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        static_cast<QComboBox *>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+        // The list opens on the cell's entry; a key that is not offered stays as typed.
+        auto *box = static_cast<QComboBox *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        const int found = box->findText(text, Qt::MatchExactly);
+        box->setCurrentIndex(found);
+        if (found < 0)
+            box->setEditText(text);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
@@ -62,28 +64,35 @@ QVListSheetDialog::QVListSheetDialog(std::shared_ptr<QVListSheetController> cont
     auto *layout = new QVBoxLayout(this);
     auto *parameters = dynamic_cast<QVParameterSheetController *>(m_controller.get());
     auto *propertyList = dynamic_cast<QVPropertyListSheetController *>(m_controller.get());
+    QString title;
     if (parameters) {
         setObjectName(QStringLiteral("ParameterListSheet"));
+        title = Strings::localized(QStringLiteral("Device Parameters"));
         layout->addWidget(buildListPane(true));
         m_table->setItemDelegateForColumn(0, new ParameterKeyDelegate(parameters, m_table));
     } else if (propertyList) {
         setObjectName(QStringLiteral("PropertyListSheet"));
+        title = Strings::localized(QStringLiteral("Edit List"));
         m_tabs = new QTabWidget(this);
         m_tabs->addTab(buildListPane(true), Strings::localized(QStringLiteral("List")));
         m_tabs->addTab(buildLibraryPane(), Strings::localized(QStringLiteral("Library")));
         layout->addWidget(m_tabs);
     } else {
         setObjectName(QStringLiteral("QVListSheet"));
+        title = Strings::localized(QStringLiteral("Edit List"));
         layout->addWidget(buildListPane(false));
     }
+    setWindowTitle(m_controller->title().isEmpty() ? title : m_controller->title());
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    WindowConventions::plainButtons(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { m_controller->okClicked(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { m_controller->cancelClicked(); });
     layout->addWidget(buttons);
 
     m_controller->setView(this);
-    resize(360, 320);
+    // The edited list has the focus, not the tab bar above it.
+    m_table->setFocus(Qt::OtherFocusReason);
 }
 
 QVListSheetDialog::~QVListSheetDialog()
@@ -100,16 +109,12 @@ QWidget *QVListSheetDialog::buildListPane(bool pairs)
 
     m_table = new QVListSheetTableView(pane);
     m_table->setObjectName(QStringLiteral("table"));
-    if (pairs) {
-        m_model =
-            new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List,
-                                      {QStringLiteral("key"), QStringLiteral("value")}, pairHeaders(), this);
-    } else {
-        m_model =
-            new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List, {QStringLiteral("value")},
-                                      {Strings::localized(QStringLiteral("Value"))}, this);
-    }
+    const QStringList columns = pairs ? QStringList{QStringLiteral("key"), QStringLiteral("value")}
+                                      : QStringList{QStringLiteral("value")};
+    m_model = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List, columns,
+                                        columnTitles(columns), this);
     m_table->setModel(m_model);
+    m_table->fitColumns();
     layout->addWidget(m_table);
 
     auto *row = new QHBoxLayout;
@@ -136,10 +141,11 @@ QWidget *QVListSheetDialog::buildLibraryPane()
     m_libraryTable->setObjectName(QStringLiteral("librarytable"));
     m_libraryTable->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_libraryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_libraryModel =
-        new QVListSheetTableModel(m_controller.get(), QVListSheetTable::Library,
-                                  {QStringLiteral("key"), QStringLiteral("value")}, pairHeaders(), this);
+    const QStringList columns{QStringLiteral("key"), QStringLiteral("value")};
+    m_libraryModel = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::Library, columns,
+                                               columnTitles(columns), this);
     m_libraryTable->setModel(m_libraryModel);
+    m_libraryTable->fitColumns();
     layout->addWidget(m_libraryTable);
 
     auto *row = new QHBoxLayout;
@@ -151,6 +157,23 @@ QWidget *QVListSheetDialog::buildLibraryPane()
     row->addStretch();
     layout->addLayout(row);
     return pane;
+}
+
+QStringList QVListSheetDialog::columnTitles(const QStringList &columns) const
+{
+    const bool parameters = dynamic_cast<QVParameterSheetController *>(m_controller.get()) != nullptr;
+    QStringList titles;
+    for (const QString &column : columns) {
+        QString title = m_controller->columnTitle(column);
+        if (title.isEmpty()) {
+            if (column == QLatin1String("key"))
+                title = Strings::localized(parameters ? QStringLiteral("Parameter") : QStringLiteral("Key"));
+            else
+                title = Strings::localized(QStringLiteral("Value"));
+        }
+        titles.append(title);
+    }
+    return titles;
 }
 
 void QVListSheetDialog::commitEditing()

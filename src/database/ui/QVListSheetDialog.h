@@ -40,6 +40,8 @@ public:
 private:
     QWidget *buildListPane(bool pairs);
     QWidget *buildLibraryPane();
+    // The opener's titles of the columns, else this sheet's own words.
+    QStringList columnTitles(const QStringList &columns) const;
 
     std::shared_ptr<QVListSheetController> m_controller;
     QVListSheetTableView *m_table = nullptr;

@@ -1,10 +1,13 @@
 #include "database/ui/QVListSheetTableView.h"
 
 #include "database/QVListSheetController.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+
+#include <algorithm>
 
 QVListSheetTableView::QVListSheetTableView(QWidget *parent) : QTableView(parent)
 {
@@ -14,8 +17,18 @@ QVListSheetTableView::QVListSheetTableView(QWidget *parent) : QTableView(parent)
     setDefaultDropAction(Qt::CopyAction);
     setDragDropOverwriteMode(false);
     setDropIndicatorShown(true);
-    verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
+}
+
+void QVListSheetTableView::fitColumns()
+{
+    WindowConventions::fitColumns(this, 0);
+}
+
+QSize QVListSheetTableView::sizeHint() const
+{
+    // Never narrower than a sheet with short entries looks right at.
+    return {std::max(360, WindowConventions::widthForColumns(this)),
+            WindowConventions::heightForRows(this, 12)};
 }
 
 void QVListSheetTableView::commitOpenEditor()

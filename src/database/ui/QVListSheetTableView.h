@@ -11,6 +11,11 @@ public:
     explicit QVListSheetTableView(QWidget *parent = nullptr);
 
     void commitOpenEditor();
+    // Once the model is set: the first column holds the main text and stretches, the others fit
+    // their contents.
+    void fitColumns();
+    // Every column at its contents and a dozen rows.
+    QSize sizeHint() const override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

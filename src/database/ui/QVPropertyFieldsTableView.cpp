@@ -2,6 +2,7 @@
 
 #include "database/QVInfoPropertyFields.h"
 #include "database/QVPropertyFieldsTableModel.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -22,6 +23,20 @@ void QVPropertyFieldsTableView::setFieldsModel(QVPropertyFieldsTableModel *model
 {
     m_model = model;
     setModel(model);
+    if (model) {
+        // The field's name is the main text; flags are centred check boxes.
+        const QStringList &columns = model->columnIdentifiers();
+        int stretch = int(columns.indexOf(QStringLiteral("humanKey")));
+        if (stretch < 0)
+            stretch = int(columns.indexOf(QStringLiteral("key")));
+        QList<int> flags;
+        for (int column = 0; column < columns.size(); ++column) {
+            if (model->isBooleanColumn(column))
+                flags.append(column);
+        }
+        WindowConventions::fitColumns(this, stretch, flags);
+        updateGeometry();
+    }
     if (selectionModel())
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &current) { selectedRowChanged(current); });
@@ -45,6 +60,13 @@ void QVPropertyFieldsTableView::changeFont(const QFont &font)
         m_model->reload();
         setCurrentIndex(m_model->index(current.row(), current.column()));
     }
+}
+
+QSize QVPropertyFieldsTableView::sizeHint() const
+{
+    if (!m_model)
+        return QTableView::sizeHint();
+    return {WindowConventions::widthForColumns(this), WindowConventions::heightForRows(this, 12)};
 }
 
 int QVPropertyFieldsTableView::dropRowAt(const QPoint &viewportPoint) const

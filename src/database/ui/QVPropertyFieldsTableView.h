@@ -19,6 +19,9 @@ public:
     // The row a drop at that point in the viewport moves a field to.
     int dropRowAt(const QPoint &viewportPoint) const;
 
+    // Wide enough for every column at its contents, high enough for a dozen fields.
+    QSize sizeHint() const override;
+
 public Q_SLOTS:
     // The font panel's choice for the selected information field.
     void changeFont(const QFont &font);

@@ -4,10 +4,13 @@
 #include "platform/UserDefaults.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 QString QVLayersComboBox::toggleOnOff(const QString &text)
@@ -53,6 +56,51 @@ bool QVLayersComboBox::editorEvent(QEvent *event, QAbstractItemModel *model,
         });
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+namespace
+{
+
+// Room for the pop-up arrow at the end of a show cell.
+int arrowWidth(const QStyleOptionViewItem &option)
+{
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, option.widget);
+}
+
+} // namespace
+
+void QVLayersComboBox::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    // The column is sized for the longest state plus the arrow, so the text never runs under it.
+    QStyledItemDelegate::paint(painter, option, index);
+    const int arrow = arrowWidth(option);
+    QStyleOption indicator;
+    indicator.direction = option.direction;
+    indicator.state = option.state;
+    indicator.palette = option.palette;
+    indicator.fontMetrics = option.fontMetrics;
+    indicator.rect = QStyle::visualRect(
+        option.direction, option.rect,
+        QRect(option.rect.right() - arrow, option.rect.top(), arrow, option.rect.height()));
+    if (option.state.testFlag(QStyle::State_Selected))
+        indicator.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &indicator, painter, option.widget);
+}
+
+QSize QVLayersComboBox::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Wide enough for the longest state, so the column does not change with the rows.
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    int widest = 0;
+    for (const QString &state : showStates())
+        widest = std::max(widest, option.fontMetrics.horizontalAdvance(state));
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    size.setWidth(std::max(size.width(), widest + 2 * margin) + arrowWidth(option));
+    return size;
 }
 
 QWidget *QVLayersComboBox::createEditor(QWidget *parent, const QStyleOptionViewItem &,

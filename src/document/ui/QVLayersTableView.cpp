@@ -2,14 +2,48 @@
 
 #include "document/QVLayersTableModel.h"
 #include "document/ui/QVLayersComboBox.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QDrag>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
+
+namespace
+{
+
+// The header of the layers table. Qt leaves room for the sort arrow in every section; only the
+// name column shows it, and the inspector has no width to spare for the others.
+class LayersHeader : public QHeaderView
+{
+public:
+    explicit LayersHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // Bold titles for the selected row's columns would widen them.
+        setHighlightSections(false);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!model() || (isSortIndicatorShown() && logicalIndex == sortIndicatorSection()))
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        option.sortIndicator = QStyleOptionHeader::None;
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
+} // namespace
 
 QVLayersTableView::QVLayersTableView(QWidget *parent)
     : QTableView(parent), _model(new QVLayersTableModel(this)), _showCell(new QVLayersComboBox(this))
 {
+    setHorizontalHeader(new LayersHeader(this));
     setModel(_model);
     setItemDelegateForColumn(QVLayersTableModel::columnForIdentifier(QStringLiteral("show")), _showCell);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -21,10 +55,10 @@ QVLayersTableView::QVLayersTableView(QWidget *parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDragDropOverwriteMode(false);
     setDefaultDropAction(Qt::MoveAction);
-    verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setSectionResizeMode(QVLayersTableModel::columnForIdentifier(QStringLiteral("name")),
-                                             QHeaderView::Stretch);
+    // Sized for the inspector: the name takes what the state columns leave.
+    WindowConventions::fitColumns(this, QVLayersTableModel::columnForIdentifier(QStringLiteral("name")),
+                                  {QVLayersTableModel::columnForIdentifier(QStringLiteral("selectable")),
+                                   QVLayersTableModel::columnForIdentifier(QStringLiteral("current"))});
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {

@@ -3,7 +3,9 @@
 #include "foundation/ZQStatusReporter.h"
 #include "platform/RunLoop.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -17,6 +19,9 @@ namespace
 ZQMessageWindowController *sharedController = nullptr;
 
 const Color red(1, 0, 0), green(0, 1, 0), yellow(1, 1, 0), grey(0.5, 0.5, 0.5);
+
+// WCAG AA for normal text.
+constexpr double MinimumContrast = 4.5;
 
 // Colour of a message arriving as a status notification, by its severity.
 Color colorForSeverity(quint64 severity)
@@ -72,10 +77,8 @@ ZQMessageWindowController::ZQMessageWindowController(QObject *parent) : QObject(
     m_window->resize(520, 360);
     m_messages = new QTextEdit(m_window);
     m_messages->setReadOnly(true);
-    // Mid grey, so that white, grey and black messages all stay readable.
-    QPalette palette = m_messages->palette();
-    palette.setColor(QPalette::Base, Color(0.75, 0.75, 0.75).toQColor());
-    m_messages->setPalette(palette);
+    // The log keeps the palette's own background; its colours are shaded to read on it.
+    m_messages->installEventFilter(this);
     auto *clear = new QPushButton(tr("Clear"), m_window);
     connect(clear, &QPushButton::clicked, this, [this] { delete_(); });
     auto *buttons = new QHBoxLayout;
@@ -172,7 +175,7 @@ void ZQMessageWindowController::doUpdateTextStorage()
     for (const ZQMessageLine &line : m_messageString) {
         QTextCharFormat format;
         if (line.color)
-            format.setForeground(line.color->toQColor());
+            format.setForeground(displayColor(*line.color, m_messages->palette()).toQColor());
         cursor.insertText(line.text, format);
     }
 }
@@ -229,6 +232,27 @@ void ZQMessageWindowController::close()
     if (m_window)
         m_window->close();
     m_closing = true;
+}
+
+Color ZQMessageWindowController::displayColor(const Color &color, const QPalette &palette)
+{
+    const Color background = Color::fromQColor(palette.color(QPalette::Active, QPalette::Base));
+    const Color text = Color::fromQColor(palette.color(QPalette::Active, QPalette::Text));
+    if (Color::contrastRatio(color, background) >= MinimumContrast)
+        return color;
+    const bool blackOrWhite =
+        (color.redComponent() == color.greenComponent() && color.greenComponent() == color.blueComponent()) &&
+        (color.redComponent() == 0 || color.redComponent() == 1);
+    if (blackOrWhite && Color::contrastRatio(text, background) >= MinimumContrast)
+        return text;
+    return color.readableOn(background, MinimumContrast);
+}
+
+bool ZQMessageWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_messages && event->type() == QEvent::PaletteChange && m_window && m_window->isVisible())
+        doUpdateTextStorage();
+    return QObject::eventFilter(watched, event);
 }
 
 ZQMessageWindowController *ZQMessageWindowController::sharedMessages()

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QPalette;
 class QTextEdit;
 class QWidget;
 
@@ -75,6 +76,15 @@ public:
     static void setSharedMessagesShouldShowMessages(bool show);
     static void showSharedMessages();
     static void applicationWillTerminate();
+
+    // The colour a line of the log is shown in on the window's background (the palette's base):
+    // its own colour where that reads at a contrast of 4.5:1 or more, otherwise the nearest shade
+    // of it that does. Black or white that would vanish into the background show as plain text.
+    static Color displayColor(const Color &color, const QPalette &palette);
+
+protected:
+    // A new palette (light or dark) recolours the shown log.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addLine(const QString &message, const std::optional<Color> &color);

@@ -154,6 +154,8 @@ void ZQNotesWindowController::deleteNote(QObject *)
     alert.messageText = localized("note_delete_warning", "Delete this page of notes?");
     alert.informativeText = localized("note_delete_itext", "The page cannot be restored once deleted.");
     alert.buttons = {localized("ok", "OK"), localized("cancel", "Cancel"), localized("save", "Save")};
+    // A deleted page cannot be undone, so Return keeps it.
+    alert.defaultButton = 1;
     const int button = Dialogs::shared().runAlert(alert, m_window).button;
     if (button == 0) {
         n->deleteNote(n->currentNote());

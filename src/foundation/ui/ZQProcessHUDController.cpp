@@ -1,6 +1,7 @@
 #include "foundation/ui/ZQProcessHUDController.h"
 
 #include "foundation/ZQAppKitGraphicUtilities.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,16 +14,23 @@ ZQProcessHUDController::ZQProcessHUDController(ZQProcessHUDOwner *owner, QObject
 {
     m_window = new QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     m_window->setWindowTitle(tr("Working"));
-    m_messagefield = new QLabel(tr("Working…"), m_window);
+    m_messagefield = new QLabel(m_window);
     m_messagefield->setAlignment(Qt::AlignCenter);
+    m_messagefield->setTextFormat(Qt::PlainText);
     m_progress = new QProgressBar(m_window);
     m_progress->setRange(0, 0); // no known end: a busy indicator
     m_progress->setTextVisible(false);
+    m_progress->setFixedWidth(MessageWidth);
+    // Hidden, the bar keeps its place, so the panel does not change size when it starts spinning.
+    QSizePolicy keep = m_progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(keep);
     m_progress->hide();
     auto *layout = new QVBoxLayout(m_window);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_messagefield);
     layout->addWidget(m_progress);
-    m_window->resize(260, 90);
+    setMessage(tr("Working…"));
     m_window->installEventFilter(this);
 }
 
@@ -39,6 +47,7 @@ void ZQProcessHUDController::awakeFromNib()
     const QRectF frame(QPointF(0, 0), QSizeF(m_window->size()));
     const QRectF centred = flipYForScreen(centerRectOnScreen(frame));
     m_window->move(centred.topLeft().toPoint());
+    m_placed = true;
 }
 
 void ZQProcessHUDController::windowDidExpose()
@@ -54,7 +63,17 @@ void ZQProcessHUDController::showProgress(bool show)
 
 void ZQProcessHUDController::setMessage(const QString &message)
 {
+    // A long message wraps at the panel's width, and the panel grows about its centre.
+    // move() places the window's frame, so the centre is kept in frame coordinates.
+    const QPoint centre = m_window->frameGeometry().center();
     m_messagefield->setText(message);
+    WindowConventions::fixLabelWidth(m_messagefield, MessageWidth);
+    m_window->adjustSize();
+    if (m_placed) {
+        QRect frame = m_window->frameGeometry();
+        frame.moveCenter(centre);
+        m_window->move(frame.topLeft());
+    }
 }
 
 void ZQProcessHUDController::close()

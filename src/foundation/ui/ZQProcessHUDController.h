@@ -41,8 +41,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Messages wrap at this width.
+    static constexpr int MessageWidth = 300;
+
     ZQProcessHUDOwner *m_owner = nullptr;
     QWidget *m_window = nullptr;
     QLabel *m_messagefield = nullptr;
     QProgressBar *m_progress = nullptr;
+    // Set once the panel was centred; later messages keep that centre.
+    bool m_placed = false;
 };

@@ -1,5 +1,7 @@
 #include "foundation/ui/ZQURLPanel.h"
 
+#include "platform/ui/WindowConventions.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@ ZQURLPanel::ZQURLPanel(ZQEnterURLPanelBoss *boss, QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_resetButton = buttons->addButton(tr("Reset"), QDialogButtonBox::ResetRole);
     m_resetButton->setVisible(false);
+    WindowConventions::plainButtons(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
     layout->addWidget(m_infield);

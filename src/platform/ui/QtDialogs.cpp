@@ -1,5 +1,8 @@
 #include "platform/ui/QtDialogs.h"
 
+#include "platform/Strings.h"
+#include "platform/ui/WindowConventions.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -8,12 +11,17 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace
 {
+
+// The text column of alerts and small questions: a one-line message up to this wide stays on
+// one line; longer texts wrap at it.
+constexpr int MinimumTextWidth = 320;
+constexpr int MaximumTextWidth = 480;
 
 QWidget *parentWidget(QObject *window)
 {
@@ -26,17 +34,17 @@ void makeModal(QDialog &dialog)
     dialog.setWindowModality(dialog.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
-QMessageBox::Icon iconFor(AlertStyle style)
+QStyle::StandardPixmap iconFor(AlertStyle style)
 {
     switch (style) {
     case AlertStyle::Informational:
-        return QMessageBox::Information;
+        return QStyle::SP_MessageBoxInformation;
     case AlertStyle::Critical:
-        return QMessageBox::Critical;
+        return QStyle::SP_MessageBoxCritical;
     case AlertStyle::Warning:
         break;
     }
-    return QMessageBox::Warning;
+    return QStyle::SP_MessageBoxWarning;
 }
 
 bool isCancelTitle(const QString &title)
@@ -46,108 +54,186 @@ bool isCancelTitle(const QString &title)
            t.compare(QDialogButtonBox::tr("Cancel"), Qt::CaseInsensitive) == 0;
 }
 
-// Name filters such as "Plots (*.qvplot *.qvx)".
+// Name filters such as "Plots (*.qvplot *.qvx)". Without a title a single type reads
+// "RTF Files (*.rtf)" and several "Supported Files (*.qvplot *.qvx)".
 QString nameFilter(const QString &title, const QStringList &types)
 {
     QStringList patterns;
     for (const QString &type : types)
         patterns.append(QStringLiteral("*.") + type);
-    return QStringLiteral("%1 (%2)").arg(title.isEmpty() ? patterns.join(u' ') : title, patterns.join(u' '));
+    QString name = title;
+    if (name.isEmpty()) {
+        name = types.size() == 1 ? Strings::localized(QStringLiteral("%1 Files")).arg(types.first().toUpper())
+                                 : Strings::localized(QStringLiteral("Supported Files"));
+    }
+    return QStringLiteral("%1 (%2)").arg(name, patterns.join(u' '));
 }
 
-// Labelled dialog with OK and Cancel, for the text entry and the chooser.
+// The text column's width: the longest line of its texts, each in its own font, within limits.
+int textColumnWidth(const QList<std::pair<QString, QFont>> &texts)
+{
+    int width = MinimumTextWidth;
+    for (const auto &[text, font] : texts) {
+        if (!text.isEmpty())
+            width = std::max(width, WindowConventions::textWidth(QFontMetrics(font), text, MinimumTextWidth,
+                                                                 MaximumTextWidth));
+    }
+    return width;
+}
+
+QLabel *textLabel(QWidget *parent, const QString &text, int width, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    WindowConventions::fixLabelWidth(label, width);
+    return label;
+}
+
+// An alert: icon, message, informative text, an optional check box and pop-up, and its buttons
+// in a button box under them.
+class AlertSheet : public QDialog
+{
+public:
+    AlertSheet(const Alert &alert, QWidget *parent) : QDialog(parent)
+    {
+        setWindowTitle(WindowConventions::applicationTitle());
+        makeModal(*this);
+        QFont bold = font();
+        bold.setBold(true);
+        const int width = textColumnWidth({{alert.messageText, bold}, {alert.informativeText, font()}});
+
+        auto *grid = new QGridLayout(this);
+        grid->setSizeConstraint(QLayout::SetFixedSize);
+        grid->setHorizontalSpacing(16);
+        const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        auto *icon = new QLabel(this);
+        icon->setPixmap(style()->standardIcon(iconFor(alert.style), nullptr, this).pixmap(iconSize));
+        auto *column = new QVBoxLayout;
+        column->setSpacing(8);
+        column->addWidget(textLabel(this, alert.messageText, width, true));
+        if (!alert.informativeText.isEmpty())
+            column->addWidget(textLabel(this, alert.informativeText, width));
+        if (!alert.checkBoxTitle.isEmpty()) {
+            m_checkBox = new QCheckBox(alert.checkBoxTitle, this);
+            m_checkBox->setChecked(alert.checkBoxChecked);
+            column->addWidget(m_checkBox);
+        }
+        if (!alert.popUpItems.isEmpty()) {
+            m_popUp = new QComboBox(this);
+            m_popUp->addItems(alert.popUpItems);
+            m_popUp->setCurrentIndex(std::clamp<int>(alert.popUpIndex, 0, int(alert.popUpItems.size()) - 1));
+            column->addWidget(m_popUp, 0, Qt::AlignLeft);
+        }
+        grid->addWidget(icon, 0, 0, Qt::AlignTop);
+        grid->addLayout(column, 0, 1);
+
+        auto *box = new QDialogButtonBox(this);
+        const QStringList titles =
+            alert.buttons.isEmpty() ? QStringList{QDialogButtonBox::tr("OK")} : alert.buttons;
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const auto role = i == 0 ? QDialogButtonBox::AcceptRole
+                                     : (isCancelTitle(titles[i]) ? QDialogButtonBox::RejectRole
+                                                                 : QDialogButtonBox::ActionRole);
+            QPushButton *button = box->addButton(titles[i], role);
+            m_buttons.append(button);
+            if (isCancelTitle(titles[i]) && !m_escape)
+                m_escape = button;
+        }
+        if (m_buttons.size() == 1)
+            m_escape = m_buttons.first();
+        WindowConventions::plainButtons(box);
+        connect(box, &QDialogButtonBox::clicked, this, [this](QAbstractButton *button) {
+            m_clicked = int(m_buttons.indexOf(static_cast<QPushButton *>(button)));
+            done(QDialog::Accepted);
+        });
+        grid->addWidget(box, 1, 0, 1, 2);
+
+        // Return presses the default button; it starts with the focus, since a focused push
+        // button of a dialog takes Return for itself.
+        QPushButton *defaultButton = m_buttons.at(alert.defaultButtonIndex());
+        defaultButton->setDefault(true);
+        defaultButton->setFocus(Qt::OtherFocusReason);
+    }
+
+    // Escape and the window's close button press the Cancel button; without one they do nothing.
+    void reject() override
+    {
+        if (m_escape)
+            m_escape->click();
+    }
+
+    int clickedIndex() const { return std::max(0, m_clicked); }
+    QCheckBox *checkBox() const { return m_checkBox; }
+    QComboBox *popUp() const { return m_popUp; }
+
+private:
+    QList<QPushButton *> m_buttons;
+    QPushButton *m_escape = nullptr;
+    QCheckBox *m_checkBox = nullptr;
+    QComboBox *m_popUp = nullptr;
+    int m_clicked = -1;
+};
+
+// A message, one field and OK and Cancel: the text entry and the item chooser.
 class SmallSheet : public QDialog
 {
 public:
-    SmallSheet(QWidget *parent, const QString &message) : QDialog(parent)
+    SmallSheet(QWidget *parent, const QString &message, const QString &detail) : QDialog(parent)
     {
-        auto *layout = new QVBoxLayout(this);
-        if (!message.isEmpty()) {
-            auto *label = new QLabel(message, this);
-            label->setWordWrap(true);
-            layout->addWidget(label);
-        }
-        m_layout = layout;
+        setWindowTitle(WindowConventions::applicationTitle());
         makeModal(*this);
+        m_width = textColumnWidth({{message, font()}, {detail, font()}});
+        m_layout = new QVBoxLayout(this);
+        m_layout->setSizeConstraint(QLayout::SetFixedSize);
+        if (!message.isEmpty())
+            m_layout->addWidget(textLabel(this, message, m_width));
+        m_detail = detail;
     }
-    void addField(QWidget *field) { m_layout->addWidget(field); }
-    void addDetail(const QString &detail)
+    void addField(QWidget *field)
     {
-        if (detail.isEmpty())
-            return;
-        auto *label = new QLabel(detail, this);
-        label->setWordWrap(true);
-        m_layout->addWidget(label);
-    }
-    void addButtons()
-    {
+        field->setFixedWidth(m_width);
+        m_layout->addWidget(field);
+        if (!m_detail.isEmpty())
+            m_layout->addWidget(textLabel(this, m_detail, m_width));
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        WindowConventions::plainButtons(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         m_layout->addWidget(buttons);
+        field->setFocus(Qt::OtherFocusReason);
     }
 
 private:
     QVBoxLayout *m_layout = nullptr;
+    QString m_detail;
+    int m_width = MinimumTextWidth;
 };
 
 } // namespace
 
 AlertResponse QtDialogs::runAlert(const Alert &alert, QObject *window)
 {
-    QMessageBox box(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton,
-                    parentWidget(window));
-    box.setInformativeText(alert.informativeText);
-    box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-
-    const QStringList titles =
-        alert.buttons.isEmpty() ? QStringList{QDialogButtonBox::tr("OK")} : alert.buttons;
-    QList<QPushButton *> buttons;
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        const auto role =
-            i == 0 ? QMessageBox::AcceptRole
-                   : (isCancelTitle(titles[i]) ? QMessageBox::RejectRole : QMessageBox::ActionRole);
-        buttons.append(box.addButton(titles[i], role));
-    }
-    box.setDefaultButton(buttons.first());
-    for (QPushButton *b : buttons)
-        if (isCancelTitle(b->text()))
-            box.setEscapeButton(b);
-    if (buttons.size() == 1)
-        box.setEscapeButton(buttons.first());
-
-    if (!alert.checkBoxTitle.isEmpty()) {
-        auto *check = new QCheckBox(alert.checkBoxTitle, &box);
-        check->setChecked(alert.checkBoxChecked);
-        box.setCheckBox(check);
-    }
-    QComboBox *popUp = nullptr;
-    if (!alert.popUpItems.isEmpty()) {
-        popUp = new QComboBox(&box);
-        popUp->addItems(alert.popUpItems);
-        popUp->setCurrentIndex(std::clamp<int>(alert.popUpIndex, 0, int(alert.popUpItems.size()) - 1));
-        // QMessageBox has no accessory slot; its grid takes one more row above the buttons.
-        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-            grid->addWidget(popUp, grid->rowCount(), 0, 1, grid->columnCount());
-    }
-
-    box.exec();
+    AlertSheet sheet(alert, parentWidget(window));
+    sheet.exec();
     AlertResponse response;
-    response.button =
-        std::max<int>(0, int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()))));
-    response.checkBoxChecked = box.checkBox() ? box.checkBox()->isChecked() : alert.checkBoxChecked;
-    response.popUpIndex = popUp ? popUp->currentIndex() : -1;
+    response.button = sheet.clickedIndex();
+    response.checkBoxChecked = sheet.checkBox() ? sheet.checkBox()->isChecked() : alert.checkBoxChecked;
+    response.popUpIndex = sheet.popUp() ? sheet.popUp()->currentIndex() : -1;
     return response;
 }
 
 std::optional<QString> QtDialogs::runTextEntry(const TextEntryRequest &request, QObject *window)
 {
-    SmallSheet sheet(parentWidget(window), request.message);
+    SmallSheet sheet(parentWidget(window), request.message, request.detail);
     auto *field = new QLineEdit(request.defaultInput, &sheet);
     field->selectAll();
     sheet.addField(field);
-    sheet.addDetail(request.detail);
-    sheet.addButtons();
     if (sheet.exec() != QDialog::Accepted)
         return std::nullopt;
     return field->text();
@@ -155,14 +241,13 @@ std::optional<QString> QtDialogs::runTextEntry(const TextEntryRequest &request, 
 
 int QtDialogs::runItemChooser(const ItemChooserRequest &request, QObject *window)
 {
-    SmallSheet sheet(parentWidget(window), request.message);
+    SmallSheet sheet(parentWidget(window), request.message, QString());
     auto *popUp = new QComboBox(&sheet);
     popUp->addItems(request.items);
     popUp->setCurrentIndex(request.items.isEmpty()
                                ? -1
                                : std::clamp<int>(request.selectedIndex, 0, int(request.items.size()) - 1));
     sheet.addField(popUp);
-    sheet.addButtons();
     if (sheet.exec() != QDialog::Accepted)
         return -1;
     return popUp->currentIndex();

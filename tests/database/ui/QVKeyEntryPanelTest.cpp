@@ -3,6 +3,8 @@
 #include "database/QVKeyEntryWizard.h"
 #include "platform/RunLoop.h"
 
+#include "common/Screenshot.h"
+
 #include <QAction>
 
 namespace
@@ -24,6 +26,8 @@ TEST(QVKeyEntryPanelTest, UndoFollowsTheSheetsOwnHistory)
 
     ConvertingWizard wizard(makeEntry("misc", "a", "Alpha"));
     QVKeyEntryPanel panel;
+    EXPECT_FALSE(panel.windowTitle().isEmpty());
+    saveScreenshot(panel, QStringLiteral("QVKeyEntryPanel"));
     EXPECT_FALSE(panel.undoAction()->isEnabled());
     EXPECT_FALSE(panel.convertAction()->isEnabled());
     panel.setWizard(&wizard);

@@ -10,13 +10,17 @@
 #include "database/ui/QtListSheetRunner.h"
 #include "foundation/ZQPropertiesListItems.h"
 
+#include "common/Screenshot.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -104,6 +108,7 @@ TEST(QVListSheetDialogTest, ParameterKeysChosenByName)
     auto *box = dialog.table()->viewport()->findChild<QComboBox *>();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->count(), 7);
+    EXPECT_EQ(box->currentIndex(), 0);
     box->setCurrentText("setup tilt y");
     dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(sheet->returnString(), "itilt_y=0");
@@ -130,4 +135,85 @@ TEST(QVListSheetDialogTest, RunnerWaitsForTheSheet)
     EXPECT_FALSE(sheet->returnString().has_value());
     EXPECT_EQ(sheet->context(), 1);
     EXPECT_EQ(sheet->items()->propertyForKey("HPL 575"), "750");
+}
+
+TEST(QVListSheetDialogTest, ParameterEditorOpensOnItsCellsEntry)
+{
+    auto sheet = std::make_shared<QVParameterSheetController>();
+    sheet->setParametersFromString("ipan=0;itilt_y=45;zoom=3");
+    QVListSheetDialog dialog(sheet);
+    dialog.reloadData();
+    dialog.show();
+    const struct {
+        int row;
+        int index; // of the offered names; -1 for a key that is not offered
+        const char *text;
+    } cases[] = {{0, 0, "setup pan"}, {1, 2, "setup tilt y"}, {2, -1, "zoom"}};
+    for (const auto &c : cases) {
+        dialog.editRow(c.row);
+        auto *box = dialog.table()->viewport()->findChild<QComboBox *>();
+        ASSERT_TRUE(box) << c.row;
+        EXPECT_EQ(box->currentIndex(), c.index) << c.row;
+        EXPECT_EQ(box->currentText(), c.text) << c.row;
+        dialog.commitEditing();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(sheet->items()->propertyForKey("zoom"), "3");
+}
+
+TEST(QVListSheetDialogTest, SheetsHaveTitlesHumanHeadersAndTheTableFocused)
+{
+    auto lamps = std::make_shared<QVPropertyListLibrary>();
+    const std::pair<const char *, const char *> shared[] = {{"HPL 375", "375"}, {"HPL 575", "575"},
+                                                            {"HPL 750", "750"}, {"FEL", "1000"},
+                                                            {"EHD", "500"},     {"GLA", "575"}};
+    for (const auto &[lamp, watts] : shared)
+        lamps->setProperty(watts, lamp);
+    auto lampSheet = std::make_shared<QVPropertyListSheetController>();
+    lampSheet->setParametersFromString("HPL 575=575;HPL 750=750;FEL=1000;BTL=500");
+    lampSheet->setLibrary(lamps);
+    lampSheet->setTitle("Lamps");
+    lampSheet->setColumnTitle("key", "Lamp");
+    lampSheet->setColumnTitle("value", "Wattage");
+    auto channels = std::make_shared<QVListSheetController>();
+    channels->setParametersFromString("101;102;103;104;105;106;107;108");
+    auto parameters = std::make_shared<QVParameterSheetController>();
+    parameters->setParametersFromString("ipan=12.5;itilt_x=0;itilt_y=45;rev_pan=1;bm_t=5;bm_w=50");
+
+    const struct {
+        std::shared_ptr<QVListSheetController> sheet;
+        const char *title;
+        QStringList headers;
+        const char *picture;
+    } cases[] = {
+        {lampSheet, "Lamps", {"Lamp", "Wattage"}, "QVListSheet-lamps"},
+        {channels, "Edit List", {"Value"}, "QVListSheet-list"},
+        {parameters, "Device Parameters", {"Parameter", "Value"}, "QVListSheet-parameters"},
+    };
+    for (const auto &c : cases) {
+        QVListSheetDialog dialog(c.sheet);
+        dialog.reloadData();
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), c.title);
+        QAbstractItemModel *model = dialog.table()->model();
+        QStringList headers;
+        for (int column = 0; column < model->columnCount(); ++column)
+            headers << model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, c.headers) << c.title;
+        EXPECT_EQ(dialog.focusWidget(), dialog.table()) << c.title;
+        EXPECT_FALSE(dialog.table()->horizontalScrollBar()->isVisible()) << c.title;
+        EXPECT_TRUE(dialog.table()->verticalHeader()->isHidden()) << c.title;
+        for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+            EXPECT_TRUE(button->icon().isNull()) << c.title;
+        // Every row of the list shows at the size the sheet opens at.
+        EXPECT_GE(dialog.table()->viewport()->height(),
+                  model->rowCount() * dialog.table()->verticalHeader()->defaultSectionSize())
+            << c.title;
+        saveScreenshot(dialog, QString::fromLatin1(c.picture));
+        if (dialog.libraryTable()) {
+            dialog.findChild<QTabWidget *>()->setCurrentIndex(1);
+            saveScreenshot(dialog, QString::fromLatin1(c.picture) + QStringLiteral("-library"));
+        }
+        c.sheet->cancelClicked();
+    }
 }

@@ -1,13 +1,19 @@
 // The field table: a drop only reorders when it comes from the same table; the selected
 // information field's font goes to the font panel and a font chosen there comes back to it.
 #include "database/ui/QVPropertyFieldsTableView.h"
+#include "../KeyTestSupport.h"
 #include "database/FieldFormat.h"
 #include "database/QVInfoPropertyFields.h"
 #include "database/QVPropertyFieldsTableModel.h"
 
+#include "common/Screenshot.h"
+
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +87,73 @@ TEST(QVPropertyFieldsTableViewTest, SelectedFieldFontGoesToThePanelAndBack)
     EXPECT_EQ(table.list->infoFieldAtIndex(4)->font()->pointSizeF(), 21);
     EXPECT_EQ(table.list->infoFieldAtIndex(2)->font()->pointSizeF(), 10);
     QVInfoPropertyFields::setFontPanelHandler({});
+}
+
+namespace
+{
+
+// The first cell whose text is cut off at the table's present size, as "row, column: text".
+QString firstClippedCell(const QVPropertyFieldsTableView &view)
+{
+    const QAbstractItemModel *model = view.model();
+    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString header = model->headerData(column, Qt::Horizontal).toString();
+        if (view.horizontalHeader()->sectionSize(column) <
+            view.horizontalHeader()->fontMetrics().horizontalAdvance(header))
+            return QStringLiteral("header %1: %2").arg(column).arg(header);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, column).data().toString();
+            if (view.columnWidth(column) < view.fontMetrics().horizontalAdvance(text) + margin)
+                return QStringLiteral("%1, %2: %3").arg(row).arg(column).arg(text);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(QVPropertyFieldsTableViewTest, DefaultSizeShowsEveryCellOnOneLine)
+{
+    ensureSharedFieldDatabase();
+    const QVDatabaseManager &database = *QVDatabaseManager::sharedQVDatabaseManager();
+    auto report = std::make_shared<QVPropertyFields>();
+    report->mergeFieldsFromQVPropertyFields(database.reportFields(), true, false);
+    auto info = std::make_shared<QVInfoPropertyFields>();
+    info->mergeFieldsFromQVPropertyFields(database.lightInfoFields(), true, false);
+    QVPropertyFieldsTableModel reportModel(report, {"key", "humanKey", "reportable"});
+    QVPropertyFieldsTableModel infoModel(
+        info, {"key", "humanKey", "reportable", "single", "inner", "numeric", "control", "category", "font"});
+    ASSERT_GT(reportModel.rowCount(), 10);
+    ASSERT_GT(infoModel.rowCount(), 20);
+
+    const struct {
+        QVPropertyFieldsTableModel *model;
+        QStringList headers;
+        const char *picture;
+    } cases[] = {
+        {&reportModel, {"Key", "Name", "Reportable"}, "QVPropertyFieldsTable-report"},
+        {&infoModel,
+         {"Key", "Name", "Reportable", "Single Selection", "Inside Symbol", "Numeric", "Controllable",
+          "Category", "Font"},
+         "QVPropertyFieldsTable-info"},
+    };
+    for (const auto &c : cases) {
+        QVPropertyFieldsTableView view;
+        view.setFieldsModel(c.model);
+        view.resize(view.sizeHint());
+        view.show();
+        QStringList headers;
+        for (int column = 0; column < c.model->columnCount(); ++column)
+            headers << c.model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, c.headers);
+        EXPECT_TRUE(view.verticalHeader()->isHidden());
+        EXPECT_FALSE(view.wordWrap());
+        EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << c.picture;
+        EXPECT_EQ(firstClippedCell(view), QString()) << c.picture;
+        saveScreenshot(view, QString::fromLatin1(c.picture));
+    }
+    const QModelIndexList hanging =
+        reportModel.match(reportModel.index(0, 1), Qt::DisplayRole, QStringLiteral("Hanging Point X"));
+    EXPECT_EQ(hanging.size(), 1);
 }

@@ -10,11 +10,15 @@
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
+
+#include "common/Screenshot.h"
 
 namespace
 {
@@ -99,6 +103,32 @@ TEST(QVLayersTableViewTest, HeaderClickReversesRowsAndUpdatesTheIndicator)
     EXPECT_EQ(view.model()->index(0, 0).data().toString(), "B");
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     UserDefaults::standard().removeObjectForKey(QStringLiteral("natural_layer_order"));
+}
+
+TEST(QVLayersTableViewTest, AllColumnsShowAtInspectorWidth)
+{
+    LayerFixture f({"Architecture", "Masking", "Positions", "Lighting", "Title Block"});
+    f.layer(1).setDim(true);
+    f.layer(4).setShow(false);
+    for (const int selectable : {2, 3})
+        f.layer(selectable).setSelectable(true);
+    f.manager->setIndexOfCurrentLayer(3);
+    QVLayersTableView view;
+    view.setLayerManager(f.manager);
+    for (const int width : {220, 240, 300}) {
+        view.resize(width, 160);
+        view.show();
+        // The header stretches its name column on a zero timer after the resize.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << width;
+        for (int column = 0; column < view.model()->columnCount(); ++column) {
+            EXPECT_GE(view.columnViewportPosition(column), 0) << width << " " << column;
+            EXPECT_LE(view.columnViewportPosition(column) + view.columnWidth(column),
+                      view.viewport()->width())
+                << width << " " << column;
+        }
+        saveScreenshot(view, QStringLiteral("QVLayersTable-%1").arg(width));
+    }
 }
 
 TEST(QVLayerPopUpButtonTest, FollowsLayerChangesAndChoosesLayers)

@@ -6,9 +6,12 @@
 #include "foundation/ZQSystemLog.h"
 #include "platform/RunLoop.h"
 
+#include "common/Screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPalette>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWidget>
@@ -35,6 +38,12 @@ protected:
     }
 
     bool windowShown() const { return controller->window()->isVisible(); }
+    // The colour a log colour is shown in on the window's palette.
+    Color shade(const Color &color) const
+    {
+        return Color::fromQColor(
+            ZQMessageWindowController::displayColor(color, controller->messages()->palette()).toQColor());
+    }
     QString shownText() const { return controller->messages()->toPlainText(); }
     // Foreground colour of the shown text at a position, none when it has no colour of its own.
     std::optional<Color> shownColorAt(int position) const
@@ -63,7 +72,7 @@ TEST_F(ZQMessageWindowControllerTest, ErrorLevelShowsWindowWithRedLine)
     RunLoop::runUntilIdle();
     EXPECT_TRUE(windowShown());
     EXPECT_EQ(shownText(), QStringLiteral("failed\n"));
-    EXPECT_EQ(shownColorAt(0), red);
+    EXPECT_EQ(shownColorAt(0), shade(red));
 }
 
 TEST_F(ZQMessageWindowControllerTest, DirectLevelsColourWithoutShowing)
@@ -104,7 +113,7 @@ TEST_F(ZQMessageWindowControllerTest, AlertOpensWindowWithMessageAtEnd)
     RunLoop::runUntilIdle();
     EXPECT_TRUE(windowShown());
     EXPECT_EQ(shownText(), QStringLiteral("earlier\nlook here\n"));
-    EXPECT_EQ(shownColorAt(8), yellow);
+    EXPECT_EQ(shownColorAt(8), shade(yellow));
     EXPECT_FALSE(controller->shouldShowMessages());
 }
 
@@ -163,4 +172,54 @@ TEST_F(ZQMessageWindowControllerTest, ClosedControllerLogsButNeverShows)
     RunLoop::runUntilIdle();
     EXPECT_EQ(closing.messageString(), (ZQMessageLog{{"late\n", red}}));
     EXPECT_FALSE(closing.window()->isVisible());
+}
+
+TEST_F(ZQMessageWindowControllerTest, EveryLevelReadsOnLightAndDarkBackgrounds)
+{
+    // Each colour of both tables, as the log keeps it.
+    const QList<Color> logColors{red, yellow, green, grey, Color::whiteColor(), Color::blackColor()};
+    int line = 0;
+    for (int i = 0; i < 30; ++i) {
+        const QString text = QStringLiteral("%1: Boom %2 SL, unit %3: channel 1%4 patched to dimmer 2/%5")
+                                 .arg(i + 1)
+                                 .arg(i % 4 + 1)
+                                 .arg(i % 7 + 1)
+                                 .arg(i, 2, 10, QLatin1Char('0'))
+                                 .arg(100 + i);
+        controller->addMessage(text, logColors[i % logColors.size()]);
+    }
+    controller->showWindow();
+    RunLoop::runUntilIdle();
+
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    const struct {
+        const char *name;
+        QPalette palette;
+    } palettes[] = {{"light", light}, {"dark", dark}};
+    for (const auto &p : palettes) {
+        controller->window()->setPalette(p.palette);
+        RunLoop::runUntilIdle();
+        const Color background = Color::fromQColor(controller->messages()->palette().color(QPalette::Base));
+        line = 0;
+        for (const ZQMessageLine &message : controller->messageString()) {
+            const std::optional<Color> shown = shownColorAt(line);
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_GE(Color::contrastRatio(*shown, background), 4.5)
+                << p.name << ": " << message.text.toStdString();
+            line += int(message.text.size());
+        }
+        // Red stays red.
+        const Color shownRed = *shownColorAt(0);
+        EXPECT_GT(shownRed.redComponent(), shownRed.greenComponent() + 0.3) << p.name;
+        saveScreenshot(*controller->window(), QStringLiteral("ZQMessageWindow-%1").arg(p.name));
+    }
 }

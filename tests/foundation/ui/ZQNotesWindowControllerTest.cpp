@@ -4,15 +4,23 @@
 #include "foundation/ui/ZQNotesWindowController.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/ui/QtDialogs.h"
+
+#include "common/Screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 namespace
@@ -135,6 +143,32 @@ TEST_F(ZQNotesWindowControllerTest, DeleteAsksFirst)
     EXPECT_EQ(shown(), QStringLiteral("first"));
     ASSERT_EQ(dialogs.alerts().size(), 2);
     EXPECT_EQ(dialogs.alerts()[0].buttons.size(), 3);
+}
+
+TEST_F(ZQNotesWindowControllerTest, ReturnInTheDeleteAlertKeepsThePage)
+{
+    const QString typed = QStringLiteral(" act focus notes.\nBoom 3 SR: shutter off the proscenium.\n"
+                                         "Cyc: R80 needs a second frame per unit.");
+    type(typed);
+    saveScreenshot(*controller->window(), QStringLiteral("ZQNotesWindow"));
+    QtDialogs qtDialogs;
+    Dialogs::setShared(&qtDialogs);
+    QString defaultTitle;
+    QTimer::singleShot(0, [&defaultTitle] {
+        auto *alert = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(alert);
+        EXPECT_FALSE(alert->windowTitle().isEmpty());
+        for (const QPushButton *button : alert->findChildren<QPushButton *>())
+            if (button->isDefault())
+                defaultTitle = button->text();
+        saveScreenshot(*alert, QStringLiteral("ZQNotesWindow-delete-alert"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(alert->focusWidget() ? alert->focusWidget() : alert, &enter);
+    });
+    controller->deleteNote();
+    Dialogs::setShared(&dialogs);
+    EXPECT_EQ(defaultTitle, QStringLiteral("Cancel"));
+    EXPECT_EQ(pages(), (QStringList{"first", "second" + typed}));
 }
 
 TEST_F(ZQNotesWindowControllerTest, SaveFromDeleteDeletesOnlyAfterWriting)

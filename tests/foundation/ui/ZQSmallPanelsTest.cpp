@@ -4,11 +4,15 @@
 #include "foundation/ui/ZQProcessHUDController.h"
 #include "foundation/ui/ZQTextFieldCell.h"
 
+#include "common/Screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace
 {
@@ -40,6 +44,27 @@ TEST(ZQProcessHUDControllerTest, CentresAndSpinsWhileShown)
     hud.close();
     EXPECT_FALSE(hud.window()->isVisible());
     EXPECT_FALSE(hud.progress()->isVisibleTo(hud.window()));
+}
+
+TEST(ZQProcessHUDControllerTest, LongMessageWrapsAndStaysCentred)
+{
+    HUDOwner owner;
+    ZQProcessHUDController hud(&owner);
+    hud.awakeFromNib();
+    hud.window()->show();
+    const QRect before = hud.window()->geometry();
+    saveScreenshot(*hud.window(), QStringLiteral("ZQProcessHUD"));
+
+    hud.setMessage(QStringLiteral("Building the channel hookup for 1,240 instruments on 38 positions, "
+                                  "with 612 multi-parameter devices and their DMX footprints…"));
+    const QRect after = hud.window()->geometry();
+    EXPECT_EQ(after.width(), before.width()) << "wraps instead of widening";
+    EXPECT_GT(after.height(), before.height());
+    EXPECT_LE(std::abs(after.center().x() - before.center().x()), 1);
+    EXPECT_LE(std::abs(after.center().y() - before.center().y()), 1);
+    EXPECT_FALSE(hud.window()->windowTitle().isEmpty());
+    saveScreenshot(*hud.window(), QStringLiteral("ZQProcessHUD-long-message"));
+    hud.close();
 }
 
 TEST(ZQTextFieldCellTest, DoubleClickBesideTextHitsTheText)

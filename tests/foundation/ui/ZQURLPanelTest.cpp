@@ -3,6 +3,8 @@
 #include "foundation/ui/ZQURLPanel.h"
 #include "platform/RunLoop.h"
 
+#include "common/Screenshot.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -59,7 +61,11 @@ TEST(ZQURLPanelTest, OKSendsTheFieldText)
     auto *panel = dynamic_cast<ZQURLPanel *>(boss.panel);
     ASSERT_TRUE(panel);
     panel->infield()->setText(QStringLiteral("file:///plots/My Show.qvxplot"));
+    EXPECT_FALSE(panel->windowTitle().isEmpty());
+    saveScreenshot(*panel, QStringLiteral("ZQURLPanel"));
     const auto buttons = panel->findChildren<QPushButton *>();
+    for (const QPushButton *button : buttons)
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
     for (QPushButton *button : buttons)
         if (button->text().contains(QStringLiteral("OK")))
             button->click();

@@ -1,6 +1,10 @@
 // The Qt dialogs must hand back what the user did: the button clicked, the check box and pop-up,
-// the text typed, the item chosen, and cancel as cancel.
+// the text typed, the item chosen, and cancel as cancel. Return presses the alert's default
+// button and Escape its Cancel button; every dialog has a title, plain buttons and a message
+// column wide enough that a one-line message stays on one line.
 #include "platform/ui/QtDialogs.h"
+
+#include "common/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,14 +28,39 @@ namespace
 {
 
 // Acts on the dialog once it is shown modal.
-void whenShown(std::function<void(QWidget *)> act)
+void whenShown(std::function<void(QDialog *)> act)
 {
     QTimer::singleShot(0, [act] {
-        QWidget *dialog = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         act(dialog);
     });
 }
+
+QPushButton *buttonTitled(QDialog *dialog, const QString &title)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+void pressKey(QDialog *dialog, Qt::Key key)
+{
+    QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// What every dialog shares: a title and buttons without icons.
+void expectConventions(QDialog *dialog)
+{
+    EXPECT_FALSE(dialog->windowTitle().isEmpty());
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+}
+
+const QString OneLine = QStringLiteral("An entry for Source Four 26° exists in the current key.");
 
 } // namespace
 
@@ -37,19 +68,30 @@ TEST(QtDialogsTest, AlertReportsButtonCheckBoxAndPopUp)
 {
     QtDialogs dialogs;
     Alert alert;
-    alert.messageText = QStringLiteral("An entry exists.");
+    alert.messageText = OneLine;
+    alert.informativeText = QStringLiteral("Do you want to replace its properties?");
     alert.buttons = {QStringLiteral("NO"), QStringLiteral("YES")};
     alert.checkBoxTitle = QStringLiteral("Apply to all");
     alert.popUpItems = {QStringLiteral("Key"), QStringLiteral("Colours")};
-    whenShown([](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("NO"));
-        box->checkBox()->setChecked(true);
-        box->findChild<QComboBox *>()->setCurrentIndex(1);
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == QStringLiteral("YES"))
-                button->click();
+    whenShown([](QDialog *dialog) {
+        expectConventions(dialog);
+        QPushButton *no = buttonTitled(dialog, QStringLiteral("NO"));
+        ASSERT_TRUE(no);
+        EXPECT_TRUE(no->isDefault());
+        auto *popUp = dialog->findChild<QComboBox *>();
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(popUp && box);
+        // The pop-up belongs to the text above the buttons, not below them.
+        EXPECT_LT(popUp->geometry().bottom(), box->geometry().top());
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->text() == OneLine) {
+                EXPECT_LT(label->height(), 2 * QFontMetrics(label->font()).lineSpacing());
+            }
+        }
+        saveScreenshot(*dialog, QStringLiteral("QtDialogs-alert"));
+        dialog->findChild<QCheckBox *>()->setChecked(true);
+        popUp->setCurrentIndex(1);
+        buttonTitled(dialog, QStringLiteral("YES"))->click();
     });
     const AlertResponse response = dialogs.runAlert(alert);
     EXPECT_EQ(response.button, 1);
@@ -57,29 +99,98 @@ TEST(QtDialogsTest, AlertReportsButtonCheckBoxAndPopUp)
     EXPECT_EQ(response.popUpIndex, 1);
 }
 
+TEST(QtDialogsTest, ReturnPressesTheDefaultAndEscapeTheCancelButton)
+{
+    const struct {
+        QStringList buttons;
+        int defaultButton;
+        Qt::Key key;
+        int answer;
+    } cases[] = {
+        {{"OK", "Cancel", "Save"}, 1, Qt::Key_Return, 1},
+        {{"OK", "Cancel", "Save"}, 0, Qt::Key_Enter, 0},
+        {{"OK", "Cancel", "Save"}, 0, Qt::Key_Escape, 1},
+        {{"Yes", "No"}, 1, Qt::Key_Return, 1},
+        {{}, 0, Qt::Key_Escape, 0},
+    };
+    QtDialogs dialogs;
+    for (const auto &c : cases) {
+        Alert alert;
+        alert.messageText = QStringLiteral("Delete this page of notes?");
+        alert.buttons = c.buttons;
+        alert.defaultButton = c.defaultButton;
+        whenShown([key = c.key](QDialog *dialog) { pressKey(dialog, key); });
+        EXPECT_EQ(dialogs.runAlert(alert).button, c.answer) << c.buttons.join(',').toStdString() << c.key;
+    }
+    Alert none;
+    none.buttons = {QStringLiteral("A"), QStringLiteral("B")};
+    none.defaultButton = 7;
+    EXPECT_EQ(none.defaultButtonIndex(), 1);
+}
+
 TEST(QtDialogsTest, TextEntryAndChooserAnswerOrCancel)
 {
     QtDialogs dialogs;
-    whenShown([](QWidget *w) {
-        auto *field = w->findChild<QLineEdit *>();
+    whenShown([](QDialog *dialog) {
+        expectConventions(dialog);
+        auto *field = dialog->findChild<QLineEdit *>();
         EXPECT_EQ(field->text(), QStringLiteral("Boom 1"));
+        EXPECT_EQ(dialog->focusWidget(), field);
+        saveScreenshot(*dialog, QStringLiteral("QtDialogs-text-entry"));
         field->setText(QStringLiteral("Boom 2"));
-        qobject_cast<QDialog *>(w)->accept();
+        dialog->accept();
     });
-    EXPECT_EQ(dialogs.runTextEntry({QStringLiteral("Name:"), QString(), QStringLiteral("Boom 1")}),
+    EXPECT_EQ(dialogs.runTextEntry({QStringLiteral("Name of Component:"),
+                                    QStringLiteral("Component is saved in user library."),
+                                    QStringLiteral("Boom 1")}),
               std::optional<QString>(QStringLiteral("Boom 2")));
 
-    whenShown([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    whenShown([](QDialog *dialog) { dialog->reject(); });
     EXPECT_FALSE(dialogs.runTextEntry({}).has_value());
 
-    whenShown([](QWidget *w) {
-        w->findChild<QComboBox *>()->setCurrentIndex(2);
-        qobject_cast<QDialog *>(w)->accept();
+    whenShown([](QDialog *dialog) {
+        expectConventions(dialog);
+        saveScreenshot(*dialog, QStringLiteral("QtDialogs-item-chooser"));
+        dialog->findChild<QComboBox *>()->setCurrentIndex(2);
+        dialog->accept();
     });
-    EXPECT_EQ(dialogs.runItemChooser({QStringLiteral("Choose Color:"), {"R02", "R80", "L201"}, 0}), 2);
+    EXPECT_EQ(dialogs.runItemChooser({QStringLiteral("Choose the colour for the selected instruments:"),
+                                      {"R02 Bastard Amber", "R80 Primary Blue", "L201 Full C.T. Blue"},
+                                      0}),
+              2);
 
-    whenShown([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    whenShown([](QDialog *dialog) { dialog->reject(); });
     EXPECT_EQ(dialogs.runItemChooser({QString(), {"R02"}, 0}), -1);
+}
+
+TEST(QtDialogsTest, PanelsHaveTitlesAndReadableFilters)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Checks a file panel's title and its one filter, then cancels it.
+    const auto checkPanel = [](const QString &filter, const QString &picture) {
+        return [filter, picture](QDialog *dialog) {
+            auto *panel = qobject_cast<QFileDialog *>(dialog);
+            ASSERT_TRUE(panel);
+            EXPECT_FALSE(panel->windowTitle().isEmpty());
+            EXPECT_EQ(panel->nameFilters(), QStringList{filter});
+            saveScreenshot(*panel, picture);
+            panel->reject();
+        };
+    };
+    QtDialogs dialogs;
+    OpenPanelRequest open;
+    open.directory = dir.path();
+    open.allowedFileTypes = {QStringLiteral("qvplot"), QStringLiteral("qvx")};
+    whenShown(checkPanel(QStringLiteral("Supported Files (*.qvplot *.qvx)"),
+                         QStringLiteral("QtDialogs-open-panel")));
+    EXPECT_TRUE(dialogs.runOpenPanel(open).isEmpty());
+
+    SavePanelRequest save;
+    save.directory = dir.path();
+    save.allowedFileTypes = {QStringLiteral("rtf")};
+    whenShown(checkPanel(QStringLiteral("RTF Files (*.rtf)"), QStringLiteral("QtDialogs-save-panel")));
+    EXPECT_FALSE(dialogs.runSavePanel(save).has_value());
 }
 
 TEST(QtDialogsTest, SavePanelAddsTheChosenFormatsExtension)
@@ -93,8 +204,8 @@ TEST(QtDialogsTest, SavePanelAddsTheChosenFormatsExtension)
     request.formats = {{QStringLiteral("Key"), {QStringLiteral("qvkey")}},
                        {QStringLiteral("Colours"), {QStringLiteral("qvcolors")}}};
     request.formatIndex = 1;
-    whenShown([](QWidget *w) {
-        auto *panel = qobject_cast<QFileDialog *>(w);
+    whenShown([](QDialog *dialog) {
+        auto *panel = qobject_cast<QFileDialog *>(dialog);
         ASSERT_NE(panel, nullptr);
         static_cast<QDialog *>(panel)->accept();
     });

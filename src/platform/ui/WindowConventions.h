@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QDialogButtonBox;
+class QFontMetrics;
+class QLabel;
+class QTableView;
+
+// What every window shares: a title, button boxes that look like alerts, tables whose columns fit
+// their contents, and labels wide enough that a one-line message stays on one line.
+class WindowConventions
+{
+public:
+    // The title of a window that has no name of its own (alerts, small questions).
+    static QString applicationTitle();
+    // Takes off the icons that some styles put on a box's buttons: alert buttons have none.
+    static void plainButtons(QDialogButtonBox *box);
+
+    // Columns sized to their contents, the main text column stretching into the rest, check-box
+    // columns narrow with their boxes centred; no row numbers and one line per row. Call it once
+    // the table has its model; a negative stretch column leaves every column at its contents.
+    static void fitColumns(QTableView *table, int stretchColumn, const QList<int> &checkColumns = {});
+    // The width that shows every column at its content width, frame and a vertical scroll bar
+    // included, so that a window opened at it needs no horizontal scroll bar.
+    static int widthForColumns(const QTableView *table);
+    // The height that shows the header and that many rows.
+    static int heightForRows(const QTableView *table, int rows);
+
+    // The width of the longest line of a text, kept within minimum..maximum.
+    static int textWidth(const QFontMetrics &metrics, const QString &text, int minimum, int maximum);
+    // Fixes a wrapping label at a width and at the height its text takes there.
+    static void fixLabelWidth(QLabel *label, int width);
+};
