@@ -3,12 +3,13 @@
 #include "database/QVFrameManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
+#include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVLayerManager.h"
-#include "database/ui/QtListSheetRunner.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
+#include "libraries/QVColorLibrary.h"
 #include "platform/ui/QtDialogs.h"
 #include "shapes/QVShapeFactory.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char **argv)
     const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
     QVLampManager::initSharedQVLampManagerWithStandardFiles();
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
+    // The shared libraries that instrument colours are looked up in.
+    QVColorLibrary::initSharedLibraryWithStandardFiles();
     // The key libraries new documents start from.
     QVKeyManager::initSharedKeyManager();
     // The one document controller, before the first document opens.
@@ -90,6 +93,7 @@ int main(int argc, char **argv)
     const int status = app.exec();
 
     QVKeyManager::releaseSharedKeyManager();
+    QVColorLibrary::releaseSharedQVColorLibrary();
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();
     QVDatabaseManager::releaseSharedQVDatabaseManager();

@@ -9,6 +9,7 @@
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
 #include "libraries/QVSymbol.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/Dialogs.h"
@@ -36,7 +37,6 @@ void registerArchiveClasses()
         ArchiveRegistry::registerClass<QVKeyEntry>(QStringLiteral("QVKeyEntry"));
         ArchiveRegistry::registerClass<QVSymbol>(QStringLiteral("QVSymbol"));
         ArchiveRegistry::registerClass<QVDeviceInfo>(QStringLiteral("QVDeviceInfo"));
-        ArchiveRegistry::registerClass<QVColorLibrary>(QStringLiteral("QVColorLibrary"));
         ArchiveRegistry::registerClass<QVGoboLibrary>(QStringLiteral("QVGoboLibrary"));
         return true;
     }();
@@ -64,9 +64,9 @@ QSet<QString> QVKey::archiveClassNames()
     registerArchiveClasses();
     QSet<QString> names = QVDatabaseManager::archiveClassNames();
     names += QVPropertyListLibrary::archiveClasses();
+    names += QVColorLibrary::archiveClasses();
     names << QStringLiteral("QVKey") << QStringLiteral("QVKeyEntry") << QStringLiteral("QVSymbol")
-          << QStringLiteral("QVDeviceInfo") << QStringLiteral("QVColorLibrary")
-          << QStringLiteral("QVPropertyListLibrary");
+          << QStringLiteral("QVDeviceInfo") << QStringLiteral("QVPropertyListLibrary");
     return names;
 }
 
@@ -224,6 +224,34 @@ QVKeyPtr QVKey::copy() const
     key->m_gobos = m_gobos->copy();
     key->m_favoriteColors = m_favoriteColors;
     return key;
+}
+
+std::optional<Color> QVKey::colorForColorName(const QString &name) const
+{
+    if (auto color = m_colors->colorForName(name))
+        return color;
+    return QVColorLibrary::sharedColorForName(name);
+}
+
+std::optional<QString> QVKey::fullNameForColorName(const QString &name) const
+{
+    if (auto fullName = m_colors->fullNameForName(name))
+        return fullName;
+    return QVColorLibrary::sharedFullNameForName(name);
+}
+
+float QVKey::transmissionForColorName(const QString &name) const
+{
+    bool found = false;
+    const double own = m_colors->transmissionForName(name, &found);
+    return float(found ? own : QVColorLibrary::sharedTransmissionForName(name));
+}
+
+std::optional<Color> QVKey::transmissionColorForName(const QString &name) const
+{
+    if (auto color = m_colors->transmissionColorForName(name))
+        return color;
+    return QVColorLibrary::sharedTransmissionColorForName(name);
 }
 
 void QVKey::post(const QString &name) const

@@ -9,6 +9,7 @@
 #include "database/QVPropertyListSheetController.h"
 #include "foundation/ZQPropertiesListItems.h"
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -224,7 +225,9 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
             return false;
         }
         if (colors) {
-            m_colors->addEntriesFromArray(libraryEntries(*root, library, QStringLiteral("color")));
+            QVColorLibrary read;
+            read.addEntriesFromXMLObject(*root);
+            m_colors->addEntriesFromArray(read.entries());
             if (m_owner)
                 m_owner->updatedColors();
         } else {

@@ -1,6 +1,7 @@
 // Shared main of every test executable: an offscreen Qt application object, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "libraries/QVColorLibrary.h"
 #include "platform/UserDefaults.h"
 
 #include <QtGlobal>
@@ -24,6 +25,20 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libglib\n";
 }
 
+namespace
+{
+// Every test starts from the shipped preferences and without the shared libraries, so tests
+// pass in any order and repeated.
+class SharedStateReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        UserDefaults::useInMemoryStoreForTesting();
+        QVColorLibrary::releaseSharedQVColorLibrary();
+    }
+};
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -34,5 +49,6 @@ int main(int argc, char **argv)
     // No test reads or writes the user's own preferences.
     UserDefaults::useInMemoryStoreForTesting();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SharedStateReset);
     return RUN_ALL_TESTS();
 }
