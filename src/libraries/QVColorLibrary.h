@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libraries/QVColorEntry.h"
+#include "libraries/QVIndexedLevelRef.h"
 
 #include <QHash>
 #include <QSet>
@@ -124,6 +125,42 @@ public:
     static QVColorEntryPtr findClosestToColor(const Color &color);
     static QVColorEntryPtr findClosestToColor(const Color &color, const QStringList &titleList);
 
+    // Colour mixing (QVColorLibraryMixing.cpp). Forward: emitter levels as fractions 0..1, in the
+    // model's channel order, give the colour the plot shows (opaque); a missing level counts as
+    // 0. With bright, a mix whose largest component is at most 1 is scaled up to 1.
+    static Color colorWithRGBA(const QList<double> &levels, bool bright);  // red, green, blue, amber
+    static Color colorWithRGBW(const QList<double> &levels, bool bright);  // red, green, blue, white
+    static Color colorWithRGBAW(const QList<double> &levels, bool bright); // ... amber, white
+    // Red-orange, amber, green, cyan, blue, indigo, red.
+    static Color colorWithSevenColors(const QList<double> &levels, bool bright);
+    // White, amber, green, cyan, blue, indigo, red.
+    static Color colorWithSevenColorsPlus(const QList<double> &levels, bool bright);
+    // Lime, amber, green, cyan, blue, indigo, red.
+    static Color colorWithSevenColorsTwo(const QList<double> &levels, bool bright);
+    // White, amber, green, blue, indigo, red.
+    static Color colorWithRGBAWV(const QList<double> &levels, bool bright);
+    // The warmer of two whites first.
+    static Color colorWithWW(double ww, double cw, bool warm);
+
+    // Inverse: a colour gives emitter levels in percent, each with its device subindex, in a
+    // fixed order per model. A separate calibration, not the exact inverse of the forward one.
+    static QList<QVIndexedLevelRef> levelsWithCMYColor(const Color &color);  // yellow, cyan, magenta
+    static QList<QVIndexedLevelRef> levelsWithHSIColor(const Color &color);  // hue, saturation
+    static QList<QVIndexedLevelRef> levelsWithRGBColor(const Color &color);  // red, green, blue
+    static QList<QVIndexedLevelRef> levelsWithRGBAColor(const Color &color); // ... amber
+    static QList<QVIndexedLevelRef> levelsWithRGBWColor(const Color &color); // ... white
+    static QList<QVIndexedLevelRef> levelsWithRGBAWColor(const Color &color);
+    // Cyan, red, green, blue, red-orange, amber, indigo.
+    static QList<QVIndexedLevelRef> levelsWithSevenLEDColor(const Color &color);
+    // Cyan, red, green, blue, amber, indigo, white.
+    static QList<QVIndexedLevelRef> levelsWithSevenLEDPlusColor(const Color &color);
+    // Cyan, red, green, blue, amber, indigo, lime.
+    static QList<QVIndexedLevelRef> levelsWithSevenLEDTwoColor(const Color &color);
+    // Red, green, blue, amber, indigo, white.
+    static QList<QVIndexedLevelRef> levelsWithRGBAWVColor(const Color &color);
+    // White, then warm white (warm) or cool white.
+    static QList<QVIndexedLevelRef> levelsWithWWColor(const Color &color, bool warm);
+
 private:
     void entriesChanged() { m_indexedGeneration.reset(); }
     void sortEntriesUsing(int (QVColorEntry::*compare)(const QVColorEntry &) const);
@@ -134,6 +171,10 @@ private:
     mutable QHash<QString, qsizetype> m_nameIndex;
     mutable std::optional<quint64> m_indexedGeneration;
 };
+
+// An emitter's level (percent) in a hue band: from base toward target as t goes from 0 to 1, and
+// at least a saturation-weighted peak; 0..100.
+double blendEmitterLevel(double base, double s, double t, double target);
 
 // For sorting entries by closeness to a colour: the nearer entry first. A strict weak order.
 int compareColorEntriesByDifference(const QVColorEntry &a, const QVColorEntry &b, const Color &color);
