@@ -9,8 +9,9 @@
 #include "document/QVDocumentController.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
-#include "libraries/QVSymbolManager.h"
+#include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QAction>
@@ -60,6 +61,8 @@ int main(int argc, char **argv)
     QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
     // Symbols before the key libraries: instrument types resolve their symbols as keys load.
     QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles();
+    // The shared libraries that instrument colours are looked up in.
+    QVColorLibrary::initSharedLibraryWithStandardFiles();
     // The gobo library, after the symbol manager and the colour library.
     QVGoboLibrary::initSharedLibraryWithStandardFiles();
     // The key libraries new documents start from.
@@ -95,6 +98,7 @@ int main(int argc, char **argv)
 
     QVKeyManager::releaseSharedKeyManager();
     QVGoboLibrary::releaseSharedQVGoboLibrary();
+    QVColorLibrary::releaseSharedQVColorLibrary();
     QVSymbolManager::releaseSharedQVSymbolManager();
     QVFrameManager::releaseSharedQVFrameManager();
     QVLampManager::releaseSharedQVLampManager();

@@ -37,7 +37,7 @@ void registerArchiveClasses()
         ArchiveRegistry::registerClass<QVKey>(QStringLiteral("QVKey"));
         ArchiveRegistry::registerClass<QVKeyEntry>(QStringLiteral("QVKeyEntry"));
         ArchiveRegistry::registerClass<QVDeviceInfo>(QStringLiteral("QVDeviceInfo"));
-        ArchiveRegistry::registerClass<QVColorLibrary>(QStringLiteral("QVColorLibrary"));
+        QVColorLibrary::archiveClasses();
         QVGoboLibrary::registerArchiveClasses();
         return true;
     }();
@@ -66,8 +66,9 @@ QSet<QString> QVKey::archiveClassNames()
     QSet<QString> names = QVDatabaseManager::archiveClassNames();
     names += QVPropertyListLibrary::archiveClasses();
     names += QVSymbol::archiveClasses();
+    names += QVColorLibrary::archiveClasses();
     names << QStringLiteral("QVKey") << QStringLiteral("QVKeyEntry") << QStringLiteral("QVDeviceInfo")
-          << QStringLiteral("QVColorLibrary") << QStringLiteral("QVPropertyListLibrary");
+          << QStringLiteral("QVPropertyListLibrary");
     return names;
 }
 
@@ -235,6 +236,34 @@ QVGoboEntryPtr QVKey::goboEntryForID(const QString &identifier) const
     if (auto entry = m_gobos->entryForID(identifier))
         return entry;
     return QVGoboLibrary::sharedGoboEntryForID(identifier);
+}
+
+std::optional<Color> QVKey::colorForColorName(const QString &name) const
+{
+    if (auto color = m_colors->colorForName(name))
+        return color;
+    return QVColorLibrary::sharedColorForName(name);
+}
+
+std::optional<QString> QVKey::fullNameForColorName(const QString &name) const
+{
+    if (auto fullName = m_colors->fullNameForName(name))
+        return fullName;
+    return QVColorLibrary::sharedFullNameForName(name);
+}
+
+float QVKey::transmissionForColorName(const QString &name) const
+{
+    bool found = false;
+    const double own = m_colors->transmissionForName(name, &found);
+    return float(found ? own : QVColorLibrary::sharedTransmissionForName(name));
+}
+
+std::optional<Color> QVKey::transmissionColorForName(const QString &name) const
+{
+    if (auto color = m_colors->transmissionColorForName(name))
+        return color;
+    return QVColorLibrary::sharedTransmissionColorForName(name);
 }
 
 void QVKey::post(const QString &name) const

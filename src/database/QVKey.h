@@ -4,6 +4,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 #include "platform/BezierPath.h"
+#include "platform/Color.h"
 
 #include <QList>
 #include <QPointF>
@@ -107,6 +108,12 @@ public:
     std::shared_ptr<QVGoboEntry> goboEntryForID(const QString &identifier) const;
     const QStringList &favoriteColors() const { return m_favoriteColors; }
     void setFavoriteColors(const QStringList &colors) { m_favoriteColors = colors; }
+    // Colour names are answered from the key's own colours first, then from the shared library.
+    std::optional<Color> colorForColorName(const QString &name) const;
+    std::optional<QString> fullNameForColorName(const QString &name) const;
+    // Percent; 100 when neither list knows the name.
+    float transmissionForColorName(const QString &name) const;
+    std::optional<Color> transmissionColorForName(const QString &name) const;
 
     std::optional<QString> wattsForLamp(const QString &lamp) const;
     float framesPerSheet(const QString &frame) const;

@@ -226,7 +226,9 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
             return false;
         }
         if (colors) {
-            m_colors->addEntriesFromArray(libraryEntries(*root, library, QStringLiteral("color")));
+            QVColorLibrary read;
+            read.addEntriesFromXMLObject(*root);
+            m_colors->addEntriesFromArray(read.entries());
             if (m_owner)
                 m_owner->updatedColors();
         } else {

@@ -19,6 +19,11 @@ void ZQItemChooser::removeAllItems()
     m_selected = 0;
 }
 
+void ZQItemChooser::addSeparatorItem()
+{
+    m_items.append(Item{QString(), 0, true});
+}
+
 QStringList ZQItemChooser::itemTitles() const
 {
     QStringList titles;
@@ -34,8 +39,12 @@ qint64 ZQItemChooser::tagOfItemAtIndex(qsizetype index) const
 
 qint64 ZQItemChooser::runModalForWindow(QObject *window)
 {
-    const int chosen = Dialogs::shared().runItemChooser(
-        ItemChooserRequest{m_message, itemTitles(), int(m_selected)}, window);
+    ItemChooserRequest request{m_message, itemTitles(), int(m_selected), {}};
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).separator)
+            request.separatorIndexes.append(int(i));
+    }
+    const int chosen = Dialogs::shared().runItemChooser(request, window);
     if (chosen < 0 || chosen >= m_items.size())
         return cancelClicked();
     m_selected = chosen;

@@ -28,6 +28,8 @@ public:
 
     // The pop-up menu.
     void addItemWithTitle(const QString &title, qint64 tag = 0);
+    // A line between items; it counts as an item but cannot be chosen.
+    void addSeparatorItem();
     void removeAllItems();
     QStringList itemTitles() const;
     qint64 tagOfItemAtIndex(qsizetype index) const;
@@ -52,6 +54,7 @@ private:
     struct Item {
         QString title;
         qint64 tag = 0;
+        bool separator = false;
     };
     ZQItemChooserOwner *m_owner = nullptr;
     QList<Item> m_items;

@@ -41,6 +41,26 @@ Color Color::colorWithDeviceCyan(double cyan, double magenta, double yellow, dou
     return Color((1 - cyan) * (1 - black), (1 - magenta) * (1 - black), (1 - yellow) * (1 - black), alpha);
 }
 
+void Color::getCyan(double *cyan, double *magenta, double *yellow, double *black, double *alpha) const
+{
+    const auto unit = [](double c) { return std::isnan(c) ? 0.0 : std::clamp(c, 0.0, 1.0); };
+    const double r = unit(m_red), g = unit(m_green), b = unit(m_blue);
+    const double k = 1 - std::max({r, g, b});
+    // Black alone: nothing is left for the other three.
+    const double rest = 1 - k;
+    const auto part = [&](double c) { return rest > 0 ? (rest - c) / rest : 0.0; };
+    if (cyan)
+        *cyan = part(r);
+    if (magenta)
+        *magenta = part(g);
+    if (yellow)
+        *yellow = part(b);
+    if (black)
+        *black = k;
+    if (alpha)
+        *alpha = m_alpha;
+}
+
 void Color::getHue(double *hue, double *saturation, double *brightness, double *alpha) const
 {
     const double maxC = std::max({m_red, m_green, m_blue});

@@ -48,6 +48,9 @@ public:
     double saturationComponent() const;
     double brightnessComponent() const;
     void getHue(double *hue, double *saturation, double *brightness, double *alpha = nullptr) const;
+    // The device CMYK form that colorWithDeviceCyan turns back into this colour: black takes
+    // what the three components share, 1 − the largest. Components are clamped to 0..1 first.
+    void getCyan(double *cyan, double *magenta, double *yellow, double *black, double *alpha = nullptr) const;
 
     // The colour in calibrated RGB; every Color already is, so this is the colour itself.
     Color colorUsingCalibratedRGB() const { return *this; }

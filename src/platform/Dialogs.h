@@ -52,6 +52,8 @@ struct ItemChooserRequest {
     QString message;
     QStringList items;
     int selectedIndex = 0;
+    // Items drawn as separator lines; they keep their place in the numbering of the items.
+    QList<int> separatorIndexes;
 };
 
 struct OpenPanelRequest {

@@ -67,7 +67,7 @@ int ScriptedDialogs::runItemChooser(const ItemChooserRequest &request, QObject *
 {
     m_itemChoosers.append(request);
     const int index = next<int>("item chooser").value_or(-1);
-    if (index >= request.items.size()) {
+    if (index >= request.items.size() || request.separatorIndexes.contains(index)) {
         m_problems.append(QStringLiteral("scripted item %1 is not in the chooser").arg(index));
         return -1;
     }

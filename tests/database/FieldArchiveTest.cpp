@@ -1,6 +1,7 @@
 // The keyed-archive form of field lists: a list decodes with the same fields in the same order
 // and a rebuilt key map; older flags ("nr", "hide") are honoured; missing keys take the decoded
 // defaults; damaged archives and foreign classes fail the read without a crash.
+#include "common/ArchiveStandIn.h"
 #include "database/FieldFormat.h"
 #include "database/QVInfoPropertyFields.h"
 #include "database/QVKindList.h"
@@ -14,24 +15,11 @@ namespace
 
 // Writes only the keys it is given, under an information field's class name, as an older
 // writer would.
-class PartialField : public Archivable
-{
-public:
+struct PartialField : ArchiveStandIn {
     explicit PartialField(QVariantMap keys, QString className = "QVInfoPropertyField")
-        : m_keys(std::move(keys)), m_class(std::move(className))
+        : ArchiveStandIn(std::move(keys), std::move(className))
     {
     }
-    QString classForCoder() const override { return m_class; }
-    void encodeWithCoder(KeyedArchiver &coder) const override
-    {
-        for (auto it = m_keys.begin(); it != m_keys.end(); ++it)
-            coder.encodeObject(it.value(), it.key());
-    }
-    bool initWithCoder(KeyedUnarchiver &) override { return false; }
-
-private:
-    QVariantMap m_keys;
-    QString m_class;
 };
 
 template <class T> std::shared_ptr<T> decode(const QByteArray &data, QString *error = nullptr)

@@ -56,6 +56,14 @@ QByteArray gobo(const QString &name, const QString &mfg, const QString &sku)
     return ("<gobo>\n<info>\n" + info + "</info>\n</gobo>\n").toUtf8();
 }
 
+QStringList fullNames(const QVColorLibrary &library)
+{
+    QStringList result;
+    for (const auto &entry : library.entries())
+        result << entry->fullName();
+    return result;
+}
+
 QStringList names(const QVOpaqueXMLLibrary &library, const QString &query)
 {
     QStringList result;
@@ -265,12 +273,12 @@ TEST_F(QVKeyFilesTest, FailedCopyToTheUserLibraryIsReported)
 TEST_F(QVKeyFilesTest, ImportedColorsReplaceColorsOfTheSameName)
 {
     key->colors()->addEntriesFromArray(
-        {parseXML(color("R02", "Bastard Amber")), parseXML(color("L201", "Full CT Blue"))});
+        {QVColorEntry::colorEntryWithXMLObject(*parseXML(color("R02", "Amber"))),
+         QVColorEntry::colorEntryWithXMLObject(*parseXML(color("L201", "CT Blue")))});
     writeFile(path("mine.qvcolors"), "<color_library>\n" + color("R02", "Pale Amber") +
                                          color("R80", "Primary Blue") + "</color_library>\n");
     EXPECT_TRUE(key->openKeyFile(path("mine.qvcolors"), nullptr));
-    EXPECT_EQ(names(*key->colors(), "<color><full_cname>"),
-              QStringList({"Full CT Blue", "Pale Amber", "Primary Blue"}));
+    EXPECT_EQ(fullNames(*key->colors()), QStringList({"CT Blue", "Pale Amber", "Primary Blue"}));
     EXPECT_EQ(document.colorUpdates, 1);
     EXPECT_EQ(document.changes, 1);
 
@@ -278,8 +286,7 @@ TEST_F(QVKeyFilesTest, ImportedColorsReplaceColorsOfTheSameName)
     writeFile(path("old.qvcolors"), "<pellomar_libraries>\n<color_library>\n" + color("R80", "Blue") +
                                         "</color_library>\n</pellomar_libraries>\n");
     EXPECT_TRUE(key->openKeyFile(path("old.qvcolors"), nullptr));
-    EXPECT_EQ(names(*key->colors(), "<color><full_cname>"),
-              QStringList({"Full CT Blue", "Pale Amber", "Blue"}));
+    EXPECT_EQ(fullNames(*key->colors()), QStringList({"CT Blue", "Pale Amber", "Blue"}));
 }
 
 TEST_F(QVKeyFilesTest, ImportedGobosReplaceOnlyWhenMakerAndNumberAgree)
@@ -334,7 +341,7 @@ TEST_F(QVKeyFilesTest, UnreadableFilesAreReportedAndImportNothing)
     ASSERT_TRUE(QDir().mkpath(path("folder.qvlamps")));
     EXPECT_FALSE(key->openKeyFile(path("folder.qvlamps"), nullptr));
     EXPECT_TRUE(document.newKeys.isEmpty());
-    EXPECT_EQ(key->colors()->numberOfEntries(), 0);
+    EXPECT_EQ(key->colors()->count(), 0);
     EXPECT_EQ(key->gobos()->numberOfEntries(), 0);
     EXPECT_EQ(document.changes, 0);
     // Missing files and other extensions are no import at all.

@@ -2,6 +2,8 @@
 // calibrated-RGB conversion and archives; QColor is reached only for painting.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -46,6 +48,37 @@ TEST(ColorTest, HueSaturationBrightnessBothWays)
     EXPECT_EQ(Color::colorWithHue(1.0, 1, 1), Color(1, 0, 0)); // a full turn is red again
     EXPECT_EQ(Color::colorWithDeviceCyan(0, 1, 1, 0), Color(1, 0, 0));
     EXPECT_EQ(Color::colorWithDeviceCyan(0, 0, 0, 0.5), Color(0.5, 0.5, 0.5));
+}
+
+TEST(ColorTest, DeviceCMYKTurnsBackIntoTheColour)
+{
+    struct Case {
+        Color rgb;
+        double c, m, y, k;
+    };
+    const Case cases[] = {
+        {Color(0, 0, 0), 0, 0, 0, 1},
+        {Color(1, 1, 1), 0, 0, 0, 0},
+        {Color(1, 0, 0), 0, 1, 1, 0},
+        {Color(0, 0.5, 0.5), 1, 0, 0, 0.5},
+        {Color(0.2, 0.4, 0.8), 0.75, 0.5, 0, 0.2},
+        {Color(2, -1, NAN), 0, 1, 1, 0}, // clamped first
+    };
+    for (const Case &c : cases) {
+        double cyan, magenta, yellow, black, alpha;
+        c.rgb.colorWithAlphaComponent(0.5).getCyan(&cyan, &magenta, &yellow, &black, &alpha);
+        EXPECT_NEAR(cyan, c.c, 1e-12);
+        EXPECT_NEAR(magenta, c.m, 1e-12);
+        EXPECT_NEAR(yellow, c.y, 1e-12);
+        EXPECT_NEAR(black, c.k, 1e-12);
+        EXPECT_EQ(alpha, 0.5);
+        if (c.rgb.redComponent() <= 1) {
+            const Color back = Color::colorWithDeviceCyan(cyan, magenta, yellow, black);
+            EXPECT_NEAR(back.redComponent(), c.rgb.redComponent(), 1e-12);
+            EXPECT_NEAR(back.greenComponent(), c.rgb.greenComponent(), 1e-12);
+            EXPECT_NEAR(back.blueComponent(), c.rgb.blueComponent(), 1e-12);
+        }
+    }
 }
 
 TEST(ColorTest, BlendTowardWhite)

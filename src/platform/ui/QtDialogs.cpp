@@ -243,7 +243,12 @@ int QtDialogs::runItemChooser(const ItemChooserRequest &request, QObject *window
 {
     SmallSheet sheet(parentWidget(window), request.message, QString());
     auto *popUp = new QComboBox(&sheet);
-    popUp->addItems(request.items);
+    for (int i = 0; i < request.items.size(); ++i) {
+        if (request.separatorIndexes.contains(i))
+            popUp->insertSeparator(i);
+        else
+            popUp->addItem(request.items.at(i));
+    }
     popUp->setCurrentIndex(request.items.isEmpty()
                                ? -1
                                : std::clamp<int>(request.selectedIndex, 0, int(request.items.size()) - 1));

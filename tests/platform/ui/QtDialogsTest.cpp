@@ -161,6 +161,16 @@ TEST(QtDialogsTest, TextEntryAndChooserAnswerOrCancel)
 
     whenShown([](QDialog *dialog) { dialog->reject(); });
     EXPECT_EQ(dialogs.runItemChooser({QString(), {"R02"}, 0}), -1);
+
+    // A separator keeps its place in the numbering of the items.
+    whenShown([](QWidget *w) {
+        auto *popUp = w->findChild<QComboBox *>();
+        EXPECT_EQ(popUp->count(), 3);
+        EXPECT_EQ(popUp->itemText(2), QStringLiteral("R0"));
+        popUp->setCurrentIndex(2);
+        qobject_cast<QDialog *>(w)->accept();
+    });
+    EXPECT_EQ(dialogs.runItemChooser({QString(), {"R02 Pale", "", "R0"}, 0, {1}}), 2);
 }
 
 TEST(QtDialogsTest, PanelsHaveTitlesAndReadableFilters)
