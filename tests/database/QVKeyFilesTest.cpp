@@ -64,18 +64,6 @@ QStringList fullNames(const QVColorLibrary &library)
     return result;
 }
 
-QStringList names(const QVOpaqueXMLLibrary &library, const QString &query)
-{
-    QStringList result;
-    for (const auto &entry : library.entries()) {
-        QStringList parts;
-        for (const auto &node : entry->allForQuery(query))
-            parts << node->data().value_or(QString());
-        result << parts.join('/');
-    }
-    return result;
-}
-
 class QVKeyFilesTest : public ::testing::Test
 {
 protected:
