@@ -3,6 +3,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "document/QVLayerManager.h"
 #include "network/QVOSCQVDocumentReceiver.h"
+#include "positions/QVPositionShapeClasses.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
 
@@ -10,6 +11,7 @@ void registerApplicationClasses()
 {
     QVShapeFactory::registerShapeClasses();
     registerTextShapeClasses();
+    registerPositionShapeClasses();
     QVLayerManager::registerArchiveClasses();
     QVSelectionManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();

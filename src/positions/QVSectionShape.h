@@ -1,0 +1,121 @@
+// QVSectionShape: what 3-D lines and 3-D shapes share on top of their plan class (the line or
+// the rectangle): two heights and a sides flag, their undoable setters, their stored form, their
+// property keys and their projection into the front and side sections.
+#pragma once
+
+#include "shapes/QVLineShape.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class KeyedArchiver;
+class KeyedUnarchiver;
+class QVShapeContainer;
+class QVShapeSectionLayer;
+class QVShapeSelectionProperties;
+class ZQXMLObject;
+
+// Base is QVLineShape (3-D lines) or QVShape (3-D shapes); both are instantiated in
+// QVSectionShape.cpp. Heights are in points above the floor, in either order, without limit.
+template <class Base> class QVSectionShape : public Base, public QVModel3dRole, public QVSectionDepthRole
+{
+public:
+    // Stored form: XML children and archive keys, after the plan class's own.
+    static inline const QString StartZTag = QStringLiteral("stz");
+    static inline const QString EndZTag = QStringLiteral("edz");
+    static inline const QString DoubleSidedTag = QStringLiteral("2sides");
+    // Property keys.
+    static inline const QString StartZKey = QStringLiteral("start_z");
+    static inline const QString EndZKey = QStringLiteral("end_z");
+    static inline const QString SidesKey = QStringLiteral("n_sides");
+
+    // The plan class's defaults and creating state, then doDefaultInitialization.
+    void initWithDefaults() override;
+    // Heights 0, one side; sent also to an object a script makes.
+    void doDefaultInitialization() override;
+    // Another object of the same kind also gives its heights and sides (even to a locked one);
+    // a plain object only its plan part.
+    void setWithShape(const QVShape &shape) override;
+
+    double startZ() const { return _startz; }
+    double endZ() const { return _endz; }
+    // Undoable, posting "updateSection" with the document as object; the lock is not consulted.
+    void setStartZ(double z);
+    void setEndZ(double z);
+    double upperZ() const;
+    double lowerZ() const;
+    // Both heights by dz; the selection moved vertically in a section view.
+    void offsetLocationByZ(double dz) override;
+    bool doubleSided() const { return _doublesided; }
+    // Undoable; posts nothing and does not redraw.
+    void setDoubleSided(bool doubleSided);
+    void setDoubleSidedWithNumber(bool doubleSided) { setDoubleSided(doubleSided); }
+    // "2" or "1".
+    QString sidesString() const;
+
+    // Projection into a section layer; both points are (0, 0) without a layer.
+    QPointF startPointInSection(QVShapeSectionLayer *sectionLayer) const;
+    QPointF endPointInSection(QVShapeSectionLayer *sectionLayer) const;
+    // The rectangle spanned by the two section points, grown by the stroke width.
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    // The plan coordinate of the extent nearest the section's viewer, by which sections sort.
+    double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+
+    // The plan class's keys first, then "start_z", "end_z" and "n_sides".
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    // The place in the document's scripting list of this kind; none when it is not listed there
+    // (on a hidden layer, or in no document).
+    std::optional<QVShape::ObjectSpecifier> objectSpecifier() const override;
+    // Replaces the object in its container by a plain object of the plan class with its plan
+    // part; heights and sides are dropped. None when the container does not list it.
+    std::shared_ptr<QVShape> convertTo3d() override;
+
+    // Archived under the plan class's name; the plan class turns back into this one when the
+    // archive holds "stz".
+    QString classForCoder() const override { return Base::className(); }
+    ZQXMLObjectPtr xmlObject() const override;
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+protected:
+    // The element list of the document's scripting that holds objects of this kind.
+    virtual QString scriptingKey() const = 0;
+    // The plan coordinates along a section's horizontal axis (x in the front section, y in the
+    // side section) at which the start and the end height stand.
+    virtual double sectionAxisStart(bool front) const = 0;
+    virtual double sectionAxisEnd(bool front) const = 0;
+    // The plan rectangle the object covers, for the depth key.
+    virtual QRectF planExtent() const = 0;
+    // Whether the inspector lists "n_sides".
+    virtual bool listsSides() const { return true; }
+    // Runs after a height is stored, before "updateSection" is posted.
+    virtual void didChangeHeight() {}
+    // The front or side section layer of the object's document; none outside a document.
+    QVShapeSectionLayer *documentSectionLayer(bool front) const;
+    void postUpdateSection() const;
+
+private:
+    // Registers the old value for undo, stores the new one, then didChangeHeight and the post.
+    void storeHeight(double QVSectionShape::*height, double z);
+
+    double _startz = 0;
+    double _endz = 0;
+    bool _doublesided = false;
+};
+
+// Heights from files and archives: a value that is not finite would give infinite section
+// bounds, so it reads as 0.
+double finiteHeight(double z);
+
+extern template class QVSectionShape<QVLineShape>;
+extern template class QVSectionShape<QVShape>;
