@@ -4,7 +4,9 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeView.h"
 
 std::shared_ptr<QVShape> QVLine3d::newInstance() const
 {
@@ -70,6 +72,60 @@ void QVLine3d::setContainer(QVShapeContainer *container)
 QRectF QVLine3d::planExtent() const
 {
     return NSRectFromTwoPoints(start(), end());
+}
+
+// Views
+
+bool QVLine3d::shouldDrawInRect(const QRectF &rect, QVShapeView *view) const
+{
+    if (view && view->sectionLayer())
+        return false;
+    return (_drawFlags & PlanFlag) && rectsIntersect(drawBounds(), rect);
+}
+
+void QVLine3d::mouseUp(const QPointF &point)
+{
+    QVSectionShape::mouseUp(point);
+    setDrawingFlags();
+}
+
+int QVLine3d::dragState(int state, QVShapeSectionLayer *, double startz, double endz)
+{
+    if (!(startz < endz))
+        return state;
+    switch (state) {
+    case 1:
+        return 3;
+    case 3:
+        return 1;
+    case 4:
+        return 5;
+    case 5:
+        return 4;
+    case 6:
+        return 8;
+    case 8:
+        return 6;
+    default:
+        return state;
+    }
+}
+
+bool QVLine3d::moveSectionEnd(bool right, double dx, QVShapeSectionLayer *sectionLayer)
+{
+    const bool front = sectionLayer->isFront(), reversed = sectionLayer->isReversed();
+    const auto along = [front](const QPointF &p) { return front ? p.x() : p.y(); };
+    const QPointF startPoint = start(), endPoint = end();
+    // Mirrored, the point with the smaller plan coordinate is on the right.
+    const bool endIsLeft = (along(endPoint) <= along(startPoint)) != reversed;
+    const bool movesEnd = right != endIsLeft;
+    QPointF moved = movesEnd ? endPoint : startPoint;
+    (front ? moved.rx() : moved.ry()) += reversed ? -dx : dx;
+    if (movesEnd)
+        setEnd(moved);
+    else
+        setStart(moved);
+    return (movesEnd ? end() : start()) != (movesEnd ? endPoint : startPoint);
 }
 
 // Properties

@@ -42,6 +42,16 @@ public:
     void createPath() override;
     void setContainer(QVShapeContainer *container) override;
 
+    // In the plan only while the plan bit is set; never in a section view, where sections draw
+    // the line themselves.
+    bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    // Ends the drawing out, in any view, and measures the flags.
+    void mouseUp(const QPointF &point) override;
+    // The handle a section drag acts on: with the start below the end, 1 and 3, 4 and 5, 6 and
+    // 8 are exchanged, so that the lower row acts on the lower height (1, 4, 6 on the end
+    // height, 3, 5, 8 on the start height). The section layer is not used.
+    static int dragState(int state, QVShapeSectionLayer *forSectionLayer, double startz, double endz);
+
     // "3dtype" after the keys every 3-D object has; "n_sides" is listed for a face only.
     QVariant getObjectForKey(const QString &key) const override;
     bool setObject(const QVariant &value, const QString &key) override;
@@ -59,6 +69,11 @@ protected:
     QRectF planExtent() const override;
     bool listsSides() const override { return !_vector; }
     void didChangeHeight() override { setDrawingFlags(); }
+    bool drawsAsSegment() const override { return _vector; }
+    bool showsPlanHandles() const override { return _drawFlags & PlanFlag; }
+    // The point further left in the section (further right when mirrored) is the left one; the
+    // point keeps its other plan coordinate.
+    bool moveSectionEnd(bool right, double dx, QVShapeSectionLayer *sectionLayer) override;
 
 private:
     // A blank line, as files and the algorithms make it, has no bit set until it is measured.

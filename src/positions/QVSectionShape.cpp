@@ -5,15 +5,23 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
+#include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "positions/QVLine3d.h"
+#include "shapes/QVDragState.h"
 #include "shapes/QVShapeContainer.h"
+#include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSelectionHooks.h"
+#include "shapes/QVShapeView.h"
 #include "shapes/QVShapeWorld.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +42,40 @@ int integerProperty(const QVariant &value)
     bool ok = false;
     const double number = value.toDouble(&ok);
     return ok && std::isfinite(number) ? int(std::clamp(number, -2e9, 2e9)) : 0;
+}
+
+// The rectangle between two opposite corners, as four segments.
+BezierPath sectionOutline(const QPointF &s, const QPointF &e)
+{
+    BezierPath path;
+    path.moveToPoint(s);
+    path.lineToPoint(QPointF(s.x(), e.y()));
+    path.lineToPoint(e);
+    path.lineToPoint(QPointF(e.x(), s.y()));
+    path.closePath();
+    return path;
+}
+
+// The segment between two points, with a plus sign of half-size cross at each end unless it is 0.
+BezierPath sectionSegment(const QPointF &s, const QPointF &e, double cross)
+{
+    BezierPath path;
+    path.moveToPoint(s);
+    path.lineToPoint(e);
+    if (cross <= 0)
+        return path;
+    for (const QPointF &p : {s, e}) {
+        path.moveToPoint(QPointF(p.x() - cross, p.y()));
+        path.lineToPoint(QPointF(p.x() + cross, p.y()));
+        path.moveToPoint(QPointF(p.x(), p.y() - cross));
+        path.lineToPoint(QPointF(p.x(), p.y() + cross));
+    }
+    return path;
+}
+
+QVShapeSectionLayer *sectionLayerOf(QVShapeView *view)
+{
+    return view ? view->sectionLayer() : nullptr;
 }
 
 } // namespace
@@ -241,6 +283,201 @@ template <class Base> std::shared_ptr<QVShape> QVSectionShape<Base>::convertTo3d
     plain->initWithDefaults();
     plain->setWithShape(*this);
     return this->replaceInContainerWith(plain);
+}
+
+// Drawing in the sections
+
+template <class Base> std::optional<Color> QVSectionShape<Base>::fillColorForSection() const
+{
+    const std::optional<Color> &fill = this->fillColor();
+    if (!fill)
+        return std::nullopt;
+    const double limit = float(UserDefaults::standard().doubleForKey(SectionTransparencyKey));
+    return fill->colorWithAlphaComponent(std::min(fill->alphaComponent(), limit));
+}
+
+template <class Base>
+void QVSectionShape<Base>::drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer,
+                                           const QRectF &rect)
+{
+    // A lightness of 1 sets the colours as they are.
+    drawSection(painter, sectionLayer, rect, 1.0f);
+}
+
+template <class Base>
+void QVSectionShape<Base>::drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer,
+                                           const QRectF &rect, float lightness)
+{
+    drawSection(painter, sectionLayer, rect, lightness);
+}
+
+template <class Base>
+void QVSectionShape<Base>::drawSection(QPainter &painter, QVShapeSectionLayer *sectionLayer,
+                                       const QRectF &rect, float lightness) const
+{
+    if (!sectionLayer || !rectsIntersect(this->drawBoundsInSectionLayer(sectionLayer), rect))
+        return;
+    const QPointF s = startPointInSection(sectionLayer), e = endPointInSection(sectionLayer);
+    const std::optional<Color> &stroke = this->strokeColor();
+    const bool stroked = this->drawStroke() && stroke;
+    const bool solid = _startz != _endz && !drawsAsSegment();
+    if (!solid && !stroked)
+        return;
+    const double width = this->strokeWidth();
+    BezierPath path =
+        solid ? sectionOutline(s, e) : sectionSegment(s, e, drawsAsSegment() ? 0 : std::max(width, 2.0));
+    painter.save();
+    if (stroked) {
+        zqSetStrokeColorLighter(painter, *stroke, lightness);
+        path.setLineWidth(width);
+        QVLineShape::setBezierPath(path, this->lineStyle());
+        path.stroke(painter);
+    }
+    // The fill goes over the stroke.
+    if (solid && this->drawFill()) {
+        if (const std::optional<Color> fill = fillColorForSection()) {
+            zqSetFillColorLighter(painter, *fill, lightness);
+            path.fill(painter);
+        }
+    }
+    painter.restore();
+}
+
+template <class Base>
+void QVSectionShape<Base>::drawSelectionIndicationForView(QPainter &painter, QVShapeView *view)
+{
+    if (view && view == this->view()) {
+        if (showsPlanHandles())
+            this->drawHandlesWithColor(painter, this->colorForSelectionIndication(), view);
+        return;
+    }
+    QVShapeSectionLayer *sectionLayer = sectionLayerOf(view);
+    if (!sectionLayer)
+        return;
+    const QColor color = this->colorForSelectionIndication().toQColor();
+    const QRectF bounds = boundsInSectionLayer(sectionLayer);
+    for (int handle = 1; handle <= 8; ++handle)
+        painter.fillRect(QVShape::handleRectForPoint(QVShape::handlePoint(handle, bounds), view), color);
+}
+
+// Hit testing and mouse editing in a section view
+
+template <class Base>
+QVShape *QVSectionShape<Base>::objectUnderMousePoint(const QPointF &point, bool,
+                                                     QVShapeSectionLayer *sectionLayer)
+{
+    return pointInRect(point, this->drawBoundsInSectionLayer(sectionLayer)) ? this : nullptr;
+}
+
+template <class Base>
+QVShape::Cursor QVSectionShape<Base>::cursorForHandle(int handle, QVShapeView *view) const
+{
+    if (sectionLayerOf(view))
+        return QVShape::cursorForHandle(handle, this->isCreating());
+    return Base::cursorForHandle(handle, view);
+}
+
+template <class Base>
+int QVSectionShape<Base>::sectionHandleAtPoint(const QPointF &point, QVShapeView *view) const
+{
+    QVShapeSectionLayer *sectionLayer = sectionLayerOf(view);
+    if (!sectionLayer)
+        return 0;
+    const QRectF bounds = boundsInSectionLayer(sectionLayer);
+    for (int handle = 8; handle >= 1; --handle)
+        if (pointInRect(point, QVShape::handleRectForPoint(QVShape::handlePoint(handle, bounds), view)))
+            return handle;
+    return 0;
+}
+
+template <class Base> void QVSectionShape<Base>::mouseDown(const QPointF &point, QVShapeView *view)
+{
+    if (!sectionLayerOf(view)) {
+        Base::mouseDown(point, view);
+        return;
+    }
+    QVDragState::setMouseWasDragged(false);
+    const int state = this->isCreating() ? 6 : sectionHandleAtPoint(point, view);
+    QVDragState::setDragState(state);
+    const QPointF snapped = view->snapPoint(point);
+    if (state == 0) {
+        QVDragState::setDragAnchor(snapped);
+        return;
+    }
+    // The grabbed handle jumps to the snapped point at once.
+    QVDragState::setDragAnchor(point);
+    this->repaint();
+    mouseDragged(snapped, false, view);
+}
+
+template <class Base>
+void QVSectionShape<Base>::mouseDragged(const QPointF &point, bool constrain, QVShapeView *view)
+{
+    if (sectionLayerOf(view))
+        dragInSection(point, constrain, view);
+    else
+        Base::mouseDragged(point, constrain, view);
+}
+
+template <class Base>
+void QVSectionShape<Base>::dragInSection(const QPointF &point, bool constrain, QVShapeView *view)
+{
+    QVDragState::setMouseWasDragged(true);
+    const QPointF snapped = view->snapPoint(point);
+    const QPointF delta = snapped - QVDragState::dragAnchor();
+    QVDragState::setDragAnchor(snapped);
+    if (this->isLocked())
+        return;
+    QVShapeSectionLayer *sectionLayer = view->sectionLayer();
+    const double dx = delta.x(), dy = delta.y();
+    int state = QVDragState::dragState();
+    // The lower row of handles acts on the lower height, the upper row on the upper one.
+    if (state > 0)
+        state = QVLine3d::dragState(state, sectionLayer, _startz, _endz);
+    // Without Shift a drag changes heights only.
+    const auto moveLeft = [&] { return constrain && moveSectionEnd(false, dx, sectionLayer); };
+    const auto moveRight = [&](bool always) {
+        return (constrain || always) && moveSectionEnd(true, dx, sectionLayer);
+    };
+    switch (state) {
+    case 0:
+        if (QVShapeDocument *document = this->qvdocument())
+            document->offsetSelectionByX(constrain ? dx : 0, dy, view);
+        break;
+    case 1:
+        setEndZ(_endz + dy);
+        moveLeft();
+        break;
+    case 2:
+        if (moveLeft())
+            postUpdateSection();
+        break;
+    case 3:
+        setStartZ(_startz + dy);
+        moveLeft();
+        break;
+    case 4:
+        setEndZ(_endz + dy);
+        break;
+    case 5:
+        setStartZ(_startz + dy);
+        break;
+    case 6:
+        setEndZ(_endz + dy);
+        // A new object is drawn out to the right without Shift.
+        moveRight(this->isCreating());
+        break;
+    case 7:
+        if (moveRight(false))
+            postUpdateSection();
+        break;
+    case 8:
+        moveRight(false);
+        setStartZ(_startz + dy);
+        break;
+    default:
+        break;
+    }
 }
 
 // Persistence

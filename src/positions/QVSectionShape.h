@@ -3,6 +3,7 @@
 // property keys and their projection into the front and side sections.
 #pragma once
 
+#include "platform/Color.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -17,6 +18,7 @@
 
 class KeyedArchiver;
 class KeyedUnarchiver;
+class QPainter;
 class QVShapeContainer;
 class QVShapeSectionLayer;
 class QVShapeSelectionProperties;
@@ -35,6 +37,8 @@ public:
     static inline const QString StartZKey = QStringLiteral("start_z");
     static inline const QString EndZKey = QStringLiteral("end_z");
     static inline const QString SidesKey = QStringLiteral("n_sides");
+    // The most opaque a fill may be drawn in a section, 0 to 1.
+    static inline const QString SectionTransparencyKey = QStringLiteral("section_transparency");
 
     // The plan class's defaults and creating state, then doDefaultInitialization.
     void initWithDefaults() override;
@@ -79,6 +83,34 @@ public:
     // part; heights and sides are dropped. None when the container does not list it.
     std::shared_ptr<QVShape> convertTo3d() override;
 
+    // Drawing in the sections (the plan view draws the plan class), the handles, the hit test
+    // and the mouse editing in a section view: a drag changes heights, and with Shift (the
+    // constrain flag) also the left or right end.
+    using Base::cursorForHandle;
+    using Base::objectUnderMousePoint;
+    bool canDrawInSection() const override { return true; }
+    // The fill colour, made no more opaque than the preference "section_transparency".
+    std::optional<Color> fillColorForSection() const;
+    // A face between two heights is stroked, then filled; a face at one height is a level
+    // segment with a cross at each end; a vector is one segment. Nothing outside the rect.
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                         float lightness) override;
+    // The plan class's handles in the plan view, the eight handles of the section bounds in a
+    // section view, nothing in another view.
+    void drawSelectionIndicationForView(QPainter &painter, QVShapeView *view) override;
+    // The object when the point lies in its section bounds grown by 3.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate,
+                                   QVShapeSectionLayer *sectionLayer) override;
+    QVShape::Cursor cursorForHandle(int handle, QVShapeView *view) const override;
+    // In a section view: drag state 6 while being created, else the handle under the point
+    // (8 down to 1) or 0; a handle jumps to the snapped point at once.
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
+    // The handle of the section bounds whose square holds the point, testing 8 down to 1; 0 for
+    // none.
+    int sectionHandleAtPoint(const QPointF &point, QVShapeView *view) const;
+
     // Archived under the plan class's name; the plan class turns back into this one when the
     // archive holds "stz".
     QString classForCoder() const override { return Base::className(); }
@@ -100,6 +132,13 @@ protected:
     virtual bool listsSides() const { return true; }
     // Runs after a height is stored, before "updateSection" is posted.
     virtual void didChangeHeight() {}
+    // Drawn as a segment whatever the heights (a 3-D line of the vector type).
+    virtual bool drawsAsSegment() const { return false; }
+    // Whether the plan view shows the plan class's handles.
+    virtual bool showsPlanHandles() const { return true; }
+    // Moves the left or the right end as seen in the section (a line's point, a shape's edge) by
+    // a horizontal drag of dx; answers whether it moved.
+    virtual bool moveSectionEnd(bool right, double dx, QVShapeSectionLayer *sectionLayer) = 0;
     // The front or side section layer of the object's document; none outside a document.
     QVShapeSectionLayer *documentSectionLayer(bool front) const;
     void postUpdateSection() const;
@@ -107,6 +146,9 @@ protected:
 private:
     // Registers the old value for undo, stores the new one, then didChangeHeight and the post.
     void storeHeight(double QVSectionShape::*height, double z);
+    void drawSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                     float lightness) const;
+    void dragInSection(const QPointF &point, bool constrain, QVShapeView *view);
 
     double _startz = 0;
     double _endz = 0;

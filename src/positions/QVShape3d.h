@@ -28,8 +28,15 @@ public:
     // many were taken.
     static int fillArrayOfPoints(std::array<QPointF, 4> &points, const BezierPath &withElementsFromPath);
 
+    // Moves the shape by a section distance along the section's horizontal plan axis (x in the
+    // front section, y in the side section), mirrored when the section is.
+    void shiftByX(double distance, QVShapeSectionLayer *forSectionLayer);
+
 protected:
     QString scriptingKey() const override { return ScriptingKey; }
+    // A plan edge of the unturned rectangle follows the drag, stopping at the opposite edge; a
+    // turned shape moves whole instead.
+    bool moveSectionEnd(bool right, double dx, QVShapeSectionLayer *sectionLayer) override;
     // The start height stands at the low end of the outline's extent, the end height at the high end.
     double sectionAxisStart(bool front) const override;
     double sectionAxisEnd(bool front) const override;
