@@ -46,7 +46,7 @@ public:
 } // namespace
 
 QVSymbolPointsTableView::QVSymbolPointsTableView(QWidget *parent)
-    : QTableView(parent), _model(new QVSymbolPointsTableModel(this))
+    : QVMoveDownTableView(parent), _model(new QVSymbolPointsTableModel(this))
 {
     setModel(_model);
     setItemDelegateForColumn(QVSymbolPointsTableModel::columnForIdentifier(QVMutableSymbol::OpColumn),
@@ -235,23 +235,6 @@ void QVSymbolPointsTableView::redo()
     if (UndoManager *manager = undoManager())
         manager->redo();
     NotificationCenter::defaultCenter().post(SelectedSymbolChangedNotification, this);
-}
-
-void QVSymbolPointsTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    // Return (and Enter) submit; Tab, Escape and leaving the cell keep their usual behaviour.
-    if (hint != QAbstractItemDelegate::SubmitModelCache) {
-        QTableView::closeEditor(editor, hint);
-        return;
-    }
-    const QModelIndex edited = currentIndex();
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!edited.isValid() || edited.row() + 1 >= _model->rowCount())
-        return;
-    const QModelIndex below = _model->index(edited.row() + 1, edited.column());
-    selectionModel()->setCurrentIndex(below, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    // A line editor opened this way has its text selected.
-    edit(below);
 }
 
 void QVSymbolPointsTableView::startDrag(Qt::DropActions supportedActions)

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "libraries/QVSymbolPoint.h"
+#include "libraries/ui/QVMoveDownTableView.h"
 #include "platform/NotificationCenter.h"
 
 #include <QList>
-#include <QTableView>
 
 #include <memory>
 
@@ -18,7 +18,7 @@ class QVSymbolEditorOwner;
 class QVSymbolPointsTableModel;
 class UndoManager;
 
-class QVSymbolPointsTableView : public QTableView
+class QVSymbolPointsTableView : public QVMoveDownTableView
 {
     Q_OBJECT
 
@@ -61,8 +61,6 @@ public Q_SLOTS:
     void redo();
 
 protected:
-    // Return ends the edit and starts editing the same column of the next row.
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Qt would clear the dragged rows after a move; the symbol has already moved its points.
     void startDrag(Qt::DropActions supportedActions) override;
 
