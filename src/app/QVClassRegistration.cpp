@@ -2,6 +2,7 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVLayerManager.h"
+#include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVOSCQVDocumentReceiver.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
@@ -10,6 +11,7 @@ void registerApplicationClasses()
 {
     QVShapeFactory::registerShapeClasses();
     registerTextShapeClasses();
+    registerInstrumentShapeClasses();
     QVLayerManager::registerArchiveClasses();
     QVSelectionManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
