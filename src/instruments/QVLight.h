@@ -5,8 +5,10 @@
 // answer for the keys the instrument does not hold.
 //
 // One class split by concern: type and creation (QVLight.cpp), the dictionary
-// (QVLightInfo.cpp), drawing (QVLightDrawing.cpp), and the links, focus, beam and device
-// operations that later parts of the instrument fill in (QVLightLinks.cpp, QVLightBeam.cpp).
+// (QVLightInfo.cpp), labels (QVLightLabels.cpp), file forms (QVLightPersistence.cpp),
+// placement (QVLightPlacement.cpp), drawing (QVLightDrawing.cpp), and the links, focus, beam and
+// device operations that later parts of the instrument fill in (QVLightLinks.cpp,
+// QVLightBeam.cpp).
 #pragma once
 
 #include "dmx/QVDeviceObject.h"
@@ -26,9 +28,36 @@ class QVInfoTextFields;
 class QVKeyEntry;
 class ZQUUID;
 
-class QVLight : public QVShape, public QVLightRole, public QVInfoLabelsOwnerRole, public QVDeviceObject
+class QVLight : public QVShape,
+                public QVLightRole,
+                public QVInfoLabelsOwnerRole,
+                public QVSectionDepthRole,
+                public QVDeviceObject
 {
 public:
+    // Children of the <shape> element after the base ones, and keys of the archive. A name
+    // both forms use is one constant.
+    static inline const QString CenterXTag = QStringLiteral("centerx");
+    static inline const QString CenterYTag = QStringLiteral("centery");
+    static inline const QString RotateKey = QStringLiteral("rotate");
+    static inline const QString KeyIDKey = QStringLiteral("kid");
+    static inline const QString UUIDKey = QStringLiteral("uuid");
+    static inline const QString InfoKey = QStringLiteral("info");
+    static inline const QString InfoKeyTag = QStringLiteral("k");
+    static inline const QString InfoValueTag = QStringLiteral("v");
+    static inline const QString FieldsKey = QStringLiteral("fields");
+    static inline const QString BeamColorKey = QStringLiteral("beamcolor");
+    static inline const QString DrawStrokeKey = QStringLiteral("drawSt");
+    static inline const QString StrokeColorKey = QStringLiteral("stColor");
+    static inline const QString DrawFillKey = QStringLiteral("drawFl");
+    static inline const QString FillColorKey = QStringLiteral("flColor");
+    static inline const QString StrokeWidthKey = QStringLiteral("stWidth");
+    static inline const QString CenterKey = QStringLiteral("center");
+    static inline const QString LockKey = QStringLiteral("lock");
+    static inline const QString PlanLayerKey = QStringLiteral("p_layer");
+    // The beam colour of a colour mix that is black.
+    static inline const QString MixBlack = QStringLiteral("mix_black");
+
     QVLight();
     ~QVLight() override;
 
@@ -83,6 +112,58 @@ public:
     void setInitialValuesForNew(bool isNew) override;
     void adjustForFileVersion(double version) override;
 
+    // File forms (QVLightPersistence.cpp)
+    ZQXMLObjectPtr xmlObject() const override;
+    // Damaged or non-finite numbers read as the defaults; the location is always finite.
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    // The text of an own value; numbers of focus and offsets at single precision, as they are
+    // read. Null for a missing key.
+    QString infoForXMLforKey(const QString &key) const;
+    // Stores one read entry: focus and offsets as single-precision numbers, others as text.
+    void setXMLInfoObject(const QString &text, const QString &key);
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    // A dictionary of anything but texts and numbers, or labels that are not labels, fail the read.
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // The dictionary without its empty texts.
+    QVariantMap compactInfo() const;
+    // A copy of another instrument with an identity of its own.
+    void setWithShape(const QVShape &shape) override;
+    // A new identity, and no tie to a former owner.
+    void wasPasted() override;
+    const std::optional<QString> &beamColorString() const { return _beamcolor; }
+    bool mixIsBlack() const { return _mixIsBlack; }
+
+    // Placement (QVLightPlacement.cpp). The location is the centre of the symbol.
+    // Moves the instrument, its labels and what belongs to it; a locked one only while undoing.
+    void offsetLocationByX(double dx, double dy) override;
+    // Moves the location as the enclosing rectangle scales; the symbol keeps its size.
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    void flip(bool flag) override;
+    void rotateAboutPoint(const QPointF &point, double degrees) override;
+    // The rotation, undoably, and nothing else.
+    void setDirectRotationWithNumber(double degrees);
+    // The corners of the symbol's bounds: 1 (min x, min y), 2 (min x, max y), 3 (max x, min y),
+    // 4 (max x, max y); the zero point for any other number.
+    int numberOfHandles() const override { return 4; }
+    using QVShape::handlePoint;
+    QPointF handlePoint(int handle) const override;
+    // The symbol and its labels, cut to whole points.
+    QRectF allBounds() const override;
+    bool canDrawInSection() const override { return true; }
+    // Instruments that can hang appear in sections.
+    bool shouldDrawInSection() const;
+    // The depth of the hanging point: its y in the front section, its x in the side section.
+    double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    // 5 points square about the hanging point's place in the section; empty for an instrument
+    // that cannot hang.
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    // Locks the labels too.
+    void setLocked(bool locked) override;
+    void repaintAll() override;
+    // The same place and size, and the same type.
+    bool isSameGraphicAs(const QVShape &other) const override;
+    void removeAllFieldsFromUndoManager(UndoManager *undo) const;
+
     // Labels
     QVLabelsRole *fields() override;
     const std::shared_ptr<QVInfoTextFields> &infoTextFields() const { return _fields; }
@@ -123,6 +204,8 @@ public:
     QString IDForOwner() const override;
     void connectOwner() override;
     void autoDetectPositionAndNumber(bool autoDetect, bool usingCache, bool nameWasSet);
+    // Moves the nearby accessories and the devices this instrument owns along with it.
+    void offsetAccessoriesAndDevicesByX(double dx, double dy);
 
     // Hanging point and focus (QVLightBeam.cpp)
     QPointF locationForBeam() const override;

@@ -5,3 +5,4 @@
 void QVLight::connectOwner() {}
 
 void QVLight::autoDetectPositionAndNumber(bool, bool, bool) {}
+void QVLight::offsetAccessoriesAndDevicesByX(double, double) {}

@@ -7,9 +7,15 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVLineShape.h"
 #include "text/QVInfoTextFields.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -307,4 +313,46 @@ void QVInfoTextField::setWithShape(const QVShape &shape)
         _key = label->_key;
         setFieldStyle(label->_fieldstyle);
     }
+}
+
+// Persistence
+
+ZQXMLObjectPtr QVInfoTextField::xmlObject() const
+{
+    ZQXMLObjectPtr xml = QVTextfield::xmlObject();
+    xml->addChildWithIdent(KeyTag, _key);
+    if (_fieldstyle > 0)
+        xml->addChildWithIdent(StyleTag, qint64(_fieldstyle));
+    return xml;
+}
+
+void QVInfoTextField::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    QVTextfield::initWithXMLObject(xml, container);
+    const QString path = QStringLiteral("<%1><%2>");
+    if (const ZQXMLObjectPtr key = xml.oneForQuery(path.arg(xml.ident(), KeyTag)))
+        _key = key->data().value_or(QString());
+    const ZQXMLObjectPtr style = xml.oneForQuery(path.arg(xml.ident(), StyleTag));
+    setFieldStyle(style ? style->integerData() : NoFrame);
+}
+
+void QVInfoTextField::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVTextfield::encodeWithCoder(coder);
+    coder.encodeObject(QVariant(_key), KeyArchiveKey);
+    if (_fieldstyle >= 1)
+        coder.encodeInt32(qint32(std::min<qint64>(_fieldstyle, std::numeric_limits<qint32>::max())),
+                          StyleArchiveKey);
+}
+
+bool QVInfoTextField::initWithCoder(KeyedUnarchiver &coder)
+{
+    if (!QVTextfield::initWithCoder(coder))
+        return false;
+    _key = coder.decodeStringForKey(KeyArchiveKey);
+    // The frame is rebuilt once the label reaches its owner.
+    _fieldstyle = coder.containsValueForKey(StyleArchiveKey)
+                      ? qint64(coder.decodeInt32ForKey(StyleArchiveKey))
+                      : qint64(NoFrame);
+    return !coder.failed();
 }

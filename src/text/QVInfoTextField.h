@@ -95,6 +95,12 @@ public:
     bool isPastable() const override { return false; }
     bool isGroupable() const override { return false; }
 
+    // Persistence: the text field's children and keys but the text, then the key and, for a
+    // framed label, the style.
+    ZQXMLObjectPtr xmlObject() const override;
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
     // A label's text is never read or written: the owner has it.
     void addTextToXMLObject(ZQXMLObject &) const override {}
     void setTextFromXML(const std::optional<QString> &) override {}

@@ -2,6 +2,9 @@
 
 #include "database/QVInfoLocationManager.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeView.h"
@@ -23,6 +26,65 @@ std::shared_ptr<QVInfoTextFields> QVInfoTextFields::copy() const
         labels.append(std::static_pointer_cast<QVInfoTextField>(label->copy()));
     set->setFields(labels);
     return set;
+}
+
+// Persistence
+
+std::shared_ptr<QVInfoTextFields> QVInfoTextFields::initWithXMLObject(const ZQXMLObject &fields,
+                                                                      QVShape *boss)
+{
+    auto set = initWithBoss(boss);
+    const QString labelClass = QStringLiteral("QVInfoTextField");
+    const QString classQuery = QStringLiteral("<shape><class>");
+    for (const ZQXMLObjectPtr &element :
+         fields.allForQuery(QStringLiteral("<%1><shape>").arg(fields.ident()))) {
+        // Only labels: a set never makes anything that could hold a set of its own.
+        const ZQXMLObjectPtr className = element->oneForQuery(classQuery);
+        if (!className || className->data() != labelClass)
+            continue;
+        auto label =
+            std::dynamic_pointer_cast<QVInfoTextField>(QVShape::shapeWithXMLObject(*element, nullptr));
+        if (!label)
+            continue;
+        label->setBoss(set.get());
+        // Now that the label reaches its owner it has its text.
+        label->findBoundsIfNeeded();
+        set->_fields.append(label);
+    }
+    return set;
+}
+
+ZQXMLObjectPtr QVInfoTextFields::xmlObject() const
+{
+    ZQXMLObjectPtr fields = ZQXMLObject::objectWithIdent(FieldsTag);
+    for (const Label &label : _fields)
+        if (const ZQXMLObjectPtr element = label->xmlObject())
+            fields->adoptChild(element);
+    return fields;
+}
+
+void QVInfoTextFields::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVariantList labels;
+    labels.reserve(_fields.size());
+    for (const Label &label : _fields)
+        labels.append(archivableVariant(label));
+    coder.encodeObject(QVariant(labels), LabelsArchiveKey);
+}
+
+bool QVInfoTextFields::initWithCoder(KeyedUnarchiver &coder)
+{
+    QList<Label> labels;
+    for (const QVariant &value : coder.decodeArrayForKey(LabelsArchiveKey).value_or(QVariantList())) {
+        Label label = archivableCast<QVInfoTextField>(value);
+        if (!label) {
+            coder.failWithError(QStringLiteral("A label set holds something that is not a label."));
+            return false;
+        }
+        labels.append(label);
+    }
+    setFields(labels);
+    return !coder.failed();
 }
 
 void QVInfoTextFields::setBoss(QVShape *boss)

@@ -3,6 +3,8 @@
 // hit test for them. At most one label per key is added; lookups take the first of a key.
 #pragma once
 
+#include "foundation/ZQXMLObjectFwd.h"
+#include "platform/Archivable.h"
 #include "shapes/QVShapeRoles.h"
 
 #include <QList>
@@ -20,15 +22,28 @@ class QVShape;
 class QVShapeView;
 class UndoManager;
 
-class QVInfoTextFields : public QVLabelsRole, public std::enable_shared_from_this<QVInfoTextFields>
+class QVInfoTextFields : public QVLabelsRole,
+                         public Archivable,
+                         public std::enable_shared_from_this<QVInfoTextFields>
 {
 public:
     using Label = std::shared_ptr<QVInfoTextField>;
+
+    static inline const QString FieldsTag = QStringLiteral("fields");
+    static inline const QString LabelsArchiveKey = QStringLiteral("fs");
 
     // An empty set of the owner.
     static std::shared_ptr<QVInfoTextFields> initWithBoss(QVShape *boss);
     // The same boss and a copy of every label, each belonging to the new set.
     std::shared_ptr<QVInfoTextFields> copy() const;
+
+    // Persistence. <fields> holds one <shape> per label; elements of another class are skipped.
+    static std::shared_ptr<QVInfoTextFields> initWithXMLObject(const ZQXMLObject &fields, QVShape *boss);
+    ZQXMLObjectPtr xmlObject() const;
+    // The labels under "fs"; the owner sets the boss. Anything but labels fails the read.
+    QString classForCoder() const override { return QStringLiteral("QVInfoTextFields"); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
     QVShape *boss() const { return _boss; }
     // Not kept: the boss owns the set.
