@@ -2,6 +2,7 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVLayerManager.h"
+#include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVOSCQVDocumentReceiver.h"
 #include "positions/QVPositionShapeClasses.h"
 #include "shapes/QVShapeFactory.h"
@@ -12,6 +13,7 @@ void registerApplicationClasses()
     QVShapeFactory::registerShapeClasses();
     registerTextShapeClasses();
     registerPositionShapeClasses();
+    registerInstrumentShapeClasses();
     QVLayerManager::registerArchiveClasses();
     QVSelectionManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
