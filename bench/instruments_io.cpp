@@ -10,15 +10,11 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "instruments/QVInstrumentShapeClasses.h"
 #include "instruments/QVLight.h"
-#include "libraries/QVSymbolManager.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "text/QVInfoTextFields.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -29,19 +25,6 @@ namespace
 
 constexpr int kInstruments = 10000;
 constexpr int kLayers = 20;
-
-void setUp()
-{
-    static const bool done = [] {
-        UserDefaults::useInMemoryStoreForTesting();
-        QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
-        QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles();
-        registerInstrumentShapeClasses();
-        QVLayerManager::registerArchiveClasses();
-        return true;
-    }();
-    (void)done;
-}
 
 std::shared_ptr<QVKey> generatedKey()
 {
@@ -63,7 +46,7 @@ std::shared_ptr<QVKey> generatedKey()
 
 std::unique_ptr<QVDocument> generatedPlot()
 {
-    setUp();
+    setUpInstrumentPlots();
     auto doc = std::make_unique<QVDocument>();
     doc->world()->setDocumentSize(QSizeF(3456, 2304));
     doc->world()->setRulerUnits(QStringLiteral("Scale Feet"));
@@ -127,14 +110,7 @@ BENCHMARK(ReadXMLInstruments)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteBinaryInstruments)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadBinaryInstruments)->Unit(benchmark::kMillisecond);
 
-// Labels measure their text with fonts, which need the application object.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithGuiApplication(argc, argv);
 }

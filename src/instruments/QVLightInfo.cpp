@@ -257,7 +257,7 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
         invalidateLookupIndex();
         autoDetectPositionAndNumber(true, false, true);
     } else if (key == kNum) {
-        invalidateLookupIndex();
+        invalidateOwnerIDIndex();
     } else if (key == kOwner) {
         connectOwner();
     } else if (key == kColor) {
@@ -292,8 +292,10 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
 void QVLight::storeInfo(const QString &value, const QString &key)
 {
     _info.insert(key, value);
-    if (key == kHang || key == kNum)
+    if (key == kHang)
         invalidateLookupIndex();
+    else if (key == kNum)
+        invalidateOwnerIDIndex();
 }
 
 void QVLight::setInfoDictionary(const QVariantMap &info)

@@ -73,15 +73,8 @@ ZQXMLObjectPtr QVLight::xmlObject() const
     xml->addChildWithIdent(KeyIDKey, _keyID.isNull() ? std::nullopt : std::optional<QString>(_keyID));
     const QString identity = uuidString();
     xml->addChildWithIdent(UUIDKey, identity.isNull() ? std::nullopt : std::optional<QString>(identity));
-    for (auto it = _info.cbegin(); it != _info.cend(); ++it) {
-        const QString text = infoForXMLforKey(it.key());
-        if (text.isEmpty())
-            continue;
-        const ZQXMLObjectPtr entry = xml->addChildWithIdent(InfoKey);
-        entry->addChildWithIdent(InfoKeyTag, it.key());
-        entry->addChildWithIdent(InfoValueTag, text);
-    }
-    xml->adoptChild(_fields->xmlObject());
+    addInfoAndFieldsToXML(*xml, _info,
+                          [this](const QString &key, const QVariant &) { return infoForXMLforKey(key); });
     if (_beamcolor && (_owner != this || _mixIsBlack))
         xml->addChildWithIdent(BeamColorKey, *_beamcolor);
     return xml;
@@ -112,18 +105,8 @@ void QVLight::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
     if (!std::isfinite(rotation()))
         assignRotation(0);
     createPath();
-    const QString keyQuery = QStringLiteral("<%1><%2>").arg(InfoKey, InfoKeyTag);
-    const QString valueQuery = QStringLiteral("<%1><%2>").arg(InfoKey, InfoValueTag);
-    for (const ZQXMLObjectPtr &entry :
-         xml.allForQuery(QStringLiteral("<%1><%2>").arg(xml.ident(), InfoKey))) {
-        const std::optional<QString> key = textOf(entry->oneForQuery(keyQuery));
-        const ZQXMLObjectPtr value = entry->oneForQuery(valueQuery);
-        if (key && value)
-            setXMLInfoObject(value->data().value_or(QString()), *key);
-    }
-    const ZQXMLObjectPtr labels = child(xml, FieldsKey);
-    setFields(labels ? QVInfoTextFields::initWithXMLObject(*labels, this)
-                     : QVInfoTextFields::initWithBoss(this));
+    readInfoAndFieldsFromXML(
+        xml, [this](const QString &text, const QString &key) { setXMLInfoObject(text, key); });
     if (isEmptyString(infoForKey(QStringLiteral("hang"))))
         autoDetectPositionAndNumber(false, false, false);
     setLocked(wasLocked);
@@ -170,24 +153,12 @@ bool QVLight::initWithCoder(KeyedUnarchiver &coder)
     setDrawFill(coder.decodeBoolForKey(DrawFillKey));
     setFillColor(decodeColorForKey(coder, FillColorKey));
     setStrokeWidth(coder.decodeFloatForKey(StrokeWidthKey));
-    const QVariantMap info = coder.decodeDictionaryForKey(InfoKey).value_or(QVariantMap());
-    for (const QVariant &value : info) {
-        if (value.typeId() != QMetaType::QString && !isNumberVariant(value)) {
-            coder.failWithError(
-                QStringLiteral("An instrument's information holds a value that is no text or number."));
-            return false;
-        }
-    }
-    setInfoDictionary(info);
-    if (coder.containsValueForKey(FieldsKey)) {
-        const std::shared_ptr<QVInfoTextFields> labels =
-            coder.decodeObjectOfClass<QVInfoTextFields>(FieldsKey);
-        if (!labels)
-            return false;
-        setFields(labels);
-    } else {
-        setFields(nullptr);
-    }
+    std::optional<QVariantMap> info;
+    if (!decodeInfoForKey(coder, InfoKey, info))
+        return false;
+    setInfoDictionary(info.value_or(QVariantMap()));
+    if (!decodeFieldsForKey(coder, FieldsKey))
+        return false;
     std::shared_ptr<ZQUUID> uuid =
         coder.containsValueForKey(UUIDKey) ? coder.decodeObjectOfClass<ZQUUID>(UUIDKey) : nullptr;
     if (coder.failed())
