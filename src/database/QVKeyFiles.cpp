@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace
 {
@@ -26,13 +27,6 @@ const QString ColorsType = QStringLiteral("qvcolors");
 const QString GobosType = QVGoboLibrary::FileExtension;
 const QString FramesType = QStringLiteral("qvframes");
 const QString LampsType = QStringLiteral("qvlamps");
-
-// Clears a flag when the sheet it marks ends, however it ends.
-struct SheetUp {
-    bool &flag;
-    explicit SheetUp(bool &up) : flag(up) { flag = true; }
-    ~SheetUp() { flag = false; }
-};
 
 void alert(QObject *window, const QString &message, const QString &informative)
 {
@@ -90,7 +84,7 @@ bool isReadableFile(const QString &path)
 QStringList QVKey::exportFileTypeTitles()
 {
     // Shown as they are: not translated.
-    return {QStringLiteral("QVKey"),  QStringLiteral("Colors"), QStringLiteral("Templates"),
+    return {QVKey::ClassName,         QStringLiteral("Colors"), QStringLiteral("Templates"),
             QStringLiteral("Frames"), QStringLiteral("Lamps"),  QStringLiteral("Entries")};
 }
 
@@ -114,7 +108,8 @@ void QVKey::showSaveKeySheetModalForWindow(QObject *window, const QString &defau
 {
     if (m_exportPanelUp)
         return;
-    const SheetUp up(m_exportPanelUp);
+    // The flag clears when the panel ends, however it ends.
+    const QScopedValueRollback<bool> up(m_exportPanelUp, true);
 
     qint64 index = ExportKey;
     QString folder = QStringLiteral("/keys");
@@ -267,7 +262,7 @@ void QVKey::editPropertyLibrary(bool lamps, QObject *window)
 {
     if (m_listSheetUp)
         return;
-    const SheetUp up(m_listSheetUp);
+    const QScopedValueRollback<bool> up(m_listSheetUp, true);
     // Keep the list being edited alive even if the key's list is replaced meanwhile.
     const auto list = lamps ? m_lamps : m_frames;
 

@@ -9,11 +9,14 @@ class QVKeyEntry;
 class QVDeviceInfo : public QVOpaqueXMLLibrary
 {
 public:
-    QVDeviceInfo() : QVOpaqueXMLLibrary(QStringLiteral("device")) {}
+    static inline const QString DeviceTag = QStringLiteral("device");
+    static inline const QString ClassName = QStringLiteral("QVDeviceInfo");
+
+    QVDeviceInfo() : QVOpaqueXMLLibrary(DeviceTag) {}
     static std::shared_ptr<QVDeviceInfo> deviceInfo() { return std::make_shared<QVDeviceInfo>(); }
     static std::shared_ptr<QVDeviceInfo> deviceInfoWithXMLObject(const ZQXMLObject &device);
     std::shared_ptr<QVDeviceInfo> copy() const;
-    QString classForCoder() const override { return QStringLiteral("QVDeviceInfo"); }
+    QString classForCoder() const override { return ClassName; }
 
     QVKeyEntry *owner() const { return m_owner; }
     void setOwner(QVKeyEntry *owner) { m_owner = owner; }

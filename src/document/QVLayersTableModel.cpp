@@ -6,7 +6,9 @@
 #include "document/QVLayerManager.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/ModelReset.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -56,10 +58,11 @@ QVLayersTableModel::~QVLayersTableModel()
 
 void QVLayersTableModel::setLayerManager(const std::shared_ptr<QVLayerManager> &manager)
 {
-    beginResetModel();
-    _manager = manager;
-    _shownRows = manager ? int(manager->layers().size()) : 0;
-    endResetModel();
+    {
+        const ModelReset reset(*this);
+        _manager = manager;
+        _shownRows = manager ? int(manager->layers().size()) : 0;
+    }
     observeOwner();
 }
 
@@ -73,7 +76,7 @@ void QVLayersTableModel::observeOwner()
         return;
     // Renames, show changes, undo and the layer list all post "layerChange" for the document.
     const void *sender = manager->owner();
-    _layerChangeToken = center.addObserverForName(QStringLiteral("layerChange"), sender,
+    _layerChangeToken = center.addObserverForName(QVLayerManager::LayerChangeNotification, sender,
                                                   [this](const Notification &) { reloadData(); });
 }
 
@@ -197,9 +200,8 @@ bool QVLayersTableModel::shouldSelectRow(qint64)
 void QVLayersTableModel::didClickTableColumn(const QString &)
 {
     toggleNaturalLayerOrder();
-    beginResetModel();
+    const ModelReset reset(*this);
     _shownRows = int(numberOfRows());
-    endResetModel();
 }
 
 // Dragging rows
@@ -239,19 +241,16 @@ bool QVLayersTableModel::acceptDrop(const QMimeData *data, qint64 row, bool onRo
         --target;
     const qint64 to = std::max<qint64>(0, indexForRow(target));
     const QVLayerRef moved = manager->layers().at(from);
-    UndoManager *undo = manager->undoManager();
-    // One undo puts the layer back.
-    if (undo)
-        undo->beginUndoGrouping();
-    manager->removeLayerAtIndex(from);
-    manager->insertLayer(moved, to);
-    if (undo)
-        undo->endUndoGrouping();
+    {
+        // One undo puts the layer back.
+        const UndoGroup group(manager->undoManager());
+        manager->removeLayerAtIndex(from);
+        manager->insertLayer(moved, to);
+    }
     if (QVLayerDocument *owner = manager->owner())
         owner->refreshAllViews();
-    beginResetModel();
+    const ModelReset reset(*this);
     _shownRows = int(numberOfRows());
-    endResetModel();
     return true;
 }
 
@@ -376,9 +375,8 @@ void QVLayersTableModel::reloadData()
 {
     const int rows = int(numberOfRows());
     if (rows != _shownRows) {
-        beginResetModel();
+        const ModelReset reset(*this);
         _shownRows = rows;
-        endResetModel();
     } else if (rows > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
     }
@@ -409,7 +407,7 @@ void QVLayersTableModel::notifyWindowShouldBecomeKeyAndFront()
 {
     std::shared_ptr<QVLayerManager> manager = layerManager();
     const void *owner = manager ? manager->owner() : nullptr;
-    NotificationCenter::defaultCenter().post(QStringLiteral("makeKeyFront"), owner);
+    NotificationCenter::defaultCenter().post(MakeKeyFrontNotification, owner);
 }
 
 void QVLayersTableModel::reconnectPositions()

@@ -22,6 +22,10 @@ class QVLayersTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // Asks the document to bring the window of its current tab to the front; object: the
+    // document.
+    static inline const QString MakeKeyFrontNotification = QStringLiteral("makeKeyFront");
+
     explicit QVLayersTableModel(QObject *parent = nullptr);
     explicit QVLayersTableModel(const std::shared_ptr<QVLayerManager> &manager, QObject *parent = nullptr);
     ~QVLayersTableModel() override;

@@ -143,16 +143,17 @@ std::shared_ptr<QVShape> QVCurveShape::convertToPosition()
 
 void QVCurveShape::addCurveChildrenToXML(ZQXMLObject &shape) const
 {
-    shape.addChildWithIdent(QStringLiteral("conex"), _controlOne.x());
-    shape.addChildWithIdent(QStringLiteral("coney"), _controlOne.y());
-    shape.addChildWithIdent(QStringLiteral("ctwox"), _controlTwo.x());
-    shape.addChildWithIdent(QStringLiteral("ctwoy"), _controlTwo.y());
+    shape.addChildWithIdent(ControlOneXTag, _controlOne.x());
+    shape.addChildWithIdent(ControlOneYTag, _controlOne.y());
+    shape.addChildWithIdent(ControlTwoXTag, _controlTwo.x());
+    shape.addChildWithIdent(ControlTwoYTag, _controlTwo.y());
 }
 
 std::array<QVLineShape::StoredPoint, 2> QVCurveShape::storedControls()
 {
-    return {{{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
-             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}}};
+    return {
+        {{ControlOneXTag, ControlOneYTag, ControlOneKey, [this](const QPointF &p) { setControlOne(p); }},
+         {ControlTwoXTag, ControlTwoYTag, ControlTwoKey, [this](const QPointF &p) { setControlTwo(p); }}}};
 }
 
 void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
@@ -162,8 +163,8 @@ void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
 
 void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
 {
-    coder.encodePoint(_controlOne, QStringLiteral("cone"));
-    coder.encodePoint(_controlTwo, QStringLiteral("ctwo"));
+    coder.encodePoint(_controlOne, ControlOneKey);
+    coder.encodePoint(_controlTwo, ControlTwoKey);
 }
 
 void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)

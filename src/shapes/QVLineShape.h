@@ -19,9 +19,19 @@ class ZQXMLObject;
 class QVLineShape : public QVShape
 {
 public:
+    // The ends: two children each in XML, one point each in the archive.
+    static inline const QString StartXTag = QStringLiteral("startx");
+    static inline const QString StartYTag = QStringLiteral("starty");
+    static inline const QString EndXTag = QStringLiteral("endx");
+    static inline const QString EndYTag = QStringLiteral("endy");
+    static inline const QString StartKey = QStringLiteral("start");
+    static inline const QString EndKey = QStringLiteral("end");
+
     QVLineShape();
 
-    QString className() const override { return QStringLiteral("QVLineShape"); }
+    static inline const QString ClassName = QStringLiteral("QVLineShape");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     void init() override;
@@ -153,9 +163,9 @@ protected:
     }
     // One stored point: its XML children (x, y), its archive key and its setter.
     struct StoredPoint {
-        const char *xTag;
-        const char *yTag;
-        const char *key;
+        QString xTag;
+        QString yTag;
+        QString key;
         std::function<void(const QPointF &)> set;
     };
     // Sets each point whose two children are present (single precision), lifting the lock.

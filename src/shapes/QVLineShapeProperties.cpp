@@ -39,7 +39,7 @@ bool QVLineShape::initWithCoder(KeyedUnarchiver &coder)
 ArchivableRef QVLineShape::awakeAfterUsingCoder(KeyedUnarchiver &coder)
 {
     const QString line3d = QStringLiteral("QVLine3d");
-    if (!coder.containsValueForKey(QStringLiteral("stz")) || className() == line3d)
+    if (!coder.containsValueForKey(HeightKey) || className() == line3d)
         return nullptr;
     // Until 3-D lines are registered the line stays a line.
     std::shared_ptr<QVShape> upgraded = QVShapeFactory::newShapeOfClass(line3d);
@@ -53,8 +53,11 @@ namespace
 
 bool isSharedKey(const QString &key)
 {
-    static const QStringList keys = {"draw_st", "draw_fl",  "st_color", "st_trans",  "fl_color", "fl_trans",
-                                     "st_w",    "ln_style", "rotate",   "not_empty", "locked"};
+    static const QStringList keys = {
+        QVShape::DrawStrokeProperty,  QVShape::DrawFillProperty,  QVShape::StrokeColorProperty,
+        QVShape::StrokeAlphaProperty, QVShape::FillColorProperty, QVShape::FillAlphaProperty,
+        QVShape::StrokeWidthProperty, QVShape::LineStyleProperty, QVShape::RotateKey,
+        QVShape::NotEmptyProperty,    QVShape::LockedProperty};
     return keys.contains(key);
 }
 
@@ -80,7 +83,7 @@ QVariant QVLineShape::getObjectForKey(const QString &key) const
 
 bool QVLineShape::setObject(const QVariant &value, const QString &key)
 {
-    if (key == u"not_empty")
+    if (key == NotEmptyProperty)
         return false;
     if (isSharedKey(key))
         return QVShape::setObject(value, key);

@@ -8,11 +8,11 @@
 
 void registerTextShapeClasses()
 {
-    if (QVShapeFactory::isRegistered(QStringLiteral("QVTextfield")))
+    if (QVShapeFactory::isRegistered(QVTextfield::ClassName))
         return;
     QVTextfield::registerArchiveTypes();
-    QVShapeFactory::registerShapeClass<QVTextfield>(QStringLiteral("QVTextfield"));
-    QVShapeFactory::registerShapeClass<QVDimensionTextField>(QStringLiteral("QVDimensionTextField"));
-    QVShapeFactory::registerShapeClass<QVDimensionLine>(QStringLiteral("QVDimensionLine"));
+    QVShapeFactory::registerShapeClass<QVTextfield>(QVTextfield::ClassName);
+    QVShapeFactory::registerShapeClass<QVDimensionTextField>(QVDimensionTextField::ClassName);
+    QVShapeFactory::registerShapeClass<QVDimensionLine>(QVDimensionLine::ClassName);
     QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
 }

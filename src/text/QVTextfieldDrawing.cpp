@@ -3,6 +3,7 @@
 #include "text/QVTextfield.h"
 
 #include "foundation/ZQAppKitGraphicUtilities.h"
+#include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
 
 #include <QPainter>
@@ -45,7 +46,7 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
     if (!_text)
         return;
     const QRectF tb = textBounds();
-    painter.save();
+    const PainterStateGuard saved(painter);
     painter.setFont(fontFromAttributes(attributes));
     painter.translate(_drawPoint);
     if (_rotation != 0)
@@ -57,7 +58,6 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
         where.moveTop(-tb.height());
     }
     painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *_text);
-    painter.restore();
 }
 
 void QVTextfield::mouseUp(const QPointF &point)
