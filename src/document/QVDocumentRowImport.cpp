@@ -19,8 +19,6 @@ namespace
 {
 
 const QString kUUID = QStringLiteral("uuid");
-const QString kHang = QStringLiteral("hang");
-const QString kNum = QStringLiteral("num");
 const QString kUnitNumber = QStringLiteral("Unit#");
 
 bool hasColumn(const QMap<QString, QString> &row, const QString &title)
@@ -74,16 +72,17 @@ bool QVDocument::importDictionary(const QMap<QString, QString> &row, RowImportRe
         byIdentifier = humanTitles = true;
     }
 
-    QString hangColumn = kHang;
-    if (!row.contains(kHang)) {
-        hangColumn = database->humanKeyForLightInfoKey(kHang);
+    QString hangColumn = QVLightRole::HangKey;
+    if (!row.contains(QVLightRole::HangKey)) {
+        hangColumn = database->humanKeyForLightInfoKey(QVLightRole::HangKey);
         if (hasColumn(row, hangColumn) || byIdentifier)
             humanTitles = true;
         else
             return false;
     }
 
-    QString numColumn = humanTitles ? database->humanKeyForLightInfoKey(kNum) : kNum;
+    QString numColumn = humanTitles ? database->humanKeyForLightInfoKey(QVLightRole::UnitNumberKey)
+                                    : QVLightRole::UnitNumberKey;
     if (!hasColumn(row, numColumn)) {
         numColumn = kUnitNumber;
         if (!row.contains(kUnitNumber) && !byIdentifier)

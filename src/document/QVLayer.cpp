@@ -295,16 +295,16 @@ void QVLayer::setShowWithObject(qint64 value)
 
 QString QVLayer::showStringValue() const
 {
-    static const char *const keys[] = {"Off", "On", "Dim"};
-    return Strings::localized(QString::fromLatin1(keys[showNumberValue()]));
+    const QString *const texts[] = {&OffText, &OnText, &DimText};
+    return Strings::localized(*texts[showNumberValue()]);
 }
 
 void QVLayer::setShowStringValue(const QString &value)
 {
     qint64 number = 0;
-    if (value == Strings::localized(QStringLiteral("On")))
+    if (value == Strings::localized(OnText))
         number = 1;
-    else if (value == Strings::localized(QStringLiteral("Dim")))
+    else if (value == Strings::localized(DimText))
         number = 2;
     setShowWithObject(number);
 }

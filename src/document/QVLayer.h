@@ -77,6 +77,10 @@ public:
     static inline const QString SelectableKey = QStringLiteral("selectable");
     static inline const QString ObjectsKey = QStringLiteral("obs");
     static inline const QString ClassName = QStringLiteral("QVLayer");
+    // The shown state as the layers table shows it, before localisation.
+    static inline const QString OffText = QStringLiteral("Off");
+    static inline const QString OnText = QStringLiteral("On");
+    static inline const QString DimText = QStringLiteral("Dim");
 
     // Persistence. Reading consumes the element's <shape> children.
     static std::shared_ptr<QVLayer> layerWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner);

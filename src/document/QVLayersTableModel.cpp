@@ -82,8 +82,7 @@ void QVLayersTableModel::observeOwner()
 
 const QStringList &QVLayersTableModel::columnIdentifiers()
 {
-    static const QStringList identifiers = {QStringLiteral("name"), QStringLiteral("show"),
-                                            QStringLiteral("selectable"), QStringLiteral("current")};
+    static const QStringList identifiers = {NameColumn, ShowColumn, SelectableColumn, CurrentColumn};
     return identifiers;
 }
 
@@ -144,13 +143,13 @@ QVariant QVLayersTableModel::objectValue(const QString &column, qint64 row) cons
     QVLayer *layer = layerAtRow(row);
     if (!layer)
         return {};
-    if (column == QLatin1String("name"))
+    if (column == NameColumn)
         return layer->name();
-    if (column == QLatin1String("show"))
+    if (column == ShowColumn)
         return layer->showStringValue();
-    if (column == QLatin1String("selectable"))
+    if (column == SelectableColumn)
         return layer->selectable();
-    if (column == QLatin1String("current"))
+    if (column == CurrentColumn)
         return manager->currentLayer() == layer;
     return {};
 }
@@ -162,22 +161,22 @@ void QVLayersTableModel::setObjectValue(const QVariant &value, const QString &co
     if (!layer)
         return;
     const qint64 index = indexForRow(row);
-    if (column == QLatin1String("name")) {
+    if (column == NameColumn) {
         const QString name = value.toString();
         if (name != layer->name())
             manager->setStopSelectionChange(true);
         layer->setName(name);
-    } else if (column == QLatin1String("show")) {
+    } else if (column == ShowColumn) {
         layer->setShowStringValue(value.toString());
         if (manager->currentLayer() == layer && !layer->show())
             manager->setIndexOfCurrentLayer(index, false);
         layersNeedUpdate();
-    } else if (column == QLatin1String("selectable")) {
+    } else if (column == SelectableColumn) {
         layer->setSelectableWithObject(value.toBool());
         layersNeedUpdate();
         reconnectPositions();
         autonumberAll();
-    } else if (column == QLatin1String("current")) {
+    } else if (column == CurrentColumn) {
         // Any edit of the mark makes its layer current; the current layer cannot be unmarked.
         if (manager->currentLayer() != layer) {
             manager->setIndexOfCurrentLayer(index, true);
@@ -271,7 +270,7 @@ QVariant QVLayersTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const QString column = columnIdentifier(index.column());
-    const bool isFlag = column == QLatin1String("selectable") || column == QLatin1String("current");
+    const bool isFlag = column == SelectableColumn || column == CurrentColumn;
     const QVariant value = objectValue(column, index.row());
     if (!value.isValid())
         return {};
@@ -312,7 +311,7 @@ Qt::ItemFlags QVLayersTableModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags =
         Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const QString column = columnIdentifier(index.column());
-    if (column == QLatin1String("name") || column == QLatin1String("show"))
+    if (column == NameColumn || column == ShowColumn)
         flags |= Qt::ItemIsEditable;
     else
         flags |= Qt::ItemIsUserCheckable;

@@ -14,6 +14,11 @@ public:
     static inline const QString ControlTwoYTag = QStringLiteral("ctwoy");
     static inline const QString ControlOneKey = QStringLiteral("cone");
     static inline const QString ControlTwoKey = QStringLiteral("ctwo");
+    // The property keys of the control points.
+    static inline const QString ControlOneXProperty = QStringLiteral("ctl1_x");
+    static inline const QString ControlOneYProperty = QStringLiteral("ctl1_y");
+    static inline const QString ControlTwoXProperty = QStringLiteral("ctl2_x");
+    static inline const QString ControlTwoYProperty = QStringLiteral("ctl2_y");
 
     static inline const QString ClassName = QStringLiteral("QVCurveShape");
 

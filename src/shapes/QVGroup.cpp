@@ -659,7 +659,7 @@ void QVGroup::addLightsToListByLocationForPosition(QList<QVShape *> &list, const
     for (const auto &member : _objects) {
         if (auto *group = dynamic_cast<QVGroup *>(member.get()))
             group->addLightsToListByLocationForPosition(list, position);
-        else if (member->shouldAddLightToList(QStringLiteral("hang"), false) &&
+        else if (member->shouldAddLightToList(QVLightRole::HangKey, false) &&
                  position.intersectsRect(member->bounds()))
             list.append(member.get());
     }

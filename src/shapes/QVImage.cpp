@@ -561,17 +561,17 @@ QVariant QVImage::getObjectForKey(const QString &key) const
     const QVariant base = QVShape::getObjectForKey(key);
     if (base.isValid())
         return base;
-    if (key == u"scale_w")
+    if (key == ScaleWidthProperty)
         return widthPercentString();
-    if (key == u"scale_h")
+    if (key == ScaleHeightProperty)
         return heightPercentString();
-    if (key == u"crop_l")
+    if (key == CropLeftProperty)
         return cropLeftString();
-    if (key == u"crop_r")
+    if (key == CropRightProperty)
         return cropRightString();
-    if (key == u"crop_t")
+    if (key == CropTopProperty)
         return cropTopString();
-    if (key == u"crop_b")
+    if (key == CropBottomProperty)
         return cropBottomString();
     return {};
 }
@@ -580,7 +580,7 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
 {
     if (QVShape::setObject(value, key))
         return true;
-    const bool scaleW = key == u"scale_w", scaleH = key == u"scale_h";
+    const bool scaleW = key == ScaleWidthProperty, scaleH = key == ScaleHeightProperty;
     if (scaleW || scaleH) {
         // Without a picture there is nothing to scale against.
         if (!hasPicture() || isLocked())
@@ -593,7 +593,8 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
             setSize(QSizeF(size().width(), full.height() * p / 100));
         return true;
     }
-    const bool crop = key == u"crop_l" || key == u"crop_r" || key == u"crop_t" || key == u"crop_b";
+    const bool crop = key == CropLeftProperty || key == CropRightProperty || key == CropTopProperty ||
+                      key == CropBottomProperty;
     if (!crop)
         return false;
     if (!hasPicture() || isLocked())
@@ -603,13 +604,13 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
     if (!ok)
         v = float(QVShapeWorld::floatWithAnnotatedObject(value, false));
     QRectF r = getSourceRect();
-    if (key == u"crop_l") {
+    if (key == CropLeftProperty) {
         const double d = v - r.x();
         replaceSourceRect(QRectF(r.x() + d, r.y(), r.width() - d, r.height()), 9);
-    } else if (key == u"crop_r") {
+    } else if (key == CropRightProperty) {
         r.setWidth(v - r.x());
         replaceSourceRect(r, 7);
-    } else if (key == u"crop_t") {
+    } else if (key == CropTopProperty) {
         r.setHeight(v - r.y());
         replaceSourceRect(r, 5);
     } else {
@@ -622,12 +623,12 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
 void QVImage::addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple)
 {
     QVShape::addToInspectableProperties(properties, multiple);
-    properties.addSelectionProperty(widthPercentString(), QStringLiteral("scale_w"));
-    properties.addSelectionProperty(heightPercentString(), QStringLiteral("scale_h"));
-    properties.addSelectionProperty(cropLeftString(), QStringLiteral("crop_l"));
-    properties.addSelectionProperty(cropRightString(), QStringLiteral("crop_r"));
-    properties.addSelectionProperty(cropTopString(), QStringLiteral("crop_t"));
-    properties.addSelectionProperty(cropBottomString(), QStringLiteral("crop_b"));
+    properties.addSelectionProperty(widthPercentString(), ScaleWidthProperty);
+    properties.addSelectionProperty(heightPercentString(), ScaleHeightProperty);
+    properties.addSelectionProperty(cropLeftString(), CropLeftProperty);
+    properties.addSelectionProperty(cropRightString(), CropRightProperty);
+    properties.addSelectionProperty(cropTopString(), CropTopProperty);
+    properties.addSelectionProperty(cropBottomString(), CropBottomProperty);
 }
 
 // Persistence

@@ -30,6 +30,14 @@ public:
     static inline const QString JPEGDataKey = QStringLiteral("jpeg_data");
     static inline const QString ImageKey = QStringLiteral("img");
 
+    // The property keys of the picture's scale and crop.
+    static inline const QString ScaleWidthProperty = QStringLiteral("scale_w");
+    static inline const QString ScaleHeightProperty = QStringLiteral("scale_h");
+    static inline const QString CropLeftProperty = QStringLiteral("crop_l");
+    static inline const QString CropRightProperty = QStringLiteral("crop_r");
+    static inline const QString CropTopProperty = QStringLiteral("crop_t");
+    static inline const QString CropBottomProperty = QStringLiteral("crop_b");
+
     // Cache modes of the picture's rendering cache.
     static constexpr int DefaultCacheMode = 0;
     static constexpr int NeverCacheMode = 3;

@@ -26,6 +26,15 @@ public:
     static inline const QString EndYTag = QStringLiteral("endy");
     static inline const QString StartKey = QStringLiteral("start");
     static inline const QString EndKey = QStringLiteral("end");
+    // The property keys of the ends, the length and the direction.
+    static inline const QString StartXProperty = QStringLiteral("start_x");
+    static inline const QString StartYProperty = QStringLiteral("start_y");
+    static inline const QString EndXProperty = QStringLiteral("end_x");
+    static inline const QString EndYProperty = QStringLiteral("end_y");
+    static inline const QString LengthProperty = QStringLiteral("len");
+    static inline const QString DirectionProperty = QStringLiteral("dir");
+    // The scripting element list that numbers lines.
+    static inline const QString LinesElement = QStringLiteral("lines");
 
     QVLineShape();
 

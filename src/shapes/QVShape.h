@@ -94,6 +94,8 @@ public:
     static inline const QString BottomProperty = QStringLiteral("loc_b");
     static inline const QString WidthProperty = QStringLiteral("size_w");
     static inline const QString HeightProperty = QStringLiteral("size_h");
+    // The scripting element list that numbers shapes.
+    static inline const QString ShapesElement = QStringLiteral("shapes");
     // Keys of older archives: the text of a text area, and the height of a 3-D shape.
     static inline const QString ArchivedTextKey = QStringLiteral("atext");
     static inline const QString HeightKey = QStringLiteral("stz");

@@ -236,7 +236,7 @@ std::optional<QVShape::ObjectSpecifier> QVShape::objectSpecifier() const
     const qsizetype index = document->shapes().indexOf(this);
     if (index < 0)
         return std::nullopt;
-    return ObjectSpecifier{QStringLiteral("shapes"), qint64(index)};
+    return ObjectSpecifier{ShapesElement, qint64(index)};
 }
 
 QVShape *QVShape::selectByScript(const QVariantMap &arguments)
