@@ -53,14 +53,16 @@ public:
     // register the inverse of a change to themselves. A step holds a strong reference only to
     // what it must bring back (a removed shape or layer, captured by the action); the object it
     // changes is reached through a weak link, so a step whose object has gone does nothing and
-    // no step keeps an object alive. An object no shared_ptr holds registers nothing.
+    // no step keeps an object alive. An object no shared_ptr holds registers nothing. The target
+    // is the object unless the step is filed under another (a label of a set, removed with it).
     template <class T>
-    void registerUndoWithObject(T &object, std::type_identity_t<std::function<void(T &)>> action)
+    void registerUndoWithObject(T &object, std::type_identity_t<std::function<void(T &)>> action,
+                                const void *target = nullptr)
     {
         auto weak = object.weak_from_this();
         if (weak.expired() || !action)
             return;
-        registerUndoWithTarget(&object, [weak, action = std::move(action)] {
+        registerUndoWithTarget(target ? target : &object, [weak, action = std::move(action)] {
             if (const auto alive = weak.lock())
                 action(static_cast<T &>(*alive));
         });

@@ -40,13 +40,14 @@ QString colorText(const std::optional<Color> &color)
     return color ? ZQColorToStringUtilities::stringWithColor(*color) : QStringLiteral("");
 }
 
-QVariant colorValue(const std::optional<Color> &color)
+} // namespace
+
+QVariant QVShape::archiveColorValue(const std::optional<Color> &color)
 {
     return color ? QVariant::fromValue(*color) : QVariant();
 }
 
-// None for an absent or none value; anything but a colour fails the read.
-std::optional<Color> decodeColor(KeyedUnarchiver &coder, const QString &key)
+std::optional<Color> QVShape::decodeColorForKey(KeyedUnarchiver &coder, const QString &key)
 {
     const QVariant value = coder.decodeObjectForKey(key);
     if (!value.isValid())
@@ -57,8 +58,6 @@ std::optional<Color> decodeColor(KeyedUnarchiver &coder, const QString &key)
     }
     return value.value<Color>();
 }
-
-} // namespace
 
 std::shared_ptr<QVShape> QVShape::shapeWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
 {
@@ -146,9 +145,9 @@ void QVShape::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeRect(QRectF(at.x(), at.y(), extent.width(), extent.height()), BoundsKey);
     coder.encodeDouble(_rotation, RotateKey);
     coder.encodeBool(_drawStroke, DrawStrokeKey);
-    coder.encodeObject(colorValue(_strokeColor), StrokeColorKey);
+    coder.encodeObject(archiveColorValue(_strokeColor), StrokeColorKey);
     coder.encodeBool(_drawFill, DrawFillKey);
-    coder.encodeObject(colorValue(_fillColor), FillColorKey);
+    coder.encodeObject(archiveColorValue(_fillColor), FillColorKey);
     coder.encodeDouble(_strokeWidth, StrokeWidthKey);
     const qint64 style = std::clamp<qint64>(_lineStyle, std::numeric_limits<qint32>::min(),
                                             std::numeric_limits<qint32>::max());
@@ -167,9 +166,9 @@ bool QVShape::initWithCoder(KeyedUnarchiver &coder)
     setSize(rect.size());
     assignRotation(coder.decodeFloatForKey(RotateKey));
     setDrawStroke(coder.decodeBoolForKey(DrawStrokeKey));
-    setStrokeColor(decodeColor(coder, StrokeColorKey));
+    setStrokeColor(decodeColorForKey(coder, StrokeColorKey));
     setDrawFill(coder.decodeBoolForKey(DrawFillKey));
-    setFillColor(decodeColor(coder, FillColorKey));
+    setFillColor(decodeColorForKey(coder, FillColorKey));
     setStrokeWidth(coder.decodeFloatForKey(StrokeWidthKey));
     setLineStyle(coder.decodeInt32ForKey(LineStyleKey));
     if (coder.containsValueForKey(PlanLayerKey)) {

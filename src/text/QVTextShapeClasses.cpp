@@ -4,6 +4,8 @@
 #include "shapes/QVShapeFactory.h"
 #include "text/QVDimensionLine.h"
 #include "text/QVDimensionTextField.h"
+#include "text/QVInfoTextField.h"
+#include "text/QVInfoTextFields.h"
 #include "text/QVTextfield.h"
 
 void registerTextShapeClasses()
@@ -14,5 +16,8 @@ void registerTextShapeClasses()
     QVShapeFactory::registerShapeClass<QVTextfield>(QVTextfield::ClassName);
     QVShapeFactory::registerShapeClass<QVDimensionTextField>(QVDimensionTextField::ClassName);
     QVShapeFactory::registerShapeClass<QVDimensionLine>(QVDimensionLine::ClassName);
+    QVShapeFactory::registerShapeClass<QVInfoTextField>(QVInfoTextField::ClassName);
+    QVShapeFactory::registerCarriedClass(QVInfoTextFields::ClassName,
+                                         [] { return std::make_shared<QVInfoTextFields>(); });
     QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
 }
