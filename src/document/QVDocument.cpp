@@ -183,9 +183,13 @@ void QVDocument::setKey(const std::shared_ptr<QVKey> &key)
 {
     if (_key && _key != key && _key->owner() == this)
         _key->setOwner(nullptr);
+    const bool replaced = _key != key;
     _key = key;
     if (_key)
         _key->setOwner(this);
+    // An open colour window shows the new key's list.
+    if (replaced && _key)
+        updatedColors();
 }
 
 QVDatabaseManager *QVDocument::databaseManager() const
