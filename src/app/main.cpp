@@ -98,7 +98,15 @@ int main(int argc, char **argv)
         if (auto *document = documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
             document->editColors();
     });
-    window.menuBar()->addMenu(QObject::tr("Window"))->addAction(editColors);
+    auto *editGobos = new QAction(QObject::tr("Templates"), &window);
+    QObject::connect(editGobos, &QAction::triggered, &window, [&documentController] {
+        const auto &documents = documentController.documents();
+        if (auto *document = documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
+            document->editGobos();
+    });
+    QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
+    windowMenu->addAction(editColors);
+    windowMenu->addAction(editGobos);
     window.resize(800, 600);
     window.show();
     if (!fieldsLoaded)

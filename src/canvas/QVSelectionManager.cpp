@@ -113,6 +113,13 @@ void QVSelectionManager::useColorNamed(const QString &name)
     setWithInfoProperty(*QVSelectionInfoProperty::propertyWith(name, QStringLiteral("color"), false));
 }
 
+void QVSelectionManager::useGoboNamed(const QString &name)
+{
+    if (selection().isEmpty() || name.isNull())
+        return;
+    setWithInfoProperty(*QVSelectionInfoProperty::propertyWith(name, QStringLiteral("gobo"), false));
+}
+
 void QVSelectionManager::setSelectionPropertyObject(const QVariant &value, const QString &key)
 {
     setWithSelectionProperty(*QVSelectionProperty::propertyWith(value, key));

@@ -40,6 +40,7 @@ public:
     void setWithInfoProperty(const QVShapeSelectionProperty &property);
     // Nothing without a selection or a name.
     void useColorNamed(const QString &name) override;
+    void useGoboNamed(const QString &name) override;
     void setSelectionPropertyObject(const QVariant &value, const QString &key) override;
 
 private:

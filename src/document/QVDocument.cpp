@@ -187,9 +187,11 @@ void QVDocument::setKey(const std::shared_ptr<QVKey> &key)
     _key = key;
     if (_key)
         _key->setOwner(this);
-    // An open colour window shows the new key's list.
-    if (replaced && _key)
+    // Open library windows show the new key's lists.
+    if (replaced && _key) {
         updatedColors();
+        updatedGobos();
+    }
 }
 
 QVDatabaseManager *QVDocument::databaseManager() const

@@ -278,8 +278,9 @@ public:
     bool includesKeyID(const QString &keyID) const override;
     UndoManager *keyUndoManager() const override { return undoManager(); }
     void keyChangeDone() override { updateChangeCount(ChangeDone); }
-    // Tells the open colour window.
+    // Tell the open colour (gobo) window.
     void updatedColors() override;
+    void updatedGobos() override;
     // The key files' import merges through the document's key operations.
     void setNewKey(const std::shared_ptr<QVKey> &key) override { QVDocumentKeyOperations::setNewKey(key); }
 
@@ -381,37 +382,54 @@ private:
     void setLightKeyIDWithUndo(const std::shared_ptr<QVShape> &light, const QString &keyID);
     std::shared_ptr<QVRulerBlockOptionsController> _rulerBlockOptions;
 
-    // ---- Library windows and colours for the selection (QVDocumentLibraryWindows.cpp) ----
+    // ---- Library windows and what they apply to the selection (QVDocumentLibraryWindows.cpp) ----
 public:
     static inline const QString ColorLibraryTitleFormat = QStringLiteral("%1-Color Library");
     static inline const QString ColorsExportFileName = QStringLiteral("untitled.qvcolors");
+    static inline const QString GoboLibraryTitleFormat = QStringLiteral("%1-Templates");
+    static inline const QString GobosExportFileName = QStringLiteral("untitled.qvgobos");
     // The window of a library, made for its document; the program registers the makers (its
     // window folders are above this one). Without one the command opens nothing.
-    using LibraryEditWindowMaker = std::function<std::shared_ptr<QVLibraryEditWindow>(QVLibraryEditorOwner *)>;
+    using LibraryEditWindowMaker =
+        std::function<std::shared_ptr<QVLibraryEditWindow>(QVLibraryEditorOwner *)>;
     static void setColorLibraryEditWindowMaker(LibraryEditWindowMaker maker);
+    static void setGoboLibraryEditWindowMaker(LibraryEditWindowMaker maker);
 
-    // Opens the colour window, or brings the open one forward, titled with the display name.
+    // Opens the window, or brings the open one forward, titled with the display name.
     void editColors();
-    QVLibraryEditWindow *colorLibraryEditController() const { return _colorLibraryEditController; }
+    void editGobos();
+    QVLibraryEditWindow *colorLibraryEditController() const { return _colorWindow.controller; }
+    QVLibraryEditWindow *goboLibraryEditController() const { return _goboWindow.controller; }
 
     // QVLibraryEditorOwner
     const void *libraryEditorNotificationObject() const override { return notificationObject(); }
     std::shared_ptr<QVColorLibrary> colors() const override;
     QStringList favoriteColors() const override;
     void setFavoriteColors(const QStringList &favorites) override;
+    std::shared_ptr<QVGoboLibrary> gobos() const override;
     // None forgets the window and releases it.
     void setColorLibraryEditController(QVLibraryEditWindow *controller) override;
+    void setGoboLibraryEditController(QVLibraryEditWindow *controller) override;
     void useColorNamed(const QString &name) override;
+    void useGoboNamed(const QString &name) override;
     // With a selection, its "st_color" (or "fl_color") as one undo step; with none, the current
     // tools' default, which the inspector then shows.
     void setStrokeColor(const Color &color) override;
     void setFillColor(const Color &color) override;
     void exportColorsFromWindow(QObject *window) override;
+    void exportGobosFromWindow(QObject *window) override;
     void importSetupFile(QObject *window) override;
 
 private:
+    // One library window: the controller it registered and what the document keeps of it.
+    struct LibraryWindow {
+        QVLibraryEditWindow *controller = nullptr;
+        std::shared_ptr<QVLibraryEditWindow> objects;
+    };
+    void editLibrary(LibraryWindow &window, const LibraryEditWindowMaker &maker, const QString &titleFormat);
+    static void setLibraryEditController(LibraryWindow &window, QVLibraryEditWindow *controller);
     void setSelectionOrToolColor(const Color &color, bool stroke);
 
-    QVLibraryEditWindow *_colorLibraryEditController = nullptr;
-    std::shared_ptr<QVLibraryEditWindow> _colorLibraryControllerObjects;
+    LibraryWindow _colorWindow;
+    LibraryWindow _goboWindow;
 };

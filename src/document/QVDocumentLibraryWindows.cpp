@@ -1,9 +1,10 @@
-// QVDocument's library windows and the colours it applies for them.
+// QVDocument's library windows and the colours and gobos it applies for them.
 #include "document/QVDocument.h"
 
 #include "database/QVKey.h"
 #include "document/QVDocumentWindowSide.h"
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
 #include "libraries/QVLibraryEditWindow.h"
 #include "platform/SharedState.h"
 #include "shapes/QVToolDefaults.h"
@@ -17,54 +18,99 @@ QVDocument::LibraryEditWindowMaker &colorWindowMaker()
     return maker;
 }
 
+QVDocument::LibraryEditWindowMaker &goboWindowMaker()
+{
+    static QVDocument::LibraryEditWindowMaker maker;
+    return maker;
+}
+
+void setMaker(QVDocument::LibraryEditWindowMaker &slot, QVDocument::LibraryEditWindowMaker maker)
+{
+    slot = std::move(maker);
+    SharedState::addReset(&slot, [&slot] { slot = nullptr; });
+}
+
 } // namespace
 
 void QVDocument::setColorLibraryEditWindowMaker(LibraryEditWindowMaker maker)
 {
-    colorWindowMaker() = std::move(maker);
-    SharedState::addReset(&colorWindowMaker(), [] { colorWindowMaker() = nullptr; });
+    setMaker(colorWindowMaker(), std::move(maker));
+}
+
+void QVDocument::setGoboLibraryEditWindowMaker(LibraryEditWindowMaker maker)
+{
+    setMaker(goboWindowMaker(), std::move(maker));
 }
 
 void QVDocument::editColors()
 {
-    if (!_colorLibraryEditController) {
-        if (!colorWindowMaker())
+    editLibrary(_colorWindow, colorWindowMaker(), ColorLibraryTitleFormat);
+}
+
+void QVDocument::editGobos()
+{
+    editLibrary(_goboWindow, goboWindowMaker(), GoboLibraryTitleFormat);
+}
+
+void QVDocument::editLibrary(LibraryWindow &window, const LibraryEditWindowMaker &maker,
+                             const QString &titleFormat)
+{
+    if (!window.controller) {
+        if (!maker)
             return;
         // The window registers itself while it is set up.
-        std::shared_ptr<QVLibraryEditWindow> objects = colorWindowMaker()(this);
-        if (!objects || _colorLibraryEditController != objects.get()) {
-            _colorLibraryEditController = nullptr;
+        std::shared_ptr<QVLibraryEditWindow> objects = maker(this);
+        if (!objects || window.controller != objects.get()) {
+            window.controller = nullptr;
             return;
         }
-        _colorLibraryControllerObjects = std::move(objects);
+        window.objects = std::move(objects);
     }
-    _colorLibraryEditController->setWindowTitle(ColorLibraryTitleFormat.arg(displayName()));
-    _colorLibraryEditController->showWindow();
+    window.controller->setWindowTitle(titleFormat.arg(displayName()));
+    window.controller->showWindow();
+}
+
+void QVDocument::setLibraryEditController(LibraryWindow &window, QVLibraryEditWindow *controller)
+{
+    window.controller = controller;
+    if (!controller) {
+        // Released once this call is over: the window asking may be inside its own operation.
+        std::shared_ptr<QVLibraryEditWindow> released = std::move(window.objects);
+    }
 }
 
 void QVDocument::setColorLibraryEditController(QVLibraryEditWindow *controller)
 {
-    _colorLibraryEditController = controller;
-    if (!controller) {
-        // Released once this call is over: the window asking may be inside its own operation.
-        std::shared_ptr<QVLibraryEditWindow> released = std::move(_colorLibraryControllerObjects);
-    }
+    setLibraryEditController(_colorWindow, controller);
+}
+
+void QVDocument::setGoboLibraryEditController(QVLibraryEditWindow *controller)
+{
+    setLibraryEditController(_goboWindow, controller);
 }
 
 void QVDocument::closeAuxiliaryWindows()
 {
     NotificationCenter::defaultCenter().post(HideAuxWindowsNotification, notificationObject());
-    if (_colorLibraryEditController)
-        _colorLibraryEditController->close();
-    _colorLibraryEditController = nullptr;
+    for (LibraryWindow *window : {&_colorWindow, &_goboWindow}) {
+        if (window->controller)
+            window->controller->close();
+        window->controller = nullptr;
+    }
     if (_window)
         _window->closeAuxiliaryWindows();
 }
 
 void QVDocument::updatedColors()
 {
-    if (_colorLibraryEditController)
-        _colorLibraryEditController->updatedColors();
+    if (_colorWindow.controller)
+        _colorWindow.controller->updatedColors();
+}
+
+void QVDocument::updatedGobos()
+{
+    if (_goboWindow.controller)
+        _goboWindow.controller->updatedGobos();
 }
 
 std::shared_ptr<QVColorLibrary> QVDocument::colors() const
@@ -83,9 +129,19 @@ void QVDocument::setFavoriteColors(const QStringList &favorites)
         _key->setFavoriteColors(favorites);
 }
 
+std::shared_ptr<QVGoboLibrary> QVDocument::gobos() const
+{
+    return _key ? _key->gobos() : nullptr;
+}
+
 void QVDocument::useColorNamed(const QString &name)
 {
     _selectionManager->useColorNamed(name);
+}
+
+void QVDocument::useGoboNamed(const QString &name)
+{
+    _selectionManager->useGoboNamed(name);
 }
 
 void QVDocument::setStrokeColor(const Color &color)
@@ -118,6 +174,12 @@ void QVDocument::exportColorsFromWindow(QObject *window)
 {
     if (_key)
         _key->showSaveKeySheetModalForWindow(window, ColorsExportFileName);
+}
+
+void QVDocument::exportGobosFromWindow(QObject *window)
+{
+    if (_key)
+        _key->showSaveKeySheetModalForWindow(window, GobosExportFileName);
 }
 
 void QVDocument::importSetupFile(QObject *window)

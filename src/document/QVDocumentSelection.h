@@ -59,6 +59,8 @@ public:
     // plain selection changes nothing.
     // The information field "color" of every selected object, as one undo step.
     virtual void useColorNamed(const QString &name) {}
+    // The information field "gobo" of every selected object, as one undo step.
+    virtual void useGoboNamed(const QString &name) {}
     // The property (such as "st_color") of every selected object, as one undo step.
     virtual void setSelectionPropertyObject(const QVariant &value, const QString &key) {}
 

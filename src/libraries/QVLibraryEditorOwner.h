@@ -13,6 +13,7 @@
 #include <memory>
 
 class QVColorLibrary;
+class QVGoboLibrary;
 class QVLibraryEditWindow;
 class UndoManager;
 
@@ -38,18 +39,23 @@ public:
     // "name | full name" texts.
     virtual QStringList favoriteColors() const = 0;
     virtual void setFavoriteColors(const QStringList &favorites) = 0;
+    virtual std::shared_ptr<QVGoboLibrary> gobos() const = 0;
 
     // The window registers at set-up and asks to be forgotten (none) when it closes.
     virtual void setColorLibraryEditController(QVLibraryEditWindow *controller) = 0;
+    virtual void setGoboLibraryEditController(QVLibraryEditWindow *controller) = 0;
 
     // The selection: the "color" information of the selected objects, or the stroke
     // and fill colours (of the current tools when nothing is selected).
     virtual void useColorNamed(const QString &name) = 0;
+    // The "gobo" information of the selected objects.
+    virtual void useGoboNamed(const QString &name) = 0;
     virtual void setStrokeColor(const Color &color) = 0;
     virtual void setFillColor(const Color &color) = 0;
 
     // Commands forwarded from the windows, the window given for the sheets.
     virtual void exportColorsFromWindow(QObject *window) = 0;
+    virtual void exportGobosFromWindow(QObject *window) = 0;
     virtual void importSetupFile(QObject *window) = 0;
     virtual void saveDocument(QObject *sender) = 0;
     virtual void undo() = 0;

@@ -47,6 +47,13 @@ TEST_F(QVSelectionManagerColorsTest, NamesGoIntoTheSelectedInstrumentsAsOneStep)
     EXPECT_EQ(second->infoForKey("color"), "");
     EXPECT_FALSE(undo()->canUndo());
     EXPECT_EQ(selection()->selection().size(), 2);
+
+    document->useGoboNamed("Stars");
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(first->infoForKey("gobo"), "Stars");
+    EXPECT_EQ(second->infoForKey("gobo"), "Stars");
+    undo()->undo();
+    EXPECT_EQ(first->infoForKey("gobo"), "");
 }
 
 TEST_F(QVSelectionManagerColorsTest, StrokeAndFillGoIntoTheSelectedObjectsAsOneStep)

@@ -1,4 +1,4 @@
-// QVDocumentLibraryWindows: the library windows documents open (the colour window), made by the
+// QVDocumentLibraryWindows: the library windows documents open (the colour and gobo windows), made by the
 // makers the program registers with QVDocument at start-up.
 #pragma once
 

@@ -46,11 +46,6 @@ const QString FullNameColumn = QStringLiteral("fname");
 const QString WavelengthColumn = QStringLiteral("nm");
 const QString TransmissionColumn = QStringLiteral("tv");
 
-QString text(const char *words)
-{
-    return Strings::localized(QString::fromLatin1(words));
-}
-
 // The spectrum's samples are edited as text, so that no spin box rounds them.
 QString numberText(double value)
 {
@@ -119,13 +114,6 @@ void setEntryTransmission(const QVColorEntryPtr &entry, const std::optional<doub
         changed();
 }
 
-QPushButton *button(const char *title, QWidget *parent)
-{
-    auto *result = new QPushButton(text(title), parent);
-    result->setAutoDefault(false);
-    return result;
-}
-
 } // namespace
 
 QToolButton *QVColorLibraryEditController::favoritesPullDown(QWidget *parent)
@@ -187,29 +175,16 @@ QWidget *QVColorLibraryEditController::buildLibraryTab()
     auto *tab = new QWidget;
 
     // Edit (tag 1) and View (tag 0).
-    auto *modes = new QButtonGroup(tab);
-    const char *modeTitles[] = {"Document Colors", "Shared Library"};
-    auto *modeRow = new QHBoxLayout;
-    modeRow->setSpacing(0);
-    for (int column = 0; column < 2; ++column) {
-        auto *cell = button(modeTitles[column], tab);
-        cell->setCheckable(true);
-        cell->setProperty("tag", column == 0 ? 1 : 0);
-        modes->addButton(cell, column);
-        modeRow->addWidget(cell);
-        _modeCells[column] = cell;
-    }
+    QHBoxLayout *modeRow = makeModeCells(tab, "Document Colors", "Shared Library");
+    _modeCells[0]->setProperty("tag", 1);
+    _modeCells[1]->setProperty("tag", 0);
     _modeCells[0]->setChecked(true);
-    connect(modes, &QButtonGroup::idClicked, this, [this] { modeChange(); });
 
     _favsButton = favoritesPullDown(tab);
     connect(_favsButton->menu(), &QMenu::aboutToShow, this, [this] { buttonWillPopUp(_favsButton); });
     connect(_favsButton->menu(), &QMenu::triggered, this,
             &QVColorLibraryEditController::favoritePopupSelectedItem);
-    _findField = new QLineEdit(tab);
-    _findField->setPlaceholderText(text("Find Color"));
-    _findField->setClearButtonEnabled(true);
-    connect(_findField, &QLineEdit::returnPressed, this, [this] { findColor(_findField->text()); });
+    makeFindField(tab, "Find Color", [this](const QString &text) { findColor(text); });
 
     auto *top = new QHBoxLayout;
     top->addLayout(modeRow);
@@ -217,46 +192,14 @@ QWidget *QVColorLibraryEditController::buildLibraryTab()
     top->addWidget(_favsButton);
     top->addWidget(_findField);
 
-    _libtable = new QTableView(tab);
-    _libraryModel =
-        new TableDataSourceModel({NameColumn, FullNameColumn}, {text("Name"), text("Full Name")}, _libtable);
-    _libraryModel->setDataSource(this);
-    _libtable->setModel(_libraryModel);
-    _libtable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _libtable->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    _libtable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                               QAbstractItemView::SelectedClicked);
-    _libtable->setDragEnabled(true);
-    _libtable->setAcceptDrops(true);
-    _libtable->setDropIndicatorShown(true);
-    _libtable->setDragDropMode(QAbstractItemView::DragDrop);
-    _libtable->setDragDropOverwriteMode(false);
-    _libtable->setDefaultDropAction(Qt::MoveAction);
-    _libtable->horizontalHeader()->setHighlightSections(false);
-    _libtable->horizontalHeader()->setSectionsClickable(true);
+    makeLibraryTable(tab, {NameColumn, FullNameColumn}, {text("Name"), text("Full Name")}, this);
     WindowConventions::fitColumns(_libtable, 1);
     _libtable->setColumnWidth(0, 110);
     _libtable->setMinimumWidth(320);
-    connect(_libtable->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const QString column = _libraryModel->columnIdentifier(section);
-        if (column == NameColumn)
-            sortColorsByName();
-        else if (column == FullNameColumn)
-            sortColorsByFullName();
-    });
-    connect(_libtable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { updateSelection(); });
-    connect(_libtable->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { updateSelection(); });
 
-    _addEntryButton = button("Add", tab);
-    _deleteEntryButton = button("Delete", tab);
+    QHBoxLayout *listButtons = makeListButtons(tab);
     connect(_addEntryButton, &QPushButton::clicked, this, &QVColorLibraryEditController::addEntry);
     connect(_deleteEntryButton, &QPushButton::clicked, this, &QVColorLibraryEditController::deleteEntry);
-    auto *listButtons = new QHBoxLayout;
-    listButtons->addWidget(_addEntryButton);
-    listButtons->addWidget(_deleteEntryButton);
-    listButtons->addStretch();
     auto *listColumn = new QVBoxLayout;
     listColumn->addWidget(_libtable, 1);
     listColumn->addLayout(listButtons);
@@ -319,16 +262,6 @@ void QVColorLibraryEditController::buildMenus(QMenuBar *bar)
         bar, [this] { importSetupFile(); }, [this] { saveDocumentTo(); });
 
     QMenu *edit = addEditMenu(bar);
-    edit->addSeparator();
-    connect(addCommand(edit, QStringLiteral("Cut"), QKeySequence::keyBindings(QKeySequence::Cut)),
-            &QAction::triggered, this, &QVColorLibraryEditController::cut);
-    connect(addCommand(edit, QStringLiteral("Copy"), QKeySequence::keyBindings(QKeySequence::Copy)),
-            &QAction::triggered, this, &QVColorLibraryEditController::copy);
-    _pasteItem = addCommand(edit, QStringLiteral("Paste"), QKeySequence::keyBindings(QKeySequence::Paste));
-    connect(_pasteItem, &QAction::triggered, this, &QVColorLibraryEditController::paste);
-    connect(addCommand(edit, QStringLiteral("Delete"),
-                       {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}),
-            &QAction::triggered, this, &QVColorLibraryEditController::deleteEntry);
     edit->addSeparator();
     connect(addCommand(edit, QStringLiteral("Find Color"), QKeySequence::keyBindings(QKeySequence::Find)),
             &QAction::triggered, this, [this] {
@@ -435,11 +368,6 @@ void QVColorLibraryEditController::reloadTables()
     _colorswatch->update();
 }
 
-qint64 QVColorLibraryEditController::indexOfSelectedEntry() const
-{
-    return _libtable ? selectedRow(_libtable) : -1;
-}
-
 QVColorEntryPtr QVColorLibraryEditController::selectedEntry() const
 {
     const qint64 row = indexOfSelectedEntry();
@@ -528,12 +456,6 @@ void QVColorLibraryEditController::addFavoriteFromMenu(const QVColorEntryPtr &en
         return;
     addFavoriteColorEntry(entry);
     markDocumentChanged();
-}
-
-void QVColorLibraryEditController::markDocumentChanged()
-{
-    if (_editorowner)
-        _editorowner->updateChangeCount(0);
 }
 
 void QVColorLibraryEditController::setupPopup(QMenu *popup, const QStringList &favorites, int options)
@@ -946,19 +868,22 @@ bool QVColorLibraryEditController::validateDrop(const TableDataSourceModel &tabl
 
 bool QVColorLibraryEditController::acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row)
 {
+    if (!validateDrop(table, data, row))
+        return false;
     const std::shared_ptr<QVColorLibrary> shown = shownLibrary();
-    if (!validateDrop(table, data, row) || !shown || shown->count() <= 1)
-        return false;
-    const std::optional<QList<qint64>> rows =
-        QVLibraryRowsDrag::draggedRows(data, ColorEntryTableDragType, shown->count());
-    if (!rows || rows->isEmpty())
-        return false;
-    QList<qint64> moved;
-    shown->setEntries(QVLibraryRowsDrag::moveRows(shown->entries(), *rows, row, &moved));
-    _libraryModel->reloadData();
+    return moveDraggedRows(shown, shown ? shown->count() : 0, ColorEntryTableDragType, data, row);
+}
+
+void QVColorLibraryEditController::rowsMoved(const QList<qint64> &rows)
+{
+    QVLibraryEditController::rowsMoved(rows);
     _colorswatch->update();
-    selectRows(_libtable, moved);
-    // The move registers no undo, but the plot has changed.
-    markDocumentChanged();
-    return true;
+}
+
+void QVColorLibraryEditController::sortByColumn(const QString &column)
+{
+    if (column == NameColumn)
+        sortColorsByName();
+    else if (column == FullNameColumn)
+        sortColorsByFullName();
 }

@@ -71,16 +71,13 @@ public:
     std::shared_ptr<QVColorLibrary> shownLibrary() const;
     const QVColorLibrary *library() const override { return shownLibrary().get(); }
     void setLibraryMode(bool viewMode);
-    QTableView *libraryTable() const { return _libtable; }
     QVTransmissionValuesTableView *transmissionValuesTable() const { return _tvtable; }
-    TableDataSourceModel *libraryTableModel() const { return _libraryModel; }
     TableDataSourceModel *transmissionTableModel() const { return _tvModel; }
     void reloadTables();
 
-    qint64 indexOfSelectedEntry() const;
     QVColorEntryPtr selectedEntry() const override;
     void selectEntryAtIndex(qint64 index) override;
-    void updateSelection();
+    void updateSelection() override;
 
     // Across the two lists: a document colour selects in edit mode, a shared one in view mode.
     void selectColorEntry(const QVColorEntryPtr &entry);
@@ -130,10 +127,6 @@ public:
     QVColorWell *screenColorWell() const { return _screenColorWell; }
     QLineEdit *transmissionField() const { return _transField; }
     QVColorsView *colorsView() const { return _colorswatch; }
-    QAbstractButton *modeCell(int column) const { return _modeCells[column]; }
-    QPushButton *addEntryButton() const { return _addEntryButton; }
-    QPushButton *deleteEntryButton() const { return _deleteEntryButton; }
-    QLineEdit *findField() const { return _findField; }
     QLineEdit *prefixesField() const { return _prefixesField; }
 
     // ---- The explore tab ----
@@ -175,12 +168,12 @@ public:
 
 public Q_SLOTS:
     // The library tab's actions.
-    void modeChange();
+    void modeChange() override;
     void addEntry();
-    void deleteEntry();
-    void cut();
-    void copy();
-    void paste();
+    void deleteEntry() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
     void sortColorsByHue();
     void sortColorsByName();
     void sortColorsByFullName();
@@ -206,6 +199,8 @@ protected:
     void registerWithOwner(QVLibraryEditorOwner *owner, QVLibraryEditWindow *controller) override;
     void windowWillClose() override;
     void validateMenus() override;
+    void sortByColumn(const QString &column) override;
+    void rowsMoved(const QList<qint64> &rows) override;
 
 private:
     void buildWindow();
@@ -216,7 +211,6 @@ private:
     // What an undo of the document's list shows in the window, while it is open.
     std::function<void()> changedHandler(bool recomputeSize);
     void listChanged(bool recomputeSize);
-    void markDocumentChanged();
     void addFavoriteFromMenu(const QVColorEntryPtr &entry);
     QVColorSwatch *makeSwatch(QWidget *parent);
     // A pull-down of favourites: the button shows the menu's title, its first action, which the
@@ -227,8 +221,6 @@ private:
     static inline const QString DeleteFavoriteCommand = QStringLiteral("delete");
 
     QTabWidget *_tabview = nullptr;
-    QTableView *_libtable = nullptr;
-    TableDataSourceModel *_libraryModel = nullptr;
     QVTransmissionValuesTableView *_tvtable = nullptr;
     TableDataSourceModel *_tvModel = nullptr;
     QVColorWell *_screenColorWell = nullptr;
@@ -236,14 +228,9 @@ private:
     QScrollArea *_colorsScroll = nullptr;
     QVColorsView *_colorswatch = nullptr;
     QVTransmissionView *_transview = nullptr;
-    QAbstractButton *_modeCells[2] = {nullptr, nullptr};
-    QPushButton *_addEntryButton = nullptr;
-    QPushButton *_deleteEntryButton = nullptr;
-    QAction *_pasteItem = nullptr;
     QAction *_setColorFromTransItem = nullptr;
     QAction *_showTransColorsItem = nullptr;
     QToolButton *_favsButton = nullptr;
-    QLineEdit *_findField = nullptr;
     QLineEdit *_prefixesField = nullptr;
     std::shared_ptr<ZQItemChooser> _chooser;
 

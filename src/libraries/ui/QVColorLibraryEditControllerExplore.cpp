@@ -20,11 +20,6 @@
 namespace
 {
 
-QString text(const char *words)
-{
-    return Strings::localized(QString::fromLatin1(words));
-}
-
 QLineEdit *readOnlyField(QWidget *parent)
 {
     auto *field = new QLineEdit(parent);

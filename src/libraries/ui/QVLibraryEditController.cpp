@@ -2,13 +2,20 @@
 
 #include "libraries/QVLibraryEditorOwner.h"
 #include "platform/Strings.h"
+#include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTableView>
 
 #include <algorithm>
@@ -176,6 +183,16 @@ QMenu *QVLibraryEditController::addEditMenu(QMenuBar *bar)
     _redoItem = addCommand(menu, QStringLiteral("Redo"), QKeySequence::keyBindings(QKeySequence::Redo));
     connect(_undoItem, &QAction::triggered, this, &QVLibraryEditController::undo);
     connect(_redoItem, &QAction::triggered, this, &QVLibraryEditController::redo);
+    menu->addSeparator();
+    connect(addCommand(menu, QStringLiteral("Cut"), QKeySequence::keyBindings(QKeySequence::Cut)),
+            &QAction::triggered, this, &QVLibraryEditController::cut);
+    connect(addCommand(menu, QStringLiteral("Copy"), QKeySequence::keyBindings(QKeySequence::Copy)),
+            &QAction::triggered, this, &QVLibraryEditController::copy);
+    _pasteItem = addCommand(menu, QStringLiteral("Paste"), QKeySequence::keyBindings(QKeySequence::Paste));
+    connect(_pasteItem, &QAction::triggered, this, &QVLibraryEditController::paste);
+    connect(addCommand(menu, QStringLiteral("Delete"),
+                       {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}),
+            &QAction::triggered, this, &QVLibraryEditController::deleteEntry);
     connect(menu, &QMenu::aboutToShow, this, [this] { validateMenus(); });
     return menu;
 }
@@ -228,4 +245,100 @@ void QVLibraryEditController::selectRows(QTableView *table, const QList<qint64> 
     } else {
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+}
+
+QString QVLibraryEditController::text(const char *words)
+{
+    return Strings::localized(QString::fromLatin1(words));
+}
+
+QPushButton *QVLibraryEditController::button(const char *title, QWidget *parent)
+{
+    auto *result = new QPushButton(text(title), parent);
+    result->setAutoDefault(false);
+    return result;
+}
+
+QHBoxLayout *QVLibraryEditController::makeModeCells(QWidget *parent, const char *column0, const char *column1)
+{
+    auto *modes = new QButtonGroup(parent);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    const char *titles[] = {column0, column1};
+    for (int column = 0; column < 2; ++column) {
+        auto *cell = button(titles[column], parent);
+        cell->setCheckable(true);
+        modes->addButton(cell, column);
+        row->addWidget(cell);
+        _modeCells[column] = cell;
+    }
+    connect(modes, &QButtonGroup::idClicked, this, [this] { modeChange(); });
+    return row;
+}
+
+void QVLibraryEditController::makeFindField(QWidget *parent, const char *placeholder,
+                                            std::function<void(const QString &)> find)
+{
+    _findField = new QLineEdit(parent);
+    _findField->setPlaceholderText(text(placeholder));
+    _findField->setClearButtonEnabled(true);
+    connect(_findField, &QLineEdit::returnPressed, this,
+            [this, find = std::move(find)] { find(_findField->text()); });
+}
+
+QHBoxLayout *QVLibraryEditController::makeListButtons(QWidget *parent)
+{
+    _addEntryButton = button("Add", parent);
+    _deleteEntryButton = button("Delete", parent);
+    auto *row = new QHBoxLayout;
+    row->addWidget(_addEntryButton);
+    row->addWidget(_deleteEntryButton);
+    row->addStretch();
+    return row;
+}
+
+void QVLibraryEditController::makeLibraryTable(QWidget *parent, const QStringList &columns,
+                                               const QStringList &titles, TableDataSource *source)
+{
+    _libtable = new QTableView(parent);
+    _libraryModel = new TableDataSourceModel(columns, titles, _libtable);
+    _libraryModel->setDataSource(source);
+    _libtable->setModel(_libraryModel);
+    _libtable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _libtable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _libtable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::SelectedClicked);
+    _libtable->setDragEnabled(true);
+    _libtable->setAcceptDrops(true);
+    _libtable->setDropIndicatorShown(true);
+    _libtable->setDragDropMode(QAbstractItemView::DragDrop);
+    _libtable->setDragDropOverwriteMode(false);
+    _libtable->setDefaultDropAction(Qt::MoveAction);
+    // A header click sorts; the column never becomes selected.
+    _libtable->horizontalHeader()->setHighlightSections(false);
+    _libtable->horizontalHeader()->setSectionsClickable(true);
+    connect(_libtable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { sortByColumn(_libraryModel->columnIdentifier(section)); });
+    connect(_libtable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateSelection(); });
+    connect(_libtable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { updateSelection(); });
+}
+
+qint64 QVLibraryEditController::indexOfSelectedEntry() const
+{
+    return _libtable ? selectedRow(_libtable) : -1;
+}
+
+void QVLibraryEditController::rowsMoved(const QList<qint64> &rows)
+{
+    _libraryModel->reloadData();
+    selectRows(_libtable, rows);
+    markDocumentChanged();
+}
+
+void QVLibraryEditController::markDocumentChanged()
+{
+    if (_editorowner)
+        _editorowner->updateChangeCount(0);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "libraries/QVLibraryEditWindow.h"
+#include "libraries/QVLibraryRowsDrag.h"
 #include "platform/NotificationCenter.h"
 
 #include <QList>
@@ -16,11 +17,17 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
+class QHBoxLayout;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPushButton;
 class QTableView;
 class QVLibraryEditorOwner;
+class TableDataSource;
+class TableDataSourceModel;
 class UndoManager;
 
 class QVLibraryEditController : public QObject, public QVLibraryEditWindow
@@ -55,6 +62,18 @@ public:
     // True: view mode, the shared library, read-only. False: edit mode, the document's list.
     bool libraryMode() const { return _libraryMode; }
     bool editProhibited() const { return _libraryMode; }
+    QTableView *libraryTable() const { return _libtable; }
+    TableDataSourceModel *libraryTableModel() const { return _libraryModel; }
+    // The library table's selected row; -1 without one.
+    qint64 indexOfSelectedEntry() const;
+    // Shows the selected entry.
+    virtual void updateSelection() = 0;
+
+    // Widgets that tests and the document drive.
+    QAbstractButton *modeCell(int column) const { return _modeCells[column]; }
+    QPushButton *addEntryButton() const { return _addEntryButton; }
+    QPushButton *deleteEntryButton() const { return _deleteEntryButton; }
+    QLineEdit *findField() const { return _findField; }
 
     // QVLibraryEditWindow
     void showWindow() override;
@@ -68,6 +87,13 @@ public:
     void releaseFromOwner();
 
 public Q_SLOTS:
+    // The mode control changed.
+    virtual void modeChange() = 0;
+    // The selected entry to the clipboard, out of the list, from the clipboard, out of the list.
+    virtual void cut() = 0;
+    virtual void copy() = 0;
+    virtual void paste() = 0;
+    virtual void deleteEntry() = 0;
     void closeWindow() { close(); }
     void saveDocument();
     void undo();
@@ -84,11 +110,46 @@ protected:
     virtual void validateMenus() {}
 
     // The File menu (import and export a library file, save the plot, close the window) and the
-    // Edit menu's undo and redo.
+    // Edit menu (undo, redo, cut, copy, paste, delete).
     QMenu *addFileMenu(QMenuBar *bar, std::function<void()> importFile, std::function<void()> exportFile);
     QMenu *addEditMenu(QMenuBar *bar);
     // An action of the window with its shortcuts, validated before its menu opens.
     QAction *addCommand(QMenu *menu, const QString &title, const QList<QKeySequence> &keys);
+    static QString text(const char *words);
+    static QPushButton *button(const char *title, QWidget *parent);
+
+    // The mode control: two checkable cells in a row, titled for columns 0 and 1.
+    QHBoxLayout *makeModeCells(QWidget *parent, const char *column0, const char *column1);
+    // The find field: Return finds its text.
+    void makeFindField(QWidget *parent, const char *placeholder, std::function<void(const QString &)> find);
+    // The add and delete buttons.
+    QHBoxLayout *makeListButtons(QWidget *parent);
+    // The library table over the source: whole rows selected, cells edited in place, rows dragged
+    // within it; a selection change shows the entry, a header click asks sortByColumn.
+    void makeLibraryTable(QWidget *parent, const QStringList &columns, const QStringList &titles,
+                          TableDataSource *source);
+    virtual void sortByColumn(const QString &column) = 0;
+
+    // The dragged rows of the data moved before the drop row: the moved entries are selected, and
+    // the document is marked changed since a reorder registers no undo. False when the list has
+    // under two entries or the data names no rows.
+    template <class LibraryPtr>
+    bool moveDraggedRows(const LibraryPtr &library, qint64 count, const QString &type, const QMimeData *data,
+                         qint64 row)
+    {
+        if (!library || count <= 1)
+            return false;
+        const std::optional<QList<qint64>> rows = QVLibraryRowsDrag::draggedRows(data, type, count);
+        if (!rows || rows->isEmpty())
+            return false;
+        QList<qint64> moved;
+        library->setEntries(QVLibraryRowsDrag::moveRows(library->entries(), *rows, row, &moved));
+        rowsMoved(moved);
+        return true;
+    }
+    virtual void rowsMoved(const QList<qint64> &rows);
+    // For changes that register no undo.
+    void markDocumentChanged();
 
     // The row of the table's current selection (the current row when selected, else the last
     // selected one); -1 without one.
@@ -103,6 +164,13 @@ protected:
     bool _libraryMode = false;
     QAction *_undoItem = nullptr;
     QAction *_redoItem = nullptr;
+    QAction *_pasteItem = nullptr;
+    QTableView *_libtable = nullptr;
+    TableDataSourceModel *_libraryModel = nullptr;
+    QAbstractButton *_modeCells[2] = {nullptr, nullptr};
+    QPushButton *_addEntryButton = nullptr;
+    QPushButton *_deleteEntryButton = nullptr;
+    QLineEdit *_findField = nullptr;
 
 private:
     void stopObserving();

@@ -1,4 +1,4 @@
-// The document's colour window: one per document, titled with the document's name and shown
+// The document's colour and gobo windows: one of each per document, titled with the document's name and shown
 // again rather than opened twice; it follows the key's colour list, closes when the document
 // hides its auxiliary windows or goes, and the document then forgets it. With nothing selected
 // the window's stroke and fill go to the current tools' defaults.
@@ -7,11 +7,13 @@
 #include "document/QVDocument.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/ui/QVColorLibraryEditController.h"
+#include "libraries/ui/QVGoboLibraryEditController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/TableDataSourceModel.h"
 #include "shapes/QVToolDefaults.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -40,6 +42,10 @@ protected:
     {
         return dynamic_cast<QVColorLibraryEditController *>(document->colorLibraryEditController());
     }
+    QVGoboLibraryEditController *goboWindow() const
+    {
+        return dynamic_cast<QVGoboLibraryEditController *>(document->goboLibraryEditController());
+    }
 
     std::unique_ptr<QVDocument> document;
 };
@@ -65,6 +71,11 @@ TEST_F(QVDocumentLibraryWindowsTest, OneTitledColorWindowPerDocument)
     EXPECT_EQ(document->colorLibraryEditController(), nullptr);
     document->editColors();
     EXPECT_NE(colorWindow(), nullptr);
+
+    document->editGobos();
+    ASSERT_NE(goboWindow(), nullptr);
+    EXPECT_EQ(goboWindow()->windowTitle(), QVDocument::GoboLibraryTitleFormat.arg(document->displayName()));
+    EXPECT_EQ(goboWindow()->gobos(), document->key()->gobos());
 }
 
 TEST_F(QVDocumentLibraryWindowsTest, WindowFollowsTheKeysColors)
@@ -79,11 +90,15 @@ TEST_F(QVDocumentLibraryWindowsTest, WindowFollowsTheKeysColors)
     EXPECT_EQ(window->libraryTableModel()->rowCount(), rows + 1);
 
     // A new key brings its own list to the open window.
+    document->editGobos();
+    goboWindow()->modeCell(1)->click();
     auto key = std::make_shared<QVKey>();
     key->colors()->setEntries({entry, QVColorEntry::colorEntry()});
+    key->gobos()->setEntries({QVGoboEntry::goboEntry()});
     document->setKey(key);
     EXPECT_EQ(window->colors(), key->colors());
     EXPECT_EQ(window->libraryTableModel()->rowCount(), 2);
+    EXPECT_EQ(goboWindow()->libraryTableModel()->rowCount(), 1);
 }
 
 TEST_F(QVDocumentLibraryWindowsTest, AuxiliaryWindowsCloseForThisDocumentOnly)
@@ -91,6 +106,7 @@ TEST_F(QVDocumentLibraryWindowsTest, AuxiliaryWindowsCloseForThisDocumentOnly)
     QVDocument other;
     other.editColors();
     document->editColors();
+    document->editGobos();
     ASSERT_NE(colorWindow(), nullptr);
     int hidden = 0;
     const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
@@ -101,9 +117,11 @@ TEST_F(QVDocumentLibraryWindowsTest, AuxiliaryWindowsCloseForThisDocumentOnly)
     EXPECT_NE(colorWindow(), nullptr);
     EXPECT_EQ(other.colorLibraryEditController(), nullptr);
 
+    EXPECT_NE(goboWindow(), nullptr);
     document->closeAuxiliaryWindows();
     EXPECT_EQ(hidden, 2);
     EXPECT_EQ(document->colorLibraryEditController(), nullptr);
+    EXPECT_EQ(document->goboLibraryEditController(), nullptr);
     NotificationCenter::defaultCenter().removeObserver(token);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
 #include "libraries/QVLibraryEditWindow.h"
 #include "libraries/QVLibraryEditorOwner.h"
 #include "platform/NotificationCenter.h"
@@ -33,6 +34,14 @@ public:
         colorWindow = controller;
         ++colorRegistrations;
     }
+    std::shared_ptr<QVGoboLibrary> gobos() const override { return goboList; }
+    void setGoboLibraryEditController(QVLibraryEditWindow *controller) override
+    {
+        goboWindow = controller;
+        ++goboRegistrations;
+    }
+    void useGoboNamed(const QString &name) override { usedGobos.append(name); }
+    void exportGobosFromWindow(QObject *) override { ++goboExports; }
 
     void useColorNamed(const QString &name) override { usedColors.append(name); }
     void setStrokeColor(const Color &color) override { stroke = color; }
@@ -55,6 +64,11 @@ public:
     QStringList favorites;
     QVLibraryEditWindow *colorWindow = nullptr;
     int colorRegistrations = 0;
+    std::shared_ptr<QVGoboLibrary> goboList = std::make_shared<QVGoboLibrary>();
+    QVLibraryEditWindow *goboWindow = nullptr;
+    int goboRegistrations = 0;
+    QStringList usedGobos;
+    int goboExports = 0;
     int changes = 0;
     QStringList usedColors;
     std::optional<Color> stroke, fill;
