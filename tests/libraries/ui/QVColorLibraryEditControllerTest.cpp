@@ -12,6 +12,7 @@
 #include "libraries/ui/QVColorWell.h"
 #include "libraries/ui/QVColorsView.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TableDataSourceModel.h"
@@ -612,14 +613,19 @@ TEST_F(QVColorLibraryEditControllerTest, ClosesWithItsDocumentOnly)
 
 TEST_F(QVColorLibraryEditControllerTest, Screenshots)
 {
+    // The shipped filters as the shared library.
+    QVColorLibrary::initSharedLibraryWithStandardFiles({Paths::resourcesFolder()});
     QVColorLibraryEditController *c = open();
     c->setWindowTitle("Plot-Color Library");
-    owner.favorites = {"L101 | Yellow", "D2 | Doc Lavender", "L119 | Dark Blue"};
+    const QVColorEntryPtr shared = QVColorLibrary::sharedQVColorLibrary()->entryAtIndex(3);
+    ASSERT_NE(shared, nullptr);
+    owner.favorites = {shared->name() + " | " + shared->fullName(), "D2 | Doc Lavender"};
     c->selectEntryAtIndex(0);
     EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "color_library_edit").isEmpty());
     c->modeCell(1)->click();
     c->selectEntryAtIndex(1);
     EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "color_library_view").isEmpty());
+    c->selectEntryAtIndex(11);
     c->selectTabWithIdentifier("2");
     EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "color_library_explore").isEmpty());
 }

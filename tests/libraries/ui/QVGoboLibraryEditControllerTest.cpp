@@ -11,6 +11,7 @@
 #include "libraries/ui/QVGoboImageView.h"
 #include "libraries/ui/QVGoboPropertiesTableView.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TableDataSourceModel.h"
@@ -470,6 +471,9 @@ TEST_F(QVGoboLibraryEditControllerTest, ClosesWithItsDocumentOnly)
 
 TEST_F(QVGoboLibraryEditControllerTest, Screenshots)
 {
+    // The shipped gobos as the shared library.
+    Paths::setResourcesFolderForTesting(QString());
+    QVGoboLibrary::initSharedLibraryWithStandardFiles();
     QVGoboLibraryEditController *c = open();
     c->setWindowTitle("Plot-Templates");
     c->selectEntryAtIndex(1);
