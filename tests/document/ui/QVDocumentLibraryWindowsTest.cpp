@@ -10,6 +10,7 @@
 #include "libraries/ui/QVGoboLibraryEditController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/TableDataSourceModel.h"
 #include "shapes/QVToolDefaults.h"
 
@@ -148,4 +149,19 @@ TEST_F(QVDocumentLibraryWindowsTest, StrokeAndFillWithoutASelectionSetTheToolDef
     EXPECT_EQ(QVToolDefaults::archivedColorForKey("flColor"), fill);
     EXPECT_FALSE(QVToolDefaults::archivedColorForKey("stColor4sym").has_value() &&
                  *QVToolDefaults::archivedColorForKey("stColor4sym") == stroke);
+}
+
+TEST_F(QVDocumentLibraryWindowsTest, ExportsOfferTheirDefaultFileNames)
+{
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    dialogs.answerSavePanel(std::nullopt);
+    dialogs.answerSavePanel(std::nullopt);
+    document->exportColorsFromWindow(nullptr);
+    document->exportGobosFromWindow(nullptr);
+    Dialogs::setShared(nullptr);
+    ASSERT_EQ(dialogs.savePanels().size(), 2);
+    EXPECT_EQ(dialogs.savePanels().at(0).nameFieldValue, QVDocument::ColorsExportFileName);
+    EXPECT_EQ(dialogs.savePanels().at(1).nameFieldValue, QVDocument::GobosExportFileName);
+    EXPECT_TRUE(dialogs.problems().isEmpty());
 }
