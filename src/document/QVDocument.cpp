@@ -184,9 +184,15 @@ void QVDocument::setKey(const std::shared_ptr<QVKey> &key)
 {
     if (_key && _key != key && _key->owner() == this)
         _key->setOwner(nullptr);
+    const bool replaced = _key != key;
     _key = key;
     if (_key)
         _key->setOwner(this);
+    // Open library windows show the new key's lists.
+    if (replaced && _key) {
+        updatedColors();
+        updatedGobos();
+    }
 }
 
 QVDatabaseManager *QVDocument::databaseManager() const

@@ -18,6 +18,7 @@
 #include "document/QVLayerDocument.h"
 #include "foundation/ZQNotesOwner.h"
 #include "foundation/ZQXMLObject.h"
+#include "libraries/QVLibraryEditorOwner.h"
 #include "platform/NotificationCenter.h"
 
 #include <QByteArray>
@@ -58,11 +59,12 @@ class QVDocument : public QVLayerDocument,
                    public ZQNotesOwner,
                    public QVDocumentModelAdditions,
                    public QVFileDocument,
-                   public QVDocumentKeyOperations
+                   public QVDocumentKeyOperations,
+                   public QVLibraryEditorOwner
 {
 public:
+    // "documentClose" and "hide_aux_windows" are QVLibraryEditorOwner's, for the library windows.
     static inline const QString DocumentChangeNotification = QStringLiteral("documentChange");
-    static inline const QString DocumentCloseNotification = QStringLiteral("documentClose");
     static inline const QString UpdateSectionNotification = QStringLiteral("updateSection");
     // Observed: the script runner posts it when a script has run.
     static inline const QString ScriptCompleteNotification = QStringLiteral("ScriptCompleteNotification");
@@ -181,6 +183,9 @@ public:
     void setWindowSide(QVDocumentWindowSide *window) { _window = window; }
     // The window closes: the document is closing and "documentClose" is posted, once.
     void windowWillClose();
+    // Before a revert: posts "hide_aux_windows", closes the colour window and lets the window
+    // side close its tabs and the notes window.
+    void closeAuxiliaryWindows() override;
 
     // Change count, as the platform document keeps it: 0 a change done, 1 undone, 2 cleared.
     enum ChangeType { ChangeDone = 0, ChangeUndone = 1, ChangeCleared = 2 };
@@ -193,8 +198,8 @@ public:
     // Undo
     UndoManager *undoManager() const override { return _undoManager.get(); }
     // One step with recovery: an exception resets the undo manager and is reported at level 21.
-    void undo();
-    void redo();
+    void undo() override;
+    void redo() override;
 
     // Change notification
     // Queues "documentChange" to be posted when idle, one for any number of calls; nothing
@@ -289,6 +294,9 @@ public:
     bool includesKeyID(const QString &keyID) const override;
     UndoManager *keyUndoManager() const override { return undoManager(); }
     void keyChangeDone() override { updateChangeCount(ChangeDone); }
+    // Tell the open colour (gobo) window.
+    void updatedColors() override;
+    void updatedGobos() override;
     // The key files' import merges through the document's key operations.
     void setNewKey(const std::shared_ptr<QVKey> &key) override { QVDocumentKeyOperations::setNewKey(key); }
 
@@ -382,4 +390,55 @@ private:
     void registerMainViewFrameRefresh(bool atStart);
     void setLightKeyIDWithUndo(const std::shared_ptr<QVShape> &light, const QString &keyID);
     std::shared_ptr<QVRulerBlockOptionsController> _rulerBlockOptions;
+
+    // ---- Library windows and what they apply to the selection (QVDocumentLibraryWindows.cpp) ----
+public:
+    static inline const QString ColorLibraryTitleFormat = QStringLiteral("%1-Color Library");
+    static inline const QString ColorsExportFileName = QStringLiteral("untitled.qvcolors");
+    static inline const QString GoboLibraryTitleFormat = QStringLiteral("%1-Templates");
+    static inline const QString GobosExportFileName = QStringLiteral("untitled.qvgobos");
+    // The window of a library, made for its document; the program registers the makers (its
+    // window folders are above this one). Without one the command opens nothing.
+    using LibraryEditWindowMaker =
+        std::function<std::shared_ptr<QVLibraryEditWindow>(QVLibraryEditorOwner *)>;
+    static void setColorLibraryEditWindowMaker(LibraryEditWindowMaker maker);
+    static void setGoboLibraryEditWindowMaker(LibraryEditWindowMaker maker);
+
+    // Opens the window, or brings the open one forward, titled with the display name.
+    void editColors();
+    void editGobos();
+    QVLibraryEditWindow *colorLibraryEditController() const { return _colorWindow.controller; }
+    QVLibraryEditWindow *goboLibraryEditController() const { return _goboWindow.controller; }
+
+    // QVLibraryEditorOwner
+    const void *libraryEditorNotificationObject() const override { return notificationObject(); }
+    std::shared_ptr<QVColorLibrary> colors() const override;
+    QStringList favoriteColors() const override;
+    void setFavoriteColors(const QStringList &favorites) override;
+    std::shared_ptr<QVGoboLibrary> gobos() const override;
+    // None forgets the window and releases it.
+    void setColorLibraryEditController(QVLibraryEditWindow *controller) override;
+    void setGoboLibraryEditController(QVLibraryEditWindow *controller) override;
+    void useColorNamed(const QString &name) override;
+    void useGoboNamed(const QString &name) override;
+    // With a selection, its "st_color" (or "fl_color") as one undo step; with none, the current
+    // tools' default, which the inspector then shows.
+    void setStrokeColor(const Color &color) override;
+    void setFillColor(const Color &color) override;
+    void exportColorsFromWindow(QObject *window) override;
+    void exportGobosFromWindow(QObject *window) override;
+    void importSetupFile(QObject *window) override;
+
+private:
+    // One library window: the controller it registered and what the document keeps of it.
+    struct LibraryWindow {
+        QVLibraryEditWindow *controller = nullptr;
+        std::shared_ptr<QVLibraryEditWindow> objects;
+    };
+    void editLibrary(LibraryWindow &window, const LibraryEditWindowMaker &maker, const QString &titleFormat);
+    static void setLibraryEditController(LibraryWindow &window, QVLibraryEditWindow *controller);
+    void setSelectionOrToolColor(const Color &color, bool stroke);
+
+    LibraryWindow _colorWindow;
+    LibraryWindow _goboWindow;
 };

@@ -118,6 +118,8 @@ public:
     // The same for a stored value of any kind; undo puts back exactly the value stored before.
     void setInfoValue(const QVariant &value, const QString &key);
     void autofillInfo(const QString &value, const QString &key) { setInfo(value, key); }
+    // A value the selection applies (the inspector, a library window's colour or gobo).
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
     // The raw setter: stores any key with its side effects and no undo. Focus and hanging
     // offsets are refused while locked and stored as numbers in points.
     void setInfoObject(const QVariant &value, const QString &key);

@@ -14,6 +14,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/VariantNumbers.h"
+#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeWorld.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
@@ -168,6 +169,11 @@ QString QVLight::IDForOwner() const
 }
 
 // Writing
+
+void QVLight::setWithInfoProperty(const QVShapeSelectionProperty &property)
+{
+    setInfo(property.object().toString(), property.key());
+}
 
 void QVLight::setInfo(const QString &value, const QString &key)
 {
