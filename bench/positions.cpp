@@ -12,6 +12,7 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "instruments/QVLight.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "positions/QVPosition.h"
@@ -45,29 +46,30 @@ std::unique_ptr<QVDocument> generatedPlot()
         layers.addNewLayer();
     for (int i = 0; i < kLayers; ++i)
         layers.layerAtIndex(i)->setSelectable(true);
-    doc->undoManager()->disableUndoRegistration();
-    for (int p = 0; p < kPositions; ++p) {
-        QVLayer *layer = layers.layerAtIndex(p % kLayers);
-        const double y = 36.0 * p;
-        auto position = std::make_shared<QVPosition>();
-        position->initWithDefaults();
-        layer->addObject(position);
-        position->setStart(QPointF(0, y));
-        position->setEnd(QPointF(18.0 * kLightsPerPosition, y));
-        position->setIsCreating(false);
-        position->setInitialValuesForNew(true);
-        position->setInfo(QStringLiteral("Pipe %1").arg(p + 1), QVPosition::NameKey);
-        for (int n = 0; n < kLightsPerPosition; ++n) {
-            auto light = QVLight::lightWithContainer(layer);
-            layer->addObject(light);
-            light->setLocation(QPointF(18.0 * n + 9, y));
-            light->setInitialValuesForNew(true);
-            light->setPosition(position.get());
-            light->storeInfo(QStringLiteral("Pipe %1").arg(p + 1), QStringLiteral("hang"));
+    {
+        DisabledUndoRegistration quiet(doc->undoManager());
+        for (int p = 0; p < kPositions; ++p) {
+            QVLayer *layer = layers.layerAtIndex(p % kLayers);
+            const double y = 36.0 * p;
+            auto position = std::make_shared<QVPosition>();
+            position->initWithDefaults();
+            layer->addObject(position);
+            position->setStart(QPointF(0, y));
+            position->setEnd(QPointF(18.0 * kLightsPerPosition, y));
+            position->setIsCreating(false);
+            position->setInitialValuesForNew(true);
+            position->setInfo(QStringLiteral("Pipe %1").arg(p + 1), QVPosition::NameKey);
+            for (int n = 0; n < kLightsPerPosition; ++n) {
+                auto light = QVLight::lightWithContainer(layer);
+                layer->addObject(light);
+                light->setLocation(QPointF(18.0 * n + 9, y));
+                light->setInitialValuesForNew(true);
+                light->setPosition(position.get());
+                light->storeInfo(QStringLiteral("Pipe %1").arg(p + 1), QVLightRole::HangKey);
+            }
         }
+        layers.autonumberAll();
     }
-    layers.autonumberAll();
-    doc->undoManager()->enableUndoRegistration();
     doc->undoManager()->removeAllActions();
     return doc;
 }

@@ -79,7 +79,7 @@ template <class Takes> void collect(const QVShapeList &fromArray, QVShapeList &t
 QString QVLayer::positionName(const QVShape &position)
 {
     const auto *role = dynamic_cast<const QVPositionRole *>(&position);
-    return role ? role->infoForKey(QStringLiteral("pname")) : QString();
+    return role ? role->infoForKey(QVPositionRole::NameKey) : QString();
 }
 
 void QVLayer::invalidateLookupIndex() const
@@ -98,7 +98,7 @@ const QVLayer::LookupIndex &QVLayer::lookupIndex() const
         if (!name.isNull())
             index->positionsByName[name].append(position.get());
     }
-    const QString hangKey = QStringLiteral("hang");
+    const QString &hangKey = QVLightRole::HangKey;
     QVShapeList lights;
     collect(_objects, lights,
             [](const QVShape &object) { return dynamic_cast<const QVLightRole *>(&object); });
@@ -184,7 +184,7 @@ void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, c
 
 void QVLayer::addLightsToList(QVShapeList &list, const QString &ifInfo, const QString &forKey) const
 {
-    if (forKey != QLatin1String("hang") || ifInfo.isNull()) {
+    if (forKey != QVLightRole::HangKey || ifInfo.isNull()) {
         addLightsToList(list, _objects, forKey, ifInfo);
         return;
     }
@@ -212,7 +212,7 @@ void QVLayer::addLightsToListByLocation(QVShapeList &list, const QVShape &positi
 {
     collect(
         _objects, list,
-        [](const QVShape &object) { return object.shouldAddLightToList(QStringLiteral("hang"), false); },
+        [](const QVShape &object) { return object.shouldAddLightToList(QVLightRole::HangKey, false); },
         [&position](const QVShape &object) { return position.intersectsRect(object.bounds()); });
 }
 
@@ -363,7 +363,7 @@ QVShape *QVLayer::walkedLightForID(const QString &identifier) const
     if (key.isNull())
         return nullptr;
     QVShapeList lights;
-    addLightsToList(lights, _objects, QStringLiteral("hang"), false, 0);
+    addLightsToList(lights, _objects, QVLightRole::HangKey, false, 0);
     for (const QVShapeRef &light : lights)
         if (lightMatches(light.get(), identifier, key, ownerForm)) {
             // Someone changed an identifier without telling the layer.

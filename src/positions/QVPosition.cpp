@@ -22,8 +22,6 @@
 namespace
 {
 
-const QString kHang = QStringLiteral("hang");
-
 bool isMapXKey(const QString &key)
 {
     return key == QVPosition::MapStartXKey || key == QVPosition::MapEndXKey;
@@ -329,7 +327,7 @@ void QVPosition::setInfoValue(const QVariant &value, const QString &key, bool pa
         auto *own = dynamic_cast<QVLayer *>(layer());
         if (key == NameKey && infoForKey(NameKey) != old && manager && own) {
             QList<std::shared_ptr<QVShape>> lights;
-            own->addLightsToList(lights, old, kHang);
+            own->addLightsToList(lights, old, QVLightRole::HangKey);
             for (const auto &light : lights) {
                 const auto *role = dynamic_cast<const QVLightRole *>(light.get());
                 QVShape *position = role ? role->position() : nullptr;

@@ -35,8 +35,7 @@ class UndoManager;
 class QVPosition : public QVLabelledShape<QVLineShape>, public QVPositionRole, public QVFindableRole
 {
 public:
-    // Information keys the position interprets.
-    static inline const QString NameKey = QStringLiteral("pname");
+    // Information keys the position interprets, besides the name (QVPositionRole::NameKey).
     static inline const QString HeightKey = QStringLiteral("ht");
     static inline const QString SpaceKey = QStringLiteral("space");
     static inline const QString NumberOrderKey = QStringLiteral("n_o");

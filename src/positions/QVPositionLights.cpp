@@ -16,8 +16,6 @@
 namespace
 {
 
-const QString kHang = QStringLiteral("hang");
-const QString kNum = QStringLiteral("num");
 const QString kAll = QStringLiteral("All");
 
 QVLightRole *asLight(const std::shared_ptr<QVShape> &object)
@@ -86,13 +84,13 @@ void QVPosition::hangLights(const QList<std::shared_ptr<QVShape>> &lights)
         if (!role)
             continue;
         QVShape *was = role->position();
-        const QString hang = role->storedInfoForKey(kHang);
+        const QString hang = role->storedInfoForKey(QVLightRole::HangKey);
         if (was != this || hang != name)
             before.append({light, was ? was->weak_from_this() : std::weak_ptr<QVShape>(), hang});
         role->setPosition(this);
-        role->storeInfo(name, kHang);
+        role->storeInfo(name, QVLightRole::HangKey);
         if (label)
-            light->addInfoTextFieldForKey(kNum);
+            light->addInfoTextFieldForKey(QVLightRole::UnitNumberKey);
     }
     if (!before.isEmpty())
         registerUndo([before](QVShape &shape) { static_cast<QVPosition &>(shape).restoreHangings(before); });
@@ -108,10 +106,10 @@ void QVPosition::restoreHangings(const QList<Hanging> &hangings)
         if (!role)
             continue;
         QVShape *on = role->position();
-        now.append(
-            {light, on ? on->weak_from_this() : std::weak_ptr<QVShape>(), role->storedInfoForKey(kHang)});
+        now.append({light, on ? on->weak_from_this() : std::weak_ptr<QVShape>(),
+                    role->storedInfoForKey(QVLightRole::HangKey)});
         role->setPosition(hanging.position.lock().get());
-        role->storeInfo(hanging.hang, kHang);
+        role->storeInfo(hanging.hang, QVLightRole::HangKey);
     }
     registerUndo([now](QVShape &shape) { static_cast<QVPosition &>(shape).restoreHangings(now); });
 }
@@ -161,10 +159,10 @@ void QVPosition::autoNumber()
         }
         const QString number = QString::asprintf(pound ? "#%i" : "%i", n);
         // An unchanged number is left alone: no undo step, no relayout.
-        if (role->storedInfoForKey(kNum) != number)
-            role->setInfo(number, kNum);
+        if (role->storedInfoForKey(QVLightRole::UnitNumberKey) != number)
+            role->setInfo(number, QVLightRole::UnitNumberKey);
         if (label)
-            light->addInfoTextFieldForKey(kNum);
+            light->addInfoTextFieldForKey(QVLightRole::UnitNumberKey);
         ++n;
     }
 }

@@ -4,6 +4,7 @@
 // hanging by location, and deletion and grouping with their undo.
 #include "InstrumentFixture.h"
 
+#include "platform/UndoGuards.h"
 #include "positions/QVPosition.h"
 #include "positions/QVPositionShapeClasses.h"
 #include "text/QVInfoTextFields.h"
@@ -11,8 +12,8 @@
 namespace
 {
 
-const QString kHang = QStringLiteral("hang");
-const QString kNum = QStringLiteral("num");
+const QString &kHang = QVLightRole::HangKey;
+const QString &kNum = QVLightRole::UnitNumberKey;
 
 class QVPositionLightsTest : public InstrumentFixture
 {
@@ -178,9 +179,10 @@ TEST_F(QVPositionLightsTest, DeletingUnhangsUnlessGroupingAndUndoHangsAgain)
     settle();
 
     // Grouping takes the position out of its layer only for a moment.
-    layer()->beginGroupOperation();
-    layer()->removeObject(pipe);
-    layer()->endGroupOperation();
+    {
+        GroupOperation<QVLayer> grouping(layer());
+        layer()->removeObject(pipe);
+    }
     EXPECT_EQ(light->position(), pipe.get());
     EXPECT_EQ(light->infoForKey(kHang), QStringLiteral("Pipe"));
     layer()->addObject(pipe);
