@@ -8,10 +8,12 @@
 // does, it has none. Labels are a QVInfoTextFields set whose boss is the position.
 //
 // One class split by concern: creation, the dictionary and labels (QVPosition.cpp), the
-// instruments on it, numbering and find (QVPositionLights.cpp), and its file forms
-// (QVPositionPersistence.cpp).
+// instruments on it, numbering and find (QVPositionLights.cpp), its file forms
+// (QVPositionPersistence.cpp), and its place in 3-D, in the sections, snapping and offsets
+// (QVPositionMapping.cpp).
 #pragma once
 
+#include "foundation/QVPoint3d.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShapeRoles.h"
 #include "text/QVLabelledShape.h"
@@ -21,6 +23,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -32,7 +36,10 @@ class QVLayer;
 class QVLayerManager;
 class UndoManager;
 
-class QVPosition : public QVLabelledShape<QVLineShape>, public QVPositionRole, public QVFindableRole
+class QVPosition : public QVLabelledShape<QVLineShape>,
+                   public QVPositionRole,
+                   public QVFindableRole,
+                   public QVSectionDepthRole
 {
 public:
     // Information keys the position interprets, besides the name (QVPositionRole::NameKey).
@@ -63,6 +70,14 @@ public:
     static inline const QString NumberByNamePreference = QStringLiteral("position_number_by_name");
     static inline const QString PoundPreference = QStringLiteral("add_pound_to_unit_numbers");
     static inline const QString NoNumberLabelPreference = QStringLiteral("disable_number_display");
+
+    // The inspector's and scripts' mapping switch.
+    static inline const QString MapPointsProperty = QStringLiteral("map_pts");
+    // Side labels of the offset text, by where an instrument hangs from the centre.
+    static inline const QString PositiveXLabelPreference = QStringLiteral("positiveXlabel");
+    static inline const QString NegativeXLabelPreference = QStringLiteral("negativeXlabel");
+    static inline const QString PositiveYLabelPreference = QStringLiteral("positiveYlabel");
+    static inline const QString NegativeYLabelPreference = QStringLiteral("negativeYlabel");
 
     // Queued on the default queue (object: the document's notificationObject), coalesced, when a
     // height or a map point changes.
@@ -144,6 +159,51 @@ public:
     void autoNumber() override;
     bool isFoundUsingContext(QVFindContext &context) override;
 
+    // 3-D, sections, snapping and offsets (QVPositionMapping.cpp). Unmapped, the position is
+    // its drawn line at "ht"; mapped, the line between its two map points. Map values and heights
+    // are read at single precision; a missing or empty one counts as 0.
+    // The hanging point of an instrument at the plan point with its offset: byName when it found
+    // the position by its "hang" only. Mapped, the point keeps its share of the drawn length
+    // (its straight distance from the drawn start), or by name its offset from the drawn start
+    // moved to the map start at "ht".
+    QVPoint3d mapPoint(const QPointF &point, bool byName, const QVPoint3d &offset) const;
+    // The mapping switches: each value through the undoable setter (keys the dictionary lacks
+    // stay unset), the mapped flag in the same undo step.
+    void mapToAsDrawn();
+    // Upright at the point, the drawn length tall, its foot at the mapped end height (unmapped:
+    // the beam plane), the start on top.
+    void mapToVerticalAtPoint(const QPointF &point);
+    // Upright at the mapped end, else at the drawn end.
+    void mapToVertical();
+    // "map_pts": the mapped flag; turning it on with an empty "map_st_x" maps as drawn.
+    QVariant getObjectForKey(const QString &key) const override;
+    bool setObject(const QVariant &value, const QString &key) override;
+    // The ends in the section's view coordinates; (0, 0) without a section layer.
+    QPointF startPointInSection(QVShapeSectionLayer *sectionLayer) const;
+    QPointF endPointInSection(QVShapeSectionLayer *sectionLayer) const;
+    // The nearer end to the section's viewer: front the smaller y (reversed the larger), side the
+    // larger x (reversed the smaller).
+    double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    // A section drag: mapped, the map points move in plan; unmapped, the line does.
+    void offsetLocationInSectionByX(double dx, double dy) override;
+    // The map heights, or "ht".
+    void offsetLocationByZ(double dz) override;
+    // The line's operation, then the stored map points that hold a value (flip: only when the
+    // plot is flipped, not when undo puts it back; mirror and transform: only while mapped;
+    // heights are never scaled).
+    void flip(bool flag) override;
+    void mirrorAboutX(double x) override;
+    void mirrorAboutY(double y) override;
+    void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option) override;
+    // Where an instrument placed at the point hangs: along the position from its offset origin
+    // ("l_o": centre, start or end) at a whole number of spacings; the point itself for any other
+    // origin.
+    QPointF snapPoint(const QPointF &point) const;
+    // How far an instrument at the point hangs from the offset origin, as ruler text; from the
+    // centre with the side label of the preferences ("+"/"-" on a diagonal position); "" for an
+    // origin other than "c", "s" or "e".
+    QString offsetStringWithPoint(const QPointF &point) const;
+
     // File forms (QVPositionPersistence.cpp)
     ZQXMLObjectPtr xmlObject() const override;
     // Damaged numbers are left out, so that the schema's defaults fill them.
@@ -173,6 +233,14 @@ private:
     // The undoable setter: parse runs the raw setter's parsing, else the value is stored exactly
     // as given (how undo puts a value back).
     void setInfoValue(const QVariant &value, const QString &key, bool parse);
+    // Sets a map point or height through the undoable setter, as a number.
+    void setInfoNumber(double value, const QString &key) { setInfoValue(value, key, true); }
+    // A section point of the start or the end.
+    QPointF sectionPoint(QVShapeSectionLayer *sectionLayer, bool atEnd) const;
+    // The mapped flag as an undo step.
+    void registerMapPoints(bool mapped);
+    // Each stored map value of the keys that holds one, mapped through the function, undoably.
+    void mapStoredValues(std::initializer_list<QString> keys, const std::function<double(double)> &map);
     // Stores the value and runs the key's side effects.
     void storeInfoValue(const QVariant &value, const QString &key);
     void hangLights(const QList<std::shared_ptr<QVShape>> &lights);
