@@ -51,8 +51,10 @@ format:
 	find $(ROOT)/src $(ROOT)/tests $(ROOT)/bench $(ROOT)/fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null \
 		| xargs -r clang-format -i
 
-# Fuzz harnesses build with clang and libFuzzer; not part of make test.
+# Fuzz harnesses build with clang and libFuzzer; not part of make test. The seed plots of
+# fuzz/corpus/ are written again from the tests' sample plot. Run a harness as its header says.
 fuzz:
 	@bash $(ROOT)/scripts/install-deps fuzz
 	CC=clang CXX=clang++ cmake -S $(ROOT)/fuzz -B $(ROOT)/build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ROOT)/build/fuzz -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen $(ROOT)/build/fuzz/write_fuzz_corpus $(ROOT)/fuzz/corpus

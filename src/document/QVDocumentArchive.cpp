@@ -117,13 +117,19 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
             *error = QStringLiteral("The plot file is damaged: a part of it holds the wrong kind of data.");
         return false;
     }
+    const auto layers = archivableCast<QVLayerManager>(dict.value(QStringLiteral("laymgr")));
+    if (layers && !layers->holdsEachObjectOnce()) {
+        if (error)
+            *error = QStringLiteral("The plot file is damaged: one object stands in two places.");
+        return false;
+    }
 
     _undoManager->disableUndoRegistration();
     _docinfo->setupWithDictionary(dict);
     _world->setupWithDictionary(dict);
     _viewsettings->setupWithDictionary(dict);
 
-    if (const auto layers = archivableCast<QVLayerManager>(dict.value(QStringLiteral("laymgr"))))
+    if (layers)
         setLayerManager(layers);
     std::shared_ptr<QVUserViewManager> views =
         archivableCast<QVUserViewManager>(dict.value(QStringLiteral("uvmgr")));

@@ -4,6 +4,7 @@
 #include "document/QVViewSettingsValues.h"
 #include "foundation/ZQColorToStringUtilities.h"
 #include "platform/Color.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
@@ -129,7 +130,8 @@ void QVDocumentViewSettingsManager::readFlags(const QVariantMap &dict)
             field = floatFrom(dict, QLatin1String(key));
     };
     if (dict.contains(QStringLiteral("luxnormaloption")))
-        _luxnormaloption = qint64(doubleFrom(dict, QStringLiteral("luxnormaloption")));
+        _luxnormaloption =
+            FileNumbers::saturatingCast<qint64>(doubleFrom(dict, QStringLiteral("luxnormaloption")));
     number("bplane", _beamPlane);
     number("bounced", _bounceDistance);
     number("bmtrans", _beamTransparency);

@@ -136,9 +136,10 @@ bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
             *error = reason;
         return false;
     };
-    ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data);
+    QString reason;
+    ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data, &reason);
     if (!root)
-        return fail(QStringLiteral("The file is not readable XML."));
+        return fail(QStringLiteral("The file is not readable XML: %1.").arg(reason));
     if (!setupDocumentWithXMLObject(root))
         return fail(
             QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));

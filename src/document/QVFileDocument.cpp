@@ -2,7 +2,11 @@
 
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVURLContents.h"
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQSystemLog.h"
+#include "foundation/ZQXMLParser.h"
+#include "platform/AtomicFile.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationQueue.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -11,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace
@@ -52,27 +55,13 @@ bool writeAtomically(const QUrl &url, const QByteArray &data, QVDocumentError *e
                  QStringLiteral("A plot can only be saved to a file."));
         return false;
     }
-    QSaveFile file(url.toLocalFile());
-    // Never write over the old file in place: a failure must leave it whole.
-    file.setDirectWriteFallback(false);
-    const auto fail = [&](const QString &reason) {
-        file.cancelWriting();
-        if (error)
-            *error = {QStringLiteral("QFileDevice"),
-                      int(file.error() != QFileDevice::NoError ? file.error() : QFileDevice::WriteError),
-                      reason};
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(data) != data.size())
-        return fail(file.errorString());
-    if (!file.commit()) {
-        if (error)
-            *error = {QStringLiteral("QFileDevice"), int(file.error()), file.errorString()};
-        return false;
-    }
-    return true;
+    QString reason;
+    int code = 0;
+    if (AtomicFile::write(url.toLocalFile(), data, &reason, &code))
+        return true;
+    if (error)
+        *error = QVDocumentError::posix(code, reason);
+    return false;
 }
 
 } // namespace
@@ -182,6 +171,7 @@ bool QVFileDocument::readBinaryPlot(const QByteArray &data, const char *logForma
 bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, QVDocumentError *error)
 {
     checkPreRead();
+    ZQReplacedNumbersReport numbers(QFileInfo(fileName()).fileName());
     QString reason;
     if (isBinaryType(type) && !data.isEmpty()) {
         if (readBinaryPlot(data, "readFromData exception %1", &reason)) {
@@ -200,6 +190,7 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
     } else {
         reason = QStringLiteral("The file is empty.");
     }
+    numbers.dismiss();
     setError(error, QVDocumentError::ReadFailedCode, reason);
     checkForUpdatedRead();
     return false;
@@ -208,10 +199,13 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
 bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumentError *error)
 {
     checkPreRead();
+    ZQReplacedNumbersReport numbers(url.fileName());
     QString reason;
     const bool read = loadContentsOfURL(url, type, &reason);
-    if (!read)
+    if (!read) {
+        numbers.dismiss();
         setError(error, QVDocumentError::UnknownTypeCode, reason);
+    }
     checkForUpdatedRead();
     return read;
 }
@@ -223,7 +217,9 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
         *reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
         return false;
     }
-    const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(url, reason);
+    // Refused from its size, before it is read, when it is over the reader's limit.
+    const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(
+        url, reason, binary ? KeyedUnarchiver::MaxInputBytes : ZQXMLParser::MaxInputBytes);
     if (!contents)
         return false;
     if (contents->isEmpty()) {

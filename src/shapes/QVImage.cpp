@@ -3,6 +3,7 @@
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
@@ -172,8 +173,8 @@ QImage QVImage::renderPage(double scale) const
     if (area > MaxRenderPixels)
         scale *= std::sqrt(MaxRenderPixels / area);
     // Truncated, but never below a pixel: a sliver of a page still shows.
-    const int w = std::max(1, int(_pictureSize.width() * scale));
-    const int h = std::max(1, int(_pictureSize.height() * scale));
+    const int w = std::max(1, FileNumbers::saturatingCast<int>(_pictureSize.width() * scale));
+    const int h = std::max(1, FileNumbers::saturatingCast<int>(_pictureSize.height() * scale));
     const std::unique_ptr<Poppler::Page> page = _pdf->document->page(0);
     if (!page)
         return QImage();
@@ -644,16 +645,17 @@ ZQXMLObjectPtr QVImage::xmlObject() const
         xml->addChildWithIdent(QStringLiteral("img_data"), ZQBase64Codec::encodeDataAsBase64(imageData(png)));
         xml->addChildWithIdent(QStringLiteral("img_data_type"), png ? "png" : "jpeg");
     }
-    xml->addChildWithIdent(QStringLiteral("srect_x"), QString::asprintf("%f", _srcRect.x()));
-    xml->addChildWithIdent(QStringLiteral("srect_y"), QString::asprintf("%f", _srcRect.y()));
-    xml->addChildWithIdent(QStringLiteral("srect_w"), QString::asprintf("%f", _srcRect.width()));
-    xml->addChildWithIdent(QStringLiteral("srect_h"), QString::asprintf("%f", _srcRect.height()));
+    const auto text = [](double value) { return QString::asprintf("%f", FileNumbers::finiteOrZero(value)); };
+    xml->addChildWithIdent(QStringLiteral("srect_x"), text(_srcRect.x()));
+    xml->addChildWithIdent(QStringLiteral("srect_y"), text(_srcRect.y()));
+    xml->addChildWithIdent(QStringLiteral("srect_w"), text(_srcRect.width()));
+    xml->addChildWithIdent(QStringLiteral("srect_h"), text(_srcRect.height()));
     if (preservePdf && _pdf)
         xml->addChildWithIdent(QStringLiteral("pdf"), ZQBase64Codec::encodeDataAsBase64(_pdf->bytes));
     const QSizeF s = imageSize();
     if (s.width() != 0 && s.height() != 0) {
-        xml->addChildWithIdent(QStringLiteral("img_size_w"), QString::asprintf("%f", s.width()));
-        xml->addChildWithIdent(QStringLiteral("img_size_h"), QString::asprintf("%f", s.height()));
+        xml->addChildWithIdent(QStringLiteral("img_size_w"), text(s.width()));
+        xml->addChildWithIdent(QStringLiteral("img_size_h"), text(s.height()));
     }
     return xml;
 }
