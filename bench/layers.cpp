@@ -3,9 +3,9 @@
 
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "shapes/QVShapeRoles.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <QHash>
 #include <QUuid>

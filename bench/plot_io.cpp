@@ -1,6 +1,8 @@
 // Writing and reading a generated plot of 5,000 shapes on five layers in both plot formats, and
 // the parse alone of the same XML bytes (the XML tree's share of reading an XML plot).
 
+#include "PlotBenchmarks.h"
+
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
@@ -75,52 +77,25 @@ std::unique_ptr<QVDocument> generatedPlot()
     return doc;
 }
 
-const QByteArray &xmlBytes()
+PlotSample &sample()
 {
-    static const QByteArray bytes = generatedPlot()->documentContentsAsXMLData();
-    return bytes;
-}
-
-const QByteArray &archiveBytes()
-{
-    static const QByteArray bytes = generatedPlot()->documentArchiveData().value_or(QByteArray());
-    return bytes;
-}
-
-// One write of the generated plot per iteration.
-template <class Write> void writePlot(benchmark::State &state, const QByteArray &sample, Write write)
-{
-    const auto doc = generatedPlot();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(write(*doc));
-    state.counters["MB"] = double(sample.size()) / 1e6;
-}
-
-// One new document read from the bytes per iteration.
-template <class Read> void readPlot(benchmark::State &state, const QByteArray &bytes, Read read)
-{
-    for (auto _ : state) {
-        QVDocument doc;
-        if (!read(doc, bytes))
-            state.SkipWithError("read failed");
-    }
-    state.counters["MB"] = double(bytes.size()) / 1e6;
+    static PlotSample plot{generatedPlot};
+    return plot;
 }
 
 void WriteXMLPlot(benchmark::State &state)
 {
-    writePlot(state, xmlBytes(), [](QVDocument &doc) { return doc.documentContentsAsXMLData(); });
+    writeXMLPlot(state, sample());
 }
 
 void ReadXMLPlot(benchmark::State &state)
 {
-    readPlot(state, xmlBytes(),
-             [](QVDocument &doc, const QByteArray &bytes) { return doc.loadXMLData(bytes); });
+    readXMLPlot(state, sample());
 }
 
 void ParseXMLPlotOnly(benchmark::State &state)
 {
-    const QByteArray &bytes = xmlBytes();
+    const QByteArray &bytes = sample().xmlBytes();
     for (auto _ : state) {
         ZQXMLObjectPtr root = ZQXMLObject::rootWithData(bytes);
         if (!root)
@@ -132,13 +107,12 @@ void ParseXMLPlotOnly(benchmark::State &state)
 
 void WriteBinaryPlot(benchmark::State &state)
 {
-    writePlot(state, archiveBytes(), [](QVDocument &doc) { return doc.documentArchiveData(); });
+    writeBinaryPlot(state, sample());
 }
 
 void ReadBinaryPlot(benchmark::State &state)
 {
-    readPlot(state, archiveBytes(),
-             [](QVDocument &doc, const QByteArray &bytes) { return doc.loadArchiveData(bytes); });
+    readBinaryPlot(state, sample());
 }
 
 } // namespace

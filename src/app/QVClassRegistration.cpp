@@ -2,7 +2,9 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVLayerManager.h"
+#include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVOSCQVDocumentReceiver.h"
+#include "positions/QVPositionShapeClasses.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
 
@@ -10,6 +12,8 @@ void registerApplicationClasses()
 {
     QVShapeFactory::registerShapeClasses();
     registerTextShapeClasses();
+    registerPositionShapeClasses();
+    registerInstrumentShapeClasses();
     QVLayerManager::registerArchiveClasses();
     QVSelectionManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();

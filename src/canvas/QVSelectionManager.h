@@ -15,4 +15,10 @@ public:
     static void registerWithDocuments();
     // The document's selection manager; none when the document was made without it.
     static QVSelectionManager *selectionManagerOf(const QVDocument &document);
+
+    // Moves every selected object, repainting it in all views before and after: by (dx, dy) in
+    // its own plan view (or without a view); in a section view dx runs along the section's plan
+    // axis (negated when the section is mirrored) and dy raises the height; in any other view
+    // it stays.
+    void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
 };

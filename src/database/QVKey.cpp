@@ -585,10 +585,13 @@ QList<BezierPath> QVKey::symbolPathArrayAtPoint(QPointF origin, int width, QSize
     QVSymbolGrid grid(origin, width, size, preferredScale, space);
     QList<BezierPath> paths;
     for (const auto &entry : m_entries) {
-        if (entry->symbol())
+        if (entry->symbol()) {
             paths.append(grid.placeSymbol(*entry->symbol()));
-        else
+        } else {
+            // An empty path keeps every later type at the index of its cell.
             grid.skipCell();
+            paths.append(BezierPath());
+        }
     }
     return paths;
 }

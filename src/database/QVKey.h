@@ -2,6 +2,7 @@
 
 #include "database/QVKeyEntry.h"
 #include "foundation/ZQXMLObject.h"
+#include "libraries/QVSymbolPaletteViewDataProvider.h"
 #include "platform/Archivable.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
@@ -30,8 +31,10 @@ using QVKeyEntryList = QList<QVKeyEntryPtr>;
 
 // A plot's legend of instrument types, with its own copy of the field database and its own
 // lamp, frame, colour and gobo lists. Keys are held by shared pointers: undo closures keep only
-// a weak link to them.
-class QVKey : public Archivable, public std::enable_shared_from_this<QVKey>
+// a weak link to them. A key is the data provider of its document's symbol palette.
+class QVKey : public Archivable,
+              public QVSymbolPaletteViewDataProvider,
+              public std::enable_shared_from_this<QVKey>
 {
 public:
     static constexpr qint64 NotFound = -1;
@@ -128,9 +131,10 @@ public:
     // What the symbol palette asks of its data provider.
     qint64 symbolCount() const { return m_entries.size(); }
     qint64 indexOfSelectedSymbol() const { return m_selectedIndex; }
-    QString symbolToolTipStringForIndex(qint64 index) const;
+    QString symbolToolTipStringForIndex(qint64 index) const override;
+    // A type without a symbol leaves its cell empty.
     QList<BezierPath> symbolPathArrayAtPoint(QPointF origin, int width, QSizeF size, double preferredScale,
-                                             int space) const;
+                                             int space) const override;
 
     // Key files (QVKeyFiles.cpp): export and import through the platform dialogs, modal to the
     // document window given; editing the lamp and frame lists in a list sheet.

@@ -50,8 +50,9 @@ public:
     void selectionChange() const;
     // The first selected object shown in the view that answers the point, in selection order.
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) const;
-    // Moves every selected object shown in the view.
-    void offsetSelectionByX(double dx, double dy, QVShapeView *view);
+    // Moves every selected object shown in the view (every one without a view); the canvas's
+    // selection manager also moves them in a section view.
+    virtual void offsetSelectionByX(double dx, double dy, QVShapeView *view);
 
 private:
     void setObject(const std::shared_ptr<QVShape> &object, bool selected);

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQStringUtilities.h"
 #include "libraries/QVArchivedLists.h"
+#include "libraries/QVMutableSymbol.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -116,6 +117,20 @@ QSet<QString> QVSymbol::archiveClasses()
 }
 
 QVSymbolPtr QVSymbol::copy() const
+{
+    auto result = symbol();
+    result->setWithSymbol(*this);
+    return result;
+}
+
+std::shared_ptr<QVMutableSymbol> QVSymbol::mutableDuplicateSymbol() const
+{
+    auto result = QVMutableSymbol::symbol();
+    result->setWithSymbol(*this);
+    return result;
+}
+
+QVSymbolPtr QVSymbol::immutableDuplicateSymbol() const
 {
     auto result = symbol();
     result->setWithSymbol(*this);

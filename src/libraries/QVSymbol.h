@@ -10,10 +10,12 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QVariantList>
 
 #include <memory>
 
+class QVMutableSymbol;
 class QVSymbol;
 using QVSymbolPtr = std::shared_ptr<QVSymbol>;
 using QVSymbolList = QList<QVSymbolPtr>;
@@ -50,6 +52,9 @@ public:
 
     // A new symbol of this one's class holding copies of every point.
     virtual QVSymbolPtr copy() const;
+    // Copies of every point as an editable or a plain symbol, whatever this one is.
+    std::shared_ptr<QVMutableSymbol> mutableDuplicateSymbol() const;
+    QVSymbolPtr immutableDuplicateSymbol() const;
     void setWithSymbol(const QVSymbol &other);
 
     // The list itself, not a copy: the editor changes points in place.
@@ -97,6 +102,8 @@ public:
     // Fitted to a palette cell at (x + 1, y + 1), never above half scale or the preferred scale.
     BezierPath pathAtPoint(QPointF point, QSizeF size, bool flip) const;
     BezierPath pathAtPoint(QPointF point, QSizeF size, double preferredScale, bool flip) const;
+    // The turn the placed paths use, counter-clockwise in degrees; quarter turns are exact.
+    static QTransform rotationTransform(double degrees);
 
 private:
     QVSymbolPointList m_points;

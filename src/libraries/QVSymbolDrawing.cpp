@@ -8,17 +8,6 @@
 namespace
 {
 
-// Whole turns come off first, so that quarter turns stay exact.
-QTransform rotation(double degrees)
-{
-    double angle = std::fmod(degrees, 360.0);
-    if (angle < 0)
-        angle += 360;
-    QTransform transform;
-    transform.rotate(angle);
-    return transform;
-}
-
 BezierPath placed(BezierPath path, const QTransform &transform)
 {
     path.transformUsingAffineTransform(transform);
@@ -28,6 +17,17 @@ BezierPath placed(BezierPath path, const QTransform &transform)
 }
 
 } // namespace
+
+QTransform QVSymbol::rotationTransform(double degrees)
+{
+    // Whole turns come off first, so that quarter turns stay exact.
+    double angle = std::fmod(degrees, 360.0);
+    if (angle < 0)
+        angle += 360;
+    QTransform transform;
+    transform.rotate(angle);
+    return transform;
+}
 
 BezierPath QVSymbol::pathWithFlip(bool flip) const
 {
@@ -48,12 +48,14 @@ BezierPath QVSymbol::pathAtPoint(QPointF point, double rotationAngle, bool flip)
 {
     // A flipped path turns the other way, which gives the same picture on screen.
     const double turn = flip ? rotationAngle - 90 : 450 - rotationAngle;
-    return placed(pathWithFlip(flip), rotation(turn) * QTransform::fromTranslate(point.x(), point.y()));
+    return placed(pathWithFlip(flip),
+                  rotationTransform(turn) * QTransform::fromTranslate(point.x(), point.y()));
 }
 
 BezierPath QVSymbol::pathAtPoint(QPointF point, double rotationAngle, double scale, bool flip) const
 {
-    return placed(pathWithFlip(flip), rotation(450 - rotationAngle) * QTransform::fromScale(scale, scale) *
+    return placed(pathWithFlip(flip), rotationTransform(450 - rotationAngle) *
+                                          QTransform::fromScale(scale, scale) *
                                           QTransform::fromTranslate(point.x(), point.y()));
 }
 

@@ -384,6 +384,10 @@ public:
     virtual QRectF newBoundsFromBounds(const QRectF &rect, const QPointF &delta, bool constrain);
 
 protected:
+    // A colour as an archive value, none as no value; and back, anything but a colour failing
+    // the read.
+    static QVariant archiveColorValue(const std::optional<Color> &color);
+    static std::optional<Color> decodeColorForKey(KeyedUnarchiver &coder, const QString &key);
     // Registers an undo step on this shape with the current undo manager, if any.
     void registerUndo(std::function<void(QVShape &)> action);
     // Replaces this shape in its container by another at the same index.

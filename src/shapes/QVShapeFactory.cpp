@@ -26,6 +26,12 @@ QHash<QString, QVShapeFactory::Maker> &makers()
     return registered;
 }
 
+QSet<QString> &carriedClasses()
+{
+    static QSet<QString> registered;
+    return registered;
+}
+
 } // namespace
 
 const QStringList &QVShapeFactory::drawableClassNames()
@@ -77,6 +83,22 @@ bool QVShapeFactory::registerShapeClass(const QString &className, Maker maker)
     return true;
 }
 
+const QStringList &QVShapeFactory::carriedClassNames()
+{
+    static const QStringList names = {QStringLiteral("QVInfoTextFields"), QStringLiteral("ZQUUID")};
+    return names;
+}
+
+bool QVShapeFactory::registerCarriedClass(const QString &className, std::function<ArchivableRef()> maker)
+{
+    if (!maker || !carriedClassNames().contains(className))
+        return false;
+    carriedClasses().insert(className);
+    SharedState::addReset(&carriedClasses(), [] { carriedClasses().clear(); });
+    ArchiveRegistry::registerClass(className, std::move(maker));
+    return true;
+}
+
 bool QVShapeFactory::isRegistered(const QString &className)
 {
     registerShapeClasses();
@@ -108,6 +130,7 @@ QSet<QString> QVShapeFactory::archiveAllowList()
     QSet<QString> names;
     for (auto it = makers().constBegin(); it != makers().constEnd(); ++it)
         names.insert(it.key());
+    names += carriedClasses();
     return names;
 }
 

@@ -3,6 +3,8 @@
 // only registered ones are ever made, so a file or the pasteboard cannot choose any other class.
 #pragma once
 
+#include "platform/Archivable.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -41,8 +43,15 @@ public:
     // none without a <class> child or for a class that is not registered.
     static std::shared_ptr<QVShape> shapeWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container);
 
+    // The classes that are no drawable object but travel inside drawable objects' archives
+    // (an instrument's label set and identifier), registered or not.
+    static const QStringList &carriedClassNames();
+    // Registers one of them for archives. False, and nothing registered, for any other name.
+    static bool registerCarriedClass(const QString &className, std::function<ArchivableRef()> maker);
+
     // The class names a keyed-archive reader of shapes may allow: the registered drawable
-    // classes. Colours, paths and styled text travel as value types and need no entry.
+    // classes and the registered carried ones. Colours, paths and styled text travel as value
+    // types and need no entry.
     static QSet<QString> archiveAllowList();
 
     // Registers the classes of this folder and the value types shape archives carry; the

@@ -40,13 +40,14 @@ QString colorText(const std::optional<Color> &color)
     return color ? ZQColorToStringUtilities::stringWithColor(*color) : QStringLiteral("");
 }
 
-QVariant colorValue(const std::optional<Color> &color)
+} // namespace
+
+QVariant QVShape::archiveColorValue(const std::optional<Color> &color)
 {
     return color ? QVariant::fromValue(*color) : QVariant();
 }
 
-// None for an absent or none value; anything but a colour fails the read.
-std::optional<Color> decodeColor(KeyedUnarchiver &coder, const QString &key)
+std::optional<Color> QVShape::decodeColorForKey(KeyedUnarchiver &coder, const QString &key)
 {
     const QVariant value = coder.decodeObjectForKey(key);
     if (!value.isValid())
@@ -57,8 +58,6 @@ std::optional<Color> decodeColor(KeyedUnarchiver &coder, const QString &key)
     }
     return value.value<Color>();
 }
-
-} // namespace
 
 std::shared_ptr<QVShape> QVShape::shapeWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
 {
@@ -146,9 +145,9 @@ void QVShape::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeRect(QRectF(at.x(), at.y(), extent.width(), extent.height()), QStringLiteral("brect"));
     coder.encodeDouble(_rotation, QStringLiteral("rotate"));
     coder.encodeBool(_drawStroke, QStringLiteral("drawSt"));
-    coder.encodeObject(colorValue(_strokeColor), QStringLiteral("stColor"));
+    coder.encodeObject(archiveColorValue(_strokeColor), QStringLiteral("stColor"));
     coder.encodeBool(_drawFill, QStringLiteral("drawFl"));
-    coder.encodeObject(colorValue(_fillColor), QStringLiteral("flColor"));
+    coder.encodeObject(archiveColorValue(_fillColor), QStringLiteral("flColor"));
     coder.encodeDouble(_strokeWidth, QStringLiteral("stWidth"));
     const qint64 style = std::clamp<qint64>(_lineStyle, std::numeric_limits<qint32>::min(),
                                             std::numeric_limits<qint32>::max());
@@ -167,9 +166,9 @@ bool QVShape::initWithCoder(KeyedUnarchiver &coder)
     setSize(rect.size());
     assignRotation(coder.decodeFloatForKey(QStringLiteral("rotate")));
     setDrawStroke(coder.decodeBoolForKey(QStringLiteral("drawSt")));
-    setStrokeColor(decodeColor(coder, QStringLiteral("stColor")));
+    setStrokeColor(decodeColorForKey(coder, QStringLiteral("stColor")));
     setDrawFill(coder.decodeBoolForKey(QStringLiteral("drawFl")));
-    setFillColor(decodeColor(coder, QStringLiteral("flColor")));
+    setFillColor(decodeColorForKey(coder, QStringLiteral("flColor")));
     setStrokeWidth(coder.decodeFloatForKey(QStringLiteral("stWidth")));
     setLineStyle(coder.decodeInt32ForKey(QStringLiteral("lnStyle")));
     if (coder.containsValueForKey(QStringLiteral("p_layer"))) {

@@ -1,6 +1,5 @@
 #include "text/QVDimensionTextField.h"
 
-#include "foundation/ZQGraphicUtilities.h"
 #include "shapes/QVShapeDocument.h"
 #include "text/QVDimensionLine.h"
 
@@ -8,13 +7,6 @@ namespace
 {
 
 constexpr double kLabelFontSize = 9;
-
-// Keeps a mirrored rotation readable: one that would turn the text upside down is half a turn
-// back.
-double uprightRotation(double degrees)
-{
-    return degrees > 90 && degrees < 270 ? degrees - 180 : degrees;
-}
 
 } // namespace
 
@@ -48,16 +40,12 @@ bool QVDimensionTextField::containsPoint(const QPointF &point, QVShapeView *) co
 
 void QVDimensionTextField::mirrorAboutX(double x)
 {
-    const QRectF b = bounds();
-    offsetLocationByX(2 * (x - minX(b)) - b.width(), 0);
-    setRotation(uprightRotation(angleFromAngleReflected(_rotation, 90)));
+    mirrorUprightAboutX(x);
 }
 
 void QVDimensionTextField::mirrorAboutY(double y)
 {
-    const QRectF b = bounds();
-    offsetLocationByX(0, 2 * (y - minY(b)) - b.height());
-    setRotation(uprightRotation(angleFromAngleReflected(_rotation, 180)));
+    mirrorUprightAboutY(y);
 }
 
 void QVDimensionTextField::changeFont(const QFont &font)

@@ -4,6 +4,8 @@
 #include "shapes/QVShapeFactory.h"
 #include "text/QVDimensionLine.h"
 #include "text/QVDimensionTextField.h"
+#include "text/QVInfoTextField.h"
+#include "text/QVInfoTextFields.h"
 #include "text/QVTextfield.h"
 
 void registerTextShapeClasses()
@@ -14,5 +16,8 @@ void registerTextShapeClasses()
     QVShapeFactory::registerShapeClass<QVTextfield>(QStringLiteral("QVTextfield"));
     QVShapeFactory::registerShapeClass<QVDimensionTextField>(QStringLiteral("QVDimensionTextField"));
     QVShapeFactory::registerShapeClass<QVDimensionLine>(QStringLiteral("QVDimensionLine"));
+    QVShapeFactory::registerShapeClass<QVInfoTextField>(QStringLiteral("QVInfoTextField"));
+    QVShapeFactory::registerCarriedClass(QStringLiteral("QVInfoTextFields"),
+                                         [] { return std::make_shared<QVInfoTextFields>(); });
     QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
 }

@@ -150,11 +150,12 @@ void QVTextfield::setAlignmentWithNumber(qint64 alignment)
 
 QRectF QVTextfield::textBounds() const
 {
-    if (!_text)
+    const std::optional<QString> shown = text();
+    if (!shown)
         return QRectF(0, 0, 0, 0);
     const QFontMetricsF metrics(fontFromAttributes(_attributes.value_or(QVariantMap())));
-    QSizeF measured(metrics.horizontalAdvance(*_text), metrics.height());
-    if (_text->isEmpty())
+    QSizeF measured(metrics.horizontalAdvance(*shown), metrics.height());
+    if (shown->isEmpty())
         measured = QSizeF(std::max(measured.width(), kEmptyTextMinimum),
                           std::max(measured.height(), kEmptyTextMinimum));
     return QRectF(QPointF(0, 0), measured);
@@ -162,7 +163,7 @@ QRectF QVTextfield::textBounds() const
 
 QPointF QVTextfield::findDrawPoint()
 {
-    if (!_text)
+    if (!text())
         return QPointF(0, 0);
     const QRectF tb = textBounds();
     const double tw = tb.width(), th = tb.height();
@@ -307,6 +308,30 @@ void QVTextfield::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRec
     QVShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
 }
 
+namespace
+{
+
+double uprightRotation(double degrees)
+{
+    return degrees > 90 && degrees < 270 ? degrees - 180 : degrees;
+}
+
+} // namespace
+
+void QVTextfield::mirrorUprightAboutX(double x)
+{
+    const QRectF b = bounds();
+    offsetLocationByX(2 * (x - minX(b)) - b.width(), 0);
+    setRotation(uprightRotation(angleFromAngleReflected(_rotation, 90)));
+}
+
+void QVTextfield::mirrorUprightAboutY(double y)
+{
+    const QRectF b = bounds();
+    offsetLocationByX(0, 2 * (y - minY(b)) - b.height());
+    setRotation(uprightRotation(angleFromAngleReflected(_rotation, 180)));
+}
+
 // Copying and comparing
 
 void QVTextfield::setWithShape(const QVShape &shape)
@@ -323,10 +348,11 @@ void QVTextfield::setWithShape(const QVShape &shape)
 
 bool QVTextfield::isSameGraphicAs(const QVShape &other) const
 {
-    if (!QVShape::isSameGraphicAs(other) || !_text)
+    const std::optional<QString> shown = text();
+    if (!QVShape::isSameGraphicAs(other) || !shown)
         return false;
     const auto *field = dynamic_cast<const QVTextfield *>(&other);
-    return field && field->text() == _text;
+    return field && field->text() == shown;
 }
 
 bool QVTextfield::isNotEmptyObject() const

@@ -40,7 +40,8 @@ public:
     // The platform's label font at a size.
     static QFont labelFontOfSize(double pointSize);
 
-    // Text: absent after init and after reading an element without <text>.
+    // Text: absent after init and after reading an element without <text>. Measuring and
+    // drawing ask this, so a subclass may show text it does not store.
     virtual std::optional<QString> text() const { return _text; }
     // Undoable; outside creation recomputes the draw point and repaints.
     virtual void setText(const std::optional<QString> &text);
@@ -123,6 +124,10 @@ public:
     bool isEditing() const { return _editing; }
 
 protected:
+    // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the
+    // text upside down goes half a turn back, so the text stays readable.
+    void mirrorUprightAboutX(double x);
+    void mirrorUprightAboutY(double y);
     // The box, unrotated, from location and size.
     QRectF box() const { return QRectF(location(), size()); }
     // Creating and editing off, shown text and background in the default colours, an empty

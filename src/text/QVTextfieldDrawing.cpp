@@ -17,7 +17,7 @@ void QVTextfield::draw(QPainter &painter)
         zqSetFillColorLighter(painter, *_fillColor, 1.0);
         _path->fill(painter);
     }
-    if (_text && _attributes && _drawStroke && !_editing && _strokeColor) {
+    if (_attributes && _drawStroke && !_editing && _strokeColor && text()) {
         zqSetStrokeColorLighter(painter, *_strokeColor, 1.0);
         drawText(painter, *_attributes);
     }
@@ -33,7 +33,7 @@ void QVTextfield::drawLighter(QPainter &painter, float lightness)
         zqSetFillColorLighter(painter, *_fillColor, lightness);
         _path->fill(painter);
     }
-    if (_text && _drawStroke && !_editing && _strokeColor) {
+    if (_drawStroke && !_editing && _strokeColor && text()) {
         // The painter carries the lighter colour; the stored attributes stay as they are.
         zqSetStrokeColorLighter(painter, *_strokeColor, lightness);
         drawText(painter, _attributes.value_or(QVariantMap()));
@@ -42,7 +42,8 @@ void QVTextfield::drawLighter(QPainter &painter, float lightness)
 
 void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
 {
-    if (!_text)
+    const std::optional<QString> shown = text();
+    if (!shown)
         return;
     const QRectF tb = textBounds();
     painter.save();
@@ -56,7 +57,7 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
         painter.scale(1, -1);
         where.moveTop(-tb.height());
     }
-    painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *_text);
+    painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *shown);
     painter.restore();
 }
 

@@ -241,9 +241,11 @@ TEST_F(QVKeyTest, SearchForwardAndListing)
 
 TEST_F(QVKeyTest, SymbolPaletteLayout)
 {
-    // Without symbols loaded there is nothing to draw, and nothing breaks.
-    EXPECT_TRUE(
-        keyWith({"1", "2"})->symbolPathArrayAtPoint(QPointF(10, 100), 3, QSizeF(20, 20), 1, 4).isEmpty());
+    // Without symbols loaded there is nothing to draw, and nothing breaks; each type keeps its
+    // cell, so a palette's indexes stay the key's.
+    const auto unloaded =
+        keyWith({"1", "2"})->symbolPathArrayAtPoint(QPointF(10, 100), 3, QSizeF(20, 20), 1, 4);
+    EXPECT_EQ(unloaded, QList<BezierPath>(2));
 
     // The key's palette lies on the symbol libraries' grid.
     QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());

@@ -1,0 +1,115 @@
+#include "dmx/QVDeviceChannel.h"
+
+#include "dmx/QVDeviceObject.h"
+#include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQXMLObject.h"
+
+#include <cmath>
+
+namespace
+{
+
+ZQXMLObjectPtr child(const ZQXMLObject &element, const QString &tag)
+{
+    return element.oneForQuery(QStringLiteral("<%1><%2>").arg(element.ident(), tag));
+}
+
+QString textOf(const ZQXMLObjectPtr &node)
+{
+    return node ? node->data().value_or(QString()) : QString();
+}
+
+} // namespace
+
+QVDeviceChannel QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &element)
+{
+    QVDeviceChannel channel;
+    if (const auto node = child(element, OffsetTag))
+        channel._offset = leadingInteger(textOf(node));
+    if (const auto node = child(element, SubindexTag))
+        channel._subindex = leadingInteger(textOf(node));
+    if (const auto node = child(element, KeyTag))
+        channel._key = textOf(node);
+    if (const auto node = child(element, FineTag))
+        channel._fine = node->boolData();
+    if (const auto node = child(element, MinTag))
+        channel._min = leadingDouble(textOf(node));
+    if (const auto node = child(element, MaxTag))
+        channel._max = leadingDouble(textOf(node));
+    if (const auto table = child(element, TableTag)) {
+        for (const auto &row : table->allForQuery(QStringLiteral("<%1><%2>").arg(TableTag, EntryTag))) {
+            Entry entry;
+            if (const auto level = child(*row, LevelTag))
+                entry.level = leadingNumber(textOf(level));
+            if (const auto value = child(*row, ValueTag))
+                entry.value = textOf(value);
+            if (const auto label = child(*row, LabelTag))
+                entry.label = textOf(label);
+            channel._entries.append(entry);
+        }
+    }
+    channel.convertFinePanTiltIfNeeded();
+    return channel;
+}
+
+void QVDeviceChannel::convertFinePanTiltIfNeeded()
+{
+    if (_key == QLatin1String("fpan")) {
+        _key = QStringLiteral("mpan");
+        _fine = true;
+        _subindex = 502;
+    } else if (_key == QLatin1String("ftilt")) {
+        _key = QStringLiteral("mtilt");
+        _fine = true;
+        _subindex = 504;
+    }
+}
+
+bool QVDeviceChannel::setsLevelsForDeviceByString() const
+{
+    static const QStringList keys = {QStringLiteral("color"), QStringLiteral("gobo"), QStringLiteral("wh1"),
+                                     QStringLiteral("wh2"),   QStringLiteral("fx1"),  QStringLiteral("fx2")};
+    return _key && keys.contains(*_key);
+}
+
+double QVDeviceChannel::normalizeDegreesForValue(double value) const
+{
+    const bool inside = (_min <= value && value <= _max) || (_max <= value && value <= _min);
+    return inside ? value : value - 360;
+}
+
+double QVDeviceChannel::levelPercentageForFloatValue(double value, bool invert) const
+{
+    const double range = _max - _min;
+    if (range == 0 || !std::isfinite(range))
+        return 0;
+    const double level = 100 * (invert ? _max - value : value - _min) / range;
+    return std::isfinite(level) ? level : 0;
+}
+
+double QVDeviceChannel::levelForDefinedValue(const QString &name) const
+{
+    for (const Entry &entry : _entries)
+        if (entry.value == name)
+            return entry.level;
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    for (const Entry &entry : _entries)
+        if (entry.value == quoted)
+            return entry.level;
+    return -1;
+}
+
+double QVDeviceChannel::getDevicePercentForValue(const QVDeviceObject &device, const QString &value) const
+{
+    if (setsLevelsForDeviceByString()) {
+        const double level = levelForDefinedValue(value);
+        return level >= 0 ? level : 0;
+    }
+    double x = leadingNumber(value);
+    bool invert = false;
+    if (_key == QLatin1String("mpan") || _key == QLatin1String("mtilt")) {
+        invert = device.invertDeviceParameterForKey(*_key);
+        x = normalizeDegreesForValue(x);
+    }
+    return levelPercentageForFloatValue(x, invert);
+}

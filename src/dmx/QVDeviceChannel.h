@@ -1,0 +1,72 @@
+// One DMX parameter of a device profile, as read from its <devicechan> element: offset, console
+// sub-channel, information key, fine flag, value range and its table of defined values. Read
+// only; the profile keeps the element itself for writing.
+#pragma once
+
+#include "foundation/ZQXMLObjectFwd.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QVDeviceObject;
+
+class QVDeviceChannel
+{
+public:
+    static inline const QString ChannelTag = QStringLiteral("devicechan");
+    static inline const QString OffsetTag = QStringLiteral("os");
+    static inline const QString SubindexTag = QStringLiteral("si");
+    static inline const QString KeyTag = QStringLiteral("key");
+    static inline const QString FineTag = QStringLiteral("fine");
+    static inline const QString MinTag = QStringLiteral("min");
+    static inline const QString MaxTag = QStringLiteral("max");
+    static inline const QString TableTag = QStringLiteral("dmxtable");
+    static inline const QString EntryTag = QStringLiteral("dmxentry");
+    static inline const QString LevelTag = QStringLiteral("lv");
+    static inline const QString ValueTag = QStringLiteral("v");
+    static inline const QString LabelTag = QStringLiteral("lbl");
+
+    // One row of the defined-value table.
+    struct Entry {
+        float level = 0;
+        QString value;
+        std::optional<QString> label;
+    };
+
+    // Starts from offset 0, no subindex, not fine, range 0 to 0, no key, an empty table, and
+    // takes what the element holds; "fpan" and "ftilt" become the fine pan and tilt.
+    static QVDeviceChannel deviceChannelWithXMLObject(const ZQXMLObject &element);
+
+    qint64 offset() const { return _offset; }
+    std::optional<qint64> subindex() const { return _subindex; }
+    bool fine() const { return _fine; }
+    double min() const { return _min; }
+    double max() const { return _max; }
+    const std::optional<QString> &key() const { return _key; }
+    const QList<Entry> &entries() const { return _entries; }
+
+    // "color", "gobo", "wh1", "wh2", "fx1" and "fx2" select defined values; the others are numbers.
+    bool setsLevelsForDeviceByString() const;
+    // The value when it lies in the range (either way round), else 360 less.
+    double normalizeDegreesForValue(double value) const;
+    // Percent of the range; 0 for an empty or unreadable range.
+    double levelPercentageForFloatValue(double value, bool invert) const;
+    // The level of the first entry whose value is the name, else of the name in double quotes;
+    // -1 when neither is there.
+    double levelForDefinedValue(const QString &name) const;
+    // The level that a stored value stands for.
+    double getDevicePercentForValue(const QVDeviceObject &device, const QString &value) const;
+
+private:
+    void convertFinePanTiltIfNeeded();
+
+    qint64 _offset = 0;
+    std::optional<qint64> _subindex;
+    bool _fine = false;
+    double _min = 0;
+    double _max = 0;
+    std::optional<QString> _key;
+    QList<Entry> _entries;
+};

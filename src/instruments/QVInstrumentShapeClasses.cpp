@@ -1,0 +1,16 @@
+#include "instruments/QVInstrumentShapeClasses.h"
+
+#include "foundation/ZQUUID.h"
+#include "instruments/QVLight.h"
+#include "shapes/QVShapeFactory.h"
+#include "text/QVTextShapeClasses.h"
+
+void registerInstrumentShapeClasses()
+{
+    // Instruments carry their labels.
+    registerTextShapeClasses();
+    if (QVShapeFactory::isRegistered(QStringLiteral("QVLight")))
+        return;
+    QVShapeFactory::registerShapeClass<QVLight>(QStringLiteral("QVLight"));
+    QVShapeFactory::registerCarriedClass(QStringLiteral("ZQUUID"), [] { return std::make_shared<ZQUUID>(); });
+}

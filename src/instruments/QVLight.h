@@ -1,0 +1,266 @@
+// QVLight: one lighting instrument on the plot, drawn with the symbol of its instrument type and
+// labelled with its information fields. Everything a designer records about it lives in one
+// information dictionary of texts and numbers; once connected to its type (a QVKeyEntry of the
+// document's key) the dictionary holds exactly the type's light fields, and the type's own values
+// answer for the keys the instrument does not hold.
+//
+// One class split by concern: type and creation (QVLight.cpp), the dictionary
+// (QVLightInfo.cpp), labels (QVLightLabels.cpp), file forms (QVLightPersistence.cpp),
+// placement (QVLightPlacement.cpp), drawing (QVLightDrawing.cpp), and the links, focus, beam and
+// device operations that later parts of the instrument fill in (QVLightLinks.cpp,
+// QVLightBeam.cpp).
+#pragma once
+
+#include "dmx/QVDeviceObject.h"
+#include "foundation/QVPoint3d.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class QVDocument;
+class QVInfoTextFields;
+class QVKeyEntry;
+class ZQUUID;
+
+class QVLight : public QVShape,
+                public QVLightRole,
+                public QVInfoLabelsOwnerRole,
+                public QVSectionDepthRole,
+                public QVDeviceObject
+{
+public:
+    // Children of the <shape> element after the base ones, and keys of the archive. A name
+    // both forms use is one constant.
+    static inline const QString CenterXTag = QStringLiteral("centerx");
+    static inline const QString CenterYTag = QStringLiteral("centery");
+    static inline const QString RotateKey = QStringLiteral("rotate");
+    static inline const QString KeyIDKey = QStringLiteral("kid");
+    static inline const QString UUIDKey = QStringLiteral("uuid");
+    static inline const QString InfoKey = QStringLiteral("info");
+    static inline const QString InfoKeyTag = QStringLiteral("k");
+    static inline const QString InfoValueTag = QStringLiteral("v");
+    static inline const QString FieldsKey = QStringLiteral("fields");
+    static inline const QString BeamColorKey = QStringLiteral("beamcolor");
+    static inline const QString DrawStrokeKey = QStringLiteral("drawSt");
+    static inline const QString StrokeColorKey = QStringLiteral("stColor");
+    static inline const QString DrawFillKey = QStringLiteral("drawFl");
+    static inline const QString FillColorKey = QStringLiteral("flColor");
+    static inline const QString StrokeWidthKey = QStringLiteral("stWidth");
+    static inline const QString CenterKey = QStringLiteral("center");
+    static inline const QString LockKey = QStringLiteral("lock");
+    static inline const QString PlanLayerKey = QStringLiteral("p_layer");
+    // The beam colour of a colour mix that is black.
+    static inline const QString MixBlack = QStringLiteral("mix_black");
+
+    QVLight();
+    ~QVLight() override;
+
+    QString className() const override { return QStringLiteral("QVLight"); }
+    std::shared_ptr<QVShape> newInstance() const override;
+
+    // Creation and the instrument type (QVLight.cpp)
+    // A new instrument of the key's selected type in the container, drawn with the symbol
+    // tool's style and the inspector's rotation.
+    static std::shared_ptr<QVLight> lightWithContainer(QVShapeContainer *container);
+    void initWithContainer(QVShapeContainer *container);
+    void doInitializationWithContainer(QVShapeContainer *container) override;
+    int typeForDefaultInit() const override { return 1; }
+    QString keyID() const override { return _keyID; }
+    // Repaints, stores the key ID and connects to that type.
+    void setKeyID(const QString &keyID) override;
+    QVKeyEntry *keyEntry() const override;
+    // Connects to the key's entry of the key ID (the first entry for an unknown ID), prunes and
+    // completes the dictionary to the type's light fields and clamps the variable beam.
+    void connectKeyEntry();
+    void connectDatabaseObjects() override;
+    void updatedKeyEntry(QVKeyEntry *entry) override;
+    void autoFillDefaultFields();
+    bool hasKey(const QString &key) const override;
+
+    // Reading the dictionary (QVLightInfo.cpp)
+    const QVariantMap &info() const { return _info; }
+    // The own value, formatted for focus, offsets, beam angles and owner; else the type's value;
+    // else the UUID for "uuid"; else a computed value; else null.
+    QString infoForKey(const QString &key) const override;
+    // The computed keys; null for any other.
+    QString calculatedInfoForKey(const QString &key) const;
+    // infoForKey, except that a missing "hang" answers the owner.
+    QString reportInfoForKey(const QString &key) const;
+    // The own value as stored (text or number); invalid when the dictionary lacks the key.
+    QVariant infoObjectForKey(const QString &key) const { return _info.value(key); }
+    QString storedInfoForKey(const QString &key) const override;
+
+    // Writing the dictionary
+    // The undoable setter: changes only keys the dictionary holds (a colour on a colour-mixing
+    // type goes to its mix levels), names the step after the field and refreshes its label.
+    void setInfo(const QString &value, const QString &key) override;
+    using QVShape::setInfo;
+    // The same for a stored value of any kind; undo puts back exactly the value stored before.
+    void setInfoValue(const QVariant &value, const QString &key);
+    void autofillInfo(const QString &value, const QString &key) { setInfo(value, key); }
+    // The raw setter: stores any key with its side effects and no undo. Focus and hanging
+    // offsets are refused while locked and stored as numbers in points.
+    void setInfoObject(const QVariant &value, const QString &key);
+    void storeInfo(const QString &value, const QString &key) override;
+    void setInfoDictionary(const QVariantMap &info);
+    void setInitialValuesForNew(bool isNew) override;
+    void adjustForFileVersion(double version) override;
+
+    // File forms (QVLightPersistence.cpp)
+    ZQXMLObjectPtr xmlObject() const override;
+    // Damaged or non-finite numbers read as the defaults; the location is always finite.
+    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
+    // The text of an own value; numbers of focus and offsets at single precision, as they are
+    // read. Null for a missing key.
+    QString infoForXMLforKey(const QString &key) const;
+    // Stores one read entry: focus and offsets as single-precision numbers, others as text.
+    void setXMLInfoObject(const QString &text, const QString &key);
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    // A dictionary of anything but texts and numbers, or labels that are not labels, fail the read.
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // The dictionary without its empty texts.
+    QVariantMap compactInfo() const;
+    // A copy of another instrument with an identity of its own.
+    void setWithShape(const QVShape &shape) override;
+    // A new identity, and no tie to a former owner.
+    void wasPasted() override;
+    const std::optional<QString> &beamColorString() const { return _beamcolor; }
+    bool mixIsBlack() const { return _mixIsBlack; }
+
+    // Placement (QVLightPlacement.cpp). The location is the centre of the symbol.
+    // Moves the instrument, its labels and what belongs to it; a locked one only while undoing.
+    void offsetLocationByX(double dx, double dy) override;
+    // Moves the location as the enclosing rectangle scales; the symbol keeps its size.
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    void flip(bool flag) override;
+    void rotateAboutPoint(const QPointF &point, double degrees) override;
+    // The rotation, undoably, and nothing else.
+    void setDirectRotationWithNumber(double degrees);
+    // The corners of the symbol's bounds: 1 (min x, min y), 2 (min x, max y), 3 (max x, min y),
+    // 4 (max x, max y); the zero point for any other number.
+    int numberOfHandles() const override { return 4; }
+    using QVShape::handlePoint;
+    QPointF handlePoint(int handle) const override;
+    // The symbol and its labels, cut to whole points.
+    QRectF allBounds() const override;
+    bool canDrawInSection() const override { return true; }
+    // Instruments that can hang appear in sections.
+    bool shouldDrawInSection() const;
+    // The depth of the hanging point: its y in the front section, its x in the side section.
+    double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    // 5 points square about the hanging point's place in the section; empty for an instrument
+    // that cannot hang.
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    // Locks the labels too.
+    void setLocked(bool locked) override;
+    void repaintAll() override;
+    // The same place and size, and the same type.
+    bool isSameGraphicAs(const QVShape &other) const override;
+    void removeAllFieldsFromUndoManager(UndoManager *undo) const;
+
+    // Labels
+    QVLabelsRole *fields() override;
+    const std::shared_ptr<QVInfoTextFields> &infoTextFields() const { return _fields; }
+    // Stores the labels and makes the instrument their boss.
+    void setFields(const std::shared_ptr<QVInfoTextFields> &fields);
+    void addInfoTextFieldForKey(const QString &key) override;
+    void removeInfoTextFieldForKey(const QString &key) override;
+    void copyInfoLocationsTo(QVariantMap &store) const override;
+    void pasteInfoLocationsFrom(const QVariantMap &store) override;
+    void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) override;
+    std::optional<Color> strokeColorForKey(const QString &key) const override;
+    void changeStrokeColor(const std::optional<Color> &color, const QString &key) override;
+    void resetDefaultInfoLocations() override;
+    void setDefaultInfoLocationForKey(const QString &key) override;
+    void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) override;
+    std::optional<QFont> fontForKey(const QString &key) const override;
+    qint64 fieldStyleForKey(const QString &key) const override;
+    void changeFieldStyle(qint64 style, const QString &key) override;
+    using QVShape::changeFieldStyle;
+
+    // Identity
+    const std::shared_ptr<ZQUUID> &uuid() const { return _uuid; }
+    void setUUID(const std::shared_ptr<ZQUUID> &uuid);
+    void generateUUID();
+    QString uuidString() const override;
+
+    // Lists and searches
+    // True without a key; false for a key the instrument's type lacks; with ifNotEmpty, false
+    // for an empty value.
+    bool shouldAddLightToList(const QString &ifKey, bool ifNotEmpty) const override;
+    bool isNotEmptyObject() const override { return true; }
+
+    // Links to the hanging position and the owner instrument (QVLightLinks.cpp)
+    QVShape *position() const override { return _hangout; }
+    void setPosition(QVShape *position) override { _hangout = position; }
+    QVShape *owner() const override { return _owner; }
+    void setOwner(QVShape *owner) override { _owner = dynamic_cast<QVLight *>(owner); }
+    QString IDForOwner() const override;
+    void connectOwner() override;
+    void autoDetectPositionAndNumber(bool autoDetect, bool usingCache, bool nameWasSet);
+    // Moves the nearby accessories and the devices this instrument owns along with it.
+    void offsetAccessoriesAndDevicesByX(double dx, double dy);
+
+    // Hanging point and focus (QVLightBeam.cpp)
+    QPointF locationForBeam() const override;
+    // The hanging point in 3-D: the plan location and offsets at the world's default height.
+    QVPoint3d locationForBeam3d() const;
+    QString focusPointStringAtBounce(bool bounce) const;
+    void updatePanAndTiltWithFocusIfNeeded();
+    void updateFocusWithPanAndTilt();
+
+    // Beam, colour and device hooks (QVLightBeam.cpp); no instrument has a beam.
+    void updateBeam();
+    void resetBeam();
+    void setVariableBeamPercent(double percent, bool setInfo);
+    double variableBeamPercent() const;
+    void updateOwnerVariableBeamPercentage(QVLight *owner, const QVariant &percentage);
+    void colorizeWith(const QString &color);
+    void colorizeMixWith(const QString &color);
+    void updateColorForMixType();
+    void setBlackFillColor();
+    void updateDeviceParameters();
+    // A focus point gives its focus to the instruments of its purpose; any other instrument
+    // takes the focus of the focus point of its purpose.
+    void shareFocusWithUse();
+    void takeFocusOfFocusPoint(QVShape *focusPoint);
+    QString useStringForIndex(qint64 index, bool ownerAsChannel) const;
+    QString positionOffsetString() const;
+    QVariant deviceValueForKey(const QString &key) const override;
+
+    // Drawing (QVLightDrawing.cpp)
+    // The type's symbol, or the default symbol without a type, at the location, rotation and flip.
+    void createPath() override;
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+
+protected:
+    // The document the instrument belongs to, through its layer; none outside one.
+    QVDocument *document() const;
+
+private:
+    void clampVariableBeam(const QVKeyEntry &entry);
+    // The type's value of a key as text; null when the type has none.
+    QString typeStringForKey(const QString &key) const;
+    QString formattedInfo(const QString &key, const QVariant &value) const;
+    QString colorWithSecondColor() const;
+    void invalidateLookupIndex() const;
+
+    QString _keyID;
+    std::weak_ptr<QVKeyEntry> _keyEntry;
+    QVariantMap _info;
+    std::shared_ptr<QVInfoTextFields> _fields;
+    std::optional<QVariantMap> _dparams;
+    std::optional<QVariantMap> _dlevels;
+    QVShape *_hangout = nullptr;
+    QVLight *_owner = nullptr;
+    std::shared_ptr<ZQUUID> _uuid;
+    std::optional<QString> _beamcolor;
+    bool _mixIsBlack = false;
+};

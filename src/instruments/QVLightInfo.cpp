@@ -1,0 +1,351 @@
+// QVLight: reading and writing the information dictionary, the initial values of a new
+// instrument and the correction of old files.
+#include "instruments/QVLight.h"
+
+#include "database/QVDatabaseManager.h"
+#include "database/QVDefaultInfoFields.h"
+#include "database/QVKeyEntry.h"
+#include "dmx/QVDeviceInfo.h"
+#include "document/QVDocument.h"
+#include "document/QVLayerManager.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQNumberText.h"
+#include "foundation/ZQStringUtilities.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "platform/VariantNumbers.h"
+#include "shapes/QVShapeWorld.h"
+#include "text/QVInfoTextField.h"
+#include "text/QVInfoTextFields.h"
+
+namespace
+{
+
+const QString kFocusX = QStringLiteral("foc_x");
+const QString kFocusY = QStringLiteral("foc_y");
+const QString kFocusZ = QStringLiteral("foc_z");
+const QString kFocusAngle = QStringLiteral("foc_a");
+const QString kColor = QStringLiteral("color");
+const QString kColor2 = QStringLiteral("color2");
+const QString kHang = QStringLiteral("hang");
+const QString kNum = QStringLiteral("num");
+const QString kOwner = QStringLiteral("owner");
+const QString kUse = QStringLiteral("use");
+const QString kPan = QStringLiteral("mpan");
+const QString kTilt = QStringLiteral("mtilt");
+
+bool isOffsetKey(const QString &key)
+{
+    return key == QLatin1String("adj_x") || key == QLatin1String("adj_y") || key == QLatin1String("adj_z");
+}
+
+bool isMixKey(const QString &key)
+{
+    static const QStringList keys = {
+        QStringLiteral("mixHue"), QStringLiteral("mixSat"), QStringLiteral("mixCy"), QStringLiteral("mixMg"),
+        QStringLiteral("mixYl"),  QStringLiteral("mixRd"),  QStringLiteral("mixGn"), QStringLiteral("mixBl"),
+        QStringLiteral("mixRo"),  QStringLiteral("mixAm"),  QStringLiteral("mixIn"), QStringLiteral("mixWh"),
+        QStringLiteral("mixLm")};
+    return keys.contains(key);
+}
+
+// The single-precision value of a stored text or number; 0 for an empty or other text.
+float singleValue(const QVariant &value)
+{
+    return isNumberVariant(value) ? value.toFloat() : leadingNumber(value.toString());
+}
+
+} // namespace
+
+// Reading
+
+QString QVLight::typeStringForKey(const QString &key) const
+{
+    const QVKeyEntry *entry = keyEntry();
+    if (!entry)
+        return QString();
+    const std::optional<QVariant> value = entry->objectForKey(key);
+    return value ? textOfValue(*value) : QString();
+}
+
+QString QVLight::infoForKey(const QString &key) const
+{
+    const auto own = _info.constFind(key);
+    if (own != _info.cend())
+        return formattedInfo(key, *own);
+    const QString type = typeStringForKey(key);
+    if (!type.isNull())
+        return type;
+    if (key == QLatin1String("uuid"))
+        return uuidString();
+    return calculatedInfoForKey(key);
+}
+
+QString QVLight::formattedInfo(const QString &key, const QVariant &value) const
+{
+    QVShapeWorld *space = world();
+    if (key == kFocusX && space)
+        return space->stringFromX(singleValue(value));
+    if (key == kFocusY && space)
+        return space->stringFromY(singleValue(value));
+    if ((key == kFocusZ || isOffsetKey(key)) && space)
+        return space->rulerStringFromFloat(singleValue(value));
+    if (key == QLatin1String("vbeam") || key == kFocusAngle)
+        return shortestNumberText(fixPrecision(singleValue(value), 10));
+    if (key == kOwner && _owner)
+        return _owner->IDForOwner();
+    return textOfValue(value);
+}
+
+QString QVLight::storedInfoForKey(const QString &key) const
+{
+    return textOfValue(_info.value(key));
+}
+
+QString QVLight::colorWithSecondColor() const
+{
+    const QString color = infoForKey(kColor);
+    const QString second = infoForKey(kColor2);
+    if (second.isEmpty())
+        return color;
+    return color.isEmpty() ? second : color + QLatin1Char('+') + second;
+}
+
+QString QVLight::calculatedInfoForKey(const QString &key) const
+{
+    if (key == QLatin1String("color+frame") || key == QLatin1String("color+type")) {
+        if (infoForKey(kColor).isNull())
+            return QString();
+        const QString typeValue = typeStringForKey(
+            key == QLatin1String("color+frame") ? QStringLiteral("frame") : QStringLiteral("name"));
+        return colorWithSecondColor() + QStringLiteral(" / ") + typeValue;
+    }
+    if (key == QLatin1String("space"))
+        return QStringLiteral("");
+    if (key == QLatin1String("pdist"))
+        return _hangout ? positionOffsetString() : QStringLiteral("");
+    if (key == QLatin1String("foc_pt"))
+        return focusPointStringAtBounce(false);
+    if (key == QLatin1String("bnc_pt"))
+        return focusPointStringAtBounce(true);
+    if (key.startsWith(QLatin1String("maploc_"))) {
+        QVShapeWorld *space = world();
+        const QVPoint3d hanging = locationForBeam3d();
+        const QPointF origin = space ? space->origin() : QPointF();
+        double length = 0;
+        if (key == QLatin1String("maploc_x"))
+            length = hanging.x() - origin.x();
+        else if (key == QLatin1String("maploc_y"))
+            length = hanging.y() - origin.y();
+        else if (key == QLatin1String("maploc_z"))
+            length = hanging.z();
+        else
+            return QString();
+        return space ? space->rulerStringFromFloat(length) : shortestNumberText(length);
+    }
+    // An input box of the report pages: the one value that is markup on purpose.
+    if (key == QLatin1String("INPUT"))
+        return QStringLiteral("<input type=text size=4>");
+    const bool pan = key == QLatin1String("pan_per") || key == QLatin1String("pan_chan");
+    const bool tilt = key == QLatin1String("tilt_per") || key == QLatin1String("tilt_chan");
+    if (pan || tilt) {
+        const QVKeyEntry *entry = keyEntry();
+        const QVDeviceInfo *profile = entry ? entry->deviceInfo().get() : nullptr;
+        const bool percent = key.endsWith(QLatin1String("_per"));
+        if (!profile)
+            return percent ? QStringLiteral("-1") : QStringLiteral("");
+        const QString parameter = pan ? kPan : kTilt;
+        if (percent)
+            return shortestNumberText(profile->getDevicePercentForKey(*this, parameter));
+        return profile->getDeviceChannelForKey(*this, parameter).value_or(QString());
+    }
+    if (key == kUse)
+        return useStringForIndex(0, false);
+    return QString();
+}
+
+QString QVLight::reportInfoForKey(const QString &key) const
+{
+    const QString value = infoForKey(key);
+    if (key == kHang && value.isNull())
+        return infoForKey(kOwner);
+    return value;
+}
+
+QString QVLight::IDForOwner() const
+{
+    const QString hang = infoForKey(kHang);
+    if (hang.isNull())
+        return QString();
+    return hang + QLatin1Char('#') + infoForKey(kNum);
+}
+
+// Writing
+
+void QVLight::setInfo(const QString &value, const QString &key)
+{
+    setInfoValue(value, key);
+}
+
+void QVLight::setInfoValue(const QVariant &value, const QString &key)
+{
+    if (!_info.contains(key)) {
+        const QVKeyEntry *entry = keyEntry();
+        if (key == kColor && entry && entry->hasKeyField(QStringLiteral("mixtype")))
+            colorizeMixWith(textOfValue(value));
+        return;
+    }
+    // The value as stored, so that undo brings back exactly that through this same setter.
+    const QVariant old = _info.value(key);
+    registerUndo([old, key](QVShape &shape) { static_cast<QVLight &>(shape).setInfoValue(old, key); });
+    const auto label = _fields->labelForKey(key);
+    const QPointF centre = label ? centerOfRect(label->bounds()) : QPointF();
+    setInfoObject(value, key);
+    if (label)
+        label->textChangedAtPoint(centre);
+    // Named last: laying out the label may name the step after its own edit.
+    if (UndoManager *undo = undoManager()) {
+        QVDocument *owner = document();
+        QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
+        const QString name = database ? database->humanKeyForLightInfoKey(key) : QString();
+        undo->setActionName(name.isEmpty() ? key : name);
+    }
+}
+
+void QVLight::setInfoObject(const QVariant &value, const QString &key)
+{
+    // Nothing is stored as a hole: a missing value is the empty text.
+    const QVariant stored = value.isValid() ? value : QVariant(QStringLiteral(""));
+    const bool isText = stored.typeId() == QMetaType::QString;
+    QVShapeWorld *space = world();
+    if (key == kFocusX || key == kFocusY || key == kFocusZ) {
+        if (isLocked())
+            return;
+        QVariant focus = stored;
+        if (isText) {
+            if (!space)
+                focus = QVShapeWorld::floatWithAnnotatedObject(stored, false);
+            else if (key == kFocusX)
+                focus = space->xFromString(stored);
+            else if (key == kFocusY)
+                focus = space->yFromString(stored);
+            else
+                focus = space->floatWithUnitsObject(stored);
+        }
+        _info.insert(key, focus);
+        updateBeam();
+        const QVKeyEntry *entry = keyEntry();
+        if (entry && entry->isFocusPoint())
+            shareFocusWithUse();
+        else
+            updatePanAndTiltWithFocusIfNeeded();
+        return;
+    }
+    if (isOffsetKey(key)) {
+        if (isLocked())
+            return;
+        QVariant offset = stored;
+        if (isText)
+            offset = space ? space->floatWithUnitsObject(stored)
+                           : QVShapeWorld::floatWithAnnotatedObject(stored, false);
+        _info.insert(key, offset);
+        updateBeam();
+        return;
+    }
+    _info.insert(key, stored);
+    if (key == kHang) {
+        invalidateLookupIndex();
+        autoDetectPositionAndNumber(true, false, true);
+    } else if (key == kNum) {
+        invalidateLookupIndex();
+    } else if (key == kOwner) {
+        connectOwner();
+    } else if (key == kColor) {
+        colorizeWith(textOfValue(stored));
+    } else if (key == kFocusAngle || key == QLatin1String("vcd") || key == QLatin1String("glr") ||
+               key == QLatin1String("gobo")) {
+        updateBeam();
+    } else if (key == QLatin1String("vbeam")) {
+        setVariableBeamPercent(variableBeamPercent(), false);
+    } else if (key == QLatin1String("vbm_per")) {
+        updateOwnerVariableBeamPercentage(this, stored);
+    } else if (key == kUse) {
+        if (!UserDefaults::standard().boolForKey(QStringLiteral("disable_auto_focus"))) {
+            const QVKeyEntry *entry = keyEntry();
+            QVDocument *owner = document();
+            if (entry && entry->isFocusPoint())
+                shareFocusWithUse();
+            else if (QVLayerManager *layers = owner ? owner->layerManager().get() : nullptr)
+                if (QVShape *focusPoint = layers->focusPointForUse(textOfValue(stored)))
+                    takeFocusOfFocusPoint(focusPoint);
+        }
+    } else if (key == QLatin1String("dtable")) {
+        updateDeviceParameters();
+        updateFocusWithPanAndTilt();
+    } else if (key == kPan || key == kTilt) {
+        updateFocusWithPanAndTilt();
+    } else if (isMixKey(key)) {
+        updateColorForMixType();
+    }
+}
+
+void QVLight::storeInfo(const QString &value, const QString &key)
+{
+    _info.insert(key, value);
+    if (key == kHang || key == kNum)
+        invalidateLookupIndex();
+}
+
+void QVLight::setInfoDictionary(const QVariantMap &info)
+{
+    _info = info;
+    invalidateLookupIndex();
+    updateDeviceParameters();
+    if (_owner && !_owner->infoForKey(QStringLiteral("dtable")).isNull())
+        _dlevels = QVariantMap();
+    else
+        _dlevels.reset();
+}
+
+void QVLight::setInitialValuesForNew(bool isNew)
+{
+    if (isNew && isEmptyString(_info.value(kPan))) {
+        setInfo(QStringLiteral("0"), kPan);
+        if (isEmptyString(_info.value(kTilt)))
+            setInfo(QStringLiteral("0"), kTilt);
+    }
+    // An empty focus points at the world origin on the floor; stored without undo.
+    const QPointF origin = world() ? world()->origin() : QPointF();
+    if (isEmptyString(_info.value(kFocusX)))
+        _info.insert(kFocusX, origin.x());
+    if (isEmptyString(_info.value(kFocusY)))
+        _info.insert(kFocusY, origin.y());
+    if (isEmptyString(_info.value(kFocusZ)))
+        _info.insert(kFocusZ, 0.0);
+    if (_info.contains(QStringLiteral("vbm_per")))
+        updateOwnerVariableBeamPercentage(_owner, infoForKey(QStringLiteral("vbm_per")));
+    if (!isNew)
+        return;
+    const QVKeyEntry *entry = keyEntry();
+    const auto mark = _fields->labelForKey(QStringLiteral("mk"));
+    if (mark && entry && !entry->stringForKey(QStringLiteral("d_mk")).isEmpty()) {
+        mark->setDefaultLocation();
+        mark->setRotation(rotation());
+    }
+    if (entry && entry->keyID() == QLatin1String("GOBO"))
+        setBlackFillColor();
+    QVDocument *owner = document();
+    if (owner && owner->defaultInfoFields())
+        owner->defaultInfoFields()->addDefaultFieldsToLight(*this);
+}
+
+void QVLight::adjustForFileVersion(double version)
+{
+    // Focus angles of files before 1.1 turned the other way.
+    const auto angle = _info.constFind(kFocusAngle);
+    if (angle == _info.cend() || !(static_cast<float>(version) < 1.1f))
+        return;
+    const float a = singleValue(*angle);
+    if (a != 0)
+        _info.insert(kFocusAngle, normalizeDegrees(-a));
+}

@@ -1,0 +1,246 @@
+// QVLight: its part of the <shape> element and of the keyed archive, its identity, and copies.
+#include "instruments/QVLight.h"
+
+#include "foundation/ZQNumberText.h"
+#include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQUUID.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/VariantNumbers.h"
+#include "text/QVInfoTextFields.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Focus and hanging offsets are read at single precision.
+bool isSinglePrecisionKey(const QString &key)
+{
+    static const QStringList keys = {QStringLiteral("foc_x"), QStringLiteral("foc_y"),
+                                     QStringLiteral("foc_z"), QStringLiteral("adj_x"),
+                                     QStringLiteral("adj_y"), QStringLiteral("adj_z")};
+    return keys.contains(key);
+}
+
+ZQXMLObjectPtr child(const ZQXMLObject &xml, const QString &tag)
+{
+    return xml.oneForQuery(QStringLiteral("<%1><%2>").arg(xml.ident(), tag));
+}
+
+std::optional<QString> textOf(const ZQXMLObjectPtr &node)
+{
+    return node ? node->data() : std::nullopt;
+}
+
+bool isFinitePoint(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+} // namespace
+
+// XML
+
+QString QVLight::infoForXMLforKey(const QString &key) const
+{
+    const QVariant value = _info.value(key);
+    if (isSinglePrecisionKey(key) && isNumberVariant(value))
+        return shortestNumberText(value.toFloat());
+    return textOfValue(value);
+}
+
+void QVLight::setXMLInfoObject(const QString &text, const QString &key)
+{
+    if (!isSinglePrecisionKey(key)) {
+        _info.insert(key, text);
+        return;
+    }
+    const float number = leadingNumber(text);
+    // A number too large for single precision is no focus; the key reads as missing.
+    if (std::isfinite(number))
+        _info.insert(key, double(number));
+}
+
+ZQXMLObjectPtr QVLight::xmlObject() const
+{
+    ZQXMLObjectPtr xml = QVShape::xmlObject();
+    const QPointF at = location();
+    xml->addChildWithIdent(CenterXTag, double(at.x()));
+    xml->addChildWithIdent(CenterYTag, double(at.y()));
+    xml->addChildWithIdent(RotateKey, rotation());
+    xml->addChildWithIdent(KeyIDKey, _keyID.isNull() ? std::nullopt : std::optional<QString>(_keyID));
+    const QString identity = uuidString();
+    xml->addChildWithIdent(UUIDKey, identity.isNull() ? std::nullopt : std::optional<QString>(identity));
+    for (auto it = _info.cbegin(); it != _info.cend(); ++it) {
+        const QString text = infoForXMLforKey(it.key());
+        if (text.isEmpty())
+            continue;
+        const ZQXMLObjectPtr entry = xml->addChildWithIdent(InfoKey);
+        entry->addChildWithIdent(InfoKeyTag, it.key());
+        entry->addChildWithIdent(InfoValueTag, text);
+    }
+    xml->adoptChild(_fields->xmlObject());
+    if (_beamcolor && (_owner != this || _mixIsBlack))
+        xml->addChildWithIdent(BeamColorKey, *_beamcolor);
+    return xml;
+}
+
+void QVLight::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    QVShape::initWithXMLObject(xml, container);
+    const bool wasLocked = isLocked();
+    _locked = false;
+    if (const std::optional<QString> keyID = textOf(child(xml, KeyIDKey)); keyID && !keyID->isEmpty())
+        setKeyID(*keyID);
+    const std::optional<QString> identity = textOf(child(xml, UUIDKey));
+    std::shared_ptr<ZQUUID> uuid = identity ? ZQUUID::zquuidWithString(*identity) : nullptr;
+    if (uuid)
+        setUUID(uuid);
+    else
+        generateUUID();
+    const ZQXMLObjectPtr x = child(xml, CenterXTag), y = child(xml, CenterYTag);
+    if (x && y) {
+        const QPointF centre(x->floatData(), y->floatData());
+        if (isFinitePoint(centre))
+            setLocation(centre);
+    }
+    // A location or turn that is no number reads as the default.
+    if (!isFinitePoint(location()))
+        assignLocation(QPointF(0, 0));
+    if (!std::isfinite(rotation()))
+        assignRotation(0);
+    createPath();
+    const QString keyQuery = QStringLiteral("<%1><%2>").arg(InfoKey, InfoKeyTag);
+    const QString valueQuery = QStringLiteral("<%1><%2>").arg(InfoKey, InfoValueTag);
+    for (const ZQXMLObjectPtr &entry :
+         xml.allForQuery(QStringLiteral("<%1><%2>").arg(xml.ident(), InfoKey))) {
+        const std::optional<QString> key = textOf(entry->oneForQuery(keyQuery));
+        const ZQXMLObjectPtr value = entry->oneForQuery(valueQuery);
+        if (key && value)
+            setXMLInfoObject(value->data().value_or(QString()), *key);
+    }
+    const ZQXMLObjectPtr labels = child(xml, FieldsKey);
+    setFields(labels ? QVInfoTextFields::initWithXMLObject(*labels, this)
+                     : QVInfoTextFields::initWithBoss(this));
+    if (isEmptyString(infoForKey(QStringLiteral("hang"))))
+        autoDetectPositionAndNumber(false, false, false);
+    setLocked(wasLocked);
+    _beamcolor = textOf(child(xml, BeamColorKey));
+    _mixIsBlack = _beamcolor == MixBlack;
+}
+
+// Keyed archive
+
+QVariantMap QVLight::compactInfo() const
+{
+    QVariantMap compact;
+    for (auto it = _info.cbegin(); it != _info.cend(); ++it)
+        if (!isEmptyString(*it))
+            compact.insert(it.key(), *it);
+    return compact;
+}
+
+void QVLight::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeBool(drawStroke(), DrawStrokeKey);
+    coder.encodeObject(archiveColorValue(strokeColor()), StrokeColorKey);
+    coder.encodeBool(drawFill(), DrawFillKey);
+    coder.encodeObject(archiveColorValue(fillColor()), FillColorKey);
+    coder.encodeDouble(strokeWidth(), StrokeWidthKey);
+    coder.encodePoint(location(), CenterKey);
+    coder.encodeDouble(rotation(), RotateKey);
+    if (_uuid)
+        coder.encodeObject(ArchivableRef(_uuid), UUIDKey);
+    if (keyEntry())
+        coder.encodeObject(QVariant(_keyID), KeyIDKey);
+    coder.encodeObject(QVariant(compactInfo()), InfoKey);
+    coder.encodeObject(ArchivableRef(_fields), FieldsKey);
+    coder.encodeBool(isLocked(), LockKey);
+    if (_beamcolor && (_owner != this || _mixIsBlack))
+        coder.encodeObject(QVariant(*_beamcolor), BeamColorKey);
+}
+
+bool QVLight::initWithCoder(KeyedUnarchiver &coder)
+{
+    init();
+    setDrawStroke(coder.decodeBoolForKey(DrawStrokeKey));
+    setStrokeColor(decodeColorForKey(coder, StrokeColorKey));
+    setDrawFill(coder.decodeBoolForKey(DrawFillKey));
+    setFillColor(decodeColorForKey(coder, FillColorKey));
+    setStrokeWidth(coder.decodeFloatForKey(StrokeWidthKey));
+    const QVariantMap info = coder.decodeDictionaryForKey(InfoKey).value_or(QVariantMap());
+    for (const QVariant &value : info) {
+        if (value.typeId() != QMetaType::QString && !isNumberVariant(value)) {
+            coder.failWithError(
+                QStringLiteral("An instrument's information holds a value that is no text or number."));
+            return false;
+        }
+    }
+    setInfoDictionary(info);
+    if (coder.containsValueForKey(FieldsKey)) {
+        const std::shared_ptr<QVInfoTextFields> labels =
+            coder.decodeObjectOfClass<QVInfoTextFields>(FieldsKey);
+        if (!labels)
+            return false;
+        setFields(labels);
+    } else {
+        setFields(nullptr);
+    }
+    std::shared_ptr<ZQUUID> uuid =
+        coder.containsValueForKey(UUIDKey) ? coder.decodeObjectOfClass<ZQUUID>(UUIDKey) : nullptr;
+    if (coder.failed())
+        return false;
+    if (uuid)
+        setUUID(uuid);
+    else
+        generateUUID();
+    const QString keyID = coder.decodeStringForKey(KeyIDKey);
+    if (!keyID.isNull())
+        setKeyID(keyID);
+    const QPointF centre = coder.decodePointForKey(CenterKey);
+    assignLocation(isFinitePoint(centre) ? centre : QPointF(0, 0));
+    const float turn = coder.decodeFloatForKey(RotateKey);
+    assignRotation(std::isfinite(turn) ? turn : 0);
+    createPath();
+    if (coder.containsValueForKey(PlanLayerKey)) {
+        const QString name = coder.decodeStringForKey(PlanLayerKey);
+        if (!name.isNull())
+            setPendingPlanLayerName(name);
+    }
+    setLocked(coder.decodeBoolForKey(LockKey));
+    const QString beam = coder.decodeStringForKey(BeamColorKey);
+    _beamcolor = beam.isNull() ? std::nullopt : std::optional<QString>(beam);
+    _mixIsBlack = _beamcolor == MixBlack;
+    _isCreating = false;
+    return !coder.failed();
+}
+
+// Copies
+
+void QVLight::setWithShape(const QVShape &shape)
+{
+    QVShape::setWithShape(shape);
+    const auto *other = dynamic_cast<const QVLight *>(&shape);
+    if (!other)
+        return;
+    const bool wasLocked = isLocked();
+    _locked = false;
+    setInfoDictionary(other->_info);
+    setFields(other->_fields->copy());
+    setLocation(other->location());
+    setRotation(other->rotation());
+    setKeyID(other->_keyID);
+    setPosition(other->position());
+    generateUUID();
+    _locked = wasLocked;
+}
+
+void QVLight::wasPasted()
+{
+    generateUUID();
+    if (_info.contains(QStringLiteral("owner")))
+        setInfo(QStringLiteral(""), QStringLiteral("owner"));
+    updateDeviceParameters();
+}

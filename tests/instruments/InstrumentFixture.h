@@ -1,0 +1,82 @@
+// A plot with a key of a few instrument types of the shipped field schema, and new instruments
+// drawn onto its first layer the way the symbol tool makes them.
+#pragma once
+
+#include "../database/KeyTestSupport.h"
+
+#include "database/QVKey.h"
+#include "database/QVKeyEntry.h"
+#include "document/QVDocument.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "foundation/ZQSystemLog.h"
+#include "instruments/QVInstrumentShapeClasses.h"
+#include "instruments/QVLight.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+using TypeValues = std::initializer_list<std::pair<const char *, const char *>>;
+
+class InstrumentFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureSharedFieldDatabase();
+        registerInstrumentShapeClasses();
+        document = std::make_unique<QVDocument>();
+        key = std::make_shared<QVKey>();
+        // A profile spot, a zoom profile with beam limits and a moving light.
+        addType("ers", "S26", {{"d_mk", "A"}, {"d_adj_z", "12"}, {"frame", "6.25"}});
+        addType("zers", "Z", {{"bm_t", "10"}, {"bm_w", "50"}, {"cd_t", "9000"}, {"cd_w", "2000"}});
+        addType("cmymvr", "MOVER", {});
+        document->setKey(key);
+        document->layerManager()->setIndexOfCurrentLayer(0);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        zqSetSystemLogSink({});
+        RunLoop::runUntilIdle();
+    }
+
+    QVKeyEntryPtr addType(const char *kind, const char *id, TypeValues values)
+    {
+        QVKeyEntryPtr entry = makeEntry(QString::fromLatin1(kind), QString::fromLatin1(id));
+        for (const auto &[name, value] : values)
+            entry->setObject(QString::fromLatin1(value), QString::fromLatin1(name));
+        key->addEntry(entry, -1, nullptr);
+        return entry;
+    }
+
+    QVLayer *layer() const { return document->layerManager()->layerAtIndex(0); }
+    UndoManager *undo() const { return document->undoManager(); }
+
+    // A new instrument of the type, as the symbol tool leaves it on the plan.
+    std::shared_ptr<QVLight> newLight(const char *keyID)
+    {
+        key->selectEntryWithKeyID(QString::fromLatin1(keyID));
+        auto light = QVLight::lightWithContainer(layer());
+        layer()->addObject(light);
+        return light;
+    }
+
+    // Ends the current undo step, then forgets every step so far.
+    void settle()
+    {
+        RunLoop::runUntilIdle();
+        undo()->removeAllActions();
+    }
+
+    std::unique_ptr<QVDocument> document;
+    QVKeyPtr key;
+};

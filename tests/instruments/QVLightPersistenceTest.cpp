@@ -1,0 +1,376 @@
+// Guards an instrument in both plot formats and on copies: its children after the base <shape>
+// in their order, only non-empty values written and read back as text (focus as numbers), a
+// write → read → write that keeps every byte (labels included), the beam colour written only
+// where it belongs, an archive with only the keys it should have, identities kept by files and
+// renewed for copies and pastes, and damaged elements and archives that read as defaults or
+// fail without harm.
+#include "../common/ArchiveStandIn.h"
+#include "InstrumentFixture.h"
+
+#include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQUUID.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/VariantNumbers.h"
+#include "shapes/QVShapeFactory.h"
+#include "text/QVInfoTextField.h"
+#include "text/QVInfoTextFields.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+class QVLightPersistenceTest : public InstrumentFixture
+{
+protected:
+    // A spot at a place single precision keeps, with two labels, one framed.
+    std::shared_ptr<QVLight> labelledSpot()
+    {
+        auto light = newLight("S26");
+        light->setInitialValuesForNew(true);
+        light->setLocation(QPointF(100.5, 200.25));
+        light->setRotation(30.5);
+        light->setInfo(QStringLiteral("12"), QStringLiteral("chan"));
+        light->setInfoObject(100.0, QStringLiteral("foc_x"));
+        light->infoTextFields()->addFieldForKey(QStringLiteral("chan"));
+        const auto chan = light->infoTextFields()->labelForKey(QStringLiteral("chan"));
+        chan->setFieldStyle(QVInfoTextField::Circle);
+        chan->setRotation(0);
+        chan->setLocation(QPointF(130.25, 180.5));
+        light->infoTextFields()->labelForKey(QStringLiteral("mk"))->setLocation(QPointF(60, 210.75));
+        return light;
+    }
+
+    std::shared_ptr<QVLight> read(const QString &text, QVShapeContainer *container)
+    {
+        const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
+        return xml ? std::dynamic_pointer_cast<QVLight>(QVShape::shapeWithXMLObject(*xml, container))
+                   : nullptr;
+    }
+};
+
+QByteArray archive(const std::shared_ptr<QVShape> &shape)
+{
+    return KeyedArchiver::archivedData(ArchivableRef(shape)).value_or(QByteArray());
+}
+
+std::shared_ptr<QVLight> unarchive(const QByteArray &data, QString *error = nullptr)
+{
+    return KeyedUnarchiver::unarchivedObjectOfClass<QVLight>(data, QVShapeFactory::archiveAllowList(), error);
+}
+
+// The keys of the first archived object of a class.
+QStringList archivedKeys(const QByteArray &data, const QString &className)
+{
+    const QCborArray objects = QCborValue::fromCbor(data).toMap().value(QStringLiteral("$objects")).toArray();
+    for (const QCborValue &record : objects) {
+        const QCborMap map = record.toMap();
+        if (map.value(QStringLiteral("$class")).toString() != className)
+            continue;
+        QStringList keys;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (it.key().toString() != QLatin1String("$class"))
+                keys << it.key().toString();
+        return keys;
+    }
+    return {};
+}
+
+QStringList childTags(const ZQXMLObject &xml)
+{
+    QStringList tags;
+    for (const ZQXMLObjectPtr &child : xml.children())
+        tags << child->ident();
+    return tags;
+}
+
+} // namespace
+
+TEST_F(QVLightPersistenceTest, TheElementWritesNonEmptyValuesAfterItsPlaceAndIdentity)
+{
+    auto light = newLight("S26");
+    light->setInfo(QStringLiteral("12"), QStringLiteral("chan"));
+    light->setInfoObject(100.0, QStringLiteral("foc_x"));
+    const ZQXMLObjectPtr xml = light->xmlObject();
+    const QStringList tags = childTags(*xml);
+    const qsizetype lock = tags.indexOf(QStringLiteral("lock"));
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(tags.mid(lock + 1, 5), (QStringList{"centerx", "centery", "rotate", "kid", "uuid"}));
+    QStringList written;
+    for (const ZQXMLObjectPtr &info : xml->allForQuery(QStringLiteral("<shape><info>")))
+        written << info->oneForQuery(QStringLiteral("<info><k>"))->data().value_or(QString());
+    // The offset and mark the type gives, the channel and the focus: no empty value.
+    EXPECT_EQ(written, (QStringList{"adj_z", "chan", "foc_x", "mk"}));
+    EXPECT_EQ(tags.mid(tags.lastIndexOf(QStringLiteral("info")) + 1), QStringList{"fields"});
+
+    const auto read = this->read(xml->xmlString(), layer());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->infoObjectForKey(QStringLiteral("chan")), QVariant(QStringLiteral("12")));
+    const QVariant focus = read->infoObjectForKey(QStringLiteral("foc_x"));
+    EXPECT_TRUE(isNumberVariant(focus));
+    EXPECT_EQ(focus.toDouble(), 100);
+    EXPECT_EQ(read->uuidString(), light->uuidString());
+    EXPECT_EQ(read->keyID(), light->keyID());
+}
+
+TEST_F(QVLightPersistenceTest, WritingWhatWasReadKeepsEveryByteWithLabels)
+{
+    auto light = labelledSpot();
+    const QString written = light->xmlObject()->xmlString();
+    auto read = this->read(written, layer());
+    ASSERT_TRUE(read);
+    layer()->addObject(read);
+    EXPECT_EQ(read->infoTextFields()->allFieldKeys(), (QStringList{"mk", "chan"}));
+    EXPECT_EQ(read->infoTextFields()->labelForKey(QStringLiteral("chan"))->fieldStyle(),
+              QVInfoTextField::Circle);
+    EXPECT_EQ(read->infoTextFields()->labelForKey(QStringLiteral("chan"))->text(), QStringLiteral("12"));
+    EXPECT_EQ(read->xmlObject()->xmlString(), written);
+
+    // The base's <rotate> comes first and wins.
+    QString turned = written;
+    const qsizetype second = turned.lastIndexOf(QStringLiteral("<rotate>30.500000</rotate>"));
+    turned.replace(second, 26, QStringLiteral("<rotate>99.000000</rotate>"));
+    EXPECT_DOUBLE_EQ(this->read(turned, layer())->rotation(), 30.5);
+}
+
+TEST_F(QVLightPersistenceTest, PlotsKeepTheirInstrumentsInBothFormats)
+{
+    QVLayerManager::registerArchiveClasses();
+    // A plot that names its units, as every saved one does.
+    document->world()->setRulerUnits(QStringLiteral("Scale Meters"));
+    const QString identity = labelledSpot()->uuidString();
+    settle();
+    const QByteArray xml = document->documentContentsAsXMLData();
+    QString error;
+    const std::optional<QByteArray> data = document->documentArchiveData(&error);
+    ASSERT_TRUE(data) << qPrintable(error);
+    QVDocument fromXML, fromArchive;
+    ASSERT_TRUE(fromXML.loadXMLData(xml, &error)) << qPrintable(error);
+    ASSERT_TRUE(fromArchive.loadArchiveData(*data, &error)) << qPrintable(error);
+    for (QVDocument *read : {&fromXML, &fromArchive}) {
+        auto *light = dynamic_cast<QVLight *>(read->layerManager()->lightForID(identity));
+        ASSERT_TRUE(light);
+        ASSERT_TRUE(light->keyEntry());
+        EXPECT_EQ(light->keyEntry()->keyID(), QStringLiteral("S26"));
+        EXPECT_EQ(light->location(), QPointF(100.5, 200.25));
+        EXPECT_EQ(light->infoTextFields()->allFieldKeys(), (QStringList{"mk", "chan"}));
+        EXPECT_EQ(light->infoTextFields()->labelForKey(QStringLiteral("chan"))->text(), QStringLiteral("12"));
+        EXPECT_EQ(light->infoObjectForKey(QStringLiteral("foc_y")).toDouble(),
+                  document->world()->origin().y());
+    }
+    EXPECT_EQ(fromXML.documentContentsAsXMLData(), xml);
+}
+
+TEST_F(QVLightPersistenceTest, TheBeamColourIsWrittenOnlyForPartsAndBlackMixes)
+{
+    struct Case {
+        const char *color;
+        int owner; // 0 none, 1 another instrument, 2 itself
+        bool written;
+    };
+    const Case cases[] = {
+        {"1, 0, 0", 0, true}, {"1, 0, 0", 1, true}, {"1, 0, 0", 2, false}, {"mix_black", 2, true}};
+    auto other = newLight("S26");
+    for (const Case &c : cases) {
+        QString text = newLight("S26")->xmlObject()->xmlString();
+        text.replace(QStringLiteral("</shape>\n"),
+                     QStringLiteral("<beamcolor>%1</beamcolor>\n</shape>\n").arg(QLatin1String(c.color)));
+        // Outside a document, where no type clears it.
+        auto light = read(text, nullptr);
+        ASSERT_TRUE(light);
+        EXPECT_EQ(light->beamColorString(), QString::fromLatin1(c.color));
+        light->setOwner(c.owner == 1 ? other.get() : c.owner == 2 ? light.get() : nullptr);
+        EXPECT_EQ(bool(light->xmlObject()->oneForQuery(QStringLiteral("<shape><beamcolor>"))), c.written)
+            << c.color << c.owner;
+        EXPECT_EQ(
+            archivedKeys(archive(light), QStringLiteral("QVLight")).contains(QStringLiteral("beamcolor")),
+            c.written);
+    }
+}
+
+TEST_F(QVLightPersistenceTest, TheArchiveHoldsItsOwnKeysAndRoundTrips)
+{
+    auto light = labelledSpot();
+    light->setInfoObject(0.0, QStringLiteral("foc_y"));
+    const QVariantMap compact = light->compactInfo();
+    EXPECT_FALSE(compact.contains(QStringLiteral("dim")));
+    EXPECT_EQ(compact.value(QStringLiteral("foc_y")), QVariant(0.0));
+
+    const QByteArray data = archive(light);
+    QStringList keys = archivedKeys(data, QStringLiteral("QVLight"));
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"center", "drawFl", "drawSt", "fields", "flColor", "info", "kid", "lock",
+                                 "rotate", "stColor", "stWidth", "uuid"}));
+    auto decoded = unarchive(data);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->uuidString(), light->uuidString());
+    EXPECT_EQ(decoded->location(), light->location());
+    EXPECT_EQ(decoded->infoTextFields()->allFieldKeys(), (QStringList{"mk", "chan"}));
+    layer()->addObject(decoded);
+    EXPECT_EQ(decoded->keyEntry(), light->keyEntry());
+    EXPECT_EQ(decoded->infoForKey(QStringLiteral("chan")), QStringLiteral("12"));
+    const QByteArray again = archive(decoded);
+    auto third = unarchive(again);
+    ASSERT_TRUE(third);
+    layer()->addObject(third);
+    EXPECT_EQ(archive(third), again);
+
+    // An instrument without a type archives no key ID and comes back without one.
+    auto loose = std::static_pointer_cast<QVLight>(light->copy());
+    ASSERT_EQ(loose->keyEntry(), nullptr);
+    const QByteArray looseData = archive(loose);
+    EXPECT_FALSE(archivedKeys(looseData, QStringLiteral("QVLight")).contains(QStringLiteral("kid")));
+    EXPECT_TRUE(unarchive(looseData)->keyID().isNull());
+}
+
+TEST_F(QVLightPersistenceTest, AFileWithoutAnIdentityGivesANewOne)
+{
+    QString text = newLight("S26")->xmlObject()->xmlString();
+    const qsizetype from = text.indexOf(QStringLiteral("<uuid>"));
+    text.remove(from, text.indexOf(QStringLiteral("</uuid>")) + 8 - from);
+    auto first = read(text, nullptr), second = read(text, nullptr);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->uuidString().size(), 36);
+    EXPECT_NE(first->uuidString(), second->uuidString());
+
+    QVariantMap keys{{QStringLiteral("center"), QPointF(5, 6)}, {QStringLiteral("info"), QVariantMap{}}};
+    const QByteArray data =
+        KeyedArchiver::archivedData(
+            ArchivableRef(std::make_shared<ArchiveStandIn>(keys, QStringLiteral("QVLight"))))
+            .value_or(QByteArray());
+    auto decoded = unarchive(data);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->uuidString().size(), 36);
+    EXPECT_EQ(decoded->location(), QPointF(5, 6));
+}
+
+TEST_F(QVLightPersistenceTest, CopiesAndPastesGetIdentitiesOfTheirOwn)
+{
+    auto source = labelledSpot();
+    source->setLocked(true);
+    auto copy = std::make_shared<QVLight>();
+    copy->init();
+    layer()->addObject(copy);
+    copy->setWithShape(*source);
+    EXPECT_EQ(copy->keyID(), source->keyID());
+    EXPECT_EQ(copy->info(), source->info());
+    EXPECT_EQ(copy->infoTextFields()->allFieldKeys(), source->infoTextFields()->allFieldKeys());
+    EXPECT_NE(copy->infoTextFields(), source->infoTextFields());
+    EXPECT_EQ(copy->infoTextFields()->labelForKey(QStringLiteral("chan"))->infoProvider(), copy.get());
+    EXPECT_EQ(copy->location(), source->location());
+    EXPECT_EQ(copy->rotation(), source->rotation());
+    EXPECT_EQ(copy->position(), source->position());
+    EXPECT_TRUE(copy->isLocked());
+    EXPECT_NE(copy->uuidString(), source->uuidString());
+
+    addType("misc", "PART", {});
+    auto part = newLight("PART");
+    part->setInfo(QStringLiteral("FOH#1"), QStringLiteral("owner"));
+    const QString before = part->uuidString();
+    settle();
+    part->wasPasted();
+    EXPECT_NE(part->uuidString(), before);
+    EXPECT_EQ(part->infoForKey(QStringLiteral("owner")), QStringLiteral(""));
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(part->infoForKey(QStringLiteral("owner")), QStringLiteral("FOH#1"));
+}
+
+TEST_F(QVLightPersistenceTest, DamagedElementsReadAsDefaults)
+{
+    const QString valid = newLight("S26")->xmlObject()->xmlString();
+    struct Case {
+        const char *from;
+        const char *to;
+    };
+    // Each replaces the first occurrence, but the end of the instrument's own element.
+    const Case cases[] = {
+        {"<centerx>", "<centerx>-1e999999"},
+        {"<centery>", "<centery>1e999999"},
+        {"<brectx>", "<brectx>1e999999"},
+        {"<uuid>", "<uuid>not-a-uuid"},
+        {"<kid>", "<kid>\n</kid>\n<kid>"},
+        {"<rotate>", "<rotate>1e999999"},
+        {"<fields>", "<fields>\n<shape>\n<class>QVLight</class>\n<fields>\n</fields>\n</shape>"},
+        {"<fields>",
+         "<fields>\n<shape>\n<class>QVInfoTextField</class>\n<fs>9999999999999999999999</fs>\n</shape>"},
+        {"</shape>\n", "<info>\n<k>foc_z</k>\n</info>\n<info>\n<v>3</v>\n</info>\n<info>\n<k>foc_y</"
+                       "k>\n<v>1e99</v>\n</info>\n</shape>\n"},
+    };
+    for (const Case &c : cases) {
+        QString text = valid;
+        const QString from = QString::fromLatin1(c.from);
+        const qsizetype at =
+            from.startsWith(QLatin1String("</")) ? text.lastIndexOf(from) : text.indexOf(from);
+        ASSERT_GE(at, 0) << c.from;
+        text.replace(at, qsizetype(qstrlen(c.from)), QString::fromLatin1(c.to));
+        auto light = read(text, layer());
+        ASSERT_TRUE(light) << c.to;
+        EXPECT_TRUE(std::isfinite(light->location().x()) && std::isfinite(light->location().y())) << c.to;
+        EXPECT_TRUE(std::isfinite(light->rotation())) << c.to;
+        EXPECT_EQ(light->uuidString().size(), 36) << c.to;
+        for (const auto &label : light->infoTextFields()->fields())
+            EXPECT_EQ(label->className(), QStringLiteral("QVInfoTextField")) << c.to;
+        EXPECT_FALSE(light->info().contains(QStringLiteral("foc_y")) &&
+                     !std::isfinite(light->infoObjectForKey(QStringLiteral("foc_y")).toDouble()))
+            << c.to;
+    }
+    // Truncated anywhere, the element still reads or is refused without harm.
+    const QStringList lines = valid.split(QLatin1Char('\n'));
+    for (qsizetype keep = 1; keep < lines.size(); keep += 3) {
+        const QString truncated =
+            QStringList(lines.mid(0, keep)).join(QLatin1Char('\n')) + QStringLiteral("\n");
+        if (auto light = read(truncated, nullptr)) {
+            EXPECT_TRUE(std::isfinite(light->location().x()));
+        }
+    }
+}
+
+TEST_F(QVLightPersistenceTest, DamagedArchivesFailOrReadAsDefaults)
+{
+    const auto standIn = [](QVariantMap keys) {
+        return KeyedArchiver::archivedData(
+                   ArchivableRef(std::make_shared<ArchiveStandIn>(keys, QStringLiteral("QVLight"))))
+            .value_or(QByteArray());
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        QVariantMap keys;
+        bool reads;
+    };
+    const Case cases[] = {
+        {{{"info", QStringLiteral("not a dictionary")}}, false},
+        {{{"info", QVariantMap{{"chan", QVariantList{1, 2}}}}}, false},
+        {{{"fields", QStringLiteral("labels")}}, false},
+        {{{"uuid", QStringLiteral("0000")}}, false},
+        {{{"kid", 12}}, false},
+        {{{"center", QPointF(inf, 1)}, {"rotate", inf}}, true},
+        {{{"stColor", QStringLiteral("red")}}, false},
+        {{}, true},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        auto light = unarchive(standIn(c.keys), &error);
+        EXPECT_EQ(bool(light), c.reads) << qPrintable(error);
+        if (light) {
+            EXPECT_EQ(light->location(), QPointF(0, 0));
+            EXPECT_EQ(light->rotation(), 0);
+        }
+    }
+    // A label set that holds an instrument instead of labels.
+    auto set = std::make_shared<ArchiveStandIn>(
+        QVariantMap{{"fs", QVariantList{archivableVariant(newLight("S26"))}}},
+        QStringLiteral("QVInfoTextFields"));
+    EXPECT_FALSE(unarchive(standIn({{"fields", archivableVariant(set)}})));
+    // Truncated archives are refused.
+    const QByteArray whole = archive(labelledSpot());
+    for (qsizetype size = 0; size < whole.size(); size += 97)
+        EXPECT_FALSE(unarchive(whole.left(size))) << size;
+}
