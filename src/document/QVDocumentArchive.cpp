@@ -16,8 +16,10 @@
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeReading.h"
 
 namespace
 {
@@ -92,9 +94,17 @@ QVariantMap QVDocument::documentDictionary()
     return dict;
 }
 
-bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *error)
+bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *error, bool needsPageSize)
 {
-    // Refuse a file whose members are of the wrong kind before anything changes.
+    const QVShapeReading reading;
+    return readAndAdopt(
+        [&dict](QVDocument &read, QString *reason) { return read.readDictionary(dict, reason); }, reading,
+        needsPageSize, error);
+}
+
+bool QVDocument::readDictionary(const QVariantMap &dict, QString *error)
+{
+    // Refuse a file whose members are of the wrong kind before anything is read.
     const bool sound = holdsObject<QVLayerManager>(dict, QStringLiteral("laymgr")) &&
                        holdsObject<QVUserViewManager>(dict, QStringLiteral("uvmgr")) &&
                        holdsObject<QVKey>(dict, QStringLiteral("key")) &&
@@ -113,18 +123,16 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
         reports.append(report);
     }
     if (!sound || !reportsSound) {
-        if (error)
-            *error = QStringLiteral("The plot file is damaged: a part of it holds the wrong kind of data.");
+        *error = QStringLiteral("The plot file is damaged: a part of it holds the wrong kind of data.");
         return false;
     }
     const auto layers = archivableCast<QVLayerManager>(dict.value(QStringLiteral("laymgr")));
     if (layers && !layers->holdsEachObjectOnce()) {
-        if (error)
-            *error = QStringLiteral("The plot file is damaged: one object stands in two places.");
+        *error = QStringLiteral("The plot file is damaged: one object stands in two places.");
         return false;
     }
 
-    _undoManager->disableUndoRegistration();
+    const DisabledUndoRegistration quiet(*_undoManager);
     _docinfo->setupWithDictionary(dict);
     _world->setupWithDictionary(dict);
     _viewsettings->setupWithDictionary(dict);
@@ -157,7 +165,6 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
     else if (dict.contains(QStringLiteral("fpinfo")))
         setPrintInfoData(dict.value(QStringLiteral("fpinfo")).toByteArray());
     setupPrintInfoForUnknownPageRange();
-    _layers->setOwnerInLayers(this);
     return true;
 }
 
@@ -166,8 +173,10 @@ std::optional<QByteArray> QVDocument::documentArchiveData(QString *error)
     return KeyedArchiver::archivedData(QVariant(documentDictionary()), error);
 }
 
-bool QVDocument::loadArchiveData(const QByteArray &data, QString *error)
+bool QVDocument::loadArchiveData(const QByteArray &data, QString *error, bool needsPageSize)
 {
+    // Open while the archive is decoded too, which may read drawing objects' own XML.
+    const QVShapeReading reading;
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, archiveAllowList());
     if (!result.ok()) {
         if (error)
@@ -179,7 +188,10 @@ bool QVDocument::loadArchiveData(const QByteArray &data, QString *error)
             *error = QStringLiteral("The file is not a plot.");
         return false;
     }
-    return setupDocumentWithDictionary(result.value.toMap(), error);
+    const QVariantMap dict = result.value.toMap();
+    return readAndAdopt(
+        [&dict](QVDocument &read, QString *reason) { return read.readDictionary(dict, reason); }, reading,
+        needsPageSize, error);
 }
 
 // Tab restore string

@@ -16,8 +16,10 @@
 #include "foundation/ZQNotes.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeReading.h"
 
 namespace
 {
@@ -86,69 +88,85 @@ ZQXMLObjectPtr QVDocument::xmlObject()
     return root;
 }
 
-bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root)
+bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString *error)
 {
-    if (!root || root->ident() != kRootTag)
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
         return false;
-    _undoManager->disableUndoRegistration();
+    };
+    if (!root)
+        return fail(QStringLiteral("The file holds no XML element."));
+    if (root->ident() != kRootTag)
+        return fail(
+            QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
+    const QVShapeReading reading;
+    return readAndAdopt(
+        [&root](QVDocument &read, QString *reason) { return read.readXMLObject(*root, reason); }, reading,
+        false, error);
+}
 
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><osx_dict>"))) {
-        // A view state that does not decode is skipped as a whole; the defaults stay.
+bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
+{
+    // Nothing read is a step to undo, and the setters need not record any.
+    const DisabledUndoRegistration quiet(*_undoManager);
+    const auto fail = [error](const QString &reason) {
+        *error = reason;
+        return false;
+    };
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><osx_dict>"))) {
+        // A view state that does not decode (another program's archive) is skipped as a whole,
+        // and the defaults stay; one that decodes to something else is damage.
         if (const std::optional<QByteArray> data =
                 ZQBase64Codec::decodeStringFromBase64(e->data().value_or(QString()))) {
             const KeyedUnarchiver::Result state = KeyedUnarchiver::unarchivedObject(*data, {});
-            if (state.ok() && state.value.typeId() == QMetaType::QVariantMap)
+            if (state.ok() && state.value.typeId() != QMetaType::QVariantMap)
+                return fail(
+                    QStringLiteral("The plot file is damaged: its view settings are not a dictionary."));
+            if (state.ok())
                 _viewsettings->setupDocument(*this, state.value.toMap());
         }
     }
-    _docinfo->setupWithXMLRoot(*root);
-    _world->setupWithXMLRoot(*root);
-    qvviewSettings()->setupWithXMLRoot(*root);
-    _viewsettings->setupWithXMLRoot(*root);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><default_fields>")))
+    _docinfo->setupWithXMLRoot(root);
+    _world->setupWithXMLRoot(root);
+    qvviewSettings()->setupWithXMLRoot(root);
+    _viewsettings->setupWithXMLRoot(root);
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><default_fields>")))
         _defaultInfoFields->addFieldsFromXMLObject(e);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><ZQNotes>")))
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><ZQNotes>")))
         if (ZQNotesPtr notes = ZQNotes::notesWithXMLObject(e))
             setNotes(notes);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><key>")))
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><key>")))
         setKey(QVKey::keyWithXMLObject(*e));
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><layers>")))
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><layers>")))
         setLayerManager(QVLayerManager::layerManagerWithXMLRoot(e, this));
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><userviews>"))) {
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><userviews>"))) {
         setUserViewManager(QVUserViewManager::userViewManagerWithXMLRoot(*e, this));
         _userviewmgr->resolveAfterUnarchivingWithDocument(this);
     }
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><reports>")))
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><reports>")))
         _reports->setReportsWithXMLObject(*e);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><current_view><userview>"))) {
+    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><current_view><userview>"))) {
         const std::shared_ptr<QVUserView> view = QVUserView::userViewWithXMLObject(*e);
         view->setOptionsForDocument(*this, false);
         qvviewSettings()->setDocumentVisibleRect(view->scrollRect());
     }
-    // Registration stays suspended: the window set-up after every read clears the undo manager.
+    const QSizeF size = _world->documentSize();
+    if (size.width() == 0 && size.height() == 0)
+        return fail(QStringLiteral("The plot has no page size."));
     return true;
 }
 
 bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
 {
-    auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     QString reason;
     ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data, &reason);
-    if (!root)
-        return fail(QStringLiteral("The file is not readable XML: %1.").arg(reason));
-    if (!setupDocumentWithXMLObject(root))
-        return fail(
-            QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
-    root.reset();
-    _layers->setOwnerInLayers(this);
-    const QSizeF size = _world->documentSize();
-    if (size.width() == 0 && size.height() == 0)
-        return fail(QStringLiteral("The plot has no page size."));
-    return true;
+    if (!root) {
+        if (error)
+            *error = QStringLiteral("The file is not readable XML: %1.").arg(reason);
+        return false;
+    }
+    return setupDocumentWithXMLObject(root, error);
 }
 
 QByteArray QVDocument::documentContentsAsXMLData()

@@ -230,6 +230,18 @@ double fileNumber(const QString &text)
     return FileNumbers::checked(value);
 }
 
+bool isNumberText(const QString &text)
+{
+    qsizetype i = skipLeadingSpace(text);
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    const QStringView rest = QStringView(text).mid(i);
+    if (rest.startsWith(u"nan", Qt::CaseInsensitive) || rest.startsWith(u"inf", Qt::CaseInsensitive))
+        return true;
+    const auto digit = [&rest](qsizetype at) { return at < rest.size() && rest[at].isDigit(); };
+    return digit(0) || (rest.startsWith(u'.') && digit(1));
+}
+
 float leadingNumber(const QString &text)
 {
     return static_cast<float>(leadingDouble(text));

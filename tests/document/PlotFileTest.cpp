@@ -123,7 +123,7 @@ TEST_F(PlotFileTest, FilledPlotRoundTripsThroughXML)
     EXPECT_EQ(read.userViewManager()->userViews().size(), 1);
     EXPECT_EQ(read.reports()->numberOfReports(), 1);
     EXPECT_EQ(read.reports()->reportAtIndex(0)->title(), QStringLiteral("Hookup"));
-    EXPECT_FALSE(read.undoManager()->isUndoRegistrationEnabled()) << "the window set-up clears the manager";
+    EXPECT_TRUE(read.undoManager()->isUndoRegistrationEnabled()) << "a read restores registration";
 
     // The model settings come back as their texts, which the view state then archives as
     // texts: compare the second write with the third.
@@ -208,12 +208,12 @@ TEST_F(PlotFileTest, APlotWithoutPageSizeFailsToLoad)
 
 TEST_F(PlotFileTest, DamagedViewStateIsIgnored)
 {
-    const QString archivedString = ZQBase64Codec::encodeDataAsBase64(
-        KeyedArchiver::archivedData(QVariant(QStringLiteral("a string"))).value());
+    // View state that does not decode at all (another program's archive) is skipped; one that
+    // decodes to the wrong kind refuses the plot (see ReadingIsAllOrNothing).
     const QString truncated = ZQBase64Codec::encodeDataAsBase64(
         KeyedArchiver::archivedData(QVariant(QVariantMap{{QStringLiteral("zoom"), 4.0}})).value().left(20));
-    for (const QString &text : {QStringLiteral("not base64 at all!"), QStringLiteral("AAAA"), archivedString,
-                                truncated, QString()}) {
+    for (const QString &text :
+         {QStringLiteral("not base64 at all!"), QStringLiteral("AAAA"), truncated, QString()}) {
         QVDocument doc;
         const QByteArray file =
             QStringLiteral(

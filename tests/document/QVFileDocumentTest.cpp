@@ -405,7 +405,7 @@ TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
     document.setFileURL(url);
     document.setFileType(XML);
     ASSERT_TRUE(document.readFromURL(url, XML, nullptr));
-    EXPECT_FALSE(document.undo.isUndoRegistrationEnabled()) << "the reader leaves registration suspended";
+    EXPECT_TRUE(document.undo.isUndoRegistrationEnabled()) << "a read restores registration";
     document.windowControllerDidLoadNib(nullptr);
     EXPECT_TRUE(document.undo.isUndoRegistrationEnabled());
     document.windowControllerDidLoadNib(nullptr);
