@@ -72,6 +72,7 @@ inline std::unique_ptr<QVDocument> make()
     dimension->setEnd(QPointF(720, 500));
     dimension->setLineStyle(5);
     lights->addObject(dimension);
+    dimension->createLengthLabel();
 
     layers.addNewLayer();
     layers.layerAtIndex(2)->setName(QStringLiteral("Hidden"));
@@ -79,8 +80,8 @@ inline std::unique_ptr<QVDocument> make()
     layers.frontSectionLayer()->addObject(makeAt<QVShape>(QRectF(50, 0, 200, 12)));
     layers.sideSectionLayer()->addObject(makeAt<QVOvalShape>(QRectF(0, 0, 24, 24)));
 
-    doc->key()->insertEntry(instrumentType(QStringLiteral("k1"), QStringLiteral("Fresnel")), 0);
-    doc->key()->insertEntry(instrumentType(QStringLiteral("k2"), QStringLiteral("Profile")), 1);
+    doc->key()->addEntry(instrumentType(QStringLiteral("k1"), QStringLiteral("Fresnel")), 0, nullptr);
+    doc->key()->addEntry(instrumentType(QStringLiteral("k2"), QStringLiteral("Profile")), 1, nullptr);
     doc->undoManager()->removeAllActions();
     return doc;
 }
