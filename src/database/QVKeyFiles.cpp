@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace
 {
@@ -27,13 +28,6 @@ const QString ColorsType = QStringLiteral("qvcolors");
 const QString GobosType = QVGoboLibrary::FileExtension;
 const QString FramesType = QStringLiteral("qvframes");
 const QString LampsType = QStringLiteral("qvlamps");
-
-// Clears a flag when the sheet it marks ends, however it ends.
-struct SheetUp {
-    bool &flag;
-    explicit SheetUp(bool &up) : flag(up) { flag = true; }
-    ~SheetUp() { flag = false; }
-};
 
 void alert(QObject *window, const QString &message, const QString &informative)
 {
@@ -72,15 +66,6 @@ ZQXMLObjectPtr rootOfFile(const QString &path, const QStringList &tags)
     return root && tags.contains(root->ident()) ? root : nullptr;
 }
 
-// The entries of a library file's root, or of the library inside the older <pellomar_libraries>.
-ZQXMLObjectList libraryEntries(const ZQXMLObject &root, const QString &library, const QString &entry)
-{
-    ZQXMLObjectList entries = root.allForQuery(QStringLiteral("<%1><%2>").arg(library, entry));
-    if (entries.empty())
-        entries = root.allForQuery(QStringLiteral("<pellomar_libraries><%1><%2>").arg(library, entry));
-    return entries;
-}
-
 bool isReadableFile(const QString &path)
 {
     QFile file(path);
@@ -115,7 +100,8 @@ void QVKey::showSaveKeySheetModalForWindow(QObject *window, const QString &defau
 {
     if (m_exportPanelUp)
         return;
-    const SheetUp up(m_exportPanelUp);
+    // The flag clears when the panel ends, however it ends.
+    const QScopedValueRollback<bool> up(m_exportPanelUp, true);
 
     qint64 index = ExportKey;
     QString folder = QStringLiteral("/keys");
@@ -195,7 +181,7 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     const ZQReplacedNumbersReport numbers(file.fileName());
 
     if (extension == KeyType) {
-        const auto root = rootOfFile(path, {QStringLiteral("key"), QStringLiteral("pellomar_libraries")});
+        const auto root = rootOfFile(path, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag});
         if (!root) {
             alertUnreadable(window, path);
             return false;
@@ -221,8 +207,8 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
 
     if (extension == ColorsType || extension == GobosType) {
         const bool colors = extension == ColorsType;
-        const QString library = colors ? QStringLiteral("color_library") : QVGoboLibrary::LibraryTag;
-        const auto root = rootOfFile(path, {library, QStringLiteral("pellomar_libraries")});
+        const QString library = colors ? QVColorLibrary::LibraryTag : QVGoboLibrary::LibraryTag;
+        const auto root = rootOfFile(path, {library, QVColorLibrary::LegacyRootTag});
         if (!root) {
             alertUnreadable(window, path);
             return false;
@@ -238,7 +224,8 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
             const auto gobos =
                 root->ident() == library
                     ? root
-                    : root->oneForQuery(QStringLiteral("<pellomar_libraries><%1>").arg(library));
+                    : root->oneForQuery(
+                          QStringLiteral("<%1><%2>").arg(QVColorLibrary::LegacyRootTag, library));
             if (gobos)
                 read.initWithXMLObject(*gobos);
             m_gobos->addEntriesFromArray(read.entries());
@@ -269,7 +256,7 @@ void QVKey::editPropertyLibrary(bool lamps, QObject *window)
 {
     if (m_listSheetUp)
         return;
-    const SheetUp up(m_listSheetUp);
+    const QScopedValueRollback<bool> up(m_listSheetUp, true);
     // Keep the list being edited alive even if the key's list is replaced meanwhile.
     const auto list = lamps ? m_lamps : m_frames;
 
@@ -289,15 +276,15 @@ void QVKey::editPropertyLibrary(bool lamps, QObject *window)
     };
     if (lamps) {
         controller->setTitle(Strings::localized(QStringLiteral("Lamps")));
-        controller->setColumnTitle(QStringLiteral("key"),
-                                   fieldName(QStringLiteral("lamp"), QStringLiteral("Lamp")));
-        controller->setColumnTitle(QStringLiteral("value"),
-                                   fieldName(QStringLiteral("watts"), QStringLiteral("Wattage")));
+        controller->setColumnTitle(QVListSheetController::KeyColumn,
+                                   fieldName(QVKeyEntry::LampKey, QStringLiteral("Lamp")));
+        controller->setColumnTitle(QVListSheetController::ValueColumn,
+                                   fieldName(QVKeyEntry::WattsKey, QStringLiteral("Wattage")));
     } else {
         controller->setTitle(Strings::localized(QStringLiteral("Frames")));
-        controller->setColumnTitle(QStringLiteral("key"),
+        controller->setColumnTitle(QVListSheetController::KeyColumn,
                                    fieldName(QStringLiteral("frame"), QStringLiteral("Frame Size")));
-        controller->setColumnTitle(QStringLiteral("value"),
+        controller->setColumnTitle(QVListSheetController::ValueColumn,
                                    Strings::localized(QStringLiteral("Frames per Sheet")));
     }
 

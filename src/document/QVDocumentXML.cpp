@@ -21,21 +21,14 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeReading.h"
 
-namespace
-{
-
-const QString kRootTag = QStringLiteral("qvplot");
-
-} // namespace
-
 ZQXMLObjectPtr QVDocument::xmlObject()
 {
-    ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(kRootTag);
+    ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(RootTag);
     // No 3-D model window exists, so nothing updates the model settings here.
     const QRectF frame = _window ? _window->windowFrame() : QRectF(0, 0, 0, 0);
     const QRectF visible = _window ? _window->documentVisibleRect() : QRectF(0, 0, 0, 0);
     const QVariantMap viewState = _viewsettings->qvxDocumentDictionaryWithDocument(*this, frame, visible);
-    root->addChildWithIdent(QStringLiteral("osx_dict"),
+    root->addChildWithIdent(ViewStateTag,
                             ZQBase64Codec::encodeDataAsBase64(
                                 KeyedArchiver::archivedData(QVariant(viewState)).value_or(QByteArray())));
     _docinfo->addToXMLRoot(*root);
@@ -67,22 +60,22 @@ ZQXMLObjectPtr QVDocument::xmlObject()
     _viewsettings->addToXMLRoot(*root);
     _userviewmgr->synchForArchiving();
     root->adoptChild(_userviewmgr->xmlobject());
-    root->addChildWithIdent(QStringLiteral("current_view"))
-        ->adoptChild(QVUserView::userViewWithName(QStringLiteral("cv"), *this, false)->xmlobject());
+    root->addChildWithIdent(CurrentViewTag)
+        ->adoptChild(QVUserView::userViewWithName(CurrentViewName, *this, false)->xmlobject());
     _reports->updateWindowFrames();
     root->adoptChild(_reports->xmlobject());
-    _missingPreview = false;
+    setMissingPreview(false);
     const double quality = UserDefaults::standard().doubleForKey(QStringLiteral("preview_quality"));
     // Without a window there is no plan view to make a preview from, and nothing is missing.
     if (quality > 0 && _window) {
         if (const std::optional<QByteArray> preview = _window->planPreviewDataWithQuality(quality))
-            root->addChildWithIdent(QStringLiteral("preview"), ZQBase64Codec::encodeDataAsBase64(*preview));
+            root->addChildWithIdent(PreviewKey, ZQBase64Codec::encodeDataAsBase64(*preview));
         else
-            _missingPreview = true;
+            setMissingPreview(true);
     }
     const QString tabList = tabRestoreString();
     if (!tabList.isEmpty())
-        root->addChildWithIdent(QStringLiteral("tablist"), tabList);
+        root->addChildWithIdent(QVDocumentViewSettingsManager::TabListKey, tabList);
     if (_window && selectedTab >= 0 && _window->selectedTabIndex() != selectedTab)
         _window->selectTabAtIndex(selectedTab);
     return root;
@@ -97,7 +90,7 @@ bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString 
     };
     if (!root)
         return fail(QStringLiteral("The file holds no XML element."));
-    if (root->ident() != kRootTag)
+    if (root->ident() != RootTag)
         return fail(
             QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
     const QVShapeReading reading;
@@ -109,20 +102,19 @@ bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString 
 bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
 {
     // Nothing read is a step to undo, and the setters need not record any.
-    const DisabledUndoRegistration quiet(*_undoManager);
+    const DisabledUndoRegistration quiet(_undoManager.get());
     const auto fail = [error](const QString &reason) {
         *error = reason;
         return false;
     };
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><osx_dict>"))) {
+    if (const ZQXMLObjectPtr e = root.childWithIdent(ViewStateTag)) {
         // A view state that does not decode (another program's archive) is skipped as a whole,
         // and the defaults stay; one that decodes to something else is damage.
         if (const std::optional<QByteArray> data =
                 ZQBase64Codec::decodeStringFromBase64(e->data().value_or(QString()))) {
             const KeyedUnarchiver::Result state = KeyedUnarchiver::unarchivedObject(*data, {});
             if (state.ok() && state.value.typeId() != QMetaType::QVariantMap)
-                return fail(
-                    QStringLiteral("The plot file is damaged: its view settings are not a dictionary."));
+                return fail(QStringLiteral("The plot file is damaged: its view settings are not a dictionary."));
             if (state.ok())
                 _viewsettings->setupDocument(*this, state.value.toMap());
         }
@@ -131,22 +123,23 @@ bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
     _world->setupWithXMLRoot(root);
     qvviewSettings()->setupWithXMLRoot(root);
     _viewsettings->setupWithXMLRoot(root);
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><default_fields>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVDefaultInfoFields::DefaultFieldsTag))
         _defaultInfoFields->addFieldsFromXMLObject(e);
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><ZQNotes>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(ZQNotes::NotesTag))
         if (ZQNotesPtr notes = ZQNotes::notesWithXMLObject(e))
             setNotes(notes);
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><key>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVKey::KeyTag))
         setKey(QVKey::keyWithXMLObject(*e));
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><layers>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVLayerManager::LayersTag))
         setLayerManager(QVLayerManager::layerManagerWithXMLRoot(e, this));
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><userviews>"))) {
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVUserViewManager::UserViewsTag)) {
         setUserViewManager(QVUserViewManager::userViewManagerWithXMLRoot(*e, this));
         _userviewmgr->resolveAfterUnarchivingWithDocument(this);
     }
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><reports>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVDocumentReportsManager::ReportsTag))
         _reports->setReportsWithXMLObject(*e);
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><current_view><userview>"))) {
+    if (const ZQXMLObjectPtr e = root.oneForQuery(
+            QStringLiteral("<%1><%2><%3>").arg(RootTag, CurrentViewTag, QVUserView::UserViewTag))) {
         const std::shared_ptr<QVUserView> view = QVUserView::userViewWithXMLObject(*e);
         view->setOptionsForDocument(*this, false);
         qvviewSettings()->setDocumentVisibleRect(view->scrollRect());

@@ -259,9 +259,9 @@ void QVFileDocument::checkPreRead()
 {
     if (dataRead() && nibLoaded()) {
         disableSelection();
-        setInReadUpdate(true);
+        m_inReadUpdate = true;
     }
-    setSavedZoom(currentZoom());
+    m_savedZoom = currentZoom();
 }
 
 void QVFileDocument::checkForUpdatedRead()
@@ -274,8 +274,8 @@ void QVFileDocument::checkForUpdatedRead()
             queueForDocument(RestoreFromUpdatedReadNotification, notificationObject());
         }
     }
-    setInReadUpdate(false);
-    setDataRead(true);
+    m_inReadUpdate = false;
+    m_dataRead = true;
 }
 
 bool QVFileDocument::revertToContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error)
@@ -309,7 +309,7 @@ void QVFileDocument::windowControllerDidLoadNib(void *windowController)
         inspectorDocumentIsBrowsingVersions();
     else
         queueForDocument(RestoreAuxWindowsNotification, notificationObject());
-    setNibLoaded(true);
+    m_nibLoaded = true;
 }
 
 bool QVFileDocument::mayWriteWithoutUnreadObjects(const QUrl &url, int saveOperation, QVDocumentError *error)

@@ -490,6 +490,14 @@ ZQXMLObjectPtr ZQXMLObject::childAtIndex(quint64 index) const
     return index < m_children.size() ? m_children[index] : nullptr;
 }
 
+ZQXMLObjectPtr ZQXMLObject::childWithIdent(const QString &ident) const
+{
+    for (const ZQXMLObjectPtr &child : m_children)
+        if (child->m_ident == ident)
+            return child;
+    return nullptr;
+}
+
 bool ZQXMLObject::dataContainsNLCR() const
 {
     return m_hasData && (m_text.contains(u'\n') || m_text.contains(u'\r'));

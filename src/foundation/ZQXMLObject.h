@@ -174,6 +174,9 @@ public:
     QString getPedigree() const;
     ZQXMLObjectPtr oneForQuery(const QString &query) const;
     ZQXMLObjectList allForQuery(const QString &query) const;
+    // The first child with the tag, as oneForQuery("<own tag><tag>") answers it: readers name
+    // a child by its tag constant alone.
+    ZQXMLObjectPtr childWithIdent(const QString &ident) const;
 
     // The walk cursor used by ZQXMLTreeIterator.
     void resetCurrent();

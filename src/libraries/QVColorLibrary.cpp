@@ -55,12 +55,12 @@ QSet<QString> QVColorLibrary::archiveClasses()
 {
     static const bool registered = [] {
         Color::registerArchiveType();
-        ArchiveRegistry::registerClass<QVColorLibrary>(QStringLiteral("QVColorLibrary"));
-        ArchiveRegistry::registerClass<QVColorEntry>(QStringLiteral("QVColorEntry"));
+        ArchiveRegistry::registerClass<QVColorLibrary>(QVColorLibrary::ClassName);
+        ArchiveRegistry::registerClass<QVColorEntry>(QVColorEntry::ClassName);
         return true;
     }();
     Q_UNUSED(registered);
-    return {QStringLiteral("QVColorLibrary"), QStringLiteral("QVColorEntry")};
+    return {QVColorLibrary::ClassName, QVColorEntry::ClassName};
 }
 
 void QVColorLibrary::encodeWithCoder(KeyedArchiver &coder) const

@@ -27,14 +27,14 @@ constexpr size_t ReadBatch = 64;
 QSet<QString> QVGoboLibrary::archiveClasses()
 {
     registerArchiveClasses();
-    return {QStringLiteral("QVGoboLibrary"), QStringLiteral("QVGoboEntry")};
+    return {QVGoboLibrary::ClassName, QVGoboEntry::ClassName};
 }
 
 void QVGoboLibrary::registerArchiveClasses()
 {
     static const bool registered = [] {
-        ArchiveRegistry::registerClass<QVGoboLibrary>(QStringLiteral("QVGoboLibrary"));
-        ArchiveRegistry::registerClass<QVGoboEntry>(QStringLiteral("QVGoboEntry"));
+        ArchiveRegistry::registerClass<QVGoboLibrary>(QVGoboLibrary::ClassName);
+        ArchiveRegistry::registerClass<QVGoboEntry>(QVGoboEntry::ClassName);
         return true;
     }();
     Q_UNUSED(registered);

@@ -23,15 +23,15 @@ QVShape::ArchivedTextSetter &archivedTextSetter()
 }
 
 // A direct child of the <shape> element; an element without text reads as absent.
-ZQXMLObjectPtr childWithText(const ZQXMLObject &xml, const char *tag)
+ZQXMLObjectPtr childWithText(const ZQXMLObject &xml, const QString &tag)
 {
-    ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
+    ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(QVShape::ShapeTag, tag));
     if (!node || !node->data() || node->data()->isEmpty())
         return nullptr;
     return node;
 }
 
-std::optional<Color> colorFromChild(const ZQXMLObject &xml, const char *tag)
+std::optional<Color> colorFromChild(const ZQXMLObject &xml, const QString &tag)
 {
     const ZQXMLObjectPtr node = childWithText(xml, tag);
     return node ? ZQColorToStringUtilities::colorWithString(*node->data()) : std::nullopt;
@@ -70,10 +70,10 @@ void QVShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
 {
     init();
     setContainer(container);
-    const ZQXMLObjectPtr x = childWithText(xml, "brectx");
-    const ZQXMLObjectPtr y = childWithText(xml, "brecty");
-    const ZQXMLObjectPtr w = childWithText(xml, "brectw");
-    const ZQXMLObjectPtr h = childWithText(xml, "brecth");
+    const ZQXMLObjectPtr x = childWithText(xml, BoundsXTag);
+    const ZQXMLObjectPtr y = childWithText(xml, BoundsYTag);
+    const ZQXMLObjectPtr w = childWithText(xml, BoundsWidthTag);
+    const ZQXMLObjectPtr h = childWithText(xml, BoundsHeightTag);
     if (x && y && w && h) {
         // A place that is no number at all is damage; one that is not finite reads as 0.
         for (const ZQXMLObjectPtr &number : {x, y, w, h})
@@ -82,107 +82,107 @@ void QVShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
         setLocation(QPointF(x->floatData(), y->floatData()));
         setSize(QSizeF(w->floatData(), h->floatData()));
     }
-    if (const auto node = childWithText(xml, "rotate"))
+    if (const auto node = childWithText(xml, RotateKey))
         setRotation(node->cgfloatData());
-    if (const auto node = childWithText(xml, "drawSt"))
+    if (const auto node = childWithText(xml, DrawStrokeKey))
         setDrawStroke(node->boolData());
     setColorsFromXMLRoot(xml);
-    if (const auto node = childWithText(xml, "stWidth"))
+    if (const auto node = childWithText(xml, StrokeWidthKey))
         setStrokeWidth(node->floatData());
-    if (const auto node = childWithText(xml, "lnStyle"))
+    if (const auto node = childWithText(xml, LineStyleKey))
         setLineStyle(node->integerData());
-    if (const auto node = childWithText(xml, "drawFl"))
+    if (const auto node = childWithText(xml, DrawFillKey))
         setDrawFill(node->boolData());
-    if (const auto node = childWithText(xml, "p_layer")) {
+    if (const auto node = childWithText(xml, PlanLayerKey)) {
         // Outside a document (a clipping being read) the name waits to be resolved.
         if (QVShapeLayer *own = layer())
             setPlanLayer(own->layerWithTitle(*node->data()));
         else
             setPendingPlanLayerName(*node->data());
     }
-    if (const auto node = childWithText(xml, "lock"))
+    if (const auto node = childWithText(xml, LockKey))
         setLocked(node->boolData());
     _isCreating = false;
 }
 
 void QVShape::setColorsFromXMLRoot(const ZQXMLObject &xml)
 {
-    if (const auto color = colorFromChild(xml, "stColor"))
+    if (const auto color = colorFromChild(xml, StrokeColorKey))
         setStrokeColor(color);
-    if (const auto color = colorFromChild(xml, "flColor"))
+    if (const auto color = colorFromChild(xml, FillColorKey))
         setFillColor(color);
 }
 
 ZQXMLObjectPtr QVShape::xmlObject() const
 {
-    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("shape"));
-    xml->addChildWithIdent(QStringLiteral("class"), className());
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(ShapeTag);
+    xml->addChildWithIdent(ClassTag, className());
     const QPointF at = location();
     const QSizeF extent = size();
-    xml->addChildWithIdent(QStringLiteral("brectx"), double(at.x()));
-    xml->addChildWithIdent(QStringLiteral("brecty"), double(at.y()));
-    xml->addChildWithIdent(QStringLiteral("brectw"), double(extent.width()));
-    xml->addChildWithIdent(QStringLiteral("brecth"), double(extent.height()));
-    xml->addChildWithIdent(QStringLiteral("rotate"), _rotation);
-    xml->addChildWithIdent(QStringLiteral("drawSt"), _drawStroke);
+    xml->addChildWithIdent(BoundsXTag, double(at.x()));
+    xml->addChildWithIdent(BoundsYTag, double(at.y()));
+    xml->addChildWithIdent(BoundsWidthTag, double(extent.width()));
+    xml->addChildWithIdent(BoundsHeightTag, double(extent.height()));
+    xml->addChildWithIdent(RotateKey, _rotation);
+    xml->addChildWithIdent(DrawStrokeKey, _drawStroke);
     addColorsToXML(*xml);
-    xml->addChildWithIdent(QStringLiteral("stWidth"), _strokeWidth);
-    xml->addChildWithIdent(QStringLiteral("lnStyle"), qint64(_lineStyle));
-    xml->addChildWithIdent(QStringLiteral("drawFl"), _drawFill);
+    xml->addChildWithIdent(StrokeWidthKey, _strokeWidth);
+    xml->addChildWithIdent(LineStyleKey, qint64(_lineStyle));
+    xml->addChildWithIdent(DrawFillKey, _drawFill);
     // A name still pending is written as it is, so that it stays readable.
     if (_planLayer)
-        xml->addChildWithIdent(QStringLiteral("p_layer"), _planLayer->name());
+        xml->addChildWithIdent(PlanLayerKey, _planLayer->name());
     else if (hasPendingPlanLayer())
-        xml->addChildWithIdent(QStringLiteral("p_layer"), _pendingPlanLayerName);
-    xml->addChildWithIdent(QStringLiteral("lock"), _locked);
+        xml->addChildWithIdent(PlanLayerKey, _pendingPlanLayerName);
+    xml->addChildWithIdent(LockKey, _locked);
     return xml;
 }
 
 void QVShape::addColorsToXML(ZQXMLObject &xml) const
 {
-    xml.addChildWithIdent(QStringLiteral("stColor"), colorText(_strokeColor));
-    xml.addChildWithIdent(QStringLiteral("flColor"), colorText(_fillColor));
+    xml.addChildWithIdent(StrokeColorKey, colorText(_strokeColor));
+    xml.addChildWithIdent(FillColorKey, colorText(_fillColor));
 }
 
 void QVShape::encodeWithCoder(KeyedArchiver &coder) const
 {
     const QPointF at = location();
     const QSizeF extent = size();
-    coder.encodeRect(QRectF(at.x(), at.y(), extent.width(), extent.height()), QStringLiteral("brect"));
-    coder.encodeDouble(_rotation, QStringLiteral("rotate"));
-    coder.encodeBool(_drawStroke, QStringLiteral("drawSt"));
-    coder.encodeObject(archiveColorValue(_strokeColor), QStringLiteral("stColor"));
-    coder.encodeBool(_drawFill, QStringLiteral("drawFl"));
-    coder.encodeObject(archiveColorValue(_fillColor), QStringLiteral("flColor"));
-    coder.encodeDouble(_strokeWidth, QStringLiteral("stWidth"));
+    coder.encodeRect(QRectF(at.x(), at.y(), extent.width(), extent.height()), BoundsKey);
+    coder.encodeDouble(_rotation, RotateKey);
+    coder.encodeBool(_drawStroke, DrawStrokeKey);
+    coder.encodeObject(archiveColorValue(_strokeColor), StrokeColorKey);
+    coder.encodeBool(_drawFill, DrawFillKey);
+    coder.encodeObject(archiveColorValue(_fillColor), FillColorKey);
+    coder.encodeDouble(_strokeWidth, StrokeWidthKey);
     const qint64 style = std::clamp<qint64>(_lineStyle, std::numeric_limits<qint32>::min(),
                                             std::numeric_limits<qint32>::max());
-    coder.encodeInt32(qint32(style), QStringLiteral("lnStyle"));
+    coder.encodeInt32(qint32(style), LineStyleKey);
     if (_planLayer)
-        coder.encodeObject(QVariant(_planLayer->name()), QStringLiteral("p_layer"));
+        coder.encodeObject(QVariant(_planLayer->name()), PlanLayerKey);
     else if (hasPendingPlanLayer())
-        coder.encodeObject(QVariant(_pendingPlanLayerName), QStringLiteral("p_layer"));
-    coder.encodeBool(_locked, QStringLiteral("lock"));
+        coder.encodeObject(QVariant(_pendingPlanLayerName), PlanLayerKey);
+    coder.encodeBool(_locked, LockKey);
 }
 
 bool QVShape::initWithCoder(KeyedUnarchiver &coder)
 {
-    const QRectF rect = coder.decodeRectForKey(QStringLiteral("brect"));
+    const QRectF rect = coder.decodeRectForKey(BoundsKey);
     setLocation(QPointF(rect.x(), rect.y()));
     setSize(rect.size());
-    assignRotation(coder.decodeFloatForKey(QStringLiteral("rotate")));
-    setDrawStroke(coder.decodeBoolForKey(QStringLiteral("drawSt")));
-    setStrokeColor(decodeColorForKey(coder, QStringLiteral("stColor")));
-    setDrawFill(coder.decodeBoolForKey(QStringLiteral("drawFl")));
-    setFillColor(decodeColorForKey(coder, QStringLiteral("flColor")));
-    setStrokeWidth(coder.decodeFloatForKey(QStringLiteral("stWidth")));
-    setLineStyle(coder.decodeInt32ForKey(QStringLiteral("lnStyle")));
-    if (coder.containsValueForKey(QStringLiteral("p_layer"))) {
-        const QString name = coder.decodeStringForKey(QStringLiteral("p_layer"));
+    assignRotation(coder.decodeFloatForKey(RotateKey));
+    setDrawStroke(coder.decodeBoolForKey(DrawStrokeKey));
+    setStrokeColor(decodeColorForKey(coder, StrokeColorKey));
+    setDrawFill(coder.decodeBoolForKey(DrawFillKey));
+    setFillColor(decodeColorForKey(coder, FillColorKey));
+    setStrokeWidth(coder.decodeFloatForKey(StrokeWidthKey));
+    setLineStyle(coder.decodeInt32ForKey(LineStyleKey));
+    if (coder.containsValueForKey(PlanLayerKey)) {
+        const QString name = coder.decodeStringForKey(PlanLayerKey);
         if (!name.isNull())
             setPendingPlanLayerName(name);
     }
-    setLocked(coder.decodeBoolForKey(QStringLiteral("lock")));
+    setLocked(coder.decodeBoolForKey(LockKey));
     _isCreating = false;
     return !coder.failed();
 }
@@ -196,8 +196,8 @@ ArchivableRef QVShape::awakeAfterUsingCoder(KeyedUnarchiver &coder)
 {
     const QString textarea = QStringLiteral("QVTextarea");
     const QString shape3d = QStringLiteral("QVShape3d");
-    if (coder.containsValueForKey(QStringLiteral("atext")) && className() != textarea) {
-        const QVariant text = coder.decodeObjectForKey(QStringLiteral("atext"));
+    if (coder.containsValueForKey(ArchivedTextKey) && className() != textarea) {
+        const QVariant text = coder.decodeObjectForKey(ArchivedTextKey);
         std::shared_ptr<QVShape> upgraded = QVShapeFactory::newShapeOfClass(textarea);
         if (coder.failed() || !upgraded || !archivedTextSetter())
             return nullptr;
@@ -206,7 +206,7 @@ ArchivableRef QVShape::awakeAfterUsingCoder(KeyedUnarchiver &coder)
         archivedTextSetter()(*upgraded, text);
         return upgraded;
     }
-    if (coder.containsValueForKey(QStringLiteral("stz")) && className() != shape3d) {
+    if (coder.containsValueForKey(HeightKey) && className() != shape3d) {
         std::shared_ptr<QVShape> upgraded = QVShapeFactory::newShapeOfClass(shape3d);
         if (upgraded && upgraded->initWithCoder(coder) && !coder.failed())
             return upgraded;

@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -206,10 +207,34 @@ TEST_F(PlotFileTest, APlotWithoutPageSizeFailsToLoad)
     EXPECT_TRUE(bare.loadXMLData("<qvplot>\n</qvplot>\n")) << "the page made at creation is kept";
 }
 
+namespace
+{
+// A drawable class whose reader fails the way a broken one would: by throwing.
+struct ThrowingShape : QVShape {
+    void initWithXMLObject(const ZQXMLObject &, QVShapeContainer *) override
+    {
+        throw std::runtime_error("unreadable shape");
+    }
+};
+} // namespace
+
+TEST_F(PlotFileTest, AReaderThatThrowsLeavesUndoRegistrationOn)
+{
+    QVShapeFactory::registerShapeClass<ThrowingShape>(QStringLiteral("QVLight"));
+    QVDocument doc;
+    QString error;
+    // The read fails with the reader's reason; the exception goes no further.
+    EXPECT_FALSE(doc.loadXMLData("<qvplot>\n<layers><layer><name>A</name><shape><class>QVLight</class>"
+                                 "</shape></layer></layers></qvplot>\n",
+                                 &error));
+    EXPECT_TRUE(error.contains(QLatin1String("unreadable shape"))) << error.toStdString();
+    EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled());
+}
+
 TEST_F(PlotFileTest, DamagedViewStateIsIgnored)
 {
     // View state that does not decode at all (another program's archive) is skipped; one that
-    // decodes to the wrong kind refuses the plot (see ReadingIsAllOrNothing).
+    // decodes to the wrong kind refuses the plot (PlotReadingTest).
     const QString truncated = ZQBase64Codec::encodeDataAsBase64(
         KeyedArchiver::archivedData(QVariant(QVariantMap{{QStringLiteral("zoom"), 4.0}})).value().left(20));
     for (const QString &text :

@@ -243,7 +243,7 @@ TEST_F(QVFileDocumentTest, MissingPreviewIsQueuedOncePerDocument)
     RunLoop::runUntilIdle();
     EXPECT_TRUE(counter.objects.isEmpty());
 
-    document.flags.missingPreview = true;
+    document.setMissingPreview(true);
     ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
     ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
     // Queued even when the write fails.
@@ -416,7 +416,7 @@ TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
 
     document.edit(QStringLiteral("changed"));
     document.updateChangeCount(0);
-    document.closing = true;
+    document.setQvclosing(true);
     document.windowCalls.clear();
     ASSERT_TRUE(document.revertDocumentToSaved(nullptr));
     EXPECT_EQ(document.text, QStringLiteral("saved"));
