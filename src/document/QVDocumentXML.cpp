@@ -114,7 +114,8 @@ bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
                 ZQBase64Codec::decodeStringFromBase64(e->data().value_or(QString()))) {
             const KeyedUnarchiver::Result state = KeyedUnarchiver::unarchivedObject(*data, {});
             if (state.ok() && state.value.typeId() != QMetaType::QVariantMap)
-                return fail(QStringLiteral("The plot file is damaged: its view settings are not a dictionary."));
+                return fail(
+                    QStringLiteral("The plot file is damaged: its view settings are not a dictionary."));
             if (state.ok())
                 _viewsettings->setupDocument(*this, state.value.toMap());
         }
