@@ -130,6 +130,7 @@ void QVDocument::adoptReadDocument(QVDocument &read, const QVShapeReading &readi
     _world = std::move(read._world);
     _viewsettings = std::move(read._viewsettings);
     _printInfo = read._printInfo;
+    setupPrintInfoForUnknownPageRange();
     setDefaultInfoFields(read._defaultInfoFields);
     read._defaultInfoFields.reset();
     _notes = std::move(read._notes);

@@ -105,6 +105,7 @@ TEST_F(PlotReadingTest, AFailedReadLeavesTheDocumentAsItWas)
 {
     const QByteArray xml = source.documentContentsAsXMLData();
     const QVariantMap dict = source.documentDictionary();
+    QTemporaryDir dir;
     const QString wrongKind = ZQBase64Codec::encodeDataAsBase64(*KeyedArchiver::archivedData(QVariant(42)));
     QVariantMap wrongKey = dict;
     wrongKey.insert(QStringLiteral("key"), QStringLiteral("not a key"));
@@ -142,6 +143,19 @@ TEST_F(PlotReadingTest, AFailedReadLeavesTheDocumentAsItWas)
                                                 [] { return std::make_shared<ThrowingShape>(); });
              return d.loadXMLData(
                  replaced(xml, "</layer>", "<shape>\n<class>QVPosition</class>\n</shape>\n</layer>"), e);
+         }},
+        {"XML: a revert to a damaged file",
+         [&](QVDocument &d, QString *e) {
+             QFile file(dir.filePath(QStringLiteral("damaged.qvxplot")));
+             if (!file.open(QIODevice::WriteOnly) || file.write(xml.left(xml.size() / 3)) <= 0)
+                 return true;
+             file.close();
+             d.setFileURL(QUrl::fromLocalFile(file.fileName()));
+             d.setFileType(QVDocumentController::xmlTypeName());
+             QVDocumentError reverted;
+             const bool read = d.revertDocumentToSaved(&reverted);
+             *e = reverted.failureReason;
+             return read;
          }},
         {"binary: a truncated file",
          [&](QVDocument &d, QString *e) {
