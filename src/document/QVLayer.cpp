@@ -155,8 +155,12 @@ bool QVLayer::decodeLayerKeys(KeyedUnarchiver &coder)
                 QStringLiteral("A layer's object list holds something that is not a drawable object."));
             return false;
         }
-        if (!objects.contains(shape))
-            objects.append(shape);
+        // One object in two places would have one container link for both.
+        if (objects.contains(shape)) {
+            coder.failWithError(QStringLiteral("A layer lists one object twice."));
+            return false;
+        }
+        objects.append(shape);
     }
     setObjects(objects);
     return !coder.failed();

@@ -8,6 +8,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 #include "platform/Geometry.h"
+#include "shapes/QVShape.h"
 #include "shapes/QVShapeLayer.h"
 
 #include <QHash>

@@ -18,6 +18,12 @@ int leadingInt(const QString &text);        // saturates at the 32-bit limits
 qint64 leadingInteger(const QString &text); // saturates at the 64-bit limits
 double leadingDouble(const QString &text);  // overflow gives an infinity
 float leadingNumber(const QString &text);
+// A number stored in a file: leadingDouble held to what files may hold (FileNumbers): one that
+// is not finite, beyond single precision or spelled "nan" or "inf" reads as 0 and is counted.
+double fileNumber(const QString &text);
+// True when the text begins, after spaces, as a number does (a sign, then a digit or a point and
+// a digit) or spells one that is not finite ("nan", "inf"): what fileNumber reads as a value.
+bool isNumberText(const QString &text);
 
 // Splitting and replacing
 std::optional<QString> substringBeforeSeperator(const QString &s, const QString &separator);

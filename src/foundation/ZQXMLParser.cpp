@@ -59,8 +59,9 @@ template <bool tag> inline qsizetype plainRunEnd(const char16_t *p, qsizetype i,
         const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, belowSpace), zero);
         const __m128i kept = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)),
                                           _mm_cmpeq_epi16(v, carriageReturn));
-        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, less), _mm_cmpeq_epi16(v, ampersand)),
-                                           _mm_cmpeq_epi16(v, greater));
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, less), _mm_cmpeq_epi16(v, ampersand)),
+                         _mm_cmpeq_epi16(v, greater));
         if (const int found = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)))
             return i + (std::countr_zero(unsigned(found)) >> 1);
     }
@@ -162,6 +163,7 @@ ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
 {
     if (data.size() > MaxInputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
+        noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
     }
     return parseString(decodeBytes(data));
@@ -171,10 +173,12 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
 {
     if (text.isEmpty()) {
         printError(QStringLiteral("Nothing to parse."));
+        noteFailure(QStringLiteral("the file is empty"));
         return nullptr;
     }
     if (text.size() > MaxInputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
+        noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
     }
     m_valid = true;
@@ -258,6 +262,7 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
     if (m_valid && m_state != Initial) {
         if (!complete) {
             printError(QStringLiteral("Parse Error: unexpected end of text"), unclosedName);
+            noteFailure(QStringLiteral("the text ends early, ") + unclosedName);
             return nullptr;
         }
         m_xroot->setParent(nullptr);
@@ -266,6 +271,7 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
     if (m_state == Initial) {
         zqSystemLog(QStringLiteral("Invalid XML"));
         ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
+        noteFailure(QStringLiteral("it does not begin as XML"));
     }
     return nullptr;
 }
@@ -471,6 +477,7 @@ void ZQXMLParser::doSpecialCharacter(char16_t c)
 {
     if (c == '>' && m_savstate == Tag) {
         printError(QStringLiteral("Invalid escape sequence:"), m_currentspecial);
+        noteFailure(QStringLiteral("invalid reference &") + m_currentspecial);
         m_valid = false;
         return;
     }
@@ -633,9 +640,10 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
         } else {
             if (text.constData() != m_current.constData())
                 m_current = text.toString();
-            printError(QStringLiteral("Parse Error: mismatched tag"),
-                       tag.toString() + QStringLiteral(" != ") +
-                           (open ? open->m_ident : QStringLiteral("(null)")));
+            const QString explanation =
+                tag.toString() + QStringLiteral(" != ") + (open ? open->m_ident : QStringLiteral("(null)"));
+            printError(QStringLiteral("Parse Error: mismatched tag"), explanation);
+            noteFailure(QStringLiteral("mismatched tag, ") + explanation);
             m_valid = false;
             return;
         }
@@ -811,7 +819,14 @@ void ZQXMLParser::finishSpecialIgnoringEscape()
 void ZQXMLParser::fail(const QString &message)
 {
     printError(message);
+    noteFailure(message.startsWith(QLatin1String("Parse Error: ")) ? message.mid(13) : message);
     m_valid = false;
+}
+
+void ZQXMLParser::noteFailure(const QString &reason)
+{
+    if (m_failureReason.isEmpty())
+        m_failureReason = reason;
 }
 
 QString ZQXMLParser::shownCurrent() const

@@ -21,7 +21,7 @@ public:
     // Bounds that keep a crafted file from exhausting memory or the stack.
     static constexpr qint64 MaxInputBytes = qint64(256) << 20;
     static constexpr size_t MaxDepth = 1000;
-    static constexpr qint64 MaxElements = 8'000'000;
+    static constexpr qint64 MaxElements = 2'000'000;
 
     ZQXMLParser();
     ~ZQXMLParser();
@@ -33,6 +33,9 @@ public:
     // plain text and tags at once; both ways read the same tree. For checking the shortcuts.
     void setCharacterSteps(bool on) { m_characterSteps = on; }
     ZQXMLObjectPtr parseString(const QString &text);
+    // Why the last parse gave no tree, in words for the user ("too many elements",
+    // "elements nested too deeply"); empty after a parse that succeeded.
+    QString failureReason() const { return m_failureReason; }
     void processCharacter(char16_t c);
 
     void printError(const QString &message);
@@ -79,6 +82,7 @@ private:
     void openElement(ZQXMLObject *element, size_t childrenStart);
     void closeElement();
     void fail(const QString &message);
+    void noteFailure(const QString &reason);
     QString shownCurrent() const;
     bool isComplete() const;
 
@@ -108,5 +112,6 @@ private:
     std::vector<qsizetype> m_referenceQuotes; // positions in the tag of quotes made by references
     qint64 m_elementCount = 0;
     bool m_characterSteps = false;
+    QString m_failureReason;
     ZQXMLNodeArena *m_arena;
 };

@@ -5,6 +5,7 @@
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQUUID.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/VariantNumbers.h"
@@ -45,6 +46,9 @@ bool isFinitePoint(const QPointF &point)
 QString QVLight::infoForXMLforKey(const QString &key) const
 {
     const QVariant value = _info.value(key);
+    // A number that is not finite is written as 0: "nan" and "inf" would read back as no number.
+    if (isNumberVariant(value) && !std::isfinite(value.toDouble()))
+        return QStringLiteral("0");
     if (isSinglePrecisionKey(key) && isNumberVariant(value))
         return shortestNumberText(value.toFloat());
     return textOfValue(value);
@@ -56,10 +60,12 @@ void QVLight::setXMLInfoObject(const QString &text, const QString &key)
         _info.insert(key, text);
         return;
     }
-    const float number = leadingNumber(text);
-    // A number too large for single precision is no focus; the key reads as missing.
-    if (std::isfinite(number))
-        _info.insert(key, double(number));
+    // A number too large for single precision is no focus: the key reads as missing, and the
+    // lost number is counted for the file's report.
+    const FileNumberCount lost;
+    const double number = fileNumber(text);
+    if (lost.replaced() == 0)
+        _info.insert(key, double(float(number)));
 }
 
 ZQXMLObjectPtr QVLight::xmlObject() const

@@ -10,6 +10,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQUUID.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/VariantNumbers.h"
@@ -288,6 +289,23 @@ TEST_F(QVLightPersistenceTest, DamagedElementsReadAsDefaults)
                      !std::isfinite(light->infoObjectForKey(QStringLiteral("foc_y")).toDouble()))
             << c.to;
     }
+    // A lost focus number is counted for the file's report; a number that is not finite is
+    // never written.
+    {
+        const FileNumberCount lost;
+        QString text = valid;
+        text.insert(text.lastIndexOf(QStringLiteral("</shape>")),
+                    QStringLiteral("<info>\n<k>foc_y</k>\n<v>nan</v>\n</info>\n"));
+        auto light = read(text, layer());
+        ASSERT_TRUE(light);
+        EXPECT_TRUE(std::isfinite(light->infoObjectForKey(QStringLiteral("foc_y")).toDouble()));
+        EXPECT_EQ(lost.replaced(), 1);
+        light->setInfoObject(std::numeric_limits<double>::quiet_NaN(), QStringLiteral("foc_x"));
+        light->setInfoObject(-std::numeric_limits<double>::infinity(), QStringLiteral("chan"));
+        const QString written = light->xmlObject()->xmlString();
+        for (const char *word : {">nan<", ">-nan<", ">inf<", ">-inf<"})
+            EXPECT_FALSE(written.contains(QLatin1String(word))) << written.toStdString();
+    }
     // Truncated anywhere, the element still reads or is refused without harm.
     for (const QString &truncated : truncatedAtLines(valid, 3)) {
         if (auto light = read(truncated, nullptr)) {
@@ -310,7 +328,8 @@ TEST_F(QVLightPersistenceTest, DamagedArchivesFailOrReadAsDefaults)
         {{{"fields", QStringLiteral("labels")}}, false},
         {{{"uuid", QStringLiteral("0000")}}, false},
         {{{"kid", 12}}, false},
-        {{{"center", QPointF(inf, 1)}, {"rotate", inf}}, true},
+        // The writer stores 0 for these; the reader's own checks are the unarchiver's.
+        {{{"center", QPointF(inf, -inf)}, {"rotate", inf}}, true},
         {{{"stColor", QStringLiteral("red")}}, false},
         {{}, true},
     };
