@@ -10,6 +10,7 @@
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQStringUtilities.h"
+#include "platform/FileNumbers.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/VariantNumbers.h"
@@ -286,11 +287,13 @@ void QVPosition::setXMLInfoObject(const QString &text, const QString &key, bool 
             invalidateLookupIndex();
         return;
     }
-    const float number = leadingNumber(text);
-    // A number too large for single precision is no length; the schema's default fills the key.
-    if (!std::isfinite(number))
+    // A number too large for single precision is no length: it is counted for the file's report
+    // and left out, so that the schema's default fills the key.
+    const FileNumberCount lost;
+    const double number = fileNumber(text);
+    if (lost.replaced() != 0)
         return;
-    _info->insert(key, double(number));
+    _info->insert(key, double(float(number)));
     if (isMapKey(key) && shouldMap)
         _mappoints = true;
 }

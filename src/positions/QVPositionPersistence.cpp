@@ -3,6 +3,7 @@
 
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/VariantNumbers.h"
@@ -35,8 +36,11 @@ ZQXMLObjectPtr QVPosition::xmlObject() const
 {
     ZQXMLObjectPtr xml = QVLineShape::xmlObject();
     addInfoAndFieldsToXML(*xml, _info.value_or(QVariantMap()), [](const QString &key, const QVariant &value) {
-        return isSinglePrecisionKey(key) && isNumberVariant(value) ? shortestNumberText(value.toFloat())
-                                                                   : textOfValue(value);
+        if (!isNumberVariant(value))
+            return textOfValue(value);
+        // "nan" and "inf" would read back as no number.
+        const double number = FileNumbers::finiteOrZero(value.toDouble());
+        return isSinglePrecisionKey(key) ? shortestNumberText(float(number)) : shortestNumberText(number);
     });
     xml->addChildWithIdent(MapPointsTag, _mappoints);
     return xml;

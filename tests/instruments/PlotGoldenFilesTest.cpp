@@ -12,6 +12,7 @@
 #include "foundation/ZQUUID.h"
 #include "platform/AtomicFile.h"
 #include "positions/QVLine3d.h"
+#include "positions/QVPosition.h"
 #include "positions/QVPositionShapeClasses.h"
 #include "positions/QVShape3d.h"
 #include "text/QVInfoTextFields.h"
@@ -63,6 +64,17 @@ protected:
         box->setSize(QSizeF(400, 24));
         box->setEndZ(96);
         doc->layerManager()->layerAtIndex(0)->addObject(box);
+
+        auto pipe = std::make_shared<QVPosition>();
+        pipe->initWithDefaults();
+        lights->addObject(pipe);
+        pipe->setStart(QPointF(100, 220));
+        pipe->setEnd(QPointF(500, 220));
+        pipe->setIsCreating(false);
+        pipe->setInitialValuesForNew(true);
+        pipe->setInfo(QStringLiteral("1st Electric"), QVPosition::NameKey);
+        pipe->mapToAsDrawn();
+        pipe->addInfoTextFieldForKey(QVPosition::NameKey);
         doc->undoManager()->removeAllActions();
         return doc;
     }

@@ -7,6 +7,7 @@
 #include "PositionFixture.h"
 
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/VariantNumbers.h"
@@ -178,6 +179,12 @@ TEST_F(QVPositionPersistenceTest, DamagedElementsReadWithoutHarm)
         position->setInitialValuesForNew(false);
         EXPECT_FALSE(position->infoForKey(QVPosition::SpaceKey).isEmpty()) << c.to;
     }
+    // A lost number is counted for the file's report, not read as a height.
+    const FileNumberCount lost;
+    const auto overflowing = read(replacedOnce(valid, "<v>405</v>", "<v>1e99</v>"), nullptr);
+    ASSERT_TRUE(overflowing);
+    EXPECT_EQ(lost.replaced(), 1);
+    EXPECT_FALSE(overflowing->info()->contains(QVPosition::HeightKey));
     // Truncated anywhere, the element still reads or is refused without harm.
     for (const QString &truncated : truncatedAtLines(valid, 1)) {
         if (const auto position = read(truncated, nullptr)) {
