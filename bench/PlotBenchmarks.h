@@ -3,11 +3,19 @@
 #pragma once
 
 #include "database/QVDatabaseManager.h"
+#include "database/QVKey.h"
+#include "database/QVKeyEntry.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "instruments/QVInstrumentShapeClasses.h"
+#include "instruments/QVLight.h"
 #include "libraries/QVSymbolManager.h"
+#include "platform/UndoGuards.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "positions/QVPosition.h"
 #include "positions/QVPositionShapeClasses.h"
 
 #include <QByteArray>
@@ -112,4 +120,64 @@ inline void readBinaryPlot(benchmark::State &state, PlotSample &sample)
 {
     readPlot(state, sample, sample.archiveBytes(),
              [](QVDocument &doc, const QByteArray &bytes) { return doc.loadArchiveData(bytes); });
+}
+
+// A rig: positions spread over the layers, each carrying its instruments along it, linked, named
+// and numbered, with nothing to undo. Each instrument after the first of a position is a part
+// owned, by "hang#num", by the one before it when ownersEvery divides its place (0: none).
+inline std::unique_ptr<QVDocument> riggedPlot(int positions, int lightsPerPosition, int layerCount,
+                                              int ownersEvery = 0)
+{
+    setUpInstrumentPlots();
+    auto doc = std::make_unique<QVDocument>();
+    doc->world()->setDocumentSize(QSizeF(20000, 20000));
+    doc->world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
+    auto key = std::make_shared<QVKey>();
+    auto entry = QVKeyEntry::entryWithKind(
+        QVDatabaseManager::sharedQVDatabaseManager()->kindForID(QStringLiteral("ers")));
+    entry->setObject(QStringLiteral("1"), QStringLiteral("id"));
+    entry->setObject(QStringLiteral("1"), QStringLiteral("sid"));
+    key->addEntry(entry, -1, nullptr);
+    doc->setKey(key);
+    QVLayerManager &layers = *doc->layerManager();
+    for (int i = 1; i < layerCount; ++i)
+        layers.addNewLayer();
+    for (int i = 0; i < layerCount; ++i)
+        layers.layerAtIndex(i)->setSelectable(true);
+    DisabledUndoRegistration quiet(doc->undoManager());
+    QList<std::shared_ptr<QVLight>> parts;
+    for (int p = 0; p < positions; ++p) {
+        QVLayer *layer = layers.layerAtIndex(p % layerCount);
+        const double y = 36.0 * p;
+        const QString name = QStringLiteral("Pipe %1").arg(p + 1);
+        auto position = std::make_shared<QVPosition>();
+        position->initWithDefaults();
+        layer->addObject(position);
+        position->setStart(QPointF(0, y));
+        position->setEnd(QPointF(18.0 * lightsPerPosition, y));
+        position->setIsCreating(false);
+        position->setInitialValuesForNew(true);
+        position->setInfo(name, QVPosition::NameKey);
+        for (int n = 0; n < lightsPerPosition; ++n) {
+            auto light = QVLight::lightWithContainer(layer);
+            layer->addObject(light);
+            light->setLocation(QPointF(18.0 * n + 9, y));
+            light->setInitialValuesForNew(true);
+            light->setPosition(position.get());
+            light->storeInfo(name, QVLightRole::HangKey);
+            if (ownersEvery > 0 && n > 0 && n % ownersEvery == 0)
+                parts.append(light);
+        }
+    }
+    layers.autonumberAll();
+    // The owner is the instrument before the part on its position: one to the left of it.
+    for (const auto &part : parts) {
+        QVShapeList onPosition;
+        static_cast<QVLayer *>(part->layer())->addLightsToListForPosition(onPosition, part->position());
+        for (const auto &other : onPosition)
+            if (other->location().x() == part->location().x() - 18.0)
+                part->storeInfo(static_cast<const QVLight &>(*other).IDForOwner(), QVLightRole::OwnerKey);
+    }
+    doc->undoManager()->removeAllActions();
+    return doc;
 }

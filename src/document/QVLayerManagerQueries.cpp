@@ -156,7 +156,7 @@ QVShape *QVLayerManager::positionForRect(const QRectF &rect, const QString &name
 {
     QVShape *fallback = layer ? layer->positionForRect(rect, name) : nullptr;
     if (fallback && ((name.isEmpty() && !name.isNull()) ||
-                     !UserDefaults::standard().boolForKey(QStringLiteral("preserve_position_link_by_name"))))
+                     !UserDefaults::standard().boolForKey(QVLightRole::PreserveLinkByNamePreference)))
         return fallback;
     // The other eligible layers, top first, each topmost position first. An intersecting
     // position with the name wins; then the first position met with the name; then the last

@@ -27,11 +27,13 @@
 class QVDocument;
 class QVInfoTextFields;
 class QVKeyEntry;
+class QVLightSortContext;
 class ZQUUID;
 
 class QVLight : public QVLabelledShape<QVShape>,
                 public QVLightRole,
                 public QVSectionDepthRole,
+                public QVFindableRole,
                 public QVDeviceObject
 {
 public:
@@ -182,25 +184,57 @@ public:
     void generateUUID();
     QString uuidString() const override;
 
-    // Lists and searches
+    // Lists, comparisons and searches (QVLightCompare.cpp)
     // True without a key; false for a key the instrument's type lacks; with ifNotEmpty, false
     // for an empty value.
     bool shouldAddLightToList(const QString &ifKey, bool ifNotEmpty) const override;
     bool isNotEmptyObject() const override { return true; }
+    // By the place of the linked positions in the context's list: the instrument on the later
+    // position sorts first, one without a listed position before all.
+    int compareToQVLightByPositionIndex(const QVLight &other, const QVLightSortContext &order) const;
+    // The same sense by "hang" names, the first listed name met deciding; 0 when neither is listed.
+    int compareToQVLightByPositionName(const QVLight &other, const QList<const QVShape *> &positions) const;
+    // "hang" by position order; a key the schema calls numeric by its decoded numbers; any other
+    // key as literal text, 0 when either instrument has no value.
+    int compareToQVLightByKey(const QVLight &other, const QString &key,
+                              const QVLightSortContext &order) const;
+    // By the context's three keys in turn; the first that tells the two apart decides.
+    int compareToQVLight(const QVLight &other, const QVLightSortContext &context) const;
+    // The basic sort (position, then unit number) over the given positions.
+    int compareToQVLight(const QVLightRole &other, const QList<const QVShape *> &positions) const override;
+    // The find panel's test on the searched key, or on every own key for "All", where only the
+    // first match is replaced.
+    bool isFoundUsingContext(QVFindContext &context) override;
+    // False without a value for the key; true for no text; else whether the value contains it.
+    bool containsInfo(const QString &text, const QString &forKey) const override;
 
     // Links to the hanging position and the owner instrument (QVLightLinks.cpp)
+    // The container change, then the position under the instrument and, with a type, the owner.
+    void setContainer(QVShapeContainer *container) override;
     QVShape *position() const override { return _hangout; }
-    // The layer's index lists lights by position.
-    void setPosition(QVShape *position) override
-    {
-        _hangout = position;
-        invalidateLookupIndex();
-    }
+    // The link alone, without undo; the layer's index lists lights by position.
+    void setPosition(QVShape *position) override;
+    // The link as an undo step.
+    void setPositionUndoably(QVShape *position);
+    // The position the layer finds under the bounds, preferring one of the "hang" name; no undo.
+    void connectPosition() override;
+    // Finds the position again after a move or a new "hang", undoably with the name it writes,
+    // and renumbers the positions concerned: at once, or queued on their layers usingCache.
+    void autoDetectPositionAndNumber(bool number, bool usingCache, bool nameWasSet);
+    void updatePosition(QVShape *position) override;
+    // Releases the parts it owned and renumbers its position, except within a group operation.
+    void wasRemoved() override;
     QVShape *owner() const override { return _owner; }
-    void setOwner(QVShape *owner) override { _owner = dynamic_cast<QVLight *>(owner); }
-    QString IDForOwner() const override;
+    void setOwner(QVShape *owner) override;
+    // "owner" by UUID or "hang#num" (then rewritten to the UUID); with neither, the instrument
+    // owns itself when its type has a device table.
     void connectOwner() override;
-    void autoDetectPositionAndNumber(bool autoDetect, bool usingCache, bool nameWasSet);
+    QString IDForOwner() const override;
+    // "hang#num" when both are non-empty, else the UUID text.
+    QString UIDForOwner() const;
+    bool matchesOwnerID(const QString &ownerID) const override;
+    bool matchesUUID(const ZQUUID *uuid) const;
+    bool matchesAnyID(const QString &identifier) const;
     // Moves the nearby accessories and the devices this instrument owns along with it.
     void offsetAccessoriesAndDevicesByX(double dx, double dy);
 
@@ -251,6 +285,8 @@ private:
     QString colorWithSecondColor() const;
     void invalidateLookupIndex() const;
     void invalidateOwnerIDIndex() const;
+    // "hang" straight into the dictionary, as an undo step.
+    void storeHangUndoably(const QString &name);
 
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;
@@ -263,3 +299,9 @@ private:
     std::optional<QString> _beamcolor;
     bool _mixIsBlack = false;
 };
+
+// The sort callback of instrument lists: a's comparison with b by the context.
+int compareLightsWithContext(const QVLight &a, const QVLight &b, const QVLightSortContext &context);
+// Sorts ascending by the context, keeping the order of instruments it finds equal (objects that
+// are no instruments are equal to all).
+void sortLightsWithContext(QList<std::shared_ptr<QVShape>> &lights, const QVLightSortContext &context);

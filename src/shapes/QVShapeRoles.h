@@ -104,6 +104,10 @@ public:
     static inline const QString UnitNumberKey = QStringLiteral("num");
     static inline const QString OwnerKey = QStringLiteral("owner");
     static inline const QString DeviceTableKey = QStringLiteral("dtable");
+    // Preference: a light keeps its link to a position of its "hang" name when it no longer lies
+    // on it.
+    static inline const QString PreserveLinkByNamePreference =
+        QStringLiteral("preserve_position_link_by_name");
 
     virtual ~QVLightRole() = default;
     // Null when the light has no value for the key.

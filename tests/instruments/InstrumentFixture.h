@@ -15,6 +15,8 @@
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "positions/QVPosition.h"
+#include "positions/QVPositionShapeClasses.h"
 
 #include <QStringList>
 
@@ -32,6 +34,7 @@ protected:
     {
         ensureSharedFieldDatabase();
         registerInstrumentShapeClasses();
+        registerPositionShapeClasses();
         document = std::make_unique<QVDocument>();
         key = std::make_shared<QVKey>();
         // A profile spot, a zoom profile with beam limits and a moving light.
@@ -67,6 +70,34 @@ protected:
         key->selectEntryWithKeyID(QString::fromLatin1(keyID));
         auto light = QVLight::lightWithContainer(layer());
         layer()->addObject(light);
+        return light;
+    }
+
+    // A position drawn from start to end on the first layer, named and numbering in that order.
+    std::shared_ptr<QVPosition> newPosition(const QString &name, const QPointF &start, const QPointF &end,
+                                            const char *order = "rt")
+    {
+        auto position = std::make_shared<QVPosition>();
+        position->initWithDefaults();
+        layer()->addObject(position);
+        position->setStart(start);
+        position->setEnd(end);
+        position->setIsCreating(false);
+        position->setInitialValuesForNew(true);
+        position->setInfo(name, QVPosition::NameKey);
+        position->setInfo(QLatin1String(order), QVPosition::NumberOrderKey);
+        return position;
+    }
+
+    // An instrument at the point, linked to the position and carrying its name.
+    std::shared_ptr<QVLight> lightOn(QVPosition *position, const QPointF &at, const char *keyID = "S26")
+    {
+        auto light = newLight(keyID);
+        light->setLocation(at);
+        if (position) {
+            light->setPosition(position);
+            light->storeInfo(position->infoForKey(QVPosition::NameKey), QVLightRole::HangKey);
+        }
         return light;
     }
 

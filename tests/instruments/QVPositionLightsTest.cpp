@@ -5,8 +5,6 @@
 #include "InstrumentFixture.h"
 
 #include "platform/UndoGuards.h"
-#include "positions/QVPosition.h"
-#include "positions/QVPositionShapeClasses.h"
 #include "text/QVInfoTextFields.h"
 
 namespace
@@ -18,39 +16,6 @@ const QString &kNum = QVLightRole::UnitNumberKey;
 class QVPositionLightsTest : public InstrumentFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstrumentFixture::SetUp();
-        registerPositionShapeClasses();
-    }
-
-    std::shared_ptr<QVPosition> newPosition(const QString &name, const QPointF &start, const QPointF &end,
-                                            const char *order = "rt")
-    {
-        auto position = std::make_shared<QVPosition>();
-        position->initWithDefaults();
-        layer()->addObject(position);
-        position->setStart(start);
-        position->setEnd(end);
-        position->setIsCreating(false);
-        position->setInitialValuesForNew(true);
-        position->setInfo(name, QVPosition::NameKey);
-        position->setInfo(QLatin1String(order), QVPosition::NumberOrderKey);
-        return position;
-    }
-
-    // An instrument at the point, linked to the position and carrying its name.
-    std::shared_ptr<QVLight> lightOn(QVPosition *position, const QPointF &at)
-    {
-        auto light = newLight("S26");
-        light->setLocation(at);
-        if (position) {
-            light->setPosition(position);
-            light->storeInfo(position->infoForKey(QVPosition::NameKey), kHang);
-        }
-        return light;
-    }
-
     static QStringList numbers(const QList<std::shared_ptr<QVLight>> &lights)
     {
         QStringList list;

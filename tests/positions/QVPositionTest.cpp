@@ -4,7 +4,8 @@
 // announcement, find and replace, and the conversion from a line.
 #include "PositionFixture.h"
 
-#include "document/QVFindContext.h"
+#include "FindPanel.h"
+
 #include "platform/NotificationQueue.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVLineShape.h"
@@ -16,27 +17,6 @@ namespace
 
 class QVPositionTest : public PositionFixture
 {
-};
-
-// The find panel with a plain "contains" rule.
-class FindPanel : public QVFindContext
-{
-public:
-    QString field = QStringLiteral("All");
-    QString find;
-    QString replacement;
-    bool replace = false;
-
-    bool shouldSearchOnlyCurrentLayer() const override { return false; }
-    QVShape *lastFoundObject() const override { return nullptr; }
-    bool shouldFinishWithFoundObject(QVShape *) override { return true; }
-    QString searchField() const override { return field; }
-    bool shouldReplaceWhenFound() const override { return replace; }
-    QString replaceString() const override { return replacement; }
-    bool stringMatchesFindString(const QString &text, const QString &) const override
-    {
-        return find.isEmpty() ? text.isEmpty() : text.contains(find);
-    }
 };
 
 } // namespace
