@@ -2,12 +2,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QVShape;
 
 class QVFindContext
 {
 public:
+    // The search field that stands for every value.
+    static inline const QString AllFields = QStringLiteral("All");
+
     virtual ~QVFindContext() = default;
 
     // The walk
@@ -23,4 +29,28 @@ public:
     virtual bool shouldReplaceWhenFound() const = 0;
     virtual QString replaceString() const = 0;
     virtual bool stringMatchesFindString(const QString &text, const QString &symbolID) const = 0;
+
+    // The test of an object with an information dictionary: the searched key, or for "All" its
+    // keys in turn until the first match; a match is replaced when asked. The keys are taken
+    // first, as replacing may change the dictionary.
+    bool findInInfo(const QStringList &keys, const QString &symbolID,
+                    const std::function<QString(const QString &)> &infoForKey,
+                    const std::function<void(const QString &, const QString &)> &setInfo)
+    {
+        const auto foundIn = [&](const QString &key) {
+            const QString text = infoForKey(key);
+            if (text.isNull() || !stringMatchesFindString(text, symbolID))
+                return false;
+            if (shouldReplaceWhenFound())
+                setInfo(replaceString(), key);
+            return true;
+        };
+        const QString field = searchField();
+        if (field != AllFields)
+            return foundIn(field);
+        for (const QString &key : keys)
+            if (foundIn(key))
+                return true;
+        return false;
+    }
 };

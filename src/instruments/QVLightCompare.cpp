@@ -17,8 +17,6 @@
 namespace
 {
 
-const QString kAll = QStringLiteral("All");
-
 int orderOf(double a, double b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -106,21 +104,9 @@ void sortLightsWithContext(QList<std::shared_ptr<QVShape>> &lights, const QVLigh
 
 bool QVLight::isFoundUsingContext(QVFindContext &context)
 {
-    const auto foundIn = [&](const QString &key) {
-        const QString text = infoForKey(key);
-        if (text.isNull() || !context.stringMatchesFindString(text, _keyID))
-            return false;
-        if (context.shouldReplaceWhenFound())
-            setInfo(context.replaceString(), key);
-        return true;
-    };
-    const QString field = context.searchField();
-    if (field != kAll)
-        return foundIn(field);
-    // Only the first matching key is replaced. The keys are taken first: replacing may change
-    // the dictionary.
-    const QStringList keys = _info.keys();
-    return std::any_of(keys.cbegin(), keys.cend(), foundIn);
+    return context.findInInfo(
+        _info.keys(), _keyID, [this](const QString &key) { return infoForKey(key); },
+        [this](const QString &value, const QString &key) { setInfo(value, key); });
 }
 
 // Filters

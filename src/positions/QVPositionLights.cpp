@@ -16,8 +16,6 @@
 namespace
 {
 
-const QString kAll = QStringLiteral("All");
-
 QVLightRole *asLight(const std::shared_ptr<QVShape> &object)
 {
     return dynamic_cast<QVLightRole *>(object.get());
@@ -171,20 +169,7 @@ bool QVPosition::isFoundUsingContext(QVFindContext &context)
 {
     if (!_info)
         return false;
-    const auto foundIn = [&](const QString &key) {
-        const QString text = infoForKey(key);
-        if (text.isNull() || !context.stringMatchesFindString(text, QString()))
-            return false;
-        if (context.shouldReplaceWhenFound())
-            setInfo(context.replaceString(), key);
-        return true;
-    };
-    const QString field = context.searchField();
-    if (field != kAll)
-        return foundIn(field);
-    // Only the first matching key is replaced.
-    for (const QString &key : _info->keys())
-        if (foundIn(key))
-            return true;
-    return false;
+    return context.findInInfo(
+        _info->keys(), QString(), [this](const QString &key) { return infoForKey(key); },
+        [this](const QString &value, const QString &key) { setInfo(value, key); });
 }
