@@ -381,7 +381,7 @@ void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
             layer.removeObject(layer._objects.at(at));
     });
     _objects.insert(index, object);
-    invalidateLookupIndex();
+    invalidateIndexFor(object.get(), index == _objects.size() - 1);
     object->setContainer(this);
     object->repaintInAllViews();
 }
@@ -397,7 +397,7 @@ void QVLayer::removeObject(const std::shared_ptr<QVShape> &object)
         if (QVLayerDocument *doc = qvdocument())
             doc->removingObject(keep.get());
     _objects.removeAt(index);
-    invalidateLookupIndex();
+    invalidateIndexFor(keep.get());
     keep->wasRemoved();
 }
 

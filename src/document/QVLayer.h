@@ -276,6 +276,13 @@ public:
     // list by themselves. Lights and positions call this when a "pname", "hang", identifier or
     // position link changes, and groups when their members change.
     void invalidateLookupIndex() const;
+    // The lights' half alone, when a light alone joins or leaves the layer: the positions' half
+    // stays.
+    void invalidateLightIndex() const;
+    // Lights call these when their "hang" or identifier, or only their position link, changes;
+    // a light the index does not hold yet (one being read) drops nothing.
+    void invalidateLightIndex(const QVShape *light) const;
+    void invalidatePositionLinks(const QVShape *light) const;
     // Lights call this when their "num" changes: only the owner identifiers depend on it.
     void invalidateOwnerIDIndex() const;
 
@@ -300,7 +307,12 @@ protected:
 
 private:
     struct LookupIndex;
+    struct LightIndex;
     const LookupIndex &lookupIndex() const;
+    const LightIndex &lightIndex() const;
+    // The halves of the index a change of the object in the object list drops; a light appended
+    // at the end joins the lights' half instead.
+    void invalidateIndexFor(const QVShape *object, bool appended = false) const;
     const QHash<QString, QVShape *> &ownerIDIndex() const;
     std::shared_ptr<QVShape> nextObjectInOtherLayer(qint64 offset);
     bool hasObjectsToStepTo() const;
@@ -314,4 +326,5 @@ private:
     std::optional<QVShapeList> _positionstoupdate;
     // Shared so that the type may stay private to the queries.
     mutable std::shared_ptr<LookupIndex> _index;
+    mutable std::shared_ptr<LightIndex> _lightIndex;
 };

@@ -9,23 +9,62 @@
 #include <QUuid>
 
 // Position names and light identifiers of the layer, built on first use after a change of the
-// object list (or an explicit invalidation) and checked on every hit.
+// object list (or an explicit invalidation) and checked on every hit. The positions and the
+// lights are indexed apart: a light that moves, is renamed or hangs elsewhere drops only the
+// lights' half, so that the positions it asks for next need no rebuild.
 struct QVLayer::LookupIndex {
     // Positions as addPositionsToList with reverse false lists them.
     QVShapeList positions;
     // Name -> positions carrying it, in the order of `positions`.
     QHash<QString, QList<QVShape *>> positionsByName;
+};
+
+namespace
+{
+QString normalisedUUID(const QString &text);
+} // namespace
+
+struct QVLayer::LightIndex {
     // Normalised UUID -> the first light carrying it.
     QHash<QString, QVShape *> lightsByUUID;
     // Owner identifier ("hang#num") -> the first light carrying it; built on first use and
     // dropped alone when a unit number changes, which renumbering does to many lights in a row.
     QVShapeList hangingLights;
     mutable std::optional<QHash<QString, QVShape *>> lightsByOwnerID;
-    // Lights by position link, and lights that may hang by their "hang", each in walk order, so
-    // that positions find their lights without walking every layer for each position.
-    QHash<const QVShape *, QVShapeList> lightsByPosition;
+    // Lights that may hang by their "hang", in walk order, so that positions find their lights
+    // without walking every layer for each position.
     QHash<QString, QVShapeList> lightsByHang;
+    // Every light in walk order, and by position link: built on first use and dropped alone when
+    // a link changes, which connecting a plot's lights does to each in a row.
+    QVShapeList lights;
+    QSet<const QVShape *> members;
+    mutable std::optional<QHash<const QVShape *, QVShapeList>> lightsByPosition;
+
+    // Takes a light that joined the end of the walk.
+    void append(const QVShapeRef &light);
 };
+
+void QVLayer::LightIndex::append(const QVShapeRef &light)
+{
+    lights.append(light);
+    members.insert(light.get());
+    lightsByPosition.reset();
+    if (!light->shouldAddLightToList(QVLightRole::HangKey, false))
+        return;
+    const auto *role = dynamic_cast<const QVLightRole *>(light.get());
+    hangingLights.append(light);
+    if (lightsByOwnerID) {
+        const QString ownerID = role->IDForOwner();
+        if (!ownerID.isNull() && !lightsByOwnerID->contains(ownerID))
+            lightsByOwnerID->insert(ownerID, light.get());
+    }
+    const QString hang = role->infoForKey(QVLightRole::HangKey);
+    if (!hang.isNull())
+        lightsByHang[hang].append(light);
+    const QString uuid = normalisedUUID(role->uuidString());
+    if (!uuid.isNull() && !lightsByUUID.contains(uuid))
+        lightsByUUID.insert(uuid, light.get());
+}
 
 namespace
 {
@@ -85,6 +124,38 @@ QString QVLayer::positionName(const QVShape &position)
 void QVLayer::invalidateLookupIndex() const
 {
     _index.reset();
+    _lightIndex.reset();
+}
+
+void QVLayer::invalidateLightIndex() const
+{
+    _lightIndex.reset();
+}
+
+void QVLayer::invalidateIndexFor(const QVShape *object, bool appended) const
+{
+    const bool lightAlone = dynamic_cast<const QVLightRole *>(object) && !object->shouldAddPositionToList() &&
+                            !dynamic_cast<const QVGroupRole *>(object);
+    if (!lightAlone) {
+        invalidateLookupIndex();
+    } else if (appended && _lightIndex) {
+        // Reading a plot adds its lights one by one, each asking the index for its owner.
+        _lightIndex->append(_objects.back());
+    } else {
+        invalidateLightIndex();
+    }
+}
+
+void QVLayer::invalidatePositionLinks(const QVShape *light) const
+{
+    if (_lightIndex && _lightIndex->members.contains(light))
+        _lightIndex->lightsByPosition.reset();
+}
+
+void QVLayer::invalidateLightIndex(const QVShape *light) const
+{
+    if (_lightIndex && _lightIndex->members.contains(light))
+        _lightIndex.reset();
 }
 
 const QVLayer::LookupIndex &QVLayer::lookupIndex() const
@@ -98,14 +169,22 @@ const QVLayer::LookupIndex &QVLayer::lookupIndex() const
         if (!name.isNull())
             index->positionsByName[name].append(position.get());
     }
+    _index = std::move(index);
+    return *_index;
+}
+
+const QVLayer::LightIndex &QVLayer::lightIndex() const
+{
+    if (_lightIndex)
+        return *_lightIndex;
+    auto index = std::make_shared<LightIndex>();
     const QString &hangKey = QVLightRole::HangKey;
-    QVShapeList lights;
+    QVShapeList &lights = index->lights;
     collect(_objects, lights,
             [](const QVShape &object) { return dynamic_cast<const QVLightRole *>(&object); });
     for (const QVShapeRef &light : lights) {
+        index->members.insert(light.get());
         const auto *role = dynamic_cast<const QVLightRole *>(light.get());
-        if (const QVShape *position = role->position())
-            index->lightsByPosition[position].append(light);
         if (!light->shouldAddLightToList(hangKey, false))
             continue;
         index->hangingLights.append(light);
@@ -116,13 +195,13 @@ const QVLayer::LookupIndex &QVLayer::lookupIndex() const
         if (!uuid.isNull() && !index->lightsByUUID.contains(uuid))
             index->lightsByUUID.insert(uuid, light.get());
     }
-    _index = std::move(index);
-    return *_index;
+    _lightIndex = std::move(index);
+    return *_lightIndex;
 }
 
 const QHash<QString, QVShape *> &QVLayer::ownerIDIndex() const
 {
-    const LookupIndex &index = lookupIndex();
+    const LightIndex &index = lightIndex();
     if (index.lightsByOwnerID)
         return *index.lightsByOwnerID;
     QHash<QString, QVShape *> &owners = index.lightsByOwnerID.emplace();
@@ -136,8 +215,8 @@ const QHash<QString, QVShape *> &QVLayer::ownerIDIndex() const
 
 void QVLayer::invalidateOwnerIDIndex() const
 {
-    if (_index)
-        _index->lightsByOwnerID.reset();
+    if (_lightIndex)
+        _lightIndex->lightsByOwnerID.reset();
 }
 
 // Objects by class
@@ -189,7 +268,7 @@ void QVLayer::addLightsToList(QVShapeList &list, const QString &ifInfo, const QS
         return;
     }
     // The index, each hit checked: a light renamed without telling the layer is not listed.
-    for (const QVShapeRef &light : lookupIndex().lightsByHang.value(ifInfo)) {
+    for (const QVShapeRef &light : lightIndex().lightsByHang.value(ifInfo)) {
         const auto *role = dynamic_cast<const QVLightRole *>(light.get());
         if (role->infoForKey(forKey) == ifInfo)
             list.append(light);
@@ -220,7 +299,14 @@ void QVLayer::addLightsToListForPosition(QVShapeList &list, const QVShape *posit
 {
     if (!position)
         return;
-    for (const QVShapeRef &light : lookupIndex().lightsByPosition.value(position))
+    const LightIndex &index = lightIndex();
+    if (!index.lightsByPosition) {
+        auto &byPosition = index.lightsByPosition.emplace();
+        for (const QVShapeRef &light : index.lights)
+            if (const QVShape *on = dynamic_cast<const QVLightRole &>(*light).position())
+                byPosition[on].append(light);
+    }
+    for (const QVShapeRef &light : index.lightsByPosition->value(position))
         if (dynamic_cast<const QVLightRole &>(*light).position() == position)
             list.append(light);
 }
@@ -341,10 +427,10 @@ QVShape *QVLayer::indexedLightForID(const QString &identifier) const
     if (key.isNull())
         return nullptr;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QVShape *hit = ownerForm ? ownerIDIndex().value(key) : lookupIndex().lightsByUUID.value(key);
+        QVShape *hit = ownerForm ? ownerIDIndex().value(key) : lightIndex().lightsByUUID.value(key);
         if (!hit || lightMatches(hit, identifier, key, ownerForm))
             return hit;
-        invalidateLookupIndex(); // stale: rebuild once
+        invalidateLightIndex(); // stale: rebuild once
     }
     return nullptr;
 }
@@ -367,7 +453,7 @@ QVShape *QVLayer::walkedLightForID(const QString &identifier) const
     for (const QVShapeRef &light : lights)
         if (lightMatches(light.get(), identifier, key, ownerForm)) {
             // Someone changed an identifier without telling the layer.
-            invalidateLookupIndex();
+            invalidateLightIndex();
             return light.get();
         }
     return nullptr;

@@ -111,6 +111,9 @@ void QVLight::connectKeyEntry()
             return;
         _keyID = entry->keyID();
     }
+    // Whether the light hangs at all depends on its type: the layer's index lists it by that.
+    if (_keyEntry.lock() != entry)
+        invalidateLookupIndex();
     _keyEntry = entry;
     createPath();
     setInfoDictionary(entry->lightInfoDictionaryWithDictionary(&_info));
@@ -220,7 +223,7 @@ QString QVLight::uuidString() const
 void QVLight::invalidateLookupIndex() const
 {
     if (const auto *own = dynamic_cast<const QVLayer *>(layer()))
-        own->invalidateLookupIndex();
+        own->invalidateLightIndex(this);
 }
 
 void QVLight::invalidateOwnerIDIndex() const

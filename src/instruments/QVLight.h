@@ -198,6 +198,19 @@ public:
     // key as literal text, 0 when either instrument has no value.
     int compareToQVLightByKey(const QVLight &other, const QString &key,
                               const QVLightSortContext &order) const;
+    // One instrument's value of one sort key, as the comparison by that key reads it: its
+    // position's place, its decoded number when the schema calls the key numeric, its text (null
+    // without a value).
+    struct SortValue {
+        bool byPosition = false;
+        qsizetype rank = 0;
+        bool numeric = false;
+        double number = 0;
+        QString text;
+    };
+    SortValue sortValueForKey(const QString &key, const QVLightSortContext &order) const;
+    // The receiver's value against the other's, as compareToQVLightByKey answers.
+    static int compareSortValues(const SortValue &mine, const SortValue &theirs);
     // By the context's three keys in turn; the first that tells the two apart decides.
     int compareToQVLight(const QVLight &other, const QVLightSortContext &context) const;
     // The basic sort (position, then unit number) over the given positions.

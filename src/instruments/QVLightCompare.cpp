@@ -12,7 +12,9 @@
 #include "instruments/QVLightSortContext.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -26,15 +28,7 @@ int orderOf(double a, double b)
 
 int QVLight::compareToQVLightByPositionIndex(const QVLight &other, const QVLightSortContext &order) const
 {
-    // Not found counts as later than every listed position, and a later position sorts first.
-    const auto rank = [&order](const QVShape *position) {
-        const qsizetype at = order.indexOfPosition(position);
-        return at < 0 ? std::numeric_limits<qsizetype>::max() : at;
-    };
-    const qsizetype mine = rank(_hangout), theirs = rank(other._hangout);
-    if (mine == theirs)
-        return 0;
-    return mine < theirs ? 1 : -1;
+    return compareToQVLightByKey(other, HangKey, order);
 }
 
 int QVLight::compareToQVLightByPositionName(const QVLight &other,
@@ -53,21 +47,46 @@ int QVLight::compareToQVLightByPositionName(const QVLight &other,
     return 0;
 }
 
+QVLight::SortValue QVLight::sortValueForKey(const QString &key, const QVLightSortContext &order) const
+{
+    SortValue value;
+    if (key == HangKey) {
+        // Not found counts as later than every listed position.
+        const qsizetype at = order.indexOfPosition(_hangout);
+        value.rank = at < 0 ? std::numeric_limits<qsizetype>::max() : at;
+        value.byPosition = true;
+        return value;
+    }
+    value.text = infoForKey(key);
+    const QVDocument *owner = document();
+    const QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
+    value.numeric = database && !key.isEmpty() && database->numericForLightInfoKey(key);
+    if (value.numeric)
+        value.number = QVStringUtilities::decodeNumericProperty(value.text, key);
+    return value;
+}
+
+int QVLight::compareSortValues(const SortValue &mine, const SortValue &theirs)
+{
+    // A later position sorts first.
+    if (mine.byPosition)
+        return mine.rank == theirs.rank ? 0 : (mine.rank < theirs.rank ? 1 : -1);
+    if (mine.numeric)
+        return orderOf(mine.number, theirs.number);
+    if (mine.text.isNull() || theirs.text.isNull())
+        return 0;
+    const int text = mine.text.compare(theirs.text);
+    return text < 0 ? -1 : (text > 0 ? 1 : 0);
+}
+
 int QVLight::compareToQVLightByKey(const QVLight &other, const QString &key,
                                    const QVLightSortContext &order) const
 {
-    if (key == HangKey)
-        return compareToQVLightByPositionIndex(other, order);
-    const QVDocument *owner = document();
-    const QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
-    if (database && !key.isEmpty() && database->numericForLightInfoKey(key))
-        return orderOf(QVStringUtilities::decodeNumericProperty(infoForKey(key), key),
-                       QVStringUtilities::decodeNumericProperty(other.infoForKey(key), key));
-    const QString mine = infoForKey(key), theirs = other.infoForKey(key);
-    if (mine.isNull() || theirs.isNull())
-        return 0;
-    const int text = mine.compare(theirs);
-    return text < 0 ? -1 : (text > 0 ? 1 : 0);
+    SortValue mine = sortValueForKey(key, order), theirs = other.sortValueForKey(key, order);
+    // The receiver's schema decides whether the key is numeric.
+    if (mine.numeric && !theirs.numeric)
+        theirs.number = QVStringUtilities::decodeNumericProperty(theirs.text, key);
+    return compareSortValues(mine, theirs);
 }
 
 int QVLight::compareToQVLight(const QVLight &other, const QVLightSortContext &context) const
@@ -91,13 +110,36 @@ int compareLightsWithContext(const QVLight &a, const QVLight &b, const QVLightSo
 
 void sortLightsWithContext(QList<std::shared_ptr<QVShape>> &lights, const QVLightSortContext &context)
 {
+    // Each instrument's values are read once; comparing them is compareLightsWithContext.
+    struct Entry {
+        std::shared_ptr<QVShape> object;
+        bool isLight = false;
+        std::array<QVLight::SortValue, 3> values;
+    };
+    const std::array<QString, 3> keys = {context.keyOne(), context.keyTwo(), context.keyThree()};
+    std::vector<Entry> entries;
+    entries.reserve(lights.size());
+    for (const auto &object : lights) {
+        Entry entry{object};
+        if (const auto *light = dynamic_cast<const QVLight *>(object.get())) {
+            entry.isLight = true;
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                entry.values[k] = light->sortValueForKey(keys[k], context);
+        }
+        entries.push_back(std::move(entry));
+    }
     // A key that one of two instruments lacks finds them equal, so the comparison is no strict
     // weak order: only a merging sort is safe with it.
-    std::stable_sort(lights.begin(), lights.end(), [&context](const auto &a, const auto &b) {
-        const auto *la = dynamic_cast<const QVLight *>(a.get());
-        const auto *lb = dynamic_cast<const QVLight *>(b.get());
-        return la && lb && compareLightsWithContext(*la, *lb, context) < 0;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (!a.isLight || !b.isLight)
+            return false;
+        for (std::size_t k = 0; k < a.values.size(); ++k)
+            if (const int order = QVLight::compareSortValues(a.values[k], b.values[k]))
+                return order < 0;
+        return false;
     });
+    for (qsizetype i = 0; i < lights.size(); ++i)
+        lights[i] = std::move(entries[std::size_t(i)].object);
 }
 
 // Find and replace

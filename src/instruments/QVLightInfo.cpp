@@ -293,8 +293,14 @@ void QVLight::storeInfo(const QString &value, const QString &key)
 
 void QVLight::setInfoDictionary(const QVariantMap &info)
 {
+    // The layer's index reads "hang" and "num"; the type's fields alone change neither.
+    const bool hangChanged = _info.value(HangKey) != info.value(HangKey);
+    const bool numberChanged = _info.value(UnitNumberKey) != info.value(UnitNumberKey);
     _info = info;
-    invalidateLookupIndex();
+    if (hangChanged)
+        invalidateLookupIndex();
+    else if (numberChanged)
+        invalidateOwnerIDIndex();
     updateDeviceParameters();
     if (_owner && !_owner->infoForKey(DeviceTableKey).isNull())
         _dlevels = QVariantMap();

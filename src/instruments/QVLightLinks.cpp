@@ -50,7 +50,8 @@ void QVLight::setPosition(QVShape *position)
     if (_hangout == position)
         return;
     _hangout = position;
-    invalidateLookupIndex();
+    if (const QVLayer *own = layerOf(this))
+        own->invalidatePositionLinks(this);
 }
 
 void QVLight::setPositionUndoably(QVShape *position)
