@@ -230,14 +230,10 @@ void QVPathPosition::scaleObjectFromEnclosingRect(const QRectF &oldRect, const Q
 void QVPathPosition::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option)
 {
     // The path scales about the world's zero point as path shapes do, so that the position stays
-    // under its instruments; the position's transform then moves it by the deltas (through
-    // offsetLocationByX) with its map points. The labels take the whole transform at once.
-    const bool suspended = _suspendFieldUpdates;
-    _suspendFieldUpdates = true;
+    // under its instruments; the position's transform then scales the labels and the map points
+    // and moves the path and labels by the deltas (through offsetLocationByX).
     whileUnlocked([&] { scalePathAboutZero(scale); });
     QVPosition::transformCoordinatesByScale(scale, deltaX, deltaY, option);
-    _suspendFieldUpdates = suspended;
-    _fields->transformCoordinatesByScale(scale, deltaX, deltaY, option);
 }
 
 void QVPathPosition::mirrorAboutX(double x)

@@ -71,6 +71,10 @@ public:
     static inline const QString PoundPreference = QStringLiteral("add_pound_to_unit_numbers");
     static inline const QString NoNumberLabelPreference = QStringLiteral("disable_number_display");
 
+    // Arguments of the script commands.
+    static inline const QString KeyArgument = QStringLiteral("key");
+    static inline const QString ValueArgument = QStringLiteral("value");
+
     // The inspector's and scripts' mapping switch.
     static inline const QString MapPointsProperty = QStringLiteral("map_pts");
     // Side labels of the offset text, by where an instrument hangs from the centre.
@@ -135,7 +139,6 @@ public:
     // back the value as stored. A new name or numbering order hangs the instruments again and
     // renumbers, the instruments' changed names undone in the same step.
     void setInfo(const QString &value, const QString &key) override;
-    using QVShape::setInfo;
     // Whether the position numbers its instruments: a non-empty "n_o".
     bool shouldNumber() const;
 
@@ -203,6 +206,35 @@ public:
     // centre with the side label of the preferences ("+"/"-" on a diagonal position); "" for an
     // origin other than "c", "s" or "e".
     virtual QString offsetStringWithPoint(const QPointF &point) const;
+
+    // Drawing, labels that follow, hit tests and scripting (QVPositionDrawing.cpp)
+    // The line, then its labels.
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+    void repaintAll() override;
+    // The position's bounds with its labels'.
+    QRectF allBounds() const override;
+    // Never in a section view, which draws sections through drawWithSection.
+    bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    // A label under the point answers for the position unless field selection is disabled; the
+    // alternate click answers the other one.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
+    using QVLineShape::objectUnderMousePoint;
+    // A position finished with the tool gets a new position's values.
+    void mouseUp(const QPointF &point) override;
+    // The line's operation, then the labels'.
+    void offsetLocationByX(double dx, double dy) override;
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    // Nothing when locked; the labels turn by the change about the centre.
+    void setRotation(double degrees) override;
+    // Script commands with their arguments by name ("key", "value"): a label for the key; its
+    // display value ("" for a key it lacks, none without a key); the undoable setter; the mapped
+    // flag (exactly "true" maps). Each but getInfo answers the position.
+    std::optional<ObjectSpecifier> objectSpecifier() const override;
+    QVariant showField(const QVariantMap &arguments) override;
+    QVariant getInfo(const QVariantMap &arguments) override;
+    QVariant setInfo(const QVariantMap &arguments) override;
+    QVariant setMapping(const QVariantMap &arguments);
 
     // File forms (QVPositionPersistence.cpp)
     ZQXMLObjectPtr xmlObject() const override;
