@@ -236,18 +236,26 @@ void QVPathPosition::transformCoordinatesByScale(double scale, double deltaX, do
     QVPosition::transformCoordinatesByScale(scale, deltaX, deltaY, option);
 }
 
+void QVPathPosition::mirrorPath(const std::function<QPointF(const QPointF &)> &mirror)
+{
+    // Undoable, so that undoing a mirror puts the path back with its labels and map points.
+    if (!_path)
+        return;
+    BezierPath mirrored = *_path;
+    QVPathShape::mapPoints(mirrored, mirror);
+    setPathUndoably(mirrored);
+}
+
 void QVPathPosition::mirrorAboutX(double x)
 {
     QVPosition::mirrorAboutX(x);
-    if (_path)
-        QVPathShape::mapPoints(*_path, [x](const QPointF &p) { return QPointF(2 * x - p.x(), p.y()); });
+    mirrorPath([x](const QPointF &p) { return QPointF(2 * x - p.x(), p.y()); });
 }
 
 void QVPathPosition::mirrorAboutY(double y)
 {
     QVPosition::mirrorAboutY(y);
-    if (_path)
-        QVPathShape::mapPoints(*_path, [y](const QPointF &p) { return QPointF(p.x(), 2 * y - p.y()); });
+    mirrorPath([y](const QPointF &p) { return QPointF(p.x(), 2 * y - p.y()); });
 }
 
 void QVPathPosition::reversePath()
@@ -283,11 +291,6 @@ bool QVPathPosition::intersectsRect(const QRectF &rect) const
 bool QVPathPosition::isInView() const
 {
     return QVShape::isInView();
-}
-
-bool QVPathPosition::containsPoint(const QPointF &point, QVShapeView *) const
-{
-    return pointInRect(point, drawBounds());
 }
 
 // Properties
