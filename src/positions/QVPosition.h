@@ -219,7 +219,6 @@ public:
     // A label under the point answers for the position unless field selection is disabled; the
     // alternate click answers the other one.
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
-    using QVLineShape::objectUnderMousePoint;
     // A position finished with the tool gets a new position's values.
     void mouseUp(const QPointF &point) override;
     // The line's operation, then the labels'.
@@ -235,6 +234,25 @@ public:
     QVariant getInfo(const QVariantMap &arguments) override;
     QVariant setInfo(const QVariantMap &arguments) override;
     QVariant setMapping(const QVariantMap &arguments);
+
+    // The sections (QVPositionSection.cpp): the line between the section points with a cross at
+    // each end, and the name reading upward from the start where the sheet shows names.
+    bool canDrawInSection() const override { return true; }
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                         float lightness) override;
+    // The line's handles in the plan; the squares around the section points in a section view.
+    void drawSelectionIndicationForView(QPainter &painter, QVShapeView *view) override;
+    // The rectangle the section points span, grown by the stroke width, at least 3.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate,
+                                   QVShapeSectionLayer *sectionLayer) override;
+    // In a section view: drag state 1 or 2 grabs an end (not when both ends of a mapped position
+    // coincide there), 0 the whole. An unmapped position, or the whole, moves with the selection
+    // (only in height without Shift); a mapped end changes its map height, and with Shift its
+    // place along the section.
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
 
     // File forms (QVPositionPersistence.cpp)
     ZQXMLObjectPtr xmlObject() const override;
