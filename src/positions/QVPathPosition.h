@@ -89,6 +89,9 @@ public:
     Cursor cursorForHandle(int handle, QVShapeView *view) const override;
     // The draw bounds, and in reshape mode the curves' control-point squares.
     bool containsPoint(const QPointF &point, QVShapeView *view) const override;
+    // Grabbing a reshape handle registers the path as it is, so that the gesture's point moves
+    // undo as one step.
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
     // In the plan: the body moves the selection with the centre on the grid, a reshape handle
     // moves its point, a box handle scales the points undoably.
     void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;

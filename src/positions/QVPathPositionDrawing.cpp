@@ -64,6 +64,14 @@ bool QVPathPosition::containsPoint(const QPointF &point, QVShapeView *) const
            QVPathShape::controlPointSquaresContain(*_path, point, view());
 }
 
+void QVPathPosition::mouseDown(const QPointF &point, QVShapeView *view)
+{
+    const bool inPlan = !(view && view->sectionLayer());
+    if (inPlan && _path && !isLocked() && QVPathShape::inReshapePathMode(*this) && handleAtPoint(point) != 0)
+        setPathUndoably(_path);
+    QVPosition::mouseDown(point, view);
+}
+
 void QVPathPosition::mouseDragged(const QPointF &point, bool constrain, QVShapeView *target)
 {
     if (target && target->sectionLayer()) {

@@ -226,6 +226,19 @@ public:
     void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
     // Nothing when locked; the labels turn by the change about the centre.
     void setRotation(double degrees) override;
+    // The inspector: one position information property per schema field the position has a
+    // value for, in the schema's order, leaving out hidden fields and, with several objects
+    // selected, the fields for single selections; a property applies through the undoable
+    // setter.
+    void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    static std::shared_ptr<QVShapeSelectionProperty>
+    selectionInfoPropertyWith(const QVariant &value, const QString &key, bool hasField);
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
+    void getInfoProperty(QVShapeSelectionProperty &property) const override;
+    // Adds the instruments linked to it in the current and the shown, selectable layers (a
+    // grouped one's group) to the selection, then announces the change once.
+    void selectMyLights();
+
     // Script commands with their arguments by name ("key", "value"): a label for the key; its
     // display value ("" for a key it lacks, none without a key); the undoable setter; the mapped
     // flag (exactly "true" maps). Each but getInfo answers the position.

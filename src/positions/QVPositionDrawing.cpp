@@ -1,10 +1,16 @@
 // QVPosition: drawing with its labels, the labels following its moves and turns, the plan hit
-// test with the label rule, and its script commands.
+// test with the label rule, its inspector properties, selecting its instruments and its script
+// commands.
 #include "positions/QVPosition.h"
 
+#include "database/QVDatabaseManager.h"
+#include "database/QVInfoPropertyFields.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentScripting.h"
+#include "document/QVLayerManager.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "inspector/QVPositionInfoProperty.h"
+#include "shapes/QVShapeContainer.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeView.h"
 #include "text/QVInfoTextFields.h"
@@ -81,6 +87,61 @@ void QVPosition::setRotation(double degrees)
     const double old = rotation();
     QVLabelledShape<QVLineShape>::setRotation(degrees);
     _fields->rotateAllAboutPoint(QPointF(centerx(), centery()), degrees - old);
+}
+
+// Inspector
+
+void QVPosition::addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple)
+{
+    QVDocument *owner = document();
+    QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
+    if (!database)
+        return;
+    for (const auto &field : database->positionInfoFields().fields()) {
+        const QString &key = field->key();
+        if (database->hiddenForPositionInfoKey(key) || (multiple && database->singleForPositionInfoKey(key)))
+            continue;
+        const QString value = infoForKey(key);
+        if (value.isNull())
+            continue;
+        properties.addProperty(selectionInfoPropertyWith(value, key, _fields->hasFieldForKey(key)));
+    }
+}
+
+std::shared_ptr<QVShapeSelectionProperty>
+QVPosition::selectionInfoPropertyWith(const QVariant &value, const QString &key, bool hasField)
+{
+    return QVPositionInfoProperty::propertyWith(value, key, hasField);
+}
+
+void QVPosition::setWithInfoProperty(const QVShapeSelectionProperty &property)
+{
+    setInfo(property.object().toString(), property.key());
+}
+
+void QVPosition::getInfoProperty(QVShapeSelectionProperty &property) const
+{
+    property.replyWithObject(infoForKey(property.key()));
+}
+
+void QVPosition::selectMyLights()
+{
+    QVLayerManager *manager = layerManager();
+    QVDocument *owner = document();
+    QVDocumentSelection *selection = owner ? owner->selectionManager() : nullptr;
+    if (!manager || !selection)
+        return;
+    QList<std::shared_ptr<QVShape>> lights;
+    manager->addLightsToListByLocationForPosition(lights, this);
+    for (const std::shared_ptr<QVShape> &light : lights) {
+        // A grouped instrument is selected as its outermost group.
+        std::shared_ptr<QVShape> chosen = light;
+        while (auto *group = dynamic_cast<QVShape *>(chosen->container()))
+            chosen = group->shared_from_this();
+        selection->selectObject(chosen);
+    }
+    if (!lights.isEmpty())
+        selection->selectionChange();
 }
 
 // Scripting

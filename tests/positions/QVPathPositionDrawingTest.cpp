@@ -1,6 +1,6 @@
 // Guards a path position's handles (reshape mode: every point in path order; otherwise the box's
 // eight), the hairline clip of its drawing, plan drags (the centre onto the grid, a box handle
-// scaling every point, undone in one step).
+// scaling every point, undone in one step), and reshape gestures undone in one step.
 #include "../shapes/ShapeFakes.h"
 
 #include "platform/UndoManager.h"
@@ -143,4 +143,23 @@ TEST(QVPathPositionDrawingTest, DragsMoveTheCentreOntoTheGridOrScaleEveryPoint)
     position->setLocked(true);
     position->mouseDragged(QPointF(300, 300), false, &layer.view0);
     EXPECT_EQ(position->path()->elements(), before.elements());
+}
+
+TEST(QVPathPositionDrawingTest, AReshapeGestureUndoesAsOneStep)
+{
+    FakeLayer layer;
+    layer.document0.reshapeMode = true;
+    const auto position = onLayer(layer, moveCurveLine());
+    const BezierPath before = *position->path();
+    layer.undo.beginUndoGrouping();
+    // Handle 5, the line's point (90, 30), dragged in two steps.
+    position->mouseDown(QPointF(90, 30), &layer.view0);
+    position->mouseDragged(QPointF(95, 30), false, &layer.view0);
+    position->mouseDragged(QPointF(100, 40), false, &layer.view0);
+    position->mouseUp(QPointF(100, 40));
+    layer.undo.endUndoGrouping();
+    EXPECT_EQ(position->handlePoint(5), QPointF(100, 40));
+    ASSERT_TRUE(layer.undo.undo());
+    EXPECT_EQ(position->path()->elements(), before.elements());
+    EXPECT_FALSE(layer.undo.canUndo());
 }

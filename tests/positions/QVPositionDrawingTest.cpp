@@ -1,9 +1,13 @@
 // Guards what keeps a position's labels with it (moves, turns, mirrors, scaling, transforms),
-// its bounds with labels, the label rule of the plan hit test, and its script commands.
+// its bounds with labels, the label rule of the plan hit test, its inspector properties and its
+// script commands.
 #include "PositionFixture.h"
 
+#include "database/QVDatabaseManager.h"
+#include "database/QVInfoPropertyFields.h"
 #include "document/QVDocumentScripting.h"
 #include "document/QVDocumentViewSettingsManager.h"
+#include "inspector/QVPositionInfoProperty.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
 
@@ -26,6 +30,21 @@ protected:
     static QVInfoTextField &label(QVPosition &position)
     {
         return *position.infoTextFields()->labelForKey(QVPosition::NameKey);
+    }
+};
+
+// The properties the position reports, as the inspector collects them.
+class Collected : public QVShapeSelectionProperties
+{
+public:
+    QList<std::shared_ptr<QVShapeSelectionProperty>> properties;
+    void addSelectionProperty(const QVariant &value, const QString &key) override
+    {
+        properties << QVSelectionProperty::propertyWith(value, key);
+    }
+    void addProperty(const std::shared_ptr<QVShapeSelectionProperty> &property) override
+    {
+        properties << property;
     }
 };
 
@@ -145,4 +164,49 @@ TEST_F(QVPositionDrawingTest, ScriptCommands)
     }
     position->setMapping({});
     EXPECT_FALSE(position->mapPoints());
+}
+
+TEST_F(QVPositionDrawingTest, TheInspectorListsTheFieldsItHasLeavingOutHiddenAndSingleOnes)
+{
+    const auto position = labelled();
+    QVDatabaseManager *database = document->databaseManager();
+    // A key the position lacks is not listed.
+    QVariantMap info = *position->info();
+    info.remove(QVPosition::SpaceKey);
+    position->setInfoDictionary(info);
+    for (const bool multiple : {false, true}) {
+        Collected collected;
+        position->addToInfoProperties(collected, multiple);
+        QStringList listed, expected;
+        for (const auto &property : collected.properties) {
+            listed << property->key();
+            const auto *typed = dynamic_cast<const QVPositionInfoProperty *>(property.get());
+            ASSERT_TRUE(typed) << qPrintable(property->key());
+            EXPECT_EQ(typed->textFieldStatus(), property->key() == QVPosition::NameKey ? 1 : 0);
+            EXPECT_EQ(property->object(), QVariant(position->infoForKey(property->key())));
+        }
+        for (const auto &field : database->positionInfoFields().fields()) {
+            const QString &key = field->key();
+            if (!database->hiddenForPositionInfoKey(key) &&
+                !(multiple && database->singleForPositionInfoKey(key)) && !position->infoForKey(key).isNull())
+                expected << key;
+        }
+        EXPECT_EQ(listed, expected) << multiple;
+        EXPECT_FALSE(listed.contains(QVPosition::SpaceKey));
+        // The name is for single selections only.
+        ASSERT_TRUE(database->singleForPositionInfoKey(QVPosition::NameKey));
+        EXPECT_EQ(listed.contains(QVPosition::NameKey), !multiple);
+    }
+
+    // Applied through the undoable setter, and answered with the display value.
+    const auto edited =
+        QVPosition::selectionInfoPropertyWith(QStringLiteral("Truss"), QVPosition::NameKey, true);
+    position->setWithInfoProperty(*edited);
+    EXPECT_EQ(position->infoForKey(QVPosition::NameKey), QStringLiteral("Truss"));
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(position->infoForKey(QVPosition::NameKey), QStringLiteral("FOH"));
+    auto asked = QVSelectionProperty::propertyWith(QVariant(), QVPosition::HeightKey);
+    position->getInfoProperty(*asked);
+    EXPECT_EQ(asked->object(), QVariant(position->infoForKey(QVPosition::HeightKey)));
 }
