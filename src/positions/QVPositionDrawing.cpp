@@ -13,6 +13,7 @@
 #include "shapes/QVShapeContainer.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeView.h"
+#include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
 
 // Drawing
@@ -57,6 +58,12 @@ QVShape *QVPosition::objectUnderMousePoint(const QPointF &point, bool alternate,
         return ownerFirst != alternate ? this : label;
     }
     return QVLabelledShape<QVLineShape>::objectUnderMousePoint(point, alternate, view);
+}
+
+void QVPosition::changeFont(const QFont &font, const QString &key)
+{
+    if (const auto label = _fields->labelForKey(key))
+        label->changeFont(font);
 }
 
 void QVPosition::mouseUp(const QPointF &point)

@@ -123,6 +123,12 @@ TEST_F(QVPositionDrawingTest, BoundsTakeTheLabelsInAndAClickOnALabelFollowsTheFi
         EXPECT_EQ(hit, c.answersLabel ? static_cast<QVShape *>(&label(*position)) : position.get())
             << c.disabled << c.alternate;
     }
+    // A font change for the key reaches its label.
+    QFont font = label(*position).fontForKey(QVPosition::NameKey).value_or(QFont());
+    font.setPointSizeF(31);
+    position->changeFont(font, QVPosition::NameKey);
+    EXPECT_EQ(position->fontForKey(QVPosition::NameKey)->pointSizeF(), 31);
+
     // Off the labels the line answers.
     EXPECT_EQ(position->objectUnderMousePoint(QPointF(200, 100), false, static_cast<QVShapeView *>(nullptr)),
               position.get());
