@@ -51,6 +51,16 @@ void QVSectionLayer::initIsFront(bool isFront)
     setFont(QString(), 9);
 }
 
+QFont QVSectionLayer::namesFont() const
+{
+    QFont font;
+    if (!_fontName.isEmpty())
+        font.setFamily(_fontName);
+    if (_fontSize > 0)
+        font.setPointSizeF(_fontSize);
+    return font;
+}
+
 void QVSectionLayer::setFont(const QString &name, double size)
 {
     _fontName = name;

@@ -68,7 +68,7 @@ public:
     void setIsFront(bool front) { _front = front; }
     bool isReversed() const override { return _reversed; }
     void setReversed(bool reversed) { _reversed = reversed; }
-    bool showNames() const { return _showNames; }
+    bool showNames() const override { return _showNames; }
     void setShowNames(bool show) { _showNames = show; }
     bool tornOff() const { return _tornOff; }
     void setTornOff(bool tornOff) { _tornOff = tornOff; }
@@ -83,6 +83,8 @@ public:
     QString fontName() const { return _fontName; }
     double fontSize() const { return _fontSize; }
     void setFont(const QString &name, double size);
+    // The names' font: the sheet's font at its size, the default family when it names none.
+    QFont namesFont() const override;
 
     // The document's section view showing this layer, or none.
     QVShapeView *view() const override;

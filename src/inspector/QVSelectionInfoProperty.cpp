@@ -4,10 +4,15 @@ std::shared_ptr<QVSelectionInfoProperty>
 QVSelectionInfoProperty::propertyWith(const QVariant &value, const QString &key, bool hasField)
 {
     auto property = std::make_shared<QVSelectionInfoProperty>();
-    property->setObject(value);
-    property->setKey(key);
-    property->setHasTextFieldWithBool(hasField);
+    property->fill(value, key, hasField);
     return property;
+}
+
+void QVSelectionInfoProperty::fill(const QVariant &value, const QString &key, bool hasField)
+{
+    setObject(value);
+    setKey(key);
+    setHasTextFieldWithBool(hasField);
 }
 
 void QVSelectionInfoProperty::setHasTextField(int status)

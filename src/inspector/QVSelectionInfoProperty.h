@@ -20,6 +20,10 @@ public:
     void setHasTextFieldWithBool(bool hasField) { setHasTextField(hasField ? Shown : Hidden); }
     std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override;
 
+protected:
+    // Value, key and the one object's label state, for the makers of each kind.
+    void fill(const QVariant &value, const QString &key, bool hasField);
+
 private:
     int _status = Unset;
 };

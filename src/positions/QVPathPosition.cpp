@@ -230,28 +230,32 @@ void QVPathPosition::scaleObjectFromEnclosingRect(const QRectF &oldRect, const Q
 void QVPathPosition::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option)
 {
     // The path scales about the world's zero point as path shapes do, so that the position stays
-    // under its instruments; the position's transform then moves it by the deltas (through
-    // offsetLocationByX) with its map points. The labels take the whole transform at once.
-    const bool suspended = _suspendFieldUpdates;
-    _suspendFieldUpdates = true;
+    // under its instruments; the position's transform then scales the labels and the map points
+    // and moves the path and labels by the deltas (through offsetLocationByX).
     whileUnlocked([&] { scalePathAboutZero(scale); });
     QVPosition::transformCoordinatesByScale(scale, deltaX, deltaY, option);
-    _suspendFieldUpdates = suspended;
-    _fields->transformCoordinatesByScale(scale, deltaX, deltaY, option);
+}
+
+void QVPathPosition::mirrorPath(const std::function<QPointF(const QPointF &)> &mirror)
+{
+    // Undoable, so that undoing a mirror puts the path back with its labels and map points.
+    if (!_path)
+        return;
+    BezierPath mirrored = *_path;
+    QVPathShape::mapPoints(mirrored, mirror);
+    setPathUndoably(mirrored);
 }
 
 void QVPathPosition::mirrorAboutX(double x)
 {
     QVPosition::mirrorAboutX(x);
-    if (_path)
-        QVPathShape::mapPoints(*_path, [x](const QPointF &p) { return QPointF(2 * x - p.x(), p.y()); });
+    mirrorPath([x](const QPointF &p) { return QPointF(2 * x - p.x(), p.y()); });
 }
 
 void QVPathPosition::mirrorAboutY(double y)
 {
     QVPosition::mirrorAboutY(y);
-    if (_path)
-        QVPathShape::mapPoints(*_path, [y](const QPointF &p) { return QPointF(p.x(), 2 * y - p.y()); });
+    mirrorPath([y](const QPointF &p) { return QPointF(p.x(), 2 * y - p.y()); });
 }
 
 void QVPathPosition::reversePath()
@@ -287,11 +291,6 @@ bool QVPathPosition::intersectsRect(const QRectF &rect) const
 bool QVPathPosition::isInView() const
 {
     return QVShape::isInView();
-}
-
-bool QVPathPosition::containsPoint(const QPointF &point, QVShapeView *) const
-{
-    return pointInRect(point, drawBounds());
 }
 
 // Properties

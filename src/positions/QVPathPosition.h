@@ -63,7 +63,7 @@ public:
     void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
     // The path scales about the world's zero point and moves, with the map points and labels.
     void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option) override;
-    // Every point of the path, and the map points while mapped.
+    // Every point of the path (undoably), the labels, and the map points while mapped.
     void mirrorAboutX(double x) override;
     void mirrorAboutY(double y) override;
     void reversePath() override;
@@ -75,10 +75,26 @@ public:
     bool intersectsRect(const QRectF &rect) const override;
     bool isInView() const override;
 
-    // The box's handles and hit test, not the line's.
-    int numberOfHandles() const override { return QVShape::numberOfHandles(); }
-    QPointF handlePoint(int handle) const override { return QVShape::handlePoint(handle); }
+    // Drawing and editing (QVPathPositionDrawing.cpp). The path with a thin stroke clipped to
+    // its box (not when drawn lighter), then the labels.
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+    void repaintAll() override;
+    // In the document's reshape-path mode one handle per path point, control points included;
+    // otherwise the eight of the box.
+    int numberOfHandles() const override;
+    QPointF handlePoint(int handle) const override;
+    // Moves one reshape handle's point; no undo of its own.
+    void offsetPoint(int handle, double dx, double dy);
+    Cursor cursorForHandle(int handle, QVShapeView *view) const override;
+    // The draw bounds, and in reshape mode the curves' control-point squares.
     bool containsPoint(const QPointF &point, QVShapeView *view) const override;
+    // Grabbing a reshape handle registers the path as it is, so that the gesture's point moves
+    // undo as one step.
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    // In the plan: the body moves the selection with the centre on the grid, a reshape handle
+    // moves its point, a box handle scales the points undoably.
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
 
     // Properties: stroke, fill, style, centre, rotation, lock, "map_pts" and "not_empty"; not
     // the line's ends, length or direction.
@@ -120,6 +136,8 @@ protected:
     bool isPathPosition() const override { return true; }
 
 private:
+    void mirrorPath(const std::function<QPointF(const QPointF &)> &mirror);
+
     bool _suspendFieldUpdates = false;
     // The elements last flattened, and the result.
     mutable std::vector<BezierPath::Element> _flattenedFrom;

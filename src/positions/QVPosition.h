@@ -71,6 +71,10 @@ public:
     static inline const QString PoundPreference = QStringLiteral("add_pound_to_unit_numbers");
     static inline const QString NoNumberLabelPreference = QStringLiteral("disable_number_display");
 
+    // Arguments of the script commands.
+    static inline const QString KeyArgument = QStringLiteral("key");
+    static inline const QString ValueArgument = QStringLiteral("value");
+
     // The inspector's and scripts' mapping switch.
     static inline const QString MapPointsProperty = QStringLiteral("map_pts");
     // Side labels of the offset text, by where an instrument hangs from the centre.
@@ -135,7 +139,6 @@ public:
     // back the value as stored. A new name or numbering order hangs the instruments again and
     // renumbers, the instruments' changed names undone in the same step.
     void setInfo(const QString &value, const QString &key) override;
-    using QVShape::setInfo;
     // Whether the position numbers its instruments: a non-empty "n_o".
     bool shouldNumber() const;
 
@@ -203,6 +206,69 @@ public:
     // centre with the side label of the preferences ("+"/"-" on a diagonal position); "" for an
     // origin other than "c", "s" or "e".
     virtual QString offsetStringWithPoint(const QPointF &point) const;
+
+    // Drawing, labels that follow, hit tests and scripting (QVPositionDrawing.cpp)
+    // The line, then its labels.
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+    void repaintAll() override;
+    // The position's bounds with its labels'.
+    QRectF allBounds() const override;
+    // Never in a section view, which draws sections through drawWithSection.
+    bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    // A label under the point answers for the position unless field selection is disabled; the
+    // alternate click answers the other one.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
+    // The font of the label of the key.
+    void changeFont(const QFont &font, const QString &key) override;
+    using QVLabelledShape<QVLineShape>::changeFont;
+    // A position finished with the tool gets a new position's values.
+    void mouseUp(const QPointF &point) override;
+    // The line's operation, then the labels'.
+    void offsetLocationByX(double dx, double dy) override;
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    // Nothing when locked; the labels turn by the change about the centre.
+    void setRotation(double degrees) override;
+    // The inspector: one position information property per schema field the position has a
+    // value for, in the schema's order, leaving out hidden fields and, with several objects
+    // selected, the fields for single selections; a property applies through the undoable
+    // setter.
+    void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    static std::shared_ptr<QVShapeSelectionProperty>
+    selectionInfoPropertyWith(const QVariant &value, const QString &key, bool hasField);
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
+    void getInfoProperty(QVShapeSelectionProperty &property) const override;
+    // Adds the instruments linked to it in the current and the shown, selectable layers (a
+    // grouped one's group) to the selection, then announces the change once.
+    void selectMyLights();
+
+    // Script commands with their arguments by name ("key", "value"): a label for the key; its
+    // display value ("" for a key it lacks, none without a key); the undoable setter; the mapped
+    // flag (exactly "true" maps). Each but getInfo answers the position.
+    std::optional<ObjectSpecifier> objectSpecifier() const override;
+    QVariant showField(const QVariantMap &arguments) override;
+    QVariant getInfo(const QVariantMap &arguments) override;
+    QVariant setInfo(const QVariantMap &arguments) override;
+    QVariant setMapping(const QVariantMap &arguments);
+
+    // The sections (QVPositionSection.cpp): the line between the section points with a cross at
+    // each end, and the name reading upward from the start where the sheet shows names.
+    bool canDrawInSection() const override { return true; }
+    QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                         float lightness) override;
+    // The line's handles in the plan; the squares around the section points in a section view.
+    void drawSelectionIndicationForView(QPainter &painter, QVShapeView *view) override;
+    // The rectangle the section points span, grown by the stroke width, at least 3.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate,
+                                   QVShapeSectionLayer *sectionLayer) override;
+    // In a section view: drag state 1 or 2 grabs an end (not when both ends of a mapped position
+    // coincide there), 0 the whole. An unmapped position, or the whole, moves with the selection
+    // (only in height without Shift); a mapped end changes its map height, and with Shift its
+    // place along the section.
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
 
     // File forms (QVPositionPersistence.cpp)
     ZQXMLObjectPtr xmlObject() const override;

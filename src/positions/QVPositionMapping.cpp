@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeWorld.h"
+#include "text/QVInfoTextFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +210,7 @@ void QVPosition::mapStoredValues(std::initializer_list<QString> keys,
 void QVPosition::flip(bool flag)
 {
     QVLabelledShape<QVLineShape>::flip(flag);
+    _fields->flipAll(flag);
     // Undoing a flip flips with the flag off: the undo steps put the values back themselves.
     QVShapeWorld *space = world();
     if (!flag || !space)
@@ -219,6 +221,7 @@ void QVPosition::flip(bool flag)
 void QVPosition::mirrorAboutX(double x)
 {
     QVLabelledShape<QVLineShape>::mirrorAboutX(x);
+    _fields->mirrorAboutX(x);
     if (_mappoints)
         mapStoredValues({MapStartXKey, MapEndXKey}, [x](double value) { return 2 * x - value; });
 }
@@ -226,12 +229,18 @@ void QVPosition::mirrorAboutX(double x)
 void QVPosition::mirrorAboutY(double y)
 {
     QVLabelledShape<QVLineShape>::mirrorAboutY(y);
+    _fields->mirrorAboutY(y);
     if (_mappoints)
         mapStoredValues({MapStartYKey, MapEndYKey}, [y](double value) { return 2 * y - value; });
 }
 
 void QVPosition::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option)
 {
+    // The labels scale here and move with the line's offset.
+    whileUnlocked([&] {
+        if (scale != 1)
+            _fields->transformCoordinatesByScale(scale, 0, 0, option);
+    });
     QVLabelledShape<QVLineShape>::transformCoordinatesByScale(scale, deltaX, deltaY, option);
     if (!_mappoints)
         return;

@@ -57,7 +57,8 @@ BezierPath sectionOutline(const QPointF &s, const QPointF &e)
     return path;
 }
 
-// The segment between two points, with a plus sign of half-size cross at each end unless it is 0.
+} // namespace
+
 BezierPath sectionSegment(const QPointF &s, const QPointF &e, double cross)
 {
     BezierPath path;
@@ -73,6 +74,9 @@ BezierPath sectionSegment(const QPointF &s, const QPointF &e, double cross)
     }
     return path;
 }
+
+namespace
+{
 
 QVShapeSectionLayer *sectionLayerOf(QVShapeView *view)
 {

@@ -24,6 +24,10 @@ class QVShapeSectionLayer;
 class QVShapeSelectionProperties;
 class ZQXMLObject;
 
+// The segment between two section points, with a plus sign of that half-size at each end unless
+// it is 0: 3-D lines and positions draw so in the sections.
+BezierPath sectionSegment(const QPointF &s, const QPointF &e, double cross);
+
 // Base is QVLineShape (3-D lines) or QVShape (3-D shapes); both are instantiated in
 // QVSectionShape.cpp. Heights are in points above the floor, in either order, without limit.
 template <class Base> class QVSectionShape : public Base, public QVModel3dRole, public QVSectionDepthRole

@@ -478,17 +478,26 @@ void QVPathShape::addToInspectableProperties(QVShapeSelectionProperties &propert
 
 bool QVPathShape::inReshapePathMode() const
 {
-    const QVShapeDocument *document = qvdocument();
+    return inReshapePathMode(*this);
+}
+
+bool QVPathShape::inReshapePathMode(const QVShape &shape)
+{
+    const QVShapeDocument *document = shape.qvdocument();
     return document && document->reshapePathMode();
 }
 
-bool QVPathShape::findHandle(int handle, qsizetype &element, int &pointIndex) const
+namespace
 {
-    if (!_path || handle < 1)
+
+// The element holding the handle number and the handle's index among that element's points.
+bool findHandle(const BezierPath &path, int handle, qsizetype &element, int &pointIndex)
+{
+    if (handle < 1)
         return false;
     int number = 0;
-    for (qsizetype i = 0; i < _path->elementCount(); ++i) {
-        const int count = pointCount(_path->elementAtIndex(i));
+    for (qsizetype i = 0; i < path.elementCount(); ++i) {
+        const int count = pointCount(path.elementAtIndex(i));
         if (handle <= number + count) {
             element = i;
             pointIndex = handle - number - 1;
@@ -499,41 +508,82 @@ bool QVPathShape::findHandle(int handle, qsizetype &element, int &pointIndex) co
     return false;
 }
 
+} // namespace
+
+int QVPathShape::pathHandleCount(const BezierPath &path)
+{
+    int count = 0;
+    for (const BezierPath::Element &element : path.elements())
+        count += pointCount(element.type);
+    return count;
+}
+
+std::optional<QPointF> QVPathShape::pathHandlePoint(const BezierPath &path, int handle)
+{
+    qsizetype element = 0;
+    int pointIndex = 0;
+    if (!findHandle(path, handle, element, pointIndex))
+        return std::nullopt;
+    QPointF points[3];
+    path.elementAtIndex(element, points);
+    return points[pointIndex];
+}
+
+bool QVPathShape::offsetPathHandle(BezierPath &path, int handle, const QPointF &delta)
+{
+    qsizetype element = 0;
+    int pointIndex = 0;
+    if (!findHandle(path, handle, element, pointIndex))
+        return false;
+    QPointF points[3];
+    path.elementAtIndex(element, points);
+    points[pointIndex] += delta;
+    path.setAssociatedPoints(points, element);
+    return true;
+}
+
+bool QVPathShape::controlPointSquaresContain(const BezierPath &path, const QPointF &point, QVShapeView *view)
+{
+    for (const BezierPath::Element &element : path.elements()) {
+        if (element.type != BezierPath::CurveToElement)
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            if (pointInRect(point, handleRectForPoint(element.points[size_t(k)], view)))
+                return true;
+        }
+    }
+    return false;
+}
+
+void QVPathShape::repaintControlPoints(const BezierPath &path, QVShapeView *view)
+{
+    // Control points may lie outside the drawn outline.
+    for (const BezierPath::Element &element : path.elements()) {
+        if (element.type != BezierPath::CurveToElement)
+            continue;
+        view->setNeedsDisplayInRect(handleRectForPoint(element.points[0], view));
+        view->setNeedsDisplayInRect(handleRectForPoint(element.points[1], view));
+    }
+}
+
 int QVPathShape::numberOfHandles() const
 {
     if (!inReshapePathMode())
         return QVShape::numberOfHandles();
-    int count = 0;
-    if (_path) {
-        for (const BezierPath::Element &element : _path->elements())
-            count += pointCount(element.type);
-    }
-    return count;
+    return _path ? pathHandleCount(*_path) : 0;
 }
 
 QPointF QVPathShape::handlePoint(int handle) const
 {
     if (!inReshapePathMode())
         return QVShape::handlePoint(handle);
-    qsizetype element = 0;
-    int pointIndex = 0;
-    if (!findHandle(handle, element, pointIndex))
-        return QPointF(0, 0);
-    QPointF points[3];
-    _path->elementAtIndex(element, points);
-    return points[pointIndex];
+    return _path ? pathHandlePoint(*_path, handle).value_or(QPointF(0, 0)) : QPointF(0, 0);
 }
 
 void QVPathShape::offsetPoint(int handle, double dx, double dy)
 {
-    qsizetype element = 0;
-    int pointIndex = 0;
-    if (!findHandle(handle, element, pointIndex))
-        return;
-    QPointF points[3];
-    _path->elementAtIndex(element, points);
-    points[pointIndex] += QPointF(dx, dy);
-    _path->setAssociatedPoints(points, element);
+    if (_path)
+        offsetPathHandle(*_path, handle, QPointF(dx, dy));
 }
 
 QVShape::Cursor QVPathShape::cursorForHandle(int handle, QVShapeView *view) const
@@ -547,30 +597,13 @@ bool QVPathShape::containsPoint(const QPointF &point, QVShapeView *view) const
 {
     if (QVShape::containsPoint(point, view))
         return true;
-    if (!_path || !inReshapePathMode())
-        return false;
-    for (const BezierPath::Element &element : _path->elements()) {
-        if (element.type != BezierPath::CurveToElement)
-            continue;
-        for (int k = 0; k < 2; ++k) {
-            if (pointInRect(point, handleRectForPoint(element.points[size_t(k)], this->view())))
-                return true;
-        }
-    }
-    return false;
+    return _path && inReshapePathMode() && controlPointSquaresContain(*_path, point, this->view());
 }
 
 void QVPathShape::repaintAll()
 {
     QVShapeView *canvas = view();
-    if (canvas && _path && inReshapePathMode()) {
-        // Control points may lie outside the drawn outline.
-        for (const BezierPath::Element &element : _path->elements()) {
-            if (element.type != BezierPath::CurveToElement)
-                continue;
-            canvas->setNeedsDisplayInRect(handleRectForPoint(element.points[0], canvas));
-            canvas->setNeedsDisplayInRect(handleRectForPoint(element.points[1], canvas));
-        }
-    }
+    if (canvas && _path && inReshapePathMode())
+        repaintControlPoints(*_path, canvas);
     QVShape::repaintAll();
 }

@@ -115,8 +115,18 @@ public:
     bool setObject(const QVariant &value, const QString &key) override;
     void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
 
-    // Reshape-path mode (the document's): one handle per point, control points included.
+    // Reshape-path mode (the document's): one handle per point, control points included,
+    // numbered from 1 along the elements (a close has none).
     bool inReshapePathMode() const;
+    static bool inReshapePathMode(const QVShape &shape);
+    static int pathHandleCount(const BezierPath &path);
+    // None when the path has no such handle.
+    static std::optional<QPointF> pathHandlePoint(const BezierPath &path, int handle);
+    // False when the path has no such handle.
+    static bool offsetPathHandle(BezierPath &path, int handle, const QPointF &delta);
+    // The squares of the curves' control points, which reshape mode shows beside the outline.
+    static bool controlPointSquaresContain(const BezierPath &path, const QPointF &point, QVShapeView *view);
+    static void repaintControlPoints(const BezierPath &path, QVShapeView *view);
     int numberOfHandles() const override;
     QPointF handlePoint(int handle) const override;
     // Moves the point that carries the handle number; no undo.
@@ -129,6 +139,20 @@ public:
     // Drawing (QVPathShapeDrawing.cpp)
     void draw(QPainter &painter) override;
     void drawLighter(QPainter &painter, float lightness) override;
+    // Fill and stroke of a shape's path in its colours blended toward white by the fraction,
+    // clipped to its draw bounds; a thin stroke of a path with some width and height is also
+    // clipped to the outline's box grown by half the width, when asked.
+    static void drawPathOfShape(QPainter &painter, const QVShape &shape, BezierPath &path, float lightness,
+                                bool clipThinStroke);
+    // One plan drag step of a shape drawn as one free path. The body moves the selection with
+    // the given centre put on the grid; in reshape mode the dragged point moves; a box handle
+    // scales the points from the control-point box. The shape's own steps make the changes.
+    struct DragSteps {
+        std::function<void(int handle, const QPointF &delta)> movePoint;
+        std::function<void(const QRectF &from, const QRectF &to)> scale;
+    };
+    static void dragInPlan(QVShape &shape, const QPointF &point, bool constrain, QVShapeView *view,
+                           const QPointF &centre, const DragSteps &steps);
 
     // Conversions (QVPathShapeConversions.cpp)
     // A new shape with default attributes holding the path; none for a path that is not valid.
@@ -143,8 +167,4 @@ public:
     static void convertShapesToPathShape(const QList<std::shared_ptr<QVShape>> &shapes);
     // Replaces the shape by lines and curves along its path, added on top of its container.
     static QList<std::shared_ptr<QVShape>> convertPathToShapesWithShape(const QVShape &shape);
-
-private:
-    // The point with the handle number: its element and the index among that element's points.
-    bool findHandle(int handle, qsizetype &element, int &pointIndex) const;
 };

@@ -17,26 +17,43 @@ void QVPathShape::draw(QPainter &painter)
 
 void QVPathShape::drawLighter(QPainter &painter, float lightness)
 {
-    if (!_path)
-        return;
+    if (_path)
+        drawPathOfShape(painter, *this, *_path, lightness, true);
+}
+
+void QVPathShape::drawPathOfShape(QPainter &painter, const QVShape &shape, BezierPath &path, float lightness,
+                                  bool clipThinStroke)
+{
     const PainterStateGuard saved(painter);
-    painter.setClipRect(drawBounds(), Qt::IntersectClip);
-    if (_drawFill && _fillColor) {
-        zqSetFillColorLighter(painter, *_fillColor, lightness);
-        _path->fill(painter);
+    painter.setClipRect(shape.drawBounds(), Qt::IntersectClip);
+    if (shape.drawFill() && shape.fillColor()) {
+        zqSetFillColorLighter(painter, *shape.fillColor(), lightness);
+        path.fill(painter);
     }
-    if (_drawStroke && _strokeColor) {
-        _path->setLineWidth(_strokeWidth);
-        zqSetStrokeColorLighter(painter, *_strokeColor, lightness);
-        const QRectF box = _path->bounds();
+    if (shape.drawStroke() && shape.strokeColor()) {
+        const double width = shape.strokeWidth();
+        path.setLineWidth(width);
+        zqSetStrokeColorLighter(painter, *shape.strokeColor(), lightness);
+        const QRectF box = path.bounds();
         // A thin stroke stays inside the outline's box, which cuts off square caps and miters.
-        if (_strokeWidth <= 1 && box.width() > 0 && box.height() > 0)
-            painter.setClipRect(insetRect(box, -_strokeWidth / 2, -_strokeWidth / 2), Qt::IntersectClip);
-        _path->stroke(painter);
+        if (clipThinStroke && width <= 1 && box.width() > 0 && box.height() > 0)
+            painter.setClipRect(insetRect(box, -width / 2, -width / 2), Qt::IntersectClip);
+        path.stroke(painter);
     }
 }
 
 void QVPathShape::mouseDragged(const QPointF &point, bool constrain, QVShapeView *target)
+{
+    dragInPlan(*this, point, constrain, target, location(),
+               {[this](int handle, const QPointF &delta) {
+                    offsetPoint(handle, delta.x(), delta.y());
+                    repaintAll();
+                },
+                [this](const QRectF &from, const QRectF &to) { scaleElementsFromRect(from, to); }});
+}
+
+void QVPathShape::dragInPlan(QVShape &shape, const QPointF &point, bool constrain, QVShapeView *target,
+                             const QPointF &centre, const DragSteps &steps)
 {
     QVDragState::setMouseWasDragged(true);
     const QPointF snapped = target ? target->snapPoint(point) : point;
@@ -46,25 +63,24 @@ void QVPathShape::mouseDragged(const QPointF &point, bool constrain, QVShapeView
         delta = snapped - QVDragState::dragAnchor();
     } else {
         // A move keeps the box centre, not the grabbed point, on the grid.
-        const QPointF centre = location();
         const QPointF moved = centre + (snapped - QVDragState::dragAnchor());
         delta = (target ? target->snapPoint(moved) : moved) - centre;
     }
     QVDragState::setDragAnchor(snapped);
-    if (_locked)
+    if (shape.isLocked())
         return;
     if (handle == 0) {
-        if (QVShapeDocument *document = qvdocument())
-            document->offsetSelectionByX(delta.x(), delta.y(), view());
+        if (QVShapeDocument *document = shape.qvdocument())
+            document->offsetSelectionByX(delta.x(), delta.y(), shape.view());
         return;
     }
-    if (inReshapePathMode()) {
-        offsetPoint(handle, delta.x(), delta.y());
-        repaintAll();
+    if (inReshapePathMode(shape)) {
+        steps.movePoint(handle, delta);
         return;
     }
-    if (!_path || _path->isEmpty())
+    const std::optional<BezierPath> &path = shape.path();
+    if (!path || path->isEmpty())
         return;
-    const QRectF box = _path->controlPointBounds();
-    scaleElementsFromRect(box, newBoundsFromBounds(box, delta, constrain));
+    const QRectF box = path->controlPointBounds();
+    steps.scale(box, shape.newBoundsFromBounds(box, delta, constrain));
 }

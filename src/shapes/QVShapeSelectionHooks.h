@@ -35,6 +35,12 @@ public:
     // Adds a property made from the value and key; one of the same key already listed for
     // another selected object absorbs it.
     virtual void addSelectionProperty(const QVariant &value, const QString &key) = 0;
+    // Adds a property an object made itself (an information field with its label state); a list
+    // that keeps only values and keys takes those.
+    virtual void addProperty(const std::shared_ptr<QVShapeSelectionProperty> &property)
+    {
+        addSelectionProperty(property->object(), property->key());
+    }
 };
 
 // The document's selection as scripts change it.

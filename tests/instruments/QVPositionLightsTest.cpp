@@ -1,10 +1,15 @@
 // Guards what a hanging position does to the instruments on it: numbering in each order (ties,
 // single letters, "#"), instruments found by name, renaming that hangs the instruments again and
 // renumbers the positions of those that kept the old name (undone in one step, names and all),
-// hanging by location, and deletion and grouping with their undo.
+// hanging by location, deletion and grouping with their undo, and selecting its instruments.
 #include "InstrumentFixture.h"
 
+#include "document/QVDocumentSelection.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UndoGuards.h"
+#include "positions/QVPosition.h"
+#include "positions/QVPositionShapeClasses.h"
+#include "shapes/QVGroup.h"
 #include "text/QVInfoTextFields.h"
 
 namespace
@@ -183,4 +188,31 @@ TEST_F(QVPositionLightsTest, ListsFollowLinksAndNamesChangedSinceTheLastLook)
     // By name, "A" also lists the instrument linked to "B" that still carries its name.
     EXPECT_EQ(a->listOfLights()->size(), 2);
     EXPECT_TRUE(a->listOfLights()->contains(loose));
+}
+
+TEST_F(QVPositionLightsTest, SelectingItsLightsAddsThemOrTheirGroupAndAnnouncesOnce)
+{
+    auto pipe = newPosition(QStringLiteral("Pipe"), QPointF(0, 100), QPointF(400, 100));
+    auto loose = lightOn(pipe.get(), QPointF(100, 100));
+    auto grouped = lightOn(pipe.get(), QPointF(200, 100));
+    auto other = lightOn(nullptr, QPointF(300, 300));
+    layer()->removeObject(grouped);
+    auto group = QVGroup::groupWithArray({grouped}, layer());
+    layer()->addObject(group);
+    QVDocumentSelection &selection = *document->selectionManager();
+    selection.selectObject(other);
+    RunLoop::runUntilIdle();
+
+    int announced = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+        QVDocumentSelection::SelectionChangeNotification, document->notificationObject(),
+        [&announced](const Notification &) { ++announced; });
+    pipe->selectMyLights();
+    RunLoop::runUntilIdle();
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(selection.objectIsSelected(other.get()));
+    EXPECT_TRUE(selection.objectIsSelected(loose.get()));
+    EXPECT_TRUE(selection.objectIsSelected(group.get()));
+    EXPECT_FALSE(selection.objectIsSelected(grouped.get()));
 }

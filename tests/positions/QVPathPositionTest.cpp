@@ -457,3 +457,22 @@ TEST_F(QVPathPositionTest, DamagedTruncatedAndOversizedPathsReadAsFewerElementsO
     EXPECT_EQ(large->path()->elementCount(), 20000);
     EXPECT_EQ(large->end(), QPointF(19999, 0));
 }
+
+TEST_F(QVPathPositionTest, MirroringTurnsEveryPointAndTheMapPointsAndUndoesInOneStep)
+{
+    const auto position = newPathPosition(mixedPath());
+    setMap(*position, QVPoint3d(40, 0, 100), QVPoint3d(70, 0, 100));
+    settle();
+    const BezierPath before = *position->path();
+    position->mirrorAboutX(100);
+    EXPECT_EQ(position->infoObjectForKey(QVPosition::MapStartXKey).toDouble(), 160);
+    EXPECT_EQ(position->infoObjectForKey(QVPosition::MapEndXKey).toDouble(), 130);
+    // Controls too: the curve's first control (10, 0) and its end (30, 30).
+    EXPECT_EQ(position->path()->elements()[0].points[0], QPointF(200, 0));
+    EXPECT_EQ(position->path()->elements()[1].points[0], QPointF(190, 0));
+    EXPECT_EQ(position->path()->elements()[1].points[2], QPointF(170, 30));
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(position->path()->elements(), before.elements());
+    EXPECT_EQ(position->infoObjectForKey(QVPosition::MapStartXKey).toDouble(), 40);
+}

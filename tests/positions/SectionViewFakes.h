@@ -9,6 +9,11 @@
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+
 class FakeSectionView : public QVShapeView
 {
 public:
@@ -40,4 +45,18 @@ inline void sectionGesture(QVShape &shape, QVShapeView &view, UndoManager &undo,
         shape.mouseUp(to);
     }
     RunLoop::runUntilIdle();
+}
+
+// A white picture 420 by 280 drawn by the function with heights (or plan y) growing upward, as
+// the canvas and the section view draw.
+inline QImage upwardPicture(const std::function<void(QPainter &)> &draw)
+{
+    QImage image(420, 280, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, image.height());
+    painter.scale(1, -1);
+    draw(painter);
+    return image;
 }

@@ -69,19 +69,13 @@ TEST(QVSectionPictureTest, FrontAndSideSections)
         QVSectionLayer *layer =
             front ? doc.layerManager()->frontSectionLayer() : doc.layerManager()->sideSectionLayer();
         layer->setOrigin(QPointF(0, 20));
-        QImage image(420, 280, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Heights grow upward.
-        painter.translate(0, image.height());
-        painter.scale(1, -1);
-        const QRectF all(0, 0, image.width(), image.height());
-        doc.layerManager()->drawLayersForSection(painter, layer, all);
-        FakeSectionView view(layer);
-        for (QVShape *selected : {static_cast<QVShape *>(border.get()), static_cast<QVShape *>(riser.get())})
-            selected->drawSelectionIndicationForView(painter, &view);
-        painter.end();
+        const QImage image = upwardPicture([&](QPainter &painter) {
+            doc.layerManager()->drawLayersForSection(painter, layer, QRectF(0, 0, 420, 280));
+            FakeSectionView view(layer);
+            for (QVShape *selected :
+                 {static_cast<QVShape *>(border.get()), static_cast<QVShape *>(riser.get())})
+                selected->drawSelectionIndicationForView(painter, &view);
+        });
         const QString folder = screenshotDirectory();
         ASSERT_TRUE(QDir().mkpath(folder));
         EXPECT_TRUE(image.save(folder + (front ? "/section-front.png" : "/section-side.png")));
