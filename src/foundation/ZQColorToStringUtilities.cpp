@@ -6,11 +6,11 @@ namespace
 {
 
 struct Components {
-    QString red, green, rest;
+    QStringView red, green, rest;
 };
 
 // Red and green before the first two commas, and what follows them.
-std::optional<Components> splitComponents(const QString &text)
+std::optional<Components> splitComponents(QStringView text)
 {
     const qsizetype first = text.indexOf(QLatin1Char(','));
     if (first < 0)
@@ -18,7 +18,7 @@ std::optional<Components> splitComponents(const QString &text)
     const qsizetype second = text.indexOf(QLatin1Char(','), first + 1);
     if (second < 0)
         return std::nullopt;
-    return Components{text.left(first), text.mid(first + 1, second - first - 1), text.mid(second + 1)};
+    return Components{text.first(first), text.sliced(first + 1, second - first - 1), text.sliced(second + 1)};
 }
 
 } // namespace
@@ -36,8 +36,8 @@ std::optional<Color> ZQColorToStringUtilities::colorWithString(const QString &te
     if (!parts)
         return std::nullopt;
     const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
-    const QString blue = third < 0 ? parts->rest : parts->rest.left(third);
-    const float alpha = third < 0 ? 1.0f : leadingNumber(parts->rest.mid(third + 1));
+    const QStringView blue = third < 0 ? parts->rest : parts->rest.first(third);
+    const float alpha = third < 0 ? 1.0f : leadingNumber(parts->rest.sliced(third + 1));
     return Color::colorWithCalibratedRed(leadingNumber(parts->red), leadingNumber(parts->green),
                                          leadingNumber(blue), alpha);
 }
@@ -49,7 +49,7 @@ void ZQColorToStringUtilities::qvglColor(GLColor &color, const QString &text)
         return;
     const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
     color = {leadingNumber(parts->red), leadingNumber(parts->green),
-             leadingNumber(third < 0 ? parts->rest : parts->rest.left(third))};
+             leadingNumber(third < 0 ? parts->rest : parts->rest.first(third))};
 }
 
 QString ZQColorToStringUtilities::stringWithGLColor(const GLColor &color)

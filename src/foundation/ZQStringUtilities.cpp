@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QVarLengthArray>
+
 namespace
 {
 
@@ -22,7 +24,7 @@ bool isLeadingSpace(QChar c)
     return c.isSpace();
 }
 
-qsizetype skipLeadingSpace(const QString &text)
+qsizetype skipLeadingSpace(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && isLeadingSpace(text[i]))
@@ -170,13 +172,24 @@ qint64 leadingInteger(const QString &text)
     return leadingSigned<qint64>(text);
 }
 
-double leadingDouble(const QString &text)
+double leadingDouble(QStringView text)
 {
     qsizetype i = skipLeadingSpace(text);
-    QByteArray number;
+    // On the stack: files hold a number in nearly every element.
+    QVarLengthArray<char, 64> number;
+    // A number of at most fifteen digits and no exponent, the form files write, is its digits as
+    // an integer divided by a power of ten: both exact, so the one rounding of the division
+    // gives the nearest double, as the full conversion would.
+    quint64 digitsValue = 0;
+    int digits = 0;
+    int fractionDigits = 0;
     auto take = [&](auto accept) {
-        while (i < text.size() && accept(text[i].unicode()))
-            number.append(static_cast<char>(text[i++].unicode()));
+        while (i < text.size() && accept(text[i].unicode())) {
+            const char c = static_cast<char>(text[i++].unicode());
+            number.append(c);
+            if (++digits <= 15)
+                digitsValue = digitsValue * 10 + quint64(c - '0');
+        }
     };
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
@@ -189,10 +202,12 @@ double leadingDouble(const QString &text)
         const qsizetype before = number.size();
         take(isAsciiDigit);
         mantissaDigits += number.size() - before;
+        fractionDigits = int(number.size() - before);
     }
     if (mantissaDigits == 0)
         return 0;
     // An exponent counts only when digits follow it.
+    bool exponent = false;
     if (i + 1 < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
         if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))
@@ -202,18 +217,25 @@ double leadingDouble(const QString &text)
             if (text[i + 1] == QLatin1Char('-'))
                 number.append('-');
             i = j;
+            exponent = true;
             take(isAsciiDigit);
         }
+    }
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (!exponent && digits <= 15) {
+        const double value = double(digitsValue) / kPowersOfTen[fractionDigits];
+        return negative ? -value : value;
     }
     double value = 0;
     const auto [end, ec] = std::from_chars(number.constData(), number.constData() + number.size(), value);
     Q_UNUSED(end);
     if (ec == std::errc::result_out_of_range)
-        value = outOfRangeMagnitude(number);
+        value = outOfRangeMagnitude(QByteArray(number.constData(), number.size()));
     return negative ? -value : value;
 }
 
-float leadingNumber(const QString &text)
+float leadingNumber(QStringView text)
 {
     return static_cast<float>(leadingDouble(text));
 }

@@ -16,8 +16,16 @@
 // digits (for a number also fraction and exponent); 0 when the text does not begin so.
 int leadingInt(const QString &text);        // saturates at the 32-bit limits
 qint64 leadingInteger(const QString &text); // saturates at the 64-bit limits
-double leadingDouble(const QString &text);  // overflow gives an infinity
-float leadingNumber(const QString &text);
+double leadingDouble(QStringView text);     // overflow gives an infinity
+float leadingNumber(QStringView text);
+inline double leadingDouble(const QString &text)
+{
+    return leadingDouble(QStringView(text));
+}
+inline float leadingNumber(const QString &text)
+{
+    return leadingNumber(QStringView(text));
+}
 
 // Splitting and replacing
 std::optional<QString> substringBeforeSeperator(const QString &s, const QString &separator);

@@ -308,6 +308,8 @@ bool QVLineShape::intersectsRect(const QRectF &rect) const
 
 void QVLineShape::createPath()
 {
+    if (deferPath())
+        return;
     setPath(linePathFrom(_startPt, _endPt, _lineStyle, _strokeWidth));
 }
 
@@ -439,7 +441,7 @@ void QVLineShape::addLineChildrenToXML(ZQXMLObject &shape) const
 void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::span<const StoredPoint> points)
 {
     const auto child = [&shape](const char *tag) {
-        return shape.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
+        return shape.childForQuery(QLatin1String("shape"), QLatin1String(tag));
     };
     whileUnlocked([&] {
         for (const StoredPoint &point : points) {

@@ -45,7 +45,7 @@ bool isFinitePoint(const QPointF &p)
 
 double coordinate(const ZQXMLObject &element, const char *tag)
 {
-    const ZQXMLObjectPtr node = element.oneForQuery(QStringLiteral("<e><%1>").arg(QLatin1String(tag)));
+    const ZQXMLObjectPtr node = element.childForQuery(QLatin1String("e"), QLatin1String(tag));
     return node ? node->cgfloatData() : 0.0;
 }
 

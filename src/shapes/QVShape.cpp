@@ -135,7 +135,8 @@ void QVShape::setWithShape(const QVShape &shape)
 void QVShape::registerUndo(std::function<void(QVShape &)> action)
 {
     UndoManager *undo = undoManager();
-    if (!undo)
+    // Checked first: reading a plot sets every value with registration off.
+    if (!undo || !undo->isUndoRegistrationEnabled())
         return;
     // The step keeps the shape alive; a shape not held by a shared_ptr is only ever a local one.
     std::shared_ptr<QVShape> keep = weak_from_this().lock();
@@ -394,13 +395,34 @@ void QVShape::setBottomY(double y)
 
 // Outline path
 
-void QVShape::setPath(const std::optional<BezierPath> &path)
+void QVShape::setPath(std::optional<BezierPath> path)
 {
-    _path = path;
+    // A path given outright replaces one still to be built.
+    _pathStale = false;
+    _path = std::move(path);
+}
+
+bool QVShape::deferPath()
+{
+    if (!_pathDeferred)
+        return false;
+    _pathStale = true;
+    return true;
+}
+
+void QVShape::buildDeferredPath()
+{
+    const bool deferred = std::exchange(_pathDeferred, false);
+    _pathStale = false;
+    createPath();
+    _pathDeferred = deferred;
 }
 
 void QVShape::createPath()
 {
+    if (deferPath())
+        return;
+    _pathStale = false;
     const double w = _size.width(), h = _size.height();
     BezierPath path = BezierPath::bezierPathWithRect(QRectF(-w / 2, -h / 2, w, h));
     QVLineStyles::setBezierPath(path, _lineStyle);
@@ -429,6 +451,8 @@ bool QVShape::addToPath(BezierPath &path) const
 
 QRectF QVShape::bounds() const
 {
+    if (_pathStale)
+        const_cast<QVShape *>(this)->buildDeferredPath();
     if (!_path || _path->isEmpty())
         return QRectF();
     const QRectF box = _path->bounds();

@@ -115,12 +115,14 @@ std::shared_ptr<QVShape> QVShapeFactory::newShapeOfClass(const QString &classNam
 std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &xml,
                                                             QVShapeContainer *container)
 {
-    const ZQXMLObjectPtr classNode = xml.oneForQuery(QStringLiteral("<shape><class>"));
+    const ZQXMLObjectPtr classNode = xml.childForQuery(QLatin1String("shape"), QLatin1String("class"));
     if (!classNode || !classNode->data())
         return nullptr;
     std::shared_ptr<QVShape> shape = newShapeOfClass(*classNode->data());
-    if (shape)
+    if (shape) {
+        const QVShape::DeferredPath once(*shape);
         shape->initWithXMLObject(xml, container);
+    }
     return shape;
 }
 

@@ -8,6 +8,8 @@
 #include "shapes/QVShapeFactory.h"
 #include "shapes/QVShapeLayer.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
 
@@ -20,14 +22,55 @@ QVShape::ArchivedTextSetter &archivedTextSetter()
     return setter;
 }
 
+ZQXMLObjectPtr withText(ZQXMLObjectPtr node)
+{
+    return node && node->hasText() ? node : nullptr;
+}
+
 // A direct child of the <shape> element; an element without text reads as absent.
 ZQXMLObjectPtr childWithText(const ZQXMLObject &xml, const char *tag)
 {
-    ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
-    if (!node || !node->data() || node->data()->isEmpty())
-        return nullptr;
-    return node;
+    return withText(xml.childForQuery(QLatin1String("shape"), QLatin1String(tag)));
 }
+
+// The children of a <shape> element, for the dozen lookups by name of its base part: a short
+// key of each name is taken once, so that a lookup compares names only where keys agree. Finds
+// what childWithText finds.
+class ShapeChildren
+{
+public:
+    explicit ShapeChildren(const ZQXMLObject &xml) : m_xml(xml)
+    {
+        if (xml.ident() != QLatin1String("shape"))
+            return;
+        m_keys.reserve(qsizetype(xml.children().size()));
+        for (const ZQXMLObjectPtr &child : xml.children()) {
+            const QString &name = child->ident();
+            m_keys.append(key(name.size(), name.isEmpty() ? 0 : name.front().unicode(),
+                              name.isEmpty() ? 0 : name.back().unicode()));
+        }
+    }
+
+    ZQXMLObjectPtr operator()(const char *tag) const
+    {
+        const QLatin1String name(tag);
+        const quint64 wanted = key(name.size(), name.front().unicode(), name.back().unicode());
+        for (qsizetype i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == wanted && m_xml.children()[size_t(i)]->ident() == name)
+                return withText(m_xml.children()[size_t(i)]);
+        }
+        return nullptr;
+    }
+
+private:
+    static quint64 key(qsizetype size, char16_t first, char16_t last)
+    {
+        return quint64(size) << 32 | quint64(first) << 16 | last;
+    }
+
+    const ZQXMLObject &m_xml;
+    QVarLengthArray<quint64, 32> m_keys;
+};
 
 std::optional<Color> colorFromChild(const ZQXMLObject &xml, const char *tag)
 {
@@ -66,35 +109,37 @@ std::shared_ptr<QVShape> QVShape::shapeWithXMLObject(const ZQXMLObject &xml, QVS
 
 void QVShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
 {
+    const DeferredPath once(*this);
     init();
     setContainer(container);
-    const ZQXMLObjectPtr x = childWithText(xml, "brectx");
-    const ZQXMLObjectPtr y = childWithText(xml, "brecty");
-    const ZQXMLObjectPtr w = childWithText(xml, "brectw");
-    const ZQXMLObjectPtr h = childWithText(xml, "brecth");
+    const ShapeChildren children(xml);
+    const ZQXMLObjectPtr x = children("brectx");
+    const ZQXMLObjectPtr y = children("brecty");
+    const ZQXMLObjectPtr w = children("brectw");
+    const ZQXMLObjectPtr h = children("brecth");
     if (x && y && w && h) {
         setLocation(QPointF(x->floatData(), y->floatData()));
         setSize(QSizeF(w->floatData(), h->floatData()));
     }
-    if (const auto node = childWithText(xml, "rotate"))
+    if (const auto node = children("rotate"))
         setRotation(node->cgfloatData());
-    if (const auto node = childWithText(xml, "drawSt"))
+    if (const auto node = children("drawSt"))
         setDrawStroke(node->boolData());
     setColorsFromXMLRoot(xml);
-    if (const auto node = childWithText(xml, "stWidth"))
+    if (const auto node = children("stWidth"))
         setStrokeWidth(node->floatData());
-    if (const auto node = childWithText(xml, "lnStyle"))
+    if (const auto node = children("lnStyle"))
         setLineStyle(node->integerData());
-    if (const auto node = childWithText(xml, "drawFl"))
+    if (const auto node = children("drawFl"))
         setDrawFill(node->boolData());
-    if (const auto node = childWithText(xml, "p_layer")) {
+    if (const auto node = children("p_layer")) {
         // Outside a document (a clipping being read) the name waits to be resolved.
         if (QVShapeLayer *own = layer())
             setPlanLayer(own->layerWithTitle(*node->data()));
         else
             setPendingPlanLayerName(*node->data());
     }
-    if (const auto node = childWithText(xml, "lock"))
+    if (const auto node = children("lock"))
         setLocked(node->boolData());
     _isCreating = false;
 }
@@ -161,6 +206,7 @@ void QVShape::encodeWithCoder(KeyedArchiver &coder) const
 
 bool QVShape::initWithCoder(KeyedUnarchiver &coder)
 {
+    const DeferredPath once(*this);
     const QRectF rect = coder.decodeRectForKey(QStringLiteral("brect"));
     setLocation(QPointF(rect.x(), rect.y()));
     setSize(rect.size());
