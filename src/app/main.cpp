@@ -7,6 +7,7 @@
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
+#include "document/ui/QVDocumentLibraryWindows.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
 #include "libraries/QVColorLibrary.h"
@@ -53,6 +54,8 @@ int main(int argc, char **argv)
 
     // Classes that files and the pasteboard name, before anything is read.
     registerApplicationClasses();
+    // The windows documents open for their libraries.
+    QVDocumentLibraryWindows::registerWithDocuments();
 
     // Shared managers in start-up order: the field schema first (every document's key copies
     // it), then the lamp and frame lists that instrument types look up.
@@ -88,6 +91,22 @@ int main(int argc, char **argv)
     QObject::connect(openURL, &QAction::triggered, &window,
                      [&documentController] { documentController.openURL(); });
     window.menuBar()->addMenu(QObject::tr("File"))->addAction(openURL);
+    // The most recently opened plot's library windows.
+    auto *editColors = new QAction(QObject::tr("Color Library"), &window);
+    QObject::connect(editColors, &QAction::triggered, &window, [&documentController] {
+        const auto &documents = documentController.documents();
+        if (auto *document = documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
+            document->editColors();
+    });
+    auto *editGobos = new QAction(QObject::tr("Templates"), &window);
+    QObject::connect(editGobos, &QAction::triggered, &window, [&documentController] {
+        const auto &documents = documentController.documents();
+        if (auto *document = documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
+            document->editGobos();
+    });
+    QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
+    windowMenu->addAction(editColors);
+    windowMenu->addAction(editGobos);
     window.resize(800, 600);
     window.show();
     if (!fieldsLoaded)

@@ -1,6 +1,9 @@
 #include "canvas/QVSelectionManager.h"
 
 #include "document/QVDocument.h"
+#include "inspector/QVSelectionInfoProperty.h"
+#include "platform/UndoGuards.h"
+#include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
@@ -34,4 +37,90 @@ void QVSelectionManager::offsetSelectionByX(double dx, double dy, QVShapeView *v
         }
         object->repaintInAllViews();
     }
+}
+
+UndoManager *QVSelectionManager::undoManager() const
+{
+    return document() ? document()->undoManager() : nullptr;
+}
+
+void QVSelectionManager::resynchForUndoWithUndoManager(UndoManager *undo)
+{
+    if (!undo)
+        return;
+    undo->registerUndoWithTarget(this, [this, undo] { resynchForUndoWithUndoManager(undo); });
+    if (undo->isUndoing())
+        selectionChange();
+}
+
+void QVSelectionManager::resynchForRedoWithUndoManager(UndoManager *undo)
+{
+    if (!undo)
+        return;
+    undo->registerUndoWithTarget(this, [this, undo] { resynchForRedoWithUndoManager(undo); });
+    if (undo->isRedoing())
+        selectionChange();
+}
+
+void QVSelectionManager::resynchNowForRedoWithUndoManager(UndoManager *undo)
+{
+    if (undo)
+        undo->registerUndoWithTarget(this, [this, undo] { resynchForRedoWithUndoManager(undo); });
+    selectionChange();
+}
+
+void QVSelectionManager::resynchForUndo()
+{
+    resynchForUndoWithUndoManager(undoManager());
+}
+
+void QVSelectionManager::resynchNowForRedo()
+{
+    resynchNowForRedoWithUndoManager(undoManager());
+}
+
+void QVSelectionManager::setWithSelectionProperty(const QVShapeSelectionProperty &property)
+{
+    if (selection().isEmpty())
+        return;
+    UndoManager *undo = lastSelectedObject()->undoManager();
+    UndoGroup group(undo);
+    resynchForUndoWithUndoManager(undo);
+    for (const auto &object : QList(selection())) {
+        object->setWithSelectionProperty(property);
+        object->repaint();
+    }
+    resynchNowForRedoWithUndoManager(undo);
+}
+
+void QVSelectionManager::setWithInfoProperty(const QVShapeSelectionProperty &property)
+{
+    if (selection().isEmpty())
+        return;
+    UndoGroup group(undoManager());
+    resynchForUndo();
+    for (const auto &object : QList(selection())) {
+        object->setWithInfoProperty(property);
+        object->repaint();
+    }
+    resynchNowForRedo();
+}
+
+void QVSelectionManager::useColorNamed(const QString &name)
+{
+    if (selection().isEmpty() || name.isNull())
+        return;
+    setWithInfoProperty(*QVSelectionInfoProperty::propertyWith(name, QStringLiteral("color"), false));
+}
+
+void QVSelectionManager::useGoboNamed(const QString &name)
+{
+    if (selection().isEmpty() || name.isNull())
+        return;
+    setWithInfoProperty(*QVSelectionInfoProperty::propertyWith(name, QStringLiteral("gobo"), false));
+}
+
+void QVSelectionManager::setSelectionPropertyObject(const QVariant &value, const QString &key)
+{
+    setWithSelectionProperty(*QVSelectionProperty::propertyWith(value, key));
 }

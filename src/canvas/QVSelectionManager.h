@@ -5,6 +5,8 @@
 #include "document/QVDocumentSelection.h"
 
 class QVDocument;
+class QVShapeSelectionProperty;
+class UndoManager;
 
 class QVSelectionManager : public QVDocumentSelection
 {
@@ -21,4 +23,26 @@ public:
     // axis (negated when the section is mirrored) and dy raises the height; in any other view
     // it stays.
     void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
+
+    // Undo resynchronisation: a change that is one undo step calls the first before it changes
+    // anything and the last after, so that undoing or redoing the step ends with one
+    // "selectionChange" and whatever shows the selection rebuilds.
+    void resynchForUndoWithUndoManager(UndoManager *undo);
+    void resynchForRedoWithUndoManager(UndoManager *undo);
+    void resynchNowForRedoWithUndoManager(UndoManager *undo);
+    // The same with the document's undo manager.
+    void resynchForUndo();
+    void resynchNowForRedo();
+
+    // Every selected object takes the property, the whole as one undo step named by the key.
+    void setWithSelectionProperty(const QVShapeSelectionProperty &property);
+    // Every selected object takes the information value, in one undo group.
+    void setWithInfoProperty(const QVShapeSelectionProperty &property);
+    // Nothing without a selection or a name.
+    void useColorNamed(const QString &name) override;
+    void useGoboNamed(const QString &name) override;
+    void setSelectionPropertyObject(const QVariant &value, const QString &key) override;
+
+private:
+    UndoManager *undoManager() const;
 };

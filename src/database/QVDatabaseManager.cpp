@@ -23,20 +23,8 @@ namespace
 
 using SharedDatabase = SharedInstance<QVDatabaseManager>;
 
-const QString DictionaryKey = QStringLiteral("dict");
 const QString ColorKey = QStringLiteral("color");
 const QString ColorFrameTitle = QStringLiteral("colorframe_title");
-
-// Archive and XML names of the lists, in the order they are written.
-const QString VersionTag = QStringLiteral("v");
-const QString GraphicTag = QStringLiteral("graphic_fields");
-const QString ReportTag = QStringLiteral("report_fields");
-const QString KeyTag = QStringLiteral("key_fields");
-const QString KindsTag = QStringLiteral("kinds");
-const QString CategoriesTag = QStringLiteral("categories");
-const QString SubindicesTag = QStringLiteral("subindices");
-const QString LightInfoTag = QStringLiteral("lt_info_fields");
-const QString PositionInfoTag = QStringLiteral("pos_info_fields");
 
 template <class List> std::shared_ptr<List> orEmpty(std::shared_ptr<List> list)
 {
@@ -46,7 +34,9 @@ template <class List> std::shared_ptr<List> orEmpty(std::shared_ptr<List> list)
 template <class List> void readList(const ZQXMLObject &root, const QString &tag, std::shared_ptr<List> &list)
 {
     list = std::make_shared<List>();
-    if (const auto fields = root.oneForQuery(QStringLiteral("<qvdatabase><%1><fields>").arg(tag)))
+    if (const auto fields =
+            root.oneForQuery(QStringLiteral("<%1><%2><%3>")
+                                 .arg(QVDatabaseManager::DatabaseTag, tag, QVPropertyFields::FieldsTag)))
         list->initWithXMLObject(*fields);
 }
 
@@ -96,7 +86,7 @@ std::optional<QStringList> stringsFromVariant(const QVariant &value)
 QSet<QString> QVDatabaseManager::archiveClassNames()
 {
     QSet<QString> names = QVPropertyFields::archiveClassNames();
-    names.insert(QStringLiteral("QVDatabaseManager"));
+    names.insert(QVDatabaseManager::ClassName);
     return names;
 }
 
@@ -172,10 +162,10 @@ bool readDictionary(QVDatabaseManager &database, const QVariantMap &dictionary, 
     std::shared_ptr<QVKindList> kinds;
     std::shared_ptr<QVSubindexFields> subindices;
     std::shared_ptr<QVInfoPropertyFields> light, position;
-    const QVariant version = dictionary.value(VersionTag);
+    const QVariant version = dictionary.value(QVDatabaseManager::VersionTag);
     bool isNumber = !version.isValid();
     const double versionValue = version.isValid() ? version.toDouble(&isNumber) : 0;
-    const auto categories = stringsFromVariant(dictionary.value(CategoriesTag));
+    const auto categories = stringsFromVariant(dictionary.value(QVDatabaseManager::CategoriesTag));
     if (!isNumber || version.metaType() == QMetaType::fromType<QString>()) {
         error = QStringLiteral("The version of the field database is not a number.");
         return false;
@@ -184,13 +174,13 @@ bool readDictionary(QVDatabaseManager &database, const QVariantMap &dictionary, 
         error = QStringLiteral("The categories of the field database are not names.");
         return false;
     }
-    if (!listFromDictionary(dictionary, GraphicTag, graphic, error) ||
-        !listFromDictionary(dictionary, ReportTag, report, error) ||
-        !listFromDictionary(dictionary, KeyTag, key, error) ||
-        !listFromDictionary(dictionary, KindsTag, kinds, error) ||
-        !listFromDictionary(dictionary, SubindicesTag, subindices, error) ||
-        !listFromDictionary(dictionary, LightInfoTag, light, error) ||
-        !listFromDictionary(dictionary, PositionInfoTag, position, error))
+    if (!listFromDictionary(dictionary, QVDatabaseManager::GraphicTag, graphic, error) ||
+        !listFromDictionary(dictionary, QVDatabaseManager::ReportTag, report, error) ||
+        !listFromDictionary(dictionary, QVDatabaseManager::KeyTag, key, error) ||
+        !listFromDictionary(dictionary, QVDatabaseManager::KindsTag, kinds, error) ||
+        !listFromDictionary(dictionary, QVDatabaseManager::SubindicesTag, subindices, error) ||
+        !listFromDictionary(dictionary, QVDatabaseManager::LightInfoTag, light, error) ||
+        !listFromDictionary(dictionary, QVDatabaseManager::PositionInfoTag, position, error))
         return false;
     database.setVersion(double(float(versionValue)));
     database.setGraphicFields(graphic);
@@ -241,7 +231,7 @@ bool QVDatabaseManager::initWithCoder(KeyedUnarchiver &coder)
 
 void QVDatabaseManager::initWithXMLObject(const ZQXMLObject &qvdatabase)
 {
-    const auto version = qvdatabase.oneForQuery(QStringLiteral("<qvdatabase><v>"));
+    const auto version = qvdatabase.oneForQuery(QStringLiteral("<%1><%2>").arg(DatabaseTag, VersionTag));
     m_version = version ? double(version->floatData()) : 0;
     readList(qvdatabase, GraphicTag, m_graphicFields);
     readList(qvdatabase, ReportTag, m_reportFields);
@@ -249,7 +239,8 @@ void QVDatabaseManager::initWithXMLObject(const ZQXMLObject &qvdatabase)
     readList(qvdatabase, KindsTag, m_kinds);
     m_categories.clear();
     // A <c> without text names a category with an empty name, so later numbers stay in place.
-    for (const auto &c : qvdatabase.allForQuery(QStringLiteral("<qvdatabase><categories><c>")))
+    for (const auto &c :
+         qvdatabase.allForQuery(QStringLiteral("<%1><%2><%3>").arg(DatabaseTag, CategoriesTag, CategoryTag)))
         m_categories.append(c->data().value_or(QString()));
     readList(qvdatabase, SubindicesTag, m_subindexFields);
     readList(qvdatabase, LightInfoTag, m_lightInfoFields);
@@ -271,7 +262,7 @@ void QVDatabaseManager::renameLegacyFields()
 
 ZQXMLObjectPtr QVDatabaseManager::xmlobject() const
 {
-    auto root = ZQXMLObject::objectWithIdent(QStringLiteral("qvdatabase"));
+    auto root = ZQXMLObject::objectWithIdent(DatabaseTag);
     root->addChildWithIdent(VersionTag, m_version);
     addList(*root, GraphicTag, *m_graphicFields);
     addList(*root, ReportTag, *m_reportFields);
@@ -280,7 +271,7 @@ ZQXMLObjectPtr QVDatabaseManager::xmlobject() const
     if (!m_categories.isEmpty()) {
         const auto categories = root->addChildWithIdent(CategoriesTag);
         for (const QString &name : m_categories)
-            categories->addChildWithIdent(QStringLiteral("c"), name);
+            categories->addChildWithIdent(CategoryTag, name);
     }
     if (!m_subindexFields->fields().isEmpty())
         addList(*root, SubindicesTag, *m_subindexFields);
@@ -378,7 +369,7 @@ bool QVDatabaseManager::initSharedQVDatabaseManagerWithFile(const QString &path)
         const auto root = ZQXMLObject::rootWithData(bytes);
         if (bytes.isEmpty())
             problem = QStringLiteral("the file is empty");
-        else if (root && root->ident() == QLatin1String("qvdatabase"))
+        else if (root && root->ident() == QVDatabaseManager::DatabaseTag)
             database->initWithXMLObject(*root);
         else if (root || bytes.trimmed().startsWith('<'))
             problem = QStringLiteral("it is not a readable <qvdatabase> document");

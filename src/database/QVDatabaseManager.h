@@ -31,6 +31,20 @@ class QVDatabaseManager : public Archivable
 {
 public:
     static constexpr qint64 NotFound = ::NotFound;
+    // The <qvdatabase> element and the archived dictionary: the lists are one word in both
+    // forms, in the order they are written; the categories are <c> children in XML.
+    static inline const QString DatabaseTag = QStringLiteral("qvdatabase");
+    static inline const QString DictionaryKey = QStringLiteral("dict");
+    static inline const QString VersionTag = QStringLiteral("v");
+    static inline const QString GraphicTag = QStringLiteral("graphic_fields");
+    static inline const QString ReportTag = QStringLiteral("report_fields");
+    static inline const QString KeyTag = QStringLiteral("key_fields");
+    static inline const QString KindsTag = QStringLiteral("kinds");
+    static inline const QString CategoriesTag = QStringLiteral("categories");
+    static inline const QString CategoryTag = QStringLiteral("c");
+    static inline const QString SubindicesTag = QStringLiteral("subindices");
+    static inline const QString LightInfoTag = QStringLiteral("lt_info_fields");
+    static inline const QString PositionInfoTag = QStringLiteral("pos_info_fields");
     // File name of the standard schema in the resources folder.
     static inline const QString StandardFileName = QStringLiteral("qvfields.qvfields");
     static inline const QString LocalFieldNamesFileName = QStringLiteral("local field names.txt");
@@ -52,7 +66,9 @@ public:
     // The archive form: version under "v", each list under its own key.
     QVariantMap dictionary() const;
 
-    QString classForCoder() const override { return QStringLiteral("QVDatabaseManager"); }
+    static inline const QString ClassName = QStringLiteral("QVDatabaseManager");
+
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

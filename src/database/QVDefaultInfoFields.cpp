@@ -38,9 +38,9 @@ void QVDefaultInfoFields::setDefaultLocationsWithLight(const QVShape &light)
 
 ZQXMLObjectPtr QVDefaultInfoFields::xmlobject() const
 {
-    auto element = ZQXMLObject::objectWithIdent(QStringLiteral("default_fields"));
+    auto element = ZQXMLObject::objectWithIdent(DefaultFieldsTag);
     for (const QString &key : m_fields)
-        element->addChildWithIdent(QStringLiteral("df"), key);
+        element->addChildWithIdent(FieldTag, key);
     if (m_locationMgr)
         element->adoptChild(m_locationMgr->xmlobject());
     return element;
@@ -50,9 +50,10 @@ void QVDefaultInfoFields::addFieldsFromXMLObject(const ZQXMLObjectPtr &element)
 {
     if (!element)
         return;
-    for (const auto &df : element->allForQuery(QStringLiteral("<default_fields><df>")))
+    for (const auto &df : element->allForQuery(QStringLiteral("<%1><%2>").arg(DefaultFieldsTag, FieldTag)))
         m_fields.append(df->data().value_or(QString()));
-    if (const auto locations = element->oneForQuery(QStringLiteral("<default_fields><infoLocations>")))
+    if (const auto locations = element->oneForQuery(
+            QStringLiteral("<%1><%2>").arg(DefaultFieldsTag, QVInfoLocationManager::InfoLocationsTag)))
         m_locationMgr = QVInfoLocationManager::infoLocationManagerWithXMLObject(locations);
 }
 
@@ -65,16 +66,16 @@ std::shared_ptr<QVDefaultInfoFields> QVDefaultInfoFields::copy() const
 
 void QVDefaultInfoFields::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeObject(QVariant(m_fields), QStringLiteral("dfields"));
+    coder.encodeObject(QVariant(m_fields), FieldsKey);
     if (m_locationMgr)
         coder.encodeObject(QVariant(m_locationMgr->xmlobject()->xmlString()),
-                           QStringLiteral("infoLocations"));
+                           QVInfoLocationManager::InfoLocationsTag);
 }
 
 bool QVDefaultInfoFields::initWithCoder(KeyedUnarchiver &coder)
 {
     m_fields.clear();
-    if (const auto keys = coder.decodeArrayForKey(QStringLiteral("dfields"))) {
+    if (const auto keys = coder.decodeArrayForKey(FieldsKey)) {
         for (const QVariant &key : *keys) {
             if (key.metaType() != QMetaType::fromType<QString>()) {
                 coder.failWithError(QStringLiteral("A default field key is not text."));
@@ -84,7 +85,7 @@ bool QVDefaultInfoFields::initWithCoder(KeyedUnarchiver &coder)
         }
     }
     m_locationMgr.reset();
-    const QString text = coder.decodeStringForKey(QStringLiteral("infoLocations"));
+    const QString text = coder.decodeStringForKey(QVInfoLocationManager::InfoLocationsTag);
     if (!text.isEmpty()) {
         if (const auto root = ZQXMLObject::rootWithString(text))
             m_locationMgr = QVInfoLocationManager::infoLocationManagerWithXMLObject(root);
@@ -94,12 +95,12 @@ bool QVDefaultInfoFields::initWithCoder(KeyedUnarchiver &coder)
 
 QSet<QString> QVDefaultInfoFields::archiveClasses()
 {
-    return {QStringLiteral("QVDefaultInfoFields")};
+    return {ClassName};
 }
 
 void QVDefaultInfoFields::registerArchiveClass()
 {
-    ArchiveRegistry::registerClass<QVDefaultInfoFields>(QStringLiteral("QVDefaultInfoFields"));
+    ArchiveRegistry::registerClass<QVDefaultInfoFields>(ClassName);
 }
 
 namespace

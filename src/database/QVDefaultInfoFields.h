@@ -18,6 +18,13 @@ class QVShape;
 class QVDefaultInfoFields : public Archivable
 {
 public:
+    // The <default_fields> element (also the document dictionary's key): one <df> per key, in
+    // the archive "dfields"; the locations are the <infoLocations> element in both forms.
+    static inline const QString DefaultFieldsTag = QStringLiteral("default_fields");
+    static inline const QString FieldTag = QStringLiteral("df");
+    static inline const QString FieldsKey = QStringLiteral("dfields");
+    static inline const QString ClassName = QStringLiteral("QVDefaultInfoFields");
+
     qsizetype numberOfFields() const { return m_fields.size(); }
     // Whether there is anything a plot should store: fields or locations.
     bool hasDefaults() const { return !m_fields.isEmpty() || m_locationMgr; }
@@ -50,7 +57,7 @@ public:
     QVDocument *owner() const { return m_owner; }
     void setOwner(QVDocument *owner) { m_owner = owner; }
 
-    QString classForCoder() const override { return QStringLiteral("QVDefaultInfoFields"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     // The classes a reader of archived default fields must allow.

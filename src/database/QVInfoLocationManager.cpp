@@ -2,10 +2,10 @@
 
 std::optional<QVInfoLocation> QVInfoLocation::locationWithXMLObject(const ZQXMLObjectPtr &iloc)
 {
-    const auto dx = iloc->oneForQuery(QStringLiteral("<iloc><dx>"));
-    const auto dy = iloc->oneForQuery(QStringLiteral("<iloc><dy>"));
-    const auto r = iloc->oneForQuery(QStringLiteral("<iloc><r>"));
-    const auto a = iloc->oneForQuery(QStringLiteral("<iloc><a>"));
+    const auto dx = iloc->childWithIdent(QVInfoLocationManager::DXKey);
+    const auto dy = iloc->childWithIdent(QVInfoLocationManager::DYKey);
+    const auto r = iloc->childWithIdent(QVInfoLocationManager::RotationKey);
+    const auto a = iloc->childWithIdent(QVInfoLocationManager::AlignmentKey);
     if (!dx || !dy || !r || !a)
         return std::nullopt;
     QVInfoLocation location;
@@ -17,12 +17,12 @@ std::optional<QVInfoLocation> QVInfoLocation::locationWithXMLObject(const ZQXMLO
 
 ZQXMLObjectPtr QVInfoLocation::xmlobjectWithKey(const QString &key) const
 {
-    auto iloc = ZQXMLObject::objectWithIdent(QStringLiteral("iloc"));
-    iloc->addChildWithIdent(QStringLiteral("k"), key);
-    iloc->addChildWithIdent(QStringLiteral("dx"), point.x());
-    iloc->addChildWithIdent(QStringLiteral("dy"), point.y());
-    iloc->addChildWithIdent(QStringLiteral("r"), rotation);
-    iloc->addChildWithIdent(QStringLiteral("a"), qint32(alignment));
+    auto iloc = ZQXMLObject::objectWithIdent(QVInfoLocationManager::LocationTag);
+    iloc->addChildWithIdent(QVInfoLocationManager::KeyTag, key);
+    iloc->addChildWithIdent(QVInfoLocationManager::DXKey, point.x());
+    iloc->addChildWithIdent(QVInfoLocationManager::DYKey, point.y());
+    iloc->addChildWithIdent(QVInfoLocationManager::RotationKey, rotation);
+    iloc->addChildWithIdent(QVInfoLocationManager::AlignmentKey, qint32(alignment));
     return iloc;
 }
 
@@ -39,8 +39,9 @@ QVInfoLocationManager::infoLocationManagerWithXMLObject(const ZQXMLObjectPtr &el
 void QVInfoLocationManager::initWithXMLObject(const ZQXMLObjectPtr &element)
 {
     m_locations.clear();
-    for (const auto &iloc : element->allForQuery(QStringLiteral("<infoLocations><keys><iloc>"))) {
-        const auto key = iloc->oneForQuery(QStringLiteral("<iloc><k>"));
+    for (const auto &iloc :
+         element->allForQuery(QStringLiteral("<%1><%2><%3>").arg(InfoLocationsTag, KeysTag, LocationTag))) {
+        const auto key = iloc->childWithIdent(QVInfoLocationManager::KeyTag);
         if (!key)
             continue;
         if (const auto location = QVInfoLocation::locationWithXMLObject(iloc))
@@ -51,8 +52,8 @@ void QVInfoLocationManager::initWithXMLObject(const ZQXMLObjectPtr &element)
 
 ZQXMLObjectPtr QVInfoLocationManager::xmlobject() const
 {
-    auto element = ZQXMLObject::objectWithIdent(QStringLiteral("infoLocations"));
-    const auto keys = element->addChildWithIdent(QStringLiteral("keys"));
+    auto element = ZQXMLObject::objectWithIdent(QVInfoLocationManager::InfoLocationsTag);
+    const auto keys = element->addChildWithIdent(QVInfoLocationManager::KeysTag);
     for (const auto &[key, location] : m_locations)
         keys->adoptChild(location.xmlobjectWithKey(key));
     return element;
@@ -62,10 +63,10 @@ QVariantMap QVInfoLocationManager::store() const
 {
     QVariantMap locations;
     for (const auto &[key, location] : m_locations)
-        locations.insert(key, QVariantMap{{QStringLiteral("dx"), location.point.x()},
-                                          {QStringLiteral("dy"), location.point.y()},
-                                          {QStringLiteral("r"), location.rotation},
-                                          {QStringLiteral("a"), location.alignment}});
+        locations.insert(key, QVariantMap{{QVInfoLocationManager::DXKey, location.point.x()},
+                                          {QVInfoLocationManager::DYKey, location.point.y()},
+                                          {QVInfoLocationManager::RotationKey, location.rotation},
+                                          {QVInfoLocationManager::AlignmentKey, location.alignment}});
     return {{StoreLocations, locations}, {StoreRotation, m_rotation}};
 }
 
@@ -76,10 +77,10 @@ std::shared_ptr<QVInfoLocationManager> QVInfoLocationManager::managerWithStore(c
     const QVariantMap locations = store.value(StoreLocations).toMap();
     for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
         const QVariantMap entry = it.value().toMap();
-        manager->setLocation(QPointF(entry.value(QStringLiteral("dx")).toDouble(),
-                                     entry.value(QStringLiteral("dy")).toDouble()),
-                             entry.value(QStringLiteral("a"), 2).toULongLong(),
-                             entry.value(QStringLiteral("r")).toDouble(), it.key());
+        manager->setLocation(QPointF(entry.value(QVInfoLocationManager::DXKey).toDouble(),
+                                     entry.value(QVInfoLocationManager::DYKey).toDouble()),
+                             entry.value(QVInfoLocationManager::AlignmentKey, 2).toULongLong(),
+                             entry.value(QVInfoLocationManager::RotationKey).toDouble(), it.key());
     }
     return manager;
 }

@@ -28,8 +28,18 @@ struct QVInfoLocation {
 class QVInfoLocationManager
 {
 public:
-    // The store form: "locations" maps each key to {"dx", "dy", "r", "a"}; "rotation" is the
-    // rotation of the object the placements were copied from.
+    // The <infoLocations> element holds <keys> of <iloc> elements; an <iloc>'s offset, rotation
+    // and alignment are also the keys of a location in the store form.
+    static inline const QString InfoLocationsTag = QStringLiteral("infoLocations");
+    static inline const QString KeysTag = QStringLiteral("keys");
+    static inline const QString LocationTag = QStringLiteral("iloc");
+    static inline const QString KeyTag = QStringLiteral("k");
+    static inline const QString DXKey = QStringLiteral("dx");
+    static inline const QString DYKey = QStringLiteral("dy");
+    static inline const QString RotationKey = QStringLiteral("r");
+    static inline const QString AlignmentKey = QStringLiteral("a");
+    // The store form: "locations" maps each key to its location; "rotation" is the rotation of
+    // the object the placements were copied from.
     static inline const QString StoreLocations = QStringLiteral("locations");
     static inline const QString StoreRotation = QStringLiteral("rotation");
 

@@ -10,13 +10,6 @@ namespace
 constexpr double kDefaultLabelPointSize = 12;
 // A field decoded from an archive without a font gets a smaller label font than a new one.
 constexpr double kDecodedLabelPointSize = 10;
-
-bool flagChild(const ZQXMLObject &pfield, const char *tag)
-{
-    const auto child = pfield.oneForQuery(QStringLiteral("<pfield><%1>").arg(QLatin1String(tag)));
-    return child && child->boolData();
-}
-
 } // namespace
 
 QVInfoPropertyField::QVInfoPropertyField() : m_font(FieldFormat::labelFontOfSize(kDefaultLabelPointSize)) {}
@@ -89,44 +82,44 @@ void QVInfoPropertyField::mergeFieldProperties(const QVPropertyField &other)
 
 QVariant QVInfoPropertyField::valueForKey(const QString &name) const
 {
-    if (name == QLatin1String("single"))
+    if (name == SingleKey)
         return m_single;
-    if (name == QLatin1String("inner"))
+    if (name == InnerKey)
         return m_inner;
-    if (name == QLatin1String("numeric"))
+    if (name == NumericKey)
         return m_numeric;
-    if (name == QLatin1String("control"))
+    if (name == ControlKey)
         return m_control;
-    if (name == QLatin1String("angle"))
+    if (name == AngleKey)
         return m_angle;
-    if (name == QLatin1String("distance"))
+    if (name == DistanceKey)
         return m_distance;
-    if (name == QLatin1String("category"))
+    if (name == CategoryKey)
         return m_category;
-    if (name == QLatin1String("hidden"))
+    if (name == HiddenProperty)
         return hidden();
-    if (name == QLatin1String("font"))
+    if (name == FontKey)
         return m_font ? QVariant(*m_font) : QVariant();
     return QVSubindexField::valueForKey(name);
 }
 
 bool QVInfoPropertyField::setValueForKey(const QString &name, const QVariant &value)
 {
-    if (name == QLatin1String("single"))
+    if (name == SingleKey)
         m_single = value.toBool();
-    else if (name == QLatin1String("inner"))
+    else if (name == InnerKey)
         m_inner = value.toBool();
-    else if (name == QLatin1String("numeric"))
+    else if (name == NumericKey)
         m_numeric = value.toBool();
-    else if (name == QLatin1String("control"))
+    else if (name == ControlKey)
         m_control = value.toBool();
-    else if (name == QLatin1String("angle"))
+    else if (name == AngleKey)
         setAngle(value);
-    else if (name == QLatin1String("distance"))
+    else if (name == DistanceKey)
         setDistance(value);
-    else if (name == QLatin1String("category"))
+    else if (name == CategoryKey)
         setCategory(value);
-    else if (name == QLatin1String("font") && value.canConvert<QFont>())
+    else if (name == FontKey && value.canConvert<QFont>())
         m_font = value.value<QFont>();
     else
         return QVSubindexField::setValueForKey(name, value);
@@ -136,26 +129,30 @@ bool QVInfoPropertyField::setValueForKey(const QString &name, const QVariant &va
 void QVInfoPropertyField::initWithXMLObject(const ZQXMLObject &pfield)
 {
     QVSubindexField::initWithXMLObject(pfield);
-    m_single = flagChild(pfield, "single");
-    m_inner = flagChild(pfield, "inner");
-    m_numeric = flagChild(pfield, "numeric");
-    m_control = flagChild(pfield, "control");
-    if (const auto angle = pfield.oneForQuery(QStringLiteral("<pfield><angle>")))
+    auto flagChild = [&pfield](const QString &tag) {
+        const auto child = fieldChild(pfield, tag);
+        return child && child->boolData();
+    };
+    m_single = flagChild(SingleKey);
+    m_inner = flagChild(InnerKey);
+    m_numeric = flagChild(NumericKey);
+    m_control = flagChild(ControlKey);
+    if (const auto angle = fieldChild(pfield, AngleKey))
         m_angle = angle->cgfloatData();
-    if (const auto dist = pfield.oneForQuery(QStringLiteral("<pfield><dist>")))
+    if (const auto dist = fieldChild(pfield, DistanceTag))
         m_distance = dist->cgfloatData();
-    if (const auto category = pfield.oneForQuery(QStringLiteral("<pfield><category>")))
+    if (const auto category = fieldChild(pfield, CategoryKey))
         m_category = category->integerData();
     setFontFromXMLRoot(pfield);
     // The older hide flag hides whatever it says.
-    if (pfield.oneForQuery(QStringLiteral("<pfield><hide>")))
+    if (fieldChild(pfield, HideKey))
         m_category = 0;
 }
 
 void QVInfoPropertyField::setFontFromXMLRoot(const ZQXMLObject &pfield)
 {
-    const auto name = pfield.oneForQuery(QStringLiteral("<pfield><font_name>"));
-    const auto size = pfield.oneForQuery(QStringLiteral("<pfield><font_size>"));
+    const auto name = fieldChild(pfield, FontNameTag);
+    const auto size = fieldChild(pfield, FontSizeTag);
     if (!name || !size)
         return;
     const double pointSize = size->floatData();
@@ -167,24 +164,24 @@ void QVInfoPropertyField::addFontToXMLRoot(ZQXMLObject &pfield) const
 {
     if (!m_font)
         return;
-    pfield.addChildWithIdent(QStringLiteral("font_name"), m_font->family());
-    pfield.addChildWithIdent(QStringLiteral("font_size"), double(m_font->pointSizeF()));
+    pfield.addChildWithIdent(FontNameTag, m_font->family());
+    pfield.addChildWithIdent(FontSizeTag, double(m_font->pointSizeF()));
 }
 
 void QVInfoPropertyField::addXMLChildren(ZQXMLObject &pfield) const
 {
     QVSubindexField::addXMLChildren(pfield);
     if (m_single)
-        pfield.addChildWithIdent(QStringLiteral("single"), true);
+        pfield.addChildWithIdent(SingleKey, true);
     if (m_inner)
-        pfield.addChildWithIdent(QStringLiteral("inner"), true);
+        pfield.addChildWithIdent(InnerKey, true);
     if (m_numeric)
-        pfield.addChildWithIdent(QStringLiteral("numeric"), true);
+        pfield.addChildWithIdent(NumericKey, true);
     if (m_control)
-        pfield.addChildWithIdent(QStringLiteral("control"), true);
-    pfield.addChildWithIdent(QStringLiteral("angle"), FieldFormat::plainDecimal(m_angle));
-    pfield.addChildWithIdent(QStringLiteral("dist"), FieldFormat::plainDecimal(m_distance));
-    pfield.addChildWithIdent(QStringLiteral("category"), qint32(m_category));
+        pfield.addChildWithIdent(ControlKey, true);
+    pfield.addChildWithIdent(AngleKey, FieldFormat::plainDecimal(m_angle));
+    pfield.addChildWithIdent(DistanceTag, FieldFormat::plainDecimal(m_distance));
+    pfield.addChildWithIdent(CategoryKey, qint32(m_category));
     addFontToXMLRoot(pfield);
 }
 
@@ -192,34 +189,34 @@ void QVInfoPropertyField::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVSubindexField::encodeWithCoder(coder);
     FieldFormat::registerFontArchiving();
-    coder.encodeBool(m_single, QStringLiteral("single"));
-    coder.encodeBool(m_inner, QStringLiteral("inner"));
-    coder.encodeBool(m_numeric, QStringLiteral("numeric"));
-    coder.encodeBool(m_control, QStringLiteral("control"));
-    coder.encodeDouble(m_angle, QStringLiteral("angle"));
-    coder.encodeDouble(m_distance, QStringLiteral("distance"));
-    coder.encodeInt32(qint32(m_category), QStringLiteral("category"));
-    coder.encodeObject(m_font ? QVariant(*m_font) : QVariant(), QStringLiteral("font"));
+    coder.encodeBool(m_single, SingleKey);
+    coder.encodeBool(m_inner, InnerKey);
+    coder.encodeBool(m_numeric, NumericKey);
+    coder.encodeBool(m_control, ControlKey);
+    coder.encodeDouble(m_angle, AngleKey);
+    coder.encodeDouble(m_distance, DistanceKey);
+    coder.encodeInt32(qint32(m_category), CategoryKey);
+    coder.encodeObject(m_font ? QVariant(*m_font) : QVariant(), FontKey);
 }
 
 bool QVInfoPropertyField::initWithCoder(KeyedUnarchiver &coder)
 {
     QVSubindexField::initWithCoder(coder);
-    m_single = coder.decodeBoolForKey(QStringLiteral("single"));
-    m_inner = coder.decodeBoolForKey(QStringLiteral("inner"));
-    m_numeric = coder.decodeBoolForKey(QStringLiteral("numeric"));
-    m_control = coder.decodeBoolForKey(QStringLiteral("control"));
-    m_angle = coder.decodeFloatForKey(QStringLiteral("angle"));
-    m_distance = coder.decodeFloatForKey(QStringLiteral("distance"));
-    m_category = coder.decodeInt32ForKey(QStringLiteral("category"));
-    const QVariant font = coder.decodeObjectForKey(QStringLiteral("font"));
+    m_single = coder.decodeBoolForKey(SingleKey);
+    m_inner = coder.decodeBoolForKey(InnerKey);
+    m_numeric = coder.decodeBoolForKey(NumericKey);
+    m_control = coder.decodeBoolForKey(ControlKey);
+    m_angle = coder.decodeFloatForKey(AngleKey);
+    m_distance = coder.decodeFloatForKey(DistanceKey);
+    m_category = coder.decodeInt32ForKey(CategoryKey);
+    const QVariant font = coder.decodeObjectForKey(FontKey);
     if (font.metaType() == QMetaType::fromType<QFont>())
         m_font = font.value<QFont>();
     else if (font.isValid())
         coder.failWithError(QStringLiteral("The font of an information field is not a font."));
     else
         m_font = FieldFormat::labelFontOfSize(kDecodedLabelPointSize);
-    if (coder.decodeBoolForKey(QStringLiteral("hide")))
+    if (coder.decodeBoolForKey(HideKey))
         m_category = 0;
     return !coder.failed();
 }

@@ -13,6 +13,25 @@
 class QVInfoPropertyField : public QVSubindexField
 {
 public:
+    // One word in the element, the archive and the by-name properties, unless named apart: the
+    // distance is <dist> in XML, the hide flag is "hidden" as a property, the font two children
+    // in XML.
+    static inline const QString SingleKey = QStringLiteral("single");
+    static inline const QString InnerKey = QStringLiteral("inner");
+    static inline const QString NumericKey = QStringLiteral("numeric");
+    static inline const QString ControlKey = QStringLiteral("control");
+    static inline const QString AngleKey = QStringLiteral("angle");
+    static inline const QString DistanceKey = QStringLiteral("distance");
+    static inline const QString DistanceTag = QStringLiteral("dist");
+    static inline const QString CategoryKey = QStringLiteral("category");
+    static inline const QString FontKey = QStringLiteral("font");
+    static inline const QString FontNameTag = QStringLiteral("font_name");
+    static inline const QString FontSizeTag = QStringLiteral("font_size");
+    // Older files: hides the field whatever it says.
+    static inline const QString HideKey = QStringLiteral("hide");
+    static inline const QString HiddenProperty = QStringLiteral("hidden");
+    static inline const QString ClassName = QStringLiteral("QVInfoPropertyField");
+
     // Converts the current font into the chosen one, as a font panel does.
     using FontConverter = std::function<QFont(const QFont &)>;
 
@@ -63,7 +82,7 @@ public:
     // The font from <font_name> and <font_size>; both must be there.
     void setFontFromXMLRoot(const ZQXMLObject &pfield);
     void addFontToXMLRoot(ZQXMLObject &pfield) const;
-    QString classForCoder() const override { return QStringLiteral("QVInfoPropertyField"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

@@ -14,7 +14,8 @@ public:
     static void setFontPanelHandler(FontPanelHandler handler);
 
     QVPropertyFieldPtr newField() const override;
-    QString classForCoder() const override { return QStringLiteral("QVInfoPropertyFields"); }
+    static inline const QString ClassName = QStringLiteral("QVInfoPropertyFields");
+    QString classForCoder() const override { return ClassName; }
 
     std::shared_ptr<QVInfoPropertyField> infoFieldForKey(const QString &key) const;
     std::shared_ptr<QVInfoPropertyField> infoFieldAtIndex(qint64 index) const;

@@ -32,11 +32,11 @@ void registerArchiveClasses()
 {
     static const bool registered = [] {
         QVPropertyFields::registerArchiveClasses();
-        ArchiveRegistry::registerClass<QVDatabaseManager>(QStringLiteral("QVDatabaseManager"));
-        ArchiveRegistry::registerClass<QVPropertyListLibrary>(QStringLiteral("QVPropertyListLibrary"));
-        ArchiveRegistry::registerClass<QVKey>(QStringLiteral("QVKey"));
-        ArchiveRegistry::registerClass<QVKeyEntry>(QStringLiteral("QVKeyEntry"));
-        ArchiveRegistry::registerClass<QVDeviceInfo>(QStringLiteral("QVDeviceInfo"));
+        ArchiveRegistry::registerClass<QVDatabaseManager>(QVDatabaseManager::ClassName);
+        ArchiveRegistry::registerClass<QVPropertyListLibrary>(QVPropertyListLibrary::ClassName);
+        ArchiveRegistry::registerClass<QVKey>(QVKey::ClassName);
+        ArchiveRegistry::registerClass<QVKeyEntry>(QVKeyEntry::ClassName);
+        ArchiveRegistry::registerClass<QVDeviceInfo>(QVDeviceInfo::ClassName);
         QVColorLibrary::archiveClasses();
         QVGoboLibrary::registerArchiveClasses();
         return true;
@@ -67,8 +67,8 @@ QSet<QString> QVKey::archiveClassNames()
     names += QVPropertyListLibrary::archiveClasses();
     names += QVSymbol::archiveClasses();
     names += QVColorLibrary::archiveClasses();
-    names << QStringLiteral("QVKey") << QStringLiteral("QVKeyEntry") << QStringLiteral("QVDeviceInfo")
-          << QStringLiteral("QVPropertyListLibrary");
+    names << QVKey::ClassName << QVKeyEntry::ClassName << QVDeviceInfo::ClassName
+          << QVPropertyListLibrary::ClassName;
     return names;
 }
 
@@ -80,7 +80,8 @@ void QVKey::initWithXMLObject(const ZQXMLObject &key)
         return key.oneForQuery(QStringLiteral("<%1>%2").arg(tag, path));
     };
 
-    if (const auto qvdatabase = query(QStringLiteral("<qvdb><qvdatabase>"))) {
+    if (const auto qvdatabase =
+            query(QStringLiteral("<%1><%2>").arg(DatabaseKey, QVDatabaseManager::DatabaseTag))) {
         m_database = std::make_shared<QVDatabaseManager>();
         m_database->initWithXMLObject(*qvdatabase);
     } else {
@@ -88,9 +89,11 @@ void QVKey::initWithXMLObject(const ZQXMLObject &key)
     }
     m_database->updateVersion();
 
-    ZQXMLObjectList kentries = key.allForQuery(QStringLiteral("<%1><kentry>").arg(tag));
+    ZQXMLObjectList kentries = key.allForQuery(QStringLiteral("<%1><%2>").arg(tag, QVKeyEntry::KeyEntryTag));
     if (kentries.empty())
-        kentries = key.allForQuery(QStringLiteral("<pellomar_libraries><key_library><kentry>"));
+        kentries = key.allForQuery(
+            QStringLiteral("<%1><%2><%3>")
+                .arg(QVColorLibrary::LegacyRootTag, LegacyKeyLibraryTag, QVKeyEntry::KeyEntryTag));
     m_entries.clear();
     for (const auto &kentry : kentries) {
         auto entry = QVKeyEntry::entryWithXMLObject(*kentry, *m_database);
@@ -100,20 +103,23 @@ void QVKey::initWithXMLObject(const ZQXMLObject &key)
     m_selectedIndex = m_entries.isEmpty() ? -1 : 0;
 
     m_lamps = std::make_shared<QVPropertyListLibrary>();
-    if (const auto properties = query(QStringLiteral("<lamps><properties>")))
+    if (const auto properties =
+            query(QStringLiteral("<%1><%2>").arg(LampsKey, QVPropertyListLibrary::PropertiesTag)))
         m_lamps->addToPropertiesListItemsFromXMLObject(*properties);
     m_frames = std::make_shared<QVPropertyListLibrary>();
-    if (const auto properties = query(QStringLiteral("<frames><properties>")))
+    if (const auto properties =
+            query(QStringLiteral("<%1><%2>").arg(FramesKey, QVPropertyListLibrary::PropertiesTag)))
         m_frames->addToPropertiesListItemsFromXMLObject(*properties);
     m_colors = std::make_shared<QVColorLibrary>();
-    if (const auto library = query(QStringLiteral("<colors><color_library>")))
+    if (const auto library = query(QStringLiteral("<%1><%2>").arg(ColorsKey, QVColorLibrary::LibraryTag)))
         m_colors->addEntriesFromXMLObject(*library);
     // The gobos leave the tree as they are read: their images are large.
     m_gobos = std::make_shared<QVGoboLibrary>();
-    if (const auto library = query(QStringLiteral("<gobos><gobo_library>")))
+    if (const auto library = query(QStringLiteral("<%1><%2>").arg(GobosKey, QVGoboLibrary::LibraryTag)))
         m_gobos->addEntriesFromXMLObject(*library);
     m_favoriteColors.clear();
-    for (const auto &c : key.allForQuery(QStringLiteral("<%1><fav_colors><c>").arg(tag)))
+    for (const auto &c :
+         key.allForQuery(QStringLiteral("<%1><%2><%3>").arg(tag, FavoriteColorsKey, FavoriteColorTag)))
         m_favoriteColors.append(c->data().value_or(QString()));
 }
 
@@ -126,78 +132,76 @@ QVKeyPtr QVKey::keyWithXMLObject(const ZQXMLObject &key)
 
 ZQXMLObjectPtr QVKey::xmlObjectIncludingDatabase(bool includingDatabase, bool includingLibraries) const
 {
-    auto key = ZQXMLObject::objectWithIdent(QStringLiteral("key"));
+    auto key = ZQXMLObject::objectWithIdent(KeyTag);
     if (includingDatabase)
-        key->addChildWithIdent(QStringLiteral("qvdb"))->adoptChild(m_database->xmlobject());
+        key->addChildWithIdent(DatabaseKey)->adoptChild(m_database->xmlobject());
     if (includingLibraries) {
         if (m_lamps->numberOfProperties() > 0)
-            key->addChildWithIdent(QStringLiteral("lamps"))->adoptChild(m_lamps->xmlobject());
+            key->addChildWithIdent(LampsKey)->adoptChild(m_lamps->xmlobject());
         if (m_frames->numberOfProperties() > 0)
-            key->addChildWithIdent(QStringLiteral("frames"))->adoptChild(m_frames->xmlobject());
-        key->addChildWithIdent(QStringLiteral("colors"))->adoptChild(m_colors->xmlObject());
+            key->addChildWithIdent(FramesKey)->adoptChild(m_frames->xmlobject());
+        key->addChildWithIdent(ColorsKey)->adoptChild(m_colors->xmlObject());
         if (m_gobos->numberOfEntries() > 0)
-            key->addChildWithIdent(QStringLiteral("gobos"))->adoptChild(m_gobos->xmlObject());
+            key->addChildWithIdent(GobosKey)->adoptChild(m_gobos->xmlObject());
         if (!m_favoriteColors.isEmpty()) {
-            auto favorites = key->addChildWithIdent(QStringLiteral("fav_colors"));
+            auto favorites = key->addChildWithIdent(FavoriteColorsKey);
             for (const QString &color : m_favoriteColors)
-                favorites->addChildWithIdent(QStringLiteral("c"), color);
+                favorites->addChildWithIdent(FavoriteColorTag, color);
         }
     }
     const QVKeyDistanceConverter *converter = m_owner ? m_owner->keyDistanceConverter() : nullptr;
     for (const auto &entry : m_entries)
         key->adoptChild(entry->xmlObjectWithDistanceConverter(converter));
-    key->addChildWithIdent(QStringLiteral("filevers"),
+    key->addChildWithIdent(FileVersionTag,
                            QString::asprintf("%f", m_owner ? m_owner->keyFileVersion() : 0.0));
     return key;
 }
 
 void QVKey::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeObject(ArchivableRef(m_database), QStringLiteral("qvdb"));
-    coder.encodeObject(ArchivableRef(m_lamps), QStringLiteral("lamps"));
-    coder.encodeObject(ArchivableRef(m_frames), QStringLiteral("frames"));
-    coder.encodeObject(ArchivableRef(m_colors), QStringLiteral("colors"));
+    coder.encodeObject(ArchivableRef(m_database), DatabaseKey);
+    coder.encodeObject(ArchivableRef(m_lamps), LampsKey);
+    coder.encodeObject(ArchivableRef(m_frames), FramesKey);
+    coder.encodeObject(ArchivableRef(m_colors), ColorsKey);
     if (m_gobos->numberOfEntries() > 0) {
         if (const auto data = KeyedArchiver::archivedData(ArchivableRef(m_gobos)))
-            coder.encodeObject(QVariant(*data), QStringLiteral("gobos"));
+            coder.encodeObject(QVariant(*data), GobosKey);
     }
-    coder.encodeObject(QVariant(m_favoriteColors), QStringLiteral("fav_colors"));
+    coder.encodeObject(QVariant(m_favoriteColors), FavoriteColorsKey);
     QVariantList entries;
     for (const auto &entry : m_entries)
         entries.append(archivableVariant(entry));
-    coder.encodeObject(QVariant(entries), QStringLiteral("entries"));
-    coder.encodeInt32(qint32(m_selectedIndex), QStringLiteral("si"));
+    coder.encodeObject(QVariant(entries), EntriesKey);
+    coder.encodeInt32(qint32(m_selectedIndex), SelectedIndexKey);
 }
 
 bool QVKey::initWithCoder(KeyedUnarchiver &coder)
 {
-    if (auto database = coder.decodeObjectOfClass<QVDatabaseManager>(QStringLiteral("qvdb"))) {
+    if (auto database = coder.decodeObjectOfClass<QVDatabaseManager>(DatabaseKey)) {
         m_database = database;
         m_database->updateVersion();
     } else {
         m_database = copyOfSharedDatabase();
     }
-    auto lamps = coder.decodeObjectOfClass<QVPropertyListLibrary>(QStringLiteral("lamps"));
+    auto lamps = coder.decodeObjectOfClass<QVPropertyListLibrary>(LampsKey);
     m_lamps = lamps ? lamps : std::make_shared<QVPropertyListLibrary>();
-    auto frames = coder.decodeObjectOfClass<QVPropertyListLibrary>(QStringLiteral("frames"));
+    auto frames = coder.decodeObjectOfClass<QVPropertyListLibrary>(FramesKey);
     m_frames = frames ? frames : std::make_shared<QVPropertyListLibrary>();
-    auto colors = coder.decodeObjectOfClass<QVColorLibrary>(QStringLiteral("colors"));
+    auto colors = coder.decodeObjectOfClass<QVColorLibrary>(ColorsKey);
     m_colors = colors ? colors : std::make_shared<QVColorLibrary>();
     m_gobos = nullptr;
-    if (coder.containsValueForKey(QStringLiteral("gobos"))) {
-        const QByteArray data = coder.decodeDataForKey(QStringLiteral("gobos"));
+    if (coder.containsValueForKey(GobosKey)) {
+        const QByteArray data = coder.decodeDataForKey(GobosKey);
         m_gobos =
             KeyedUnarchiver::unarchivedObjectOfClass<QVGoboLibrary>(data, QVGoboLibrary::archiveClasses());
     }
     if (!m_gobos)
         m_gobos = std::make_shared<QVGoboLibrary>();
     m_favoriteColors.clear();
-    for (const QVariant &color :
-         coder.decodeArrayForKey(QStringLiteral("fav_colors")).value_or(QVariantList()))
+    for (const QVariant &color : coder.decodeArrayForKey(FavoriteColorsKey).value_or(QVariantList()))
         m_favoriteColors.append(color.toString());
     m_entries.clear();
-    for (const QVariant &value :
-         coder.decodeArrayForKey(QStringLiteral("entries")).value_or(QVariantList())) {
+    for (const QVariant &value : coder.decodeArrayForKey(EntriesKey).value_or(QVariantList())) {
         auto entry = archivableCast<QVKeyEntry>(value);
         if (!entry) {
             coder.failWithError(QStringLiteral("A key entry cannot be read."));
@@ -208,7 +212,7 @@ bool QVKey::initWithCoder(KeyedUnarchiver &coder)
         m_entries.append(entry);
     }
     m_selectedIndex =
-        coder.containsValueForKey(QStringLiteral("si")) ? coder.decodeInt32ForKey(QStringLiteral("si")) : -1;
+        coder.containsValueForKey(SelectedIndexKey) ? coder.decodeInt32ForKey(SelectedIndexKey) : -1;
     return !coder.failed();
 }
 
@@ -278,14 +282,8 @@ void QVKey::symbolsChanged() const
 
 void QVKey::registerUndo(UndoManager *undo, std::function<void(QVKey &)> action)
 {
-    if (!undo)
-        return;
-    // A weak link: a key released while its steps are still on the stack makes them inert.
-    std::weak_ptr<QVKey> weak = weak_from_this();
-    undo->registerUndoWithTarget(this, [weak, action = std::move(action)] {
-        if (const auto key = weak.lock())
-            action(*key);
-    });
+    if (undo)
+        undo->registerUndoWithObject(*this, std::move(action));
 }
 
 void QVKey::setEntries(const QVKeyEntryList &entries, UndoManager *undo)
@@ -357,7 +355,7 @@ QVKeyEntryList QVKey::addEntriesFromArray(const QVKeyEntryList &entries, int rep
         if (replaceOption == 0) {
             Alert alert;
             alert.messageText = QStringLiteral("An entry for %1 exists in the current key.")
-                                    .arg(existing->stringForKey("name"));
+                                    .arg(existing->stringForKey(QVKeyEntry::NameKey));
             alert.informativeText =
                 Strings::localized(QStringLiteral("Do you want to replace its properties?"));
             alert.buttons = {Strings::localized(QStringLiteral("NO")),
@@ -472,7 +470,7 @@ std::optional<QString> QVKey::keyIDForEntryWithName(const QString &name) const
     if (name.isEmpty())
         return std::nullopt;
     for (const auto &entry : m_entries) {
-        if (entry->stringForKey(QStringLiteral("name")) == name)
+        if (entry->stringForKey(QVKeyEntry::NameKey) == name)
             return entry->keyID();
     }
     return std::nullopt;
@@ -500,8 +498,8 @@ qint64 QVKey::listEntriesContainingString(const QString &string, const QString &
             continue;
         ++found;
         ZQStatusReporter::reportStatus(QStringLiteral("Found %1/%2 in %3")
-                                           .arg(entry->stringForKey(QStringLiteral("name")),
-                                                entry->stringForKey(QStringLiteral("fname")), foundIn),
+                                           .arg(entry->stringForKey(QVKeyEntry::NameKey),
+                                                entry->stringForKey(QVKeyEntry::FullNameKey), foundIn),
                                        quint64(21));
     }
     return found;

@@ -42,6 +42,23 @@ public:
     static inline const QString SymbolShouldBeSelectedNotification =
         QStringLiteral("symbol_shouldbe_selected");
 
+    // The <key> element and the archive: the database and the lists are one word in both forms;
+    // the entries are <kentry> children in XML and "entries" in the archive. The document
+    // dictionary stores its key under KeyTag too.
+    static inline const QString KeyTag = QStringLiteral("key");
+    static inline const QString DatabaseKey = QStringLiteral("qvdb");
+    static inline const QString LampsKey = QStringLiteral("lamps");
+    static inline const QString FramesKey = QStringLiteral("frames");
+    static inline const QString ColorsKey = QStringLiteral("colors");
+    static inline const QString GobosKey = QStringLiteral("gobos");
+    static inline const QString FavoriteColorsKey = QStringLiteral("fav_colors");
+    static inline const QString FavoriteColorTag = QStringLiteral("c");
+    static inline const QString FileVersionTag = QStringLiteral("filevers");
+    static inline const QString EntriesKey = QStringLiteral("entries");
+    static inline const QString SelectedIndexKey = QStringLiteral("si");
+    // The entries of an older library file: <pellomar_libraries><key_library><kentry>.
+    static inline const QString LegacyKeyLibraryTag = QStringLiteral("key_library");
+
     QVKey();
     ~QVKey() override;
     QVKey(const QVKey &) = delete;
@@ -54,7 +71,8 @@ public:
 
     // The classes a stored key may create.
     static QSet<QString> archiveClassNames();
-    QString classForCoder() const override { return QStringLiteral("QVKey"); }
+    static inline const QString ClassName = QStringLiteral("QVKey");
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

@@ -71,26 +71,26 @@ void QVKeyEntry::initWithXMLObject(const ZQXMLObject &kentry, const QVDatabaseMa
         return kentry.oneForQuery(QStringLiteral("<%1>%2").arg(tag, path));
     };
     bool found = false;
-    const auto kindElement = query(QStringLiteral("<kind>"));
+    const auto kindElement = kentry.childWithIdent(KindTag);
     m_kind = kindOrMisc(database, kindElement ? kindElement->data().value_or(QString()) : Misc, &found);
     m_pendingKind.reset();
     m_dictionary = m_kind ? m_kind->keyDictionary() : QVariantMap();
     const QStringList keys = m_dictionary.keys();
     for (const QString &key : keys) {
-        if (const auto child = query(QStringLiteral("<%1>").arg(key)))
+        if (const auto child = kentry.childWithIdent(key))
             setObject(child->data().value_or(QString()), key);
     }
-    if (const auto symbol = query(QStringLiteral("<custom><symbol>"))) {
+    if (const auto symbol = query(QStringLiteral("<%1><%2>").arg(CustomSymbolKey, QVSymbol::SymbolTag))) {
         auto custom = std::make_shared<QVSymbol>();
         custom->initWithXMLObject(*symbol);
         m_symbol = custom;
         m_hasCustomSymbol = true;
     }
-    if (const auto device = query(QStringLiteral("<device>")))
+    if (const auto device = kentry.childWithIdent(DeviceKey))
         setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
     else
         initDeviceInfo();
-    const auto keep = query(QStringLiteral("<keep>"));
+    const auto keep = kentry.childWithIdent(KeepKey);
     m_keepInKey = keep && keep->boolData();
 }
 
@@ -111,50 +111,48 @@ QString QVKeyEntry::xmlDataStringForKey(const QString &key, const QVKeyDistanceC
 
 ZQXMLObjectPtr QVKeyEntry::xmlObjectWithDistanceConverter(const QVKeyDistanceConverter *converter) const
 {
-    auto kentry = ZQXMLObject::objectWithIdent(QStringLiteral("kentry"));
-    kentry->addChildWithIdent(QStringLiteral("kind"), m_kind ? m_kind->key() : Misc);
+    auto kentry = ZQXMLObject::objectWithIdent(KeyEntryTag);
+    kentry->addChildWithIdent(KindTag, m_kind ? m_kind->key() : Misc);
     for (auto it = m_dictionary.cbegin(); it != m_dictionary.cend(); ++it)
         kentry->addChildWithIdent(it.key(), xmlDataStringForKey(it.key(), converter));
     if (m_hasCustomSymbol && m_symbol)
-        kentry->addChildWithIdent(QStringLiteral("custom"))->adoptChild(m_symbol->xmlObject());
+        kentry->addChildWithIdent(CustomSymbolKey)->adoptChild(m_symbol->xmlObject());
     if (m_deviceInfo)
         kentry->adoptChild(m_deviceInfo->xmlObject());
     if (m_keepInKey)
-        kentry->addChildWithIdent(QStringLiteral("keep"), QStringLiteral("y"));
+        kentry->addChildWithIdent(KeepKey, QStringLiteral("y"));
     return kentry;
 }
 
 void QVKeyEntry::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeObject(QVariant(m_kind ? m_kind->key() : m_pendingKind.value_or(Misc)),
-                       QStringLiteral("knid"));
-    coder.encodeObject(QVariant(m_dictionary), QStringLiteral("dict"));
+    coder.encodeObject(QVariant(m_kind ? m_kind->key() : m_pendingKind.value_or(Misc)), KindKey);
+    coder.encodeObject(QVariant(m_dictionary), DictionaryKey);
     if (m_hasCustomSymbol && m_symbol)
-        coder.encodeObject(ArchivableRef(m_symbol), QStringLiteral("custom"));
+        coder.encodeObject(ArchivableRef(m_symbol), CustomSymbolKey);
     if (m_deviceInfo)
-        coder.encodeObject(ArchivableRef(m_deviceInfo), QStringLiteral("device"));
+        coder.encodeObject(ArchivableRef(m_deviceInfo), DeviceKey);
     if (m_keepInKey)
-        coder.encodeBool(true, QStringLiteral("keep"));
+        coder.encodeBool(true, KeepKey);
 }
 
 bool QVKeyEntry::initWithCoder(KeyedUnarchiver &coder)
 {
     m_kind.reset();
-    m_pendingKind = coder.decodeStringForKey(QStringLiteral("knid"));
-    m_dictionary = coder.decodeDictionaryForKey(QStringLiteral("dict")).value_or(QVariantMap());
-    if (auto custom = coder.decodeObjectOfClass<QVSymbol>(QStringLiteral("custom"))) {
+    m_pendingKind = coder.decodeStringForKey(KindKey);
+    m_dictionary = coder.decodeDictionaryForKey(DictionaryKey).value_or(QVariantMap());
+    if (auto custom = coder.decodeObjectOfClass<QVSymbol>(CustomSymbolKey)) {
         m_symbol = custom;
         m_hasCustomSymbol = true;
     } else {
         m_symbol = QVSymbolManager::sharedSymbolForID(symbolID());
         m_hasCustomSymbol = false;
     }
-    if (auto device = coder.decodeObjectOfClass<QVDeviceInfo>(QStringLiteral("device")))
+    if (auto device = coder.decodeObjectOfClass<QVDeviceInfo>(DeviceKey))
         setDeviceInfo(device);
     else
         initDeviceInfo();
-    m_keepInKey =
-        coder.containsValueForKey(QStringLiteral("keep")) && coder.decodeBoolForKey(QStringLiteral("keep"));
+    m_keepInKey = coder.containsValueForKey(KeepKey) && coder.decodeBoolForKey(KeepKey);
     m_count = 0;
     return !coder.failed();
 }
@@ -221,7 +219,7 @@ void QVKeyEntry::convertToKind(const std::shared_ptr<QVKind> &kind)
     m_kind = kind;
     m_pendingKind.reset();
     m_dictionary = dictionary;
-    if (m_deviceInfo && !m_dictionary.contains(QStringLiteral("scroll")))
+    if (m_deviceInfo && !m_dictionary.contains(ScrollKey))
         setDeviceInfo(nullptr);
     else if (!m_deviceInfo)
         initDeviceInfo();
@@ -242,10 +240,10 @@ QString QVKeyEntry::stringForKey(const QString &key) const
 
 void QVKeyEntry::setObject(const QVariant &value, const QString &key)
 {
-    if (key == QLatin1String("sid")) {
+    if (key == SymbolIDKey) {
         const QString identifier = value.toString();
         setSymbolID(identifier, QVSymbolManager::sharedCustomSymbolForID(identifier));
-    } else if (key == QLatin1String("lamp")) {
+    } else if (key == LampKey) {
         setLamp(value.toString());
     } else if (isCandelaKey(key)) {
         setCandela(value.toString(), key);
@@ -258,11 +256,11 @@ void QVKeyEntry::setObject(const QVariant &value, const QString &key)
 
 void QVKeyEntry::setLamp(const QString &lamp)
 {
-    m_dictionary.insert(QStringLiteral("lamp"), lamp);
+    m_dictionary.insert(LampKey, lamp);
     if (!m_owner)
         return;
     if (const auto watts = m_owner->wattsForLamp(lamp))
-        m_dictionary.insert(QStringLiteral("watts"), *watts);
+        m_dictionary.insert(WattsKey, *watts);
 }
 
 void QVKeyEntry::setCandela(const QString &candela, const QString &key)
@@ -308,7 +306,7 @@ void QVKeyEntry::setAngle(const QString &angle, const QString &key)
 
 void QVKeyEntry::setSymbolID(const QString &identifier, const std::shared_ptr<QVSymbol> &customSymbol)
 {
-    m_dictionary.insert(QStringLiteral("sid"), identifier);
+    m_dictionary.insert(SymbolIDKey, identifier);
     if (customSymbol) {
         m_symbol = customSymbol;
         m_hasCustomSymbol = true;
@@ -329,7 +327,7 @@ void QVKeyEntry::setDeviceInfo(const std::shared_ptr<QVDeviceInfo> &info)
 
 void QVKeyEntry::initDeviceInfo()
 {
-    setDeviceInfo(m_dictionary.contains(QStringLiteral("scroll")) ? QVDeviceInfo::deviceInfo() : nullptr);
+    setDeviceInfo(m_dictionary.contains(ScrollKey) ? QVDeviceInfo::deviceInfo() : nullptr);
 }
 
 std::optional<QString> QVKeyEntry::mixType() const
@@ -364,7 +362,7 @@ QString QVKeyEntry::nameWithUseCountStringShowingInventoryIfAvailable(bool showI
     if (divisor == 0)
         divisor = 1;
     const qint64 have = leadingInt(stringForKey(QStringLiteral("have")));
-    const QString name = stringForKey(QStringLiteral("name"));
+    const QString name = stringForKey(NameKey);
     if (have > 0 && showInventory)
         return QStringLiteral("%1  (%2/%3)").arg(name).arg(m_count / divisor).arg(have / divisor);
     return QStringLiteral("%1  (%2)").arg(name).arg(m_count / divisor);
@@ -376,8 +374,8 @@ QString QVKeyEntry::labelText() const
     if (defaults.boolForKey(QStringLiteral("show_key_use_counts")))
         return nameWithUseCountStringShowingInventoryIfAvailable(
             !defaults.boolForKey(QStringLiteral("key_use_count_ignores_inventory")));
-    const QString name = stringForKey(QStringLiteral("name"));
-    const QString fullName = stringForKey(QStringLiteral("fname"));
+    const QString name = stringForKey(NameKey);
+    const QString fullName = stringForKey(FullNameKey);
     return fullName.isEmpty() ? name : QStringLiteral("%1 / %2").arg(name, fullName);
 }
 
@@ -385,15 +383,15 @@ QString QVKeyEntry::keyBlockLabel() const
 {
     const UserDefaults &defaults = UserDefaults::standard();
     if (!defaults.boolForKey(QStringLiteral("key_block_show_use_counts")))
-        return stringForKey(QStringLiteral("name"));
+        return stringForKey(NameKey);
     return nameWithUseCountStringShowingInventoryIfAvailable(
         !defaults.boolForKey(QStringLiteral("key_use_count_ignores_inventory")));
 }
 
 bool QVKeyEntry::containsString(const QString &string) const
 {
-    return stringForKey(QStringLiteral("name")).contains(string, Qt::CaseInsensitive) ||
-           stringForKey(QStringLiteral("fname")).contains(string, Qt::CaseInsensitive);
+    return stringForKey(NameKey).contains(string, Qt::CaseInsensitive) ||
+           stringForKey(FullNameKey).contains(string, Qt::CaseInsensitive);
 }
 
 bool QVKeyEntry::kindKeyIsOneOf(std::initializer_list<const char *> keys) const

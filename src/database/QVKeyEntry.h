@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/QVKind.h"
+#include "dmx/QVDeviceInfo.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 
@@ -24,6 +25,26 @@ using QVKeyEntryPtr = std::shared_ptr<QVKeyEntry>;
 class QVKeyEntry : public Archivable
 {
 public:
+    // The <kentry> element and the archive: the custom symbol, the device profile and the keep
+    // flag are one word in both forms; the kind is <kind> in XML and "knid" in the archive, the
+    // values are children by key in XML and "dict" in the archive.
+    static inline const QString KeyEntryTag = QStringLiteral("kentry");
+    static inline const QString KindTag = QStringLiteral("kind");
+    static inline const QString KindKey = QStringLiteral("knid");
+    static inline const QString DictionaryKey = QStringLiteral("dict");
+    static inline const QString CustomSymbolKey = QStringLiteral("custom");
+    static inline const QString &DeviceKey = QVDeviceInfo::DeviceTag;
+    static inline const QString KeepKey = QStringLiteral("keep");
+    // Information keys the type itself reads.
+    static inline const QString IDKey = QStringLiteral("id");
+    static inline const QString NameKey = QStringLiteral("name");
+    static inline const QString FullNameKey = QStringLiteral("fname");
+    static inline const QString SymbolIDKey = QStringLiteral("sid");
+    static inline const QString LampKey = QStringLiteral("lamp");
+    static inline const QString WattsKey = QStringLiteral("watts");
+    static inline const QString ScrollKey = QStringLiteral("scroll");
+    static inline const QString ClassName = QStringLiteral("QVKeyEntry");
+
     QVKeyEntry() = default;
     ~QVKeyEntry() override;
     QVKeyEntry(const QVKeyEntry &) = delete;
@@ -37,7 +58,7 @@ public:
     ZQXMLObjectPtr xmlObjectWithDistanceConverter(const QVKeyDistanceConverter *converter) const;
     QString xmlDataStringForKey(const QString &key, const QVKeyDistanceConverter *converter) const;
 
-    QString classForCoder() const override { return QStringLiteral("QVKeyEntry"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     // Leaves the kind unresolved until setKindWithDatabase().
     bool initWithCoder(KeyedUnarchiver &coder) override;
@@ -56,7 +77,7 @@ public:
     // Text of a value; the empty string when missing.
     QString stringForKey(const QString &key) const;
     void setObject(const QVariant &value, const QString &key);
-    QString keyID() const { return stringForKey(QStringLiteral("id")); }
+    QString keyID() const { return stringForKey(IDKey); }
     void setLamp(const QString &lamp);
     void setCandela(const QString &candela, const QString &key);
     void setIllumination(double illumination, double distance, const QString &key);
@@ -66,7 +87,7 @@ public:
     void setSymbol(const std::shared_ptr<QVSymbol> &symbol) { m_symbol = symbol; }
     bool hasCustomSymbol() const { return m_hasCustomSymbol; }
     void setHasCustomSymbol(bool custom) { m_hasCustomSymbol = custom; }
-    QString symbolID() const { return stringForKey(QStringLiteral("sid")); }
+    QString symbolID() const { return stringForKey(SymbolIDKey); }
     void setSymbolID(const QString &identifier, const std::shared_ptr<QVSymbol> &customSymbol);
 
     const std::shared_ptr<QVDeviceInfo> &deviceInfo() const { return m_deviceInfo; }

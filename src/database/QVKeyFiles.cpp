@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace
 {
@@ -26,13 +27,6 @@ const QString ColorsType = QStringLiteral("qvcolors");
 const QString GobosType = QVGoboLibrary::FileExtension;
 const QString FramesType = QStringLiteral("qvframes");
 const QString LampsType = QStringLiteral("qvlamps");
-
-// Clears a flag when the sheet it marks ends, however it ends.
-struct SheetUp {
-    bool &flag;
-    explicit SheetUp(bool &up) : flag(up) { flag = true; }
-    ~SheetUp() { flag = false; }
-};
 
 void alert(QObject *window, const QString &message, const QString &informative)
 {
@@ -71,15 +65,6 @@ ZQXMLObjectPtr rootOfFile(const QString &path, const QStringList &tags)
     return root && tags.contains(root->ident()) ? root : nullptr;
 }
 
-// The entries of a library file's root, or of the library inside the older <pellomar_libraries>.
-ZQXMLObjectList libraryEntries(const ZQXMLObject &root, const QString &library, const QString &entry)
-{
-    ZQXMLObjectList entries = root.allForQuery(QStringLiteral("<%1><%2>").arg(library, entry));
-    if (entries.empty())
-        entries = root.allForQuery(QStringLiteral("<pellomar_libraries><%1><%2>").arg(library, entry));
-    return entries;
-}
-
 bool isReadableFile(const QString &path)
 {
     QFile file(path);
@@ -114,7 +99,8 @@ void QVKey::showSaveKeySheetModalForWindow(QObject *window, const QString &defau
 {
     if (m_exportPanelUp)
         return;
-    const SheetUp up(m_exportPanelUp);
+    // The flag clears when the panel ends, however it ends.
+    const QScopedValueRollback<bool> up(m_exportPanelUp, true);
 
     qint64 index = ExportKey;
     QString folder = QStringLiteral("/keys");
@@ -193,7 +179,7 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     const QString extension = file.suffix();
 
     if (extension == KeyType) {
-        const auto root = rootOfFile(path, {QStringLiteral("key"), QStringLiteral("pellomar_libraries")});
+        const auto root = rootOfFile(path, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag});
         if (!root) {
             alertUnreadable(window, path);
             return false;
@@ -219,8 +205,8 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
 
     if (extension == ColorsType || extension == GobosType) {
         const bool colors = extension == ColorsType;
-        const QString library = colors ? QStringLiteral("color_library") : QVGoboLibrary::LibraryTag;
-        const auto root = rootOfFile(path, {library, QStringLiteral("pellomar_libraries")});
+        const QString library = colors ? QVColorLibrary::LibraryTag : QVGoboLibrary::LibraryTag;
+        const auto root = rootOfFile(path, {library, QVColorLibrary::LegacyRootTag});
         if (!root) {
             alertUnreadable(window, path);
             return false;
@@ -236,7 +222,8 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
             const auto gobos =
                 root->ident() == library
                     ? root
-                    : root->oneForQuery(QStringLiteral("<pellomar_libraries><%1>").arg(library));
+                    : root->oneForQuery(
+                          QStringLiteral("<%1><%2>").arg(QVColorLibrary::LegacyRootTag, library));
             if (gobos)
                 read.initWithXMLObject(*gobos);
             m_gobos->addEntriesFromArray(read.entries());
@@ -267,7 +254,7 @@ void QVKey::editPropertyLibrary(bool lamps, QObject *window)
 {
     if (m_listSheetUp)
         return;
-    const SheetUp up(m_listSheetUp);
+    const QScopedValueRollback<bool> up(m_listSheetUp, true);
     // Keep the list being edited alive even if the key's list is replaced meanwhile.
     const auto list = lamps ? m_lamps : m_frames;
 
@@ -287,15 +274,15 @@ void QVKey::editPropertyLibrary(bool lamps, QObject *window)
     };
     if (lamps) {
         controller->setTitle(Strings::localized(QStringLiteral("Lamps")));
-        controller->setColumnTitle(QStringLiteral("key"),
-                                   fieldName(QStringLiteral("lamp"), QStringLiteral("Lamp")));
-        controller->setColumnTitle(QStringLiteral("value"),
-                                   fieldName(QStringLiteral("watts"), QStringLiteral("Wattage")));
+        controller->setColumnTitle(QVListSheetController::KeyColumn,
+                                   fieldName(QVKeyEntry::LampKey, QStringLiteral("Lamp")));
+        controller->setColumnTitle(QVListSheetController::ValueColumn,
+                                   fieldName(QVKeyEntry::WattsKey, QStringLiteral("Wattage")));
     } else {
         controller->setTitle(Strings::localized(QStringLiteral("Frames")));
-        controller->setColumnTitle(QStringLiteral("key"),
+        controller->setColumnTitle(QVListSheetController::KeyColumn,
                                    fieldName(QStringLiteral("frame"), QStringLiteral("Frame Size")));
-        controller->setColumnTitle(QStringLiteral("value"),
+        controller->setColumnTitle(QVListSheetController::ValueColumn,
                                    Strings::localized(QStringLiteral("Frames per Sheet")));
     }
 

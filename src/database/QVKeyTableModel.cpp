@@ -3,6 +3,9 @@
 #include "database/QVKeyOwner.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/ModelReset.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -18,9 +21,10 @@ QVKeyTableModel::~QVKeyTableModel()
 
 void QVKeyTableModel::setKey(QVKeyPtr key)
 {
-    beginResetModel();
-    m_key = std::move(key);
-    endResetModel();
+    {
+        const ModelReset reset(*this);
+        m_key = std::move(key);
+    }
     observeKey();
 }
 
@@ -35,10 +39,9 @@ void QVKeyTableModel::observeKey()
     m_observer =
         center.addObserverForName(QVKey::SymbolsChangedNotification, m_key->owner()->keyNotificationObject(),
                                   [this](const Notification &) {
-                                      if (m_moving)
-                                          return;
-                                      beginResetModel();
-                                      endResetModel();
+                                      if (!m_moving) {
+                                          const ModelReset reset(*this);
+                                      }
                                   });
 }
 
@@ -137,14 +140,14 @@ bool QVKeyTableModel::moveEntries(QList<qint64> rows, qint64 dropRow)
         moved.append(m_key->entryAtIndex(row));
     UndoManager *undo = m_key->owner() ? m_key->owner()->keyUndoManager() : nullptr;
 
-    beginResetModel();
-    m_moving = true;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-        m_key->deleteEntryAtIndex(*it, undo);
-    for (qint64 i = 0; i < moved.size(); ++i)
-        m_key->addEntry(moved[i], target + i, undo);
-    m_moving = false;
-    endResetModel();
+    {
+        const ModelReset reset(*this);
+        const QScopedValueRollback<bool> moving(m_moving, true);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            m_key->deleteEntryAtIndex(*it, undo);
+        for (qint64 i = 0; i < moved.size(); ++i)
+            m_key->addEntry(moved[i], target + i, undo);
+    }
     m_key->symbolsChanged();
     return true;
 }

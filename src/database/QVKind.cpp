@@ -56,7 +56,7 @@ void addFids(ZQXMLObject &pfield, const QString &container, const QStringList &k
 {
     const auto element = pfield.addChildWithIdent(container);
     for (const QString &key : keys)
-        element->addChildWithIdent(QStringLiteral("fid"), key);
+        element->addChildWithIdent(QVKind::FieldIDTag, key);
 }
 
 // Absent reads as empty; anything but an array of strings fails the read.
@@ -100,29 +100,30 @@ void QVKind::updateFieldProperties(const QVPropertyField &other)
 void QVKind::initWithXMLObject(const ZQXMLObject &pfield)
 {
     QVPropertyField::initWithXMLObject(pfield);
-    m_keyFields = fidTexts(pfield, QStringLiteral("<pfield><keyfields><fid>"));
-    m_lightInfoFields = fidTexts(pfield, QStringLiteral("<pfield><infofields><fid>"));
+    m_keyFields = fidTexts(pfield, QStringLiteral("<%1><%2><%3>").arg(FieldTag, KeyFieldsTag, FieldIDTag));
+    m_lightInfoFields =
+        fidTexts(pfield, QStringLiteral("<%1><%2><%3>").arg(FieldTag, InfoFieldsTag, FieldIDTag));
 }
 
 void QVKind::addXMLChildren(ZQXMLObject &pfield) const
 {
     QVPropertyField::addXMLChildren(pfield);
-    addFids(pfield, QStringLiteral("keyfields"), m_keyFields);
-    addFids(pfield, QStringLiteral("infofields"), m_lightInfoFields);
+    addFids(pfield, KeyFieldsTag, m_keyFields);
+    addFids(pfield, InfoFieldsTag, m_lightInfoFields);
 }
 
 void QVKind::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVPropertyField::encodeWithCoder(coder);
-    coder.encodeObject(QVariant(m_keyFields), QStringLiteral("kfs"));
-    coder.encodeObject(QVariant(m_lightInfoFields), QStringLiteral("lifs"));
+    coder.encodeObject(QVariant(m_keyFields), KeyFieldsKey);
+    coder.encodeObject(QVariant(m_lightInfoFields), InfoFieldsKey);
 }
 
 bool QVKind::initWithCoder(KeyedUnarchiver &coder)
 {
     QVPropertyField::initWithCoder(coder);
-    m_keyFields = decodeKeys(coder, QStringLiteral("kfs"));
-    m_lightInfoFields = decodeKeys(coder, QStringLiteral("lifs"));
+    m_keyFields = decodeKeys(coder, KeyFieldsKey);
+    m_lightInfoFields = decodeKeys(coder, InfoFieldsKey);
     return !coder.failed();
 }
 

@@ -16,6 +16,15 @@ class QVInfoPropertyFields;
 class QVKind : public QVPropertyField
 {
 public:
+    // The key fields and the light information fields: <fid> lists in XML, key lists in the
+    // archive.
+    static inline const QString KeyFieldsTag = QStringLiteral("keyfields");
+    static inline const QString InfoFieldsTag = QStringLiteral("infofields");
+    static inline const QString FieldIDTag = QStringLiteral("fid");
+    static inline const QString KeyFieldsKey = QStringLiteral("kfs");
+    static inline const QString InfoFieldsKey = QStringLiteral("lifs");
+    static inline const QString ClassName = QStringLiteral("QVKind");
+
     using QVPropertyField::QVPropertyField;
 
     // Held by value: a kind's arrays are its own, however they were handed over.
@@ -29,7 +38,7 @@ public:
     void updateFieldProperties(const QVPropertyField &other) override;
 
     void initWithXMLObject(const ZQXMLObject &pfield) override;
-    QString classForCoder() const override { return QStringLiteral("QVKind"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

@@ -8,7 +8,8 @@ class QVKindList : public QVPropertyFields
 {
 public:
     QVPropertyFieldPtr newField() const override;
-    QString classForCoder() const override { return QStringLiteral("QVKindList"); }
+    static inline const QString ClassName = QStringLiteral("QVKindList");
+    QString classForCoder() const override { return ClassName; }
 
     std::shared_ptr<QVKind> kindForKey(const QString &key) const;
     // The starting type-level values of a new instrument type of that kind; none for an unknown kind.

@@ -18,6 +18,9 @@ class QVListSheetOwner;
 class QVListSheetController
 {
 public:
+    // The identifiers of a sheet's columns: the key and the value of a pair, or the value alone.
+    static inline const QString KeyColumn = QStringLiteral("key");
+    static inline const QString ValueColumn = QStringLiteral("value");
     static constexpr int OKReturnCode = 1;
     static constexpr int CancelReturnCode = 0;
 

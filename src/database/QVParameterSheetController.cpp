@@ -53,7 +53,7 @@ std::optional<QString> QVParameterSheetController::objectValue(QVListSheetTable 
                                                                int row) const
 {
     std::optional<QString> value = QVPropertyListSheetController::objectValue(table, column, row);
-    if (value && column == QLatin1String("key")) {
+    if (value && column == QVListSheetController::KeyColumn) {
         if (const std::optional<QString> label = labelForKey(*value))
             return label;
     }
@@ -63,7 +63,7 @@ std::optional<QString> QVParameterSheetController::objectValue(QVListSheetTable 
 void QVParameterSheetController::setObjectValue(QVListSheetTable table, const QString &value,
                                                 const QString &column, int row)
 {
-    if (column == QLatin1String("key"))
+    if (column == QVListSheetController::KeyColumn)
         QVPropertyListSheetController::setObjectValue(table, keyForLabel(value).value_or(value), column, row);
     else
         QVPropertyListSheetController::setObjectValue(table, value, column, row);

@@ -13,6 +13,18 @@
 class QVPropertyField : public Archivable
 {
 public:
+    // The <pfield> element and the archive: one word in both forms. The by-name properties of
+    // tables are the same words where they name the same value ("key"), else their own.
+    static inline const QString FieldTag = QStringLiteral("pfield");
+    static inline const QString KeyKey = QStringLiteral("key");
+    static inline const QString HumanKeyKey = QStringLiteral("hkey");
+    static inline const QString ReportableKey = QStringLiteral("rpt");
+    // Older files: "not reportable".
+    static inline const QString NotReportableKey = QStringLiteral("nr");
+    static inline const QString HumanKeyProperty = QStringLiteral("humanKey");
+    static inline const QString ReportableProperty = QStringLiteral("reportable");
+    static inline const QString ClassName = QStringLiteral("QVPropertyField");
+
     QVPropertyField() = default;
     QVPropertyField(const QString &key, const QString &humanKey, bool reportable = true);
     virtual ~QVPropertyField() = default;
@@ -41,11 +53,13 @@ public:
     // A new <pfield> element.
     ZQXMLObjectPtr xmlobject() const;
 
-    QString classForCoder() const override { return QStringLiteral("QVPropertyField"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 
 protected:
+    // A child of a <pfield> element by tag.
+    static ZQXMLObjectPtr fieldChild(const ZQXMLObject &pfield, const QString &tag);
     // Appends this class's children to a <pfield> element, behind those of its base.
     virtual void addXMLChildren(ZQXMLObject &pfield) const;
 

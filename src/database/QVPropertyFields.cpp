@@ -14,14 +14,14 @@
 void QVPropertyFields::registerArchiveClasses()
 {
     static const bool registered = [] {
-        ArchiveRegistry::registerClass<QVPropertyField>(QStringLiteral("QVPropertyField"));
-        ArchiveRegistry::registerClass<QVSubindexField>(QStringLiteral("QVSubindexField"));
-        ArchiveRegistry::registerClass<QVInfoPropertyField>(QStringLiteral("QVInfoPropertyField"));
-        ArchiveRegistry::registerClass<QVKind>(QStringLiteral("QVKind"));
-        ArchiveRegistry::registerClass<QVPropertyFields>(QStringLiteral("QVPropertyFields"));
-        ArchiveRegistry::registerClass<QVSubindexFields>(QStringLiteral("QVSubindexFields"));
-        ArchiveRegistry::registerClass<QVInfoPropertyFields>(QStringLiteral("QVInfoPropertyFields"));
-        ArchiveRegistry::registerClass<QVKindList>(QStringLiteral("QVKindList"));
+        ArchiveRegistry::registerClass<QVPropertyField>(QVPropertyField::ClassName);
+        ArchiveRegistry::registerClass<QVSubindexField>(QVSubindexField::ClassName);
+        ArchiveRegistry::registerClass<QVInfoPropertyField>(QVInfoPropertyField::ClassName);
+        ArchiveRegistry::registerClass<QVKind>(QVKind::ClassName);
+        ArchiveRegistry::registerClass<QVPropertyFields>(QVPropertyFields::ClassName);
+        ArchiveRegistry::registerClass<QVSubindexFields>(QVSubindexFields::ClassName);
+        ArchiveRegistry::registerClass<QVInfoPropertyFields>(QVInfoPropertyFields::ClassName);
+        ArchiveRegistry::registerClass<QVKindList>(QVKindList::ClassName);
         FieldFormat::registerFontArchiving();
         return true;
     }();
@@ -31,10 +31,10 @@ void QVPropertyFields::registerArchiveClasses()
 QSet<QString> QVPropertyFields::archiveClassNames()
 {
     registerArchiveClasses();
-    return {QStringLiteral("QVPropertyField"),      QStringLiteral("QVSubindexField"),
-            QStringLiteral("QVInfoPropertyField"),  QStringLiteral("QVKind"),
-            QStringLiteral("QVPropertyFields"),     QStringLiteral("QVSubindexFields"),
-            QStringLiteral("QVInfoPropertyFields"), QStringLiteral("QVKindList")};
+    return {QVPropertyField::ClassName,      QVSubindexField::ClassName,
+            QVInfoPropertyField::ClassName,  QVKind::ClassName,
+            QVPropertyFields::ClassName,     QVSubindexFields::ClassName,
+            QVInfoPropertyFields::ClassName, QVKindList::ClassName};
 }
 
 QVPropertyFieldPtr QVPropertyFields::newField() const
@@ -52,14 +52,15 @@ QVPropertyFieldPtr QVPropertyFields::newFieldWithXMLObject(const ZQXMLObject &pf
 void QVPropertyFields::initWithXMLObject(const ZQXMLObject &fields)
 {
     m_fields.clear();
-    for (const auto &pfield : fields.allForQuery(QStringLiteral("<fields><pfield>")))
+    for (const auto &pfield :
+         fields.allForQuery(QStringLiteral("<%1><%2>").arg(FieldsTag, QVPropertyField::FieldTag)))
         m_fields.append(newFieldWithXMLObject(*pfield));
     setFieldDictionaryWithFieldsArray();
 }
 
 ZQXMLObjectPtr QVPropertyFields::xmlobject() const
 {
-    auto element = ZQXMLObject::objectWithIdent(QStringLiteral("fields"));
+    auto element = ZQXMLObject::objectWithIdent(FieldsTag);
     for (const auto &field : m_fields)
         if (field)
             element->adoptChild(field->xmlobject());
@@ -72,13 +73,13 @@ void QVPropertyFields::encodeWithCoder(KeyedArchiver &coder) const
     for (const auto &field : m_fields)
         if (field)
             fields.append(archivableVariant(field));
-    coder.encodeObject(QVariant(fields), QStringLiteral("flds"));
+    coder.encodeObject(QVariant(fields), FieldsKey);
 }
 
 bool QVPropertyFields::initWithCoder(KeyedUnarchiver &coder)
 {
     m_fields.clear();
-    if (const auto fields = coder.decodeArrayForKey(QStringLiteral("flds"))) {
+    if (const auto fields = coder.decodeArrayForKey(FieldsKey)) {
         for (const QVariant &item : *fields) {
             auto field = archivableCast<QVPropertyField>(item);
             if (!field) {

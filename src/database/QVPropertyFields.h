@@ -22,6 +22,9 @@ public:
     // The drag type of rows dragged within a list's table.
     static inline const QString DragType = QStringLiteral("propertyField_tabledrag");
     static inline const QString OrderChangedNotification = QStringLiteral("property_fields_order_changed");
+    // The <fields> element of <pfield> children; the archive keeps the list under "flds".
+    static inline const QString FieldsTag = QStringLiteral("fields");
+    static inline const QString FieldsKey = QStringLiteral("flds");
     // The classes a field list's archive may create; asking registers them.
     static QSet<QString> archiveClassNames();
     // Registers the field and list classes and the font value type with the archive registry.
@@ -42,7 +45,9 @@ public:
     // A new <fields> element.
     ZQXMLObjectPtr xmlobject() const;
 
-    QString classForCoder() const override { return QStringLiteral("QVPropertyFields"); }
+    static inline const QString ClassName = QStringLiteral("QVPropertyFields");
+
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

@@ -1,6 +1,10 @@
 #include "database/QVPropertyFieldsTableModel.h"
 
+#include "database/QVInfoPropertyField.h"
+#include "database/QVPropertyField.h"
 #include "database/QVPropertyFields.h"
+#include "database/QVSubindexField.h"
+#include "platform/ModelReset.h"
 #include "platform/Strings.h"
 
 #include <QFont>
@@ -28,7 +32,10 @@ int QVPropertyFieldsTableModel::columnCount(const QModelIndex &parent) const
 
 bool QVPropertyFieldsTableModel::isBooleanColumn(int column) const
 {
-    static const QSet<QString> flags = {"reportable", "single", "inner", "numeric", "control", "hidden"};
+    static const QSet<QString> flags = {
+        QVPropertyField::ReportableProperty, QVInfoPropertyField::SingleKey,
+        QVInfoPropertyField::InnerKey,       QVInfoPropertyField::NumericKey,
+        QVInfoPropertyField::ControlKey,     QVInfoPropertyField::HiddenProperty};
     return column >= 0 && column < m_columns.size() && flags.contains(m_columns.at(column));
 }
 
@@ -83,19 +90,19 @@ QVariant QVPropertyFieldsTableModel::headerData(int section, Qt::Orientation ori
 QString QVPropertyFieldsTableModel::columnTitleForIdentifier(const QString &identifier)
 {
     static const QHash<QString, const char *> titles = {
-        {"key", "Key"},
-        {"humanKey", "Name"},
-        {"reportable", "Reportable"},
-        {"subindex", "Parameter"},
-        {"single", "Single Selection"},
-        {"inner", "Inside Symbol"},
-        {"numeric", "Numeric"},
-        {"control", "Controllable"},
-        {"angle", "Angle"},
-        {"distance", "Distance"},
-        {"category", "Category"},
-        {"hidden", "Hidden"},
-        {"font", "Font"},
+        {QVPropertyField::KeyKey, "Key"},
+        {QVPropertyField::HumanKeyProperty, "Name"},
+        {QVPropertyField::ReportableProperty, "Reportable"},
+        {QVSubindexField::SubindexKey, "Parameter"},
+        {QVInfoPropertyField::SingleKey, "Single Selection"},
+        {QVInfoPropertyField::InnerKey, "Inside Symbol"},
+        {QVInfoPropertyField::NumericKey, "Numeric"},
+        {QVInfoPropertyField::ControlKey, "Controllable"},
+        {QVInfoPropertyField::AngleKey, "Angle"},
+        {QVInfoPropertyField::DistanceKey, "Distance"},
+        {QVInfoPropertyField::CategoryKey, "Category"},
+        {QVInfoPropertyField::HiddenProperty, "Hidden"},
+        {QVInfoPropertyField::FontKey, "Font"},
     };
     const char *title = titles.value(identifier);
     return title ? Strings::localized(QString::fromLatin1(title)) : identifier;
@@ -108,7 +115,7 @@ Qt::ItemFlags QVPropertyFieldsTableModel::flags(const QModelIndex &index) const
         return flags;
     flags |= Qt::ItemIsDragEnabled;
     const QString &column = m_columns.at(index.column());
-    if (column == QLatin1String("hidden") || column == QLatin1String("font"))
+    if (column == QVInfoPropertyField::HiddenProperty || column == QVInfoPropertyField::FontKey)
         return flags;
     return flags | (isBooleanColumn(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
@@ -152,14 +159,11 @@ bool QVPropertyFieldsTableModel::dropMimeData(const QMimeData *data, Qt::DropAct
         return false;
     if (row < 0)
         row = parent.isValid() ? parent.row() : rowCount();
-    beginResetModel();
-    const bool accepted = m_fields->tableViewAcceptDrop(data, row);
-    endResetModel();
-    return accepted;
+    const ModelReset reset(*this);
+    return m_fields->tableViewAcceptDrop(data, row);
 }
 
 void QVPropertyFieldsTableModel::reload()
 {
-    beginResetModel();
-    endResetModel();
+    const ModelReset reset(*this);
 }

@@ -37,18 +37,18 @@ void QVPropertyListLibrary::initWithStandardFiles(const QString &resourcesFolder
 
 bool QVPropertyListLibrary::initWithCoder(KeyedUnarchiver &coder)
 {
-    setPropertiesListItems(coder.decodeObjectOfClass<ZQPropertiesListItems>(QStringLiteral("items")));
+    setPropertiesListItems(coder.decodeObjectOfClass<ZQPropertiesListItems>(ItemsKey));
     return !coder.failed();
 }
 
 void QVPropertyListLibrary::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeObject(ArchivableRef(m_items), QStringLiteral("items"));
+    coder.encodeObject(ArchivableRef(m_items), ItemsKey);
 }
 
 QSet<QString> QVPropertyListLibrary::archiveClasses()
 {
-    return ZQPropertiesListItems::archiveClasses() + QSet<QString>{QStringLiteral("QVPropertyListLibrary")};
+    return ZQPropertiesListItems::archiveClasses() + QSet<QString>{ClassName};
 }
 
 std::shared_ptr<QVPropertyListLibrary> QVPropertyListLibrary::copy() const
@@ -92,7 +92,7 @@ ZQXMLObjectPtr QVPropertyListLibrary::xmlobject() const
 {
     if (m_items->numberOfProperties() == 0)
         return nullptr;
-    ZQXMLObjectPtr properties = ZQXMLObject::objectWithIdent(QStringLiteral("properties"));
+    ZQXMLObjectPtr properties = ZQXMLObject::objectWithIdent(PropertiesTag);
     properties->setData(propertyListString());
     return properties;
 }
@@ -133,7 +133,7 @@ QString QVPropertyListLibrary::propertyListString() const
 
 void QVPropertyListLibrary::registerArchiveClass()
 {
-    ArchiveRegistry::registerClass<QVPropertyListLibrary>(QStringLiteral("QVPropertyListLibrary"));
+    ArchiveRegistry::registerClass<QVPropertyListLibrary>(ClassName);
 }
 
 namespace

@@ -19,6 +19,11 @@ class ZQXMLObject;
 class QVPropertyListLibrary : public Archivable
 {
 public:
+    // The <properties> element holds the list as properties text; the archive keeps "items".
+    static inline const QString PropertiesTag = QStringLiteral("properties");
+    static inline const QString ItemsKey = QStringLiteral("items");
+    static inline const QString ClassName = QStringLiteral("QVPropertyListLibrary");
+
     QVPropertyListLibrary();
     virtual ~QVPropertyListLibrary();
 
@@ -29,7 +34,7 @@ public:
     // list empty.
     void initWithFile(const QString &path);
     // The item list under "items"; a missing list reads as an empty one.
-    QString classForCoder() const override { return QStringLiteral("QVPropertyListLibrary"); }
+    QString classForCoder() const override { return ClassName; }
     bool initWithCoder(KeyedUnarchiver &coder) override;
     void encodeWithCoder(KeyedArchiver &coder) const override;
     // The classes a reader of an archived list must allow.

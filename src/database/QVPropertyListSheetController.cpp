@@ -45,9 +45,9 @@ std::optional<QString> QVPropertyListSheetController::objectValue(QVListSheetTab
         return std::nullopt;
     const auto item =
         table == QVListSheetTable::List ? m_items->propertyAtIndex(row) : m_library->propertyAtIndex(row);
-    if (column == QLatin1String("key"))
+    if (column == QVListSheetController::KeyColumn)
         return item->key();
-    if (column == QLatin1String("value"))
+    if (column == QVListSheetController::ValueColumn)
         return item->property();
     return std::nullopt;
 }
@@ -58,9 +58,9 @@ void QVPropertyListSheetController::setObjectValue(QVListSheetTable table, const
     if (table != QVListSheetTable::List || row < 0 || row >= m_items->numberOfProperties())
         return;
     const auto item = m_items->propertyAtIndex(row);
-    if (column == QLatin1String("key"))
+    if (column == QVListSheetController::KeyColumn)
         item->setKey(value);
-    else if (column == QLatin1String("value"))
+    else if (column == QVListSheetController::ValueColumn)
         item->setProperty(value);
 }
 

@@ -17,14 +17,14 @@ void QVSubindexField::mergeFieldProperties(const QVPropertyField &other)
 
 QVariant QVSubindexField::valueForKey(const QString &name) const
 {
-    if (name == QLatin1String("subindex"))
+    if (name == SubindexKey)
         return subindex();
     return QVPropertyField::valueForKey(name);
 }
 
 bool QVSubindexField::setValueForKey(const QString &name, const QVariant &value)
 {
-    if (name == QLatin1String("subindex")) {
+    if (name == SubindexKey) {
         setSubindex(value);
         return true;
     }
@@ -34,7 +34,7 @@ bool QVSubindexField::setValueForKey(const QString &name, const QVariant &value)
 void QVSubindexField::initWithXMLObject(const ZQXMLObject &pfield)
 {
     QVPropertyField::initWithXMLObject(pfield);
-    if (const auto subindex = pfield.oneForQuery(QStringLiteral("<pfield><subindex>")))
+    if (const auto subindex = fieldChild(pfield, SubindexKey))
         m_subindex = subindex->intData();
 }
 
@@ -42,19 +42,19 @@ void QVSubindexField::addXMLChildren(ZQXMLObject &pfield) const
 {
     QVPropertyField::addXMLChildren(pfield);
     if (m_subindex > 0)
-        pfield.addChildWithIdent(QStringLiteral("subindex"), m_subindex);
+        pfield.addChildWithIdent(SubindexKey, m_subindex);
 }
 
 void QVSubindexField::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVPropertyField::encodeWithCoder(coder);
     if (m_subindex >= 1)
-        coder.encodeInt32(m_subindex, QStringLiteral("subindex"));
+        coder.encodeInt32(m_subindex, SubindexKey);
 }
 
 bool QVSubindexField::initWithCoder(KeyedUnarchiver &coder)
 {
     QVPropertyField::initWithCoder(coder);
-    m_subindex = coder.decodeInt32ForKey(QStringLiteral("subindex"));
+    m_subindex = coder.decodeInt32ForKey(SubindexKey);
     return !coder.failed();
 }

@@ -6,6 +6,10 @@
 class QVSubindexField : public QVPropertyField
 {
 public:
+    // The subindex: one word in the element, the archive and the by-name properties.
+    static inline const QString SubindexKey = QStringLiteral("subindex");
+    static inline const QString ClassName = QStringLiteral("QVSubindexField");
+
     using QVPropertyField::QVPropertyField;
 
     qint32 subindexIntValue() const { return m_subindex; }
@@ -20,7 +24,7 @@ public:
     bool setValueForKey(const QString &name, const QVariant &value) override;
 
     void initWithXMLObject(const ZQXMLObject &pfield) override;
-    QString classForCoder() const override { return QStringLiteral("QVSubindexField"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

@@ -8,7 +8,8 @@ class QVSubindexFields : public QVPropertyFields
 {
 public:
     QVPropertyFieldPtr newField() const override;
-    QString classForCoder() const override { return QStringLiteral("QVSubindexFields"); }
+    static inline const QString ClassName = QStringLiteral("QVSubindexFields");
+    QString classForCoder() const override { return ClassName; }
 
     // 0 when no field has the key.
     qint32 subindexForKey(const QString &key) const;

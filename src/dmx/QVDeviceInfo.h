@@ -17,13 +17,14 @@ class QVDeviceInfo : public QVOpaqueXMLLibrary
 {
 public:
     static inline const QString DeviceTag = QStringLiteral("device");
+    static inline const QString ClassName = QStringLiteral("QVDeviceInfo");
     static inline const QString ChannelsTag = QStringLiteral("dchans");
 
     QVDeviceInfo() : QVOpaqueXMLLibrary(DeviceTag) {}
     static std::shared_ptr<QVDeviceInfo> deviceInfo() { return std::make_shared<QVDeviceInfo>(); }
     static std::shared_ptr<QVDeviceInfo> deviceInfoWithXMLObject(const ZQXMLObject &device);
     std::shared_ptr<QVDeviceInfo> copy() const;
-    QString classForCoder() const override { return QStringLiteral("QVDeviceInfo"); }
+    QString classForCoder() const override { return ClassName; }
     bool initWithCoder(KeyedUnarchiver &coder) override;
 
     QVKeyEntry *owner() const { return m_owner; }

@@ -10,6 +10,7 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
+#include "document/QVLayersTableModel.h"
 #include "document/QVSectionController.h"
 #include "document/QVSectionLayer.h"
 #include "document/QVUserViewManager.h"
@@ -118,32 +119,32 @@ QVDocument::~QVDocument()
 void QVDocument::observeNotifications()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    auto observe = [this, &center](const char *name, std::function<void(const Notification &)> handler) {
-        _observers.append(center.addObserver(this, QLatin1String(name), nullptr, std::move(handler)));
+    auto observe = [this, &center](const QString &name, std::function<void(const Notification &)> handler) {
+        _observers.append(center.addObserver(this, name, nullptr, std::move(handler)));
     };
     auto ownObject = [this](const Notification &n) { return n.object == notificationObject(); };
 
-    observe("makeKeyFront", [this](const Notification &n) {
+    observe(QVLayersTableModel::MakeKeyFrontNotification, [this](const Notification &n) {
         if (_window)
             _window->makeKeyAndOrderFrontWindow(n);
     });
-    observe("layerChange", [this](const Notification &) {
+    observe(QVLayerManager::LayerChangeNotification, [this](const Notification &) {
         if (_window)
             _window->zoomWasChanged();
     });
-    observe("restore_aux_windows", [this, ownObject](const Notification &n) {
+    observe(RestoreAuxWindowsNotification, [this, ownObject](const Notification &n) {
         if (ownObject(n) && _window)
             _window->restoreAuxiliaryWindows();
     });
-    observe("restore_from_updated_read", [this, ownObject](const Notification &n) {
+    observe(RestoreFromUpdatedReadNotification, [this, ownObject](const Notification &n) {
         if (ownObject(n))
             restoreFromUpdatedRead();
     });
-    observe("preview_not_created", [this, ownObject](const Notification &n) {
+    observe(PreviewNotCreatedNotification, [this, ownObject](const Notification &n) {
         if (ownObject(n))
             updateChangeCount(ChangeDone);
     });
-    observe("ScriptCompleteNotification", [this](const Notification &) {
+    observe(ScriptCompleteNotification, [this](const Notification &) {
         if (_window)
             _window->scriptComplete();
     });
@@ -151,7 +152,7 @@ void QVDocument::observeNotifications()
 
 void QVDocument::restoreFromUpdatedRead()
 {
-    if (_qvclosing) {
+    if (qvclosing()) {
         ZQStatusReporter::reportStatus(QStringLiteral("Warning: close before restore complete."));
         return;
     }
@@ -183,9 +184,15 @@ void QVDocument::setKey(const std::shared_ptr<QVKey> &key)
 {
     if (_key && _key != key && _key->owner() == this)
         _key->setOwner(nullptr);
+    const bool replaced = _key != key;
     _key = key;
     if (_key)
         _key->setOwner(this);
+    // Open library windows show the new key's lists.
+    if (replaced && _key) {
+        updatedColors();
+        updatedGobos();
+    }
 }
 
 QVDatabaseManager *QVDocument::databaseManager() const
@@ -253,35 +260,35 @@ QVariantMap QVDocument::dictionaryWithPageLayout(const QPageLayout &layout)
     const QSizeF paper = layout.pageSize().size(QPageSize::Point);
     const QMarginsF margins = layout.margins(QPageLayout::Point);
     return {
-        {QStringLiteral("NSPaperSize"), paper},
-        {QStringLiteral("NSOrientation"), layout.orientation() == QPageLayout::Landscape ? 1 : 0},
-        {QStringLiteral("NSLeftMargin"), margins.left()},
-        {QStringLiteral("NSTopMargin"), margins.top()},
-        {QStringLiteral("NSRightMargin"), margins.right()},
-        {QStringLiteral("NSBottomMargin"), margins.bottom()},
+        {PaperSizeKey, paper},
+        {OrientationKey, layout.orientation() == QPageLayout::Landscape ? 1 : 0},
+        {LeftMarginKey, margins.left()},
+        {TopMarginKey, margins.top()},
+        {RightMarginKey, margins.right()},
+        {BottomMarginKey, margins.bottom()},
     };
 }
 
 std::optional<QPageLayout> QVDocument::pageLayoutWithDictionary(const QVariantMap &dict)
 {
-    const QVariant paperValue = dict.value(QStringLiteral("NSPaperSize"));
+    const QVariant paperValue = dict.value(PaperSizeKey);
     if (paperValue.typeId() != QMetaType::QSizeF)
         return std::nullopt;
     const QSizeF paper = paperValue.toSizeF();
     // Sizes beyond a few metres are damage, not paper.
     if (!(paper.width() > 0 && paper.height() > 0 && paper.width() < 100000 && paper.height() < 100000))
         return std::nullopt;
-    auto margin = [&dict](const char *key) {
-        const double value = dict.value(QLatin1String(key)).toDouble();
+    auto margin = [&dict](const QString &key) {
+        const double value = dict.value(key).toDouble();
         return value >= 0 && value < 100000 ? value : 0.0;
     };
     const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    const auto orientation = dict.value(QStringLiteral("NSOrientation")).toInt() == 1 ? QPageLayout::Landscape
-                                                                                      : QPageLayout::Portrait;
+    const auto orientation =
+        dict.value(OrientationKey).toInt() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
     QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point);
     layout.setMode(QPageLayout::FullPageMode);
-    layout.setMargins(QMarginsF(margin("NSLeftMargin"), margin("NSTopMargin"), margin("NSRightMargin"),
-                                margin("NSBottomMargin")));
+    layout.setMargins(QMarginsF(margin(LeftMarginKey), margin(TopMarginKey), margin(RightMarginKey),
+                                margin(BottomMarginKey)));
     return layout;
 }
 
@@ -322,9 +329,9 @@ void QVDocument::initKey()
 
 void QVDocument::windowWillClose()
 {
-    if (_qvclosing)
+    if (qvclosing())
         return;
-    _qvclosing = true;
+    setQvclosing(true);
     NotificationCenter::defaultCenter().post(DocumentCloseNotification, notificationObject());
 }
 
@@ -384,7 +391,7 @@ void QVDocument::redo()
 
 void QVDocument::documentChange()
 {
-    if (_qvclosing)
+    if (qvclosing())
         return;
     // Coalesced by name and sender: another document's queued change stays queued.
     NotificationQueue::defaultQueue().enqueueNotification(

@@ -18,6 +18,7 @@
 #include "document/QVLayerDocument.h"
 #include "foundation/ZQNotesOwner.h"
 #include "foundation/ZQXMLObject.h"
+#include "libraries/QVLibraryEditorOwner.h"
 #include "platform/NotificationCenter.h"
 
 #include <QByteArray>
@@ -58,12 +59,42 @@ class QVDocument : public QVLayerDocument,
                    public ZQNotesOwner,
                    public QVDocumentModelAdditions,
                    public QVFileDocument,
-                   public QVDocumentKeyOperations
+                   public QVDocumentKeyOperations,
+                   public QVLibraryEditorOwner
 {
 public:
+    // "documentClose" and "hide_aux_windows" are QVLibraryEditorOwner's, for the library windows.
     static inline const QString DocumentChangeNotification = QStringLiteral("documentChange");
-    static inline const QString DocumentCloseNotification = QStringLiteral("documentClose");
     static inline const QString UpdateSectionNotification = QStringLiteral("updateSection");
+    // Observed: the script runner posts it when a script has run.
+    static inline const QString ScriptCompleteNotification = QStringLiteral("ScriptCompleteNotification");
+    // The XML plot's root and the document's own children of it, and the document dictionary's
+    // own keys. A member with an element of its own is stored in both forms under that element's
+    // tag; the view settings name the view-state keys.
+    static inline const QString RootTag = QStringLiteral("qvplot");
+    static inline const QString ViewStateTag = QStringLiteral("osx_dict");
+    static inline const QString CurrentViewTag = QStringLiteral("current_view");
+    static inline const QString CurrentViewName = QStringLiteral("cv");
+    static inline const QString PreviewKey = QStringLiteral("preview");
+    static inline const QString LayerManagerKey = QStringLiteral("laymgr");
+    static inline const QString UserViewsDataKey = QStringLiteral("uvmgrdata");
+    static inline const QString NotesKey = QStringLiteral("d_notes");
+    static inline const QString PrintInfoKey = QStringLiteral("fpinfo");
+    // Read only: older plots.
+    static inline const QString LegacyUserViewsKey = QStringLiteral("uvmgr");
+    static inline const QString LegacyNotesKey = QStringLiteral("notes");
+    static inline const QString LegacyPrintInfoKey = QStringLiteral("pinfo");
+    // The keys of the page set-up dictionary.
+    static inline const QString PaperSizeKey = QStringLiteral("NSPaperSize");
+    static inline const QString OrientationKey = QStringLiteral("NSOrientation");
+    static inline const QString LeftMarginKey = QStringLiteral("NSLeftMargin");
+    static inline const QString TopMarginKey = QStringLiteral("NSTopMargin");
+    static inline const QString RightMarginKey = QStringLiteral("NSRightMargin");
+    static inline const QString BottomMarginKey = QStringLiteral("NSBottomMargin");
+    // The items of the tab restore string.
+    static inline const QString ReportTabType = QStringLiteral("r");
+    static inline const QString SectionTabType = QStringLiteral("s");
+
     static inline const QString UndoExceptionMessage =
         QStringLiteral("Undo exception.  Undo manager was reset.");
     static inline const QString RedoExceptionMessage =
@@ -84,16 +115,16 @@ public:
     QVDocument(const QVDocument &) = delete;
     QVDocument &operator=(const QVDocument &) = delete;
 
-    const void *notificationObject() const { return static_cast<const QVLayerDocument *>(this); }
+    const void *notificationObject() const override { return static_cast<const QVLayerDocument *>(this); }
 
     // Members
-    const std::shared_ptr<QVLayerManager> &layerManager() const { return _layers; }
+    const std::shared_ptr<QVLayerManager> &layerManager() const override { return _layers; }
     void setLayerManager(const std::shared_ptr<QVLayerManager> &manager) override;
     QVLayer *currentLayer() const;
     QVLayer *bottomLayer() const;
-    const std::shared_ptr<QVKey> &key() const { return _key; }
+    const std::shared_ptr<QVKey> &key() const override { return _key; }
     // Also makes the document the key's owner.
-    void setKey(const std::shared_ptr<QVKey> &key);
+    void setKey(const std::shared_ptr<QVKey> &key) override;
     // The key's own field database; none without a key.
     QVDatabaseManager *databaseManager() const;
     const std::shared_ptr<QVUserViewManager> &userViewManager() const { return _userviewmgr; }
@@ -144,46 +175,36 @@ public:
     // The key becomes the key manager's default key.
     void initKey();
 
-    // Flags
-    bool qvclosing() const override { return _qvclosing; }
-    void setQvclosing(bool closing) { _qvclosing = closing; }
-    bool autosaving() const { return _autosaving; }
-    void setAutosaving(bool autosaving) { _autosaving = autosaving; }
-    bool nibLoaded() const { return _nibLoaded; }
-    void setNibLoaded(bool loaded) { _nibLoaded = loaded; }
-    bool dataRead() const { return _dataRead; }
-    void setDataRead(bool read) { _dataRead = read; }
-    bool inReadUpdate() const { return _inReadUpdate; }
-    void setInReadUpdate(bool update) { _inReadUpdate = update; }
-    bool missingPreview() const { return _missingPreview; }
-    void setMissingPreview(bool missing) { _missingPreview = missing; }
-    double savedZoom() const { return _savedZoom; }
-    void setSavedZoom(double zoom) { _savedZoom = zoom; }
+    // The layers ask whether the document is closing; the reading driver keeps the flag.
+    bool qvclosing() const override { return QVFileDocument::qvclosing(); }
 
     // The window side
     QVDocumentWindowSide *windowSide() const { return _window; }
     void setWindowSide(QVDocumentWindowSide *window) { _window = window; }
     // The window closes: the document is closing and "documentClose" is posted, once.
     void windowWillClose();
+    // Before a revert: posts "hide_aux_windows", closes the colour window and lets the window
+    // side close its tabs and the notes window.
+    void closeAuxiliaryWindows() override;
 
     // Change count, as the platform document keeps it: 0 a change done, 1 undone, 2 cleared.
     enum ChangeType { ChangeDone = 0, ChangeUndone = 1, ChangeCleared = 2 };
     void updateChangeCount(int change) override;
-    bool isDocumentEdited() const { return _changeCount != 0; }
-    QString fileName() const { return _fileName; }
-    void setFileName(const QString &path) { _fileName = path; }
+    bool isDocumentEdited() const override { return _changeCount != 0; }
+    QString fileName() const override { return _fileName; }
+    void setFileName(const QString &path) override { _fileName = path; }
     QString displayName() const override;
 
     // Undo
     UndoManager *undoManager() const override { return _undoManager.get(); }
     // One step with recovery: an exception resets the undo manager and is reported at level 21.
-    void undo();
-    void redo();
+    void undo() override;
+    void redo() override;
 
     // Change notification
     // Queues "documentChange" to be posted when idle, one for any number of calls; nothing
     // while the document is closing.
-    void documentChange();
+    void documentChange() override;
     void postDocumentAndSelectionChanges();
     void layersNeedUpdate();
 
@@ -247,9 +268,9 @@ public:
     bool setupDocumentWithXMLObject(const ZQXMLObjectPtr &root);
     // Parses and reads the bytes; false with a reason when they are not a plot or leave the
     // page with no size.
-    bool loadXMLData(const QByteArray &data, QString *error = nullptr);
+    bool loadXMLData(const QByteArray &data, QString *error = nullptr) override;
     // The tree as file bytes, with the XML prolog unless "qvx_skip_xml_prolog" is set.
-    QByteArray documentContentsAsXMLData();
+    QByteArray documentContentsAsXMLData() override;
 
     // The binary plot (".qvplot"): a keyed archive of the document dictionary.
     QVariantMap documentDictionary();
@@ -258,9 +279,9 @@ public:
     bool setupDocumentWithDictionary(const QVariantMap &dict, QString *error = nullptr);
     // The classes a binary plot may create.
     static QSet<QString> archiveAllowList();
-    std::optional<QByteArray> documentArchiveData(QString *error = nullptr);
+    std::optional<QByteArray> documentArchiveData(QString *error = nullptr) override;
     // Unarchives (allow-listed classes only) and reads; a failure leaves the document as it was.
-    bool loadArchiveData(const QByteArray &data, QString *error = nullptr);
+    bool loadArchiveData(const QByteArray &data, QString *error = nullptr) override;
 
     // The open tabs and torn-off windows as "r<report>", "s1" (front) and "s2" (side) items.
     QString tabRestoreString() const;
@@ -273,6 +294,9 @@ public:
     bool includesKeyID(const QString &keyID) const override;
     UndoManager *keyUndoManager() const override { return undoManager(); }
     void keyChangeDone() override { updateChangeCount(ChangeDone); }
+    // Tell the open colour (gobo) window.
+    void updatedColors() override;
+    void updatedGobos() override;
     // The key files' import merges through the document's key operations.
     void setNewKey(const std::shared_ptr<QVKey> &key) override { QVDocumentKeyOperations::setNewKey(key); }
 
@@ -303,13 +327,6 @@ private:
     ZQNotesWindowController *_notesWindowController = nullptr;
     QList<ObserverToken> _observers;
 
-    bool _qvclosing = false;
-    bool _autosaving = false;
-    bool _nibLoaded = false;
-    bool _dataRead = false;
-    bool _inReadUpdate = false;
-    bool _missingPreview = false;
-    double _savedZoom = 1;
     int _changeCount = 0;
     QString _fileName;
 
@@ -373,4 +390,55 @@ private:
     void registerMainViewFrameRefresh(bool atStart);
     void setLightKeyIDWithUndo(const std::shared_ptr<QVShape> &light, const QString &keyID);
     std::shared_ptr<QVRulerBlockOptionsController> _rulerBlockOptions;
+
+    // ---- Library windows and what they apply to the selection (QVDocumentLibraryWindows.cpp) ----
+public:
+    static inline const QString ColorLibraryTitleFormat = QStringLiteral("%1-Color Library");
+    static inline const QString ColorsExportFileName = QStringLiteral("untitled.qvcolors");
+    static inline const QString GoboLibraryTitleFormat = QStringLiteral("%1-Templates");
+    static inline const QString GobosExportFileName = QStringLiteral("untitled.qvgobos");
+    // The window of a library, made for its document; the program registers the makers (its
+    // window folders are above this one). Without one the command opens nothing.
+    using LibraryEditWindowMaker =
+        std::function<std::shared_ptr<QVLibraryEditWindow>(QVLibraryEditorOwner *)>;
+    static void setColorLibraryEditWindowMaker(LibraryEditWindowMaker maker);
+    static void setGoboLibraryEditWindowMaker(LibraryEditWindowMaker maker);
+
+    // Opens the window, or brings the open one forward, titled with the display name.
+    void editColors();
+    void editGobos();
+    QVLibraryEditWindow *colorLibraryEditController() const { return _colorWindow.controller; }
+    QVLibraryEditWindow *goboLibraryEditController() const { return _goboWindow.controller; }
+
+    // QVLibraryEditorOwner
+    const void *libraryEditorNotificationObject() const override { return notificationObject(); }
+    std::shared_ptr<QVColorLibrary> colors() const override;
+    QStringList favoriteColors() const override;
+    void setFavoriteColors(const QStringList &favorites) override;
+    std::shared_ptr<QVGoboLibrary> gobos() const override;
+    // None forgets the window and releases it.
+    void setColorLibraryEditController(QVLibraryEditWindow *controller) override;
+    void setGoboLibraryEditController(QVLibraryEditWindow *controller) override;
+    void useColorNamed(const QString &name) override;
+    void useGoboNamed(const QString &name) override;
+    // With a selection, its "st_color" (or "fl_color") as one undo step; with none, the current
+    // tools' default, which the inspector then shows.
+    void setStrokeColor(const Color &color) override;
+    void setFillColor(const Color &color) override;
+    void exportColorsFromWindow(QObject *window) override;
+    void exportGobosFromWindow(QObject *window) override;
+    void importSetupFile(QObject *window) override;
+
+private:
+    // One library window: the controller it registered and what the document keeps of it.
+    struct LibraryWindow {
+        QVLibraryEditWindow *controller = nullptr;
+        std::shared_ptr<QVLibraryEditWindow> objects;
+    };
+    void editLibrary(LibraryWindow &window, const LibraryEditWindowMaker &maker, const QString &titleFormat);
+    static void setLibraryEditController(LibraryWindow &window, QVLibraryEditWindow *controller);
+    void setSelectionOrToolColor(const Color &color, bool stroke);
+
+    LibraryWindow _colorWindow;
+    LibraryWindow _goboWindow;
 };

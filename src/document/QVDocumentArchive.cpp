@@ -16,6 +16,7 @@
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -54,40 +55,40 @@ QVariantMap QVDocument::documentDictionary()
     _world->addToDictionary(dict);
     if (_notes)
         if (const std::optional<QByteArray> notes = KeyedArchiver::archivedData(ArchivableRef(_notes)))
-            dict.insert(QStringLiteral("d_notes"), *notes);
+            dict.insert(NotesKey, *notes);
     if (_defaultInfoFields->hasDefaults())
-        dict.insert(QStringLiteral("default_fields"), archivableVariant(_defaultInfoFields));
+        dict.insert(QVDefaultInfoFields::DefaultFieldsTag, archivableVariant(_defaultInfoFields));
     if (_sectionController) {
         sectionController(false)->updateWindowFrameAndScroll();
         sectionController(true)->updateWindowFrameAndScroll();
     }
-    dict.insert(QStringLiteral("laymgr"), archivableVariant(_layers));
-    dict.insert(QStringLiteral("key"), archivableVariant(_key ? _key : std::make_shared<QVKey>()));
+    dict.insert(LayerManagerKey, archivableVariant(_layers));
+    dict.insert(QVKey::KeyTag, archivableVariant(_key ? _key : std::make_shared<QVKey>()));
     _userviewmgr->synchForArchiving();
-    dict.insert(QStringLiteral("uvmgrdata"), _userviewmgr->dataValue().value_or(QByteArray()));
+    dict.insert(UserViewsDataKey, _userviewmgr->dataValue().value_or(QByteArray()));
     if (_reports->numberOfReports() > 0) {
         _reports->updateWindowFrames();
         QVariantList reports;
         for (const QVReportRef &report : _reports->reports())
             reports.append(archivableVariant(report));
-        dict.insert(QStringLiteral("reports"), reports);
+        dict.insert(QVDocumentReportsManager::ReportsTag, reports);
     }
-    dict.insert(QStringLiteral("fpinfo"), printInfoData());
+    dict.insert(PrintInfoKey, printInfoData());
     _viewsettings->addToDictionary(dict);
-    dict.insert(QStringLiteral("tablist"), tabRestoreString());
-    dict.insert(QStringLiteral("restore_model"), false);
-    dict.insert(QStringLiteral("restore_front_section"), _sectionController != nullptr);
-    dict.insert(QStringLiteral("restore_side_section"), _sectionController != nullptr);
+    dict.insert(QVDocumentViewSettingsManager::TabListKey, tabRestoreString());
+    dict.insert(QVDocumentViewSettingsManager::RestoreModelKey, false);
+    dict.insert(QVDocumentViewSettingsManager::RestoreFrontSectionKey, _sectionController != nullptr);
+    dict.insert(QVDocumentViewSettingsManager::RestoreSideSectionKey, _sectionController != nullptr);
     const QRectF frame = _window ? _window->windowFrame() : QRectF(0, 0, 0, 0);
     const QRectF visible = _window ? _window->documentVisibleRect() : QRectF(0, 0, 0, 0);
     qvviewSettings()->addToDictionary(dict, frame, visible);
-    _missingPreview = false;
+    setMissingPreview(false);
     const double quality = UserDefaults::standard().doubleForKey(QStringLiteral("preview_quality"));
     if (quality > 0 && _window) {
         if (const std::optional<QByteArray> preview = _window->selectedTabPreviewDataWithQuality(quality))
-            dict.insert(QStringLiteral("preview"), *preview);
+            dict.insert(PreviewKey, *preview);
         else
-            _missingPreview = true;
+            setMissingPreview(true);
     }
     return dict;
 }
@@ -95,19 +96,19 @@ QVariantMap QVDocument::documentDictionary()
 bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *error)
 {
     // Refuse a file whose members are of the wrong kind before anything changes.
-    const bool sound = holdsObject<QVLayerManager>(dict, QStringLiteral("laymgr")) &&
-                       holdsObject<QVUserViewManager>(dict, QStringLiteral("uvmgr")) &&
-                       holdsObject<QVKey>(dict, QStringLiteral("key")) &&
-                       holdsObject<ZQNotes>(dict, QStringLiteral("notes")) &&
-                       holdsObject<QVDefaultInfoFields>(dict, QStringLiteral("default_fields")) &&
-                       holdsKind(dict, QStringLiteral("uvmgrdata"), QMetaType::QByteArray) &&
-                       holdsKind(dict, QStringLiteral("d_notes"), QMetaType::QByteArray) &&
-                       holdsKind(dict, QStringLiteral("fpinfo"), QMetaType::QByteArray) &&
-                       holdsKind(dict, QStringLiteral("pinfo"), QMetaType::QVariantMap) &&
-                       holdsKind(dict, QStringLiteral("reports"), QMetaType::QVariantList);
+    const bool sound = holdsObject<QVLayerManager>(dict, LayerManagerKey) &&
+                       holdsObject<QVUserViewManager>(dict, LegacyUserViewsKey) &&
+                       holdsObject<QVKey>(dict, QVKey::KeyTag) &&
+                       holdsObject<ZQNotes>(dict, LegacyNotesKey) &&
+                       holdsObject<QVDefaultInfoFields>(dict, QVDefaultInfoFields::DefaultFieldsTag) &&
+                       holdsKind(dict, UserViewsDataKey, QMetaType::QByteArray) &&
+                       holdsKind(dict, NotesKey, QMetaType::QByteArray) &&
+                       holdsKind(dict, PrintInfoKey, QMetaType::QByteArray) &&
+                       holdsKind(dict, LegacyPrintInfoKey, QMetaType::QVariantMap) &&
+                       holdsKind(dict, QVDocumentReportsManager::ReportsTag, QMetaType::QVariantList);
     QList<QVReportRef> reports;
     bool reportsSound = true;
-    for (const QVariant &value : dict.value(QStringLiteral("reports")).toList()) {
+    for (const QVariant &value : dict.value(QVDocumentReportsManager::ReportsTag).toList()) {
         const QVReportRef report = archivableCast<QVReport>(value);
         reportsSound = reportsSound && report;
         reports.append(report);
@@ -118,40 +119,41 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
         return false;
     }
 
-    _undoManager->disableUndoRegistration();
+    DisabledUndoRegistration suspended(_undoManager.get());
     _docinfo->setupWithDictionary(dict);
     _world->setupWithDictionary(dict);
     _viewsettings->setupWithDictionary(dict);
 
-    if (const auto layers = archivableCast<QVLayerManager>(dict.value(QStringLiteral("laymgr"))))
+    if (const auto layers = archivableCast<QVLayerManager>(dict.value(LayerManagerKey)))
         setLayerManager(layers);
     std::shared_ptr<QVUserViewManager> views =
-        archivableCast<QVUserViewManager>(dict.value(QStringLiteral("uvmgr")));
-    if (!views && dict.contains(QStringLiteral("uvmgrdata")))
-        views =
-            QVUserViewManager::userViewManagerWithData(dict.value(QStringLiteral("uvmgrdata")).toByteArray());
+        archivableCast<QVUserViewManager>(dict.value(LegacyUserViewsKey));
+    if (!views && dict.contains(UserViewsDataKey))
+        views = QVUserViewManager::userViewManagerWithData(dict.value(UserViewsDataKey).toByteArray());
     if (views) {
         setUserViewManager(views);
         views->resolveAfterUnarchivingWithDocument(this);
     }
-    if (dict.contains(QStringLiteral("reports")))
+    if (dict.contains(QVDocumentReportsManager::ReportsTag))
         _reports->setReports(reports);
-    if (const auto key = archivableCast<QVKey>(dict.value(QStringLiteral("key"))))
+    if (const auto key = archivableCast<QVKey>(dict.value(QVKey::KeyTag)))
         setKey(key);
     const auto defaultFields =
-        archivableCast<QVDefaultInfoFields>(dict.value(QStringLiteral("default_fields")));
+        archivableCast<QVDefaultInfoFields>(dict.value(QVDefaultInfoFields::DefaultFieldsTag));
     setDefaultInfoFields(defaultFields ? defaultFields : std::make_shared<QVDefaultInfoFields>());
-    if (dict.contains(QStringLiteral("d_notes")))
-        setNotes(KeyedUnarchiver::unarchivedObjectOfClass<ZQNotes>(
-            dict.value(QStringLiteral("d_notes")).toByteArray(), ZQNotes::archiveClasses()));
-    else if (const auto notes = archivableCast<ZQNotes>(dict.value(QStringLiteral("notes"))))
+    if (dict.contains(NotesKey))
+        setNotes(KeyedUnarchiver::unarchivedObjectOfClass<ZQNotes>(dict.value(NotesKey).toByteArray(),
+                                                                   ZQNotes::archiveClasses()));
+    else if (const auto notes = archivableCast<ZQNotes>(dict.value(LegacyNotesKey)))
         setNotes(notes);
-    if (dict.contains(QStringLiteral("pinfo")))
-        _printInfo = pageLayoutWithDictionary(dict.value(QStringLiteral("pinfo")).toMap());
-    else if (dict.contains(QStringLiteral("fpinfo")))
-        setPrintInfoData(dict.value(QStringLiteral("fpinfo")).toByteArray());
+    if (dict.contains(LegacyPrintInfoKey))
+        _printInfo = pageLayoutWithDictionary(dict.value(LegacyPrintInfoKey).toMap());
+    else if (dict.contains(PrintInfoKey))
+        setPrintInfoData(dict.value(PrintInfoKey).toByteArray());
     setupPrintInfoForUnknownPageRange();
     _layers->setOwnerInLayers(this);
+    // Registration stays suspended: the window set-up after every read clears the undo manager.
+    suspended.keepSuspended();
     return true;
 }
 
@@ -193,15 +195,15 @@ QString QVDocument::tabRestoreString() const
             if (tab.kind == QVDocumentWindowSide::Tab::Report) {
                 const qint64 index = _reports->indexOfReport(tab.report);
                 if (index != NotFound)
-                    addType(QStringLiteral("r"), index, tabList);
+                    addType(ReportTabType, index, tabList);
             } else if (tab.kind == QVDocumentWindowSide::Tab::Section)
-                addType(QStringLiteral("s"), tab.front ? 1 : 2, tabList);
+                addType(SectionTabType, tab.front ? 1 : 2, tabList);
         }
     if (_layers->frontSectionLayer() && _layers->frontSectionLayer()->tornOff())
-        addType(QStringLiteral("s"), 1, tabList);
+        addType(SectionTabType, 1, tabList);
     if (_layers->sideSectionLayer() && _layers->sideSectionLayer()->tornOff())
-        addType(QStringLiteral("s"), 2, tabList);
+        addType(SectionTabType, 2, tabList);
     for (const QVReportRef &report : _reports->tornOffReports())
-        addType(QStringLiteral("r"), _reports->indexOfReport(report.get()), tabList);
+        addType(ReportTabType, _reports->indexOfReport(report.get()), tabList);
     return tabList;
 }

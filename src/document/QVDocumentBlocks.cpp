@@ -8,7 +8,7 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQGraphicUtilities.h"
-#include "platform/UndoManager.h"
+#include "platform/UndoGuards.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeContainer.h"
@@ -44,9 +44,11 @@ void QVDocument::createKeyBlock()
 {
     QVShape *existing = _layers ? _layers->existingTitleKeyBlock(false) : nullptr;
     // The construction is not a step of its own; adding or replacing the block is.
-    _undoManager->disableUndoRegistration();
-    const std::shared_ptr<QVShape> block = QVGeneratedBlocks::keyBlockWithQVDocument(*this);
-    _undoManager->enableUndoRegistration();
+    std::shared_ptr<QVShape> block;
+    {
+        const DisabledUndoRegistration building(_undoManager.get());
+        block = QVGeneratedBlocks::keyBlockWithQVDocument(*this);
+    }
     placeBlock(*this, existing, block);
 }
 
@@ -92,9 +94,11 @@ void QVDocument::didEndRulerBlockOptionsSheet(int returnCode)
     if (!options)
         return;
     if (returnCode == 1) {
-        _undoManager->disableUndoRegistration();
-        const std::shared_ptr<QVShape> block = QVGeneratedBlocks::rulerBlockWithQVDocument(*this, *options);
-        _undoManager->enableUndoRegistration();
+        std::shared_ptr<QVShape> block;
+        {
+            const DisabledUndoRegistration building(_undoManager.get());
+            block = QVGeneratedBlocks::rulerBlockWithQVDocument(*this, *options);
+        }
         QVLayer *layer = currentLayer();
         if (block && layer) {
             layer->addObject(block);

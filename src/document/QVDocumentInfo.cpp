@@ -67,44 +67,44 @@ bool QVDocumentInfo::testVersion(double version, bool forQVX) const
 void QVDocumentInfo::addToDictionary(QVariantMap &dict)
 {
     _fileversion = kCurrentFileVersion;
-    dict.insert(QStringLiteral("filevers"), _fileversion);
-    dict.insert(QStringLiteral("show"), _show);
-    dict.insert(QStringLiteral("venue"), _venue);
-    dict.insert(QStringLiteral("ld"), _designer);
+    dict.insert(FileVersionKey, _fileversion);
+    dict.insert(ShowKey, _show);
+    dict.insert(VenueKey, _venue);
+    dict.insert(DesignerKey, _designer);
 }
 
 void QVDocumentInfo::setupWithDictionary(const QVariantMap &dict)
 {
-    _fileversion = double(float(dict.value(QStringLiteral("filevers")).toDouble()));
+    _fileversion = double(float(dict.value(FileVersionKey).toDouble()));
     testVersion(_fileversion, false);
-    if (dict.contains(QStringLiteral("show")))
-        _show = dict.value(QStringLiteral("show")).toString();
-    if (dict.contains(QStringLiteral("venue")))
-        _venue = dict.value(QStringLiteral("venue")).toString();
-    if (dict.contains(QStringLiteral("ld")))
-        _designer = dict.value(QStringLiteral("ld")).toString();
+    if (dict.contains(ShowKey))
+        _show = dict.value(ShowKey).toString();
+    if (dict.contains(VenueKey))
+        _venue = dict.value(VenueKey).toString();
+    if (dict.contains(DesignerKey))
+        _designer = dict.value(DesignerKey).toString();
 }
 
 void QVDocumentInfo::addToXMLRoot(ZQXMLObject &root)
 {
     _fileversion = kCurrentFileVersion;
-    root.addChildWithIdent(QStringLiteral("filevers"), _fileversion);
-    root.addChildWithIdent(QStringLiteral("show"), _show);
-    root.addChildWithIdent(QStringLiteral("venue"), _venue);
-    root.addChildWithIdent(QStringLiteral("ld"), _designer);
+    root.addChildWithIdent(FileVersionKey, _fileversion);
+    root.addChildWithIdent(ShowKey, _show);
+    root.addChildWithIdent(VenueKey, _venue);
+    root.addChildWithIdent(DesignerKey, _designer);
 }
 
 void QVDocumentInfo::setupWithXMLRoot(const ZQXMLObject &root)
 {
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><filevers>"))) {
+    if (const ZQXMLObjectPtr e = root.childWithIdent(FileVersionKey)) {
         _fileversion = e->floatData();
         testVersion(_fileversion, true);
     }
     // An element without text is an empty text.
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><show>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(ShowKey))
         _show = e->data().value_or(QString());
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><venue>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(VenueKey))
         _venue = e->data().value_or(QString());
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><ld>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(DesignerKey))
         _designer = e->data().value_or(QString());
 }

@@ -17,6 +17,12 @@ public:
     // The version this application writes.
     static constexpr double kCurrentFileVersion = 3.5;
 
+    // The keys of the document dictionary and the children of <qvplot>: one word in both forms.
+    static inline const QString FileVersionKey = QStringLiteral("filevers");
+    static inline const QString ShowKey = QStringLiteral("show");
+    static inline const QString VenueKey = QStringLiteral("venue");
+    static inline const QString DesignerKey = QStringLiteral("ld");
+
     static std::unique_ptr<QVDocumentInfo> qvdocumentInfo();
     std::unique_ptr<QVDocumentInfo> copy() const;
 

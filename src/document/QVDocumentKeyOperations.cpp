@@ -1,6 +1,7 @@
 #include "document/QVDocumentKeyOperations.h"
 
 #include "database/QVDatabaseManager.h"
+#include "database/QVKeyEntry.h"
 #include "database/QVKeyManager.h"
 #include "database/QVKeyOwner.h"
 #include "document/QVDocumentInfo.h"
@@ -35,7 +36,7 @@ QString lightKeyID(const QVShapeRef &light)
         return QString();
     if (const QVKeyEntry *entry = role->keyEntry())
         return entry->keyID();
-    return role->infoForKey(QStringLiteral("id"));
+    return role->infoForKey(QVKeyEntry::IDKey);
 }
 
 } // namespace
@@ -140,21 +141,20 @@ std::optional<QString> QVDocumentKeyOperations::keyIDForAccessoryType(int access
         return selected.isEmpty() ? std::nullopt : std::optional(selected);
     }
     const bool gobo = accessoryType == GoboAccessory;
-    const QStringList wanted = gobo ? QStringList{QStringLiteral("GOBOT"), QStringLiteral("GOBO")}
-                                    : QStringList{QStringLiteral("IRIS")};
+    const QStringList wanted = gobo ? QStringList{GoboTemplateKeyID, GoboKeyID} : QStringList{IrisKeyID};
     for (const QString &keyID : wanted)
         if (has(keyID))
             return keyID;
-    if (has(QStringLiteral("goboiris")))
-        return QStringLiteral("goboiris");
+    if (has(GoboIrisKeyID))
+        return GoboIrisKeyID;
 
     const ZQXMLObjectPtr root =
         ZQXMLObject::rootFromFilename(QDir(Paths::resourcesFolder()).filePath(GoboIrisKeyFile));
     const QVKeyPtr accessories = root ? QVKey::keyWithXMLObject(*root) : nullptr;
     if (!accessories || accessories->entries().isEmpty())
         return std::nullopt;
-    const QString keyID = gobo ? QStringLiteral("GOBO") : QStringLiteral("IRIS");
-    accessories->entries().first()->setObject(keyID, QStringLiteral("id"));
+    const QString keyID = gobo ? GoboKeyID : IrisKeyID;
+    accessories->entries().first()->setObject(keyID, QVKeyEntry::IDKey);
     addKeyEntriesFrmArray(accessories->entries(), false, 1);
     return has(keyID) ? std::optional(keyID) : std::nullopt;
 }

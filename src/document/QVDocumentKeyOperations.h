@@ -22,6 +22,11 @@ public:
     enum AccessoryType { SelectedTypeAccessory = 0, GoboAccessory = 1, IrisAccessory = 2 };
     // The resource key file the accessory types come from.
     static inline const QString GoboIrisKeyFile = QStringLiteral("goboiris.qvkey");
+    // The key IDs of the accessory types.
+    static inline const QString GoboKeyID = QStringLiteral("GOBO");
+    static inline const QString GoboTemplateKeyID = QStringLiteral("GOBOT");
+    static inline const QString IrisKeyID = QStringLiteral("IRIS");
+    static inline const QString GoboIrisKeyID = QStringLiteral("goboiris");
 
     virtual ~QVDocumentKeyOperations() = default;
 

@@ -38,7 +38,7 @@ QList<QVReportRef> QVDocumentReportsManager::tornOffReports() const
 
 ZQXMLObjectPtr QVDocumentReportsManager::xmlobject() const
 {
-    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(QStringLiteral("reports"));
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(ReportsTag);
     for (const QVReportRef &report : _reports)
         element->adoptChild(report->xmlObject());
     return element;
@@ -47,7 +47,8 @@ ZQXMLObjectPtr QVDocumentReportsManager::xmlobject() const
 void QVDocumentReportsManager::setReportsWithXMLObject(const ZQXMLObject &reports)
 {
     QList<QVReportRef> read;
-    for (const ZQXMLObjectPtr &element : reports.allForQuery(QStringLiteral("<reports><qvreport>")))
+    for (const ZQXMLObjectPtr &element :
+         reports.allForQuery(QStringLiteral("<%1><%2>").arg(ReportsTag, QVReport::ReportTag)))
         if (QVReportRef report = QVReport::reportWithXMLObject(*element))
             read.append(report);
     if (!read.isEmpty())

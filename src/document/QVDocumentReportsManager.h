@@ -12,6 +12,9 @@ class QVDocument;
 class QVDocumentReportsManager
 {
 public:
+    // The <reports> element, and the document dictionary's key of the report list.
+    static inline const QString ReportsTag = QStringLiteral("reports");
+
     explicit QVDocumentReportsManager(QVDocument *document) : _doc(document) {}
     static std::shared_ptr<QVDocumentReportsManager> initWithDocument(QVDocument *document)
     {

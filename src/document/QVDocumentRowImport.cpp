@@ -10,6 +10,7 @@
 #include "foundation/QVDelimitedData.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -18,8 +19,6 @@ namespace
 {
 
 const QString kUUID = QStringLiteral("uuid");
-const QString kHang = QStringLiteral("hang");
-const QString kNum = QStringLiteral("num");
 const QString kUnitNumber = QStringLiteral("Unit#");
 
 bool hasColumn(const QMap<QString, QString> &row, const QString &title)
@@ -49,8 +48,8 @@ void QVDocument::setLightKeyIDWithUndo(const std::shared_ptr<QVShape> &light, co
     if (!role)
         return;
     const QString old = role->keyID();
-    _undoManager->registerUndoWithTarget(light.get(),
-                                         [this, light, old] { setLightKeyIDWithUndo(light, old); });
+    _undoManager->registerUndoWithObject(
+        *light, [this, old](QVShape &shape) { setLightKeyIDWithUndo(shape.shared_from_this(), old); });
     role->setKeyID(keyID);
 }
 
@@ -73,16 +72,17 @@ bool QVDocument::importDictionary(const QMap<QString, QString> &row, RowImportRe
         byIdentifier = humanTitles = true;
     }
 
-    QString hangColumn = kHang;
-    if (!row.contains(kHang)) {
-        hangColumn = database->humanKeyForLightInfoKey(kHang);
+    QString hangColumn = QVLightRole::HangKey;
+    if (!row.contains(QVLightRole::HangKey)) {
+        hangColumn = database->humanKeyForLightInfoKey(QVLightRole::HangKey);
         if (hasColumn(row, hangColumn) || byIdentifier)
             humanTitles = true;
         else
             return false;
     }
 
-    QString numColumn = humanTitles ? database->humanKeyForLightInfoKey(kNum) : kNum;
+    QString numColumn = humanTitles ? database->humanKeyForLightInfoKey(QVLightRole::UnitNumberKey)
+                                    : QVLightRole::UnitNumberKey;
     if (!hasColumn(row, numColumn)) {
         numColumn = kUnitNumber;
         if (!row.contains(kUnitNumber) && !byIdentifier)
@@ -129,11 +129,12 @@ bool QVDocument::importDictionary(const QMap<QString, QString> &row, RowImportRe
 QVDocument::RowImportResult QVDocument::importDelimitedData(const QVDelimitedData &data)
 {
     RowImportResult result;
-    _undoManager->beginUndoGrouping();
-    for (qsizetype i = 0; i < data.numberOfRows(); ++i)
-        importDictionary(data.dictionaryForRow(i), &result);
-    _undoManager->setActionName(Strings::localized(QStringLiteral("Import Light Data")));
-    _undoManager->endUndoGrouping();
+    {
+        const UndoGroup group(_undoManager.get());
+        for (qsizetype i = 0; i < data.numberOfRows(); ++i)
+            importDictionary(data.dictionaryForRow(i), &result);
+        _undoManager->setActionName(Strings::localized(QStringLiteral("Import Light Data")));
+    }
     if (result.matched > 0)
         documentChange();
 

@@ -70,13 +70,13 @@ struct ElementList {
 const QList<ElementList> &elementLists()
 {
     static const QList<ElementList> lists = {
-        {QStringLiteral("symbols"), &QVDocumentScripting::symbols},
-        {QStringLiteral("lights"), &QVDocumentScripting::lights},
-        {QStringLiteral("positions"), &QVDocumentScripting::positions},
-        {QStringLiteral("shapes"), &QVDocumentScripting::shapes},
-        {QStringLiteral("lines"), &QVDocumentScripting::lines},
-        {QStringLiteral("line3ds"), &QVDocumentScripting::line3ds},
-        {QStringLiteral("shape3ds"), &QVDocumentScripting::shape3ds},
+        {QVDocumentScripting::SymbolsElement, &QVDocumentScripting::symbols},
+        {QVDocumentScripting::LightsElement, &QVDocumentScripting::lights},
+        {QVDocumentScripting::PositionsElement, &QVDocumentScripting::positions},
+        {QVShape::ShapesElement, &QVDocumentScripting::shapes},
+        {QVLineShape::LinesElement, &QVDocumentScripting::lines},
+        {QVDocumentScripting::Line3dsElement, &QVDocumentScripting::line3ds},
+        {QVDocumentScripting::Shape3dsElement, &QVDocumentScripting::shape3ds},
         {QStringLiteral("selectedShapes"), &QVDocumentScripting::selectedShapes},
         {QStringLiteral("selectedLines"), &QVDocumentScripting::selectedLines},
         {QStringLiteral("selectedLights"), &QVDocumentScripting::selectedLights},
@@ -119,7 +119,7 @@ QVShapeList QVDocumentScripting::lights() const
 {
     QVShapeList list;
     if (QVLayerManager *manager = layerManager())
-        manager->addLightsToList(list, false, QStringLiteral("hang"), false);
+        manager->addLightsToList(list, false, QVLightRole::HangKey, false);
     return sortedLights(list);
 }
 
@@ -218,18 +218,17 @@ QVShapeList QVDocumentScripting::somelights() const
 
 const QStringList &QVDocumentScripting::propertyKeys()
 {
-    static const QStringList keys = {QStringLiteral("show"), QStringLiteral("designer"),
-                                     QStringLiteral("venue")};
+    static const QStringList keys = {ShowProperty, DesignerProperty, VenueProperty};
     return keys;
 }
 
 QVariant QVDocumentScripting::valueForKey(const QString &key) const
 {
-    if (key == QLatin1String("show"))
+    if (key == ShowProperty)
         return show();
-    if (key == QLatin1String("designer"))
+    if (key == DesignerProperty)
         return designer();
-    if (key == QLatin1String("venue"))
+    if (key == VenueProperty)
         return venue();
     return {};
 }
@@ -345,10 +344,10 @@ bool QVDocumentScripting::insertValue(const std::shared_ptr<QVShape> &object,
                                       const QString &inPropertyWithKey)
 {
     const QString &key = inPropertyWithKey;
-    const bool isPosition = key == QLatin1String("positions");
-    const bool isLight = key == QLatin1String("lights") || key == QLatin1String("symbols");
-    const bool isModel3d = key == QLatin1String("line3ds") || key == QLatin1String("shape3ds");
-    const bool isShape = key == QLatin1String("shapes") || key == QLatin1String("lines");
+    const bool isPosition = key == PositionsElement;
+    const bool isLight = key == LightsElement || key == SymbolsElement;
+    const bool isModel3d = key == Line3dsElement || key == Shape3dsElement;
+    const bool isShape = key == QVShape::ShapesElement || key == QVLineShape::LinesElement;
     if (!object || !(isPosition || isLight || isModel3d || isShape))
         return false;
     QVLayer *layer = layerForNewObject();

@@ -28,6 +28,18 @@ class QVDocumentScripting
 public:
     using ShapeList = QList<std::shared_ptr<QVShape>>;
 
+    // The element lists that new objects can be inserted into; shapes and lines are named by
+    // their classes (QVShape::ShapesElement, QVLineShape::LinesElement).
+    static inline const QString SymbolsElement = QStringLiteral("symbols");
+    static inline const QString LightsElement = QStringLiteral("lights");
+    static inline const QString PositionsElement = QStringLiteral("positions");
+    static inline const QString Line3dsElement = QStringLiteral("line3ds");
+    static inline const QString Shape3dsElement = QStringLiteral("shape3ds");
+    // The document's properties.
+    static inline const QString ShowProperty = QStringLiteral("show");
+    static inline const QString DesignerProperty = QStringLiteral("designer");
+    static inline const QString VenueProperty = QStringLiteral("venue");
+
     explicit QVDocumentScripting(QVDocument *document);
     virtual ~QVDocumentScripting();
     QVDocumentScripting(const QVDocumentScripting &) = delete;

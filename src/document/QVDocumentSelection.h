@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -53,6 +54,15 @@ public:
     // Moves every selected object shown in the view (every one without a view); the canvas's
     // selection manager also moves them in a section view.
     virtual void offsetSelectionByX(double dx, double dy, QVShapeView *view);
+
+    // What the document applies to the selection through the canvas's selection manager; a
+    // plain selection changes nothing.
+    // The information field "color" of every selected object, as one undo step.
+    virtual void useColorNamed(const QString &name) {}
+    // The information field "gobo" of every selected object, as one undo step.
+    virtual void useGoboNamed(const QString &name) {}
+    // The property (such as "st_color") of every selected object, as one undo step.
+    virtual void setSelectionPropertyObject(const QVariant &value, const QString &key) {}
 
 private:
     void setObject(const std::shared_ptr<QVShape> &object, bool selected);

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -204,10 +205,10 @@ bool QVDocument::changeRulerUnits(const QString &units, bool rescale)
             factor = 1 / kFeetToMetersFactor;
         if (factor != 0) {
             // Objects and origin are scaled about the page corner alike, without a further move.
-            _undoManager->disableUndoRegistration();
-            if (_layers)
+            if (_layers) {
+                const DisabledUndoRegistration scaling(_undoManager.get());
                 _layers->transformCoordinatesByScale(factor, 0, 0);
-            _undoManager->enableUndoRegistration();
+            }
             _world->scaleOriginBy(factor);
             // Older steps hold the unscaled geometry and would undo into a wrong drawing.
             _undoManager->removeAllActions();

@@ -1,6 +1,7 @@
 #include "document/QVDocumentViewSettingsManager.h"
 
 #include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVViewSettingsValues.h"
 #include "foundation/ZQColorToStringUtilities.h"
 #include "platform/Color.h"
@@ -64,7 +65,7 @@ void QVDocumentViewSettingsManager::initBounceDistanceWithRulerUnits(const QStri
 {
     if (_bounceDistance != kBounceDistanceNotChosen)
         return;
-    const bool imperial = units == QLatin1String("Inches") || units == QLatin1String("Scale Feet");
+    const bool imperial = units == QVDocumentWorldSpace::kInches || units == QVDocumentWorldSpace::kScaleFeet;
     _bounceDistance = imperial ? 108 : 113.4;
 }
 
@@ -86,53 +87,53 @@ QVPoint3d QVDocumentViewSettingsManager::originForBeamExportWithWorldOrigin(cons
 // The display options, beam values and model point both dictionaries hold.
 void QVDocumentViewSettingsManager::addFlagsToDictionary(QVariantMap &dict) const
 {
-    dict.insert(QStringLiteral("whtfl"), _overrideColor);
-    dict.insert(QStringLiteral("fullpdf"), _fullPDFQuality);
-    dict.insert(QStringLiteral("disableFields"), _disableFieldSelection);
-    dict.insert(QStringLiteral("conbms"), _connectBeams);
-    dict.insert(QStringLiteral("showptbypt"), _showpointbypoint);
-    dict.insert(QStringLiteral("showbeams"), _showbeampaths);
-    dict.insert(QStringLiteral("showaltbeams"), _showaltbeampaths);
-    dict.insert(QStringLiteral("shutters"), _showbeamshutters);
-    dict.insert(QStringLiteral("luxnormaloption"), _luxnormaloption);
-    dict.insert(QStringLiteral("bplane"), _beamPlane);
-    dict.insert(QStringLiteral("bounced"), _bounceDistance);
-    dict.insert(QStringLiteral("bmtrans"), _beamTransparency);
-    dict.insert(QStringLiteral("model_pt_x"), _modelpoint.x());
-    dict.insert(QStringLiteral("model_pt_y"), _modelpoint.y());
+    dict.insert(OverrideColorKey, _overrideColor);
+    dict.insert(FullPDFKey, _fullPDFQuality);
+    dict.insert(DisableFieldsKey, _disableFieldSelection);
+    dict.insert(ConnectBeamsKey, _connectBeams);
+    dict.insert(ShowPointByPointKey, _showpointbypoint);
+    dict.insert(ShowBeamsKey, _showbeampaths);
+    dict.insert(ShowAltBeamsKey, _showaltbeampaths);
+    dict.insert(ShuttersKey, _showbeamshutters);
+    dict.insert(LuxNormalOptionKey, _luxnormaloption);
+    dict.insert(BeamPlaneKey, _beamPlane);
+    dict.insert(BounceDistanceKey, _bounceDistance);
+    dict.insert(BeamTransparencyKey, _beamTransparency);
+    dict.insert(ModelPointXKey, _modelpoint.x());
+    dict.insert(ModelPointYKey, _modelpoint.y());
 }
 
 void QVDocumentViewSettingsManager::addToDictionary(QVariantMap &dict) const
 {
     addFlagsToDictionary(dict);
-    dict.insert(QStringLiteral("showchanlevels"), _showchannellevels);
+    dict.insert(ShowChannelLevelsKey, _showchannellevels);
     if (_modelparams)
-        dict.insert(QStringLiteral("model_params"), *_modelparams);
+        dict.insert(ModelParamsKey, *_modelparams);
 }
 
 void QVDocumentViewSettingsManager::readFlags(const QVariantMap &dict)
 {
-    auto flag = [&dict](const char *key, bool &field) {
-        if (dict.contains(QLatin1String(key)))
-            field = boolFrom(dict, QLatin1String(key));
+    auto flag = [&dict](const QString &key, bool &field) {
+        if (dict.contains(key))
+            field = boolFrom(dict, key);
     };
-    flag("whtfl", _overrideColor);
-    flag("fullpdf", _fullPDFQuality);
-    flag("disableFields", _disableFieldSelection);
-    flag("conbms", _connectBeams);
-    flag("showptbypt", _showpointbypoint);
-    flag("showbeams", _showbeampaths);
-    flag("showaltbeams", _showaltbeampaths);
-    flag("shutters", _showbeamshutters);
-    auto number = [&dict](const char *key, double &field) {
-        if (dict.contains(QLatin1String(key)))
-            field = floatFrom(dict, QLatin1String(key));
+    flag(OverrideColorKey, _overrideColor);
+    flag(FullPDFKey, _fullPDFQuality);
+    flag(DisableFieldsKey, _disableFieldSelection);
+    flag(ConnectBeamsKey, _connectBeams);
+    flag(ShowPointByPointKey, _showpointbypoint);
+    flag(ShowBeamsKey, _showbeampaths);
+    flag(ShowAltBeamsKey, _showaltbeampaths);
+    flag(ShuttersKey, _showbeamshutters);
+    auto number = [&dict](const QString &key, double &field) {
+        if (dict.contains(key))
+            field = floatFrom(dict, key);
     };
-    if (dict.contains(QStringLiteral("luxnormaloption")))
-        _luxnormaloption = qint64(doubleFrom(dict, QStringLiteral("luxnormaloption")));
-    number("bplane", _beamPlane);
-    number("bounced", _bounceDistance);
-    number("bmtrans", _beamTransparency);
+    if (dict.contains(LuxNormalOptionKey))
+        _luxnormaloption = qint64(doubleFrom(dict, LuxNormalOptionKey));
+    number(BeamPlaneKey, _beamPlane);
+    number(BounceDistanceKey, _bounceDistance);
+    number(BeamTransparencyKey, _beamTransparency);
 }
 
 void QVDocumentViewSettingsManager::readModelDictionaryValue(const QVariant &value)
@@ -144,25 +145,24 @@ void QVDocumentViewSettingsManager::readModelDictionaryValue(const QVariant &val
 void QVDocumentViewSettingsManager::setupWithDictionary(const QVariantMap &dict)
 {
     _viewSettings->setupWithDictionary(dict);
-    _modelpoint =
-        QPointF(floatFrom(dict, QStringLiteral("model_pt_x")), floatFrom(dict, QStringLiteral("model_pt_y")));
+    _modelpoint = QPointF(floatFrom(dict, ModelPointXKey), floatFrom(dict, ModelPointYKey));
     readFlags(dict);
-    if (dict.contains(QStringLiteral("showchanlevels")))
-        _showchannellevels = boolFrom(dict, QStringLiteral("showchanlevels"));
-    if (dict.contains(QStringLiteral("model_params")))
-        readModelDictionaryValue(dict.value(QStringLiteral("model_params")));
-    _restoreModel = boolFrom(dict, QStringLiteral("restore_model"));
-    _restoreFrontSection = boolFrom(dict, QStringLiteral("restore_front_section"));
-    _restoreSideSection = boolFrom(dict, QStringLiteral("restore_side_section"));
-    if (dict.contains(QStringLiteral("tablist")))
-        _restoreTabList = dict.value(QStringLiteral("tablist")).toString();
+    if (dict.contains(ShowChannelLevelsKey))
+        _showchannellevels = boolFrom(dict, ShowChannelLevelsKey);
+    if (dict.contains(ModelParamsKey))
+        readModelDictionaryValue(dict.value(ModelParamsKey));
+    _restoreModel = boolFrom(dict, RestoreModelKey);
+    _restoreFrontSection = boolFrom(dict, RestoreFrontSectionKey);
+    _restoreSideSection = boolFrom(dict, RestoreSideSectionKey);
+    if (dict.contains(TabListKey))
+        _restoreTabList = dict.value(TabListKey).toString();
 }
 
 // XML plot form
 
 ZQXMLObjectPtr QVDocumentViewSettingsManager::modelDataXMLObject() const
 {
-    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(QStringLiteral("model_data"));
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(ModelDataTag);
     if (!_modelparams)
         return element;
     for (const ModelEntry &entry : kModelEntries) {
@@ -199,7 +199,7 @@ void QVDocumentViewSettingsManager::readModelData(const ZQXMLObject &modelData)
         _modelparams = QVariantMap();
     for (const ModelEntry &entry : kModelEntries) {
         const QString name = QLatin1String(entry.name);
-        const ZQXMLObjectPtr child = modelData.oneForQuery(QStringLiteral("<model_data><%1>").arg(name));
+        const ZQXMLObjectPtr child = modelData.childWithIdent(name);
         if (!child)
             continue;
         const QString text = child->data().value_or(QString());
@@ -221,24 +221,24 @@ void QVDocumentViewSettingsManager::readModelData(const ZQXMLObject &modelData)
 
 void QVDocumentViewSettingsManager::addToXMLRoot(ZQXMLObject &root) const
 {
-    root.addChildWithIdent(QStringLiteral("showchanlevels"), _showchannellevels);
-    root.addChildWithIdent(QStringLiteral("bounced"), _bounceDistance);
+    root.addChildWithIdent(ShowChannelLevelsKey, _showchannellevels);
+    root.addChildWithIdent(BounceDistanceKey, _bounceDistance);
     root.adoptChild(modelDataXMLObject());
 }
 
 void QVDocumentViewSettingsManager::setupWithXMLRoot(const ZQXMLObject &root)
 {
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><showchanlevels>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(ShowChannelLevelsKey))
         _showchannellevels = e->boolData();
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><bounced>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(BounceDistanceKey))
         _bounceDistance = e->floatData();
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><model_data>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(ModelDataTag))
         readModelData(*e);
-    if (root.oneForQuery(QStringLiteral("<qvplot><restore_front_section>")))
+    if (root.childWithIdent(RestoreFrontSectionKey))
         _restoreFrontSection = true;
-    if (root.oneForQuery(QStringLiteral("<qvplot><restore_side_section>")))
+    if (root.childWithIdent(RestoreSideSectionKey))
         _restoreSideSection = true;
-    if (const ZQXMLObjectPtr e = root.oneForQuery(QStringLiteral("<qvplot><tablist>")))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(TabListKey))
         _restoreTabList = e->data().value_or(QString());
 }
 
@@ -249,56 +249,54 @@ QVariantMap QVDocumentViewSettingsManager::qvxDocumentDictionaryWithDocument(con
                                                                              const QRectF &scrollRect) const
 {
     QVariantMap dict;
-    dict.insert(QStringLiteral("fpinfo"), document.printInfoData());
+    dict.insert(QVDocument::PrintInfoKey, document.printInfoData());
     insertRect(dict, windowFrame, frameKeys());
     insertRect(dict, scrollRect, scrollKeys());
-    dict.insert(QStringLiteral("shoInspect"), _viewSettings->showInspector());
-    dict.insert(QStringLiteral("zoom"), _viewSettings->zoom());
-    dict.insert(QStringLiteral("shorule"), _viewSettings->showRulers());
+    dict.insert(QVViewSettingsModel::ShowInspectorKey, _viewSettings->showInspector());
+    dict.insert(QVViewSettingsModel::ZoomKey, _viewSettings->zoom());
+    dict.insert(QVViewSettingsModel::ShowRulersKey, _viewSettings->showRulers());
     addFlagsToDictionary(dict);
     if (_modelparams)
         if (const std::optional<QByteArray> data = KeyedArchiver::archivedData(QVariant(*_modelparams)))
-            dict.insert(QStringLiteral("model_dict"), *data);
+            dict.insert(ModelDictKey, *data);
     const UserDefaults &defaults = UserDefaults::standard();
-    dict.insert(QStringLiteral("auto_color"), defaults.boolForKey(QStringLiteral("auto_color")));
-    dict.insert(QStringLiteral("auto_color_stroke"),
-                defaults.boolForKey(QStringLiteral("auto_color_stroke")));
-    dict.insert(QStringLiteral("restore_model"), false);
+    dict.insert(AutoColorKey, defaults.boolForKey(AutoColorKey));
+    dict.insert(AutoColorStrokeKey, defaults.boolForKey(AutoColorStrokeKey));
+    dict.insert(RestoreModelKey, false);
     const bool section = document.sectionController(false) != nullptr;
-    dict.insert(QStringLiteral("restore_front_section"), section);
-    dict.insert(QStringLiteral("restore_side_section"), section);
+    dict.insert(RestoreFrontSectionKey, section);
+    dict.insert(RestoreSideSectionKey, section);
     return dict;
 }
 
 void QVDocumentViewSettingsManager::setupDocument(QVDocument &document, const QVariantMap &dict)
 {
-    if (dict.contains(QStringLiteral("fpinfo")))
-        document.setPrintInfoData(dict.value(QStringLiteral("fpinfo")).toByteArray());
+    if (dict.contains(QVDocument::PrintInfoKey))
+        document.setPrintInfoData(dict.value(QVDocument::PrintInfoKey).toByteArray());
     document.setupPrintInfoForUnknownPageRange();
     QVViewSettingsModel &model = *_viewSettings;
-    model.setShowInspector(boolFrom(dict, QStringLiteral("shoInspect")));
-    if (dict.contains(QStringLiteral("wframex")))
+    model.setShowInspector(boolFrom(dict, QVViewSettingsModel::ShowInspectorKey));
+    if (dict.contains(QVViewSettingsModel::WindowFrameXKey))
         model.setWindowFrameRect(rectFrom(dict, frameKeys()));
     model.setDocumentVisibleRect(rectFrom(dict, scrollKeys()));
-    model.setShowRulers(boolFrom(dict, QStringLiteral("shorule")));
+    model.setShowRulers(boolFrom(dict, QVViewSettingsModel::ShowRulersKey));
     // A missing zoom leaves the zoom as it was; a zero zoom is never kept.
-    if (dict.contains(QStringLiteral("zoom")))
-        model.setZoom(doubleFrom(dict, QStringLiteral("zoom")));
+    if (dict.contains(QVViewSettingsModel::ZoomKey))
+        model.setZoom(doubleFrom(dict, QVViewSettingsModel::ZoomKey));
     if (model.zoom() == 0)
         model.setZoom(1);
-    if (dict.contains(QStringLiteral("model_pt_x")))
-        _modelpoint = QPointF(floatFrom(dict, QStringLiteral("model_pt_x")),
-                              floatFrom(dict, QStringLiteral("model_pt_y")));
+    if (dict.contains(ModelPointXKey))
+        _modelpoint = QPointF(floatFrom(dict, ModelPointXKey), floatFrom(dict, ModelPointYKey));
     readFlags(dict);
-    if (dict.contains(QStringLiteral("model_params"))) {
-        readModelDictionaryValue(dict.value(QStringLiteral("model_params")));
-    } else if (dict.contains(QStringLiteral("model_dict"))) {
+    if (dict.contains(ModelParamsKey)) {
+        readModelDictionaryValue(dict.value(ModelParamsKey));
+    } else if (dict.contains(ModelDictKey)) {
         const KeyedUnarchiver::Result result =
-            KeyedUnarchiver::unarchivedObject(dict.value(QStringLiteral("model_dict")).toByteArray(), {});
+            KeyedUnarchiver::unarchivedObject(dict.value(ModelDictKey).toByteArray(), {});
         if (result.ok())
             readModelDictionaryValue(result.value);
     }
-    _restoreModel = boolFrom(dict, QStringLiteral("restore_model"));
-    _restoreFrontSection = boolFrom(dict, QStringLiteral("restore_front_section"));
-    _restoreSideSection = boolFrom(dict, QStringLiteral("restore_side_section"));
+    _restoreModel = boolFrom(dict, RestoreModelKey);
+    _restoreFrontSection = boolFrom(dict, RestoreFrontSectionKey);
+    _restoreSideSection = boolFrom(dict, RestoreSideSectionKey);
 }

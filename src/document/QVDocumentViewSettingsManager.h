@@ -25,6 +25,35 @@ public:
     // The bounce distance before the window first sets up its rulers.
     static constexpr double kBounceDistanceNotChosen = -1;
 
+    // The keys of the document dictionary and the view-state dictionary; the display options
+    // are also the elements of saved views, and the XML plot writes some as children of
+    // <qvplot>.
+    static inline const QString OverrideColorKey = QStringLiteral("whtfl");
+    static inline const QString FullPDFKey = QStringLiteral("fullpdf");
+    static inline const QString DisableFieldsKey = QStringLiteral("disableFields");
+    static inline const QString ConnectBeamsKey = QStringLiteral("conbms");
+    static inline const QString ShowPointByPointKey = QStringLiteral("showptbypt");
+    static inline const QString ShowBeamsKey = QStringLiteral("showbeams");
+    static inline const QString ShowAltBeamsKey = QStringLiteral("showaltbeams");
+    static inline const QString ShuttersKey = QStringLiteral("shutters");
+    static inline const QString ShowChannelLevelsKey = QStringLiteral("showchanlevels");
+    static inline const QString LuxNormalOptionKey = QStringLiteral("luxnormaloption");
+    static inline const QString BeamPlaneKey = QStringLiteral("bplane");
+    static inline const QString BounceDistanceKey = QStringLiteral("bounced");
+    static inline const QString BeamTransparencyKey = QStringLiteral("bmtrans");
+    static inline const QString ModelPointXKey = QStringLiteral("model_pt_x");
+    static inline const QString ModelPointYKey = QStringLiteral("model_pt_y");
+    static inline const QString ModelParamsKey = QStringLiteral("model_params");
+    static inline const QString ModelDictKey = QStringLiteral("model_dict");
+    static inline const QString ModelDataTag = QStringLiteral("model_data");
+    static inline const QString RestoreModelKey = QStringLiteral("restore_model");
+    static inline const QString RestoreFrontSectionKey = QStringLiteral("restore_front_section");
+    static inline const QString RestoreSideSectionKey = QStringLiteral("restore_side_section");
+    static inline const QString TabListKey = QStringLiteral("tablist");
+    // The view-state dictionary keeps the values of these preferences under their own keys.
+    static inline const QString AutoColorKey = QStringLiteral("auto_color");
+    static inline const QString AutoColorStrokeKey = QStringLiteral("auto_color_stroke");
+
     QVDocumentViewSettingsManager();
     // A new manager with the initial values; the beam transparency is the user default
     // "beamtrans" (0 when there is none).

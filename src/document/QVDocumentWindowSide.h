@@ -49,6 +49,13 @@ public:
     virtual void auxWindowBecameKeyOrMain(bool isDocumentWindow) {}
     // Opens (or shows) the notes window.
     virtual void showNotesWindow() {}
+    // Closes the report and section tabs and the notes window before a revert; the document
+    // has already asked its library windows to hide.
+    virtual void closeAuxiliaryWindows() {}
+    // The tool palette's current tool (a QVToolDefaults::ToolType), 0 for the arrow.
+    virtual int currentToolType() const { return 0; }
+    // The inspector shows the current tools' defaults again.
+    virtual void inspectorSetupWithDefault() {}
 
     // Handlers of the notifications the document observes.
     virtual void makeKeyAndOrderFrontWindow(const Notification &notification) {}

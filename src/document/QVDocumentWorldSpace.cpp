@@ -176,52 +176,52 @@ double singlePrecision(const QVariant &value)
 
 void QVDocumentWorldSpace::addToDictionary(QVariantMap &dict) const
 {
-    dict.insert(QStringLiteral("docwidth"), _docsize.width());
-    dict.insert(QStringLiteral("docheight"), _docsize.height());
+    dict.insert(DocWidthKey, _docsize.width());
+    dict.insert(DocHeightKey, _docsize.height());
     // No unit yet: the key stays out, which the reader takes as "not set".
     if (!_rulerunits.isNull())
-        dict.insert(QStringLiteral("units"), _rulerunits);
-    dict.insert(QStringLiteral("originx"), _origin.x());
-    dict.insert(QStringLiteral("originy"), _origin.y());
-    dict.insert(QStringLiteral("hexcirclesize"), _hexcirclesize);
-    dict.insert(QStringLiteral("hexcirclewidth"), _hexcirclewidth);
-    dict.insert(QStringLiteral("shouldrnd"), _shouldround);
-    dict.insert(QStringLiteral("singlepage"), _scaleToOnePage);
-    dict.insert(QStringLiteral("allowZoomedPrinting"), _allowZoomedPrinting);
-    dict.insert(QStringLiteral("round"), _rounding);
-    dict.insert(QStringLiteral("flip"), _flip);
-    dict.insert(QStringLiteral("min_sect_bottom"), _minsectionbottom);
-    dict.insert(QStringLiteral("min_sect_top"), _minsectiontop);
-    dict.insert(QStringLiteral("default_height"), _defaultHeight);
+        dict.insert(UnitsKey, _rulerunits);
+    dict.insert(OriginXKey, _origin.x());
+    dict.insert(OriginYKey, _origin.y());
+    dict.insert(HexcircleSizeKey, _hexcirclesize);
+    dict.insert(HexcircleWidthKey, _hexcirclewidth);
+    dict.insert(ShouldRoundKey, _shouldround);
+    dict.insert(SinglePageKey, _scaleToOnePage);
+    dict.insert(AllowZoomedPrintingKey, _allowZoomedPrinting);
+    dict.insert(RoundKey, _rounding);
+    dict.insert(FlipKey, _flip);
+    dict.insert(MinSectionBottomKey, _minsectionbottom);
+    dict.insert(MinSectionTopKey, _minsectiontop);
+    dict.insert(DefaultHeightKey, _defaultHeight);
 }
 
 void QVDocumentWorldSpace::setupWithDictionary(const QVariantMap &dict)
 {
-    auto number = [&dict](const char *key) { return singlePrecision(dict.value(QLatin1String(key))); };
-    auto has = [&dict](const char *key) { return dict.contains(QLatin1String(key)); };
+    auto number = [&dict](const QString &key) { return singlePrecision(dict.value(key)); };
+    auto has = [&dict](const QString &key) { return dict.contains(key); };
 
-    setDocumentSize(QSizeF(number("docwidth"), number("docheight")));
-    setFlip(dict.value(QStringLiteral("flip")).toBool());
-    const QVariant units = dict.value(QStringLiteral("units"));
+    setDocumentSize(QSizeF(number(DocWidthKey), number(DocHeightKey)));
+    setFlip(dict.value(FlipKey).toBool());
+    const QVariant units = dict.value(UnitsKey);
     setRulerUnits(units.isValid() ? units.toString() : QString());
-    setOrigin(QPointF(number("originx"), number("originy")));
-    if (has("hexcirclesize"))
-        setHexcircleSize(number("hexcirclesize"));
-    if (has("hexcirclewidth"))
-        setHexcircleWidth(number("hexcirclewidth"));
-    if (has("round"))
-        setRounding(number("round"));
-    if (has("shouldrnd"))
-        setShouldRound(dict.value(QStringLiteral("shouldrnd")).toBool());
-    if (has("singlepage"))
-        setScaleToOnePageBeforePrinting(dict.value(QStringLiteral("singlepage")).toBool());
-    setAllowZoomedPrinting(dict.value(QStringLiteral("allowZoomedPrinting")).toBool());
-    if (has("min_sect_bottom"))
-        setMinimumSectionBottom(number("min_sect_bottom"));
-    if (has("min_sect_top"))
-        setMinimumSectionTop(number("min_sect_top"));
-    if (has("default_height"))
-        setDefaultHeight(number("default_height"));
+    setOrigin(QPointF(number(OriginXKey), number(OriginYKey)));
+    if (has(HexcircleSizeKey))
+        setHexcircleSize(number(HexcircleSizeKey));
+    if (has(HexcircleWidthKey))
+        setHexcircleWidth(number(HexcircleWidthKey));
+    if (has(RoundKey))
+        setRounding(number(RoundKey));
+    if (has(ShouldRoundKey))
+        setShouldRound(dict.value(ShouldRoundKey).toBool());
+    if (has(SinglePageKey))
+        setScaleToOnePageBeforePrinting(dict.value(SinglePageKey).toBool());
+    setAllowZoomedPrinting(dict.value(AllowZoomedPrintingKey).toBool());
+    if (has(MinSectionBottomKey))
+        setMinimumSectionBottom(number(MinSectionBottomKey));
+    if (has(MinSectionTopKey))
+        setMinimumSectionTop(number(MinSectionTopKey));
+    if (has(DefaultHeightKey))
+        setDefaultHeight(number(DefaultHeightKey));
     else
         initializeDefaultHeight();
 }
@@ -230,63 +230,60 @@ void QVDocumentWorldSpace::setupWithDictionary(const QVariantMap &dict)
 
 void QVDocumentWorldSpace::addToXMLRoot(ZQXMLObject &root) const
 {
-    root.addChildWithIdent(QStringLiteral("docwidth"), _docsize.width());
-    root.addChildWithIdent(QStringLiteral("docheight"), _docsize.height());
-    root.addChildWithIdent(QStringLiteral("units"), _rulerunits.isNull()
-                                                        ? std::optional<QString>()
-                                                        : std::optional<QString>(_rulerunits));
-    root.addChildWithIdent(QStringLiteral("originx"), _origin.x());
-    root.addChildWithIdent(QStringLiteral("originy"), _origin.y());
-    root.addChildWithIdent(QStringLiteral("fieldstylesize"), _hexcirclesize);
-    root.addChildWithIdent(QStringLiteral("fieldstylewidth"), _hexcirclewidth);
-    root.addChildWithIdent(QStringLiteral("flip"), _flip);
-    root.addChildWithIdent(QStringLiteral("shouldrnd"), _shouldround);
-    root.addChildWithIdent(QStringLiteral("singlepage"), _scaleToOnePage);
-    root.addChildWithIdent(QStringLiteral("allowZoomedPrinting"), _allowZoomedPrinting);
-    root.addChildWithIdent(QStringLiteral("round"), _rounding);
-    root.addChildWithIdent(QStringLiteral("min_sect_bottom"), _minsectionbottom);
-    root.addChildWithIdent(QStringLiteral("min_sect_top"), _minsectiontop);
-    root.addChildWithIdent(QStringLiteral("default_height"), _defaultHeight);
+    root.addChildWithIdent(DocWidthKey, _docsize.width());
+    root.addChildWithIdent(DocHeightKey, _docsize.height());
+    root.addChildWithIdent(UnitsKey, _rulerunits.isNull() ? std::optional<QString>()
+                                                          : std::optional<QString>(_rulerunits));
+    root.addChildWithIdent(OriginXKey, _origin.x());
+    root.addChildWithIdent(OriginYKey, _origin.y());
+    root.addChildWithIdent(FieldStyleSizeTag, _hexcirclesize);
+    root.addChildWithIdent(FieldStyleWidthTag, _hexcirclewidth);
+    root.addChildWithIdent(FlipKey, _flip);
+    root.addChildWithIdent(ShouldRoundKey, _shouldround);
+    root.addChildWithIdent(SinglePageKey, _scaleToOnePage);
+    root.addChildWithIdent(AllowZoomedPrintingKey, _allowZoomedPrinting);
+    root.addChildWithIdent(RoundKey, _rounding);
+    root.addChildWithIdent(MinSectionBottomKey, _minsectionbottom);
+    root.addChildWithIdent(MinSectionTopKey, _minsectiontop);
+    root.addChildWithIdent(DefaultHeightKey, _defaultHeight);
 }
 
 void QVDocumentWorldSpace::setupWithXMLRoot(const ZQXMLObject &root)
 {
-    auto element = [&root](const char *tag) {
-        return root.oneForQuery(QLatin1String("<qvplot><") + QLatin1String(tag) + QLatin1Char('>'));
-    };
+    auto element = [&root](const QString &tag) { return root.childWithIdent(tag); };
     auto number = [](const ZQXMLObjectPtr &e) { return double(e->floatData()); };
 
-    const ZQXMLObjectPtr width = element("docwidth");
-    const ZQXMLObjectPtr height = element("docheight");
+    const ZQXMLObjectPtr width = element(DocWidthKey);
+    const ZQXMLObjectPtr height = element(DocHeightKey);
     if (width && height)
         setDocumentSize(QSizeF(number(width), number(height)));
-    if (const ZQXMLObjectPtr e = element("flip"))
+    if (const ZQXMLObjectPtr e = element(FlipKey))
         setFlip(e->boolData());
-    if (const ZQXMLObjectPtr e = element("units"))
+    if (const ZQXMLObjectPtr e = element(UnitsKey))
         setRulerUnits(e->data().value_or(QString()));
     else
         insureRulerUnits();
-    const ZQXMLObjectPtr originX = element("originx");
-    const ZQXMLObjectPtr originY = element("originy");
+    const ZQXMLObjectPtr originX = element(OriginXKey);
+    const ZQXMLObjectPtr originY = element(OriginYKey);
     if (originX && originY)
         setOrigin(QPointF(number(originX), number(originY)));
-    if (const ZQXMLObjectPtr e = element("fieldstylesize"))
+    if (const ZQXMLObjectPtr e = element(FieldStyleSizeTag))
         setHexcircleSize(number(e));
-    if (const ZQXMLObjectPtr e = element("fieldstylewidth"))
+    if (const ZQXMLObjectPtr e = element(FieldStyleWidthTag))
         setHexcircleWidth(number(e));
-    if (const ZQXMLObjectPtr e = element("round"))
+    if (const ZQXMLObjectPtr e = element(RoundKey))
         setRounding(number(e));
-    if (const ZQXMLObjectPtr e = element("shouldrnd"))
+    if (const ZQXMLObjectPtr e = element(ShouldRoundKey))
         setShouldRound(e->boolData());
-    if (const ZQXMLObjectPtr e = element("singlepage"))
+    if (const ZQXMLObjectPtr e = element(SinglePageKey))
         setScaleToOnePageBeforePrinting(e->boolData());
-    if (const ZQXMLObjectPtr e = element("allowZoomedPrinting"))
+    if (const ZQXMLObjectPtr e = element(AllowZoomedPrintingKey))
         setAllowZoomedPrinting(e->boolData());
-    if (const ZQXMLObjectPtr e = element("min_sect_bottom"))
+    if (const ZQXMLObjectPtr e = element(MinSectionBottomKey))
         setMinimumSectionBottom(number(e));
-    if (const ZQXMLObjectPtr e = element("min_sect_top"))
+    if (const ZQXMLObjectPtr e = element(MinSectionTopKey))
         setMinimumSectionTop(number(e));
-    if (const ZQXMLObjectPtr e = element("default_height"))
+    if (const ZQXMLObjectPtr e = element(DefaultHeightKey))
         setDefaultHeight(number(e));
     else
         initializeDefaultHeight();

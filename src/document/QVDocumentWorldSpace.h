@@ -110,6 +110,26 @@ public:
     QRectF rectVisibleBeforePrinting() const { return _rectVisibleBeforePrinting; }
     void setRectVisibleBeforePrinting(QRectF rect) { _rectVisibleBeforePrinting = rect; }
 
+    // The keys of the document dictionary and the children of <qvplot>: one word in both forms,
+    // except the field-style sizes, which the XML names apart.
+    static inline const QString DocWidthKey = QStringLiteral("docwidth");
+    static inline const QString DocHeightKey = QStringLiteral("docheight");
+    static inline const QString UnitsKey = QStringLiteral("units");
+    static inline const QString OriginXKey = QStringLiteral("originx");
+    static inline const QString OriginYKey = QStringLiteral("originy");
+    static inline const QString HexcircleSizeKey = QStringLiteral("hexcirclesize");
+    static inline const QString HexcircleWidthKey = QStringLiteral("hexcirclewidth");
+    static inline const QString FieldStyleSizeTag = QStringLiteral("fieldstylesize");
+    static inline const QString FieldStyleWidthTag = QStringLiteral("fieldstylewidth");
+    static inline const QString ShouldRoundKey = QStringLiteral("shouldrnd");
+    static inline const QString SinglePageKey = QStringLiteral("singlepage");
+    static inline const QString AllowZoomedPrintingKey = QStringLiteral("allowZoomedPrinting");
+    static inline const QString RoundKey = QStringLiteral("round");
+    static inline const QString FlipKey = QStringLiteral("flip");
+    static inline const QString MinSectionBottomKey = QStringLiteral("min_sect_bottom");
+    static inline const QString MinSectionTopKey = QStringLiteral("min_sect_top");
+    static inline const QString DefaultHeightKey = QStringLiteral("default_height");
+
     // Binary plot form
     void addToDictionary(QVariantMap &dict) const;
     void setupWithDictionary(const QVariantMap &dict);

@@ -16,24 +16,18 @@
 #include "foundation/ZQNotes.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
-namespace
-{
-
-const QString kRootTag = QStringLiteral("qvplot");
-
-} // namespace
-
 ZQXMLObjectPtr QVDocument::xmlObject()
 {
-    ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(kRootTag);
+    ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(RootTag);
     // No 3-D model window exists, so nothing updates the model settings here.
     const QRectF frame = _window ? _window->windowFrame() : QRectF(0, 0, 0, 0);
     const QRectF visible = _window ? _window->documentVisibleRect() : QRectF(0, 0, 0, 0);
     const QVariantMap viewState = _viewsettings->qvxDocumentDictionaryWithDocument(*this, frame, visible);
-    root->addChildWithIdent(QStringLiteral("osx_dict"),
+    root->addChildWithIdent(ViewStateTag,
                             ZQBase64Codec::encodeDataAsBase64(
                                 KeyedArchiver::archivedData(QVariant(viewState)).value_or(QByteArray())));
     _docinfo->addToXMLRoot(*root);
@@ -65,22 +59,22 @@ ZQXMLObjectPtr QVDocument::xmlObject()
     _viewsettings->addToXMLRoot(*root);
     _userviewmgr->synchForArchiving();
     root->adoptChild(_userviewmgr->xmlobject());
-    root->addChildWithIdent(QStringLiteral("current_view"))
-        ->adoptChild(QVUserView::userViewWithName(QStringLiteral("cv"), *this, false)->xmlobject());
+    root->addChildWithIdent(CurrentViewTag)
+        ->adoptChild(QVUserView::userViewWithName(CurrentViewName, *this, false)->xmlobject());
     _reports->updateWindowFrames();
     root->adoptChild(_reports->xmlobject());
-    _missingPreview = false;
+    setMissingPreview(false);
     const double quality = UserDefaults::standard().doubleForKey(QStringLiteral("preview_quality"));
     // Without a window there is no plan view to make a preview from, and nothing is missing.
     if (quality > 0 && _window) {
         if (const std::optional<QByteArray> preview = _window->planPreviewDataWithQuality(quality))
-            root->addChildWithIdent(QStringLiteral("preview"), ZQBase64Codec::encodeDataAsBase64(*preview));
+            root->addChildWithIdent(PreviewKey, ZQBase64Codec::encodeDataAsBase64(*preview));
         else
-            _missingPreview = true;
+            setMissingPreview(true);
     }
     const QString tabList = tabRestoreString();
     if (!tabList.isEmpty())
-        root->addChildWithIdent(QStringLiteral("tablist"), tabList);
+        root->addChildWithIdent(QVDocumentViewSettingsManager::TabListKey, tabList);
     if (_window && selectedTab >= 0 && _window->selectedTabIndex() != selectedTab)
         _window->selectTabAtIndex(selectedTab);
     return root;
@@ -88,11 +82,11 @@ ZQXMLObjectPtr QVDocument::xmlObject()
 
 bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root)
 {
-    if (!root || root->ident() != kRootTag)
+    if (!root || root->ident() != RootTag)
         return false;
-    _undoManager->disableUndoRegistration();
+    DisabledUndoRegistration suspended(_undoManager.get());
 
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><osx_dict>"))) {
+    if (const ZQXMLObjectPtr e = root->childWithIdent(ViewStateTag)) {
         // A view state that does not decode is skipped as a whole; the defaults stay.
         if (const std::optional<QByteArray> data =
                 ZQBase64Codec::decodeStringFromBase64(e->data().value_or(QString()))) {
@@ -105,27 +99,29 @@ bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root)
     _world->setupWithXMLRoot(*root);
     qvviewSettings()->setupWithXMLRoot(*root);
     _viewsettings->setupWithXMLRoot(*root);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><default_fields>")))
+    if (const ZQXMLObjectPtr e = root->childWithIdent(QVDefaultInfoFields::DefaultFieldsTag))
         _defaultInfoFields->addFieldsFromXMLObject(e);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><ZQNotes>")))
+    if (const ZQXMLObjectPtr e = root->childWithIdent(ZQNotes::NotesTag))
         if (ZQNotesPtr notes = ZQNotes::notesWithXMLObject(e))
             setNotes(notes);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><key>")))
+    if (const ZQXMLObjectPtr e = root->childWithIdent(QVKey::KeyTag))
         setKey(QVKey::keyWithXMLObject(*e));
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><layers>")))
+    if (const ZQXMLObjectPtr e = root->childWithIdent(QVLayerManager::LayersTag))
         setLayerManager(QVLayerManager::layerManagerWithXMLRoot(e, this));
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><userviews>"))) {
+    if (const ZQXMLObjectPtr e = root->childWithIdent(QVUserViewManager::UserViewsTag)) {
         setUserViewManager(QVUserViewManager::userViewManagerWithXMLRoot(*e, this));
         _userviewmgr->resolveAfterUnarchivingWithDocument(this);
     }
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><reports>")))
+    if (const ZQXMLObjectPtr e = root->childWithIdent(QVDocumentReportsManager::ReportsTag))
         _reports->setReportsWithXMLObject(*e);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(QStringLiteral("<qvplot><current_view><userview>"))) {
+    if (const ZQXMLObjectPtr e = root->oneForQuery(
+            QStringLiteral("<%1><%2><%3>").arg(RootTag, CurrentViewTag, QVUserView::UserViewTag))) {
         const std::shared_ptr<QVUserView> view = QVUserView::userViewWithXMLObject(*e);
         view->setOptionsForDocument(*this, false);
         qvviewSettings()->setDocumentVisibleRect(view->scrollRect());
     }
     // Registration stays suspended: the window set-up after every read clears the undo manager.
+    suspended.keepSuspended();
     return true;
 }
 

@@ -257,9 +257,9 @@ void QVFileDocument::checkPreRead()
 {
     if (dataRead() && nibLoaded()) {
         disableSelection();
-        setInReadUpdate(true);
+        m_inReadUpdate = true;
     }
-    setSavedZoom(currentZoom());
+    m_savedZoom = currentZoom();
 }
 
 void QVFileDocument::checkForUpdatedRead()
@@ -272,8 +272,8 @@ void QVFileDocument::checkForUpdatedRead()
             queueForDocument(RestoreFromUpdatedReadNotification, notificationObject());
         }
     }
-    setInReadUpdate(false);
-    setDataRead(true);
+    m_inReadUpdate = false;
+    m_dataRead = true;
 }
 
 bool QVFileDocument::revertToContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error)
@@ -307,7 +307,7 @@ void QVFileDocument::windowControllerDidLoadNib(void *windowController)
         inspectorDocumentIsBrowsingVersions();
     else
         queueForDocument(RestoreAuxWindowsNotification, notificationObject());
-    setNibLoaded(true);
+    m_nibLoaded = true;
 }
 
 bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOperation,

@@ -1,7 +1,7 @@
 // A plot as the document architecture sees it: where it lives, of which type, and how its bytes
-// are made and read for opening, saving, autosaving and reverting. QVDocument derives from it
-// and supplies its state and the two formats through the virtual members; the window side
-// supplies the window hooks.
+// are made and read for opening, saving, autosaving and reverting, with the flags that track
+// it. QVDocument derives from it and supplies its model state and the two formats through the
+// virtual members; the window side supplies the window hooks.
 #pragma once
 
 #include "document/QVDocumentError.h"
@@ -78,6 +78,23 @@ public:
     // Reads the document's file again, dropping unsaved changes.
     bool revertDocumentToSaved(QVDocumentError *error);
 
+    // The driver's own state. Closing: the window closed (or the document is being released).
+    bool qvclosing() const { return m_qvclosing; }
+    void setQvclosing(bool closing) { m_qvclosing = closing; }
+    bool autosaving() const { return m_autosaving; }
+    void setAutosaving(bool autosaving) { m_autosaving = autosaving; }
+    // The window has been set up once.
+    bool nibLoaded() const { return m_nibLoaded; }
+    // The document has been read from a file at least once.
+    bool dataRead() const { return m_dataRead; }
+    // A re-read of a document on screen is under way.
+    bool inReadUpdate() const { return m_inReadUpdate; }
+    // Set by the format writers when they could not make the preview image.
+    bool missingPreview() const { return m_missingPreview; }
+    void setMissingPreview(bool missing) { m_missingPreview = missing; }
+    // The view's zoom when the last read started.
+    double savedZoom() const { return m_savedZoom; }
+
     // The document's own state, which QVDocument keeps.
     virtual UndoManager *undoManager() const = 0;
     // What the document's notifications are posted with.
@@ -88,19 +105,6 @@ public:
     // 0 a change done, 1 undone, 2 cleared.
     virtual void updateChangeCount(int change) = 0;
     virtual bool isDocumentEdited() const = 0;
-    virtual bool qvclosing() const = 0;
-    virtual void setQvclosing(bool closing) = 0;
-    virtual bool autosaving() const = 0;
-    virtual void setAutosaving(bool autosaving) = 0;
-    virtual bool nibLoaded() const = 0;
-    virtual void setNibLoaded(bool loaded) = 0;
-    virtual bool dataRead() const = 0;
-    virtual void setDataRead(bool read) = 0;
-    virtual bool inReadUpdate() const = 0;
-    virtual void setInReadUpdate(bool update) = 0;
-    // Set by the format writers when they could not make the preview image.
-    virtual bool missingPreview() const = 0;
-    virtual void setSavedZoom(double zoom) = 0;
 
     // The formats.
     virtual std::optional<QByteArray> documentArchiveData(QString *error = nullptr) = 0;
@@ -132,4 +136,11 @@ private:
 
     QString m_fileType;
     QUrl m_autosavedContentsURL;
+    bool m_qvclosing = false;
+    bool m_autosaving = false;
+    bool m_nibLoaded = false;
+    bool m_dataRead = false;
+    bool m_inReadUpdate = false;
+    bool m_missingPreview = false;
+    double m_savedZoom = 1;
 };

@@ -64,13 +64,13 @@ void QVLayer::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner
     setOwner(owner);
     if (!xml)
         return;
-    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("name")))
+    if (ZQXMLObjectPtr child = firstChild(xml, NameKey))
         setName(child->data().value_or(QString()));
-    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("show")))
+    if (ZQXMLObjectPtr child = firstChild(xml, ShowKey))
         setShow(child->boolData());
-    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("dim")))
+    if (ZQXMLObjectPtr child = firstChild(xml, DimKey))
         setDim(child->boolData());
-    if (ZQXMLObjectPtr child = firstChild(xml, QStringLiteral("selectable")))
+    if (ZQXMLObjectPtr child = firstChild(xml, SelectableKey))
         setSelectable(child->boolData());
     readShapesFromXMLObject(xml);
 }
@@ -85,7 +85,7 @@ void QVLayer::readShapesFromXMLObject(const ZQXMLObjectPtr &xml)
     _objects.reserve(_objects.size() + qsizetype(xml->children().size()));
     _members.reserve(_objects.size() + qsizetype(xml->children().size()));
     for (const ZQXMLObjectPtr &child : xml->children()) {
-        if (child->isAttribute() || child->ident() != QLatin1String("shape")) {
+        if (child->isAttribute() || child->ident() != QVShape::ShapeTag) {
             kept.push_back(child);
             continue;
         }
@@ -102,12 +102,12 @@ void QVLayer::readShapesFromXMLObject(const ZQXMLObjectPtr &xml)
 
 ZQXMLObjectPtr QVLayer::xmlObject() const
 {
-    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("layer"));
-    xml->addChildWithIdent(QStringLiteral("name"), _name);
-    xml->addChildWithIdent(QStringLiteral("show"), _show);
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(LayerTag);
+    xml->addChildWithIdent(NameKey, _name);
+    xml->addChildWithIdent(ShowKey, _show);
     if (_dim)
-        xml->addChildWithIdent(QStringLiteral("dim"), true);
-    xml->addChildWithIdent(QStringLiteral("selectable"), _selectable);
+        xml->addChildWithIdent(DimKey, true);
+    xml->addChildWithIdent(SelectableKey, _selectable);
     addShapesToXMLObject(xml);
     return xml;
 }
@@ -133,11 +133,11 @@ void QVLayer::encodeLayerKeys(KeyedArchiver &coder) const
     for (const QVShapeRef &object : _objects)
         if (!isBeam(*object))
             obs.append(archivableVariant(object));
-    coder.encodeObject(QVariant(obs), QStringLiteral("obs"));
-    coder.encodeObject(QVariant(_name), QStringLiteral("name"));
-    coder.encodeBool(_show, QStringLiteral("show"));
-    coder.encodeBool(_dim, QStringLiteral("dim"));
-    coder.encodeBool(_selectable, QStringLiteral("selectable"));
+    coder.encodeObject(QVariant(obs), ObjectsKey);
+    coder.encodeObject(QVariant(_name), NameKey);
+    coder.encodeBool(_show, ShowKey);
+    coder.encodeBool(_dim, DimKey);
+    coder.encodeBool(_selectable, SelectableKey);
 }
 
 bool QVLayer::initWithCoder(KeyedUnarchiver &coder)
@@ -150,14 +150,14 @@ bool QVLayer::decodeLayerKeys(KeyedUnarchiver &coder)
     // Blank start: an archive supplies every value.
     _name = QString();
     _show = _dim = _selectable = false;
-    setName(coder.decodeStringForKey(QStringLiteral("name")));
-    _show = coder.decodeBoolForKey(QStringLiteral("show"));
-    _dim = coder.decodeBoolForKey(QStringLiteral("dim"));
-    _selectable = coder.decodeBoolForKey(QStringLiteral("selectable"));
+    setName(coder.decodeStringForKey(NameKey));
+    _show = coder.decodeBoolForKey(ShowKey);
+    _dim = coder.decodeBoolForKey(DimKey);
+    _selectable = coder.decodeBoolForKey(SelectableKey);
     QVShapeList objects;
     QSet<const QVShape *> read;
     // A layer without "obs" reads as empty.
-    const std::optional<QVariantList> obs = coder.decodeArrayForKey(QStringLiteral("obs"));
+    const std::optional<QVariantList> obs = coder.decodeArrayForKey(ObjectsKey);
     for (const QVariant &value : obs.value_or(QVariantList())) {
         auto shape = archivableCast<QVShape>(value);
         if (!shape) {
@@ -272,17 +272,14 @@ QVShapeLayer *QVLayer::layerWithTitle(const QString &title) const
 void QVLayer::registerUndo(std::function<void(QVLayer &)> action)
 {
     UndoManager *undo = undoManager();
-    if (!undo || !undo->isUndoRegistrationEnabled())
-        return;
-    std::shared_ptr<QVLayer> self = weak_from_this().lock();
-    if (!self)
-        return;
-    undo->registerUndoWithTarget(this, [self, action = std::move(action)] { action(*self); });
+    // Checked first: reading a plot changes every layer with registration off.
+    if (undo && undo->isUndoRegistrationEnabled())
+        undo->registerUndoWithObject(*this, std::move(action));
 }
 
 void QVLayer::postLayerChange() const
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("layerChange"), qvdocument());
+    NotificationCenter::defaultCenter().post(QVLayerManager::LayerChangeNotification, qvdocument());
 }
 
 // Flags
@@ -313,16 +310,16 @@ void QVLayer::setShowWithObject(qint64 value)
 
 QString QVLayer::showStringValue() const
 {
-    static const char *const keys[] = {"Off", "On", "Dim"};
-    return Strings::localized(QString::fromLatin1(keys[showNumberValue()]));
+    const QString *const texts[] = {&OffText, &OnText, &DimText};
+    return Strings::localized(*texts[showNumberValue()]);
 }
 
 void QVLayer::setShowStringValue(const QString &value)
 {
     qint64 number = 0;
-    if (value == Strings::localized(QStringLiteral("On")))
+    if (value == Strings::localized(OnText))
         number = 1;
-    else if (value == Strings::localized(QStringLiteral("Dim")))
+    else if (value == Strings::localized(DimText))
         number = 2;
     setShowWithObject(number);
 }

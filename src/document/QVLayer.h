@@ -68,11 +68,25 @@ public:
     QVLayer(const QVLayer &) = delete;
     QVLayer &operator=(const QVLayer &) = delete;
 
+    // The <layer> element and the archive: one word in both forms. The objects are <shape>
+    // children in XML and "obs" in the archive.
+    static inline const QString LayerTag = QStringLiteral("layer");
+    static inline const QString NameKey = QStringLiteral("name");
+    static inline const QString ShowKey = QStringLiteral("show");
+    static inline const QString DimKey = QStringLiteral("dim");
+    static inline const QString SelectableKey = QStringLiteral("selectable");
+    static inline const QString ObjectsKey = QStringLiteral("obs");
+    static inline const QString ClassName = QStringLiteral("QVLayer");
+    // The shown state as the layers table shows it, before localisation.
+    static inline const QString OffText = QStringLiteral("Off");
+    static inline const QString OnText = QStringLiteral("On");
+    static inline const QString DimText = QStringLiteral("Dim");
+
     // Persistence. Reading consumes the element's <shape> children.
     static std::shared_ptr<QVLayer> layerWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner);
     virtual void initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner);
     virtual ZQXMLObjectPtr xmlObject() const;
-    QString classForCoder() const override { return QStringLiteral("QVLayer"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     // The post-load fix-up: links every object to this layer, fills in what files newer than 0.6
@@ -134,8 +148,8 @@ public:
 
     // The owner's group-operation bracket.
     bool inGroupOperation() const;
-    void beginGroupOperation();
-    void endGroupOperation();
+    void beginGroupOperation() override;
+    void endGroupOperation() override;
 
     // Bounds, in plot points
     static QRectF plainBoundsOfObjects(const QVShapeList &objects);

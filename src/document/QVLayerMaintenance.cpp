@@ -56,7 +56,7 @@ void QVLayer::autoArrange()
     QVShapeList positions;
     addPositionsToList(positions, false);
     QVShapeList lights;
-    addLightsToList(lights, QStringLiteral("hang"), false);
+    addLightsToList(lights, QVLightRole::HangKey, false);
 
     QList<const QVShape *> order;
     for (const QVShapeRef &position : positions)
@@ -224,9 +224,9 @@ void QVLayer::disconnectPosition(QVShape *position)
     forEachLight(*this, QString(), [&](QVLightRole &light, const QVShapeRef &object) {
         if (light.position() != position)
             return;
-        hung.append({object, light.storedInfoForKey(QStringLiteral("hang"))});
+        hung.append({object, light.storedInfoForKey(QVLightRole::HangKey)});
         light.setPosition(nullptr);
-        light.storeInfo(QString(""), QStringLiteral("hang"));
+        light.storeInfo(QString(""), QVLightRole::HangKey);
     });
     if (hung.isEmpty())
         return;
@@ -238,7 +238,7 @@ void QVLayer::disconnectPosition(QVShape *position)
         for (const Hung &entry : hung)
             if (QVLightRole *light = asLight(entry.light)) {
                 light->setPosition(alive.get());
-                light->storeInfo(entry.hang, QStringLiteral("hang"));
+                light->storeInfo(entry.hang, QVLightRole::HangKey);
             }
         if (alive)
             layer.registerUndo([weakPosition](QVLayer &again) {
@@ -250,7 +250,7 @@ void QVLayer::disconnectPosition(QVShape *position)
 
 void QVLayer::setDeviceValue(const QVariant &value, const QString &forKey, QVKeyEntry *keyEntry)
 {
-    forEachLight(*this, QStringLiteral("dtable"), [&](QVLightRole &light, const QVShapeRef &) {
+    forEachLight(*this, QVLightRole::DeviceTableKey, [&](QVLightRole &light, const QVShapeRef &) {
         if (light.keyEntry() == keyEntry)
             light.setDeviceValue(value, forKey);
     });
@@ -264,15 +264,15 @@ void QVLayer::updateDevicesForLight(QVShape *owner)
     if (!ownerLight)
         return;
     const QString identifier = ownerLight->IDForOwner();
-    forEachLight(*this, QStringLiteral("owner"), [&](QVLightRole &device, const QVShapeRef &) {
+    forEachLight(*this, QVLightRole::OwnerKey, [&](QVLightRole &device, const QVShapeRef &) {
         if (!device.owner()) {
-            if (!identifier.isNull() && device.infoForKey(QStringLiteral("owner")) == identifier) {
+            if (!identifier.isNull() && device.infoForKey(QVLightRole::OwnerKey) == identifier) {
                 device.setOwner(owner);
-                device.setInfo(ownerLight->uuidString(), QStringLiteral("owner"));
+                device.setInfo(ownerLight->uuidString(), QVLightRole::OwnerKey);
             }
         } else if (device.owner() == owner &&
-                   device.storedInfoForKey(QStringLiteral("owner")).contains(QLatin1Char('#'))) {
-            device.setInfo(ownerLight->uuidString(), QStringLiteral("owner"));
+                   device.storedInfoForKey(QVLightRole::OwnerKey).contains(QLatin1Char('#'))) {
+            device.setInfo(ownerLight->uuidString(), QVLightRole::OwnerKey);
         }
     });
 }
@@ -281,9 +281,9 @@ void QVLayer::disconnectDevices(QVShape *owner)
 {
     if (!owner)
         return;
-    forEachLight(*this, QStringLiteral("owner"), [owner](QVLightRole &device, const QVShapeRef &) {
+    forEachLight(*this, QVLightRole::OwnerKey, [owner](QVLightRole &device, const QVShapeRef &) {
         if (device.owner() == owner)
-            device.setInfo(QString(""), QStringLiteral("owner"));
+            device.setInfo(QString(""), QVLightRole::OwnerKey);
     });
 }
 

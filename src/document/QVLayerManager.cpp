@@ -60,7 +60,7 @@ void QVLayerManager::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocumen
         return;
     ZQXMLObjectList layerElements;
     for (const ZQXMLObjectPtr &child : xml->children())
-        if (!child->isAttribute() && child->ident() == QLatin1String("layer"))
+        if (!child->isAttribute() && child->ident() == QVLayer::LayerTag)
             layerElements.push_back(child);
     if (!layerElements.empty()) {
         _layers.clear();
@@ -69,24 +69,24 @@ void QVLayerManager::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocumen
             xml->removeChild(element);
         }
     }
-    if (ZQXMLObjectPtr currlay = QVLayer::firstChild(xml, QStringLiteral("currlay")))
+    if (ZQXMLObjectPtr currlay = QVLayer::firstChild(xml, CurrentLayerKey))
         setIndexOfCurrentLayer(storedCurrentIndex(currlay->intData(), _layers.size()), false);
-    if (ZQXMLObjectPtr side = QVLayer::firstChild(xml, QStringLiteral("sidesect")))
-        if (ZQXMLObjectPtr element = QVLayer::firstChild(side, QStringLiteral("layer")))
+    if (ZQXMLObjectPtr side = QVLayer::firstChild(xml, SideSectionKey))
+        if (ZQXMLObjectPtr element = QVLayer::firstChild(side, QVLayer::LayerTag))
             setSideSectionLayer(QVSectionLayer::layerWithXMLObject(element, this));
-    if (ZQXMLObjectPtr front = QVLayer::firstChild(xml, QStringLiteral("frontsect")))
-        if (ZQXMLObjectPtr element = QVLayer::firstChild(front, QStringLiteral("layer")))
+    if (ZQXMLObjectPtr front = QVLayer::firstChild(xml, FrontSectionKey))
+        if (ZQXMLObjectPtr element = QVLayer::firstChild(front, QVLayer::LayerTag))
             setFrontSectionLayer(QVSectionLayer::layerWithXMLObject(element, this));
 }
 
 ZQXMLObjectPtr QVLayerManager::xmlObject() const
 {
-    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("layers"));
-    xml->addChildWithIdent(QStringLiteral("currlay"), currentLayer() ? _current : qint64(-1));
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(LayersTag);
+    xml->addChildWithIdent(CurrentLayerKey, currentLayer() ? _current : qint64(-1));
     for (const QVLayerRef &layer : _layers)
         xml->adoptChild(layer->xmlObject());
-    xml->addChildWithIdent(QStringLiteral("sidesect"))->adoptChild(_sideSectionLayer->xmlObject());
-    xml->addChildWithIdent(QStringLiteral("frontsect"))->adoptChild(_frontSectionLayer->xmlObject());
+    xml->addChildWithIdent(SideSectionKey)->adoptChild(_sideSectionLayer->xmlObject());
+    xml->addChildWithIdent(FrontSectionKey)->adoptChild(_frontSectionLayer->xmlObject());
     return xml;
 }
 
@@ -95,10 +95,10 @@ void QVLayerManager::encodeWithCoder(KeyedArchiver &coder) const
     QVariantList lays;
     for (const QVLayerRef &layer : _layers)
         lays.append(archivableVariant(layer));
-    coder.encodeObject(QVariant(lays), QStringLiteral("lays"));
-    coder.encodeInt32(currentLayer() ? qint32(_current) : -1, QStringLiteral("currlay"));
-    coder.encodeObject(ArchivableRef(_sideSectionLayer), QStringLiteral("sidesect"));
-    coder.encodeObject(ArchivableRef(_frontSectionLayer), QStringLiteral("frontsect"));
+    coder.encodeObject(QVariant(lays), LayersKey);
+    coder.encodeInt32(currentLayer() ? qint32(_current) : -1, CurrentLayerKey);
+    coder.encodeObject(ArchivableRef(_sideSectionLayer), SideSectionKey);
+    coder.encodeObject(ArchivableRef(_frontSectionLayer), FrontSectionKey);
 }
 
 bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
@@ -109,7 +109,7 @@ bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
     _currentSectionLayer = nullptr;
     _inGroupOp = _stopSelectionChange = false;
     QVLayerList layers;
-    for (const QVariant &value : coder.decodeArrayForKey(QStringLiteral("lays")).value_or(QVariantList())) {
+    for (const QVariant &value : coder.decodeArrayForKey(LayersKey).value_or(QVariantList())) {
         auto layer = archivableCast<QVLayer>(value);
         // Section layers belong under their own keys, never in the plan's list.
         if (!layer || std::dynamic_pointer_cast<QVSectionLayer>(layer)) {
@@ -120,13 +120,13 @@ bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
             layers.append(layer);
     }
     setLayers(layers);
-    setIndexOfCurrentLayer(
-        storedCurrentIndex(coder.decodeInt32ForKey(QStringLiteral("currlay")), _layers.size()), false);
-    auto side = coder.decodeObjectOfClass<QVSectionLayer>(QStringLiteral("sidesect"));
+    setIndexOfCurrentLayer(storedCurrentIndex(coder.decodeInt32ForKey(CurrentLayerKey), _layers.size()),
+                           false);
+    auto side = coder.decodeObjectOfClass<QVSectionLayer>(SideSectionKey);
     if (side)
         side->convertPlanLayersForLayerManager(*this);
     setSideSectionLayer(side ? side : QVSectionLayer::sectionLayer(false));
-    auto front = coder.decodeObjectOfClass<QVSectionLayer>(QStringLiteral("frontsect"));
+    auto front = coder.decodeObjectOfClass<QVSectionLayer>(FrontSectionKey);
     if (front)
         front->convertPlanLayersForLayerManager(*this);
     setFrontSectionLayer(front ? front : QVSectionLayer::sectionLayer(true));
@@ -136,16 +136,15 @@ bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
 QSet<QString> QVLayerManager::archiveAllowList()
 {
     QSet<QString> allowed = QVShapeFactory::archiveAllowList();
-    allowed << QStringLiteral("QVLayerManager") << QStringLiteral("QVLayer")
-            << QStringLiteral("QVSectionLayer");
+    allowed << ClassName << QVLayer::ClassName << QVSectionLayer::ClassName;
     return allowed;
 }
 
 void QVLayerManager::registerArchiveClasses()
 {
-    ArchiveRegistry::registerClass<QVLayerManager>(QStringLiteral("QVLayerManager"));
-    ArchiveRegistry::registerClass<QVLayer>(QStringLiteral("QVLayer"));
-    ArchiveRegistry::registerClass<QVSectionLayer>(QStringLiteral("QVSectionLayer"));
+    ArchiveRegistry::registerClass<QVLayerManager>(ClassName);
+    ArchiveRegistry::registerClass<QVLayer>(QVLayer::ClassName);
+    ArchiveRegistry::registerClass<QVSectionLayer>(QVSectionLayer::ClassName);
 }
 
 // Owner and links
@@ -179,16 +178,13 @@ UndoManager *QVLayerManager::undoManager() const
 
 void QVLayerManager::registerUndo(std::function<void(QVLayerManager &)> action)
 {
-    UndoManager *undo = undoManager();
-    std::shared_ptr<QVLayerManager> self = weak_from_this().lock();
-    if (!undo || !self)
-        return;
-    undo->registerUndoWithTarget(this, [self, action = std::move(action)] { action(*self); });
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject(*this, std::move(action));
 }
 
 void QVLayerManager::postLayerChange() const
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("layerChange"), _owner);
+    NotificationCenter::defaultCenter().post(LayerChangeNotification, _owner);
 }
 
 void QVLayerManager::refreshAllViews() const
@@ -229,7 +225,11 @@ bool QVLayerManager::placeLayer(const QVLayerRef &layer, qint64 index)
     if (!layer || containsLayer(layer.get()))
         return false;
     index = std::clamp<qint64>(index, 0, _layers.size());
-    registerUndo([layer](QVLayerManager &manager) { manager.removeLayer(layer); });
+    const std::weak_ptr<QVLayer> placed = layer;
+    registerUndo([placed](QVLayerManager &manager) {
+        if (const QVLayerRef alive = placed.lock())
+            manager.removeLayer(alive);
+    });
     _layers.insert(index, layer);
     layer->setOwner(this);
     setIndexOfCurrentLayer(index, false);

@@ -32,6 +32,19 @@ class QVLayerManager : public Archivable,
                        public std::enable_shared_from_this<QVLayerManager>
 {
 public:
+    // Posted at once with the document as object by the manager (current layer, layer list)
+    // and by its layers (name, shown state).
+    static inline const QString LayerChangeNotification = QStringLiteral("layerChange");
+
+    // The <layers> element and the archive: the current layer and the section layers are one
+    // word in both forms; the plan layers are <layer> children in XML and "lays" in the archive.
+    static inline const QString LayersTag = QStringLiteral("layers");
+    static inline const QString LayersKey = QStringLiteral("lays");
+    static inline const QString CurrentLayerKey = QStringLiteral("currlay");
+    static inline const QString SideSectionKey = QStringLiteral("sidesect");
+    static inline const QString FrontSectionKey = QStringLiteral("frontsect");
+    static inline const QString ClassName = QStringLiteral("QVLayerManager");
+
     // Blank: no layers, new section layers, no owner. Use layerManager() for a new plot.
     QVLayerManager();
     ~QVLayerManager() override;
@@ -47,7 +60,7 @@ public:
                                                                    QVLayerDocument *owner);
     void initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocument *owner);
     ZQXMLObjectPtr xmlObject() const;
-    QString classForCoder() const override { return QStringLiteral("QVLayerManager"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     // The classes an archive of a layer manager may name: its own, the layers' and the shapes'.

@@ -80,7 +80,7 @@ void QVLayerManager::addLightsToList(QVShapeList &list, const QString &forPositi
 {
     for (qsizetype i = 0; i < _layers.size(); ++i)
         if (isEligible(i))
-            _layers.at(i)->addLightsToList(list, forPositionNamed, QStringLiteral("hang"));
+            _layers.at(i)->addLightsToList(list, forPositionNamed, QVLightRole::HangKey);
 }
 
 void QVLayerManager::addLightsToListForPosition(QVShapeList &list, const QVShape *position) const

@@ -72,7 +72,7 @@ template <class Takes> void collect(const QVShapeList &fromArray, QVShapeList &t
 QString QVLayer::positionName(const QVShape &position)
 {
     const auto *role = dynamic_cast<const QVPositionRole *>(&position);
-    return role ? role->infoForKey(QStringLiteral("pname")) : QString();
+    return role ? role->infoForKey(QVPositionRole::NameKey) : QString();
 }
 
 void QVLayer::invalidateLookupIndex() const
@@ -92,7 +92,7 @@ const QVLayer::LookupIndex &QVLayer::lookupIndex() const
             index->positionsByName[name].append(position.get());
     }
     QVShapeList lights;
-    addLightsToList(lights, _objects, QStringLiteral("hang"), false, 0);
+    addLightsToList(lights, _objects, QVLightRole::HangKey, false, 0);
     for (const QVShapeRef &light : lights) {
         const auto *role = dynamic_cast<const QVLightRole *>(light.get());
         if (!role)
@@ -171,7 +171,7 @@ void QVLayer::addLightsToListByLocation(QVShapeList &list, const QVShape &positi
 {
     collect(
         _objects, list,
-        [](const QVShape &object) { return object.shouldAddLightToList(QStringLiteral("hang"), false); },
+        [](const QVShape &object) { return object.shouldAddLightToList(QVLightRole::HangKey, false); },
         [&position](const QVShape &object) { return position.intersectsRect(object.bounds()); });
 }
 
@@ -326,7 +326,7 @@ QVShape *QVLayer::walkedLightForID(const QString &identifier) const
     if (key.isNull())
         return nullptr;
     QVShapeList lights;
-    addLightsToList(lights, _objects, QStringLiteral("hang"), false, 0);
+    addLightsToList(lights, _objects, QVLightRole::HangKey, false, 0);
     for (const QVShapeRef &light : lights)
         if (lightMatches(light.get(), identifier, key, ownerForm)) {
             // Someone changed an identifier without telling the layer.

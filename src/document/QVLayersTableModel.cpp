@@ -6,7 +6,9 @@
 #include "document/QVLayerManager.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/ModelReset.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -56,10 +58,11 @@ QVLayersTableModel::~QVLayersTableModel()
 
 void QVLayersTableModel::setLayerManager(const std::shared_ptr<QVLayerManager> &manager)
 {
-    beginResetModel();
-    _manager = manager;
-    _shownRows = manager ? int(manager->layers().size()) : 0;
-    endResetModel();
+    {
+        const ModelReset reset(*this);
+        _manager = manager;
+        _shownRows = manager ? int(manager->layers().size()) : 0;
+    }
     observeOwner();
 }
 
@@ -73,14 +76,13 @@ void QVLayersTableModel::observeOwner()
         return;
     // Renames, show changes, undo and the layer list all post "layerChange" for the document.
     const void *sender = manager->owner();
-    _layerChangeToken = center.addObserverForName(QStringLiteral("layerChange"), sender,
+    _layerChangeToken = center.addObserverForName(QVLayerManager::LayerChangeNotification, sender,
                                                   [this](const Notification &) { reloadData(); });
 }
 
 const QStringList &QVLayersTableModel::columnIdentifiers()
 {
-    static const QStringList identifiers = {QStringLiteral("name"), QStringLiteral("show"),
-                                            QStringLiteral("selectable"), QStringLiteral("current")};
+    static const QStringList identifiers = {NameColumn, ShowColumn, SelectableColumn, CurrentColumn};
     return identifiers;
 }
 
@@ -141,13 +143,13 @@ QVariant QVLayersTableModel::objectValue(const QString &column, qint64 row) cons
     QVLayer *layer = layerAtRow(row);
     if (!layer)
         return {};
-    if (column == QLatin1String("name"))
+    if (column == NameColumn)
         return layer->name();
-    if (column == QLatin1String("show"))
+    if (column == ShowColumn)
         return layer->showStringValue();
-    if (column == QLatin1String("selectable"))
+    if (column == SelectableColumn)
         return layer->selectable();
-    if (column == QLatin1String("current"))
+    if (column == CurrentColumn)
         return manager->currentLayer() == layer;
     return {};
 }
@@ -159,22 +161,22 @@ void QVLayersTableModel::setObjectValue(const QVariant &value, const QString &co
     if (!layer)
         return;
     const qint64 index = indexForRow(row);
-    if (column == QLatin1String("name")) {
+    if (column == NameColumn) {
         const QString name = value.toString();
         if (name != layer->name())
             manager->setStopSelectionChange(true);
         layer->setName(name);
-    } else if (column == QLatin1String("show")) {
+    } else if (column == ShowColumn) {
         layer->setShowStringValue(value.toString());
         if (manager->currentLayer() == layer && !layer->show())
             manager->setIndexOfCurrentLayer(index, false);
         layersNeedUpdate();
-    } else if (column == QLatin1String("selectable")) {
+    } else if (column == SelectableColumn) {
         layer->setSelectableWithObject(value.toBool());
         layersNeedUpdate();
         reconnectPositions();
         autonumberAll();
-    } else if (column == QLatin1String("current")) {
+    } else if (column == CurrentColumn) {
         // Any edit of the mark makes its layer current; the current layer cannot be unmarked.
         if (manager->currentLayer() != layer) {
             manager->setIndexOfCurrentLayer(index, true);
@@ -197,9 +199,8 @@ bool QVLayersTableModel::shouldSelectRow(qint64)
 void QVLayersTableModel::didClickTableColumn(const QString &)
 {
     toggleNaturalLayerOrder();
-    beginResetModel();
+    const ModelReset reset(*this);
     _shownRows = int(numberOfRows());
-    endResetModel();
 }
 
 // Dragging rows
@@ -239,19 +240,16 @@ bool QVLayersTableModel::acceptDrop(const QMimeData *data, qint64 row, bool onRo
         --target;
     const qint64 to = std::max<qint64>(0, indexForRow(target));
     const QVLayerRef moved = manager->layers().at(from);
-    UndoManager *undo = manager->undoManager();
-    // One undo puts the layer back.
-    if (undo)
-        undo->beginUndoGrouping();
-    manager->removeLayerAtIndex(from);
-    manager->insertLayer(moved, to);
-    if (undo)
-        undo->endUndoGrouping();
+    {
+        // One undo puts the layer back.
+        const UndoGroup group(manager->undoManager());
+        manager->removeLayerAtIndex(from);
+        manager->insertLayer(moved, to);
+    }
     if (QVLayerDocument *owner = manager->owner())
         owner->refreshAllViews();
-    beginResetModel();
+    const ModelReset reset(*this);
     _shownRows = int(numberOfRows());
-    endResetModel();
     return true;
 }
 
@@ -272,7 +270,7 @@ QVariant QVLayersTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const QString column = columnIdentifier(index.column());
-    const bool isFlag = column == QLatin1String("selectable") || column == QLatin1String("current");
+    const bool isFlag = column == SelectableColumn || column == CurrentColumn;
     const QVariant value = objectValue(column, index.row());
     if (!value.isValid())
         return {};
@@ -313,7 +311,7 @@ Qt::ItemFlags QVLayersTableModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags =
         Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const QString column = columnIdentifier(index.column());
-    if (column == QLatin1String("name") || column == QLatin1String("show"))
+    if (column == NameColumn || column == ShowColumn)
         flags |= Qt::ItemIsEditable;
     else
         flags |= Qt::ItemIsUserCheckable;
@@ -376,9 +374,8 @@ void QVLayersTableModel::reloadData()
 {
     const int rows = int(numberOfRows());
     if (rows != _shownRows) {
-        beginResetModel();
+        const ModelReset reset(*this);
         _shownRows = rows;
-        endResetModel();
     } else if (rows > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
     }
@@ -409,7 +406,7 @@ void QVLayersTableModel::notifyWindowShouldBecomeKeyAndFront()
 {
     std::shared_ptr<QVLayerManager> manager = layerManager();
     const void *owner = manager ? manager->owner() : nullptr;
-    NotificationCenter::defaultCenter().post(QStringLiteral("makeKeyFront"), owner);
+    NotificationCenter::defaultCenter().post(MakeKeyFrontNotification, owner);
 }
 
 void QVLayersTableModel::reconnectPositions()

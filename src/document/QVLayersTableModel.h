@@ -4,6 +4,7 @@
 // on, row 0 shows the top layer; off, row 0 shows the bottom layer.
 #pragma once
 
+#include "document/QVLayer.h"
 #include "platform/NotificationCenter.h"
 
 #include <QAbstractTableModel>
@@ -22,6 +23,15 @@ class QVLayersTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // Asks the document to bring the window of its current tab to the front; object: the
+    // document.
+    static inline const QString MakeKeyFrontNotification = QStringLiteral("makeKeyFront");
+    // The column identifiers: the layer's own properties, and the current-layer mark.
+    static inline const QString &NameColumn = QVLayer::NameKey;
+    static inline const QString &ShowColumn = QVLayer::ShowKey;
+    static inline const QString &SelectableColumn = QVLayer::SelectableKey;
+    static inline const QString CurrentColumn = QStringLiteral("current");
+
     explicit QVLayersTableModel(QObject *parent = nullptr);
     explicit QVLayersTableModel(const std::shared_ptr<QVLayerManager> &manager, QObject *parent = nullptr);
     ~QVLayersTableModel() override;

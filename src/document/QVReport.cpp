@@ -5,14 +5,9 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
-namespace
-{
-const QString kReportTag = QStringLiteral("qvreport");
-}
-
 std::shared_ptr<QVReport> QVReport::reportWithXMLObject(const ZQXMLObject &element)
 {
-    if (element.ident() != kReportTag)
+    if (element.ident() != ReportTag)
         return nullptr;
     auto report = std::make_shared<QVReport>();
     report->_element = copyXMLTree(element);
@@ -21,28 +16,27 @@ std::shared_ptr<QVReport> QVReport::reportWithXMLObject(const ZQXMLObject &eleme
 
 ZQXMLObjectPtr QVReport::xmlObject() const
 {
-    return _element ? copyXMLTree(*_element) : ZQXMLObject::objectWithIdent(kReportTag);
+    return _element ? copyXMLTree(*_element) : ZQXMLObject::objectWithIdent(ReportTag);
 }
 
 QString QVReport::title() const
 {
-    const ZQXMLObjectPtr title =
-        _element ? _element->oneForQuery(QStringLiteral("<qvreport><title>")) : nullptr;
+    const ZQXMLObjectPtr title = _element ? _element->childWithIdent(TitleTag) : nullptr;
     return title ? title->data().value_or(QString()) : QString();
 }
 
 void QVReport::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeObject(QVariant(xmlObject()->xmlString()), QStringLiteral("xml"));
+    coder.encodeObject(QVariant(xmlObject()->xmlString()), XMLKey);
 }
 
 bool QVReport::initWithCoder(KeyedUnarchiver &coder)
 {
-    const QString text = coder.decodeStringForKey(QStringLiteral("xml"));
+    const QString text = coder.decodeStringForKey(XMLKey);
     if (coder.failed())
         return false;
     const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(text);
-    if (!root || root->ident() != kReportTag) {
+    if (!root || root->ident() != ReportTag) {
         coder.failWithError(QStringLiteral("The stored report cannot be read."));
         return false;
     }
@@ -52,11 +46,11 @@ bool QVReport::initWithCoder(KeyedUnarchiver &coder)
 
 void QVReport::registerArchiveClasses()
 {
-    ArchiveRegistry::registerClass<QVReport>(QStringLiteral("QVReport"));
+    ArchiveRegistry::registerClass<QVReport>(ClassName);
 }
 
 QSet<QString> QVReport::archiveClasses()
 {
     registerArchiveClasses();
-    return {QStringLiteral("QVReport")};
+    return {ClassName};
 }

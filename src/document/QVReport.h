@@ -13,6 +13,12 @@
 class QVReport : public Archivable
 {
 public:
+    static inline const QString ReportTag = QStringLiteral("qvreport");
+    static inline const QString TitleTag = QStringLiteral("title");
+    // The archive holds the element's text.
+    static inline const QString XMLKey = QStringLiteral("xml");
+    static inline const QString ClassName = QStringLiteral("QVReport");
+
     QVReport() = default;
     // A report read from its <qvreport> element; none for another element.
     static std::shared_ptr<QVReport> reportWithXMLObject(const ZQXMLObject &element);
@@ -25,7 +31,7 @@ public:
     // Stores the frame of the report's window; no window exists yet.
     void updateWindowFrame() {}
 
-    QString classForCoder() const override { return QStringLiteral("QVReport"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     static QSet<QString> archiveClasses();

@@ -73,54 +73,54 @@ void QVSectionLayer::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager
     setOwner(owner);
     if (!xml)
         return;
-    auto flag = [&](const char *ident, bool &field) {
-        if (ZQXMLObjectPtr child = firstChild(xml, QString::fromLatin1(ident)))
+    auto flag = [&](const QString &ident, bool &field) {
+        if (ZQXMLObjectPtr child = firstChild(xml, ident))
             field = child->boolData();
     };
-    flag("front", _front);
-    flag("reverse", _reversed);
-    flag("grid", _viewState.grid);
-    flag("snap", _viewState.snap);
-    flag("rulers", _viewState.rulers);
-    flag("names", _showNames);
-    flag("tornOff", _tornOff);
-    flag("originit", _originInited);
-    if (ZQXMLObjectPtr zoom = firstChild(xml, QStringLiteral("zoom")))
+    flag(FrontKey, _front);
+    flag(ReverseKey, _reversed);
+    flag(GridKey, _viewState.grid);
+    flag(SnapKey, _viewState.snap);
+    flag(RulersKey, _viewState.rulers);
+    flag(NamesKey, _showNames);
+    flag(TornOffKey, _tornOff);
+    flag(OriginInitedKey, _originInited);
+    if (ZQXMLObjectPtr zoom = firstChild(xml, ZoomKey))
         _viewState.zoom = zoom->floatData() == 0 ? 1 : zoom->floatData();
-    if (ZQXMLObjectPtr x = firstChild(xml, QStringLiteral("origin_x"))) {
+    if (ZQXMLObjectPtr x = firstChild(xml, OriginXTag)) {
         _origin.setX(x->floatData());
-        if (ZQXMLObjectPtr y = firstChild(xml, QStringLiteral("origin_y")))
+        if (ZQXMLObjectPtr y = firstChild(xml, OriginYTag))
             _origin.setY(y->floatData());
     }
-    if (ZQXMLObjectPtr w = firstChild(xml, QStringLiteral("ssize_w"))) {
+    if (ZQXMLObjectPtr w = firstChild(xml, SectionWidthTag)) {
         _sectionSize.setWidth(w->floatData());
-        if (ZQXMLObjectPtr h = firstChild(xml, QStringLiteral("ssize_h")))
+        if (ZQXMLObjectPtr h = firstChild(xml, SectionHeightTag))
             _sectionSize.setHeight(h->floatData());
     }
-    if (ZQXMLObjectPtr state = firstChild(xml, QStringLiteral("osx_dict")))
+    if (ZQXMLObjectPtr state = firstChild(xml, PlatformStateTag))
         _platformState = state->data();
     readShapesFromXMLObject(xml);
 }
 
 ZQXMLObjectPtr QVSectionLayer::xmlObject() const
 {
-    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("layer"));
-    xml->addChildWithIdent(QStringLiteral("front"), _front);
-    xml->addChildWithIdent(QStringLiteral("reverse"), _reversed);
-    xml->addChildWithIdent(QStringLiteral("grid"), _viewState.grid);
-    xml->addChildWithIdent(QStringLiteral("snap"), _viewState.snap);
-    xml->addChildWithIdent(QStringLiteral("rulers"), _viewState.rulers);
-    xml->addChildWithIdent(QStringLiteral("names"), _showNames);
-    xml->addChildWithIdent(QStringLiteral("tornOff"), _tornOff);
-    xml->addChildWithIdent(QStringLiteral("zoom"), _viewState.zoom);
-    xml->addChildWithIdent(QStringLiteral("origin_x"), _origin.x());
-    xml->addChildWithIdent(QStringLiteral("origin_y"), _origin.y());
-    xml->addChildWithIdent(QStringLiteral("originit"), _originInited);
-    xml->addChildWithIdent(QStringLiteral("ssize_w"), _sectionSize.width());
-    xml->addChildWithIdent(QStringLiteral("ssize_h"), _sectionSize.height());
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(LayerTag);
+    xml->addChildWithIdent(FrontKey, _front);
+    xml->addChildWithIdent(ReverseKey, _reversed);
+    xml->addChildWithIdent(GridKey, _viewState.grid);
+    xml->addChildWithIdent(SnapKey, _viewState.snap);
+    xml->addChildWithIdent(RulersKey, _viewState.rulers);
+    xml->addChildWithIdent(NamesKey, _showNames);
+    xml->addChildWithIdent(TornOffKey, _tornOff);
+    xml->addChildWithIdent(ZoomKey, _viewState.zoom);
+    xml->addChildWithIdent(OriginXTag, _origin.x());
+    xml->addChildWithIdent(OriginYTag, _origin.y());
+    xml->addChildWithIdent(OriginInitedKey, _originInited);
+    xml->addChildWithIdent(SectionWidthTag, _sectionSize.width());
+    xml->addChildWithIdent(SectionHeightTag, _sectionSize.height());
     addShapesToXMLObject(xml);
     if (_platformState)
-        xml->addChildWithIdent(QStringLiteral("osx_dict"), _platformState);
+        xml->addChildWithIdent(PlatformStateTag, _platformState);
     return xml;
 }
 
@@ -129,19 +129,19 @@ ZQXMLObjectPtr QVSectionLayer::xmlObject() const
 void QVSectionLayer::encodeWithCoder(KeyedArchiver &coder) const
 {
     encodeLayerKeys(coder);
-    coder.encodeBool(_front, QStringLiteral("front"));
-    coder.encodeBool(_viewState.grid, QStringLiteral("grid"));
-    coder.encodeBool(_viewState.rulers, QStringLiteral("rulers"));
-    coder.encodeBool(_viewState.snap, QStringLiteral("snap"));
-    coder.encodeBool(_showNames, QStringLiteral("names"));
-    coder.encodeBool(_reversed, QStringLiteral("reverse"));
-    coder.encodeBool(_tornOff, QStringLiteral("tornOff"));
-    coder.encodeDouble(_viewState.zoom, QStringLiteral("zoom"));
-    coder.encodePoint(_origin, QStringLiteral("origin"));
-    coder.encodeSize(_sectionSize, QStringLiteral("ssize"));
-    coder.encodeBool(_originInited, QStringLiteral("originit"));
-    QVariantMap attributes{{QStringLiteral("font"), _fontName}, {QStringLiteral("size"), _fontSize}};
-    coder.encodeObject(QVariant(attributes), QStringLiteral("textattribs"));
+    coder.encodeBool(_front, FrontKey);
+    coder.encodeBool(_viewState.grid, GridKey);
+    coder.encodeBool(_viewState.rulers, RulersKey);
+    coder.encodeBool(_viewState.snap, SnapKey);
+    coder.encodeBool(_showNames, NamesKey);
+    coder.encodeBool(_reversed, ReverseKey);
+    coder.encodeBool(_tornOff, TornOffKey);
+    coder.encodeDouble(_viewState.zoom, ZoomKey);
+    coder.encodePoint(_origin, OriginKey);
+    coder.encodeSize(_sectionSize, SectionSizeKey);
+    coder.encodeBool(_originInited, OriginInitedKey);
+    QVariantMap attributes{{FontKey, _fontName}, {FontSizeKey, _fontSize}};
+    coder.encodeObject(QVariant(attributes), TextAttributesKey);
     if (_viewState.windowFrame)
         encodeRectAsNumbers(coder, *_viewState.windowFrame, frameKeys);
     if (_viewState.visibleRect)
@@ -152,23 +152,23 @@ bool QVSectionLayer::initWithCoder(KeyedUnarchiver &coder)
 {
     if (!decodeLayerKeys(coder))
         return false;
-    initIsFront(coder.decodeBoolForKey(QStringLiteral("front")));
-    if (coder.containsValueForKey(QStringLiteral("textattribs"))) {
-        _showNames = coder.decodeBoolForKey(QStringLiteral("names"));
+    initIsFront(coder.decodeBoolForKey(FrontKey));
+    if (coder.containsValueForKey(TextAttributesKey)) {
+        _showNames = coder.decodeBoolForKey(NamesKey);
         const QVariantMap attributes =
-            coder.decodeDictionaryForKey(QStringLiteral("textattribs")).value_or(QVariantMap());
-        const double size = attributes.value(QStringLiteral("size")).toDouble();
-        setFont(attributes.value(QStringLiteral("font")).toString(), size > 0 ? size : 9);
+            coder.decodeDictionaryForKey(TextAttributesKey).value_or(QVariantMap());
+        const double size = attributes.value(FontSizeKey).toDouble();
+        setFont(attributes.value(FontKey).toString(), size > 0 ? size : 9);
     }
-    _reversed = coder.decodeBoolForKey(QStringLiteral("reverse"));
-    _tornOff = coder.decodeBoolForKey(QStringLiteral("tornOff"));
-    _origin = coder.decodePointForKey(QStringLiteral("origin"));
-    _sectionSize = coder.decodeSizeForKey(QStringLiteral("ssize"));
-    _originInited = coder.decodeBoolForKey(QStringLiteral("originit"));
-    _viewState.grid = coder.decodeBoolForKey(QStringLiteral("grid"));
-    _viewState.rulers = coder.decodeBoolForKey(QStringLiteral("rulers"));
-    _viewState.snap = coder.decodeBoolForKey(QStringLiteral("snap"));
-    const double zoom = coder.decodeDoubleForKey(QStringLiteral("zoom"));
+    _reversed = coder.decodeBoolForKey(ReverseKey);
+    _tornOff = coder.decodeBoolForKey(TornOffKey);
+    _origin = coder.decodePointForKey(OriginKey);
+    _sectionSize = coder.decodeSizeForKey(SectionSizeKey);
+    _originInited = coder.decodeBoolForKey(OriginInitedKey);
+    _viewState.grid = coder.decodeBoolForKey(GridKey);
+    _viewState.rulers = coder.decodeBoolForKey(RulersKey);
+    _viewState.snap = coder.decodeBoolForKey(SnapKey);
+    const double zoom = coder.decodeDoubleForKey(ZoomKey);
     _viewState.zoom = zoom == 0 ? 1 : zoom;
     _viewState.windowFrame = decodeRectFromNumbers(coder, frameKeys);
     _viewState.visibleRect = decodeRectFromNumbers(coder, scrollKeys);

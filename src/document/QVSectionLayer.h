@@ -26,6 +26,29 @@ public:
         std::optional<QRectF> visibleRect;
     };
 
+    // Beyond the layer's own: one word in both forms unless named apart.
+    static inline const QString FrontKey = QStringLiteral("front");
+    static inline const QString ReverseKey = QStringLiteral("reverse");
+    static inline const QString GridKey = QStringLiteral("grid");
+    static inline const QString SnapKey = QStringLiteral("snap");
+    static inline const QString RulersKey = QStringLiteral("rulers");
+    static inline const QString NamesKey = QStringLiteral("names");
+    static inline const QString TornOffKey = QStringLiteral("tornOff");
+    static inline const QString OriginInitedKey = QStringLiteral("originit");
+    static inline const QString ZoomKey = QStringLiteral("zoom");
+    static inline const QString OriginXTag = QStringLiteral("origin_x");
+    static inline const QString OriginYTag = QStringLiteral("origin_y");
+    static inline const QString SectionWidthTag = QStringLiteral("ssize_w");
+    static inline const QString SectionHeightTag = QStringLiteral("ssize_h");
+    // The window state of the platform the plot was written on, kept as text.
+    static inline const QString PlatformStateTag = QStringLiteral("osx_dict");
+    static inline const QString OriginKey = QStringLiteral("origin");
+    static inline const QString SectionSizeKey = QStringLiteral("ssize");
+    static inline const QString TextAttributesKey = QStringLiteral("textattribs");
+    static inline const QString FontKey = QStringLiteral("font");
+    static inline const QString FontSizeKey = QStringLiteral("size");
+    static inline const QString ClassName = QStringLiteral("QVSectionLayer");
+
     QVSectionLayer();
     // A new front (true) or side (false) section layer, showing names.
     static std::shared_ptr<QVSectionLayer> sectionLayer(bool isFront);
@@ -35,7 +58,7 @@ public:
                                                               QVLayerManager *owner);
     void initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner) override;
     ZQXMLObjectPtr xmlObject() const override;
-    QString classForCoder() const override { return QStringLiteral("QVSectionLayer"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     // Objects whose plan layer an archive left as a name get the manager's layer of that name.

@@ -11,12 +11,9 @@
 namespace
 {
 
-const QString kViewTag = QStringLiteral("userview");
-
-bool boolChild(const ZQXMLObject &element, const char *name)
+bool boolChild(const ZQXMLObject &element, const QString &tag)
 {
-    const ZQXMLObjectPtr child =
-        element.oneForQuery(QStringLiteral("<userview><%1>").arg(QLatin1String(name)));
+    const ZQXMLObjectPtr child = element.childWithIdent(tag);
     return child && child->boolData();
 }
 
@@ -70,53 +67,55 @@ void QVUserView::validateZoom()
 std::shared_ptr<QVUserView> QVUserView::userViewWithXMLObject(const ZQXMLObject &element)
 {
     auto view = std::make_shared<QVUserView>();
-    const ZQXMLObjectPtr name = element.oneForQuery(QStringLiteral("<userview><uvname>"));
+    const ZQXMLObjectPtr name = element.childWithIdent(NameTag);
     if (!name) {
         view->_zoom = 0;
         view->_current = 0;
         view->validateZoom();
         return view;
     }
-    auto number = [&element](const char *tag) -> std::optional<double> {
-        const ZQXMLObjectPtr child =
-            element.oneForQuery(QStringLiteral("<userview><%1>").arg(QLatin1String(tag)));
+    auto number = [&element](const QString &tag) -> std::optional<double> {
+        const ZQXMLObjectPtr child = element.childWithIdent(tag);
         return child ? std::optional<double>(child->floatData()) : std::nullopt;
     };
     view->_name = name->data().value_or(QString());
-    view->_showingRulers = boolChild(element, "shorule");
-    view->_showGrid = boolChild(element, "shogrid");
-    view->_snapToGrid = boolChild(element, "snap");
-    view->_showPageBreaks = boolChild(element, "showpagebreaks");
-    const auto x = number("scrlocx"), y = number("scrlocy"), w = number("scrollrw"), h = number("scrollrh");
+    view->_showingRulers = boolChild(element, QVViewSettingsModel::ShowRulersKey);
+    view->_showGrid = boolChild(element, QVViewSettingsModel::ShowGridKey);
+    view->_snapToGrid = boolChild(element, QVViewSettingsModel::SnapKey);
+    view->_showPageBreaks = boolChild(element, ShowPageBreaksTag);
+    const auto x = number(QVViewSettingsModel::ScrollXKey), y = number(QVViewSettingsModel::ScrollYKey),
+               w = number(QVViewSettingsModel::ScrollWidthKey),
+               h = number(QVViewSettingsModel::ScrollHeightKey);
     if (x && y && w && h)
         view->_scrollRect = QRectF(*x, *y, *w, *h);
-    view->_overrideColor = boolChild(element, "whtfl");
-    view->_fullPDFQuality = boolChild(element, "fullpdf");
-    view->_disableFieldSelection = boolChild(element, "disableFields");
-    view->_connectBeams = boolChild(element, "conbms");
-    view->_showpointbypoint = boolChild(element, "showptbypt");
-    view->_showbeampaths = boolChild(element, "showbeams");
-    view->_showaltbeampaths = boolChild(element, "showaltbeams");
-    view->_showshutters = boolChild(element, "shutters");
-    view->_showchannellevels = boolChild(element, "showchanlevels");
-    view->_zoom = number("zoom").value_or(0);
-    view->_beamPlane = number("bplane").value_or(0);
+    view->_overrideColor = boolChild(element, QVDocumentViewSettingsManager::OverrideColorKey);
+    view->_fullPDFQuality = boolChild(element, QVDocumentViewSettingsManager::FullPDFKey);
+    view->_disableFieldSelection = boolChild(element, QVDocumentViewSettingsManager::DisableFieldsKey);
+    view->_connectBeams = boolChild(element, QVDocumentViewSettingsManager::ConnectBeamsKey);
+    view->_showpointbypoint = boolChild(element, QVDocumentViewSettingsManager::ShowPointByPointKey);
+    view->_showbeampaths = boolChild(element, QVDocumentViewSettingsManager::ShowBeamsKey);
+    view->_showaltbeampaths = boolChild(element, QVDocumentViewSettingsManager::ShowAltBeamsKey);
+    view->_showshutters = boolChild(element, QVDocumentViewSettingsManager::ShuttersKey);
+    view->_showchannellevels = boolChild(element, QVDocumentViewSettingsManager::ShowChannelLevelsKey);
+    view->_zoom = number(QVViewSettingsModel::ZoomKey).value_or(0);
+    view->_beamPlane = number(QVDocumentViewSettingsManager::BeamPlaneKey).value_or(0);
     view->_beamTransparency =
-        number("bmtrans").value_or(float(UserDefaults::standard().doubleForKey(QStringLiteral("beamtrans"))));
-    if (const ZQXMLObjectPtr e = element.oneForQuery(QStringLiteral("<userview><luxnormaloption>")))
+        number(QVDocumentViewSettingsManager::BeamTransparencyKey)
+            .value_or(float(UserDefaults::standard().doubleForKey(QStringLiteral("beamtrans"))));
+    if (const ZQXMLObjectPtr e = element.childWithIdent(QVDocumentViewSettingsManager::LuxNormalOptionKey))
         view->_luxnormaloption = e->intData();
     view->_current = 0;
-    if (const ZQXMLObjectPtr e = element.oneForQuery(QStringLiteral("<userview><currlay>")))
+    if (const ZQXMLObjectPtr e = element.childWithIdent(QVLayerManager::CurrentLayerKey))
         view->_current = e->intData();
-    for (const ZQXMLObjectPtr &state :
-         element.allForQuery(QStringLiteral("<userview><laystates><layerstate>"))) {
+    for (const ZQXMLObjectPtr &state : element.allForQuery(
+             QStringLiteral("<%1><%2><%3>").arg(UserViewTag, LayerStatesTag, LayerStateTag))) {
         LayerState layerState;
-        const ZQXMLObjectPtr index = state->oneForQuery(QStringLiteral("<layerstate><lix>"));
+        const ZQXMLObjectPtr index = state->childWithIdent(LayerIndexTag);
         layerState.index = index ? index->intData() : -1;
-        for (auto [tag, flag] : {std::pair{"lshow", &LayerState::show}, std::pair{"ldim", &LayerState::dim},
-                                 std::pair{"lsel", &LayerState::selectable}})
-            if (const ZQXMLObjectPtr e =
-                    state->oneForQuery(QStringLiteral("<layerstate><%1>").arg(QLatin1String(tag))))
+        for (auto [tag, flag] :
+             {std::pair{&LayerShowTag, &LayerState::show}, std::pair{&LayerDimTag, &LayerState::dim},
+              std::pair{&LayerSelectableTag, &LayerState::selectable}})
+            if (const ZQXMLObjectPtr e = state->childWithIdent(*tag))
                 layerState.*flag = e->boolData();
         view->_layerstates.append(layerState);
     }
@@ -126,39 +125,39 @@ std::shared_ptr<QVUserView> QVUserView::userViewWithXMLObject(const ZQXMLObject 
 
 ZQXMLObjectPtr QVUserView::xmlobject() const
 {
-    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(kViewTag);
-    element->addChildWithIdent(QStringLiteral("uvname"), _name);
-    element->addChildWithIdent(QStringLiteral("shorule"), _showingRulers);
-    element->addChildWithIdent(QStringLiteral("shogrid"), _showGrid);
-    element->addChildWithIdent(QStringLiteral("snap"), _snapToGrid);
-    element->addChildWithIdent(QStringLiteral("showpagebreaks"), _showPageBreaks);
-    element->addChildWithIdent(QStringLiteral("scrlocx"), _scrollRect.x());
-    element->addChildWithIdent(QStringLiteral("scrlocy"), _scrollRect.y());
-    element->addChildWithIdent(QStringLiteral("scrollrw"), _scrollRect.width());
-    element->addChildWithIdent(QStringLiteral("scrollrh"), _scrollRect.height());
-    element->addChildWithIdent(QStringLiteral("whtfl"), _overrideColor);
-    element->addChildWithIdent(QStringLiteral("fullpdf"), _fullPDFQuality);
-    element->addChildWithIdent(QStringLiteral("disableFields"), _disableFieldSelection);
-    element->addChildWithIdent(QStringLiteral("conbms"), _connectBeams);
-    element->addChildWithIdent(QStringLiteral("showptbypt"), _showpointbypoint);
-    element->addChildWithIdent(QStringLiteral("showbeams"), _showbeampaths);
-    element->addChildWithIdent(QStringLiteral("showaltbeams"), _showaltbeampaths);
-    element->addChildWithIdent(QStringLiteral("shutters"), _showshutters);
-    element->addChildWithIdent(QStringLiteral("showchanlevels"), _showchannellevels);
-    element->addChildWithIdent(QStringLiteral("zoom"), _zoom);
-    element->addChildWithIdent(QStringLiteral("bplane"), _beamPlane);
-    element->addChildWithIdent(QStringLiteral("bmtrans"), _beamTransparency);
-    element->addChildWithIdent(QStringLiteral("luxnormaloption"), qint32(_luxnormaloption));
-    element->addChildWithIdent(QStringLiteral("currlay"), qint32(_current));
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(UserViewTag);
+    element->addChildWithIdent(NameTag, _name);
+    element->addChildWithIdent(QVViewSettingsModel::ShowRulersKey, _showingRulers);
+    element->addChildWithIdent(QVViewSettingsModel::ShowGridKey, _showGrid);
+    element->addChildWithIdent(QVViewSettingsModel::SnapKey, _snapToGrid);
+    element->addChildWithIdent(ShowPageBreaksTag, _showPageBreaks);
+    element->addChildWithIdent(QVViewSettingsModel::ScrollXKey, _scrollRect.x());
+    element->addChildWithIdent(QVViewSettingsModel::ScrollYKey, _scrollRect.y());
+    element->addChildWithIdent(QVViewSettingsModel::ScrollWidthKey, _scrollRect.width());
+    element->addChildWithIdent(QVViewSettingsModel::ScrollHeightKey, _scrollRect.height());
+    element->addChildWithIdent(QVDocumentViewSettingsManager::OverrideColorKey, _overrideColor);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::FullPDFKey, _fullPDFQuality);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::DisableFieldsKey, _disableFieldSelection);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::ConnectBeamsKey, _connectBeams);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::ShowPointByPointKey, _showpointbypoint);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::ShowBeamsKey, _showbeampaths);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::ShowAltBeamsKey, _showaltbeampaths);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::ShuttersKey, _showshutters);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::ShowChannelLevelsKey, _showchannellevels);
+    element->addChildWithIdent(QVViewSettingsModel::ZoomKey, _zoom);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::BeamPlaneKey, _beamPlane);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::BeamTransparencyKey, _beamTransparency);
+    element->addChildWithIdent(QVDocumentViewSettingsManager::LuxNormalOptionKey, qint32(_luxnormaloption));
+    element->addChildWithIdent(QVLayerManager::CurrentLayerKey, qint32(_current));
     if (!_layerstates.isEmpty()) {
-        ZQXMLObjectPtr states = element->addChildWithIdent(QStringLiteral("laystates"));
+        ZQXMLObjectPtr states = element->addChildWithIdent(LayerStatesTag);
         for (const LayerState &state : _layerstates) {
-            ZQXMLObjectPtr e = states->addChildWithIdent(QStringLiteral("layerstate"));
-            e->addChildWithIdent(QStringLiteral("lix"), qint32(state.index));
-            e->addChildWithIdent(QStringLiteral("lshow"), state.show);
+            ZQXMLObjectPtr e = states->addChildWithIdent(LayerStateTag);
+            e->addChildWithIdent(LayerIndexTag, qint32(state.index));
+            e->addChildWithIdent(LayerShowTag, state.show);
             if (state.dim)
-                e->addChildWithIdent(QStringLiteral("ldim"), true);
-            e->addChildWithIdent(QStringLiteral("lsel"), state.selectable);
+                e->addChildWithIdent(LayerDimTag, true);
+            e->addChildWithIdent(LayerSelectableTag, state.selectable);
         }
     }
     return element;
@@ -202,16 +201,16 @@ void QVUserView::setOptionsForDocument(QVDocument &document, bool) const
 
 void QVUserView::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeObject(QVariant(xmlobject()->xmlString()), QStringLiteral("xml"));
+    coder.encodeObject(QVariant(xmlobject()->xmlString()), XMLKey);
 }
 
 bool QVUserView::initWithCoder(KeyedUnarchiver &coder)
 {
-    const QString text = coder.decodeStringForKey(QStringLiteral("xml"));
+    const QString text = coder.decodeStringForKey(XMLKey);
     if (coder.failed())
         return false;
     const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(text);
-    if (!root || root->ident() != kViewTag) {
+    if (!root || root->ident() != UserViewTag) {
         coder.failWithError(QStringLiteral("The stored saved view cannot be read."));
         return false;
     }

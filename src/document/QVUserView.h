@@ -26,6 +26,22 @@ public:
         bool operator==(const LayerState &) const = default;
     };
 
+    // The <userview> element. Its display options are the view settings' words
+    // (QVViewSettingsModel, QVDocumentViewSettingsManager); the current layer is the layer
+    // manager's.
+    static inline const QString UserViewTag = QStringLiteral("userview");
+    static inline const QString NameTag = QStringLiteral("uvname");
+    static inline const QString ShowPageBreaksTag = QStringLiteral("showpagebreaks");
+    static inline const QString LayerStatesTag = QStringLiteral("laystates");
+    static inline const QString LayerStateTag = QStringLiteral("layerstate");
+    static inline const QString LayerIndexTag = QStringLiteral("lix");
+    static inline const QString LayerShowTag = QStringLiteral("lshow");
+    static inline const QString LayerDimTag = QStringLiteral("ldim");
+    static inline const QString LayerSelectableTag = QStringLiteral("lsel");
+    // The archive holds the element's text.
+    static inline const QString XMLKey = QStringLiteral("xml");
+    static inline const QString ClassName = QStringLiteral("QVUserView");
+
     QVUserView() = default;
     // The document's present view, with or without the layers' flags.
     static std::shared_ptr<QVUserView> userViewWithName(const QString &name, const QVDocument &document,
@@ -42,7 +58,7 @@ public:
     double zoom() const { return _zoom; }
     const QList<LayerState> &layerStates() const { return _layerstates; }
 
-    QString classForCoder() const override { return QStringLiteral("QVUserView"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

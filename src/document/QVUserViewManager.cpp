@@ -17,14 +17,14 @@ std::shared_ptr<QVUserViewManager> QVUserViewManager::userViewManagerWithXMLRoot
 {
     auto manager = userViewManagerWithDocument(document);
     for (const ZQXMLObjectPtr &child : userviews.children())
-        if (child->ident() == QLatin1String("userview"))
+        if (child->ident() == QVUserView::UserViewTag)
             manager->_userviews.append(QVUserView::userViewWithXMLObject(*child));
     return manager;
 }
 
 ZQXMLObjectPtr QVUserViewManager::xmlobject() const
 {
-    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(QStringLiteral("userviews"));
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(UserViewsTag);
     for (const QVUserViewRef &view : _userviews)
         element->adoptChild(view->xmlobject());
     return element;
@@ -60,13 +60,13 @@ void QVUserViewManager::encodeWithCoder(KeyedArchiver &coder) const
     QVariantList views;
     for (const QVUserViewRef &view : _userviews)
         views.append(archivableVariant(view));
-    coder.encodeObject(views, QStringLiteral("uviews"));
+    coder.encodeObject(views, UserViewsKey);
 }
 
 bool QVUserViewManager::initWithCoder(KeyedUnarchiver &coder)
 {
     _userviews.clear();
-    const std::optional<QVariantList> views = coder.decodeArrayForKey(QStringLiteral("uviews"));
+    const std::optional<QVariantList> views = coder.decodeArrayForKey(UserViewsKey);
     if (coder.failed())
         return false;
     for (const QVariant &value : views.value_or(QVariantList())) {
@@ -82,12 +82,12 @@ bool QVUserViewManager::initWithCoder(KeyedUnarchiver &coder)
 
 void QVUserViewManager::registerArchiveClasses()
 {
-    ArchiveRegistry::registerClass<QVUserViewManager>(QStringLiteral("QVUserViewManager"));
-    ArchiveRegistry::registerClass<QVUserView>(QStringLiteral("QVUserView"));
+    ArchiveRegistry::registerClass<QVUserViewManager>(ClassName);
+    ArchiveRegistry::registerClass<QVUserView>(QVUserView::ClassName);
 }
 
 QSet<QString> QVUserViewManager::archiveClasses()
 {
     registerArchiveClasses();
-    return {QStringLiteral("QVUserViewManager"), QStringLiteral("QVUserView")};
+    return {ClassName, QVUserView::ClassName};
 }

@@ -19,6 +19,10 @@ class QVUserViewManager : public Archivable
 {
 public:
     static inline const QString UserViewChangeNotification = QStringLiteral("userViewChange");
+    // The <userviews> element; the archive keeps the views under "uviews".
+    static inline const QString UserViewsTag = QStringLiteral("userviews");
+    static inline const QString UserViewsKey = QStringLiteral("uviews");
+    static inline const QString ClassName = QStringLiteral("QVUserViewManager");
 
     QVUserViewManager() = default;
     static std::shared_ptr<QVUserViewManager> userViewManagerWithDocument(QVDocument *document);
@@ -45,7 +49,7 @@ public:
     // 3 rename. The sheet belongs to the document window, which does not exist yet.
     void chooseUserViewForMode(int mode) {}
 
-    QString classForCoder() const override { return QStringLiteral("QVUserViewManager"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     static QSet<QString> archiveClasses();

@@ -33,6 +33,24 @@ public:
     void setShowPageBreaks(bool show) { _showPageBreaks = show; }
     void toggleShowPageBreaks() { _showPageBreaks = !_showPageBreaks; }
 
+    // The keys of the view-state dictionaries; saved views write the same words as elements.
+    static inline const QString WindowFrameXKey = QStringLiteral("wframex");
+    static inline const QString WindowFrameYKey = QStringLiteral("wframey");
+    static inline const QString WindowFrameWidthKey = QStringLiteral("wframew");
+    static inline const QString WindowFrameHeightKey = QStringLiteral("wframeh");
+    static inline const QString ScrollXKey = QStringLiteral("scrlocx");
+    static inline const QString ScrollYKey = QStringLiteral("scrlocy");
+    static inline const QString ScrollWidthKey = QStringLiteral("scrollrw");
+    static inline const QString ScrollHeightKey = QStringLiteral("scrollrh");
+    static inline const QString ShowInspectorKey = QStringLiteral("shoInspect");
+    static inline const QString ZoomKey = QStringLiteral("zoom");
+    static inline const QString ShowRulersKey = QStringLiteral("shorule");
+    static inline const QString ShowGridKey = QStringLiteral("shogrid");
+    static inline const QString SnapKey = QStringLiteral("snap");
+    // The XML plot's own children of <qvplot>.
+    static inline const QString ShowGridTag = QStringLiteral("show_grid");
+    static inline const QString SnapToGridTag = QStringLiteral("snap2grid");
+
     // Binary plot form. Writing stores the frame and rectangle given, the frame narrowed by the
     // inspector's width while the inspector is open; reading widens it again.
     void addToDictionary(QVariantMap &dict, const QRectF &windowFrame, const QRectF &scrollRect);

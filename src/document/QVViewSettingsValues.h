@@ -2,6 +2,8 @@
 // through their single-precision value, entries of another kind read as 0 or false.
 #pragma once
 
+#include "document/QVViewSettingsModel.h"
+
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -16,15 +18,16 @@ using RectKeys = std::array<QString, 4>;
 
 inline const RectKeys &frameKeys()
 {
-    static const RectKeys keys{QStringLiteral("wframex"), QStringLiteral("wframey"),
-                               QStringLiteral("wframew"), QStringLiteral("wframeh")};
+    static const RectKeys keys{QVViewSettingsModel::WindowFrameXKey, QVViewSettingsModel::WindowFrameYKey,
+                               QVViewSettingsModel::WindowFrameWidthKey,
+                               QVViewSettingsModel::WindowFrameHeightKey};
     return keys;
 }
 
 inline const RectKeys &scrollKeys()
 {
-    static const RectKeys keys{QStringLiteral("scrlocx"), QStringLiteral("scrlocy"),
-                               QStringLiteral("scrollrw"), QStringLiteral("scrollrh")};
+    static const RectKeys keys{QVViewSettingsModel::ScrollXKey, QVViewSettingsModel::ScrollYKey,
+                               QVViewSettingsModel::ScrollWidthKey, QVViewSettingsModel::ScrollHeightKey};
     return keys;
 }
 

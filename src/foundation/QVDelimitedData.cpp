@@ -57,7 +57,7 @@ std::optional<QString> QVDelimitedData::titleForDataAtRow(qsizetype row) const
 void QVDelimitedData::setData(const QString &value, qsizetype row, qsizetype column)
 {
     (*_rows)[row][column] = value;
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(dataModelChangeNotification), this);
+    NotificationCenter::defaultCenter().post(DataModelChangeNotification, this);
 }
 
 QMap<QString, QString> QVDelimitedData::dictionaryForRow(qsizetype row) const

@@ -50,7 +50,7 @@ public:
     // Column key to value for the columns the row has; a later column wins a shared key.
     QMap<QString, QString> dictionaryForRow(qsizetype row) const;
 
-    static constexpr const char *dataModelChangeNotification = "DataModelChange";
+    static inline const QString DataModelChangeNotification = QStringLiteral("DataModelChange");
 
 private:
     std::optional<QStringList> columnkeys;

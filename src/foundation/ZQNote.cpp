@@ -14,14 +14,14 @@ std::shared_ptr<ZQNote> ZQNote::zqNote()
 
 ZQXMLObjectPtr ZQNote::xmlobject() const
 {
-    auto note = ZQXMLObject::objectWithIdent(QStringLiteral("note"));
-    note->addChildWithIdent(QStringLiteral("text"))->setAttributedData(m_text);
+    auto note = ZQXMLObject::objectWithIdent(NoteTag);
+    note->addChildWithIdent(TextKey)->setAttributedData(m_text);
     if (UserDefaults::standard().boolForKey(QStringLiteral("qvx_include_plain_text")) && !m_text.isEmpty()) {
-        note->addChildWithIdent(QStringLiteral("ptext"), m_text.string());
+        note->addChildWithIdent(PlainTextTag, m_text.string());
         const TextAttributes first = m_text.attributesAt(0);
         if (!first.fontFamily.isEmpty()) {
-            note->addChildWithIdent(QStringLiteral("pfont"), first.fontFamily);
-            note->addChildWithIdent(QStringLiteral("pfont_size"), first.fontSize);
+            note->addChildWithIdent(PlainFontTag, first.fontFamily);
+            note->addChildWithIdent(PlainFontSizeTag, first.fontSize);
         }
     }
     return note;
@@ -40,12 +40,12 @@ bool ZQNote::writeRTFToFile(const QString &path, QString *error) const
 
 void ZQNote::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeObject(QVariant::fromValue(m_text), QStringLiteral("text"));
+    coder.encodeObject(QVariant::fromValue(m_text), TextKey);
 }
 
 bool ZQNote::initWithCoder(KeyedUnarchiver &coder)
 {
-    const QVariant text = coder.decodeObjectForKey(QStringLiteral("text"));
+    const QVariant text = coder.decodeObjectForKey(TextKey);
     if (!text.isValid()) {
         m_text = StyledText();
         return true;

@@ -12,6 +12,14 @@
 class ZQNote : public Archivable
 {
 public:
+    // The <note> element and the archive; the text is "text" in both.
+    static inline const QString NoteTag = QStringLiteral("note");
+    static inline const QString TextKey = QStringLiteral("text");
+    static inline const QString PlainTextTag = QStringLiteral("ptext");
+    static inline const QString PlainFontTag = QStringLiteral("pfont");
+    static inline const QString PlainFontSizeTag = QStringLiteral("pfont_size");
+    static inline const QString ClassName = QStringLiteral("ZQNote");
+
     static std::shared_ptr<ZQNote> zqNote();
 
     const StyledText &text() const { return m_text; }
@@ -24,7 +32,7 @@ public:
     // Writes the page as an RTF file in one step: the file is either complete or untouched.
     bool writeRTFToFile(const QString &path, QString *error = nullptr) const;
 
-    QString classForCoder() const override { return QStringLiteral("ZQNote"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

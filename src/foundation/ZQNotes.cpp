@@ -17,8 +17,8 @@ std::shared_ptr<ZQNotes> ZQNotes::zqnotes()
 void ZQNotes::registerArchiveClasses()
 {
     static const bool registered = [] {
-        ArchiveRegistry::registerClass<ZQNotes>(QStringLiteral("ZQNotes"));
-        ArchiveRegistry::registerClass<ZQNote>(QStringLiteral("ZQNote"));
+        ArchiveRegistry::registerClass<ZQNotes>(ClassName);
+        ArchiveRegistry::registerClass<ZQNote>(ZQNote::ClassName);
         return true;
     }();
     Q_UNUSED(registered);
@@ -27,7 +27,7 @@ void ZQNotes::registerArchiveClasses()
 QSet<QString> ZQNotes::archiveClasses()
 {
     registerArchiveClasses();
-    return {QStringLiteral("ZQNotes"), QStringLiteral("ZQNote")};
+    return {ClassName, ZQNote::ClassName};
 }
 
 ZQNotePtr ZQNotes::currentNote() const
@@ -86,31 +86,32 @@ std::shared_ptr<ZQNotes> ZQNotes::notesWithXMLObject(const ZQXMLObjectPtr &eleme
     if (!element)
         return zqnotes();
 
-    const ZQXMLObjectPtr x = element->oneForQuery(QStringLiteral("<ZQNotes><frame_x>"));
-    const ZQXMLObjectPtr y = element->oneForQuery(QStringLiteral("<ZQNotes><frame_y>"));
-    const ZQXMLObjectPtr w = element->oneForQuery(QStringLiteral("<ZQNotes><frame_w>"));
-    const ZQXMLObjectPtr h = element->oneForQuery(QStringLiteral("<ZQNotes><frame_h>"));
+    const ZQXMLObjectPtr x = element->childWithIdent(FrameXKey);
+    const ZQXMLObjectPtr y = element->childWithIdent(FrameYKey);
+    const ZQXMLObjectPtr w = element->childWithIdent(FrameWidthKey);
+    const ZQXMLObjectPtr h = element->childWithIdent(FrameHeightKey);
     if (x && y && w && h)
         notes->m_windowFrame =
             flipYForScreen(QRectF(x->cgfloatData(), y->cgfloatData(), w->cgfloatData(), h->cgfloatData()));
 
-    if (const ZQXMLObjectPtr show = element->oneForQuery(QStringLiteral("<ZQNotes><show_window>")))
+    if (const ZQXMLObjectPtr show = element->childWithIdent(ShowWindowKey))
         notes->m_windowShowing = show->boolData();
 
-    const ZQXMLObjectList pages = element->allForQuery(QStringLiteral("<ZQNotes><note>"));
+    const ZQXMLObjectList pages =
+        element->allForQuery(QStringLiteral("<%1><%2>").arg(NotesTag, ZQNote::NoteTag));
     if (pages.empty()) {
         notes->m_notes.append(ZQNote::zqNote());
     } else {
         notes->m_currentIndex = -1;
         for (const ZQXMLObjectPtr &page : pages) {
             auto note = ZQNote::zqNote();
-            if (const ZQXMLObjectPtr text = page->oneForQuery(QStringLiteral("<note><text>")))
+            if (const ZQXMLObjectPtr text = page->childWithIdent(ZQNote::TextKey))
                 note->setText(text->attributedData());
             notes->addNote(note);
         }
     }
 
-    if (const ZQXMLObjectPtr current = element->oneForQuery(QStringLiteral("<ZQNotes><current>"))) {
+    if (const ZQXMLObjectPtr current = element->childWithIdent(CurrentKey)) {
         const qint64 index = current->integerData();
         notes->m_currentIndex = index < 0 || index >= notes->m_notes.size() ? 0 : index;
     }
@@ -119,15 +120,15 @@ std::shared_ptr<ZQNotes> ZQNotes::notesWithXMLObject(const ZQXMLObjectPtr &eleme
 
 ZQXMLObjectPtr ZQNotes::xmlobject() const
 {
-    auto root = ZQXMLObject::objectWithIdent(QStringLiteral("ZQNotes"));
+    auto root = ZQXMLObject::objectWithIdent(NotesTag);
     const QRectF frame = flipYForScreen(m_windowFrame);
-    root->addChildWithIdent(QStringLiteral("frame_x"), frame.x());
-    root->addChildWithIdent(QStringLiteral("frame_y"), frame.y());
-    root->addChildWithIdent(QStringLiteral("frame_w"), frame.width());
-    root->addChildWithIdent(QStringLiteral("frame_h"), frame.height());
-    root->addChildWithIdent(QStringLiteral("current"), m_currentIndex);
+    root->addChildWithIdent(FrameXKey, frame.x());
+    root->addChildWithIdent(FrameYKey, frame.y());
+    root->addChildWithIdent(FrameWidthKey, frame.width());
+    root->addChildWithIdent(FrameHeightKey, frame.height());
+    root->addChildWithIdent(CurrentKey, m_currentIndex);
     if (m_windowShowing)
-        root->addChildWithIdent(QStringLiteral("show_window"), true);
+        root->addChildWithIdent(ShowWindowKey, true);
     for (const ZQNotePtr &note : m_notes)
         root->adoptChild(note->xmlobject());
     return root;
@@ -138,19 +139,19 @@ void ZQNotes::encodeWithCoder(KeyedArchiver &coder) const
     QVariantList list;
     for (const ZQNotePtr &note : m_notes)
         list.append(archivableVariant(note));
-    coder.encodeObject(list, QStringLiteral("notes"));
-    coder.encodeDouble(m_windowFrame.x(), QStringLiteral("frame_x"));
-    coder.encodeDouble(m_windowFrame.y(), QStringLiteral("frame_y"));
-    coder.encodeDouble(m_windowFrame.width(), QStringLiteral("frame_w"));
-    coder.encodeDouble(m_windowFrame.height(), QStringLiteral("frame_h"));
-    coder.encodeBool(m_windowShowing, QStringLiteral("show_window"));
-    coder.encodeInt32(qint32(std::clamp<qint64>(m_currentIndex, 0, INT32_MAX)), QStringLiteral("current"));
+    coder.encodeObject(list, PagesKey);
+    coder.encodeDouble(m_windowFrame.x(), FrameXKey);
+    coder.encodeDouble(m_windowFrame.y(), FrameYKey);
+    coder.encodeDouble(m_windowFrame.width(), FrameWidthKey);
+    coder.encodeDouble(m_windowFrame.height(), FrameHeightKey);
+    coder.encodeBool(m_windowShowing, ShowWindowKey);
+    coder.encodeInt32(qint32(std::clamp<qint64>(m_currentIndex, 0, INT32_MAX)), CurrentKey);
 }
 
 bool ZQNotes::initWithCoder(KeyedUnarchiver &coder)
 {
     m_notes.clear();
-    if (const std::optional<QVariantList> list = coder.decodeArrayForKey(QStringLiteral("notes"))) {
+    if (const std::optional<QVariantList> list = coder.decodeArrayForKey(PagesKey)) {
         for (const QVariant &value : *list) {
             ZQNotePtr note = archivableCast<ZQNote>(value);
             if (!note) {
@@ -160,12 +161,10 @@ bool ZQNotes::initWithCoder(KeyedUnarchiver &coder)
             m_notes.append(note);
         }
     }
-    m_windowFrame = QRectF(coder.decodeDoubleForKey(QStringLiteral("frame_x")),
-                           coder.decodeDoubleForKey(QStringLiteral("frame_y")),
-                           coder.decodeDoubleForKey(QStringLiteral("frame_w")),
-                           coder.decodeDoubleForKey(QStringLiteral("frame_h")));
-    m_windowShowing = coder.decodeBoolForKey(QStringLiteral("show_window"));
-    m_currentIndex = coder.decodeInt32ForKey(QStringLiteral("current"));
+    m_windowFrame = QRectF(coder.decodeDoubleForKey(FrameXKey), coder.decodeDoubleForKey(FrameYKey),
+                           coder.decodeDoubleForKey(FrameWidthKey), coder.decodeDoubleForKey(FrameHeightKey));
+    m_windowShowing = coder.decodeBoolForKey(ShowWindowKey);
+    m_currentIndex = coder.decodeInt32ForKey(CurrentKey);
     // An index outside the list, or no pages, would leave nothing to show: the XML reader's rules.
     if (m_currentIndex < 0 || m_currentIndex >= m_notes.size())
         m_currentIndex = 0;

@@ -18,6 +18,18 @@
 class ZQNotes : public Archivable
 {
 public:
+    // The <ZQNotes> element and the archive: one word in both forms; the pages are <note>
+    // children in XML and "notes" in the archive.
+    static inline const QString NotesTag = QStringLiteral("ZQNotes");
+    static inline const QString FrameXKey = QStringLiteral("frame_x");
+    static inline const QString FrameYKey = QStringLiteral("frame_y");
+    static inline const QString FrameWidthKey = QStringLiteral("frame_w");
+    static inline const QString FrameHeightKey = QStringLiteral("frame_h");
+    static inline const QString CurrentKey = QStringLiteral("current");
+    static inline const QString ShowWindowKey = QStringLiteral("show_window");
+    static inline const QString PagesKey = QStringLiteral("notes");
+    static inline const QString ClassName = NotesTag;
+
     // An empty list; zqnotes() is the usual start.
     ZQNotes() = default;
     // One empty page, current.
@@ -49,7 +61,7 @@ public:
     void nextNote();
     void prevNote();
 
-    QString classForCoder() const override { return QStringLiteral("ZQNotes"); }
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

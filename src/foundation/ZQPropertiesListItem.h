@@ -26,7 +26,8 @@ public:
     QString propertiesListString() const;
 
     // The property under "p", the key under "k".
-    QString classForCoder() const override { return QStringLiteral("ZQPropertiesListItem"); }
+    static inline const QString ClassName = QStringLiteral("ZQPropertiesListItem");
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

@@ -119,5 +119,5 @@ bool ZQPropertiesListItems::initWithCoder(KeyedUnarchiver &coder)
 
 QSet<QString> ZQPropertiesListItems::archiveClasses()
 {
-    return {QStringLiteral("ZQPropertiesListItems"), QStringLiteral("ZQPropertiesListItem")};
+    return {ZQPropertiesListItems::ClassName, ZQPropertiesListItem::ClassName};
 }

@@ -44,7 +44,8 @@ public:
     void insertProperty(const Item &item, qsizetype index) { plarr.insert(index, item); }
 
     // The item list under "items".
-    QString classForCoder() const override { return QStringLiteral("ZQPropertiesListItems"); }
+    static inline const QString ClassName = QStringLiteral("ZQPropertiesListItems");
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     // What a reader of an archived list must allow.

@@ -93,5 +93,5 @@ void ZQStatusReporter::initWithMessage(const QString &message, quint64 level)
 
 void ZQStatusReporter::postStatus()
 {
-    NotificationCenter::defaultCenter().post(updateNotificationName(), this);
+    NotificationCenter::defaultCenter().post(UpdateNotification, this);
 }

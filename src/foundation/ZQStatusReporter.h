@@ -23,7 +23,7 @@ public:
     static constexpr quint64 FirstLogOnlySeverity = 10;
 
     // Posted on the main thread with the reporter as object and no user information.
-    static QString updateNotificationName() { return QStringLiteral("ZQSTATUS_UPDATE_NOTIF"); }
+    static inline const QString UpdateNotification = QStringLiteral("ZQSTATUS_UPDATE_NOTIF");
 
     static void reportStatus(const QString &message, quint64 level);
     static void reportStatus(const QString &message) { reportStatus(message, quint64(10)); }

@@ -33,7 +33,8 @@ public:
     bool isEqualToZQUUID(const ZQUUID &other) const { return _uuid == other._uuid; }
 
     // The 16 bytes as data under "uidata"; data shorter than 16 bytes fails the read.
-    QString classForCoder() const override { return QStringLiteral("ZQUUID"); }
+    static inline const QString ClassName = QStringLiteral("ZQUUID");
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

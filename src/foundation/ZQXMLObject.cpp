@@ -486,6 +486,14 @@ ZQXMLObjectPtr ZQXMLObject::childAtIndex(quint64 index) const
     return index < m_children.size() ? m_children[index] : nullptr;
 }
 
+ZQXMLObjectPtr ZQXMLObject::childWithIdent(const QString &ident) const
+{
+    for (const ZQXMLObjectPtr &child : m_children)
+        if (child->m_ident == ident)
+            return child;
+    return nullptr;
+}
+
 bool ZQXMLObject::dataContainsNLCR() const
 {
     return m_hasData && (m_text.contains(u'\n') || m_text.contains(u'\r'));
@@ -553,21 +561,20 @@ template <typename Visit> void ZQXMLObject::walkQuery(const QString &query, Visi
 namespace
 {
 // Names are mostly told apart by their length or first character.
-bool sameName(const QString &name, QLatin1String tag)
+bool sameName(const QString &name, QStringView tag)
 {
     if (name.size() != tag.size())
         return false;
-    const char16_t *a = reinterpret_cast<const char16_t *>(name.constData());
-    const char *b = tag.data();
+    const QChar *a = name.constData();
     for (qsizetype i = 0; i < tag.size(); ++i) {
-        if (a[i] != static_cast<unsigned char>(b[i]))
+        if (a[i] != tag[i])
             return false;
     }
     return true;
 }
 } // namespace
 
-ZQXMLObjectPtr ZQXMLObject::childForQuery(QLatin1String own, QLatin1String tag) const
+ZQXMLObjectPtr ZQXMLObject::childForQuery(QStringView own, QStringView tag) const
 {
     if (!sameName(m_ident, own))
         return nullptr;

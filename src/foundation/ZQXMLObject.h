@@ -203,8 +203,11 @@ public:
     ZQXMLObjectPtr oneForQuery(const QString &query) const;
     // What oneForQuery("<own><tag>") answers, without a query text to make and read: readers ask
     // it for every child of every object of a plot.
-    ZQXMLObjectPtr childForQuery(QLatin1String own, QLatin1String tag) const;
+    ZQXMLObjectPtr childForQuery(QStringView own, QStringView tag) const;
     ZQXMLObjectList allForQuery(const QString &query) const;
+    // The first child with the tag, as oneForQuery("<own tag><tag>") answers it: readers name
+    // a child by its tag constant alone.
+    ZQXMLObjectPtr childWithIdent(const QString &ident) const;
 
     // The walk cursor used by ZQXMLTreeIterator.
     void resetCurrent();

@@ -9,8 +9,8 @@ void registerInstrumentShapeClasses()
 {
     // Instruments carry their labels.
     registerTextShapeClasses();
-    if (QVShapeFactory::isRegistered(QStringLiteral("QVLight")))
+    if (QVShapeFactory::isRegistered(QVLight::ClassName))
         return;
-    QVShapeFactory::registerShapeClass<QVLight>(QStringLiteral("QVLight"));
+    QVShapeFactory::registerShapeClass<QVLight>(QVLight::ClassName);
     QVShapeFactory::registerCarriedClass(QStringLiteral("ZQUUID"), [] { return std::make_shared<ZQUUID>(); });
 }

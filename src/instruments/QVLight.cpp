@@ -19,11 +19,6 @@
 namespace
 {
 
-const QString kMark = QStringLiteral("mk");
-const QString kDeviceTable = QStringLiteral("dtable");
-const QString kVariableBeam = QStringLiteral("vbeam");
-const QString kVariableCandela = QStringLiteral("vcd");
-
 QVDocument *documentOfContainer(QVShapeContainer *container)
 {
     QVShapeLayer *layer = container ? container->layer() : nullptr;
@@ -124,10 +119,10 @@ void QVLight::connectKeyEntry()
     _keyEntry = entry;
     createPath();
     setInfoDictionary(entry->lightInfoDictionaryWithDictionary(&_info));
-    if (_beamcolor && !entry->hasKeyField(QStringLiteral("mixtype"))) {
+    if (_beamcolor && !entry->hasKeyField(MixTypeKey)) {
         _beamcolor.reset();
         if (_owner == this)
-            colorizeWith(infoForKey(QStringLiteral("color")));
+            colorizeWith(infoForKey(ColorKey));
     }
     clampVariableBeam(*entry);
     UndoManager *undo = undoManager();
@@ -137,9 +132,9 @@ void QVLight::connectKeyEntry()
 
 void QVLight::clampVariableBeam(const QVKeyEntry &entry)
 {
-    if (!hasKey(kVariableBeam))
+    if (!hasKey(VariableBeamKey))
         return;
-    const float beam = leadingNumber(textOfValue(_info.value(kVariableBeam)));
+    const float beam = leadingNumber(textOfValue(_info.value(VariableBeamKey)));
     // The narrowest and widest angles, else the alternate ones, else 1 and 80 degrees.
     const auto limit = [&](const char *key, const char *alternate, float fallback) {
         const std::optional<QVariant> value = entry.objectForKey(QString::fromLatin1(key));
@@ -154,11 +149,11 @@ void QVLight::clampVariableBeam(const QVKeyEntry &entry)
     const float narrow = limit("bm_t", "abm_t", 1);
     const float wide = limit("bm_w", "abm_w", 80);
     if (narrow > beam) {
-        setInfoValue(shortestNumberText(narrow), kVariableBeam);
-        setInfoValue(entry.objectForKey(QStringLiteral("cd_t")).value_or(QVariant()), kVariableCandela);
+        setInfoValue(shortestNumberText(narrow), VariableBeamKey);
+        setInfoValue(entry.objectForKey(QStringLiteral("cd_t")).value_or(QVariant()), VariableCandelaKey);
     } else if (beam > wide) {
-        setInfoValue(shortestNumberText(wide), kVariableBeam);
-        setInfoValue(entry.objectForKey(QStringLiteral("cd_w")).value_or(QVariant()), kVariableCandela);
+        setInfoValue(shortestNumberText(wide), VariableBeamKey);
+        setInfoValue(entry.objectForKey(QStringLiteral("cd_w")).value_or(QVariant()), VariableCandelaKey);
     }
 }
 
@@ -182,25 +177,24 @@ void QVLight::autoFillDefaultFields()
     const QVKeyEntry *entry = keyEntry();
     if (!entry)
         return;
-    const QString mark = entry->stringForKey(QStringLiteral("d_mk"));
-    if (hasKey(kMark) && !mark.isEmpty()) {
-        setInfo(mark, kMark);
-        _fields->addFieldForKey(kMark);
-        if (const auto label = _fields->labelForKey(kMark)) {
+    const QString mark = entry->stringForKey(DeviceMarkKey);
+    if (hasKey(MarkKey) && !mark.isEmpty()) {
+        setInfo(mark, MarkKey);
+        _fields->addFieldForKey(MarkKey);
+        if (const auto label = _fields->labelForKey(MarkKey)) {
             label->setDefaultLocation();
             label->setRotation(rotation());
         }
     }
-    const QVariant table = _info.value(kDeviceTable);
+    const QVariant table = _info.value(DeviceTableKey);
     const QString scroll = entry->stringForKey(QStringLiteral("scroll"));
     if (isEmptyString(table) && !scroll.isEmpty()) {
         connectOwner();
-        setInfo(scroll, kDeviceTable);
+        setInfo(scroll, DeviceTableKey);
     }
     if (isLocked())
         return;
-    for (const char *name : {"adj_x", "adj_y", "adj_z"}) {
-        const QString key = QString::fromLatin1(name);
+    for (const QString &key : {OffsetXKey, OffsetYKey, OffsetZKey}) {
         if (!hasKey(key))
             continue;
         const std::optional<QVariant> value = entry->objectForKey(QStringLiteral("d_") + key);

@@ -36,10 +36,9 @@ class QVLight : public QVShape,
 {
 public:
     // Children of the <shape> element after the base ones, and keys of the archive. A name
-    // both forms use is one constant.
+    // both forms use is one constant; the base shape's keys are QVShape's.
     static inline const QString CenterXTag = QStringLiteral("centerx");
     static inline const QString CenterYTag = QStringLiteral("centery");
-    static inline const QString RotateKey = QStringLiteral("rotate");
     static inline const QString KeyIDKey = QStringLiteral("kid");
     static inline const QString UUIDKey = QStringLiteral("uuid");
     static inline const QString InfoKey = QStringLiteral("info");
@@ -47,21 +46,36 @@ public:
     static inline const QString InfoValueTag = QStringLiteral("v");
     static inline const QString FieldsKey = QStringLiteral("fields");
     static inline const QString BeamColorKey = QStringLiteral("beamcolor");
-    static inline const QString DrawStrokeKey = QStringLiteral("drawSt");
-    static inline const QString StrokeColorKey = QStringLiteral("stColor");
-    static inline const QString DrawFillKey = QStringLiteral("drawFl");
-    static inline const QString FillColorKey = QStringLiteral("flColor");
-    static inline const QString StrokeWidthKey = QStringLiteral("stWidth");
     static inline const QString CenterKey = QStringLiteral("center");
-    static inline const QString LockKey = QStringLiteral("lock");
-    static inline const QString PlanLayerKey = QStringLiteral("p_layer");
+    // Information keys the instrument's own code reads; the position, unit number, owner and
+    // device table keys are QVLightRole's.
+    static inline const QString FocusXKey = QStringLiteral("foc_x");
+    static inline const QString FocusYKey = QStringLiteral("foc_y");
+    static inline const QString FocusZKey = QStringLiteral("foc_z");
+    static inline const QString FocusAngleKey = QStringLiteral("foc_a");
+    static inline const QString OffsetXKey = QStringLiteral("adj_x");
+    static inline const QString OffsetYKey = QStringLiteral("adj_y");
+    static inline const QString OffsetZKey = QStringLiteral("adj_z");
+    static inline const QString ColorKey = QStringLiteral("color");
+    static inline const QString SecondColorKey = QStringLiteral("color2");
+    static inline const QString UseKey = QStringLiteral("use");
+    static inline const QString PanKey = QStringLiteral("mpan");
+    static inline const QString TiltKey = QStringLiteral("mtilt");
+    static inline const QString MarkKey = QStringLiteral("mk");
+    static inline const QString VariableBeamKey = QStringLiteral("vbeam");
+    static inline const QString VariableBeamPercentKey = QStringLiteral("vbm_per");
+    static inline const QString VariableCandelaKey = QStringLiteral("vcd");
+    // Fields of the instrument type: its colour mixing and its device mark.
+    static inline const QString MixTypeKey = QStringLiteral("mixtype");
+    static inline const QString DeviceMarkKey = QStringLiteral("d_mk");
     // The beam colour of a colour mix that is black.
     static inline const QString MixBlack = QStringLiteral("mix_black");
 
     QVLight();
     ~QVLight() override;
 
-    QString className() const override { return QStringLiteral("QVLight"); }
+    static inline const QString ClassName = QStringLiteral("QVLight");
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     // Creation and the instrument type (QVLight.cpp)
@@ -104,6 +118,8 @@ public:
     // The same for a stored value of any kind; undo puts back exactly the value stored before.
     void setInfoValue(const QVariant &value, const QString &key);
     void autofillInfo(const QString &value, const QString &key) { setInfo(value, key); }
+    // A value the selection applies (the inspector, a library window's colour or gobo).
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
     // The raw setter: stores any key with its side effects and no undo. Focus and hanging
     // offsets are refused while locked and stored as numbers in points.
     void setInfoObject(const QVariant &value, const QString &key);

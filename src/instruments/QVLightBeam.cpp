@@ -11,9 +11,9 @@
 namespace
 {
 
-float ownSingleValue(const QVariantMap &info, const char *key)
+float ownSingleValue(const QVariantMap &info, const QString &key)
 {
-    const QVariant value = info.value(QString::fromLatin1(key));
+    const QVariant value = info.value(key);
     return isNumberVariant(value) ? value.toFloat() : leadingNumber(value.toString());
 }
 
@@ -25,8 +25,8 @@ QVPoint3d QVLight::locationForBeam3d() const
     const QPointF at = location();
     QVDocument *owner = document();
     const double height = owner && owner->world() ? owner->world()->defaultHeight() : 0;
-    return QVPoint3d(at.x() + ownSingleValue(_info, "adj_x"), at.y() + ownSingleValue(_info, "adj_y"),
-                     height + ownSingleValue(_info, "adj_z"));
+    return QVPoint3d(at.x() + ownSingleValue(_info, OffsetXKey), at.y() + ownSingleValue(_info, OffsetYKey),
+                     height + ownSingleValue(_info, OffsetZKey));
 }
 
 QPointF QVLight::locationForBeam() const

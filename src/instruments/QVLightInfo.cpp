@@ -14,6 +14,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/VariantNumbers.h"
+#include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeWorld.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
@@ -21,22 +22,9 @@
 namespace
 {
 
-const QString kFocusX = QStringLiteral("foc_x");
-const QString kFocusY = QStringLiteral("foc_y");
-const QString kFocusZ = QStringLiteral("foc_z");
-const QString kFocusAngle = QStringLiteral("foc_a");
-const QString kColor = QStringLiteral("color");
-const QString kColor2 = QStringLiteral("color2");
-const QString kHang = QStringLiteral("hang");
-const QString kNum = QStringLiteral("num");
-const QString kOwner = QStringLiteral("owner");
-const QString kUse = QStringLiteral("use");
-const QString kPan = QStringLiteral("mpan");
-const QString kTilt = QStringLiteral("mtilt");
-
 bool isOffsetKey(const QString &key)
 {
-    return key == QLatin1String("adj_x") || key == QLatin1String("adj_y") || key == QLatin1String("adj_z");
+    return key == QVLight::OffsetXKey || key == QVLight::OffsetYKey || key == QVLight::OffsetZKey;
 }
 
 bool isMixKey(const QString &key)
@@ -76,7 +64,7 @@ QString QVLight::infoForKey(const QString &key) const
     const QString type = typeStringForKey(key);
     if (!type.isNull())
         return type;
-    if (key == QLatin1String("uuid"))
+    if (key == UUIDKey)
         return uuidString();
     return calculatedInfoForKey(key);
 }
@@ -84,15 +72,15 @@ QString QVLight::infoForKey(const QString &key) const
 QString QVLight::formattedInfo(const QString &key, const QVariant &value) const
 {
     QVShapeWorld *space = world();
-    if (key == kFocusX && space)
+    if (key == FocusXKey && space)
         return space->stringFromX(singleValue(value));
-    if (key == kFocusY && space)
+    if (key == FocusYKey && space)
         return space->stringFromY(singleValue(value));
-    if ((key == kFocusZ || isOffsetKey(key)) && space)
+    if ((key == FocusZKey || isOffsetKey(key)) && space)
         return space->rulerStringFromFloat(singleValue(value));
-    if (key == QLatin1String("vbeam") || key == kFocusAngle)
+    if (key == VariableBeamKey || key == FocusAngleKey)
         return shortestNumberText(fixPrecision(singleValue(value), 10));
-    if (key == kOwner && _owner)
+    if (key == OwnerKey && _owner)
         return _owner->IDForOwner();
     return textOfValue(value);
 }
@@ -104,8 +92,8 @@ QString QVLight::storedInfoForKey(const QString &key) const
 
 QString QVLight::colorWithSecondColor() const
 {
-    const QString color = infoForKey(kColor);
-    const QString second = infoForKey(kColor2);
+    const QString color = infoForKey(ColorKey);
+    const QString second = infoForKey(SecondColorKey);
     if (second.isEmpty())
         return color;
     return color.isEmpty() ? second : color + QLatin1Char('+') + second;
@@ -114,7 +102,7 @@ QString QVLight::colorWithSecondColor() const
 QString QVLight::calculatedInfoForKey(const QString &key) const
 {
     if (key == QLatin1String("color+frame") || key == QLatin1String("color+type")) {
-        if (infoForKey(kColor).isNull())
+        if (infoForKey(ColorKey).isNull())
             return QString();
         const QString typeValue = typeStringForKey(
             key == QLatin1String("color+frame") ? QStringLiteral("frame") : QStringLiteral("name"));
@@ -154,12 +142,12 @@ QString QVLight::calculatedInfoForKey(const QString &key) const
         const bool percent = key.endsWith(QLatin1String("_per"));
         if (!profile)
             return percent ? QStringLiteral("-1") : QStringLiteral("");
-        const QString parameter = pan ? kPan : kTilt;
+        const QString parameter = pan ? PanKey : TiltKey;
         if (percent)
             return shortestNumberText(profile->getDevicePercentForKey(*this, parameter));
         return profile->getDeviceChannelForKey(*this, parameter).value_or(QString());
     }
-    if (key == kUse)
+    if (key == UseKey)
         return useStringForIndex(0, false);
     return QString();
 }
@@ -167,20 +155,25 @@ QString QVLight::calculatedInfoForKey(const QString &key) const
 QString QVLight::reportInfoForKey(const QString &key) const
 {
     const QString value = infoForKey(key);
-    if (key == kHang && value.isNull())
-        return infoForKey(kOwner);
+    if (key == HangKey && value.isNull())
+        return infoForKey(OwnerKey);
     return value;
 }
 
 QString QVLight::IDForOwner() const
 {
-    const QString hang = infoForKey(kHang);
+    const QString hang = infoForKey(HangKey);
     if (hang.isNull())
         return QString();
-    return hang + QLatin1Char('#') + infoForKey(kNum);
+    return hang + QLatin1Char('#') + infoForKey(UnitNumberKey);
 }
 
 // Writing
+
+void QVLight::setWithInfoProperty(const QVShapeSelectionProperty &property)
+{
+    setInfo(property.object().toString(), property.key());
+}
 
 void QVLight::setInfo(const QString &value, const QString &key)
 {
@@ -191,7 +184,7 @@ void QVLight::setInfoValue(const QVariant &value, const QString &key)
 {
     if (!_info.contains(key)) {
         const QVKeyEntry *entry = keyEntry();
-        if (key == kColor && entry && entry->hasKeyField(QStringLiteral("mixtype")))
+        if (key == ColorKey && entry && entry->hasKeyField(MixTypeKey))
             colorizeMixWith(textOfValue(value));
         return;
     }
@@ -218,16 +211,16 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
     const QVariant stored = value.isValid() ? value : QVariant(QStringLiteral(""));
     const bool isText = stored.typeId() == QMetaType::QString;
     QVShapeWorld *space = world();
-    if (key == kFocusX || key == kFocusY || key == kFocusZ) {
+    if (key == FocusXKey || key == FocusYKey || key == FocusZKey) {
         if (isLocked())
             return;
         QVariant focus = stored;
         if (isText) {
             if (!space)
                 focus = QVShapeWorld::floatWithAnnotatedObject(stored, false);
-            else if (key == kFocusX)
+            else if (key == FocusXKey)
                 focus = space->xFromString(stored);
-            else if (key == kFocusY)
+            else if (key == FocusYKey)
                 focus = space->yFromString(stored);
             else
                 focus = space->floatWithUnitsObject(stored);
@@ -253,23 +246,23 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
         return;
     }
     _info.insert(key, stored);
-    if (key == kHang) {
+    if (key == HangKey) {
         invalidateLookupIndex();
         autoDetectPositionAndNumber(true, false, true);
-    } else if (key == kNum) {
+    } else if (key == UnitNumberKey) {
         invalidateLookupIndex();
-    } else if (key == kOwner) {
+    } else if (key == OwnerKey) {
         connectOwner();
-    } else if (key == kColor) {
+    } else if (key == ColorKey) {
         colorizeWith(textOfValue(stored));
-    } else if (key == kFocusAngle || key == QLatin1String("vcd") || key == QLatin1String("glr") ||
+    } else if (key == FocusAngleKey || key == VariableCandelaKey || key == QLatin1String("glr") ||
                key == QLatin1String("gobo")) {
         updateBeam();
-    } else if (key == QLatin1String("vbeam")) {
+    } else if (key == VariableBeamKey) {
         setVariableBeamPercent(variableBeamPercent(), false);
-    } else if (key == QLatin1String("vbm_per")) {
+    } else if (key == VariableBeamPercentKey) {
         updateOwnerVariableBeamPercentage(this, stored);
-    } else if (key == kUse) {
+    } else if (key == UseKey) {
         if (!UserDefaults::standard().boolForKey(QStringLiteral("disable_auto_focus"))) {
             const QVKeyEntry *entry = keyEntry();
             QVDocument *owner = document();
@@ -279,10 +272,10 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
                 if (QVShape *focusPoint = layers->focusPointForUse(textOfValue(stored)))
                     takeFocusOfFocusPoint(focusPoint);
         }
-    } else if (key == QLatin1String("dtable")) {
+    } else if (key == DeviceTableKey) {
         updateDeviceParameters();
         updateFocusWithPanAndTilt();
-    } else if (key == kPan || key == kTilt) {
+    } else if (key == PanKey || key == TiltKey) {
         updateFocusWithPanAndTilt();
     } else if (isMixKey(key)) {
         updateColorForMixType();
@@ -292,7 +285,7 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
 void QVLight::storeInfo(const QString &value, const QString &key)
 {
     _info.insert(key, value);
-    if (key == kHang || key == kNum)
+    if (key == HangKey || key == UnitNumberKey)
         invalidateLookupIndex();
 }
 
@@ -301,7 +294,7 @@ void QVLight::setInfoDictionary(const QVariantMap &info)
     _info = info;
     invalidateLookupIndex();
     updateDeviceParameters();
-    if (_owner && !_owner->infoForKey(QStringLiteral("dtable")).isNull())
+    if (_owner && !_owner->infoForKey(DeviceTableKey).isNull())
         _dlevels = QVariantMap();
     else
         _dlevels.reset();
@@ -309,26 +302,26 @@ void QVLight::setInfoDictionary(const QVariantMap &info)
 
 void QVLight::setInitialValuesForNew(bool isNew)
 {
-    if (isNew && isEmptyString(_info.value(kPan))) {
-        setInfo(QStringLiteral("0"), kPan);
-        if (isEmptyString(_info.value(kTilt)))
-            setInfo(QStringLiteral("0"), kTilt);
+    if (isNew && isEmptyString(_info.value(PanKey))) {
+        setInfo(QStringLiteral("0"), PanKey);
+        if (isEmptyString(_info.value(TiltKey)))
+            setInfo(QStringLiteral("0"), TiltKey);
     }
     // An empty focus points at the world origin on the floor; stored without undo.
     const QPointF origin = world() ? world()->origin() : QPointF();
-    if (isEmptyString(_info.value(kFocusX)))
-        _info.insert(kFocusX, origin.x());
-    if (isEmptyString(_info.value(kFocusY)))
-        _info.insert(kFocusY, origin.y());
-    if (isEmptyString(_info.value(kFocusZ)))
-        _info.insert(kFocusZ, 0.0);
-    if (_info.contains(QStringLiteral("vbm_per")))
-        updateOwnerVariableBeamPercentage(_owner, infoForKey(QStringLiteral("vbm_per")));
+    if (isEmptyString(_info.value(FocusXKey)))
+        _info.insert(FocusXKey, origin.x());
+    if (isEmptyString(_info.value(FocusYKey)))
+        _info.insert(FocusYKey, origin.y());
+    if (isEmptyString(_info.value(FocusZKey)))
+        _info.insert(FocusZKey, 0.0);
+    if (_info.contains(VariableBeamPercentKey))
+        updateOwnerVariableBeamPercentage(_owner, infoForKey(VariableBeamPercentKey));
     if (!isNew)
         return;
     const QVKeyEntry *entry = keyEntry();
-    const auto mark = _fields->labelForKey(QStringLiteral("mk"));
-    if (mark && entry && !entry->stringForKey(QStringLiteral("d_mk")).isEmpty()) {
+    const auto mark = _fields->labelForKey(MarkKey);
+    if (mark && entry && !entry->stringForKey(DeviceMarkKey).isEmpty()) {
         mark->setDefaultLocation();
         mark->setRotation(rotation());
     }
@@ -342,10 +335,10 @@ void QVLight::setInitialValuesForNew(bool isNew)
 void QVLight::adjustForFileVersion(double version)
 {
     // Focus angles of files before 1.1 turned the other way.
-    const auto angle = _info.constFind(kFocusAngle);
+    const auto angle = _info.constFind(FocusAngleKey);
     if (angle == _info.cend() || !(static_cast<float>(version) < 1.1f))
         return;
     const float a = singleValue(*angle);
     if (a != 0)
-        _info.insert(kFocusAngle, normalizeDegrees(-a));
+        _info.insert(FocusAngleKey, normalizeDegrees(-a));
 }

@@ -18,9 +18,8 @@ namespace
 // Focus and hanging offsets are read at single precision.
 bool isSinglePrecisionKey(const QString &key)
 {
-    static const QStringList keys = {QStringLiteral("foc_x"), QStringLiteral("foc_y"),
-                                     QStringLiteral("foc_z"), QStringLiteral("adj_x"),
-                                     QStringLiteral("adj_y"), QStringLiteral("adj_z")};
+    static const QStringList keys = {QVLight::FocusXKey,  QVLight::FocusYKey,  QVLight::FocusZKey,
+                                     QVLight::OffsetXKey, QVLight::OffsetYKey, QVLight::OffsetZKey};
     return keys.contains(key);
 }
 
@@ -124,7 +123,7 @@ void QVLight::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
     const ZQXMLObjectPtr labels = child(xml, FieldsKey);
     setFields(labels ? QVInfoTextFields::initWithXMLObject(*labels, this)
                      : QVInfoTextFields::initWithBoss(this));
-    if (isEmptyString(infoForKey(QStringLiteral("hang"))))
+    if (isEmptyString(infoForKey(HangKey)))
         autoDetectPositionAndNumber(false, false, false);
     setLocked(wasLocked);
     _beamcolor = textOf(child(xml, BeamColorKey));
@@ -241,7 +240,7 @@ void QVLight::setWithShape(const QVShape &shape)
 void QVLight::wasPasted()
 {
     generateUUID();
-    if (_info.contains(QStringLiteral("owner")))
-        setInfo(QStringLiteral(""), QStringLiteral("owner"));
+    if (_info.contains(OwnerKey))
+        setInfo(QStringLiteral(""), OwnerKey);
     updateDeviceParameters();
 }

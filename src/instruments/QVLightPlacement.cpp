@@ -35,10 +35,10 @@ void QVLight::flip(bool flag)
     _fields->flipAll(flag);
     setLocation(at);
     // The focus is kept as a length from the origin, which the flip mirrors too.
-    const QString focusY = infoForKey(QStringLiteral("foc_y"));
+    const QString focusY = infoForKey(FocusYKey);
     if (space && !focusY.isNull()) {
         const double mirrored = space->flipY(space->yFromString(focusY));
-        setInfo(space->stringFromY(mirrored), QStringLiteral("foc_y"));
+        setInfo(space->stringFromY(mirrored), FocusYKey);
     }
 }
 
@@ -84,7 +84,7 @@ QRectF QVLight::allBounds() const
 
 bool QVLight::shouldDrawInSection() const
 {
-    return hasKey(QStringLiteral("hang"));
+    return hasKey(HangKey);
 }
 
 double QVLight::z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const

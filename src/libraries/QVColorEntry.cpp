@@ -104,7 +104,7 @@ void QVColorEntry::initWithXMLObject(const ZQXMLObject &color)
             m_color = parsed;
     }
     m_transmission.reset();
-    if (const auto transmission = child(TransmissionTag))
+    if (const auto transmission = child(TransmissionKey))
         m_transmission = numberOf(transmission);
     m_transValues.clear();
     for (const auto &sample :
@@ -127,7 +127,7 @@ ZQXMLObjectPtr QVColorEntry::xmlObject() const
     color->addChildWithIdent(ScreenColorTag, stringWithColor(m_color));
     // No transmission writes no element, so that it reads back as none rather than 0.
     if (m_transmission)
-        color->addChildWithIdent(TransmissionTag, plainDecimal(*m_transmission));
+        color->addChildWithIdent(TransmissionKey, plainDecimal(*m_transmission));
     auto spectrum = color->addChildWithIdent(SpectrumTag);
     for (double sample : m_transValues)
         spectrum->addChildWithIdent(SampleTag, plainDecimal(sample));

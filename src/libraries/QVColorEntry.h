@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/QVPoint3d.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 #include "platform/Color.h"
-#include "foundation/QVPoint3d.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,8 @@ public:
     static inline const QString NameTag = QStringLiteral("cname");
     static inline const QString FullNameTag = QStringLiteral("full_cname");
     static inline const QString ScreenColorTag = QStringLiteral("fcolor");
-    static inline const QString TransmissionTag = QStringLiteral("trans");
+    // "trans" in both forms.
+    static inline const QString TransmissionKey = QStringLiteral("trans");
     static inline const QString SpectrumTag = QStringLiteral("spectrum");
     static inline const QString SampleTag = QStringLiteral("t");
     // Older files: 16-bit components, or fractions.
@@ -37,7 +38,6 @@ public:
     static inline const QString NameKey = QStringLiteral("name");
     static inline const QString FullNameKey = QStringLiteral("fname");
     static inline const QString ColorKey = QStringLiteral("color");
-    static inline const QString TransmissionKey = QStringLiteral("trans");
     static inline const QString SpectrumKey = QStringLiteral("transvs");
 
     static constexpr int SpectrumSamples = 10;
@@ -52,7 +52,9 @@ public:
     static std::shared_ptr<QVColorEntry> colorEntryWithXMLObject(const ZQXMLObject &color);
     ZQXMLObjectPtr xmlObject() const;
 
-    QString classForCoder() const override { return QStringLiteral("QVColorEntry"); }
+    static inline const QString ClassName = QStringLiteral("QVColorEntry");
+
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

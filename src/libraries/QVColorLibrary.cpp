@@ -2,11 +2,11 @@
 
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
-#include "platform/SharedInstance.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
+#include "platform/SharedInstance.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -54,12 +54,12 @@ QSet<QString> QVColorLibrary::archiveClasses()
 {
     static const bool registered = [] {
         Color::registerArchiveType();
-        ArchiveRegistry::registerClass<QVColorLibrary>(QStringLiteral("QVColorLibrary"));
-        ArchiveRegistry::registerClass<QVColorEntry>(QStringLiteral("QVColorEntry"));
+        ArchiveRegistry::registerClass<QVColorLibrary>(QVColorLibrary::ClassName);
+        ArchiveRegistry::registerClass<QVColorEntry>(QVColorEntry::ClassName);
         return true;
     }();
     Q_UNUSED(registered);
-    return {QStringLiteral("QVColorLibrary"), QStringLiteral("QVColorEntry")};
+    return {QVColorLibrary::ClassName, QVColorEntry::ClassName};
 }
 
 void QVColorLibrary::encodeWithCoder(KeyedArchiver &coder) const

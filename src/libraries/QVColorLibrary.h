@@ -36,7 +36,8 @@ public:
 
     // The classes an archived library may create; registers them.
     static QSet<QString> archiveClasses();
-    QString classForCoder() const override { return QStringLiteral("QVColorLibrary"); }
+    static inline const QString ClassName = QStringLiteral("QVColorLibrary");
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

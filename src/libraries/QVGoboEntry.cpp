@@ -142,12 +142,12 @@ void QVGoboEntry::initWithXMLObject(const ZQXMLObject &gobo)
     dropImage();
     ZQXMLObjectPtr bitmap;
     for (const auto &child : gobo.children()) {
-        if (child->ident() == BitmapTag) {
+        if (child->ident() == BitmapKey) {
             if (!bitmap)
                 bitmap = child;
             continue;
         }
-        if (child->ident() != InfoTag)
+        if (child->ident() != InfoKey)
             continue;
         for (const auto &p : child->children()) {
             if (p->ident() != PropertyTag)
@@ -180,7 +180,7 @@ QVGoboEntryPtr QVGoboEntry::goboEntryWithXMLObject(const ZQXMLObject &gobo)
 ZQXMLObjectPtr QVGoboEntry::xmlObject() const
 {
     auto gobo = ZQXMLObject::objectWithIdent(GoboTag);
-    const auto info = gobo->addChildWithIdent(InfoTag);
+    const auto info = gobo->addChildWithIdent(InfoKey);
     auto add = [&info](const QString &key, const QString &value) {
         const auto p = info->addChildWithIdent(PropertyTag);
         p->addChildWithIdent(PropertyKeyTag, key);
@@ -197,7 +197,7 @@ ZQXMLObjectPtr QVGoboEntry::xmlObject() const
     if (!hasFile()) {
         const QByteArray jpeg = jpegData();
         if (!jpeg.isEmpty())
-            gobo->addChildWithIdent(BitmapTag, ZQBase64Codec::encodeDataAsBase64(jpeg));
+            gobo->addChildWithIdent(BitmapKey, ZQBase64Codec::encodeDataAsBase64(jpeg));
     }
     return gobo;
 }
@@ -224,11 +224,11 @@ void QVGoboEntry::encodeWithCoder(KeyedArchiver &coder) const
     QVariantMap info;
     for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it)
         info.insert(it.key(), it.value());
-    coder.encodeObject(QVariant(info), InfoArchiveKey);
+    coder.encodeObject(QVariant(info), InfoKey);
     if (!hasFile()) {
         const QByteArray data = archiveData();
         if (!data.isEmpty())
-            coder.encodeObject(QVariant(data), BitmapArchiveKey);
+            coder.encodeObject(QVariant(data), BitmapKey);
     }
 }
 
@@ -236,7 +236,7 @@ bool QVGoboEntry::initWithCoder(KeyedUnarchiver &coder)
 {
     m_properties.clear();
     dropImage();
-    const auto info = coder.decodeDictionaryForKey(InfoArchiveKey);
+    const auto info = coder.decodeDictionaryForKey(InfoKey);
     if (coder.failed())
         return false;
     for (auto it = info.value_or(QVariantMap()).cbegin(); info && it != info->cend(); ++it) {
@@ -246,8 +246,8 @@ bool QVGoboEntry::initWithCoder(KeyedUnarchiver &coder)
         }
         m_properties.insert(it.key(), it.value().toString());
     }
-    if (!hasFile() && coder.containsValueForKey(BitmapArchiveKey)) {
-        const QByteArray data = coder.decodeDataForKey(BitmapArchiveKey);
+    if (!hasFile() && coder.containsValueForKey(BitmapKey)) {
+        const QByteArray data = coder.decodeDataForKey(BitmapKey);
         if (coder.failed())
             return false;
         // Bytes that are no image leave the entry without one, as in the XML form.

@@ -35,16 +35,14 @@ public:
     static inline const QString FileKey = QStringLiteral("gfile");
     static const QStringList &rowKeys();
 
-    // The <gobo> element.
+    // The <gobo> element and the archive: the properties and the image are "info" and
+    // "bitmap" in both forms.
     static inline const QString GoboTag = QStringLiteral("gobo");
-    static inline const QString InfoTag = QStringLiteral("info");
+    static inline const QString InfoKey = QStringLiteral("info");
     static inline const QString PropertyTag = QStringLiteral("p");
     static inline const QString PropertyKeyTag = QStringLiteral("k");
     static inline const QString PropertyValueTag = QStringLiteral("v");
-    static inline const QString BitmapTag = QStringLiteral("bitmap");
-    // Archive keys.
-    static inline const QString InfoArchiveKey = QStringLiteral("info");
-    static inline const QString BitmapArchiveKey = QStringLiteral("bitmap");
+    static inline const QString BitmapKey = QStringLiteral("bitmap");
 
     // Images larger than this many pixels are not decoded: a crafted file must not exhaust memory.
     static constexpr qint64 MaxImagePixels = 4096 * 4096;
@@ -62,7 +60,9 @@ public:
     // What a copy through xmlObject() would give, without the text.
     QVGoboEntryPtr copy() const;
 
-    QString classForCoder() const override { return QStringLiteral("QVGoboEntry"); }
+    static inline const QString ClassName = QStringLiteral("QVGoboEntry");
+
+    QString classForCoder() const override { return ClassName; }
     // Embeds the image of "gfile" when the file loads, removing "gfile" for good.
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;

@@ -2,12 +2,12 @@
 
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
-#include "platform/SharedInstance.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
+#include "platform/SharedInstance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,14 +26,14 @@ constexpr size_t ReadBatch = 64;
 QSet<QString> QVGoboLibrary::archiveClasses()
 {
     registerArchiveClasses();
-    return {QStringLiteral("QVGoboLibrary"), QStringLiteral("QVGoboEntry")};
+    return {QVGoboLibrary::ClassName, QVGoboEntry::ClassName};
 }
 
 void QVGoboLibrary::registerArchiveClasses()
 {
     static const bool registered = [] {
-        ArchiveRegistry::registerClass<QVGoboLibrary>(QStringLiteral("QVGoboLibrary"));
-        ArchiveRegistry::registerClass<QVGoboEntry>(QStringLiteral("QVGoboEntry"));
+        ArchiveRegistry::registerClass<QVGoboLibrary>(QVGoboLibrary::ClassName);
+        ArchiveRegistry::registerClass<QVGoboEntry>(QVGoboEntry::ClassName);
         return true;
     }();
     Q_UNUSED(registered);

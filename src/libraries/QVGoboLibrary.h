@@ -42,7 +42,8 @@ public:
     // The classes an archived library may create.
     static QSet<QString> archiveClasses();
     static void registerArchiveClasses();
-    QString classForCoder() const override { return QStringLiteral("QVGoboLibrary"); }
+    static inline const QString ClassName = QStringLiteral("QVGoboLibrary");
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

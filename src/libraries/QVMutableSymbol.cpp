@@ -145,11 +145,8 @@ template <class Inverse> void QVMutableSymbol::registerUndo(UndoManager *undo, I
 {
     if (!undo)
         return;
-    // The step keeps the symbol alive when it is shared, as every symbol under edit is.
-    std::shared_ptr<QVMutableSymbol> keep = weak_from_this().lock();
-    QVMutableSymbol *self = this;
-    undo->registerUndoWithTarget(this,
-                                 [keep, self, undo, inverse = std::move(inverse)] { inverse(*self, undo); });
+    undo->registerUndoWithObject(
+        *this, [undo, inverse = std::move(inverse)](QVMutableSymbol &symbol) { inverse(symbol, undo); });
 }
 
 void QVMutableSymbol::registerPointsUndo(UndoManager *undo)

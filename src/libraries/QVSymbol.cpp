@@ -108,12 +108,12 @@ bool QVSymbol::initWithCoder(KeyedUnarchiver &coder)
 QSet<QString> QVSymbol::archiveClasses()
 {
     static const bool registered = [] {
-        ArchiveRegistry::registerClass<QVSymbol>(QStringLiteral("QVSymbol"));
-        ArchiveRegistry::registerClass<QVSymbolPoint>(QStringLiteral("QVSymbolPoint"));
+        ArchiveRegistry::registerClass<QVSymbol>(QVSymbol::ClassName);
+        ArchiveRegistry::registerClass<QVSymbolPoint>(QVSymbolPoint::ClassName);
         return true;
     }();
     Q_UNUSED(registered);
-    return {QStringLiteral("QVSymbol"), QStringLiteral("QVSymbolPoint")};
+    return {QVSymbol::ClassName, QVSymbolPoint::ClassName};
 }
 
 QVSymbolPtr QVSymbol::copy() const

@@ -30,8 +30,8 @@ public:
     static inline const QString SymbolTag = QStringLiteral("symbol");
     static inline const QString IdTag = QStringLiteral("id");
     static inline const QString PointsTag = QStringLiteral("points");
-    // The archive keeps the point list and then the identifier as one list under this key.
-    static inline const QString ArchiveKey = QStringLiteral("symbol");
+    // The archive keeps the point list and then the identifier as one list under the same word.
+    static inline const QString &ArchiveKey = SymbolTag;
 
     QVSymbol() = default;
     ~QVSymbol() override = default;
@@ -44,7 +44,9 @@ public:
     // No document type; false when the file could not be written (the writer has said why).
     bool writeToXMLFile(const QString &path) const;
 
-    QString classForCoder() const override { return QStringLiteral("QVSymbol"); }
+    static inline const QString ClassName = QStringLiteral("QVSymbol");
+
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     // The classes a symbol's archive may create; registers them for decoding.

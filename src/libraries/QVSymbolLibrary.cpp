@@ -114,9 +114,9 @@ bool QVSymbolLibrary::initWithCoder(KeyedUnarchiver &coder)
 QSet<QString> QVSymbolLibrary::archiveClasses()
 {
     static const bool registered = [] {
-        ArchiveRegistry::registerClass<QVSymbolLibrary>(QStringLiteral("QVSymbolLibrary"));
+        ArchiveRegistry::registerClass<QVSymbolLibrary>(QVSymbolLibrary::ClassName);
         return true;
     }();
     Q_UNUSED(registered);
-    return QVSymbol::archiveClasses() << QStringLiteral("QVSymbolLibrary");
+    return QVSymbol::archiveClasses() << QVSymbolLibrary::ClassName;
 }

@@ -24,8 +24,8 @@ class QVSymbolLibrary : public Archivable
 public:
     static inline const QString RootTag = QStringLiteral("symbols");
     static inline const QString Extension = QStringLiteral("qvsymbols");
-    // The archive keeps the symbol list under this key.
-    static inline const QString ArchiveKey = QStringLiteral("symbols");
+    // The archive keeps the symbol list under the same word.
+    static inline const QString &ArchiveKey = RootTag;
     static constexpr qsizetype NotFound = std::numeric_limits<qsizetype>::max();
 
     QVSymbolLibrary() = default;
@@ -41,7 +41,9 @@ public:
     ZQXMLObjectPtr xmlObject() const;
     bool writeToXMLFile(const QString &path) const;
 
-    QString classForCoder() const override { return QStringLiteral("QVSymbolLibrary"); }
+    static inline const QString ClassName = QStringLiteral("QVSymbolLibrary");
+
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     static QSet<QString> archiveClasses();

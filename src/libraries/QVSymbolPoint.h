@@ -39,8 +39,8 @@ public:
     static inline const QString OpKey = QStringLiteral("op");
     static inline const QString XKey = QStringLiteral("x");
     static inline const QString YKey = QStringLiteral("y");
-    // The archive keeps op, x and y in that order as one list under this key.
-    static inline const QString ArchiveKey = QStringLiteral("pt");
+    // The archive keeps op, x and y in that order as one list under the same word.
+    static inline const QString &ArchiveKey = PointTag;
 
     QVSymbolPoint() = default;
     QVSymbolPoint(double x, double y, int op) : m_op(op), m_x(x), m_y(y) {}
@@ -58,7 +58,9 @@ public:
     static QVSymbolPointPtr symbolPointWithDictionary(const QVariantMap &dictionary);
     QVariantMap dictionary() const;
 
-    QString classForCoder() const override { return QStringLiteral("QVSymbolPoint"); }
+    static inline const QString ClassName = QStringLiteral("QVSymbolPoint");
+
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     QVSymbolPointPtr copy() const { return std::make_shared<QVSymbolPoint>(*this); }

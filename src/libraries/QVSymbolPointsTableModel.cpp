@@ -2,6 +2,7 @@
 
 #include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbolEditorOwner.h"
+#include "platform/ModelReset.h"
 #include "platform/Strings.h"
 
 #include <QMimeData>
@@ -14,11 +15,10 @@ QVSymbolPointsTableModel::QVSymbolPointsTableModel(QObject *parent) : QAbstractT
 
 void QVSymbolPointsTableModel::setOwner(QVSymbolEditorOwner *owner)
 {
-    beginResetModel();
+    const ModelReset reset(*this);
     _owner = owner;
     const std::shared_ptr<QVMutableSymbol> current = symbol();
     _shownRows = current ? int(current->numberOfRows()) : 0;
-    endResetModel();
 }
 
 std::shared_ptr<QVMutableSymbol> QVSymbolPointsTableModel::symbol() const
@@ -59,9 +59,8 @@ void QVSymbolPointsTableModel::reloadData()
     const std::shared_ptr<QVMutableSymbol> current = symbol();
     const int rows = current ? int(current->numberOfRows()) : 0;
     if (rows != _shownRows) {
-        beginResetModel();
+        const ModelReset reset(*this);
         _shownRows = rows;
-        endResetModel();
     } else if (rows > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
     }

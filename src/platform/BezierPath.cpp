@@ -613,16 +613,16 @@ void encodePath(const QVariant &value, KeyedArchiver &coder)
         for (int i = 0; i < pointCount(e.type); ++i)
             coordinates << e.points[i].x() << e.points[i].y();
     }
-    coder.encodeObject(QVariant(kinds), QStringLiteral("kinds"));
-    coder.encodeObject(doubleList(coordinates), QStringLiteral("points"));
-    coder.encodeDouble(path.lineWidth(), QStringLiteral("width"));
-    coder.encodeInt32(path.lineCapStyle(), QStringLiteral("cap"));
-    coder.encodeInt32(path.lineJoinStyle(), QStringLiteral("join"));
-    coder.encodeDouble(path.miterLimit(), QStringLiteral("miter"));
-    coder.encodeInt32(path.windingRule(), QStringLiteral("winding"));
-    coder.encodeDouble(path.flatness(), QStringLiteral("flatness"));
-    coder.encodeObject(doubleList(path.lineDashPattern()), QStringLiteral("dash"));
-    coder.encodeDouble(path.lineDashPhase(), QStringLiteral("phase"));
+    coder.encodeObject(QVariant(kinds), BezierPath::KindsKey);
+    coder.encodeObject(doubleList(coordinates), BezierPath::PointsKey);
+    coder.encodeDouble(path.lineWidth(), BezierPath::WidthKey);
+    coder.encodeInt32(path.lineCapStyle(), BezierPath::CapKey);
+    coder.encodeInt32(path.lineJoinStyle(), BezierPath::JoinKey);
+    coder.encodeDouble(path.miterLimit(), BezierPath::MiterKey);
+    coder.encodeInt32(path.windingRule(), BezierPath::WindingKey);
+    coder.encodeDouble(path.flatness(), BezierPath::FlatnessKey);
+    coder.encodeObject(doubleList(path.lineDashPattern()), BezierPath::DashKey);
+    coder.encodeDouble(path.lineDashPhase(), BezierPath::PhaseKey);
 }
 
 QVariant decodePath(KeyedUnarchiver &coder)
@@ -631,16 +631,15 @@ QVariant decodePath(KeyedUnarchiver &coder)
         coder.failWithError(QStringLiteral("The archived path is damaged (%1).").arg(QLatin1String(why)));
         return QVariant();
     };
-    const QByteArray kinds = coder.decodeDataForKey(QStringLiteral("kinds"));
+    const QByteArray kinds = coder.decodeDataForKey(BezierPath::KindsKey);
     const auto points =
-        numbersFromList(coder.decodeArrayForKey(QStringLiteral("points")).value_or(QVariantList()), coder,
-                        QStringLiteral("points"));
-    const auto dash =
-        numbersFromList(coder.decodeArrayForKey(QStringLiteral("dash")).value_or(QVariantList()), coder,
-                        QStringLiteral("dash"));
-    const qint32 cap = coder.decodeInt32ForKey(QStringLiteral("cap"));
-    const qint32 join = coder.decodeInt32ForKey(QStringLiteral("join"));
-    const qint32 winding = coder.decodeInt32ForKey(QStringLiteral("winding"));
+        numbersFromList(coder.decodeArrayForKey(BezierPath::PointsKey).value_or(QVariantList()), coder,
+                        BezierPath::PointsKey);
+    const auto dash = numbersFromList(coder.decodeArrayForKey(BezierPath::DashKey).value_or(QVariantList()),
+                                      coder, BezierPath::DashKey);
+    const qint32 cap = coder.decodeInt32ForKey(BezierPath::CapKey);
+    const qint32 join = coder.decodeInt32ForKey(BezierPath::JoinKey);
+    const qint32 winding = coder.decodeInt32ForKey(BezierPath::WindingKey);
     if (coder.failed() || !points || !dash)
         return QVariant();
     if (cap < 0 || cap > 2 || join < 0 || join > 2 || winding < 0 || winding > 1)
@@ -675,13 +674,13 @@ QVariant decodePath(KeyedUnarchiver &coder)
     }
     if (next != points->size())
         return fail("too many points");
-    path.setLineWidth(coder.decodeDoubleForKey(QStringLiteral("width")));
+    path.setLineWidth(coder.decodeDoubleForKey(BezierPath::WidthKey));
     path.setLineCapStyle(static_cast<BezierPath::LineCapStyle>(cap));
     path.setLineJoinStyle(static_cast<BezierPath::LineJoinStyle>(join));
-    path.setMiterLimit(coder.decodeDoubleForKey(QStringLiteral("miter")));
+    path.setMiterLimit(coder.decodeDoubleForKey(BezierPath::MiterKey));
     path.setWindingRule(static_cast<BezierPath::WindingRule>(winding));
-    path.setFlatness(coder.decodeDoubleForKey(QStringLiteral("flatness")));
-    path.setLineDash(*dash, coder.decodeDoubleForKey(QStringLiteral("phase")));
+    path.setFlatness(coder.decodeDoubleForKey(BezierPath::FlatnessKey));
+    path.setLineDash(*dash, coder.decodeDoubleForKey(BezierPath::PhaseKey));
     return coder.failed() ? QVariant() : QVariant::fromValue(path);
 }
 

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 
 #include <array>
@@ -123,6 +124,17 @@ public:
     // points, width, caps, joins, winding, flatness and dash. Registered when this file's code is
     // linked; start-up lists may call it again safely.
     static void registerArchiveType();
+    // The keys of the archived value.
+    static inline const QString KindsKey = QStringLiteral("kinds");
+    static inline const QString PointsKey = QStringLiteral("points");
+    static inline const QString WidthKey = QStringLiteral("width");
+    static inline const QString CapKey = QStringLiteral("cap");
+    static inline const QString JoinKey = QStringLiteral("join");
+    static inline const QString MiterKey = QStringLiteral("miter");
+    static inline const QString WindingKey = QStringLiteral("winding");
+    static inline const QString FlatnessKey = QStringLiteral("flatness");
+    static inline const QString DashKey = QStringLiteral("dash");
+    static inline const QString PhaseKey = QStringLiteral("phase");
 
 private:
     std::vector<Element> m_elements;

@@ -53,7 +53,7 @@ struct ItemChooserRequest {
     QStringList items;
     int selectedIndex = 0;
     // Items drawn as separator lines; they keep their place in the numbering of the items.
-    QList<int> separatorIndexes;
+    QList<int> separatorIndexes = {};
 };
 
 struct OpenPanelRequest {

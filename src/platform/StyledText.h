@@ -19,7 +19,7 @@ struct TextAttributes {
     bool italic = false;
     // None: the default text colour. RTF keeps 8 bits a channel and no alpha, so components that
     // are multiples of 1/255 survive a trip through it exactly.
-    std::optional<Color> color;
+    std::optional<Color> color = std::nullopt;
     // A paragraph's alignment; every run of one paragraph carries the same value.
     TextAlignment alignment = TextAlignment::Natural;
     friend bool operator==(const TextAttributes &, const TextAttributes &) = default;

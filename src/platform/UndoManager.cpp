@@ -40,10 +40,7 @@ struct UndoManager::Impl : std::enable_shared_from_this<UndoManager::Impl> {
     bool redoing = false;
     bool eventEndScheduled = false;
 
-    void post(const char *name)
-    {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(name), owner);
-    }
+    void post(const QString &name) { NotificationCenter::defaultCenter().post(name, owner); }
 
     void trim(std::deque<Group> &stack)
     {
@@ -110,7 +107,7 @@ struct UndoManager::Impl : std::enable_shared_from_this<UndoManager::Impl> {
     }
 
     // Runs one step backwards, collecting what its actions register into the opposite step.
-    bool replay(std::deque<Group> &from, bool &flag, const char *will, const char *did)
+    bool replay(std::deque<Group> &from, bool &flag, const QString &will, const QString &did)
     {
         if (undoing || redoing)
             return false;

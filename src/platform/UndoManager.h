@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // Records the inverse of every model change so that it can be undone, and the inverse of every
 // undo so that it can be redone.
@@ -23,13 +24,20 @@ public:
     using Action = std::function<void()>;
 
     // Posted through the default notification centre with the manager as object.
-    static constexpr const char *DidOpenUndoGroupNotification = "UndoManagerDidOpenUndoGroupNotification";
-    static constexpr const char *WillCloseUndoGroupNotification = "UndoManagerWillCloseUndoGroupNotification";
-    static constexpr const char *DidCloseUndoGroupNotification = "UndoManagerDidCloseUndoGroupNotification";
-    static constexpr const char *WillUndoChangeNotification = "UndoManagerWillUndoChangeNotification";
-    static constexpr const char *DidUndoChangeNotification = "UndoManagerDidUndoChangeNotification";
-    static constexpr const char *WillRedoChangeNotification = "UndoManagerWillRedoChangeNotification";
-    static constexpr const char *DidRedoChangeNotification = "UndoManagerDidRedoChangeNotification";
+    static inline const QString DidOpenUndoGroupNotification =
+        QStringLiteral("UndoManagerDidOpenUndoGroupNotification");
+    static inline const QString WillCloseUndoGroupNotification =
+        QStringLiteral("UndoManagerWillCloseUndoGroupNotification");
+    static inline const QString DidCloseUndoGroupNotification =
+        QStringLiteral("UndoManagerDidCloseUndoGroupNotification");
+    static inline const QString WillUndoChangeNotification =
+        QStringLiteral("UndoManagerWillUndoChangeNotification");
+    static inline const QString DidUndoChangeNotification =
+        QStringLiteral("UndoManagerDidUndoChangeNotification");
+    static inline const QString WillRedoChangeNotification =
+        QStringLiteral("UndoManagerWillRedoChangeNotification");
+    static inline const QString DidRedoChangeNotification =
+        QStringLiteral("UndoManagerDidRedoChangeNotification");
 
     UndoManager();
     ~UndoManager();
@@ -41,6 +49,24 @@ public:
     // registration is disabled. A registration that is neither undoing nor redoing clears the
     // redo steps.
     void registerUndoWithTarget(const void *target, Action action);
+    // The one way model objects held by shared_ptr (shapes, layers, the layer manager, keys)
+    // register the inverse of a change to themselves. A step holds a strong reference only to
+    // what it must bring back (a removed shape or layer, captured by the action); the object it
+    // changes is reached through a weak link, so a step whose object has gone does nothing and
+    // no step keeps an object alive. An object no shared_ptr holds registers nothing. The target
+    // is the object unless the step is filed under another (a label of a set, removed with it).
+    template <class T>
+    void registerUndoWithObject(T &object, std::type_identity_t<std::function<void(T &)>> action,
+                                const void *target = nullptr)
+    {
+        auto weak = object.weak_from_this();
+        if (weak.expired() || !action)
+            return;
+        registerUndoWithTarget(target ? target : &object, [weak, action = std::move(action)] {
+            if (const auto alive = weak.lock())
+                action(static_cast<T &>(*alive));
+        });
+    }
 
     void beginUndoGrouping();
     void endUndoGrouping();

@@ -12,6 +12,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PainterStateGuard.h"
 #include "platform/UserDefaults.h"
 #include "positions/QVLine3d.h"
 #include "shapes/QVDragState.h"
@@ -326,7 +327,7 @@ void QVSectionShape<Base>::drawSection(QPainter &painter, QVShapeSectionLayer *s
     const double width = this->strokeWidth();
     BezierPath path =
         solid ? sectionOutline(s, e) : sectionSegment(s, e, drawsAsSegment() ? 0 : std::max(width, 2.0));
-    painter.save();
+    const PainterStateGuard saved(painter);
     if (stroked) {
         zqSetStrokeColorLighter(painter, *stroke, lightness);
         path.setLineWidth(width);
@@ -340,7 +341,6 @@ void QVSectionShape<Base>::drawSection(QPainter &painter, QVShapeSectionLayer *s
             path.fill(painter);
         }
     }
-    painter.restore();
 }
 
 template <class Base>

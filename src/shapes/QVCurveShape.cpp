@@ -143,16 +143,17 @@ std::shared_ptr<QVShape> QVCurveShape::convertToPosition()
 
 void QVCurveShape::addCurveChildrenToXML(ZQXMLObject &shape) const
 {
-    shape.addChildWithIdent(QStringLiteral("conex"), _controlOne.x());
-    shape.addChildWithIdent(QStringLiteral("coney"), _controlOne.y());
-    shape.addChildWithIdent(QStringLiteral("ctwox"), _controlTwo.x());
-    shape.addChildWithIdent(QStringLiteral("ctwoy"), _controlTwo.y());
+    shape.addChildWithIdent(ControlOneXTag, _controlOne.x());
+    shape.addChildWithIdent(ControlOneYTag, _controlOne.y());
+    shape.addChildWithIdent(ControlTwoXTag, _controlTwo.x());
+    shape.addChildWithIdent(ControlTwoYTag, _controlTwo.y());
 }
 
 std::array<QVLineShape::StoredPoint, 2> QVCurveShape::storedControls()
 {
-    return {{{"conex", "coney", "cone", [this](const QPointF &p) { setControlOne(p); }},
-             {"ctwox", "ctwoy", "ctwo", [this](const QPointF &p) { setControlTwo(p); }}}};
+    return {
+        {{ControlOneXTag, ControlOneYTag, ControlOneKey, [this](const QPointF &p) { setControlOne(p); }},
+         {ControlTwoXTag, ControlTwoYTag, ControlTwoKey, [this](const QPointF &p) { setControlTwo(p); }}}};
 }
 
 void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
@@ -162,8 +163,8 @@ void QVCurveShape::setCurveFromXML(const ZQXMLObject &shape)
 
 void QVCurveShape::encodeCurveKeys(KeyedArchiver &coder) const
 {
-    coder.encodePoint(_controlOne, QStringLiteral("cone"));
-    coder.encodePoint(_controlTwo, QStringLiteral("ctwo"));
+    coder.encodePoint(_controlOne, ControlOneKey);
+    coder.encodePoint(_controlTwo, ControlTwoKey);
 }
 
 void QVCurveShape::decodeCurveKeys(KeyedUnarchiver &coder)
@@ -204,13 +205,13 @@ QVariant QVCurveShape::getObjectForKey(const QString &key) const
     const QVShapeWorld *space = world();
     if (answer.isValid() || !space)
         return answer;
-    if (key == u"ctl1_x")
+    if (key == ControlOneXProperty)
         return space->stringFromX(_controlOne.x());
-    if (key == u"ctl1_y")
+    if (key == ControlOneYProperty)
         return space->stringFromY(_controlOne.y());
-    if (key == u"ctl2_x")
+    if (key == ControlTwoXProperty)
         return space->stringFromX(_controlTwo.x());
-    if (key == u"ctl2_y")
+    if (key == ControlTwoYProperty)
         return space->stringFromY(_controlTwo.y());
     return {};
 }
@@ -222,13 +223,13 @@ bool QVCurveShape::setObject(const QVariant &value, const QString &key)
     const QVShapeWorld *space = world();
     if (!space)
         return false;
-    if (key == u"ctl1_x")
+    if (key == ControlOneXProperty)
         setControlOne(QPointF(space->xFromString(value), _controlOne.y()));
-    else if (key == u"ctl1_y")
+    else if (key == ControlOneYProperty)
         setControlOne(QPointF(_controlOne.x(), space->yFromString(value)));
-    else if (key == u"ctl2_x")
+    else if (key == ControlTwoXProperty)
         setControlTwo(QPointF(space->xFromString(value), _controlTwo.y()));
-    else if (key == u"ctl2_y")
+    else if (key == ControlTwoYProperty)
         setControlTwo(QPointF(_controlTwo.x(), space->yFromString(value)));
     else
         return false;
@@ -240,8 +241,8 @@ void QVCurveShape::addToSingularInspectableProperties(QVShapeSelectionProperties
     const QVShapeWorld *space = world();
     if (!space)
         return;
-    properties.addSelectionProperty(space->stringFromX(_controlOne.x()), QStringLiteral("ctl1_x"));
-    properties.addSelectionProperty(space->stringFromY(_controlOne.y()), QStringLiteral("ctl1_y"));
-    properties.addSelectionProperty(space->stringFromX(_controlTwo.x()), QStringLiteral("ctl2_x"));
-    properties.addSelectionProperty(space->stringFromY(_controlTwo.y()), QStringLiteral("ctl2_y"));
+    properties.addSelectionProperty(space->stringFromX(_controlOne.x()), ControlOneXProperty);
+    properties.addSelectionProperty(space->stringFromY(_controlOne.y()), ControlOneYProperty);
+    properties.addSelectionProperty(space->stringFromX(_controlTwo.x()), ControlTwoXProperty);
+    properties.addSelectionProperty(space->stringFromY(_controlTwo.y()), ControlTwoYProperty);
 }

@@ -7,7 +7,22 @@
 class QVCurveShape : public QVLineShape
 {
 public:
-    QString className() const override { return QStringLiteral("QVCurveShape"); }
+    // The two control points: two children each in XML, one point each in the archive.
+    static inline const QString ControlOneXTag = QStringLiteral("conex");
+    static inline const QString ControlOneYTag = QStringLiteral("coney");
+    static inline const QString ControlTwoXTag = QStringLiteral("ctwox");
+    static inline const QString ControlTwoYTag = QStringLiteral("ctwoy");
+    static inline const QString ControlOneKey = QStringLiteral("cone");
+    static inline const QString ControlTwoKey = QStringLiteral("ctwo");
+    // The property keys of the control points.
+    static inline const QString ControlOneXProperty = QStringLiteral("ctl1_x");
+    static inline const QString ControlOneYProperty = QStringLiteral("ctl1_y");
+    static inline const QString ControlTwoXProperty = QStringLiteral("ctl2_x");
+    static inline const QString ControlTwoYProperty = QStringLiteral("ctl2_y");
+
+    static inline const QString ClassName = QStringLiteral("QVCurveShape");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
     int typeForDefaultInit() const override { return 6; }
     void setWithShape(const QVShape &shape) override;

@@ -2,6 +2,7 @@
 // of its filled area and handles, and dragging the end out with the controls following.
 #include "shapes/QVCurveShape.h"
 
+#include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSelectionHooks.h"
@@ -13,10 +14,9 @@ void QVCurveShape::draw(QPainter &painter)
 {
     if (!_path)
         return;
-    painter.save();
+    const PainterStateGuard saved(painter);
     painter.setClipRect(drawBounds(), Qt::IntersectClip);
     QVShape::draw(painter);
-    painter.restore();
 }
 
 void QVCurveShape::repaintAll()

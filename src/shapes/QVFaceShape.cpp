@@ -239,40 +239,40 @@ QVPoint3d QVFaceShape::facePointFromQVPoint(const QPointF &point, const QPointF 
 
 ZQXMLObjectPtr QVFaceShape::xmlObject() const
 {
-    ZQXMLObjectPtr shape = ZQXMLObject::objectWithIdent(QStringLiteral("shape"));
-    shape->addChildWithIdent(QStringLiteral("class"), className());
-    shape->addChildWithIdent(QStringLiteral("rotate"), _rotation);
-    shape->addChildWithIdent(QStringLiteral("drawSt"), _drawStroke);
+    ZQXMLObjectPtr shape = ZQXMLObject::objectWithIdent(ShapeTag);
+    shape->addChildWithIdent(ClassTag, className());
+    shape->addChildWithIdent(RotateKey, _rotation);
+    shape->addChildWithIdent(DrawStrokeKey, _drawStroke);
     addColorsToXML(*shape);
-    shape->addChildWithIdent(QStringLiteral("stWidth"), _strokeWidth);
-    shape->addChildWithIdent(QStringLiteral("drawFl"), _drawFill);
-    shape->addChildWithIdent(QStringLiteral("lock"), _locked);
-    shape->addChildWithIdent(QStringLiteral("glface"), _glface ? _glface->stringValue() : QString());
+    shape->addChildWithIdent(StrokeWidthKey, _strokeWidth);
+    shape->addChildWithIdent(DrawFillKey, _drawFill);
+    shape->addChildWithIdent(LockKey, _locked);
+    shape->addChildWithIdent(FaceKey, _glface ? _glface->stringValue() : QString());
     if (_doublesided)
-        shape->addChildWithIdent(QStringLiteral("2sides"), true);
+        shape->addChildWithIdent(TwoSidesKey, true);
     return shape;
 }
 
 void QVFaceShape::setFaceFromXML(const ZQXMLObject &shape)
 {
-    if (const ZQXMLObjectPtr face = shape.oneForQuery(QStringLiteral("<shape><glface>"))) {
+    if (const ZQXMLObjectPtr face = shape.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, FaceKey))) {
         setGlface(QVGLFace::faceWithString(face->data().value_or(QString())));
         createPathFromFace();
     }
-    if (const ZQXMLObjectPtr sides = shape.oneForQuery(QStringLiteral("<shape><2sides>")))
+    if (const ZQXMLObjectPtr sides = shape.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, TwoSidesKey)))
         setDirectDoubleSided(sides->boolData());
 }
 
 void QVFaceShape::encodeFaceKeys(KeyedArchiver &coder) const
 {
-    coder.encodeObject(_glface ? QVariant(_glface->stringValue()) : QVariant(), QStringLiteral("glface"));
-    coder.encodeBool(_doublesided, QStringLiteral("2sides"));
+    coder.encodeObject(_glface ? QVariant(_glface->stringValue()) : QVariant(), FaceKey);
+    coder.encodeBool(_doublesided, TwoSidesKey);
 }
 
 void QVFaceShape::decodeFaceKeys(KeyedUnarchiver &coder)
 {
-    setGlface(QVGLFace::faceWithString(coder.decodeStringForKey(QStringLiteral("glface"))));
-    setDirectDoubleSided(coder.decodeBoolForKey(QStringLiteral("2sides")));
+    setGlface(QVGLFace::faceWithString(coder.decodeStringForKey(FaceKey)));
+    setDirectDoubleSided(coder.decodeBoolForKey(TwoSidesKey));
 }
 
 void QVFaceShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
@@ -299,7 +299,7 @@ bool QVFaceShape::initWithCoder(KeyedUnarchiver &coder)
 QVariant QVFaceShape::getObjectForKey(const QString &key) const
 {
     const QVariant answer = QVShape::getObjectForKey(key);
-    if (!answer.isValid() && key == u"n_sides")
+    if (!answer.isValid() && key == SidesProperty)
         return sidesString();
     return answer;
 }
@@ -308,7 +308,7 @@ bool QVFaceShape::setObject(const QVariant &value, const QString &key)
 {
     if (QVShape::setObject(value, key))
         return true;
-    if (key != u"n_sides")
+    if (key != SidesProperty)
         return false;
     const qint64 sides =
         value.metaType().id() == QMetaType::QString ? leadingInteger(value.toString()) : value.toLongLong();
@@ -319,8 +319,8 @@ bool QVFaceShape::setObject(const QVariant &value, const QString &key)
 void QVFaceShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool)
 {
     if (const QVShapeWorld *space = world()) {
-        properties.addSelectionProperty(space->stringFromX(centerx()), QStringLiteral("loc_x"));
-        properties.addSelectionProperty(space->stringFromY(centery()), QStringLiteral("loc_y"));
+        properties.addSelectionProperty(space->stringFromX(centerx()), CenterXProperty);
+        properties.addSelectionProperty(space->stringFromY(centery()), CenterYProperty);
     }
-    properties.addSelectionProperty(sidesString(), QStringLiteral("n_sides"));
+    properties.addSelectionProperty(sidesString(), SidesProperty);
 }

@@ -17,10 +17,18 @@ class KeyedUnarchiver;
 class QVFaceShape : public QVShape, public QVSectionDepthRole
 {
 public:
+    // One word in both forms: the face as text, and the double-sided flag.
+    static inline const QString FaceKey = QStringLiteral("glface");
+    static inline const QString TwoSidesKey = QStringLiteral("2sides");
+    // The inspector's and scripts' key of the number of sides.
+    static inline const QString SidesProperty = QStringLiteral("n_sides");
+
     QVFaceShape();
     ~QVFaceShape() override;
 
-    QString className() const override { return QStringLiteral("QVFaceShape"); }
+    static inline const QString ClassName = QStringLiteral("QVFaceShape");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     void initWithQVGLFace(std::unique_ptr<QVGLFace> face, const Color &color, QVShapeContainer *container);

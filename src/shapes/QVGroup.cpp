@@ -1,6 +1,7 @@
 // The model side of QVGroup: members, container protocol, copying, ungrouping, persistence,
 // geometry and the walks and edits the document and the inspector address to every object.
 #include "shapes/QVGroup.h"
+#include "platform/UndoGuards.h"
 
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/KeyedArchiver.h"
@@ -95,8 +96,9 @@ std::shared_ptr<QVGroup> QVGroup::groupWithArray(const ShapeList &shapes, QVShap
     if (UndoManager *undo = layer ? layer->undoManager() : nullptr) {
         for (const auto &member : group->_objects) {
             if (group->_lockedOnJoin.count(member.get()))
-                undo->registerUndoWithTarget(member.get(),
-                                             [member, undo] { setLockedUndoably(member, true, undo); });
+                undo->registerUndoWithObject(*member, [undo](QVShape &shape) {
+                    setLockedUndoably(shape.shared_from_this(), true, undo);
+                });
         }
     }
     return group;
@@ -108,8 +110,9 @@ void QVGroup::setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool lock
     if (old == locked)
         return;
     if (undo)
-        undo->registerUndoWithTarget(shape.get(),
-                                     [shape, old, undo] { setLockedUndoably(shape, old, undo); });
+        undo->registerUndoWithObject(*shape, [old, undo](QVShape &locked) {
+            setLockedUndoably(locked.shared_from_this(), old, undo);
+        });
     shape->setLocked(locked);
 }
 
@@ -137,10 +140,11 @@ void QVGroup::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *newCon
 {
     init();
     setContainer(newContainer);
-    if (const ZQXMLObjectPtr rotate = xml.oneForQuery(QStringLiteral("<shape><rotate>")))
+    if (const ZQXMLObjectPtr rotate = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, RotateKey)))
         setRotation(rotate->floatData());
     readMembers(xml);
-    const ZQXMLObjectPtr planLayerNode = xml.oneForQuery(QStringLiteral("<shape><p_layer>"));
+    const ZQXMLObjectPtr planLayerNode =
+        xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, PlanLayerKey));
     if (planLayerNode && planLayerNode->data() && !planLayerNode->data()->isEmpty()) {
         // Outside a document (a clipping being read) the name waits to be resolved.
         if (QVShapeLayer *own = layer())
@@ -148,7 +152,7 @@ void QVGroup::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *newCon
         else
             setPendingPlanLayerName(*planLayerNode->data());
     }
-    if (const ZQXMLObjectPtr lock = xml.oneForQuery(QStringLiteral("<shape><lock>")))
+    if (const ZQXMLObjectPtr lock = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, LockKey)))
         setLocked(lock->boolData());
 }
 
@@ -157,7 +161,8 @@ void QVGroup::readMembers(const ZQXMLObject &xml)
     if (ReadLevel::tooDeep())
         return;
     ReadLevel level;
-    for (const ZQXMLObjectPtr &element : xml.allForQuery(QStringLiteral("<shape><shapes><shape>"))) {
+    for (const ZQXMLObjectPtr &element :
+         xml.allForQuery(QStringLiteral("<%1><%2><%1>").arg(ShapeTag, MembersTag))) {
         // Each element makes a new shape, so none can be in the list already.
         if (std::shared_ptr<QVShape> member = QVShape::shapeWithXMLObject(*element, this))
             _objects.push_back(std::move(member));
@@ -166,36 +171,36 @@ void QVGroup::readMembers(const ZQXMLObject &xml)
 
 ZQXMLObjectPtr QVGroup::xmlObject() const
 {
-    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("shape"));
-    xml->addChildWithIdent(QStringLiteral("class"), className());
-    ZQXMLObjectPtr shapes = xml->addChildWithIdent(QStringLiteral("shapes"));
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(ShapeTag);
+    xml->addChildWithIdent(ClassTag, className());
+    ZQXMLObjectPtr shapes = xml->addChildWithIdent(MembersTag);
     for (const auto &member : _objects) {
         if (ZQXMLObjectPtr element = member->xmlObject())
             shapes->adoptChild(element);
     }
-    xml->addChildWithIdent(QStringLiteral("rotate"), double(rotation()));
+    xml->addChildWithIdent(RotateKey, double(rotation()));
     if (planLayer())
-        xml->addChildWithIdent(QStringLiteral("p_layer"), planLayer()->name());
+        xml->addChildWithIdent(PlanLayerKey, planLayer()->name());
     else if (hasPendingPlanLayer())
-        xml->addChildWithIdent(QStringLiteral("p_layer"), pendingPlanLayerName());
-    xml->addChildWithIdent(QStringLiteral("lock"), isLocked());
+        xml->addChildWithIdent(PlanLayerKey, pendingPlanLayerName());
+    xml->addChildWithIdent(LockKey, isLocked());
     return xml;
 }
 
 void QVGroup::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeRect(bounds(), QStringLiteral("brect"));
+    coder.encodeRect(bounds(), BoundsKey);
     QVariantList members;
     for (const auto &member : _objects)
         members.append(archivableVariant(member));
-    coder.encodeObject(QVariant(members), QStringLiteral("obs"));
+    coder.encodeObject(QVariant(members), MembersKey);
     // Kept so that a plot or a clipping does not lose the group's angle.
-    coder.encodeFloat(float(rotation()), QStringLiteral("rotate"));
+    coder.encodeFloat(float(rotation()), RotateKey);
     if (planLayer())
-        coder.encodeObject(QVariant(planLayer()->name()), QStringLiteral("p_layer"));
+        coder.encodeObject(QVariant(planLayer()->name()), PlanLayerKey);
     else if (hasPendingPlanLayer())
-        coder.encodeObject(QVariant(pendingPlanLayerName()), QStringLiteral("p_layer"));
-    coder.encodeBool(isLocked(), QStringLiteral("lock"));
+        coder.encodeObject(QVariant(pendingPlanLayerName()), PlanLayerKey);
+    coder.encodeBool(isLocked(), LockKey);
 }
 
 bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
@@ -208,7 +213,7 @@ bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
     }
     {
         ReadLevel level;
-        if (const std::optional<QVariantList> list = coder.decodeArrayForKey(QStringLiteral("obs"))) {
+        if (const std::optional<QVariantList> list = coder.decodeArrayForKey(MembersKey)) {
             for (const QVariant &value : *list) {
                 std::shared_ptr<QVShape> member = archivableCast<QVShape>(value);
                 if (member && member.get() != this &&
@@ -218,17 +223,17 @@ bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
         }
     }
     setObjects(members);
-    if (coder.containsValueForKey(QStringLiteral("rotate"))) {
-        const float degrees = coder.decodeFloatForKey(QStringLiteral("rotate"));
+    if (coder.containsValueForKey(RotateKey)) {
+        const float degrees = coder.decodeFloatForKey(RotateKey);
         if (std::isfinite(degrees))
             assignRotation(normalizeDegrees(degrees));
     }
-    if (coder.containsValueForKey(QStringLiteral("p_layer"))) {
-        const QString name = coder.decodeStringForKey(QStringLiteral("p_layer"));
+    if (coder.containsValueForKey(PlanLayerKey)) {
+        const QString name = coder.decodeStringForKey(PlanLayerKey);
         if (!name.isNull())
             setPendingPlanLayerName(name);
     }
-    setLocked(coder.decodeBoolForKey(QStringLiteral("lock")));
+    setLocked(coder.decodeBoolForKey(LockKey));
     return !coder.failed();
 }
 
@@ -270,7 +275,11 @@ void QVGroup::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
 {
     if (!object || object.get() == this || containsObject(object.get()))
         return;
-    registerUndo([object](QVShape &shape) { static_cast<QVGroup &>(shape).removeObject(object); });
+    const std::weak_ptr<QVShape> added = object;
+    registerUndo([added](QVShape &shape) {
+        if (const std::shared_ptr<QVShape> alive = added.lock())
+            static_cast<QVGroup &>(shape).removeObject(alive);
+    });
     index = std::clamp<qint64>(index, 0, static_cast<qint64>(_objects.size()));
     _objects.insert(_objects.begin() + index, object);
     if (object->isLocked())
@@ -416,10 +425,9 @@ void QVGroup::ungroupInView(QVShapeView *)
             setLockedUndoably(member, true, undo);
     }
     // The member list stays as it is, so that undo restores the group whole.
-    target->beginGroupOperation();
+    const GroupOperation operation(target);
     target->removeObject(self);
     updateLights();
-    target->endGroupOperation();
 }
 
 // Geometry
@@ -651,7 +659,7 @@ void QVGroup::addLightsToListByLocationForPosition(QList<QVShape *> &list, const
     for (const auto &member : _objects) {
         if (auto *group = dynamic_cast<QVGroup *>(member.get()))
             group->addLightsToListByLocationForPosition(list, position);
-        else if (member->shouldAddLightToList(QStringLiteral("hang"), false) &&
+        else if (member->shouldAddLightToList(QVLightRole::HangKey, false) &&
                  position.intersectsRect(member->bounds()))
             list.append(member.get());
     }
@@ -757,7 +765,7 @@ void QVGroup::checkFontAndFieldStyles()
 
 bool QVGroup::setObject(const QVariant &value, const QString &key)
 {
-    const bool isLockKey = key == QLatin1String("locked");
+    const bool isLockKey = key == LockedProperty;
     if (_hasDirectSelection && _specialObject && !isLockKey) {
         registerBoundsFirst();
         const bool done = _specialObject->setObject(value, key);
@@ -772,20 +780,20 @@ bool QVGroup::setObject(const QVariant &value, const QString &key)
             return value.toDouble();
         return isX ? space->xFromString(value) : space->yFromString(value);
     };
-    if (key == QLatin1String("loc_x")) {
+    if (key == CenterXProperty) {
         offsetLocationByX(length(true) - centerx(), 0);
-    } else if (key == QLatin1String("loc_y")) {
+    } else if (key == CenterYProperty) {
         offsetLocationByX(0, length(false) - centery());
-    } else if (key == QLatin1String("rotate")) {
+    } else if (key == RotateKey) {
         const double degrees = value.toDouble();
         if (degrees != _rotation)
             setRotation(degrees);
     } else if (isLockKey) {
         setLocked(value.toBool());
-    } else if (key == QLatin1String("size_w") || key == QLatin1String("size_h")) {
+    } else if (key == WidthProperty || key == HeightProperty) {
         const double extent = space ? space->floatWithUnitsObject(value) : value.toDouble();
         QSizeF resized = size();
-        if (key == QLatin1String("size_w"))
+        if (key == WidthProperty)
             resized.setWidth(extent);
         else
             resized.setHeight(extent);
@@ -814,7 +822,7 @@ void QVGroup::getSelectionProperty(QVShapeSelectionProperty &property) const
         member->getSelectionProperty(property);
         return;
     }
-    if (property.key() == QLatin1String("rotate")) {
+    if (property.key() == RotateKey) {
         QVShape::getSelectionProperty(property);
         return;
     }

@@ -29,9 +29,13 @@ public:
     using ShapeList = std::vector<std::shared_ptr<QVShape>>;
     // Groups nested deeper than this in a file are not read.
     static constexpr int MaxReadDepth = 256;
+    // The members: <shapes> of <shape> children in XML, "obs" in the archive.
+    static inline const QString MembersTag = QStringLiteral("shapes");
+    static inline const QString MembersKey = QStringLiteral("obs");
 
     QVGroup() = default;
-    QString className() const override { return QStringLiteral("QVGroup"); }
+    static inline const QString ClassName = QStringLiteral("QVGroup");
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     // Construction

@@ -2,6 +2,7 @@
 // selection indication, hit testing, direct selection, in-place editing and drags.
 #include "shapes/QVGroup.h"
 
+#include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVSectionDepth.h"
 #include "shapes/QVShapeDocument.h"
@@ -26,11 +27,10 @@ QColor selectedControlColor()
 
 void frameRect(QPainter &painter, const QRectF &rect)
 {
-    painter.save();
+    const PainterStateGuard saved(painter);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(selectedControlColor(), 1));
     painter.drawRect(rect);
-    painter.restore();
 }
 
 } // namespace

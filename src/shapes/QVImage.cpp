@@ -5,6 +5,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PainterStateGuard.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
@@ -560,17 +561,17 @@ QVariant QVImage::getObjectForKey(const QString &key) const
     const QVariant base = QVShape::getObjectForKey(key);
     if (base.isValid())
         return base;
-    if (key == u"scale_w")
+    if (key == ScaleWidthProperty)
         return widthPercentString();
-    if (key == u"scale_h")
+    if (key == ScaleHeightProperty)
         return heightPercentString();
-    if (key == u"crop_l")
+    if (key == CropLeftProperty)
         return cropLeftString();
-    if (key == u"crop_r")
+    if (key == CropRightProperty)
         return cropRightString();
-    if (key == u"crop_t")
+    if (key == CropTopProperty)
         return cropTopString();
-    if (key == u"crop_b")
+    if (key == CropBottomProperty)
         return cropBottomString();
     return {};
 }
@@ -579,7 +580,7 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
 {
     if (QVShape::setObject(value, key))
         return true;
-    const bool scaleW = key == u"scale_w", scaleH = key == u"scale_h";
+    const bool scaleW = key == ScaleWidthProperty, scaleH = key == ScaleHeightProperty;
     if (scaleW || scaleH) {
         // Without a picture there is nothing to scale against.
         if (!hasPicture() || isLocked())
@@ -592,7 +593,8 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
             setSize(QSizeF(size().width(), full.height() * p / 100));
         return true;
     }
-    const bool crop = key == u"crop_l" || key == u"crop_r" || key == u"crop_t" || key == u"crop_b";
+    const bool crop = key == CropLeftProperty || key == CropRightProperty || key == CropTopProperty ||
+                      key == CropBottomProperty;
     if (!crop)
         return false;
     if (!hasPicture() || isLocked())
@@ -602,13 +604,13 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
     if (!ok)
         v = float(QVShapeWorld::floatWithAnnotatedObject(value, false));
     QRectF r = getSourceRect();
-    if (key == u"crop_l") {
+    if (key == CropLeftProperty) {
         const double d = v - r.x();
         replaceSourceRect(QRectF(r.x() + d, r.y(), r.width() - d, r.height()), 9);
-    } else if (key == u"crop_r") {
+    } else if (key == CropRightProperty) {
         r.setWidth(v - r.x());
         replaceSourceRect(r, 7);
-    } else if (key == u"crop_t") {
+    } else if (key == CropTopProperty) {
         r.setHeight(v - r.y());
         replaceSourceRect(r, 5);
     } else {
@@ -621,12 +623,12 @@ bool QVImage::setObject(const QVariant &value, const QString &key)
 void QVImage::addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple)
 {
     QVShape::addToInspectableProperties(properties, multiple);
-    properties.addSelectionProperty(widthPercentString(), QStringLiteral("scale_w"));
-    properties.addSelectionProperty(heightPercentString(), QStringLiteral("scale_h"));
-    properties.addSelectionProperty(cropLeftString(), QStringLiteral("crop_l"));
-    properties.addSelectionProperty(cropRightString(), QStringLiteral("crop_r"));
-    properties.addSelectionProperty(cropTopString(), QStringLiteral("crop_t"));
-    properties.addSelectionProperty(cropBottomString(), QStringLiteral("crop_b"));
+    properties.addSelectionProperty(widthPercentString(), ScaleWidthProperty);
+    properties.addSelectionProperty(heightPercentString(), ScaleHeightProperty);
+    properties.addSelectionProperty(cropLeftString(), CropLeftProperty);
+    properties.addSelectionProperty(cropRightString(), CropRightProperty);
+    properties.addSelectionProperty(cropTopString(), CropTopProperty);
+    properties.addSelectionProperty(cropBottomString(), CropBottomProperty);
 }
 
 // Persistence
@@ -634,26 +636,26 @@ void QVImage::addToInspectableProperties(QVShapeSelectionProperties &properties,
 ZQXMLObjectPtr QVImage::xmlObject() const
 {
     ZQXMLObjectPtr xml = QVShape::xmlObject();
-    xml->addChildWithIdent(QStringLiteral("img_alpha"), opacity());
+    xml->addChildWithIdent(AlphaKey, opacity());
     // A shape without a picture keeps its frame in the file: it writes no picture element
     // rather than an empty one that readers would turn down.
     const bool preservePdf = defaultsFlag("qvx_preserve_pdf");
     const bool noBitmap = preservePdf && defaultsFlag("qvx_pdf_images_no_bitmap");
     if (hasPicture() && !(noBitmap && hasPDFRep())) {
         const bool png = defaultsFlag("qvx_png_image_format");
-        xml->addChildWithIdent(QStringLiteral("img_data"), ZQBase64Codec::encodeDataAsBase64(imageData(png)));
-        xml->addChildWithIdent(QStringLiteral("img_data_type"), png ? "png" : "jpeg");
+        xml->addChildWithIdent(ImageDataTag, ZQBase64Codec::encodeDataAsBase64(imageData(png)));
+        xml->addChildWithIdent(ImageDataTypeTag, png ? "png" : "jpeg");
     }
-    xml->addChildWithIdent(QStringLiteral("srect_x"), QString::asprintf("%f", _srcRect.x()));
-    xml->addChildWithIdent(QStringLiteral("srect_y"), QString::asprintf("%f", _srcRect.y()));
-    xml->addChildWithIdent(QStringLiteral("srect_w"), QString::asprintf("%f", _srcRect.width()));
-    xml->addChildWithIdent(QStringLiteral("srect_h"), QString::asprintf("%f", _srcRect.height()));
+    xml->addChildWithIdent(SourceXKey, QString::asprintf("%f", _srcRect.x()));
+    xml->addChildWithIdent(SourceYKey, QString::asprintf("%f", _srcRect.y()));
+    xml->addChildWithIdent(SourceWidthKey, QString::asprintf("%f", _srcRect.width()));
+    xml->addChildWithIdent(SourceHeightKey, QString::asprintf("%f", _srcRect.height()));
     if (preservePdf && _pdf)
-        xml->addChildWithIdent(QStringLiteral("pdf"), ZQBase64Codec::encodeDataAsBase64(_pdf->bytes));
+        xml->addChildWithIdent(PDFTag, ZQBase64Codec::encodeDataAsBase64(_pdf->bytes));
     const QSizeF s = imageSize();
     if (s.width() != 0 && s.height() != 0) {
-        xml->addChildWithIdent(QStringLiteral("img_size_w"), QString::asprintf("%f", s.width()));
-        xml->addChildWithIdent(QStringLiteral("img_size_h"), QString::asprintf("%f", s.height()));
+        xml->addChildWithIdent(ImageWidthKey, QString::asprintf("%f", s.width()));
+        xml->addChildWithIdent(ImageHeightKey, QString::asprintf("%f", s.height()));
     }
     return xml;
 }
@@ -661,16 +663,17 @@ ZQXMLObjectPtr QVImage::xmlObject() const
 void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
 {
     QVShape::initWithXMLObject(xml, container);
-    if (ZQXMLObjectPtr alpha = xml.oneForQuery(QStringLiteral("<shape><img_alpha>")))
-        setObject(double(alpha->floatData()), QStringLiteral("fl_trans"));
-    auto number = [&xml](const char *name) {
-        const ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(name)));
+    if (ZQXMLObjectPtr alpha = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, AlphaKey)))
+        setObject(double(alpha->floatData()), FillAlphaProperty);
+    auto number = [&xml](const QString &name) {
+        const ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, name));
         return node ? double(node->floatData()) : 0.0;
     };
-    _srcRect = QRectF(number("srect_x"), number("srect_y"), number("srect_w"), number("srect_h"));
-    ZQXMLObjectPtr data = xml.oneForQuery(QStringLiteral("<shape><pdf>"));
+    _srcRect =
+        QRectF(number(SourceXKey), number(SourceYKey), number(SourceWidthKey), number(SourceHeightKey));
+    ZQXMLObjectPtr data = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, PDFTag));
     if (!data)
-        data = xml.oneForQuery(QStringLiteral("<shape><img_data>"));
+        data = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, ImageDataTag));
     if (data) {
         const std::optional<QByteArray> bytes =
             ZQBase64Codec::decodeStringFromBase64(data->data().value_or(QString()));
@@ -680,7 +683,7 @@ void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
         }
         setImageWithData(*bytes);
     }
-    const double storedW = number("img_size_w"), storedH = number("img_size_h");
+    const double storedW = number(ImageWidthKey), storedH = number(ImageHeightKey);
     const QSizeF s = imageSize();
     if (hasPicture() && storedW != 0 && storedH != 0 && (s.width() != storedW || s.height() != storedH)) {
         const double sx = s.width() / storedW, sy = s.height() / storedH;
@@ -694,20 +697,20 @@ void QVImage::encodeWithCoder(KeyedArchiver &coder) const
     QVShape::encodeWithCoder(coder);
     // A PDF picture keeps its vector page whatever the setting.
     const bool jpeg = defaultsFlag("qv_jpg_image_format") && !hasPDFRep();
-    coder.encodeBool(jpeg, QStringLiteral("jpeg_format"));
+    coder.encodeBool(jpeg, JPEGFormatKey);
     if (jpeg) {
-        coder.encodeObject(imageData(false), QStringLiteral("jpeg_data"));
-        coder.encodeDouble(imageSize().width(), QStringLiteral("img_size_w"));
-        coder.encodeDouble(imageSize().height(), QStringLiteral("img_size_h"));
+        coder.encodeObject(imageData(false), JPEGDataKey);
+        coder.encodeDouble(imageSize().width(), ImageWidthKey);
+        coder.encodeDouble(imageSize().height(), ImageHeightKey);
     } else if (hasPicture()) {
         // The picture object form: the PDF bytes, or the bitmap's lossless PNG encoding.
-        coder.encodeObject(_pdf ? _pdf->bytes : imageData(true), QStringLiteral("img"));
+        coder.encodeObject(_pdf ? _pdf->bytes : imageData(true), ImageKey);
     }
-    coder.encodeObject(opacity(), QStringLiteral("img_alpha"));
-    coder.encodeDouble(_srcRect.x(), QStringLiteral("srect_x"));
-    coder.encodeDouble(_srcRect.y(), QStringLiteral("srect_y"));
-    coder.encodeDouble(_srcRect.width(), QStringLiteral("srect_w"));
-    coder.encodeDouble(_srcRect.height(), QStringLiteral("srect_h"));
+    coder.encodeObject(opacity(), AlphaKey);
+    coder.encodeDouble(_srcRect.x(), SourceXKey);
+    coder.encodeDouble(_srcRect.y(), SourceYKey);
+    coder.encodeDouble(_srcRect.width(), SourceWidthKey);
+    coder.encodeDouble(_srcRect.height(), SourceHeightKey);
 }
 
 bool QVImage::initWithCoder(KeyedUnarchiver &coder)
@@ -715,13 +718,13 @@ bool QVImage::initWithCoder(KeyedUnarchiver &coder)
     init();
     if (!QVShape::initWithCoder(coder))
         return false;
-    if (!coder.containsValueForKey(QStringLiteral("drawFl")))
+    if (!coder.containsValueForKey(DrawFillKey))
         setDrawFill(true);
     const bool locked = isLocked();
     setLocked(false);
     double sx = 1, sy = 1;
-    const bool jpeg = coder.decodeBoolForKey(QStringLiteral("jpeg_format"));
-    const QString dataKey = jpeg ? QStringLiteral("jpeg_data") : QStringLiteral("img");
+    const bool jpeg = coder.decodeBoolForKey(JPEGFormatKey);
+    const QString dataKey = jpeg ? JPEGDataKey : ImageKey;
     if (coder.containsValueForKey(dataKey)) {
         const QByteArray bytes = coder.decodeDataForKey(dataKey);
         setImageWithData(bytes);
@@ -732,16 +735,15 @@ bool QVImage::initWithCoder(KeyedUnarchiver &coder)
         if (jpeg) {
             // Sizes of zero (an empty picture when written) leave the crop as stored.
             const QSizeF s = imageSize();
-            sx = safeRatio(s.width(), coder.decodeDoubleForKey(QStringLiteral("img_size_w")));
-            sy = safeRatio(s.height(), coder.decodeDoubleForKey(QStringLiteral("img_size_h")));
+            sx = safeRatio(s.width(), coder.decodeDoubleForKey(ImageWidthKey));
+            sy = safeRatio(s.height(), coder.decodeDoubleForKey(ImageHeightKey));
         }
     }
-    if (coder.containsValueForKey(QStringLiteral("img_alpha")))
-        setObject(coder.decodeObjectForKey(QStringLiteral("img_alpha")), QStringLiteral("fl_trans"));
-    _srcRect = QRectF(coder.decodeDoubleForKey(QStringLiteral("srect_x")) * sx,
-                      coder.decodeDoubleForKey(QStringLiteral("srect_y")) * sy,
-                      coder.decodeDoubleForKey(QStringLiteral("srect_w")) * sx,
-                      coder.decodeDoubleForKey(QStringLiteral("srect_h")) * sy);
+    if (coder.containsValueForKey(AlphaKey))
+        setObject(coder.decodeObjectForKey(AlphaKey), FillAlphaProperty);
+    _srcRect =
+        QRectF(coder.decodeDoubleForKey(SourceXKey) * sx, coder.decodeDoubleForKey(SourceYKey) * sy,
+               coder.decodeDoubleForKey(SourceWidthKey) * sx, coder.decodeDoubleForKey(SourceHeightKey) * sy);
     setLocked(locked);
     return !coder.failed();
 }
@@ -787,7 +789,7 @@ bool QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
     QRectF source(0, 0, p.width(), p.height());
     if (applyCrop && !isNotCropped())
         source = _srcRect;
-    painter.save();
+    const PainterStateGuard saved(painter);
     painter.setOpacity(painter.opacity() * alpha);
     painter.translate(centre);
     if (_rotation != 0)
@@ -804,7 +806,6 @@ bool QVImage::drawPicture(QPainter &painter, double alpha, bool applyCrop)
                             source.width() * kx, source.height() * ky);
         painter.drawImage(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), picture, pixels);
     }
-    painter.restore();
     return drawn;
 }
 

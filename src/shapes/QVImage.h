@@ -13,11 +13,38 @@
 class QVImage : public QVShape, public QVAlternateImageRole
 {
 public:
+    // One word in both forms unless named apart: the opacity, the crop rectangle and the
+    // picture's size; the picture is <img_data> (with its type) or <pdf> in XML, "img" or
+    // "jpeg_data" in the archive.
+    static inline const QString AlphaKey = QStringLiteral("img_alpha");
+    static inline const QString SourceXKey = QStringLiteral("srect_x");
+    static inline const QString SourceYKey = QStringLiteral("srect_y");
+    static inline const QString SourceWidthKey = QStringLiteral("srect_w");
+    static inline const QString SourceHeightKey = QStringLiteral("srect_h");
+    static inline const QString ImageWidthKey = QStringLiteral("img_size_w");
+    static inline const QString ImageHeightKey = QStringLiteral("img_size_h");
+    static inline const QString ImageDataTag = QStringLiteral("img_data");
+    static inline const QString ImageDataTypeTag = QStringLiteral("img_data_type");
+    static inline const QString PDFTag = QStringLiteral("pdf");
+    static inline const QString JPEGFormatKey = QStringLiteral("jpeg_format");
+    static inline const QString JPEGDataKey = QStringLiteral("jpeg_data");
+    static inline const QString ImageKey = QStringLiteral("img");
+
+    // The property keys of the picture's scale and crop.
+    static inline const QString ScaleWidthProperty = QStringLiteral("scale_w");
+    static inline const QString ScaleHeightProperty = QStringLiteral("scale_h");
+    static inline const QString CropLeftProperty = QStringLiteral("crop_l");
+    static inline const QString CropRightProperty = QStringLiteral("crop_r");
+    static inline const QString CropTopProperty = QStringLiteral("crop_t");
+    static inline const QString CropBottomProperty = QStringLiteral("crop_b");
+
     // Cache modes of the picture's rendering cache.
     static constexpr int DefaultCacheMode = 0;
     static constexpr int NeverCacheMode = 3;
 
-    QString className() const override { return QStringLiteral("QVImage"); }
+    static inline const QString ClassName = QStringLiteral("QVImage");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
     void init() override;
 

@@ -432,17 +432,15 @@ void QVLineShape::setLine3dMaker(ConversionMaker maker)
 
 void QVLineShape::addLineChildrenToXML(ZQXMLObject &shape) const
 {
-    shape.addChildWithIdent(QStringLiteral("startx"), _startPt.x());
-    shape.addChildWithIdent(QStringLiteral("starty"), _startPt.y());
-    shape.addChildWithIdent(QStringLiteral("endx"), _endPt.x());
-    shape.addChildWithIdent(QStringLiteral("endy"), _endPt.y());
+    shape.addChildWithIdent(StartXTag, _startPt.x());
+    shape.addChildWithIdent(StartYTag, _startPt.y());
+    shape.addChildWithIdent(EndXTag, _endPt.x());
+    shape.addChildWithIdent(EndYTag, _endPt.y());
 }
 
 void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::span<const StoredPoint> points)
 {
-    const auto child = [&shape](const char *tag) {
-        return shape.childForQuery(QLatin1String("shape"), QLatin1String(tag));
-    };
+    const auto child = [&shape](const QString &tag) { return shape.childForQuery(ShapeTag, tag); };
     whileUnlocked([&] {
         for (const StoredPoint &point : points) {
             const ZQXMLObjectPtr x = child(point.xTag), y = child(point.yTag);
@@ -456,14 +454,14 @@ void QVLineShape::decodePoints(KeyedUnarchiver &coder, std::span<const StoredPoi
 {
     whileUnlocked([&] {
         for (const StoredPoint &point : points)
-            point.set(coder.decodePointForKey(QLatin1String(point.key)));
+            point.set(coder.decodePointForKey(point.key));
     });
 }
 
 std::array<QVLineShape::StoredPoint, 2> QVLineShape::storedEnds()
 {
-    return {{{"startx", "starty", "start", [this](const QPointF &p) { setStart(p); }},
-             {"endx", "endy", "end", [this](const QPointF &p) { setEnd(p); }}}};
+    return {{{StartXTag, StartYTag, StartKey, [this](const QPointF &p) { setStart(p); }},
+             {EndXTag, EndYTag, EndKey, [this](const QPointF &p) { setEnd(p); }}}};
 }
 
 void QVLineShape::setLineFromXML(const ZQXMLObject &shape)
@@ -473,8 +471,8 @@ void QVLineShape::setLineFromXML(const ZQXMLObject &shape)
 
 void QVLineShape::encodeLineKeys(KeyedArchiver &coder) const
 {
-    coder.encodePoint(_startPt, QStringLiteral("start"));
-    coder.encodePoint(_endPt, QStringLiteral("end"));
+    coder.encodePoint(_startPt, StartKey);
+    coder.encodePoint(_endPt, EndKey);
 }
 
 void QVLineShape::decodeLineKeys(KeyedUnarchiver &coder)

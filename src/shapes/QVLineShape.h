@@ -19,9 +19,28 @@ class ZQXMLObject;
 class QVLineShape : public QVShape
 {
 public:
+    // The ends: two children each in XML, one point each in the archive.
+    static inline const QString StartXTag = QStringLiteral("startx");
+    static inline const QString StartYTag = QStringLiteral("starty");
+    static inline const QString EndXTag = QStringLiteral("endx");
+    static inline const QString EndYTag = QStringLiteral("endy");
+    static inline const QString StartKey = QStringLiteral("start");
+    static inline const QString EndKey = QStringLiteral("end");
+    // The property keys of the ends, the length and the direction.
+    static inline const QString StartXProperty = QStringLiteral("start_x");
+    static inline const QString StartYProperty = QStringLiteral("start_y");
+    static inline const QString EndXProperty = QStringLiteral("end_x");
+    static inline const QString EndYProperty = QStringLiteral("end_y");
+    static inline const QString LengthProperty = QStringLiteral("len");
+    static inline const QString DirectionProperty = QStringLiteral("dir");
+    // The scripting element list that numbers lines.
+    static inline const QString LinesElement = QStringLiteral("lines");
+
     QVLineShape();
 
-    QString className() const override { return QStringLiteral("QVLineShape"); }
+    static inline const QString ClassName = QStringLiteral("QVLineShape");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     void init() override;
@@ -153,9 +172,9 @@ protected:
     }
     // One stored point: its XML children (x, y), its archive key and its setter.
     struct StoredPoint {
-        const char *xTag;
-        const char *yTag;
-        const char *key;
+        QString xTag;
+        QString yTag;
+        QString key;
         std::function<void(const QPointF &)> set;
     };
     // Sets each point whose two children are present (single precision), lifting the lock.

@@ -3,6 +3,7 @@
 #include "shapes/QVLineShape.h"
 
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeView.h"
@@ -32,14 +33,13 @@ void QVLineShape::draw(QPainter &painter)
     }
     // A thin slanted line or a figure with heads is clipped to its box, which cuts the square caps
     // off; a thin level line is drawn a touch wider so that it does not vanish between pixels.
-    painter.save();
+    const PainterStateGuard saved(painter);
     const QRectF box = stroked.bounds();
     if (box.width() > w && box.height() > w)
         painter.setClipRect(box, Qt::IntersectClip);
     else if (_startPt.y() - _endPt.y() < 0.1)
         stroked.setLineWidth(w + 0.1);
     stroked.stroke(painter);
-    painter.restore();
 }
 
 QPointF QVLineShape::handlePoint(int handle) const

@@ -40,7 +40,7 @@ bool QVLineShape::initWithCoder(KeyedUnarchiver &coder)
 ArchivableRef QVLineShape::awakeAfterUsingCoder(KeyedUnarchiver &coder)
 {
     const QString line3d = QStringLiteral("QVLine3d");
-    if (!coder.containsValueForKey(QStringLiteral("stz")) || className() == line3d)
+    if (!coder.containsValueForKey(HeightKey) || className() == line3d)
         return nullptr;
     // Until 3-D lines are registered the line stays a line.
     std::shared_ptr<QVShape> upgraded = QVShapeFactory::newShapeOfClass(line3d);
@@ -54,8 +54,11 @@ namespace
 
 bool isSharedKey(const QString &key)
 {
-    static const QStringList keys = {"draw_st", "draw_fl",  "st_color", "st_trans",  "fl_color", "fl_trans",
-                                     "st_w",    "ln_style", "rotate",   "not_empty", "locked"};
+    static const QStringList keys = {
+        QVShape::DrawStrokeProperty,  QVShape::DrawFillProperty,  QVShape::StrokeColorProperty,
+        QVShape::StrokeAlphaProperty, QVShape::FillColorProperty, QVShape::FillAlphaProperty,
+        QVShape::StrokeWidthProperty, QVShape::LineStyleProperty, QVShape::RotateKey,
+        QVShape::NotEmptyProperty,    QVShape::LockedProperty};
     return keys.contains(key);
 }
 
@@ -68,39 +71,39 @@ QVariant QVLineShape::getObjectForKey(const QString &key) const
     const QVShapeWorld *space = world();
     if (!space)
         return {};
-    if (key == u"start_x")
+    if (key == StartXProperty)
         return space->stringFromX(_startPt.x());
-    if (key == u"start_y")
+    if (key == StartYProperty)
         return space->stringFromY(_startPt.y());
-    if (key == u"end_x")
+    if (key == EndXProperty)
         return space->stringFromX(_endPt.x());
-    if (key == u"end_y")
+    if (key == EndYProperty)
         return space->stringFromY(_endPt.y());
     return {};
 }
 
 bool QVLineShape::setObject(const QVariant &value, const QString &key)
 {
-    if (key == u"not_empty")
+    if (key == NotEmptyProperty)
         return false;
     if (isSharedKey(key))
         return QVShape::setObject(value, key);
-    if (key == u"dir") {
+    if (key == DirectionProperty) {
         setDirection(QVShapeWorld::floatWithAnnotatedObject(value, false));
         return true;
     }
     const QVShapeWorld *space = world();
     if (!space)
         return false;
-    if (key == u"start_x")
+    if (key == StartXProperty)
         setStart(QPointF(space->xFromString(value), _startPt.y()));
-    else if (key == u"start_y")
+    else if (key == StartYProperty)
         setStart(QPointF(_startPt.x(), space->yFromString(value)));
-    else if (key == u"end_x")
+    else if (key == EndXProperty)
         setEnd(QPointF(space->xFromString(value), _endPt.y()));
-    else if (key == u"end_y")
+    else if (key == EndYProperty)
         setEnd(QPointF(_endPt.x(), space->yFromString(value)));
-    else if (key == u"len")
+    else if (key == LengthProperty)
         setLength(space->floatWithUnitsObject(value));
     else
         return false;
@@ -112,10 +115,10 @@ void QVLineShape::addToInspectableProperties(QVShapeSelectionProperties &propert
     const QVShapeWorld *space = world();
     if (!space)
         return;
-    properties.addSelectionProperty(space->stringFromX(_startPt.x()), QStringLiteral("start_x"));
-    properties.addSelectionProperty(space->stringFromY(_startPt.y()), QStringLiteral("start_y"));
-    properties.addSelectionProperty(space->stringFromX(_endPt.x()), QStringLiteral("end_x"));
-    properties.addSelectionProperty(space->stringFromY(_endPt.y()), QStringLiteral("end_y"));
+    properties.addSelectionProperty(space->stringFromX(_startPt.x()), StartXProperty);
+    properties.addSelectionProperty(space->stringFromY(_startPt.y()), StartYProperty);
+    properties.addSelectionProperty(space->stringFromX(_endPt.x()), EndXProperty);
+    properties.addSelectionProperty(space->stringFromY(_endPt.y()), EndYProperty);
     if (!multiple)
         addToSingularInspectableProperties(properties);
 }
@@ -123,8 +126,8 @@ void QVLineShape::addToInspectableProperties(QVShapeSelectionProperties &propert
 void QVLineShape::addToSingularInspectableProperties(QVShapeSelectionProperties &properties)
 {
     if (const QVShapeWorld *space = world())
-        properties.addSelectionProperty(space->rulerStringFromFloat(length()), QStringLiteral("len"));
-    properties.addSelectionProperty(fixPrecisionFloat2str(10, direction()), QStringLiteral("dir"));
+        properties.addSelectionProperty(space->rulerStringFromFloat(length()), LengthProperty);
+    properties.addSelectionProperty(fixPrecisionFloat2str(10, direction()), DirectionProperty);
 }
 
 std::optional<QVShape::ObjectSpecifier> QVLineShape::objectSpecifier() const
@@ -135,5 +138,5 @@ std::optional<QVShape::ObjectSpecifier> QVLineShape::objectSpecifier() const
     const qsizetype index = document->lines().indexOf(this);
     if (index < 0)
         return std::nullopt;
-    return ObjectSpecifier{QStringLiteral("lines"), qint64(index)};
+    return ObjectSpecifier{LinesElement, qint64(index)};
 }

@@ -6,7 +6,8 @@
 class QVOvalShape : public QVShape
 {
 public:
-    QString className() const override { return QStringLiteral("QVOvalShape"); }
+    static inline const QString ClassName = QStringLiteral("QVOvalShape");
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
     int typeForDefaultInit() const override { return 3; }
 

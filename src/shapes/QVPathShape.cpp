@@ -43,16 +43,16 @@ bool isFinitePoint(const QPointF &p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-double coordinate(const ZQXMLObject &element, const char *tag)
+double coordinate(const ZQXMLObject &element, const QString &tag)
 {
-    const ZQXMLObjectPtr node = element.childForQuery(QLatin1String("e"), QLatin1String(tag));
+    const ZQXMLObjectPtr node = element.childForQuery(QVPathShape::ElementTag, tag);
     return node ? node->cgfloatData() : 0.0;
 }
 
-void addPoint(ZQXMLObject &element, const char *xTag, const char *yTag, const QPointF &p)
+void addPoint(ZQXMLObject &element, const QString &xTag, const QString &yTag, const QPointF &p)
 {
-    element.addChildWithIdent(QLatin1String(xTag), double(p.x()));
-    element.addChildWithIdent(QLatin1String(yTag), double(p.y()));
+    element.addChildWithIdent(xTag, double(p.x()));
+    element.addChildWithIdent(yTag, double(p.y()));
 }
 
 } // namespace
@@ -91,32 +91,31 @@ bool QVPathShape::isNotEmptyObject() const
 
 ZQXMLObjectPtr QVPathShape::pathXMLObject(const BezierPath &path)
 {
-    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("path"));
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(PathKey);
     QPointF subpathStart(0, 0);
     for (const BezierPath::Element &element : path.elements()) {
-        ZQXMLObjectPtr e = xml->addChildWithIdent(QStringLiteral("e"));
+        ZQXMLObjectPtr e = xml->addChildWithIdent(ElementTag);
         switch (element.type) {
         case BezierPath::MoveToElement:
             subpathStart = element.points[0];
-            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("mv"));
-            addPoint(*e, "x", "y", element.points[0]);
+            e->addChildWithIdent(KindTag, MoveKind);
+            addPoint(*e, XTag, YTag, element.points[0]);
             break;
         case BezierPath::LineToElement:
-            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("ln"));
-            addPoint(*e, "x", "y", element.points[0]);
+            e->addChildWithIdent(KindTag, LineKind);
+            addPoint(*e, XTag, YTag, element.points[0]);
             break;
         case BezierPath::CurveToElement:
-            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("cr"));
-            addPoint(*e, "x", "y", element.points[2]);
-            addPoint(*e, "cx", "cy", element.points[0]);
-            addPoint(*e, "dx", "dy", element.points[1]);
+            e->addChildWithIdent(KindTag, CurveKind);
+            addPoint(*e, XTag, YTag, element.points[2]);
+            addPoint(*e, FirstControlXTag, FirstControlYTag, element.points[0]);
+            addPoint(*e, SecondControlXTag, SecondControlYTag, element.points[1]);
             break;
         case BezierPath::ClosePathElement:
             // Readers that know no close draw the same outline from the line; ours close again.
-            e->addChildWithIdent(QStringLiteral("t"), QStringLiteral("ln"));
-            addPoint(*e, "x", "y", subpathStart);
-            xml->addChildWithIdent(QStringLiteral("e"))
-                ->addChildWithIdent(QStringLiteral("t"), QStringLiteral("cl"));
+            e->addChildWithIdent(KindTag, LineKind);
+            addPoint(*e, XTag, YTag, subpathStart);
+            xml->addChildWithIdent(ElementTag)->addChildWithIdent(KindTag, CloseKind);
             break;
         }
     }
@@ -136,24 +135,24 @@ BezierPath QVPathShape::pathFromXMLObject(const ZQXMLObject &xml, const QString 
         pendingReturn.reset();
     };
     for (const ZQXMLObjectPtr &e : xml.allForQuery(query)) {
-        const ZQXMLObjectPtr t = e->oneForQuery(QStringLiteral("<e><t>"));
+        const ZQXMLObjectPtr t = e->oneForQuery(QStringLiteral("<%1><%2>").arg(ElementTag, KindTag));
         const QString kind = t ? t->data().value_or(QString()) : QString();
-        const QPointF p(coordinate(*e, "x"), coordinate(*e, "y"));
-        if (kind == u"mv") {
+        const QPointF p(coordinate(*e, XTag), coordinate(*e, YTag));
+        if (kind == MoveKind) {
             flush();
             path.moveToPoint(p);
             subpathStart = p;
-        } else if (kind == u"ln") {
+        } else if (kind == LineKind) {
             flush();
             if (p == subpathStart)
                 pendingReturn = p;
             else
                 path.lineToPoint(p);
-        } else if (kind == u"cr") {
+        } else if (kind == CurveKind) {
             flush();
-            path.curveToPoint(p, QPointF(coordinate(*e, "cx"), coordinate(*e, "cy")),
-                              QPointF(coordinate(*e, "dx"), coordinate(*e, "dy")));
-        } else if (kind == u"cl") {
+            path.curveToPoint(p, QPointF(coordinate(*e, FirstControlXTag), coordinate(*e, FirstControlYTag)),
+                              QPointF(coordinate(*e, SecondControlXTag), coordinate(*e, SecondControlYTag)));
+        } else if (kind == CloseKind) {
             pendingReturn.reset();
             path.closePath();
         }
@@ -179,7 +178,7 @@ void QVPathShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *co
     // Without a path yet, the base's location is ignored, the size kept and the rotation recorded.
     _path.reset();
     QVShape::initWithXMLObject(xml, container);
-    _path = pathFromXMLObject(xml, QStringLiteral("<shape><path><e>"));
+    _path = pathFromXMLObject(xml, QStringLiteral("<%1><%2><%3>").arg(ShapeTag, PathKey, ElementTag));
     // Dashed at once, so that the stored style shows without waiting for the next change.
     createPath();
 }
@@ -187,7 +186,7 @@ void QVPathShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *co
 void QVPathShape::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVShape::encodeWithCoder(coder);
-    coder.encodeObject(_path ? QVariant::fromValue(*_path) : QVariant(), QStringLiteral("path"));
+    coder.encodeObject(_path ? QVariant::fromValue(*_path) : QVariant(), PathKey);
 }
 
 bool QVPathShape::initWithCoder(KeyedUnarchiver &coder)
@@ -195,10 +194,10 @@ bool QVPathShape::initWithCoder(KeyedUnarchiver &coder)
     _path.reset();
     if (!QVShape::initWithCoder(coder))
         return false;
-    const QVariant value = coder.decodeObjectForKey(QStringLiteral("path"));
+    const QVariant value = coder.decodeObjectForKey(PathKey);
     if (value.isValid()) {
         if (value.metaType() != QMetaType::fromType<BezierPath>()) {
-            coder.failWithError(QStringLiteral("The value under \"path\" is not a path."));
+            coder.failWithError(QStringLiteral("The value under \"%1\" is not a path.").arg(PathKey));
             return false;
         }
         _path = value.value<BezierPath>();
@@ -391,35 +390,36 @@ namespace
 // The box keys of other shapes, which a path's box does not answer to.
 bool isBoxKey(const QString &key)
 {
-    return key == u"size_w" || key == u"size_h" || key == u"fd_style" || key == u"loc_l" || key == u"loc_r" ||
-           key == u"loc_t" || key == u"loc_b";
+    return key == QVShape::WidthProperty || key == QVShape::HeightProperty ||
+           key == QVShape::FieldStyleProperty || key == QVShape::LeftProperty ||
+           key == QVShape::RightProperty || key == QVShape::TopProperty || key == QVShape::BottomProperty;
 }
 
 } // namespace
 
 QVariant QVPathShape::getObjectForKey(const QString &key) const
 {
-    if (key == u"ln_style" || isBoxKey(key))
+    if (key == LineStyleProperty || isBoxKey(key))
         return {};
     return QVShape::getObjectForKey(key);
 }
 
 bool QVPathShape::setObject(const QVariant &value, const QString &key)
 {
-    if (isBoxKey(key) || key == u"not_empty")
+    if (isBoxKey(key) || key == NotEmptyProperty)
         return false;
-    if (key == u"loc_x" || key == u"loc_y") {
+    if (key == CenterXProperty || key == CenterYProperty) {
         const QVShapeWorld *space = world();
         if (!space)
             return false;
         const QPointF here = location();
-        if (key == u"loc_x")
+        if (key == CenterXProperty)
             setLocation(QPointF(space->xFromString(value), here.y()));
         else
             setLocation(QPointF(here.x(), space->yFromString(value)));
         return true;
     }
-    if (key == u"rotate") {
+    if (key == RotateKey) {
         const double degrees = value.toDouble();
         if (degrees != _rotation)
             setRotation(degrees);
@@ -434,8 +434,8 @@ void QVPathShape::addToInspectableProperties(QVShapeSelectionProperties &propert
     if (!space)
         return;
     const QPointF here = location();
-    properties.addSelectionProperty(space->stringFromX(here.x()), QStringLiteral("loc_x"));
-    properties.addSelectionProperty(space->stringFromY(here.y()), QStringLiteral("loc_y"));
+    properties.addSelectionProperty(space->stringFromX(here.x()), CenterXProperty);
+    properties.addSelectionProperty(space->stringFromY(here.y()), CenterYProperty);
 }
 
 // Reshape-path mode

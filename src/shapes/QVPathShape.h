@@ -19,7 +19,25 @@ class QVPathShape : public QVShape, public QVPathShapeRole
 public:
     using ShapeList = std::vector<std::shared_ptr<QVShape>>;
 
-    QString className() const override { return QStringLiteral("QVPathShape"); }
+    // The <path> element ("path" is also the archive key): one <e> per element, its kind in <t>
+    // and its points in x/y, cx/cy and dx/dy children.
+    static inline const QString PathKey = QStringLiteral("path");
+    static inline const QString ElementTag = QStringLiteral("e");
+    static inline const QString KindTag = QStringLiteral("t");
+    static inline const QString XTag = QStringLiteral("x");
+    static inline const QString YTag = QStringLiteral("y");
+    static inline const QString FirstControlXTag = QStringLiteral("cx");
+    static inline const QString FirstControlYTag = QStringLiteral("cy");
+    static inline const QString SecondControlXTag = QStringLiteral("dx");
+    static inline const QString SecondControlYTag = QStringLiteral("dy");
+    static inline const QString MoveKind = QStringLiteral("mv");
+    static inline const QString LineKind = QStringLiteral("ln");
+    static inline const QString CurveKind = QStringLiteral("cr");
+    static inline const QString CloseKind = QStringLiteral("cl");
+
+    static inline const QString ClassName = QStringLiteral("QVPathShape");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     // Validity: every coordinate of every point is a finite number; an empty path is valid.

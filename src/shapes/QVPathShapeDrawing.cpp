@@ -3,6 +3,7 @@
 #include "shapes/QVPathShape.h"
 
 #include "foundation/ZQAppKitGraphicUtilities.h"
+#include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeView.h"
@@ -18,7 +19,7 @@ void QVPathShape::drawLighter(QPainter &painter, float lightness)
 {
     if (!_path)
         return;
-    painter.save();
+    const PainterStateGuard saved(painter);
     painter.setClipRect(drawBounds(), Qt::IntersectClip);
     if (_drawFill && _fillColor) {
         zqSetFillColorLighter(painter, *_fillColor, lightness);
@@ -33,7 +34,6 @@ void QVPathShape::drawLighter(QPainter &painter, float lightness)
             painter.setClipRect(insetRect(box, -_strokeWidth / 2, -_strokeWidth / 2), Qt::IntersectClip);
         _path->stroke(painter);
     }
-    painter.restore();
 }
 
 void QVPathShape::mouseDragged(const QPointF &point, bool constrain, QVShapeView *target)

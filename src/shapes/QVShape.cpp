@@ -136,12 +136,8 @@ void QVShape::registerUndo(std::function<void(QVShape &)> action)
 {
     UndoManager *undo = undoManager();
     // Checked first: reading a plot sets every value with registration off.
-    if (!undo || !undo->isUndoRegistrationEnabled())
-        return;
-    // The step keeps the shape alive; a shape not held by a shared_ptr is only ever a local one.
-    std::shared_ptr<QVShape> keep = weak_from_this().lock();
-    QVShape *self = this;
-    undo->registerUndoWithTarget(this, [keep, self, action = std::move(action)] { action(*self); });
+    if (undo && undo->isUndoRegistrationEnabled())
+        undo->registerUndoWithObject(*this, std::move(action));
 }
 
 void QVShape::setContainer(QVShapeContainer *container)

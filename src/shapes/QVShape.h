@@ -56,13 +56,59 @@ public:
         Resize5_4,
     };
 
+    // The <shape> element and the archive. Every class writes these first; one word in both
+    // forms, except the bounds (four children in XML, one rectangle in the archive).
+    static inline const QString ShapeTag = QStringLiteral("shape");
+    static inline const QString ClassTag = QStringLiteral("class");
+    static inline const QString BoundsXTag = QStringLiteral("brectx");
+    static inline const QString BoundsYTag = QStringLiteral("brecty");
+    static inline const QString BoundsWidthTag = QStringLiteral("brectw");
+    static inline const QString BoundsHeightTag = QStringLiteral("brecth");
+    static inline const QString BoundsKey = QStringLiteral("brect");
+    static inline const QString RotateKey = QStringLiteral("rotate");
+    static inline const QString DrawStrokeKey = QStringLiteral("drawSt");
+    static inline const QString StrokeColorKey = QStringLiteral("stColor");
+    static inline const QString FillColorKey = QStringLiteral("flColor");
+    static inline const QString StrokeWidthKey = QStringLiteral("stWidth");
+    static inline const QString LineStyleKey = QStringLiteral("lnStyle");
+    static inline const QString DrawFillKey = QStringLiteral("drawFl");
+    static inline const QString PlanLayerKey = QStringLiteral("p_layer");
+    static inline const QString LockKey = QStringLiteral("lock");
+    // The keys by which the inspector, the selection manager and scripts read and set a shape's
+    // properties (getObjectForKey, setObject); the rotation is RotateKey.
+    static inline const QString DrawStrokeProperty = QStringLiteral("draw_st");
+    static inline const QString DrawFillProperty = QStringLiteral("draw_fl");
+    static inline const QString StrokeColorProperty = QStringLiteral("st_color");
+    static inline const QString StrokeAlphaProperty = QStringLiteral("st_trans");
+    static inline const QString FillColorProperty = QStringLiteral("fl_color");
+    static inline const QString FillAlphaProperty = QStringLiteral("fl_trans");
+    static inline const QString StrokeWidthProperty = QStringLiteral("st_w");
+    static inline const QString LineStyleProperty = QStringLiteral("ln_style");
+    static inline const QString LockedProperty = QStringLiteral("locked");
+    static inline const QString FieldStyleProperty = QStringLiteral("fd_style");
+    static inline const QString NotEmptyProperty = QStringLiteral("not_empty");
+    static inline const QString CenterXProperty = QStringLiteral("loc_x");
+    static inline const QString CenterYProperty = QStringLiteral("loc_y");
+    static inline const QString LeftProperty = QStringLiteral("loc_l");
+    static inline const QString RightProperty = QStringLiteral("loc_r");
+    static inline const QString TopProperty = QStringLiteral("loc_t");
+    static inline const QString BottomProperty = QStringLiteral("loc_b");
+    static inline const QString WidthProperty = QStringLiteral("size_w");
+    static inline const QString HeightProperty = QStringLiteral("size_h");
+    // The scripting element list that numbers shapes.
+    static inline const QString ShapesElement = QStringLiteral("shapes");
+    // Keys of older archives: the text of a text area, and the height of a 3-D shape.
+    static inline const QString ArchivedTextKey = QStringLiteral("atext");
+    static inline const QString HeightKey = QStringLiteral("stz");
+
     QVShape();
     virtual ~QVShape();
     QVShape(const QVShape &) = delete;
     QVShape &operator=(const QVShape &) = delete;
 
     // The class name written with the shape and looked up by the class factory.
-    virtual QString className() const { return QStringLiteral("QVShape"); }
+    static inline const QString ClassName = QStringLiteral("QVShape");
+    virtual QString className() const { return ClassName; }
     // A new object of the same class, default constructed. Every concrete class overrides it.
     virtual std::shared_ptr<QVShape> newInstance() const;
 

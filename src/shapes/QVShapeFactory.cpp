@@ -115,7 +115,7 @@ std::shared_ptr<QVShape> QVShapeFactory::newShapeOfClass(const QString &classNam
 std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &xml,
                                                             QVShapeContainer *container)
 {
-    const ZQXMLObjectPtr classNode = xml.childForQuery(QLatin1String("shape"), QLatin1String("class"));
+    const ZQXMLObjectPtr classNode = xml.childForQuery(QVShape::ShapeTag, QVShape::ClassTag);
     if (!classNode || !classNode->data())
         return nullptr;
     std::shared_ptr<QVShape> shape = newShapeOfClass(*classNode->data());
@@ -138,19 +138,19 @@ QSet<QString> QVShapeFactory::archiveAllowList()
 
 void QVShapeFactory::registerShapeClasses()
 {
-    if (makers().contains(QStringLiteral("QVShape")))
+    if (makers().contains(QVShape::ClassName))
         return;
     Color::registerArchiveType();
     BezierPath::registerArchiveType();
     StyledText::registerArchiveType();
-    registerShapeClass<QVShape>(QStringLiteral("QVShape"));
-    registerShapeClass<QVOvalShape>(QStringLiteral("QVOvalShape"));
-    registerShapeClass<QVLineShape>(QStringLiteral("QVLineShape"));
-    registerShapeClass<QVCurveShape>(QStringLiteral("QVCurveShape"));
-    registerShapeClass<QVFaceShape>(QStringLiteral("QVFaceShape"));
-    registerShapeClass<QVGroup>(QStringLiteral("QVGroup"));
-    registerShapeClass<QVImage>(QStringLiteral("QVImage"));
-    registerShapeClass<QVPathShape>(QStringLiteral("QVPathShape"));
+    registerShapeClass<QVShape>(QVShape::ClassName);
+    registerShapeClass<QVOvalShape>(QVOvalShape::ClassName);
+    registerShapeClass<QVLineShape>(QVLineShape::ClassName);
+    registerShapeClass<QVCurveShape>(QVCurveShape::ClassName);
+    registerShapeClass<QVFaceShape>(QVFaceShape::ClassName);
+    registerShapeClass<QVGroup>(QVGroup::ClassName);
+    registerShapeClass<QVImage>(QVImage::ClassName);
+    registerShapeClass<QVPathShape>(QVPathShape::ClassName);
     QVShape::setPathSplitter(
         [](const QVShape &shape) { return QVPathShape::convertPathToShapesWithShape(shape); });
 }

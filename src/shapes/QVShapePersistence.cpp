@@ -28,9 +28,9 @@ ZQXMLObjectPtr withText(ZQXMLObjectPtr node)
 }
 
 // A direct child of the <shape> element; an element without text reads as absent.
-ZQXMLObjectPtr childWithText(const ZQXMLObject &xml, const char *tag)
+ZQXMLObjectPtr childWithText(const ZQXMLObject &xml, const QString &tag)
 {
-    return withText(xml.childForQuery(QLatin1String("shape"), QLatin1String(tag)));
+    return withText(xml.childForQuery(QVShape::ShapeTag, tag));
 }
 
 // The children of a <shape> element, for the dozen lookups by name of its base part: a short
@@ -41,38 +41,36 @@ class ShapeChildren
 public:
     explicit ShapeChildren(const ZQXMLObject &xml) : m_xml(xml)
     {
-        if (xml.ident() != QLatin1String("shape"))
+        if (xml.ident() != QVShape::ShapeTag)
             return;
         m_keys.reserve(qsizetype(xml.children().size()));
-        for (const ZQXMLObjectPtr &child : xml.children()) {
-            const QString &name = child->ident();
-            m_keys.append(key(name.size(), name.isEmpty() ? 0 : name.front().unicode(),
-                              name.isEmpty() ? 0 : name.back().unicode()));
-        }
+        for (const ZQXMLObjectPtr &child : xml.children())
+            m_keys.append(key(child->ident()));
     }
 
-    ZQXMLObjectPtr operator()(const char *tag) const
+    ZQXMLObjectPtr operator()(const QString &tag) const
     {
-        const QLatin1String name(tag);
-        const quint64 wanted = key(name.size(), name.front().unicode(), name.back().unicode());
+        const quint64 wanted = key(tag);
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
-            if (m_keys[i] == wanted && m_xml.children()[size_t(i)]->ident() == name)
+            if (m_keys[i] == wanted && m_xml.children()[size_t(i)]->ident() == tag)
                 return withText(m_xml.children()[size_t(i)]);
         }
         return nullptr;
     }
 
 private:
-    static quint64 key(qsizetype size, char16_t first, char16_t last)
+    static quint64 key(const QString &name)
     {
-        return quint64(size) << 32 | quint64(first) << 16 | last;
+        if (name.isEmpty())
+            return 0;
+        return quint64(name.size()) << 32 | quint64(name.front().unicode()) << 16 | name.back().unicode();
     }
 
     const ZQXMLObject &m_xml;
     QVarLengthArray<quint64, 32> m_keys;
 };
 
-std::optional<Color> colorFromChild(const ZQXMLObject &xml, const char *tag)
+std::optional<Color> colorFromChild(const ZQXMLObject &xml, const QString &tag)
 {
     const ZQXMLObjectPtr node = childWithText(xml, tag);
     return node ? ZQColorToStringUtilities::colorWithString(*node->data()) : std::nullopt;
@@ -113,116 +111,116 @@ void QVShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
     init();
     setContainer(container);
     const ShapeChildren children(xml);
-    const ZQXMLObjectPtr x = children("brectx");
-    const ZQXMLObjectPtr y = children("brecty");
-    const ZQXMLObjectPtr w = children("brectw");
-    const ZQXMLObjectPtr h = children("brecth");
+    const ZQXMLObjectPtr x = children(BoundsXTag);
+    const ZQXMLObjectPtr y = children(BoundsYTag);
+    const ZQXMLObjectPtr w = children(BoundsWidthTag);
+    const ZQXMLObjectPtr h = children(BoundsHeightTag);
     if (x && y && w && h) {
         setLocation(QPointF(x->floatData(), y->floatData()));
         setSize(QSizeF(w->floatData(), h->floatData()));
     }
-    if (const auto node = children("rotate"))
+    if (const auto node = children(RotateKey))
         setRotation(node->cgfloatData());
-    if (const auto node = children("drawSt"))
+    if (const auto node = children(DrawStrokeKey))
         setDrawStroke(node->boolData());
     setColorsFromXMLRoot(xml);
-    if (const auto node = children("stWidth"))
+    if (const auto node = children(StrokeWidthKey))
         setStrokeWidth(node->floatData());
-    if (const auto node = children("lnStyle"))
+    if (const auto node = children(LineStyleKey))
         setLineStyle(node->integerData());
-    if (const auto node = children("drawFl"))
+    if (const auto node = children(DrawFillKey))
         setDrawFill(node->boolData());
-    if (const auto node = children("p_layer")) {
+    if (const auto node = children(PlanLayerKey)) {
         // Outside a document (a clipping being read) the name waits to be resolved.
         if (QVShapeLayer *own = layer())
             setPlanLayer(own->layerWithTitle(*node->data()));
         else
             setPendingPlanLayerName(*node->data());
     }
-    if (const auto node = children("lock"))
+    if (const auto node = children(LockKey))
         setLocked(node->boolData());
     _isCreating = false;
 }
 
 void QVShape::setColorsFromXMLRoot(const ZQXMLObject &xml)
 {
-    if (const auto color = colorFromChild(xml, "stColor"))
+    if (const auto color = colorFromChild(xml, StrokeColorKey))
         setStrokeColor(color);
-    if (const auto color = colorFromChild(xml, "flColor"))
+    if (const auto color = colorFromChild(xml, FillColorKey))
         setFillColor(color);
 }
 
 ZQXMLObjectPtr QVShape::xmlObject() const
 {
-    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(QStringLiteral("shape"));
-    xml->addChildWithIdent(QStringLiteral("class"), className());
+    ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent(ShapeTag);
+    xml->addChildWithIdent(ClassTag, className());
     const QPointF at = location();
     const QSizeF extent = size();
-    xml->addChildWithIdent(QStringLiteral("brectx"), double(at.x()));
-    xml->addChildWithIdent(QStringLiteral("brecty"), double(at.y()));
-    xml->addChildWithIdent(QStringLiteral("brectw"), double(extent.width()));
-    xml->addChildWithIdent(QStringLiteral("brecth"), double(extent.height()));
-    xml->addChildWithIdent(QStringLiteral("rotate"), _rotation);
-    xml->addChildWithIdent(QStringLiteral("drawSt"), _drawStroke);
+    xml->addChildWithIdent(BoundsXTag, double(at.x()));
+    xml->addChildWithIdent(BoundsYTag, double(at.y()));
+    xml->addChildWithIdent(BoundsWidthTag, double(extent.width()));
+    xml->addChildWithIdent(BoundsHeightTag, double(extent.height()));
+    xml->addChildWithIdent(RotateKey, _rotation);
+    xml->addChildWithIdent(DrawStrokeKey, _drawStroke);
     addColorsToXML(*xml);
-    xml->addChildWithIdent(QStringLiteral("stWidth"), _strokeWidth);
-    xml->addChildWithIdent(QStringLiteral("lnStyle"), qint64(_lineStyle));
-    xml->addChildWithIdent(QStringLiteral("drawFl"), _drawFill);
+    xml->addChildWithIdent(StrokeWidthKey, _strokeWidth);
+    xml->addChildWithIdent(LineStyleKey, qint64(_lineStyle));
+    xml->addChildWithIdent(DrawFillKey, _drawFill);
     // A name still pending is written as it is, so that it stays readable.
     if (_planLayer)
-        xml->addChildWithIdent(QStringLiteral("p_layer"), _planLayer->name());
+        xml->addChildWithIdent(PlanLayerKey, _planLayer->name());
     else if (hasPendingPlanLayer())
-        xml->addChildWithIdent(QStringLiteral("p_layer"), _pendingPlanLayerName);
-    xml->addChildWithIdent(QStringLiteral("lock"), _locked);
+        xml->addChildWithIdent(PlanLayerKey, _pendingPlanLayerName);
+    xml->addChildWithIdent(LockKey, _locked);
     return xml;
 }
 
 void QVShape::addColorsToXML(ZQXMLObject &xml) const
 {
-    xml.addChildWithIdent(QStringLiteral("stColor"), colorText(_strokeColor));
-    xml.addChildWithIdent(QStringLiteral("flColor"), colorText(_fillColor));
+    xml.addChildWithIdent(StrokeColorKey, colorText(_strokeColor));
+    xml.addChildWithIdent(FillColorKey, colorText(_fillColor));
 }
 
 void QVShape::encodeWithCoder(KeyedArchiver &coder) const
 {
     const QPointF at = location();
     const QSizeF extent = size();
-    coder.encodeRect(QRectF(at.x(), at.y(), extent.width(), extent.height()), QStringLiteral("brect"));
-    coder.encodeDouble(_rotation, QStringLiteral("rotate"));
-    coder.encodeBool(_drawStroke, QStringLiteral("drawSt"));
-    coder.encodeObject(archiveColorValue(_strokeColor), QStringLiteral("stColor"));
-    coder.encodeBool(_drawFill, QStringLiteral("drawFl"));
-    coder.encodeObject(archiveColorValue(_fillColor), QStringLiteral("flColor"));
-    coder.encodeDouble(_strokeWidth, QStringLiteral("stWidth"));
+    coder.encodeRect(QRectF(at.x(), at.y(), extent.width(), extent.height()), BoundsKey);
+    coder.encodeDouble(_rotation, RotateKey);
+    coder.encodeBool(_drawStroke, DrawStrokeKey);
+    coder.encodeObject(archiveColorValue(_strokeColor), StrokeColorKey);
+    coder.encodeBool(_drawFill, DrawFillKey);
+    coder.encodeObject(archiveColorValue(_fillColor), FillColorKey);
+    coder.encodeDouble(_strokeWidth, StrokeWidthKey);
     const qint64 style = std::clamp<qint64>(_lineStyle, std::numeric_limits<qint32>::min(),
                                             std::numeric_limits<qint32>::max());
-    coder.encodeInt32(qint32(style), QStringLiteral("lnStyle"));
+    coder.encodeInt32(qint32(style), LineStyleKey);
     if (_planLayer)
-        coder.encodeObject(QVariant(_planLayer->name()), QStringLiteral("p_layer"));
+        coder.encodeObject(QVariant(_planLayer->name()), PlanLayerKey);
     else if (hasPendingPlanLayer())
-        coder.encodeObject(QVariant(_pendingPlanLayerName), QStringLiteral("p_layer"));
-    coder.encodeBool(_locked, QStringLiteral("lock"));
+        coder.encodeObject(QVariant(_pendingPlanLayerName), PlanLayerKey);
+    coder.encodeBool(_locked, LockKey);
 }
 
 bool QVShape::initWithCoder(KeyedUnarchiver &coder)
 {
     const DeferredPath once(*this);
-    const QRectF rect = coder.decodeRectForKey(QStringLiteral("brect"));
+    const QRectF rect = coder.decodeRectForKey(BoundsKey);
     setLocation(QPointF(rect.x(), rect.y()));
     setSize(rect.size());
-    assignRotation(coder.decodeFloatForKey(QStringLiteral("rotate")));
-    setDrawStroke(coder.decodeBoolForKey(QStringLiteral("drawSt")));
-    setStrokeColor(decodeColorForKey(coder, QStringLiteral("stColor")));
-    setDrawFill(coder.decodeBoolForKey(QStringLiteral("drawFl")));
-    setFillColor(decodeColorForKey(coder, QStringLiteral("flColor")));
-    setStrokeWidth(coder.decodeFloatForKey(QStringLiteral("stWidth")));
-    setLineStyle(coder.decodeInt32ForKey(QStringLiteral("lnStyle")));
-    if (coder.containsValueForKey(QStringLiteral("p_layer"))) {
-        const QString name = coder.decodeStringForKey(QStringLiteral("p_layer"));
+    assignRotation(coder.decodeFloatForKey(RotateKey));
+    setDrawStroke(coder.decodeBoolForKey(DrawStrokeKey));
+    setStrokeColor(decodeColorForKey(coder, StrokeColorKey));
+    setDrawFill(coder.decodeBoolForKey(DrawFillKey));
+    setFillColor(decodeColorForKey(coder, FillColorKey));
+    setStrokeWidth(coder.decodeFloatForKey(StrokeWidthKey));
+    setLineStyle(coder.decodeInt32ForKey(LineStyleKey));
+    if (coder.containsValueForKey(PlanLayerKey)) {
+        const QString name = coder.decodeStringForKey(PlanLayerKey);
         if (!name.isNull())
             setPendingPlanLayerName(name);
     }
-    setLocked(coder.decodeBoolForKey(QStringLiteral("lock")));
+    setLocked(coder.decodeBoolForKey(LockKey));
     _isCreating = false;
     return !coder.failed();
 }
@@ -236,8 +234,8 @@ ArchivableRef QVShape::awakeAfterUsingCoder(KeyedUnarchiver &coder)
 {
     const QString textarea = QStringLiteral("QVTextarea");
     const QString shape3d = QStringLiteral("QVShape3d");
-    if (coder.containsValueForKey(QStringLiteral("atext")) && className() != textarea) {
-        const QVariant text = coder.decodeObjectForKey(QStringLiteral("atext"));
+    if (coder.containsValueForKey(ArchivedTextKey) && className() != textarea) {
+        const QVariant text = coder.decodeObjectForKey(ArchivedTextKey);
         std::shared_ptr<QVShape> upgraded = QVShapeFactory::newShapeOfClass(textarea);
         if (coder.failed() || !upgraded || !archivedTextSetter())
             return nullptr;
@@ -246,7 +244,7 @@ ArchivableRef QVShape::awakeAfterUsingCoder(KeyedUnarchiver &coder)
         archivedTextSetter()(*upgraded, text);
         return upgraded;
     }
-    if (coder.containsValueForKey(QStringLiteral("stz")) && className() != shape3d) {
+    if (coder.containsValueForKey(HeightKey) && className() != shape3d) {
         std::shared_ptr<QVShape> upgraded = QVShapeFactory::newShapeOfClass(shape3d);
         if (upgraded && upgraded->initWithCoder(coder) && !coder.failed())
             return upgraded;

@@ -81,52 +81,52 @@ QString measurementText(const QVariant &value)
 QVariant QVShape::getObjectForKey(const QString &key) const
 {
     const QVShapeWorld *space = world();
-    if (key == u"draw_st")
+    if (key == DrawStrokeProperty)
         return _drawStroke;
-    if (key == u"draw_fl")
+    if (key == DrawFillProperty)
         return _drawFill;
-    if (key == u"st_color")
+    if (key == StrokeColorProperty)
         return opaque(_strokeColor);
-    if (key == u"st_trans")
+    if (key == StrokeAlphaProperty)
         return alphaOf(_strokeColor);
-    if (key == u"fl_color")
+    if (key == FillColorProperty)
         return opaque(_fillColor);
-    if (key == u"fl_trans")
+    if (key == FillAlphaProperty)
         return alphaOf(_fillColor);
-    if (key == u"st_w")
+    if (key == StrokeWidthProperty)
         return _strokeWidth;
-    if (key == u"ln_style")
+    if (key == LineStyleProperty)
         return qint64(_lineStyle);
-    if (key == u"rotate")
+    if (key == RotateKey)
         return fixPrecision(_rotation, 100);
-    if (key == u"locked")
+    if (key == LockedProperty)
         return _locked;
-    if (key == u"fd_style")
+    if (key == FieldStyleProperty)
         return qint64(fieldStyle());
-    if (key == u"not_empty")
+    if (key == NotEmptyProperty)
         return isNotEmptyObject();
     // Lengths are texts in the document's units, so they need the document's world.
     if (!space)
         return {};
-    if (key == u"loc_x")
+    if (key == CenterXProperty)
         return space->stringFromX(centerx());
-    if (key == u"loc_y")
+    if (key == CenterYProperty)
         return space->stringFromY(centery());
-    if (key == u"size_w")
+    if (key == WidthProperty)
         return space->rulerStringFromFloat(size().width());
-    if (key == u"size_h")
+    if (key == HeightProperty)
         return space->rulerStringFromFloat(size().height());
     return {};
 }
 
 bool QVShape::setObject(const QVariant &value, const QString &key)
 {
-    if (key == u"draw_st") {
+    if (key == DrawStrokeProperty) {
         setDrawStroke(value.toBool());
-    } else if (key == u"draw_fl") {
+    } else if (key == DrawFillProperty) {
         setDrawFill(value.toBool());
-    } else if (key == u"st_color" || key == u"fl_color") {
-        const bool stroke = key == u"st_color";
+    } else if (key == StrokeColorProperty || key == FillColorProperty) {
+        const bool stroke = key == StrokeColorProperty;
         std::optional<Color> color;
         if (value.isValid()) {
             color = colorFromValue(value);
@@ -135,47 +135,47 @@ bool QVShape::setObject(const QVariant &value, const QString &key)
             color = color->colorWithAlphaComponent(alphaOf(stroke ? _strokeColor : _fillColor));
         }
         stroke ? setStrokeColor(color) : setFillColor(color);
-    } else if (key == u"st_trans" || key == u"fl_trans") {
+    } else if (key == StrokeAlphaProperty || key == FillAlphaProperty) {
         // Without a colour there is nothing to make transparent; the shape stays as it is.
-        const bool stroke = key == u"st_trans";
+        const bool stroke = key == StrokeAlphaProperty;
         const std::optional<Color> &current = stroke ? _strokeColor : _fillColor;
         if (current) {
             const Color color = current->colorWithAlphaComponent(float(value.toDouble()));
             stroke ? setStrokeColor(color) : setFillColor(color);
         }
-    } else if (key == u"st_w") {
+    } else if (key == StrokeWidthProperty) {
         setStrokeWidth(float(value.toDouble()));
-    } else if (key == u"ln_style") {
+    } else if (key == LineStyleProperty) {
         changeLineStyle(integerValue(value));
-    } else if (key == u"rotate") {
+    } else if (key == RotateKey) {
         const double degrees = value.toDouble();
         if (degrees != _rotation) {
             setRotation(degrees);
             createPath();
         }
-    } else if (key == u"locked") {
+    } else if (key == LockedProperty) {
         setLocked(value.toBool());
-    } else if (key == u"fd_style") {
+    } else if (key == FieldStyleProperty) {
         changeFieldStyle(integerValue(value));
     } else {
         QVShapeWorld *space = world();
         if (!space)
             return false;
-        if (key == u"loc_x")
+        if (key == CenterXProperty)
             setCenterX(space->xFromString(value));
-        else if (key == u"loc_y")
+        else if (key == CenterYProperty)
             setCenterY(space->yFromString(value));
-        else if (key == u"loc_l")
+        else if (key == LeftProperty)
             setLeftX(space->xFromString(value));
-        else if (key == u"loc_r")
+        else if (key == RightProperty)
             setRightX(space->xFromString(value));
-        else if (key == u"loc_t")
+        else if (key == TopProperty)
             setTopY(space->yFromString(value));
-        else if (key == u"loc_b")
+        else if (key == BottomProperty)
             setBottomY(space->yFromString(value));
-        else if (key == u"size_w")
+        else if (key == WidthProperty)
             setSize(QSizeF(space->floatWithUnitsObject(value), size().height()));
-        else if (key == u"size_h")
+        else if (key == HeightProperty)
             setSize(QSizeF(size().width(), space->floatWithUnitsObject(value)));
         else
             return false;
@@ -189,19 +189,17 @@ void QVShape::addToInspectableProperties(QVShapeSelectionProperties &properties,
 {
     const QVShapeWorld *space = world();
     if (space) {
-        properties.addSelectionProperty(space->stringFromX(centerx()), QStringLiteral("loc_x"));
-        properties.addSelectionProperty(space->stringFromY(centery()), QStringLiteral("loc_y"));
-        properties.addSelectionProperty(space->rulerStringFromFloat(size().width()),
-                                        QStringLiteral("size_w"));
-        properties.addSelectionProperty(space->rulerStringFromFloat(size().height()),
-                                        QStringLiteral("size_h"));
+        properties.addSelectionProperty(space->stringFromX(centerx()), CenterXProperty);
+        properties.addSelectionProperty(space->stringFromY(centery()), CenterYProperty);
+        properties.addSelectionProperty(space->rulerStringFromFloat(size().width()), WidthProperty);
+        properties.addSelectionProperty(space->rulerStringFromFloat(size().height()), HeightProperty);
     }
-    properties.addSelectionProperty(QString::asprintf("%3.2f", _rotation), QStringLiteral("rotate"));
+    properties.addSelectionProperty(QString::asprintf("%3.2f", _rotation), RotateKey);
     if (space && _rotation == 0) {
-        properties.addSelectionProperty(space->stringFromX(leftx()), QStringLiteral("loc_l"));
-        properties.addSelectionProperty(space->stringFromX(rightx()), QStringLiteral("loc_r"));
-        properties.addSelectionProperty(space->stringFromY(topy()), QStringLiteral("loc_t"));
-        properties.addSelectionProperty(space->stringFromY(bottomy()), QStringLiteral("loc_b"));
+        properties.addSelectionProperty(space->stringFromX(leftx()), LeftProperty);
+        properties.addSelectionProperty(space->stringFromX(rightx()), RightProperty);
+        properties.addSelectionProperty(space->stringFromY(topy()), TopProperty);
+        properties.addSelectionProperty(space->stringFromY(bottomy()), BottomProperty);
     }
     if (!multiple)
         addToSingularInspectableProperties(properties);
@@ -238,7 +236,7 @@ std::optional<QVShape::ObjectSpecifier> QVShape::objectSpecifier() const
     const qsizetype index = document->shapes().indexOf(this);
     if (index < 0)
         return std::nullopt;
-    return ObjectSpecifier{QStringLiteral("shapes"), qint64(index)};
+    return ObjectSpecifier{ShapesElement, qint64(index)};
 }
 
 QVShape *QVShape::selectByScript(const QVariantMap &arguments)

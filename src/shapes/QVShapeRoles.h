@@ -98,6 +98,13 @@ public:
 class QVLightRole
 {
 public:
+    // Information keys the plan's own code reads of instruments: the position name, the unit
+    // number, the owner light and the device table.
+    static inline const QString HangKey = QStringLiteral("hang");
+    static inline const QString UnitNumberKey = QStringLiteral("num");
+    static inline const QString OwnerKey = QStringLiteral("owner");
+    static inline const QString DeviceTableKey = QStringLiteral("dtable");
+
     virtual ~QVLightRole() = default;
     // Null when the light has no value for the key.
     virtual QString infoForKey(const QString &key) const = 0;
@@ -184,7 +191,7 @@ public:
         const qsizetype mine = rank(*this), theirs = rank(other);
         if (mine != theirs)
             return mine > theirs ? -1 : 1;
-        const QString a = infoForKey(QStringLiteral("num")), b = other.infoForKey(QStringLiteral("num"));
+        const QString a = infoForKey(UnitNumberKey), b = other.infoForKey(UnitNumberKey);
         bool aNumber = false, bNumber = false;
         const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
         aNumber = aNumber && !std::isnan(x);
@@ -201,6 +208,9 @@ public:
 class QVPositionRole
 {
 public:
+    // The information key of a position's name.
+    static inline const QString NameKey = QStringLiteral("pname");
+
     virtual ~QVPositionRole() = default;
     virtual QString infoForKey(const QString &key) const { return QString(); }
     virtual void setInitialValuesForNew(bool isNew) {}

@@ -1,5 +1,6 @@
 #include "shapes/QVToolDefaults.h"
 
+#include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
 
@@ -14,6 +15,12 @@ UserDefaults &defaults()
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
+}
+
+void setArchivedColor(const Color &color, const char *name)
+{
+    if (const std::optional<QByteArray> data = KeyedArchiver::archivedData(QVariant::fromValue(color)))
+        defaults().setObject(*data, key(name));
 }
 
 } // namespace
@@ -64,4 +71,14 @@ std::optional<Color> QVToolDefaults::archivedColorForKey(const char *name)
     if (!result.ok() || !result.value.canConvert<Color>() || result.value.typeId() != qMetaTypeId<Color>())
         return std::nullopt;
     return result.value.value<Color>();
+}
+
+void QVToolDefaults::setStrokeColor(const Color &color, bool symbolTool)
+{
+    setArchivedColor(color, symbolTool ? "stColor4sym" : "stColor");
+}
+
+void QVToolDefaults::setFillColor(const Color &color, bool symbolTool)
+{
+    setArchivedColor(color, symbolTool ? "flColor4sym" : "flColor");
 }

@@ -35,4 +35,8 @@ public:
 
     // A colour stored as a keyed archive under the key, as the inspector writes it.
     static std::optional<Color> archivedColorForKey(const char *key);
+
+    // The inspector's writers: the symbol tool's colour, or that of every other tool.
+    static void setStrokeColor(const Color &color, bool symbolTool);
+    static void setFillColor(const Color &color, bool symbolTool);
 };

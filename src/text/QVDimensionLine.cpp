@@ -198,7 +198,7 @@ QRectF QVDimensionLine::allBounds() const
 
 void QVDimensionLine::changeFont(const QFont &font, const QString &key)
 {
-    if (key == u"dimension" && _label)
+    if (key == DimensionFontKey && _label)
         _label->remainCenteredSetFont(font);
 }
 
@@ -236,7 +236,7 @@ ZQXMLObjectPtr QVDimensionLine::xmlObject() const
     ZQXMLObjectPtr xml = QVLineShape::xmlObject();
     if (_label) {
         if (ZQXMLObjectPtr labelShape = _label->xmlObject())
-            xml->addChildWithIdent(QStringLiteral("label"))->adoptChild(labelShape);
+            xml->addChildWithIdent(LabelKey)->adoptChild(labelShape);
     }
     return xml;
 }
@@ -245,14 +245,14 @@ void QVDimensionLine::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer
 {
     setLabel(nullptr);
     QVLineShape::initWithXMLObject(xml, container);
-    if (const ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<shape><label><shape>")))
+    if (const ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<%1><%2><%1>").arg(ShapeTag, LabelKey)))
         setLabel(asLabel(QVShapeFactory::shapeWithXMLObject(*node, container)));
 }
 
 void QVDimensionLine::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVLineShape::encodeWithCoder(coder);
-    coder.encodeObject(ArchivableRef(_label), QStringLiteral("label"));
+    coder.encodeObject(ArchivableRef(_label), LabelKey);
 }
 
 bool QVDimensionLine::initWithCoder(KeyedUnarchiver &coder)
@@ -260,7 +260,7 @@ bool QVDimensionLine::initWithCoder(KeyedUnarchiver &coder)
     setLabel(nullptr);
     if (!QVLineShape::initWithCoder(coder))
         return false;
-    const QVariant value = coder.decodeObjectForKey(QStringLiteral("label"));
+    const QVariant value = coder.decodeObjectForKey(LabelKey);
     if (value.isValid() && !coder.failed())
         setLabel(asLabel(archivableCast<QVShape>(value)));
     return !coder.failed();

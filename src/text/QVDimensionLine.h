@@ -15,9 +15,16 @@ class QVDimensionTextField;
 class QVDimensionLine : public QVLineShape
 {
 public:
+    // The label: <label><shape> in XML, "label" in the archive.
+    static inline const QString LabelKey = QStringLiteral("label");
+    // The font key of dimension labels, for changeFont.
+    static inline const QString DimensionFontKey = QStringLiteral("dimension");
+
     ~QVDimensionLine() override;
 
-    QString className() const override { return QStringLiteral("QVDimensionLine"); }
+    static inline const QString ClassName = QStringLiteral("QVDimensionLine");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     // The label; none is valid (the line alone).

@@ -50,7 +50,7 @@ void QVDimensionTextField::mirrorAboutY(double y)
 
 void QVDimensionTextField::changeFont(const QFont &font)
 {
-    const QString key = QStringLiteral("dimension");
+    const QString &key = QVDimensionLine::DimensionFontKey;
     if (QVShapeDocument *document = qvdocument(); document && document->changeFont(font, key))
         return;
     // A document that cannot reach its layers: at least this label changes.

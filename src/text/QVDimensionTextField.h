@@ -10,7 +10,8 @@ class QVDimensionLine;
 class QVDimensionTextField : public QVTextfield
 {
 public:
-    QString className() const override { return QStringLiteral("QVDimensionTextField"); }
+    static inline const QString ClassName = QStringLiteral("QVDimensionTextField");
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     // Empty text in the label font of 9 points, centred, stroke and fill on, default colours.

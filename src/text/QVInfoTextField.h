@@ -28,7 +28,8 @@ public:
     static inline const QString KeyArchiveKey = QStringLiteral("key");
     static inline const QString StyleArchiveKey = QStringLiteral("fdsy");
 
-    QString className() const override { return QStringLiteral("QVInfoTextField"); }
+    static inline const QString ClassName = QStringLiteral("QVInfoTextField");
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     // A new label of the set for the key, in the look the document gives labels of that key.

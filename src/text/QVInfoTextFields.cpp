@@ -34,10 +34,10 @@ std::shared_ptr<QVInfoTextFields> QVInfoTextFields::initWithXMLObject(const ZQXM
                                                                       QVShape *boss)
 {
     auto set = initWithBoss(boss);
-    const QString labelClass = QStringLiteral("QVInfoTextField");
-    const QString classQuery = QStringLiteral("<shape><class>");
+    const QString &labelClass = QVInfoTextField::ClassName;
+    const QString classQuery = QStringLiteral("<%1><%2>").arg(QVShape::ShapeTag, QVShape::ClassTag);
     for (const ZQXMLObjectPtr &element :
-         fields.allForQuery(QStringLiteral("<%1><shape>").arg(fields.ident()))) {
+         fields.allForQuery(QStringLiteral("<%1><%2>").arg(fields.ident(), QVShape::ShapeTag))) {
         // Only labels: a set never makes anything that could hold a set of its own.
         const ZQXMLObjectPtr className = element->oneForQuery(classQuery);
         if (!className || className->data() != labelClass)
@@ -157,10 +157,9 @@ void QVInfoTextFields::addField(const Label &label)
 {
     if (!label)
         return;
-    if (UndoManager *undo = undoManager()) {
-        if (auto self = weak_from_this().lock())
-            undo->registerUndoWithTarget(label.get(), [self, label] { self->removeField(label); });
-    }
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject(
+            *this, [label](QVInfoTextFields &fields) { fields.removeField(label); }, label.get());
     label->setBoss(this);
     _fields.append(label);
     label->repaint();
@@ -170,10 +169,9 @@ void QVInfoTextFields::removeField(const Label &label)
 {
     if (!label || !_fields.contains(label))
         return;
-    if (UndoManager *undo = undoManager()) {
-        if (auto self = weak_from_this().lock())
-            undo->registerUndoWithTarget(label.get(), [self, label] { self->addField(label); });
-    }
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject(
+            *this, [label](QVInfoTextFields &fields) { fields.addField(label); }, label.get());
     label->repaint();
     _fields.removeOne(label);
 }

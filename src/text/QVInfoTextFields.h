@@ -41,7 +41,8 @@ public:
     static std::shared_ptr<QVInfoTextFields> initWithXMLObject(const ZQXMLObject &fields, QVShape *boss);
     ZQXMLObjectPtr xmlObject() const;
     // The labels under "fs"; the owner sets the boss. Anything but labels fails the read.
-    QString classForCoder() const override { return QStringLiteral("QVInfoTextFields"); }
+    static inline const QString ClassName = QStringLiteral("QVInfoTextFields");
+    QString classForCoder() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
 

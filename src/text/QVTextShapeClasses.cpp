@@ -10,14 +10,14 @@
 
 void registerTextShapeClasses()
 {
-    if (QVShapeFactory::isRegistered(QStringLiteral("QVTextfield")))
+    if (QVShapeFactory::isRegistered(QVTextfield::ClassName))
         return;
     QVTextfield::registerArchiveTypes();
-    QVShapeFactory::registerShapeClass<QVTextfield>(QStringLiteral("QVTextfield"));
-    QVShapeFactory::registerShapeClass<QVDimensionTextField>(QStringLiteral("QVDimensionTextField"));
-    QVShapeFactory::registerShapeClass<QVDimensionLine>(QStringLiteral("QVDimensionLine"));
-    QVShapeFactory::registerShapeClass<QVInfoTextField>(QStringLiteral("QVInfoTextField"));
-    QVShapeFactory::registerCarriedClass(QStringLiteral("QVInfoTextFields"),
+    QVShapeFactory::registerShapeClass<QVTextfield>(QVTextfield::ClassName);
+    QVShapeFactory::registerShapeClass<QVDimensionTextField>(QVDimensionTextField::ClassName);
+    QVShapeFactory::registerShapeClass<QVDimensionLine>(QVDimensionLine::ClassName);
+    QVShapeFactory::registerShapeClass<QVInfoTextField>(QVInfoTextField::ClassName);
+    QVShapeFactory::registerCarriedClass(QVInfoTextFields::ClassName,
                                          [] { return std::make_shared<QVInfoTextFields>(); });
     QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });
 }

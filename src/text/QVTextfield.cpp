@@ -30,9 +30,9 @@ QVTextfield &asField(QVShape &shape)
     return static_cast<QVTextfield &>(shape);
 }
 
-ZQXMLObjectPtr child(const ZQXMLObject &xml, const char *tag)
+ZQXMLObjectPtr child(const ZQXMLObject &xml, const QString &tag)
 {
-    return xml.oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag)));
+    return xml.oneForQuery(QStringLiteral("<%1><%2>").arg(QVShape::ShapeTag, tag));
 }
 
 } // namespace
@@ -363,7 +363,7 @@ bool QVTextfield::isNotEmptyObject() const
 
 QVariant QVTextfield::getObjectForKey(const QString &key) const
 {
-    if (key == u"font") {
+    if (key == FontProperty) {
         const std::optional<QFont> current = font();
         return current ? QVariant(*current) : QVariant();
     }
@@ -375,9 +375,9 @@ QVariant QVTextfield::getObjectForKey(const QString &key) const
 ZQXMLObjectPtr QVTextfield::xmlObject() const
 {
     ZQXMLObjectPtr xml = QVShape::xmlObject();
-    xml->addChildWithIdent(QStringLiteral("drawptx"), double(_drawPoint.x()));
-    xml->addChildWithIdent(QStringLiteral("drawpty"), double(_drawPoint.y()));
-    xml->addChildWithIdent(QStringLiteral("align"), qint64(_alignment));
+    xml->addChildWithIdent(DrawPointXTag, double(_drawPoint.x()));
+    xml->addChildWithIdent(DrawPointYTag, double(_drawPoint.y()));
+    xml->addChildWithIdent(AlignKey, qint64(_alignment));
     addTextToXMLObject(*xml);
     addFontToXMLRoot(*xml);
     return xml;
@@ -385,7 +385,7 @@ ZQXMLObjectPtr QVTextfield::xmlObject() const
 
 void QVTextfield::addTextToXMLObject(ZQXMLObject &xml) const
 {
-    xml.addChildWithIdent(QStringLiteral("text"), text());
+    xml.addChildWithIdent(TextKey, text());
 }
 
 void QVTextfield::addFontToXMLRoot(ZQXMLObject &xml) const
@@ -393,17 +393,17 @@ void QVTextfield::addFontToXMLRoot(ZQXMLObject &xml) const
     const std::optional<QFont> current = font();
     if (!current)
         return;
-    xml.addChildWithIdent(QStringLiteral("font_name"), current->family());
-    xml.addChildWithIdent(QStringLiteral("font_size"), double(current->pointSizeF()));
+    xml.addChildWithIdent(FontNameTag, current->family());
+    xml.addChildWithIdent(FontSizeTag, double(current->pointSizeF()));
 }
 
 void QVTextfield::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
 {
     QVShape::initWithXMLObject(xml, container);
     _isCreating = true;
-    const ZQXMLObjectPtr align = child(xml, "align");
+    const ZQXMLObjectPtr align = child(xml, AlignKey);
     _alignment = align && align->data() ? align->integerData() : AlignCenter;
-    const ZQXMLObjectPtr textNode = child(xml, "text");
+    const ZQXMLObjectPtr textNode = child(xml, TextKey);
     setTextFromXML(textNode ? textNode->data() : std::nullopt);
     _attributes = QVariantMap();
     if (strokeColor())
@@ -411,7 +411,7 @@ void QVTextfield::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *co
     setFontFromXMLRoot(xml);
     if (!font())
         setFont(labelFontOfSize(kReadFontSize));
-    const ZQXMLObjectPtr x = child(xml, "drawptx"), y = child(xml, "drawpty");
+    const ZQXMLObjectPtr x = child(xml, DrawPointXTag), y = child(xml, DrawPointYTag);
     if (x && y)
         _drawPoint = QPointF(x->cgfloatData(), y->cgfloatData());
     _isCreating = false;
@@ -426,7 +426,7 @@ void QVTextfield::setTextFromXML(const std::optional<QString> &text)
 
 void QVTextfield::setFontFromXMLRoot(const ZQXMLObject &xml)
 {
-    const ZQXMLObjectPtr size = child(xml, "font_size"), name = child(xml, "font_name");
+    const ZQXMLObjectPtr size = child(xml, FontSizeTag), name = child(xml, FontNameTag);
     if (!size || !name || !size->data() || !name->data())
         return;
     const double points = size->cgfloatData();
@@ -450,7 +450,7 @@ void QVTextfield::encodeWithCoder(KeyedArchiver &coder) const
     registerArchiveTypes();
     QVShape::encodeWithCoder(coder);
     encodeText(coder);
-    coder.encodePoint(_drawPoint, QStringLiteral("drawpt"));
+    coder.encodePoint(_drawPoint, DrawPointKey);
     if (_attributes) {
         QVariantMap attributes = *_attributes;
         // The text colour is the stroke colour.
@@ -458,28 +458,29 @@ void QVTextfield::encodeWithCoder(KeyedArchiver &coder) const
             attributes[kForegroundColorAttribute] = QVariant::fromValue(*strokeColor());
         else
             attributes.remove(kForegroundColorAttribute);
-        coder.encodeObject(attributes, QStringLiteral("attribs"));
+        coder.encodeObject(attributes, AttributesKey);
     } else {
-        coder.encodeObject(QVariant(), QStringLiteral("attribs"));
+        coder.encodeObject(QVariant(), AttributesKey);
     }
-    coder.encodeInt64(_alignment, QStringLiteral("align"));
+    coder.encodeInt64(_alignment, AlignKey);
 }
 
 void QVTextfield::encodeText(KeyedArchiver &coder) const
 {
     const std::optional<QString> current = text();
-    coder.encodeObject(current ? QVariant(*current) : QVariant(), QStringLiteral("text"));
+    coder.encodeObject(current ? QVariant(*current) : QVariant(), TextKey);
 }
 
 bool QVTextfield::initWithCoder(KeyedUnarchiver &coder)
 {
     if (!QVShape::initWithCoder(coder))
         return false;
-    if (coder.containsValueForKey(QStringLiteral("attribs"))) {
-        const QVariant value = coder.decodeObjectForKey(QStringLiteral("attribs"));
+    if (coder.containsValueForKey(AttributesKey)) {
+        const QVariant value = coder.decodeObjectForKey(AttributesKey);
         if (value.isValid()) {
             if (value.metaType() != QMetaType::fromType<QVariantMap>()) {
-                coder.failWithError(QStringLiteral("The value under \"attribs\" is not a dictionary."));
+                coder.failWithError(
+                    QStringLiteral("The value under \"%1\" is not a dictionary.").arg(AttributesKey));
                 return false;
             }
             _attributes = value.toMap();
@@ -489,16 +490,14 @@ bool QVTextfield::initWithCoder(KeyedUnarchiver &coder)
         }
     }
     decodeText(coder);
-    _alignment = coder.containsValueForKey(QStringLiteral("align"))
-                     ? coder.decodeInt64ForKey(QStringLiteral("align"))
-                     : AlignCenter;
+    _alignment = coder.containsValueForKey(AlignKey) ? coder.decodeInt64ForKey(AlignKey) : AlignCenter;
     _editing = false;
-    _drawPoint = coder.decodePointForKey(QStringLiteral("drawpt"));
+    _drawPoint = coder.decodePointForKey(DrawPointKey);
     return !coder.failed();
 }
 
 void QVTextfield::decodeText(KeyedUnarchiver &coder)
 {
-    const QString text = coder.decodeStringForKey(QStringLiteral("text"));
+    const QString text = coder.decodeStringForKey(TextKey);
     _text = text.isNull() ? std::nullopt : std::optional<QString>(text);
 }

@@ -23,12 +23,27 @@ public:
     // Alignment codes of text objects.
     enum Alignment : qint64 { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignJustified = 3 };
 
+    // One word in both forms: the text and the alignment. The draw point is two children in XML
+    // and one point in the archive; the font is two children in XML, attributes in the archive.
+    static inline const QString TextKey = QStringLiteral("text");
+    static inline const QString AlignKey = QStringLiteral("align");
+    static inline const QString DrawPointXTag = QStringLiteral("drawptx");
+    static inline const QString DrawPointYTag = QStringLiteral("drawpty");
+    static inline const QString FontNameTag = QStringLiteral("font_name");
+    static inline const QString FontSizeTag = QStringLiteral("font_size");
+    static inline const QString DrawPointKey = QStringLiteral("drawpt");
+    static inline const QString AttributesKey = QStringLiteral("attribs");
+    // The property key of the font.
+    static inline const QString FontProperty = QStringLiteral("font");
+
     // The attributes dictionary's keys, as archives name them.
     static const QString kFontAttribute;
     static const QString kForegroundColorAttribute;
     static const QString kUnderlineStyleAttribute;
 
-    QString className() const override { return QStringLiteral("QVTextfield"); }
+    static inline const QString ClassName = QStringLiteral("QVTextfield");
+
+    QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
 
     // No text and no attributes dictionary; used before setWithShape.

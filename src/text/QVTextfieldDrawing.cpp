@@ -3,6 +3,7 @@
 #include "text/QVTextfield.h"
 
 #include "foundation/ZQAppKitGraphicUtilities.h"
+#include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
 
 #include <QPainter>
@@ -46,7 +47,7 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
     if (!shown)
         return;
     const QRectF tb = textBounds();
-    painter.save();
+    const PainterStateGuard saved(painter);
     painter.setFont(fontFromAttributes(attributes));
     painter.translate(_drawPoint);
     if (_rotation != 0)
@@ -58,7 +59,6 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
         where.moveTop(-tb.height());
     }
     painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *shown);
-    painter.restore();
 }
 
 void QVTextfield::mouseUp(const QPointF &point)

@@ -48,18 +48,6 @@ public:
         changeCount = change == 2 ? 0 : changeCount + (change == 1 ? -1 : 1);
     }
     bool isDocumentEdited() const override { return changeCount != 0; }
-    bool qvclosing() const override { return closing; }
-    void setQvclosing(bool value) override { closing = value; }
-    bool autosaving() const override { return flags.autosaving; }
-    void setAutosaving(bool value) override { flags.autosaving = value; }
-    bool nibLoaded() const override { return flags.nibLoaded; }
-    void setNibLoaded(bool value) override { flags.nibLoaded = value; }
-    bool dataRead() const override { return flags.dataRead; }
-    void setDataRead(bool value) override { flags.dataRead = value; }
-    bool inReadUpdate() const override { return flags.inReadUpdate; }
-    void setInReadUpdate(bool value) override { flags.inReadUpdate = value; }
-    bool missingPreview() const override { return flags.missingPreview; }
-    void setSavedZoom(double zoom) override { savedZoom = zoom; }
 
     std::optional<QByteArray> documentArchiveData(QString *error) override
     {
@@ -114,13 +102,7 @@ public:
     }();
     QString path;
     int changeCount = 0;
-    bool closing = false;
     bool failXML = false;
-    double savedZoom = 0;
-    struct {
-        bool autosaving = false, nibLoaded = false, dataRead = false, inReadUpdate = false,
-             missingPreview = false;
-    } flags;
     QStringList windowCalls;
     mutable UndoManager undo;
 

@@ -34,6 +34,8 @@
 
 #include <QImage>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -259,6 +261,27 @@ TEST_F(PlotFileTest, APlotWithoutPageSizeFailsToLoad)
     EXPECT_FALSE(error.isEmpty());
     QVDocument bare;
     EXPECT_TRUE(bare.loadXMLData("<qvplot>\n</qvplot>\n")) << "the page made at creation is kept";
+}
+
+namespace
+{
+// A drawable class whose reader fails the way a broken one would: by throwing.
+struct ThrowingShape : QVShape {
+    void initWithXMLObject(const ZQXMLObject &, QVShapeContainer *) override
+    {
+        throw std::runtime_error("unreadable shape");
+    }
+};
+} // namespace
+
+TEST_F(PlotFileTest, AReaderThatThrowsLeavesUndoRegistrationOn)
+{
+    QVShapeFactory::registerShapeClass<ThrowingShape>(QStringLiteral("QVLight"));
+    QVDocument doc;
+    EXPECT_THROW(doc.loadXMLData("<qvplot>\n<layers><layer><name>A</name><shape><class>QVLight</class>"
+                                 "</shape></layer></layers></qvplot>\n"),
+                 std::runtime_error);
+    EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled());
 }
 
 TEST_F(PlotFileTest, DamagedViewStateIsIgnored)

@@ -210,7 +210,7 @@ TEST_F(QVFileDocumentTest, MissingPreviewIsQueuedOncePerDocument)
     RunLoop::runUntilIdle();
     EXPECT_TRUE(counter.objects.isEmpty());
 
-    document.flags.missingPreview = true;
+    document.setMissingPreview(true);
     ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
     ASSERT_TRUE(document.writeToURL(url, Binary, nullptr));
     // Queued even when the write fails.
@@ -383,7 +383,7 @@ TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
 
     document.edit(QStringLiteral("changed"));
     document.updateChangeCount(0);
-    document.closing = true;
+    document.setQvclosing(true);
     document.windowCalls.clear();
     ASSERT_TRUE(document.revertDocumentToSaved(nullptr));
     EXPECT_EQ(document.text, QStringLiteral("saved"));

@@ -26,7 +26,7 @@ public:
         RunLoop::runUntilIdle();
         m_previousSink = zqSetSystemLogSink([this](const QString &line) { logged.append(line); });
         m_token = NotificationCenter::defaultCenter().addObserverForName(
-            ZQStatusReporter::updateNotificationName(), nullptr, [this](const Notification &n) {
+            ZQStatusReporter::UpdateNotification, nullptr, [this](const Notification &n) {
                 const auto *reporter = n.objectAs<ZQStatusReporter>();
                 posted.emplace_back(reporter->status(), reporter->level());
                 onMainThread = onMainThread && RunLoop::isMainThread();

@@ -193,6 +193,9 @@ TEST(ZQXMLObjectTest, Queries)
     EXPECT_EQ(a->oneForQuery("<a><B>"), nullptr);
     EXPECT_EQ(a->oneForQuery("<a><b> "), nullptr);
     EXPECT_TRUE(a->allForQuery("<a><c>").empty());
+    // A child by tag answers as the one-step query does.
+    for (const char *tag : {"b", "B", "c", ""})
+        EXPECT_EQ(a->childWithIdent(tag), a->oneForQuery(QStringLiteral("<a><%1>").arg(tag))) << tag;
 
     // A node inside a tree is asked relative to itself, and keeps its parent.
     auto b1 = a->childAtIndex(0);

@@ -283,7 +283,7 @@ TEST(QVGoboEntryTest, ArchivingEmbedsAnImageFileThatExists)
 TEST(QVGoboEntryTest, ArchivedPropertiesMustBeText)
 {
     KeyedArchiver coder;
-    coder.encodeObject(QVariant(QVariantMap{{"gname", 5}}), QVGoboEntry::InfoArchiveKey);
+    coder.encodeObject(QVariant(QVariantMap{{"gname", 5}}), QVGoboEntry::InfoKey);
     const auto data = coder.encodedData();
     ASSERT_TRUE(data);
     KeyedUnarchiver reader(*data, QVGoboLibrary::archiveClasses());

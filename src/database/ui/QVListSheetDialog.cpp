@@ -109,8 +109,9 @@ QWidget *QVListSheetDialog::buildListPane(bool pairs)
 
     m_table = new QVListSheetTableView(pane);
     m_table->setObjectName(QStringLiteral("table"));
-    const QStringList columns = pairs ? QStringList{QStringLiteral("key"), QStringLiteral("value")}
-                                      : QStringList{QStringLiteral("value")};
+    const QStringList columns =
+        pairs ? QStringList{QVListSheetController::KeyColumn, QVListSheetController::ValueColumn}
+              : QStringList{QVListSheetController::ValueColumn};
     m_model = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::List, columns,
                                         columnTitles(columns), this);
     m_table->setModel(m_model);
@@ -141,7 +142,7 @@ QWidget *QVListSheetDialog::buildLibraryPane()
     m_libraryTable->setObjectName(QStringLiteral("librarytable"));
     m_libraryTable->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_libraryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const QStringList columns{QStringLiteral("key"), QStringLiteral("value")};
+    const QStringList columns{QVListSheetController::KeyColumn, QVListSheetController::ValueColumn};
     m_libraryModel = new QVListSheetTableModel(m_controller.get(), QVListSheetTable::Library, columns,
                                                columnTitles(columns), this);
     m_libraryTable->setModel(m_libraryModel);
@@ -166,7 +167,7 @@ QStringList QVListSheetDialog::columnTitles(const QStringList &columns) const
     for (const QString &column : columns) {
         QString title = m_controller->columnTitle(column);
         if (title.isEmpty()) {
-            if (column == QLatin1String("key"))
+            if (column == QVListSheetController::KeyColumn)
                 title = Strings::localized(parameters ? QStringLiteral("Parameter") : QStringLiteral("Key"));
             else
                 title = Strings::localized(QStringLiteral("Value"));

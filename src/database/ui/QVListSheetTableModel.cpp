@@ -1,6 +1,7 @@
 #include "database/ui/QVListSheetTableModel.h"
 
 #include "database/QVListSheetController.h"
+#include "platform/ModelReset.h"
 
 #include <QMimeData>
 
@@ -15,8 +16,7 @@ QVListSheetTableModel::QVListSheetTableModel(QVListSheetController *controller, 
 
 void QVListSheetTableModel::reload()
 {
-    beginResetModel();
-    endResetModel();
+    const ModelReset reset(*this);
 }
 
 int QVListSheetTableModel::rowCount(const QModelIndex &parent) const

@@ -28,7 +28,7 @@ void QVPropertyFieldsTableView::setFieldsModel(QVPropertyFieldsTableModel *model
         const QStringList &columns = model->columnIdentifiers();
         int stretch = int(columns.indexOf(QStringLiteral("humanKey")));
         if (stretch < 0)
-            stretch = int(columns.indexOf(QStringLiteral("key")));
+            stretch = int(columns.indexOf(QVPropertyField::KeyKey));
         QList<int> flags;
         for (int column = 0; column < columns.size(); ++column) {
             if (model->isBooleanColumn(column))

@@ -19,7 +19,7 @@ void QVLayerPopUpButton::setLayerManager(const std::shared_ptr<QVLayerManager> &
     _token = {};
     _manager = manager;
     if (manager)
-        _token = center.addObserverForName(QStringLiteral("layerChange"), manager->owner(),
+        _token = center.addObserverForName(QVLayerManager::LayerChangeNotification, manager->owner(),
                                            [this](const Notification &) { updateLayers(); });
     updateLayers();
 }

@@ -1,5 +1,6 @@
 #include "document/ui/QVLayersComboBox.h"
 
+#include "document/QVLayer.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
@@ -15,8 +16,8 @@
 
 QString QVLayersComboBox::toggleOnOff(const QString &text)
 {
-    const QString off = Strings::localized(QStringLiteral("Off"));
-    return text == off ? Strings::localized(QStringLiteral("On")) : off;
+    const QString off = Strings::localized(QVLayer::OffText);
+    return text == off ? Strings::localized(QVLayer::OnText) : off;
 }
 
 bool QVLayersComboBox::alternativeBehaviorForFlags(Qt::KeyboardModifiers flags)
@@ -28,8 +29,8 @@ bool QVLayersComboBox::alternativeBehaviorForFlags(Qt::KeyboardModifiers flags)
 
 QStringList QVLayersComboBox::showStates()
 {
-    return {Strings::localized(QStringLiteral("On")), Strings::localized(QStringLiteral("Dim")),
-            Strings::localized(QStringLiteral("Off"))};
+    return {Strings::localized(QVLayer::OnText), Strings::localized(QVLayer::DimText),
+            Strings::localized(QVLayer::OffText)};
 }
 
 bool QVLayersComboBox::editorEvent(QEvent *event, QAbstractItemModel *model,

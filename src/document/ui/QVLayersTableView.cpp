@@ -45,7 +45,8 @@ QVLayersTableView::QVLayersTableView(QWidget *parent)
 {
     setHorizontalHeader(new LayersHeader(this));
     setModel(_model);
-    setItemDelegateForColumn(QVLayersTableModel::columnForIdentifier(QStringLiteral("show")), _showCell);
+    setItemDelegateForColumn(QVLayersTableModel::columnForIdentifier(QVLayersTableModel::ShowColumn),
+                             _showCell);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -56,9 +57,10 @@ QVLayersTableView::QVLayersTableView(QWidget *parent)
     setDragDropOverwriteMode(false);
     setDefaultDropAction(Qt::MoveAction);
     // Sized for the inspector: the name takes what the state columns leave.
-    WindowConventions::fitColumns(this, QVLayersTableModel::columnForIdentifier(QStringLiteral("name")),
-                                  {QVLayersTableModel::columnForIdentifier(QStringLiteral("selectable")),
-                                   QVLayersTableModel::columnForIdentifier(QStringLiteral("current"))});
+    WindowConventions::fitColumns(
+        this, QVLayersTableModel::columnForIdentifier(QVLayersTableModel::NameColumn),
+        {QVLayersTableModel::columnForIdentifier(QVLayersTableModel::SelectableColumn),
+         QVLayersTableModel::columnForIdentifier(QVLayersTableModel::CurrentColumn)});
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -75,7 +77,7 @@ void QVLayersTableView::setLayerManager(const std::shared_ptr<QVLayerManager> &m
 
 void QVLayersTableView::setupLayersTableSortIndicator()
 {
-    const int column = QVLayersTableModel::columnForIdentifier(QStringLiteral("name"));
+    const int column = QVLayersTableModel::columnForIdentifier(QVLayersTableModel::NameColumn);
     horizontalHeader()->setSortIndicator(
         column, QVLayersTableModel::useNaturalLayerOrder() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -89,7 +89,7 @@ ZQMessageWindowController::ZQMessageWindowController(QObject *parent) : QObject(
     layout->addLayout(buttons);
 
     m_observer = NotificationCenter::defaultCenter().addObserverForName(
-        ZQStatusReporter::updateNotificationName(), nullptr,
+        ZQStatusReporter::UpdateNotification, nullptr,
         [this](const Notification &notification) { statusUpdate(notification); });
 }
 

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -319,7 +320,7 @@ void ZQNotesWindowController::updateCurrentNote()
 void ZQNotesWindowController::updateTextViewForCurrent()
 {
     const ZQNotePtr note = currentNote();
-    m_loading = true;
+    const QScopedValueRollback<bool> loading(m_loading, true);
     const StyledText text = note ? note->text() : StyledText();
     StyledTextDocument::fill(*m_textview->document(), text);
     if (text.isEmpty()) {
@@ -330,7 +331,6 @@ void ZQNotesWindowController::updateTextViewForCurrent()
         typing.setFontPointSize(font.pointSizeF());
         m_textview->setCurrentCharFormat(typing);
     }
-    m_loading = false;
 }
 
 void ZQNotesWindowController::setNote(const ZQNotePtr &note, const StyledText &text)

@@ -223,8 +223,9 @@ void QVSymbolEditorWindow::registerEarlierPoints(const QVSymbolPointList &points
 {
     if (!_undo)
         return;
-    _undo->registerUndoWithTarget(
-        _symbol.get(), [symbol = _symbol, points, undo = _undo] { symbol->setPoints(points, undo); });
+    if (_symbol)
+        _undo->registerUndoWithObject(
+            *_symbol, [points, undo = _undo](QVMutableSymbol &symbol) { symbol.setPoints(points, undo); });
 }
 
 void QVSymbolEditorWindow::setSymbol(const std::shared_ptr<QVMutableSymbol> &symbol)

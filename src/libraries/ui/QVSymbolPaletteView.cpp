@@ -2,6 +2,7 @@
 
 #include "libraries/QVSymbolPaletteViewDelegate.h"
 #include "platform/Geometry.h"
+#include "platform/PainterStateGuard.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -164,14 +165,15 @@ void QVSymbolPaletteView::shouldSelectSymbol(const Notification &notification)
 void QVSymbolPaletteView::drawRect(QPainter &painter, const QRectF &rect) const
 {
     painter.fillRect(rect, Qt::white);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const BezierPath &path : _paths) {
-        QPen pen = path.toQPen(Qt::black);
-        pen.setWidthF(1);
-        painter.strokePath(path.toQPainterPath(), pen);
+    {
+        const PainterStateGuard saved(painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const BezierPath &path : _paths) {
+            QPen pen = path.toQPen(Qt::black);
+            pen.setWidthF(1);
+            painter.strokePath(path.toQPainterPath(), pen);
+        }
     }
-    painter.restore();
     if (_selected >= 0) {
         // A one-point frame just inside the cell.
         painter.setPen(QPen(Qt::black, 1));

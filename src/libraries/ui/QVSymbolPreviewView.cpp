@@ -4,6 +4,7 @@
 #include "libraries/QVSymbolEditorOwner.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PainterStateGuard.h"
 #include "platform/Strings.h"
 
 #include <QAbstractButton>
@@ -240,12 +241,11 @@ void QVSymbolPreviewView::drawRect(QPainter &painter, const QRectF &rect)
     if (_backgroundImage) {
         // The image's rows run downwards: turn it over within its rectangle.
         const QRectF bounds = backgroundBounds();
-        painter.save();
+        const PainterStateGuard saved(painter);
         painter.translate(minX(bounds), maxY(bounds));
         painter.scale(1, -1);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(0, 0, bounds.width(), bounds.height()), *_backgroundImage);
-        painter.restore();
     }
     if (_symbol) {
         const BezierPath path = _symbol->pathAtPoint(_centerPoint, _rotation, magnification(), false);

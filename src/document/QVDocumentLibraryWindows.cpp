@@ -1,0 +1,189 @@
+// QVDocument's library windows and the colours and gobos it applies for them.
+#include "document/QVDocument.h"
+
+#include "database/QVKey.h"
+#include "document/QVDocumentWindowSide.h"
+#include "libraries/QVColorLibrary.h"
+#include "libraries/QVGoboLibrary.h"
+#include "libraries/QVLibraryEditWindow.h"
+#include "platform/SharedState.h"
+#include "shapes/QVToolDefaults.h"
+
+namespace
+{
+
+QVDocument::LibraryEditWindowMaker &colorWindowMaker()
+{
+    static QVDocument::LibraryEditWindowMaker maker;
+    return maker;
+}
+
+QVDocument::LibraryEditWindowMaker &goboWindowMaker()
+{
+    static QVDocument::LibraryEditWindowMaker maker;
+    return maker;
+}
+
+void setMaker(QVDocument::LibraryEditWindowMaker &slot, QVDocument::LibraryEditWindowMaker maker)
+{
+    slot = std::move(maker);
+    SharedState::addReset(&slot, [&slot] { slot = nullptr; });
+}
+
+} // namespace
+
+void QVDocument::setColorLibraryEditWindowMaker(LibraryEditWindowMaker maker)
+{
+    setMaker(colorWindowMaker(), std::move(maker));
+}
+
+void QVDocument::setGoboLibraryEditWindowMaker(LibraryEditWindowMaker maker)
+{
+    setMaker(goboWindowMaker(), std::move(maker));
+}
+
+void QVDocument::editColors()
+{
+    editLibrary(_colorWindow, colorWindowMaker(), ColorLibraryTitleFormat);
+}
+
+void QVDocument::editGobos()
+{
+    editLibrary(_goboWindow, goboWindowMaker(), GoboLibraryTitleFormat);
+}
+
+void QVDocument::editLibrary(LibraryWindow &window, const LibraryEditWindowMaker &maker,
+                             const QString &titleFormat)
+{
+    if (!window.controller) {
+        if (!maker)
+            return;
+        // The window registers itself while it is set up.
+        std::shared_ptr<QVLibraryEditWindow> objects = maker(this);
+        if (!objects || window.controller != objects.get()) {
+            window.controller = nullptr;
+            return;
+        }
+        window.objects = std::move(objects);
+    }
+    window.controller->setWindowTitle(titleFormat.arg(displayName()));
+    window.controller->showWindow();
+}
+
+void QVDocument::setLibraryEditController(LibraryWindow &window, QVLibraryEditWindow *controller)
+{
+    window.controller = controller;
+    if (!controller) {
+        // Released once this call is over: the window asking may be inside its own operation.
+        std::shared_ptr<QVLibraryEditWindow> released = std::move(window.objects);
+    }
+}
+
+void QVDocument::setColorLibraryEditController(QVLibraryEditWindow *controller)
+{
+    setLibraryEditController(_colorWindow, controller);
+}
+
+void QVDocument::setGoboLibraryEditController(QVLibraryEditWindow *controller)
+{
+    setLibraryEditController(_goboWindow, controller);
+}
+
+void QVDocument::closeAuxiliaryWindows()
+{
+    NotificationCenter::defaultCenter().post(HideAuxWindowsNotification, notificationObject());
+    for (LibraryWindow *window : {&_colorWindow, &_goboWindow}) {
+        if (window->controller)
+            window->controller->close();
+        window->controller = nullptr;
+    }
+    if (_window)
+        _window->closeAuxiliaryWindows();
+}
+
+void QVDocument::updatedColors()
+{
+    if (_colorWindow.controller)
+        _colorWindow.controller->updatedColors();
+}
+
+void QVDocument::updatedGobos()
+{
+    if (_goboWindow.controller)
+        _goboWindow.controller->updatedGobos();
+}
+
+std::shared_ptr<QVColorLibrary> QVDocument::colors() const
+{
+    return _key ? _key->colors() : nullptr;
+}
+
+QStringList QVDocument::favoriteColors() const
+{
+    return _key ? _key->favoriteColors() : QStringList();
+}
+
+void QVDocument::setFavoriteColors(const QStringList &favorites)
+{
+    if (_key)
+        _key->setFavoriteColors(favorites);
+}
+
+std::shared_ptr<QVGoboLibrary> QVDocument::gobos() const
+{
+    return _key ? _key->gobos() : nullptr;
+}
+
+void QVDocument::useColorNamed(const QString &name)
+{
+    _selectionManager->useColorNamed(name);
+}
+
+void QVDocument::useGoboNamed(const QString &name)
+{
+    _selectionManager->useGoboNamed(name);
+}
+
+void QVDocument::setStrokeColor(const Color &color)
+{
+    setSelectionOrToolColor(color, true);
+}
+
+void QVDocument::setFillColor(const Color &color)
+{
+    setSelectionOrToolColor(color, false);
+}
+
+void QVDocument::setSelectionOrToolColor(const Color &color, bool stroke)
+{
+    if (!_selectionManager->selection().isEmpty()) {
+        _selectionManager->setSelectionPropertyObject(
+            QVariant::fromValue(color), stroke ? QStringLiteral("st_color") : QStringLiteral("fl_color"));
+        return;
+    }
+    const bool symbolTool = _window && _window->currentToolType() == QVToolDefaults::LightTool;
+    if (stroke)
+        QVToolDefaults::setStrokeColor(color, symbolTool);
+    else
+        QVToolDefaults::setFillColor(color, symbolTool);
+    if (_window)
+        _window->inspectorSetupWithDefault();
+}
+
+void QVDocument::exportColorsFromWindow(QObject *window)
+{
+    if (_key)
+        _key->showSaveKeySheetModalForWindow(window, ColorsExportFileName);
+}
+
+void QVDocument::exportGobosFromWindow(QObject *window)
+{
+    if (_key)
+        _key->showSaveKeySheetModalForWindow(window, GobosExportFileName);
+}
+
+void QVDocument::importSetupFile(QObject *window)
+{
+    if (_key)
+        _key->showOpenKeySheetModalForWindow(window);
+}

@@ -1,0 +1,33 @@
+#include "inspector/QVSelectionProperty.h"
+
+std::shared_ptr<QVSelectionProperty> QVSelectionProperty::nullProperty()
+{
+    return std::make_shared<QVSelectionProperty>();
+}
+
+std::shared_ptr<QVSelectionProperty> QVSelectionProperty::propertyWith(const QVariant &value,
+                                                                       const QString &key)
+{
+    auto property = nullProperty();
+    property->setObject(value);
+    property->setKey(key);
+    return property;
+}
+
+void QVSelectionProperty::replyWithObject(const QVariant &value)
+{
+    if (!value.isValid()) {
+        _noResponse = true;
+        return;
+    }
+    _hasResponse = true;
+    if (!_value.isValid())
+        _value = value;
+    else if (_value != value)
+        _multiple = true;
+}
+
+std::shared_ptr<QVShapeSelectionProperty> QVSelectionProperty::copyProperty() const
+{
+    return std::make_shared<QVSelectionProperty>(*this);
+}

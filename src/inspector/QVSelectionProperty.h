@@ -1,0 +1,39 @@
+// QVSelectionProperty: one property of the selection as the selection manager and the inspector
+// exchange it: a key, a value, and whether the selected objects answered, some did not, and some
+// differed. Objects reply into it; applied to the selection it gives every object its value.
+#pragma once
+
+#include "shapes/QVShapeSelectionHooks.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QVSelectionProperty : public QVShapeSelectionProperty
+{
+public:
+    // No key, no value, no flags.
+    static std::shared_ptr<QVSelectionProperty> nullProperty();
+    static std::shared_ptr<QVSelectionProperty> propertyWith(const QVariant &value, const QString &key);
+
+    QString key() const override { return _key; }
+    void setKey(const QString &key) { _key = key; }
+    QVariant object() const override { return _value; }
+    void setObject(const QVariant &value) override { _value = value; }
+
+    // None notes an object without a value; the first value is kept, and a different later one
+    // marks the values as multiple.
+    void replyWithObject(const QVariant &value) override;
+    bool hasMultipleValues() const override { return _multiple; }
+    bool hasResponse() const { return _hasResponse; }
+    bool hasNoResponse() const { return _noResponse; }
+    std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override;
+
+private:
+    QString _key;
+    QVariant _value;
+    bool _multiple = false;
+    bool _hasResponse = false;
+    bool _noResponse = false;
+};

@@ -1,0 +1,650 @@
+#include "libraries/ui/QVGoboLibraryEditController.h"
+
+#include "foundation/ZQXMLObject.h"
+#include "libraries/QVLibraryEditorOwner.h"
+#include "libraries/QVLibraryListUndo.h"
+#include "libraries/QVLibraryRowsDrag.h"
+#include "libraries/ui/QVGoboImageView.h"
+#include "libraries/ui/QVGoboPropertiesTableView.h"
+#include "platform/Dialogs.h"
+#include "platform/Geometry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Strings.h"
+#include "platform/TableDataSourceModel.h"
+#include "platform/UndoManager.h"
+#include "platform/ui/WindowConventions.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace
+{
+
+using ListUndo = QVLibraryListUndo<QVGoboLibrary>;
+
+const QString NameColumn = QStringLiteral("gname");
+const QString CategoryColumn = QStringLiteral("gtype");
+const QString LabelColumn = QStringLiteral("hkey");
+const QString ValueColumn = QStringLiteral("gvalue");
+
+// One property of a gobo, with its inverse: none removes the property. A new "gfile" drops the
+// image the entry had, so that the well loads the named file.
+void setEntryProperty(const QVGoboEntryPtr &entry, const QString &key, const std::optional<QString> &value,
+                      UndoManager *undo, const std::function<void()> &changed)
+{
+    const std::optional<QString> old = entry->property(key);
+    if (undo)
+        undo->registerUndoWithTarget(entry.get(), [=] { setEntryProperty(entry, key, old, undo, changed); });
+    if (value)
+        entry->setProperty(key, *value);
+    else
+        entry->removeProperty(key);
+    if (key == QVGoboEntry::FileKey)
+        entry->unloadImageRep();
+    if (changed)
+        changed();
+}
+
+QStringList imageFileTypes()
+{
+    QStringList types;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        types.append(QString::fromLatin1(format));
+    return types;
+}
+
+} // namespace
+
+QVGoboLibraryEditController::QVGoboLibraryEditController(QVLibraryEditorOwner *owner)
+    : QVLibraryEditController(owner)
+{
+    _cwindow->setWindowTitle(text("Templates"));
+}
+
+QVGoboLibraryEditController::~QVGoboLibraryEditController() = default;
+
+void QVGoboLibraryEditController::registerWithOwner(QVLibraryEditorOwner *owner,
+                                                    QVLibraryEditWindow *controller)
+{
+    if (owner)
+        owner->setGoboLibraryEditController(controller);
+}
+
+void QVGoboLibraryEditController::setUp()
+{
+    buildWindow();
+    // The window opens in view mode on the shared library, the mode control on its view cell.
+    _libraryMode = true;
+    _modeCells[0]->setChecked(true);
+    disableEditing();
+    reloadTables();
+    updateSelection();
+}
+
+// The window
+
+void QVGoboLibraryEditController::buildWindow()
+{
+    auto *layout = new QVBoxLayout(_cwindow);
+    auto *bar = new QMenuBar(_cwindow);
+    layout->setMenuBar(bar);
+
+    // View (column 0) and Edit (column 1).
+    QHBoxLayout *modeRow = makeModeCells(_cwindow, "Shared Library", "Document Templates");
+    makeFindField(_cwindow, "Find Template", [this](const QString &text) { findGobo(text); });
+    auto *top = new QHBoxLayout;
+    top->addLayout(modeRow);
+    top->addStretch();
+    top->addWidget(_findField);
+
+    makeLibraryTable(_cwindow, {NameColumn, CategoryColumn}, {text("Name"), text("Category")}, this);
+    WindowConventions::fitColumns(_libtable, 0);
+    _libtable->setMinimumWidth(300);
+
+    QHBoxLayout *listButtons = makeListButtons(_cwindow);
+    connect(_addEntryButton, &QPushButton::clicked, this, &QVGoboLibraryEditController::addEntry);
+    connect(_deleteEntryButton, &QPushButton::clicked, this, &QVGoboLibraryEditController::deleteEntry);
+    auto *useButton = button("Use Template", _cwindow);
+    connect(useButton, &QPushButton::clicked, this, &QVGoboLibraryEditController::useGobo);
+    listButtons->addWidget(useButton);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(_libtable, 1);
+    listColumn->addLayout(listButtons);
+
+    _imageview = new QVGoboImageView(_cwindow);
+    _imageview->setController(this);
+    _chooseFileButton = button("Choose Image...", _cwindow);
+    connect(_chooseFileButton, &QPushButton::clicked, this, &QVGoboLibraryEditController::importImage);
+    _propertytable = new QVGoboPropertiesTableView(_cwindow);
+    _propertyModel = new TableDataSourceModel({LabelColumn, ValueColumn}, {text("Property"), text("Value")},
+                                              _propertytable);
+    _propertyModel->setDataSource(this);
+    _propertytable->setModel(_propertyModel);
+    _propertytable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _propertytable->setSelectionMode(QAbstractItemView::SingleSelection);
+    _propertytable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::SelectedClicked);
+    _propertytable->horizontalHeader()->setHighlightSections(false);
+    WindowConventions::fitColumns(_propertytable, 1);
+    auto *imageRow = new QHBoxLayout;
+    imageRow->addStretch();
+    imageRow->addWidget(_imageview);
+    imageRow->addStretch();
+    auto *detailColumn = new QVBoxLayout;
+    detailColumn->addLayout(imageRow);
+    detailColumn->addWidget(_chooseFileButton, 0, Qt::AlignHCenter);
+    detailColumn->addWidget(_propertytable, 1);
+
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(listColumn, 1);
+    middle->addLayout(detailColumn, 1);
+    layout->addLayout(top);
+    layout->addLayout(middle, 1);
+    buildMenus(bar);
+    _cwindow->resize(660, 580);
+}
+
+void QVGoboLibraryEditController::buildMenus(QMenuBar *bar)
+{
+    addFileMenu(
+        bar, [this] { importSetupFile(); }, [this] { saveDocumentTo(); });
+
+    QMenu *edit = addEditMenu(bar);
+    edit->addSeparator();
+    connect(addCommand(edit, QStringLiteral("Find Template"), QKeySequence::keyBindings(QKeySequence::Find)),
+            &QAction::triggered, this, [this] {
+                _findField->setFocus();
+                _findField->selectAll();
+            });
+
+    QMenu *templates = bar->addMenu(text("Templates"));
+    const std::pair<const char *, void (QVGoboLibraryEditController::*)()> sorts[] = {
+        {"Sort by Name", &QVGoboLibraryEditController::sortGobosByName},
+        {"Sort by Category", &QVGoboLibraryEditController::sortGobosByCategory},
+        {"Sort by Manufacturer", &QVGoboLibraryEditController::sortGobosByMfg},
+        {"Sort by Description", &QVGoboLibraryEditController::sortGobosByDescription},
+    };
+    for (const auto &[title, action] : sorts)
+        connect(addCommand(templates, QString::fromLatin1(title), {}), &QAction::triggered, this, action);
+    templates->addSeparator();
+    connect(addCommand(templates, QStringLiteral("Choose Image..."), {}), &QAction::triggered, this,
+            &QVGoboLibraryEditController::importImage);
+    connect(addCommand(templates, QStringLiteral("Use Template"), {}), &QAction::triggered, this,
+            &QVGoboLibraryEditController::useGobo);
+}
+
+void QVGoboLibraryEditController::validateMenus()
+{
+    if (_undoItem) {
+        UndoManager *undo = undoManager();
+        _undoItem->setEnabled(undo && undo->canUndo());
+        _redoItem->setEnabled(undo && undo->canRedo());
+    }
+    if (_pasteItem)
+        _pasteItem->setEnabled(!_libraryMode);
+}
+
+void QVGoboLibraryEditController::windowWillClose()
+{
+    if (_libraryModel) {
+        _libraryModel->setDataSource(nullptr);
+        _propertyModel->setDataSource(nullptr);
+    }
+    QVGoboLibrary::unloadSharedLibraryImageReps();
+    QVLibraryEditController::windowWillClose();
+}
+
+// The lists and the modes
+
+QVGoboLibraryPtr QVGoboLibraryEditController::gobos() const
+{
+    return _editorowner ? _editorowner->gobos() : nullptr;
+}
+
+void QVGoboLibraryEditController::updatedGobos()
+{
+    reloadTables();
+    updateSelection();
+}
+
+QVGoboLibraryPtr QVGoboLibraryEditController::shownLibrary() const
+{
+    return _libraryMode ? QVGoboLibrary::sharedQVGoboLibrary() : gobos();
+}
+
+void QVGoboLibraryEditController::disableEditing()
+{
+    for (QPushButton *editing : {_addEntryButton, _deleteEntryButton, _chooseFileButton})
+        editing->setVisible(false);
+}
+
+void QVGoboLibraryEditController::enableEditing()
+{
+    for (QPushButton *editing : {_addEntryButton, _deleteEntryButton, _chooseFileButton})
+        editing->setVisible(true);
+}
+
+void QVGoboLibraryEditController::setLibraryMode(bool viewMode)
+{
+    _libraryMode = viewMode;
+    if (viewMode)
+        disableEditing();
+    else
+        enableEditing();
+    _modeCells[viewMode ? 0 : 1]->setChecked(true);
+    reloadTables();
+    updateSelection();
+}
+
+void QVGoboLibraryEditController::reloadTables()
+{
+    if (!_libraryModel)
+        return;
+    _libraryModel->reloadData();
+    _propertyModel->reloadData();
+}
+
+QVGoboEntryPtr QVGoboLibraryEditController::selectedEntry() const
+{
+    const qint64 row = indexOfSelectedEntry();
+    const QVGoboLibraryPtr shown = row >= 0 ? shownLibrary() : nullptr;
+    return shown ? shown->entryAtIndex(row) : nullptr;
+}
+
+void QVGoboLibraryEditController::selectEntryAtIndex(qint64 index)
+{
+    selectRow(_libtable, index);
+}
+
+void QVGoboLibraryEditController::updateSelection()
+{
+    if (!_imageview)
+        return;
+    const QVGoboEntryPtr entry = selectedEntry();
+    _imageview->setImage(entry ? entry->imageRep() : QImage());
+    _propertyModel->reloadData();
+    validateMenus();
+}
+
+// Undoable changes
+
+std::function<void()> QVGoboLibraryEditController::changedHandler()
+{
+    const QPointer<QVGoboLibraryEditController> self(this);
+    return [self] {
+        if (self)
+            self->listChanged();
+    };
+}
+
+void QVGoboLibraryEditController::listChanged()
+{
+    if (!_libraryModel)
+        return;
+    _libraryModel->reloadData();
+    updateSelection();
+}
+
+void QVGoboLibraryEditController::insertGoboEntry(const QVGoboEntryPtr &entry, qint64 index)
+{
+    if (_libraryMode)
+        return;
+    ListUndo::insertEntry(shownLibrary(), entry, index, undoManager(), changedHandler());
+}
+
+void QVGoboLibraryEditController::removeEntry(const QVGoboEntryPtr &entry)
+{
+    if (_libraryMode)
+        return;
+    ListUndo::removeEntry(shownLibrary(), entry, undoManager(), changedHandler());
+}
+
+void QVGoboLibraryEditController::setEntries(const QVGoboEntryList &entries)
+{
+    ListUndo::setEntries(shownLibrary(), entries, undoManager(), changedHandler());
+}
+
+void QVGoboLibraryEditController::sortWith(void (QVGoboLibrary::*sortEntries)())
+{
+    ListUndo::sort(shownLibrary(), sortEntries, undoManager(), changedHandler());
+}
+
+// Actions
+
+void QVGoboLibraryEditController::modeChange()
+{
+    setLibraryMode(!_modeCells[1]->isChecked());
+}
+
+void QVGoboLibraryEditController::addEntry()
+{
+    insertGoboEntry(QVGoboEntry::goboEntry(), std::max<qint64>(indexOfSelectedEntry(), 0));
+}
+
+void QVGoboLibraryEditController::deleteEntry()
+{
+    if (const QVGoboEntryPtr entry = selectedEntry())
+        removeEntry(entry);
+}
+
+void QVGoboLibraryEditController::cut()
+{
+    copy();
+    deleteEntry();
+}
+
+void QVGoboLibraryEditController::copy()
+{
+    if (const QVGoboEntryPtr entry = selectedEntry())
+        if (QMimeData *data = pasteboardDataForEntry(*entry))
+            QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void QVGoboLibraryEditController::paste()
+{
+    if (_libraryMode)
+        return;
+    const QVGoboEntryPtr entry = entryFromPasteboard(QGuiApplication::clipboard()->mimeData());
+    if (!entry)
+        return;
+    entry->addField(QVGoboEntry::HaveKey);
+    insertGoboEntry(entry, std::max<qint64>(indexOfSelectedEntry(), 0));
+}
+
+QMimeData *QVGoboLibraryEditController::pasteboardDataForEntry(const QVGoboEntry &entry)
+{
+    const std::optional<QByteArray> archive = KeyedArchiver::archivedData(ArchivableRef(entry.copy()));
+    if (!archive)
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(GoboEntryPasteboardType, *archive);
+    return data;
+}
+
+QVGoboEntryPtr QVGoboLibraryEditController::entryFromPasteboard(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(GoboEntryPasteboardType))
+        return nullptr;
+    // Any program can write the clipboard: nothing but a gobo may come out of it.
+    QVGoboLibrary::registerArchiveClasses();
+    return KeyedUnarchiver::unarchivedObjectOfClass<QVGoboEntry>(data->data(GoboEntryPasteboardType),
+                                                                 {QStringLiteral("QVGoboEntry")});
+}
+
+void QVGoboLibraryEditController::findGobo(const QString &string)
+{
+    const QVGoboLibraryPtr shown = shownLibrary();
+    if (!shown)
+        return;
+    const qint64 selected = indexOfSelectedEntry();
+    const qint64 found = shown->nextIndexOfEntryMatching(string, selected < 0 ? 1 : selected + 1);
+    if (found != NotFound)
+        selectEntryAtIndex(found);
+}
+
+void QVGoboLibraryEditController::sortGobosByName()
+{
+    sortWith(&QVGoboLibrary::sortEntriesByName);
+}
+
+void QVGoboLibraryEditController::sortGobosByCategory()
+{
+    sortWith(&QVGoboLibrary::sortEntriesByCategory);
+}
+
+void QVGoboLibraryEditController::sortGobosByMfg()
+{
+    sortWith(&QVGoboLibrary::sortEntriesByMfg);
+}
+
+void QVGoboLibraryEditController::sortGobosByDescription()
+{
+    sortWith(&QVGoboLibrary::sortEntriesByDescription);
+}
+
+void QVGoboLibraryEditController::saveDocumentTo()
+{
+    if (_editorowner)
+        _editorowner->exportGobosFromWindow(_cwindow);
+}
+
+void QVGoboLibraryEditController::useGobo()
+{
+    if (const QVGoboEntryPtr entry = selectedEntry(); entry && _editorowner)
+        _editorowner->useGoboNamed(entry->name());
+}
+
+// Images
+
+bool QVGoboLibraryEditController::shouldGoboImageViewRefuseDrag() const
+{
+    return _libraryMode || !selectedEntry();
+}
+
+void QVGoboLibraryEditController::importImage()
+{
+    if (_libraryMode || !selectedEntry())
+        return;
+    OpenPanelRequest request;
+    request.title = text("Choose Image");
+    request.directory = QVGoboEntry::pathToImagesFolderInUserLibrary();
+    request.allowedFileTypes = imageFileTypes();
+    importImageFilePanel(Dialogs::shared().runOpenPanel(request, _cwindow));
+}
+
+void QVGoboLibraryEditController::importImageFilePanel(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (const QVGoboEntryPtr entry = selectedEntry())
+        importImageFromPath(paths.first(), entry);
+}
+
+void QVGoboLibraryEditController::importImageFromPath(const QString &path, const QVGoboEntryPtr &entry)
+{
+    if (_libraryMode || !entry)
+        return;
+    const QFileInfo file(path);
+    const QString images = QVGoboEntry::pathToImagesFolderInUserLibrary();
+    const QString folder = file.absolutePath();
+    std::optional<QString> name;
+    if (!images.isEmpty() && folder == images)
+        name = file.fileName();
+    else if (!images.isEmpty() && QFileInfo(folder).absolutePath() == images)
+        name = QFileInfo(folder).fileName() + QLatin1Char('/') + file.fileName();
+    if (name) {
+        // The image comes from the images folders by name, when first shown.
+        entry->setProperty(QVGoboEntry::FileKey, *name);
+    } else {
+        // Tried on a copy first: a file that gives no image must not cost the entry the one it has.
+        const QVGoboEntryPtr trial = entry->copy();
+        if (!trial->loadImageRepFromDirectoryPath(QString(), file.absoluteFilePath()) ||
+            trial->bitmap().isNull()) {
+            Alert alert;
+            alert.messageText = text("The image could not be read.");
+            alert.informativeText =
+                QStringLiteral("%1").arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+            Dialogs::shared().runAlert(alert, _cwindow);
+            return;
+        }
+        entry->loadImageRepFromDirectoryPath(QString(), file.absoluteFilePath());
+        entry->removeProperty(QVGoboEntry::FileKey);
+        entry->convertImageRepIfNeeded();
+    }
+    // Image changes register no undo; the plot has changed all the same.
+    markDocumentChanged();
+    updateSelection();
+}
+
+void QVGoboLibraryEditController::goboImageViewReceivedFile(const QString &path)
+{
+    importImageFromPath(path, selectedEntry());
+}
+
+void QVGoboLibraryEditController::goboImageViewReceivedImage(const QImage &image)
+{
+    const QVGoboEntryPtr entry = selectedEntry();
+    if (_libraryMode || !entry || image.isNull())
+        return;
+    entry->setBitmap(image);
+    entry->convertImageRepIfNeeded();
+    markDocumentChanged();
+    updateSelection();
+}
+
+// Gobo library files
+
+void QVGoboLibraryEditController::importSetupFile()
+{
+    OpenPanelRequest request;
+    request.title = text("Import Templates");
+    request.allowedFileTypes = {QVGoboLibrary::FileExtension};
+    const QStringList paths = Dialogs::shared().runOpenPanel(request, _cwindow);
+    if (!paths.isEmpty())
+        openGoboLibraryPanelReturnedOK(paths.first());
+}
+
+void QVGoboLibraryEditController::openGoboLibraryPanelReturnedOK(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    // The parser reports what it cannot read.
+    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path);
+    if (!root)
+        return;
+    QVGoboLibrary library;
+    library.initWithXMLObject(*root);
+    if (_libraryMode) {
+        // Shown once the shared library is built again.
+        QVGoboLibrary::importGoboLibraryToUserLibrary(library, QFileInfo(path).fileName());
+        return;
+    }
+    const QVGoboLibraryPtr own = gobos();
+    if (!own)
+        return;
+    own->addEntriesFromArray(library.entries());
+    // The merge registers no undo; the plot has changed all the same.
+    markDocumentChanged();
+    updatedGobos();
+}
+
+// The tables
+
+qint64 QVGoboLibraryEditController::numberOfRows(const TableDataSourceModel &table) const
+{
+    if (&table == _libraryModel) {
+        const QVGoboLibraryPtr shown = shownLibrary();
+        return shown ? shown->numberOfEntries() : 0;
+    }
+    const QVGoboEntryPtr entry = selectedEntry();
+    return entry ? entry->properties().size() : 0;
+}
+
+QVariant QVGoboLibraryEditController::objectValue(const TableDataSourceModel &table, const QString &column,
+                                                  qint64 row) const
+{
+    if (&table == _libraryModel) {
+        const QVGoboLibraryPtr shown = shownLibrary();
+        const QVGoboEntryPtr entry = shown ? shown->entryAtIndex(row) : nullptr;
+        if (!entry)
+            return {};
+        if (column == NameColumn)
+            return entry->name();
+        if (column == CategoryColumn)
+            return entry->property(QVGoboEntry::CategoryKey).value_or(QString());
+        return {};
+    }
+    const QVGoboEntryPtr entry = selectedEntry();
+    if (!entry)
+        return {};
+    if (column == LabelColumn)
+        return Strings::localized(entry->humanKeyForRow(row));
+    if (column == ValueColumn)
+        return entry->propertyValueForRow(row).value_or(QString());
+    return {};
+}
+
+bool QVGoboLibraryEditController::isEditable(const TableDataSourceModel &table, const QString &column,
+                                             qint64 row) const
+{
+    if (_libraryMode)
+        return false;
+    if (&table == _libraryModel)
+        return column == NameColumn || column == CategoryColumn;
+    const QVGoboEntryPtr entry = selectedEntry();
+    return column == ValueColumn && entry && entry->keyForRow(row);
+}
+
+void QVGoboLibraryEditController::setObjectValue(TableDataSourceModel &table, const QVariant &value,
+                                                 const QString &column, qint64 row)
+{
+    if (!isEditable(table, column, row))
+        return;
+    QVGoboEntryPtr entry;
+    QString key;
+    if (&table == _libraryModel) {
+        entry = shownLibrary()->entryAtIndex(row);
+        key = column == NameColumn ? QVGoboEntry::NameKey : QVGoboEntry::CategoryKey;
+    } else {
+        entry = selectedEntry();
+        key = entry ? entry->keyForRow(row).value_or(QString()) : QString();
+    }
+    if (!entry || key.isEmpty() || entry->property(key) == value.toString())
+        return;
+    const QPointer<QVGoboLibraryEditController> self(this);
+    setEntryProperty(entry, key, value.toString(), undoManager(), [self] {
+        if (self)
+            self->updatedGobos();
+    });
+}
+
+QStringList QVGoboLibraryEditController::dragTypes(const TableDataSourceModel &table) const
+{
+    return &table == _libraryModel ? QStringList{GoboEntryTableDragType} : QStringList();
+}
+
+QMimeData *QVGoboLibraryEditController::writeRows(const TableDataSourceModel &table,
+                                                  const QList<qint64> &rows) const
+{
+    if (&table != _libraryModel || _libraryMode)
+        return nullptr;
+    return QVLibraryRowsDrag::writeRows(GoboEntryTableDragType, rows, &table);
+}
+
+bool QVGoboLibraryEditController::validateDrop(const TableDataSourceModel &table, const QMimeData *data,
+                                               qint64) const
+{
+    return &table == _libraryModel && !_libraryMode && QVLibraryRowsDrag::comesFrom(data, &table);
+}
+
+bool QVGoboLibraryEditController::acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row)
+{
+    if (!validateDrop(table, data, row))
+        return false;
+    const QVGoboLibraryPtr shown = shownLibrary();
+    return moveDraggedRows(shown, shown ? shown->numberOfEntries() : 0, GoboEntryTableDragType, data, row);
+}
+
+void QVGoboLibraryEditController::sortByColumn(const QString &column)
+{
+    if (column == NameColumn)
+        sortGobosByName();
+    else if (column == CategoryColumn)
+        sortGobosByCategory();
+}
