@@ -1,4 +1,4 @@
-# Zephlot: make run | make test | make bench | make format | make fuzz
+# Zephlot: make run | make test | make bench | make format | make fuzz | make fuzz-smoke
 SHELL := /bin/bash
 ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 JOBS ?= $(shell nproc)
@@ -10,7 +10,7 @@ export CCACHE_NOHASHDIR := 1
 
 # Configure on every call: sources are found by glob, and a re-glob alone does not
 # refresh Qt's generated meta-object code for new classes.
-.PHONY: deps run test bench format fuzz release-config test-config bench-config
+.PHONY: deps run test bench format fuzz fuzz-smoke release-config test-config bench-config
 
 deps:
 	@bash $(ROOT)/scripts/install-deps
@@ -51,8 +51,14 @@ format:
 	find $(ROOT)/src $(ROOT)/tests $(ROOT)/bench $(ROOT)/fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null \
 		| xargs -r clang-format -i
 
-# Fuzz harnesses build with clang and libFuzzer; not part of make test.
+# Fuzz harnesses build with clang and libFuzzer; not part of make test. The seed plots of
+# fuzz/corpus/ are written again from the tests' sample plot. Run a harness as its header says.
 fuzz:
 	@bash $(ROOT)/scripts/install-deps fuzz
 	CC=clang CXX=clang++ cmake -S $(ROOT)/fuzz -B $(ROOT)/build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ROOT)/build/fuzz -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen $(ROOT)/build/fuzz/write_fuzz_corpus $(ROOT)/fuzz/corpus
+
+# Every harness for a few seconds from its seeds: cheap enough for CI; a report fails it.
+fuzz-smoke: fuzz
+	cd $(ROOT)/build/fuzz && ctest --output-on-failure -j 2

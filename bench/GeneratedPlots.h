@@ -1,6 +1,8 @@
-// Plots made for the benchmarks: drawn shapes spread over layers, and instruments of four types
-// with three labels each.
+// Plots made for the benchmarks: drawn shapes spread over layers, instruments of four types with
+// three labels each, and instruments hung on positions.
 #pragma once
+
+#include "PlotBenchmarks.h"
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKey.h"
@@ -9,11 +11,11 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
-#include "instruments/QVInstrumentShapeClasses.h"
 #include "instruments/QVLight.h"
-#include "libraries/QVSymbolManager.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "positions/QVPosition.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVShape.h"
@@ -27,20 +29,28 @@
 namespace generated
 {
 
-inline std::unique_ptr<QVDocument> emptyPlot(int layers)
+// Once per run, before setUpInstrumentPlots: preferences in memory (which that keeps) and the
+// classes of drawn shapes.
+inline void setUpShapePlots()
 {
-    static const bool registered = [] {
+    static const bool done = [] {
         UserDefaults::useInMemoryStoreForTesting();
         QVShapeFactory::registerShapeClasses();
         QVLayerManager::registerArchiveClasses();
         return true;
     }();
-    (void)registered;
+    (void)done;
+}
+
+inline std::unique_ptr<QVDocument> emptyPlot(int layers)
+{
+    setUpShapePlots();
     auto doc = std::make_unique<QVDocument>();
     doc->world()->setDocumentSize(QSizeF(3456, 2304));
     doc->world()->setRulerUnits(QStringLiteral("Scale Feet"));
     for (int i = 1; i < layers; ++i)
         doc->layerManager()->addNewLayer();
+    doc->undoManager()->removeAllActions();
     return doc;
 }
 
@@ -49,7 +59,7 @@ inline std::unique_ptr<QVDocument> shapePlot(int shapes, int layers)
 {
     auto doc = emptyPlot(layers);
     QVLayerManager &manager = *doc->layerManager();
-    doc->undoManager()->disableUndoRegistration();
+    const DisabledUndoRegistration quiet(doc->undoManager());
     for (int i = 0; i < shapes; ++i) {
         QVLayer *layer = manager.layerAtIndex(i % layers);
         const double x = 18.0 * (i % 150), y = 18.0 * (i / 150);
@@ -68,8 +78,6 @@ inline std::unique_ptr<QVDocument> shapePlot(int shapes, int layers)
         shape->setSize(QSizeF(12, 9));
         layer->addObject(shape);
     }
-    doc->undoManager()->enableUndoRegistration();
-    doc->undoManager()->removeAllActions();
     return doc;
 }
 
@@ -95,18 +103,12 @@ inline std::shared_ptr<QVKey> instrumentKey()
 // Labels measure their text with fonts: the caller makes the application object first.
 inline std::unique_ptr<QVDocument> instrumentPlot(int instruments, int layers)
 {
-    static const bool registered = [] {
-        UserDefaults::useInMemoryStoreForTesting();
-        QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
-        QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles();
-        registerInstrumentShapeClasses();
-        return true;
-    }();
-    (void)registered;
+    setUpShapePlots();
+    setUpInstrumentPlots();
     auto doc = emptyPlot(layers);
+    const DisabledUndoRegistration quiet(doc->undoManager());
     doc->setKey(instrumentKey());
     QVLayerManager &manager = *doc->layerManager();
-    doc->undoManager()->disableUndoRegistration();
     const QStringList typeIDs = {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("9"),
                                  QStringLiteral("12")};
     for (int i = 0; i < instruments; ++i) {
@@ -122,8 +124,50 @@ inline std::unique_ptr<QVDocument> instrumentPlot(int instruments, int layers)
         for (const char *labelKey : {"chan", "dim", "color"})
             light->infoTextFields()->addFieldForKey(QString::fromLatin1(labelKey));
     }
-    doc->undoManager()->enableUndoRegistration();
-    doc->undoManager()->removeAllActions();
+    return doc;
+}
+
+// Positions of lightsPerPosition instruments each, named "Pipe 1" on, dealt to selectable layers
+// in turn, their instruments hung by link and numbered.
+inline std::unique_ptr<QVDocument> positionPlot(int positions, int lightsPerPosition, int layers)
+{
+    setUpShapePlots();
+    setUpInstrumentPlots();
+    auto doc = emptyPlot(layers);
+    const DisabledUndoRegistration quiet(doc->undoManager());
+    doc->world()->setDocumentSize(QSizeF(20000, 20000));
+    auto key = std::make_shared<QVKey>();
+    auto entry = QVKeyEntry::entryWithKind(
+        QVDatabaseManager::sharedQVDatabaseManager()->kindForID(QStringLiteral("ers")));
+    entry->setObject(QStringLiteral("1"), QStringLiteral("id"));
+    entry->setObject(QStringLiteral("1"), QStringLiteral("sid"));
+    key->addEntry(entry, -1, nullptr);
+    doc->setKey(key);
+    QVLayerManager &manager = *doc->layerManager();
+    for (int i = 0; i < layers; ++i)
+        manager.layerAtIndex(i)->setSelectable(true);
+    for (int p = 0; p < positions; ++p) {
+        QVLayer *layer = manager.layerAtIndex(p % layers);
+        const double y = 36.0 * p;
+        const QString name = QStringLiteral("Pipe %1").arg(p + 1);
+        auto position = std::make_shared<QVPosition>();
+        position->initWithDefaults();
+        layer->addObject(position);
+        position->setStart(QPointF(0, y));
+        position->setEnd(QPointF(18.0 * lightsPerPosition, y));
+        position->setIsCreating(false);
+        position->setInitialValuesForNew(true);
+        position->setInfo(name, QVPosition::NameKey);
+        for (int n = 0; n < lightsPerPosition; ++n) {
+            auto light = QVLight::lightWithContainer(layer);
+            layer->addObject(light);
+            light->setLocation(QPointF(18.0 * n + 9, y));
+            light->setInitialValuesForNew(true);
+            light->setPosition(position.get());
+            light->storeInfo(name, QVLightRole::HangKey);
+        }
+    }
+    manager.autonumberAll();
     return doc;
 }
 

@@ -2,15 +2,51 @@
 // document read from its bytes, per iteration.
 #pragma once
 
+#include "database/QVDatabaseManager.h"
 #include "document/QVDocument.h"
+#include "document/QVLayerManager.h"
+#include "instruments/QVInstrumentShapeClasses.h"
+#include "libraries/QVSymbolManager.h"
+#include "platform/UserDefaults.h"
+#include "positions/QVPositionShapeClasses.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+// Runs the benchmarks under an offscreen application object: labels measure their text with
+// fonts, which need it.
+inline int runWithGuiApplication(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// Once per run: preferences in memory, the shipped field schema and symbols, and the classes of
+// instruments and positions, as plots of instruments need them.
+inline void setUpInstrumentPlots()
+{
+    static const bool done = [] {
+        UserDefaults::useInMemoryStoreForTesting();
+        QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
+        QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles();
+        registerPositionShapeClasses();
+        registerInstrumentShapeClasses();
+        QVLayerManager::registerArchiveClasses();
+        return true;
+    }();
+    (void)done;
+}
 
 struct PlotSample {
     std::function<std::unique_ptr<QVDocument>()> make;

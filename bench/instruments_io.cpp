@@ -7,7 +7,6 @@
 #include "document/QVLayerManager.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -56,14 +55,7 @@ BENCHMARK(ReadXMLInstruments)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteBinaryInstruments)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadBinaryInstruments)->Unit(benchmark::kMillisecond);
 
-// Labels measure their text with fonts, which need the application object.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithGuiApplication(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Opening and saving big generated plots in both formats, beside pugixml's parse of the same XML
-// bytes: 5,000 and 50,000 rectangles, ovals and lines on three layers and on one, and 10,000
-// instruments with three labels each on 20 layers (not yet hung on positions).
+// bytes: 5,000 and 50,000 rectangles, ovals and lines on three layers and on one, 10,000
+// instruments with three labels each on 20 layers, and 10,000 instruments hung on 500 positions
+// (20 each, numbered) on 20 layers.
 //
 // The operations run in alternating rounds, so that a swing in the machine's load touches all
 // of them alike; each figure is the best of its rounds, in processor time of the running thread
@@ -10,7 +11,7 @@
 // functions below.
 //
 //   bench_plot_open [rounds]                      (default 5)
-//   bench_plot_open rounds operation plot         one operation (0-5) on one plot (0-4), for
+//   bench_plot_open rounds operation plot         one operation (0-5) on one plot (0-5), for
 //                                                 profiling
 #include "GeneratedPlots.h"
 
@@ -244,6 +245,7 @@ void checkRoundTrip(Plot &plot)
 
 int main(int argc, char **argv)
 {
+    // Labels measure their text with fonts, which need the application object.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -255,6 +257,7 @@ int main(int argc, char **argv)
         {"50,000 shapes, 3 layers", [] { return generated::shapePlot(50000, 3); }, {}, {}},
         {"50,000 shapes, 1 layer", [] { return generated::shapePlot(50000, 1); }, {}, {}},
         {"10,000 instruments, 20 layers", [] { return generated::instrumentPlot(10000, 20); }, {}, {}},
+        {"10,000 on 500 positions", [] { return generated::positionPlot(500, 20, 20); }, {}, {}},
     };
     if (argc > 3) {
         const int op = std::clamp(std::atoi(argv[2]), 0, int(Operations) - 1);

@@ -1,7 +1,9 @@
 #include "database/QVDatabaseManager.h"
 
 #include "foundation/ZQPropertiesFileParser.h"
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLParser.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -361,9 +363,12 @@ bool QVDatabaseManager::initSharedQVDatabaseManagerWithFile(const QString &path)
     // The standard schema ships as <qvdatabase> XML; a keyed archive of the dictionary is read too.
     auto database = std::make_shared<QVDatabaseManager>();
     QString problem;
+    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
+    } else if (file.size() > ZQXMLParser::MaxInputBytes) {
+        problem = QStringLiteral("the file is too large");
     } else {
         const QByteArray bytes = file.readAll();
         const auto root = ZQXMLObject::rootWithData(bytes);

@@ -43,8 +43,7 @@ float QVFrameManager::framesPerSheet(const QString &frame) const
     if (!value)
         return 0;
     // A count too large for a float is no count.
-    const float frames = leadingNumber(*value);
-    return std::isfinite(frames) ? frames : 0;
+    return float(fileNumber(*value));
 }
 
 float QVFrameManager::framesPerSheetInSharedList(const QString &frame)

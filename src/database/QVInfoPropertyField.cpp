@@ -35,7 +35,7 @@ void QVInfoPropertyField::setFontFromStringArray(const QStringList &pieces)
 {
     if (pieces.size() < 5)
         return;
-    if (auto font = FieldFormat::fontWithName(pieces.at(3), leadingNumber(pieces.at(4))))
+    if (auto font = FieldFormat::fontWithName(pieces.at(3), fileNumber(pieces.at(4))))
         m_font = *font;
 }
 
@@ -45,8 +45,8 @@ void QVInfoPropertyField::setFieldDefaultsWithString(const QString &text)
     if (pieces.size() != 5)
         return;
     m_inner = pieces.at(0) == QLatin1String("y");
-    m_angle = leadingNumber(pieces.at(1));
-    m_distance = leadingNumber(pieces.at(2));
+    m_angle = float(fileNumber(pieces.at(1)));
+    m_distance = float(fileNumber(pieces.at(2)));
     setFontFromStringArray(pieces);
 }
 

@@ -521,7 +521,7 @@ std::optional<QString> QVKey::wattsForLamp(const QString &lamp) const
 float QVKey::framesPerSheet(const QString &frame) const
 {
     if (const auto value = m_frames->objectForKey(frame))
-        return leadingNumber(*value);
+        return float(fileNumber(*value));
     return QVFrameManager::framesPerSheetInSharedList(frame);
 }
 

@@ -9,6 +9,7 @@
 #include "database/QVPropertyListLibrary.h"
 #include "database/QVPropertyListSheetController.h"
 #include "foundation/ZQPropertiesListItems.h"
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "platform/Dialogs.h"
@@ -177,6 +178,7 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     if (!file.isFile())
         return false;
     const QString extension = file.suffix();
+    const ZQReplacedNumbersReport numbers(file.fileName());
 
     if (extension == KeyType) {
         const auto root = rootOfFile(path, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag});

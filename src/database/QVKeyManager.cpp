@@ -1,6 +1,7 @@
 #include "database/QVKeyManager.h"
 
 #include "database/QVKeyVersionObserver.h"
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "platform/Paths.h"
 #include "platform/SharedInstance.h"
 #include "platform/Strings.h"
@@ -82,6 +83,7 @@ QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserve
     QString path = m_keys.value(name);
     if (path.isEmpty() && bundleIfNecessary)
         path = Paths::resourcesFolder() + '/' + FallbackFileName;
+    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     ZQXMLObjectPtr root = path.isEmpty() ? nullptr : ZQXMLObject::rootFromFilename(path);
     auto key = std::make_shared<QVKey>();
     if (!root)

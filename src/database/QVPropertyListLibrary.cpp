@@ -4,11 +4,11 @@
 #include "foundation/ZQPropertiesListItems.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/ArchiveRegistry.h"
+#include "platform/AtomicFile.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 QVPropertyListLibrary::QVPropertyListLibrary() : m_items(std::make_shared<ZQPropertiesListItems>()) {}
 
@@ -101,14 +101,7 @@ bool QVPropertyListLibrary::exportToFileNamed(const QString &path, QString *erro
 {
     if (m_items->numberOfProperties() == 0)
         return true;
-    // Written through a temporary file so that a failed write never leaves half a list behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(propertyListString().toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, propertyListString().toUtf8(), error);
 }
 
 void QVPropertyListLibrary::mergePropertyListLibrary(const QVPropertyListLibrary &other)

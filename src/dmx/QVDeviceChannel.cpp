@@ -33,14 +33,14 @@ QVDeviceChannel QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &e
     if (const auto node = child(element, FineTag))
         channel._fine = node->boolData();
     if (const auto node = child(element, MinTag))
-        channel._min = leadingDouble(textOf(node));
+        channel._min = fileNumber(textOf(node));
     if (const auto node = child(element, MaxTag))
-        channel._max = leadingDouble(textOf(node));
+        channel._max = fileNumber(textOf(node));
     if (const auto table = child(element, TableTag)) {
         for (const auto &row : table->allForQuery(QStringLiteral("<%1><%2>").arg(TableTag, EntryTag))) {
             Entry entry;
             if (const auto level = child(*row, LevelTag))
-                entry.level = leadingNumber(textOf(level));
+                entry.level = float(fileNumber(textOf(level)));
             if (const auto value = child(*row, ValueTag))
                 entry.value = textOf(value);
             if (const auto label = child(*row, LabelTag))

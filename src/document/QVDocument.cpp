@@ -18,13 +18,17 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationQueue.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeReading.h"
 
 #include <QFileInfo>
 #include <QFont>
 #include <QLocale>
 #include <QPageSize>
+
+#include <utility>
 
 namespace
 {
@@ -61,7 +65,7 @@ void QVDocument::setOSCReceiverMaker(AttachmentMaker maker)
     oscReceiverMaker() = std::move(maker);
 }
 
-QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
+QVDocument::QVDocument(ForReading) : _undoManager(std::make_unique<UndoManager>())
 {
     std::shared_ptr<QVLayerManager> layers = QVLayerManager::layerManager();
     layers->setOwner(this);
@@ -74,11 +78,77 @@ QVDocument::QVDocument() : _undoManager(std::make_unique<UndoManager>())
     setDefaultInfoFields(std::make_shared<QVDefaultInfoFields>());
     initDocumentSize();
     initKey();
-    _selectionManager =
-        selectionManagerMaker() ? selectionManagerMaker()(this) : std::make_shared<QVDocumentSelection>(this);
+    _selectionManager = std::make_shared<QVDocumentSelection>(this);
+    // Nobody outside knows a document being read: its end tells nobody of a close.
+    setQvclosing(true);
+}
+
+QVDocument::QVDocument() : QVDocument(ForReading{})
+{
+    setQvclosing(false);
+    if (selectionManagerMaker())
+        _selectionManager = selectionManagerMaker()(this);
     if (oscReceiverMaker())
         _oscReceiver = oscReceiverMaker()(this);
     observeNotifications();
+}
+
+bool QVDocument::readAndAdopt(const std::function<bool(QVDocument &, QString *)> &fill,
+                              const QVShapeReading &reading, bool needsPageSize, QString *error)
+{
+    QVDocument read{ForReading{}};
+    QString reason;
+    bool whole = false;
+    try {
+        whole = fill(read, &reason);
+    } catch (const std::exception &e) {
+        // A reader that throws fails the read like any other; this document never saw it.
+        reason = QStringLiteral("The plot could not be read: %1.").arg(QString::fromLocal8Bit(e.what()));
+    }
+    if (whole && !reading.refusal().isEmpty()) {
+        whole = false;
+        reason = QStringLiteral("The plot file is damaged: %1").arg(reading.refusal());
+    }
+    if (whole && needsPageSize && read._world->documentSize().isEmpty()) {
+        whole = false;
+        reason = QStringLiteral("The plot from the address has no size.");
+    }
+    if (!whole) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    adoptReadDocument(read, reading);
+    return true;
+}
+
+void QVDocument::adoptReadDocument(QVDocument &read, const QVShapeReading &reading)
+{
+    // The parts move over whole; the reader keeps nothing that points back at it.
+    const DisabledUndoRegistration quiet(_undoManager.get());
+    _docinfo = std::move(read._docinfo);
+    _world = std::move(read._world);
+    _viewsettings = std::move(read._viewsettings);
+    _printInfo = read._printInfo;
+    setupPrintInfoForUnknownPageRange();
+    setDefaultInfoFields(read._defaultInfoFields);
+    read._defaultInfoFields.reset();
+    _notes = std::move(read._notes);
+    setKey(read._key);
+    read._key.reset();
+    _layers = std::move(read._layers);
+    setUserViewManager(read._userviewmgr);
+    read._userviewmgr.reset();
+    _userviewmgr->resolveAfterUnarchivingWithDocument(this);
+    // A file without reports keeps the reports made before, as the readers always have.
+    if (read._reports->numberOfReports() > 0)
+        _reports->setReports(read._reports->reports());
+    // The layers' fix-up after a read (file-version fill-ins, containers, owner links) runs
+    // once, against the document they now belong to.
+    _layers->setOwnerInLayers(this);
+    setUnreadObjects(reading.unreadClasses());
+    if (reading.unreadCount() > 0)
+        ZQStatusReporter::reportStatus(QVShapeReading::message(reading.unreadClasses()), UnreadObjectsLevel);
 }
 
 QVDocument::~QVDocument()

@@ -17,6 +17,7 @@
 #include "document/QVFileDocument.h"
 #include "document/QVLayerDocument.h"
 #include "foundation/ZQNotesOwner.h"
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
 #include "libraries/QVLibraryEditorOwner.h"
 #include "platform/NotificationCenter.h"
@@ -53,6 +54,7 @@ class QVViewSettingsModel;
 
 class QVRulerBlockOptionsController;
 class QVShape;
+class QVShapeReading;
 
 class QVDocument : public QVLayerDocument,
                    public QVKeyOwner,
@@ -261,27 +263,35 @@ public:
     QList<const QVShape *> shapes() const override;
     QList<const QVShape *> lines() const override;
 
+    // A read is all or nothing: the file is read into a new document nobody sees, whose parts
+    // this one adopts only when the whole read succeeded. A failure leaves this document, its
+    // undo manager and its undo registration exactly as they were. Objects of a class no reader
+    // can create are counted and reported once (unreadObjects()).
+    static constexpr quint64 UnreadObjectsLevel = 2 | ZQStatusReporter::InformUser; // a warning the user sees
+
     // The XML plot (".qvxplot", ".qvx"): the <qvplot> tree.
     ZQXMLObjectPtr xmlObject();
-    // Fills the document from a parsed tree. A root other than <qvplot> is refused with nothing
-    // read, so that another XML file never opens as an empty plot.
-    bool setupDocumentWithXMLObject(const ZQXMLObjectPtr &root);
-    // Parses and reads the bytes; false with a reason when they are not a plot or leave the
-    // page with no size.
+    // Reads the document from a parsed tree; false with a reason, and nothing changed, for a
+    // root other than <qvplot> (another XML file never opens as an empty plot), a damaged part
+    // or a page with no size.
+    bool setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString *error = nullptr);
+    // Parses and reads the bytes, as above.
     bool loadXMLData(const QByteArray &data, QString *error = nullptr) override;
     // The tree as file bytes, with the XML prolog unless "qvx_skip_xml_prolog" is set.
     QByteArray documentContentsAsXMLData() override;
 
     // The binary plot (".qvplot"): a keyed archive of the document dictionary.
     QVariantMap documentDictionary();
-    // Fills the document from the unarchived dictionary; false with a reason, before anything
-    // is changed, when a member has the wrong kind.
-    bool setupDocumentWithDictionary(const QVariantMap &dict, QString *error = nullptr);
+    // Reads the document from the unarchived dictionary; false with a reason, and nothing
+    // changed, when a member has the wrong kind, or when the page has no size and one is needed.
+    bool setupDocumentWithDictionary(const QVariantMap &dict, QString *error = nullptr,
+                                     bool needsPageSize = false);
     // The classes a binary plot may create.
     static QSet<QString> archiveAllowList();
     std::optional<QByteArray> documentArchiveData(QString *error = nullptr) override;
-    // Unarchives (allow-listed classes only) and reads; a failure leaves the document as it was.
-    bool loadArchiveData(const QByteArray &data, QString *error = nullptr) override;
+    // Unarchives (allow-listed classes only) and reads, as above.
+    bool loadArchiveData(const QByteArray &data, QString *error = nullptr,
+                         bool needsPageSize = false) override;
 
     // The open tabs and torn-off windows as "r<report>", "s1" (front) and "s2" (side) items.
     QString tabRestoreString() const;
@@ -301,6 +311,20 @@ public:
     void setNewKey(const std::shared_ptr<QVKey> &key) override { QVDocumentKeyOperations::setNewKey(key); }
 
 private:
+    // A document made only to be read into and adopted: no window, no observers, no
+    // attachments, and its end tells nobody of a close.
+    struct ForReading {
+    };
+    explicit QVDocument(ForReading);
+    // Fill this document, which is one made for reading.
+    bool readXMLObject(const ZQXMLObject &root, QString *error);
+    bool readDictionary(const QVariantMap &dict, QString *error);
+    // Fills a new document made for reading and adopts it when the whole read succeeded.
+    bool readAndAdopt(const std::function<bool(QVDocument &, QString *)> &fill, const QVShapeReading &reading,
+                      bool needsPageSize, QString *error);
+    // Takes over every part the read filled; the reader is left empty.
+    void adoptReadDocument(QVDocument &read, const QVShapeReading &reading);
+
     void observeNotifications();
     void restoreFromUpdatedRead();
     void resetUndoManager(const QString &message);

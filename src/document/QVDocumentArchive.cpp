@@ -19,6 +19,7 @@
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeReading.h"
 
 namespace
 {
@@ -93,9 +94,17 @@ QVariantMap QVDocument::documentDictionary()
     return dict;
 }
 
-bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *error)
+bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *error, bool needsPageSize)
 {
-    // Refuse a file whose members are of the wrong kind before anything changes.
+    const QVShapeReading reading;
+    return readAndAdopt(
+        [&dict](QVDocument &read, QString *reason) { return read.readDictionary(dict, reason); }, reading,
+        needsPageSize, error);
+}
+
+bool QVDocument::readDictionary(const QVariantMap &dict, QString *error)
+{
+    // Refuse a file whose members are of the wrong kind before anything is read.
     const bool sound = holdsObject<QVLayerManager>(dict, LayerManagerKey) &&
                        holdsObject<QVUserViewManager>(dict, LegacyUserViewsKey) &&
                        holdsObject<QVKey>(dict, QVKey::KeyTag) &&
@@ -114,17 +123,21 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
         reports.append(report);
     }
     if (!sound || !reportsSound) {
-        if (error)
-            *error = QStringLiteral("The plot file is damaged: a part of it holds the wrong kind of data.");
+        *error = QStringLiteral("The plot file is damaged: a part of it holds the wrong kind of data.");
+        return false;
+    }
+    const auto layers = archivableCast<QVLayerManager>(dict.value(LayerManagerKey));
+    if (layers && !layers->holdsEachObjectOnce()) {
+        *error = QStringLiteral("The plot file is damaged: one object stands in two places.");
         return false;
     }
 
-    DisabledUndoRegistration suspended(_undoManager.get());
+    const DisabledUndoRegistration quiet(_undoManager.get());
     _docinfo->setupWithDictionary(dict);
     _world->setupWithDictionary(dict);
     _viewsettings->setupWithDictionary(dict);
 
-    if (const auto layers = archivableCast<QVLayerManager>(dict.value(LayerManagerKey)))
+    if (layers)
         setLayerManager(layers);
     std::shared_ptr<QVUserViewManager> views =
         archivableCast<QVUserViewManager>(dict.value(LegacyUserViewsKey));
@@ -151,9 +164,6 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
     else if (dict.contains(PrintInfoKey))
         setPrintInfoData(dict.value(PrintInfoKey).toByteArray());
     setupPrintInfoForUnknownPageRange();
-    _layers->setOwnerInLayers(this);
-    // Registration stays suspended: the window set-up after every read clears the undo manager.
-    suspended.keepSuspended();
     return true;
 }
 
@@ -162,8 +172,10 @@ std::optional<QByteArray> QVDocument::documentArchiveData(QString *error)
     return KeyedArchiver::archivedData(QVariant(documentDictionary()), error);
 }
 
-bool QVDocument::loadArchiveData(const QByteArray &data, QString *error)
+bool QVDocument::loadArchiveData(const QByteArray &data, QString *error, bool needsPageSize)
 {
+    // Open while the archive is decoded too, which may read drawing objects' own XML.
+    const QVShapeReading reading;
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, archiveAllowList());
     if (!result.ok()) {
         if (error)
@@ -175,7 +187,10 @@ bool QVDocument::loadArchiveData(const QByteArray &data, QString *error)
             *error = QStringLiteral("The file is not a plot.");
         return false;
     }
-    return setupDocumentWithDictionary(result.value.toMap(), error);
+    const QVariantMap dict = result.value.toMap();
+    return readAndAdopt(
+        [&dict](QVDocument &read, QString *reason) { return read.readDictionary(dict, reason); }, reading,
+        needsPageSize, error);
 }
 
 // Tab restore string

@@ -6,6 +6,8 @@
 struct QVDocumentError {
     // The platform's status codes: the document architecture and its alerts know them.
     static constexpr const char *OSStatusDomain = "NSOSStatusErrorDomain";
+    // The system's error numbers (errno), for files that could not be written.
+    static constexpr const char *POSIXDomain = "NSPOSIXErrorDomain";
     // Unknown type name, or nothing made or read.
     static constexpr int UnknownTypeCode = -30773;
     // Bytes that do not load.
@@ -17,6 +19,11 @@ struct QVDocumentError {
     QString failureReason;
 
     bool isSet() const { return code != 0 || !domain.isEmpty(); }
+
+    static QVDocumentError posix(int code, const QString &reason)
+    {
+        return {QString::fromLatin1(POSIXDomain), code, reason};
+    }
 
     static QVDocumentError osStatus(int code, const QString &reason = QString())
     {

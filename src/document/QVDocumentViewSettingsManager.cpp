@@ -5,6 +5,7 @@
 #include "document/QVViewSettingsValues.h"
 #include "foundation/ZQColorToStringUtilities.h"
 #include "platform/Color.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
@@ -130,7 +131,7 @@ void QVDocumentViewSettingsManager::readFlags(const QVariantMap &dict)
             field = floatFrom(dict, key);
     };
     if (dict.contains(LuxNormalOptionKey))
-        _luxnormaloption = qint64(doubleFrom(dict, LuxNormalOptionKey));
+        _luxnormaloption = FileNumbers::saturatingCast<qint64>(doubleFrom(dict, LuxNormalOptionKey));
     number(BeamPlaneKey, _beamPlane);
     number(BounceDistanceKey, _bounceDistance);
     number(BeamTransparencyKey, _beamTransparency);

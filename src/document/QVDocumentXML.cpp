@@ -19,6 +19,7 @@
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeReading.h"
 
 ZQXMLObjectPtr QVDocument::xmlObject()
 {
@@ -80,70 +81,86 @@ ZQXMLObjectPtr QVDocument::xmlObject()
     return root;
 }
 
-bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root)
+bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString *error)
 {
-    if (!root || root->ident() != RootTag)
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
         return false;
-    DisabledUndoRegistration suspended(_undoManager.get());
+    };
+    if (!root)
+        return fail(QStringLiteral("The file holds no XML element."));
+    if (root->ident() != RootTag)
+        return fail(
+            QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
+    const QVShapeReading reading;
+    return readAndAdopt(
+        [&root](QVDocument &read, QString *reason) { return read.readXMLObject(*root, reason); }, reading,
+        false, error);
+}
 
-    if (const ZQXMLObjectPtr e = root->childWithIdent(ViewStateTag)) {
-        // A view state that does not decode is skipped as a whole; the defaults stay.
+bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
+{
+    // Nothing read is a step to undo, and the setters need not record any.
+    const DisabledUndoRegistration quiet(_undoManager.get());
+    const auto fail = [error](const QString &reason) {
+        *error = reason;
+        return false;
+    };
+    if (const ZQXMLObjectPtr e = root.childWithIdent(ViewStateTag)) {
+        // A view state that does not decode (another program's archive) is skipped as a whole,
+        // and the defaults stay; one that decodes to something else is damage.
         if (const std::optional<QByteArray> data =
                 ZQBase64Codec::decodeStringFromBase64(e->data().value_or(QString()))) {
             const KeyedUnarchiver::Result state = KeyedUnarchiver::unarchivedObject(*data, {});
-            if (state.ok() && state.value.typeId() == QMetaType::QVariantMap)
+            if (state.ok() && state.value.typeId() != QMetaType::QVariantMap)
+                return fail(
+                    QStringLiteral("The plot file is damaged: its view settings are not a dictionary."));
+            if (state.ok())
                 _viewsettings->setupDocument(*this, state.value.toMap());
         }
     }
-    _docinfo->setupWithXMLRoot(*root);
-    _world->setupWithXMLRoot(*root);
-    qvviewSettings()->setupWithXMLRoot(*root);
-    _viewsettings->setupWithXMLRoot(*root);
-    if (const ZQXMLObjectPtr e = root->childWithIdent(QVDefaultInfoFields::DefaultFieldsTag))
+    _docinfo->setupWithXMLRoot(root);
+    _world->setupWithXMLRoot(root);
+    qvviewSettings()->setupWithXMLRoot(root);
+    _viewsettings->setupWithXMLRoot(root);
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVDefaultInfoFields::DefaultFieldsTag))
         _defaultInfoFields->addFieldsFromXMLObject(e);
-    if (const ZQXMLObjectPtr e = root->childWithIdent(ZQNotes::NotesTag))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(ZQNotes::NotesTag))
         if (ZQNotesPtr notes = ZQNotes::notesWithXMLObject(e))
             setNotes(notes);
-    if (const ZQXMLObjectPtr e = root->childWithIdent(QVKey::KeyTag))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVKey::KeyTag))
         setKey(QVKey::keyWithXMLObject(*e));
-    if (const ZQXMLObjectPtr e = root->childWithIdent(QVLayerManager::LayersTag))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVLayerManager::LayersTag))
         setLayerManager(QVLayerManager::layerManagerWithXMLRoot(e, this));
-    if (const ZQXMLObjectPtr e = root->childWithIdent(QVUserViewManager::UserViewsTag)) {
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVUserViewManager::UserViewsTag)) {
         setUserViewManager(QVUserViewManager::userViewManagerWithXMLRoot(*e, this));
         _userviewmgr->resolveAfterUnarchivingWithDocument(this);
     }
-    if (const ZQXMLObjectPtr e = root->childWithIdent(QVDocumentReportsManager::ReportsTag))
+    if (const ZQXMLObjectPtr e = root.childWithIdent(QVDocumentReportsManager::ReportsTag))
         _reports->setReportsWithXMLObject(*e);
-    if (const ZQXMLObjectPtr e = root->oneForQuery(
+    if (const ZQXMLObjectPtr e = root.oneForQuery(
             QStringLiteral("<%1><%2><%3>").arg(RootTag, CurrentViewTag, QVUserView::UserViewTag))) {
         const std::shared_ptr<QVUserView> view = QVUserView::userViewWithXMLObject(*e);
         view->setOptionsForDocument(*this, false);
         qvviewSettings()->setDocumentVisibleRect(view->scrollRect());
     }
-    // Registration stays suspended: the window set-up after every read clears the undo manager.
-    suspended.keepSuspended();
+    const QSizeF size = _world->documentSize();
+    if (size.width() == 0 && size.height() == 0)
+        return fail(QStringLiteral("The plot has no page size."));
     return true;
 }
 
 bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
 {
-    auto fail = [error](const QString &reason) {
+    QString reason;
+    ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data, &reason);
+    if (!root) {
         if (error)
-            *error = reason;
+            *error = QStringLiteral("The file is not readable XML: %1.").arg(reason);
         return false;
-    };
-    ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data);
-    if (!root)
-        return fail(QStringLiteral("The file is not readable XML."));
-    if (!setupDocumentWithXMLObject(root))
-        return fail(
-            QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
-    root.reset();
-    _layers->setOwnerInLayers(this);
-    const QSizeF size = _world->documentSize();
-    if (size.width() == 0 && size.height() == 0)
-        return fail(QStringLiteral("The plot has no page size."));
-    return true;
+    }
+    return setupDocumentWithXMLObject(root, error);
 }
 
 QByteArray QVDocument::documentContentsAsXMLData()

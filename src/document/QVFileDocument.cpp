@@ -2,16 +2,21 @@
 
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVURLContents.h"
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQSystemLog.h"
+#include "foundation/ZQXMLParser.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationQueue.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeReading.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace
@@ -52,27 +57,13 @@ bool writeAtomically(const QUrl &url, const QByteArray &data, QVDocumentError *e
                  QStringLiteral("A plot can only be saved to a file."));
         return false;
     }
-    QSaveFile file(url.toLocalFile());
-    // Never write over the old file in place: a failure must leave it whole.
-    file.setDirectWriteFallback(false);
-    const auto fail = [&](const QString &reason) {
-        file.cancelWriting();
-        if (error)
-            *error = {QStringLiteral("QFileDevice"),
-                      int(file.error() != QFileDevice::NoError ? file.error() : QFileDevice::WriteError),
-                      reason};
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(data) != data.size())
-        return fail(file.errorString());
-    if (!file.commit()) {
-        if (error)
-            *error = {QStringLiteral("QFileDevice"), int(file.error()), file.errorString()};
-        return false;
-    }
-    return true;
+    QString reason;
+    int code = 0;
+    if (AtomicFile::write(url.toLocalFile(), data, &reason, &code))
+        return true;
+    if (error)
+        *error = QVDocumentError::posix(code, reason);
+    return false;
 }
 
 } // namespace
@@ -169,9 +160,10 @@ bool QVFileDocument::writeToURL(const QUrl &url, const QString &type, QVDocument
     return written;
 }
 
-bool QVFileDocument::readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason)
+bool QVFileDocument::readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason,
+                                    bool needsPageSize)
 {
-    if (loadArchiveData(data, reason))
+    if (loadArchiveData(data, reason, needsPageSize))
         return true;
     if (reason->isEmpty())
         *reason = QStringLiteral("The file is not a plot.");
@@ -182,14 +174,17 @@ bool QVFileDocument::readBinaryPlot(const QByteArray &data, const char *logForma
 bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, QVDocumentError *error)
 {
     checkPreRead();
+    ZQReplacedNumbersReport numbers(QFileInfo(fileName()).fileName());
     QString reason;
     if (isBinaryType(type) && !data.isEmpty()) {
         if (readBinaryPlot(data, "readFromData exception %1", &reason)) {
+            m_unreadObjectsURL = fileURL();
             checkForUpdatedRead();
             return true;
         }
     } else if (isXMLTypeForReading(type)) {
         if (loadXMLData(data, &reason)) {
+            m_unreadObjectsURL = fileURL();
             checkForUpdatedRead();
             return true;
         }
@@ -200,6 +195,7 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
     } else {
         reason = QStringLiteral("The file is empty.");
     }
+    numbers.dismiss();
     setError(error, QVDocumentError::ReadFailedCode, reason);
     checkForUpdatedRead();
     return false;
@@ -208,10 +204,16 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
 bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumentError *error)
 {
     checkPreRead();
+    ZQReplacedNumbersReport numbers(url.fileName());
     QString reason;
     const bool read = loadContentsOfURL(url, type, &reason);
-    if (!read)
+    if (!read) {
+        numbers.dismiss();
         setError(error, QVDocumentError::UnknownTypeCode, reason);
+    } else {
+        // A plot from the network has no file of its own to lose anything from.
+        m_unreadObjectsURL = url.isLocalFile() ? url : QUrl();
+    }
     checkForUpdatedRead();
     return read;
 }
@@ -223,7 +225,9 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
         *reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
         return false;
     }
-    const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(url, reason);
+    // Refused from its size, before it is read, when it is over the reader's limit.
+    const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(
+        url, reason, binary ? KeyedUnarchiver::MaxInputBytes : ZQXMLParser::MaxInputBytes);
     if (!contents)
         return false;
     if (contents->isEmpty()) {
@@ -239,14 +243,12 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
         UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
         return true;
     }
-    if (!readBinaryPlot(*contents, "readFromURL exception %1", reason))
+    // A plot from the network must have a page size; the reader refuses it before it changes
+    // anything.
+    if (!readBinaryPlot(*contents, "readFromURL exception %1", reason, !url.isLocalFile()))
         return false;
     if (url.isLocalFile())
         return true;
-    if (!world() || world()->documentSize().isEmpty()) {
-        *reason = QStringLiteral("The plot from the address has no size.");
-        return false;
-    }
     // A plot from the network is saved somewhere of the user's choosing.
     setFileURL(QUrl());
     UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
@@ -310,11 +312,41 @@ void QVFileDocument::windowControllerDidLoadNib(void *windowController)
     m_nibLoaded = true;
 }
 
+bool QVFileDocument::mayWriteWithoutUnreadObjects(const QUrl &url, int saveOperation, QVDocumentError *error)
+{
+    if (m_unreadObjects.isEmpty() || m_unreadObjectsURL.isEmpty() || url != m_unreadObjectsURL)
+        return true;
+    if (saveOperation == AutosaveInPlaceOperation) {
+        setError(error, UserCancelledCode,
+                 QStringLiteral(
+                     "The plot is not autosaved over its file, which holds objects it could not read."));
+        return false;
+    }
+    Alert alert;
+    alert.messageText = QStringLiteral("Save the plot without the objects it could not read?");
+    alert.informativeText = QStringLiteral("%1. Saving over \"%2\" writes the file without them.")
+                                .arg(QVShapeReading::message(m_unreadObjects), url.fileName());
+    alert.buttons = {QStringLiteral("Cancel"), SaveWithoutUnreadTitle};
+    // Keeping the file is the default: saving destroys what it holds.
+    alert.defaultButton = 0;
+    if (Dialogs::shared().runAlert(alert).button == 1)
+        return true;
+    setError(error, UserCancelledCode, QStringLiteral("The plot was not saved."));
+    return false;
+}
+
 bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOperation,
                                QVDocumentError *error)
 {
+    if (!mayWriteWithoutUnreadObjects(url, saveOperation, error))
+        return false;
     if (!writeToURL(url, type, error))
         return false;
+    if (url == m_unreadObjectsURL) {
+        // Said and written: the file no longer holds them.
+        m_unreadObjects.clear();
+        m_unreadObjectsURL.clear();
+    }
     if (saveOperation == SaveOperation || saveOperation == SaveAsOperation ||
         (saveOperation == AutosaveInPlaceOperation && url == fileURL())) {
         setFileURL(url);

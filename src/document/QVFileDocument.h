@@ -7,6 +7,7 @@
 #include "document/QVDocumentError.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -95,6 +96,15 @@ public:
     // The view's zoom when the last read started.
     double savedZoom() const { return m_savedZoom; }
 
+    // The objects the last read could not create, by class (a newer file, a part of the
+    // program not built in). The first save over the file they came from asks before writing
+    // the file without them; an autosave never writes over it while they are unsaid.
+    const QMap<QString, qsizetype> &unreadObjects() const { return m_unreadObjects; }
+    static inline const QString SaveWithoutUnreadTitle = QStringLiteral("Save without them");
+    // The code of the error a save answers when the user keeps the file (the platform's
+    // "user cancelled").
+    static constexpr int UserCancelledCode = -128;
+
     // The document's own state, which QVDocument keeps.
     virtual UndoManager *undoManager() const = 0;
     // What the document's notifications are posted with.
@@ -108,8 +118,10 @@ public:
 
     // The formats.
     virtual std::optional<QByteArray> documentArchiveData(QString *error = nullptr) = 0;
-    // Allow-listed classes only; a failure leaves the document as it was.
-    virtual bool loadArchiveData(const QByteArray &data, QString *error = nullptr) = 0;
+    // Allow-listed classes only; a failure leaves the document as it was. A plot from the
+    // network must have a page size.
+    virtual bool loadArchiveData(const QByteArray &data, QString *error = nullptr,
+                                 bool needsPageSize = false) = 0;
     // Empty when no tree can be made.
     virtual QByteArray documentContentsAsXMLData() = 0;
     virtual bool loadXMLData(const QByteArray &data, QString *error = nullptr) = 0;
@@ -127,10 +139,17 @@ public:
     // Sizes the canvas, applies the stored window state and clears the undo manager.
     virtual void initialDocumentSetup(void *windowController);
 
+protected:
+    // The readers tell what they could not create; kept until the question has been answered.
+    void setUnreadObjects(const QMap<QString, qsizetype> &unread) { m_unreadObjects = unread; }
+
 private:
     void trimUndoHistory();
+    // False, with the reason, when the user keeps the file the unread objects came from.
+    bool mayWriteWithoutUnreadObjects(const QUrl &url, int saveOperation, QVDocumentError *error);
     std::optional<QByteArray> makeDataOfType(const QString &type, QVDocumentError *error);
-    bool readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason);
+    bool readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason,
+                        bool needsPageSize = false);
     // readFromURL's reading, without the steps around it; false with the reason.
     bool loadContentsOfURL(const QUrl &url, const QString &type, QString *reason);
 
@@ -143,4 +162,6 @@ private:
     bool m_inReadUpdate = false;
     bool m_missingPreview = false;
     double m_savedZoom = 1;
+    QMap<QString, qsizetype> m_unreadObjects;
+    QUrl m_unreadObjectsURL;
 };

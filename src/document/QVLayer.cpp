@@ -166,10 +166,13 @@ bool QVLayer::decodeLayerKeys(KeyedUnarchiver &coder)
                 QStringLiteral("A layer's object list holds something that is not a drawable object."));
             return false;
         }
-        if (!read.contains(shape.get())) {
-            read.insert(shape.get());
-            objects.append(shape);
+        // One object in two places would have one container link for both.
+        if (read.contains(shape.get())) {
+            coder.failWithError(QStringLiteral("A layer lists one object twice."));
+            return false;
         }
+        read.insert(shape.get());
+        objects.append(shape);
     }
     setObjects(objects);
     return !coder.failed();

@@ -8,6 +8,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 #include "platform/Geometry.h"
+#include "shapes/QVShape.h"
 #include "shapes/QVShapeLayer.h"
 
 #include <QHash>
@@ -271,10 +272,12 @@ public:
     bool addToLocations(QVChannelLocationCollector &collector, const QString &forChannel, const QString &use,
                         const QVChannelLocationOptions &options) const;
 
-    // The position name and light identifier indexes follow the object list by themselves.
-    // Lights and positions call this when a "pname", "hang", "num" or identifier changes, and
-    // groups when their members change.
+    // The position name, light identifier, "hang" and position link indexes follow the object
+    // list by themselves. Lights and positions call this when a "pname", "hang", identifier or
+    // position link changes, and groups when their members change.
     void invalidateLookupIndex() const;
+    // Lights call this when their "num" changes: only the owner identifiers depend on it.
+    void invalidateOwnerIDIndex() const;
 
     // The first child element of that name, or none.
     static ZQXMLObjectPtr firstChild(const ZQXMLObjectPtr &xml, const QString &ident);
@@ -298,6 +301,7 @@ protected:
 private:
     struct LookupIndex;
     const LookupIndex &lookupIndex() const;
+    const QHash<QString, QVShape *> &ownerIDIndex() const;
     std::shared_ptr<QVShape> nextObjectInOtherLayer(qint64 offset);
     bool hasObjectsToStepTo() const;
 

@@ -129,6 +129,10 @@ public:
     void endGroupOperation();
 
     // Queries over all layers (QVLayerManagerQueries.cpp)
+    // Every layer and drawable object stands in exactly one place: a crafted file can list one
+    // object in two layers, in a layer and a group, or in two groups, which would leave it with
+    // a container link to only one of them.
+    bool holdsEachObjectOnce() const;
     QRectF boundsOfObjects() const;
     QRectF boundsOfObjectsInVisibleLayers() const;
     QRectF boundsOfObjectsInSection(QVSectionLayer *sectionLayer) const;

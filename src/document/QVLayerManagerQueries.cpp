@@ -2,11 +2,14 @@
 // combine.
 
 #include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/Geometry.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
+
+#include <QSet>
 
 namespace
 {
@@ -33,6 +36,36 @@ bool everyLayer(const QVLayer &)
     return true;
 }
 } // namespace
+
+bool QVLayerManager::holdsEachObjectOnce() const
+{
+    QSet<const void *> seen;
+    const std::function<bool(const QVShapeList &)> takeAll = [&](const QVShapeList &objects) {
+        for (const QVShapeRef &object : objects) {
+            if (!object || seen.contains(object.get()))
+                return false;
+            seen.insert(object.get());
+            if (const auto *group = dynamic_cast<const QVGroupRole *>(object.get()))
+                if (!takeAll(group->groupObjects()))
+                    return false;
+        }
+        return true;
+    };
+    QList<const QVLayer *> layers;
+    for (const QVLayerRef &layer : _layers)
+        layers.append(layer.get());
+    layers << _sideSectionLayer.get() << _frontSectionLayer.get();
+    for (const QVLayer *layer : layers) {
+        if (!layer)
+            continue;
+        if (seen.contains(layer))
+            return false;
+        seen.insert(layer);
+        if (!takeAll(layer->objects()))
+            return false;
+    }
+    return true;
+}
 
 bool QVLayerManager::isEligible(qsizetype index) const
 {

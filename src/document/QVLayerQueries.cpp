@@ -15,9 +15,16 @@ struct QVLayer::LookupIndex {
     QVShapeList positions;
     // Name -> positions carrying it, in the order of `positions`.
     QHash<QString, QList<QVShape *>> positionsByName;
-    // Owner identifier and normalised UUID -> the first light carrying it.
-    QHash<QString, QVShape *> lightsByOwnerID;
+    // Normalised UUID -> the first light carrying it.
     QHash<QString, QVShape *> lightsByUUID;
+    // Owner identifier ("hang#num") -> the first light carrying it; built on first use and
+    // dropped alone when a unit number changes, which renumbering does to many lights in a row.
+    QVShapeList hangingLights;
+    mutable std::optional<QHash<QString, QVShape *>> lightsByOwnerID;
+    // Lights by position link, and lights that may hang by their "hang", each in walk order, so
+    // that positions find their lights without walking every layer for each position.
+    QHash<const QVShape *, QVShapeList> lightsByPosition;
+    QHash<QString, QVShapeList> lightsByHang;
 };
 
 namespace
@@ -91,21 +98,46 @@ const QVLayer::LookupIndex &QVLayer::lookupIndex() const
         if (!name.isNull())
             index->positionsByName[name].append(position.get());
     }
+    const QString &hangKey = QVLightRole::HangKey;
     QVShapeList lights;
-    addLightsToList(lights, _objects, QVLightRole::HangKey, false, 0);
+    collect(_objects, lights,
+            [](const QVShape &object) { return dynamic_cast<const QVLightRole *>(&object); });
     for (const QVShapeRef &light : lights) {
         const auto *role = dynamic_cast<const QVLightRole *>(light.get());
-        if (!role)
+        if (const QVShape *position = role->position())
+            index->lightsByPosition[position].append(light);
+        if (!light->shouldAddLightToList(hangKey, false))
             continue;
-        const QString ownerID = role->IDForOwner();
-        if (!ownerID.isNull() && !index->lightsByOwnerID.contains(ownerID))
-            index->lightsByOwnerID.insert(ownerID, light.get());
+        index->hangingLights.append(light);
+        const QString hang = role->infoForKey(hangKey);
+        if (!hang.isNull())
+            index->lightsByHang[hang].append(light);
         const QString uuid = normalisedUUID(role->uuidString());
         if (!uuid.isNull() && !index->lightsByUUID.contains(uuid))
             index->lightsByUUID.insert(uuid, light.get());
     }
     _index = std::move(index);
     return *_index;
+}
+
+const QHash<QString, QVShape *> &QVLayer::ownerIDIndex() const
+{
+    const LookupIndex &index = lookupIndex();
+    if (index.lightsByOwnerID)
+        return *index.lightsByOwnerID;
+    QHash<QString, QVShape *> &owners = index.lightsByOwnerID.emplace();
+    for (const QVShapeRef &light : index.hangingLights) {
+        const QString ownerID = dynamic_cast<const QVLightRole &>(*light).IDForOwner();
+        if (!ownerID.isNull() && !owners.contains(ownerID))
+            owners.insert(ownerID, light.get());
+    }
+    return owners;
+}
+
+void QVLayer::invalidateOwnerIDIndex() const
+{
+    if (_index)
+        _index->lightsByOwnerID.reset();
 }
 
 // Objects by class
@@ -152,7 +184,16 @@ void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, c
 
 void QVLayer::addLightsToList(QVShapeList &list, const QString &ifInfo, const QString &forKey) const
 {
-    addLightsToList(list, _objects, forKey, ifInfo);
+    if (forKey != QVLightRole::HangKey || ifInfo.isNull()) {
+        addLightsToList(list, _objects, forKey, ifInfo);
+        return;
+    }
+    // The index, each hit checked: a light renamed without telling the layer is not listed.
+    for (const QVShapeRef &light : lookupIndex().lightsByHang.value(ifInfo)) {
+        const auto *role = dynamic_cast<const QVLightRole *>(light.get());
+        if (role->infoForKey(forKey) == ifInfo)
+            list.append(light);
+    }
 }
 
 void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, const QString &ifKey,
@@ -179,12 +220,9 @@ void QVLayer::addLightsToListForPosition(QVShapeList &list, const QVShape *posit
 {
     if (!position)
         return;
-    collect(
-        _objects, list,
-        [](const QVShape &object) { return dynamic_cast<const QVLightRole *>(&object) != nullptr; },
-        [position](const QVShape &object) {
-            return dynamic_cast<const QVLightRole &>(object).position() == position;
-        });
+    for (const QVShapeRef &light : lookupIndex().lightsByPosition.value(position))
+        if (dynamic_cast<const QVLightRole &>(*light).position() == position)
+            list.append(light);
 }
 
 // Positions
@@ -303,8 +341,7 @@ QVShape *QVLayer::indexedLightForID(const QString &identifier) const
     if (key.isNull())
         return nullptr;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const LookupIndex &index = lookupIndex();
-        QVShape *hit = ownerForm ? index.lightsByOwnerID.value(key) : index.lightsByUUID.value(key);
+        QVShape *hit = ownerForm ? ownerIDIndex().value(key) : lookupIndex().lightsByUUID.value(key);
         if (!hit || lightMatches(hit, identifier, key, ownerForm))
             return hit;
         invalidateLookupIndex(); // stale: rebuild once

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -21,20 +22,20 @@ constexpr int DefaultTransferTimeout = 30000;
 std::atomic<qint64> maximumContentsSize{DefaultMaximumSize};
 std::atomic<int> transferTimeout{DefaultTransferTimeout};
 
-QString tooLargeReason()
+QString tooLargeReason(qint64 limit)
 {
-    return QStringLiteral("The plot is larger than %1 MB.").arg(maximumContentsSize.load() / (1024 * 1024));
+    return QStringLiteral("The plot is too large: it is over %1 MB.").arg(limit / (1024 * 1024));
 }
 
-std::optional<QByteArray> readFile(const QUrl &url, QString *reason)
+std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limit)
 {
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
         *reason = file.errorString();
         return std::nullopt;
     }
-    if (file.size() > maximumContentsSize) {
-        *reason = tooLargeReason();
+    if (file.size() > limit) {
+        *reason = tooLargeReason(limit);
         return std::nullopt;
     }
     // Pipes and devices report no size: read in pieces, no further than the limit.
@@ -44,8 +45,8 @@ std::optional<QByteArray> readFile(const QUrl &url, QString *reason)
         if (piece.isEmpty())
             break;
         data += piece;
-        if (data.size() > maximumContentsSize) {
-            *reason = tooLargeReason();
+        if (data.size() > limit) {
+            *reason = tooLargeReason(limit);
             return std::nullopt;
         }
     }
@@ -56,7 +57,7 @@ std::optional<QByteArray> readFile(const QUrl &url, QString *reason)
     return data;
 }
 
-std::optional<QByteArray> fetch(const QUrl &url, QString *reason)
+std::optional<QByteArray> fetch(const QUrl &url, QString *reason, qint64 limit)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -71,15 +72,15 @@ std::optional<QByteArray> fetch(const QUrl &url, QString *reason)
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maximumContentsSize) {
-            failure = tooLargeReason();
+        if (length.isValid() && length.toLongLong() > limit) {
+            failure = tooLargeReason(limit);
             reply->abort();
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         data += reply->readAll();
-        if (data.size() > maximumContentsSize) {
-            failure = tooLargeReason();
+        if (data.size() > limit) {
+            failure = tooLargeReason(limit);
             reply->abort();
         }
     });
@@ -90,8 +91,8 @@ std::optional<QByteArray> fetch(const QUrl &url, QString *reason)
         data += reply->readAll();
     if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
         failure = reply->errorString();
-    if (failure.isEmpty() && data.size() > maximumContentsSize)
-        failure = tooLargeReason();
+    if (failure.isEmpty() && data.size() > limit)
+        failure = tooLargeReason(limit);
     delete reply;
     if (!failure.isEmpty()) {
         *reason = failure;
@@ -109,8 +110,10 @@ bool QVURLContents::isAllowedScheme(const QUrl &url)
            scheme == QLatin1String("https");
 }
 
-std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString *reason)
+std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString *reason, qint64 readerLimit)
 {
+    const qint64 limit =
+        readerLimit > 0 ? std::min(readerLimit, maximumContentsSize.load()) : maximumContentsSize.load();
     QString ignored;
     QString &why = reason ? *reason : ignored;
     if (!url.isValid() || !isAllowedScheme(url)) {
@@ -118,12 +121,12 @@ std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString 
         return std::nullopt;
     }
     if (url.isLocalFile())
-        return readFile(url, &why);
+        return readFile(url, &why, limit);
     if (url.host().isEmpty()) {
         why = QStringLiteral("The address names no server.");
         return std::nullopt;
     }
-    return fetch(url, &why);
+    return fetch(url, &why, limit);
 }
 
 qint64 QVURLContents::maximumSize()

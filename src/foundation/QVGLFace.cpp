@@ -131,7 +131,7 @@ bool QVGLFace::setupWithArray(const QStringList &pieces)
     const int expected = 3 * n + 1 + (_normal.empty() ? 0 : 3);
     if (pieces.size() != expected)
         return false;
-    const auto number = [&pieces](int i) { return leadingDouble(pieces.at(i)); };
+    const auto number = [&pieces](int i) { return fileNumber(pieces.at(i)); };
     for (int i = 0; i < n; ++i)
         _vertex[static_cast<size_t>(i)] = QVPoint3d(number(3 * i + 1), number(3 * i + 2), number(3 * i + 3));
     if (!_normal.empty())

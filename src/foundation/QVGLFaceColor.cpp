@@ -35,6 +35,6 @@ bool QVGLFaceColor::setupWithArray(const QStringList &pieces)
     if (pieces.size() != 5)
         return false;
     for (int i = 0; i < 4; ++i)
-        _mcolor[static_cast<size_t>(i)] = static_cast<float>(leadingDouble(pieces.at(i + 1)));
+        _mcolor[static_cast<size_t>(i)] = static_cast<float>(fileNumber(pieces.at(i + 1)));
     return true;
 }

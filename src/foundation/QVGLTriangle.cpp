@@ -16,9 +16,9 @@ bool QVGLTriangle::setupWithArray(const QStringList &pieces)
     if (pieces.size() != 18)
         return false;
     const auto point = [&pieces](int at) {
-        return QVPoint3d(static_cast<float>(leadingDouble(pieces.at(at))),
-                         static_cast<float>(leadingDouble(pieces.at(at + 1))),
-                         static_cast<float>(leadingDouble(pieces.at(at + 2))));
+        return QVPoint3d(static_cast<float>(fileNumber(pieces.at(at))),
+                         static_cast<float>(fileNumber(pieces.at(at + 1))),
+                         static_cast<float>(fileNumber(pieces.at(at + 2))));
     };
     for (int i = 0; i < 3; ++i) {
         _vertex[static_cast<size_t>(i)] = point(6 * i);

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStringUtilities.h"
+#include "platform/FileNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,8 @@ void QVPoint3d::setXYZ(double x, double y, double z)
 
 QString QVPoint3d::stringValue() const
 {
-    return QString::asprintf("%f, %f, %f", _x, _y, _z);
+    using FileNumbers::finiteOrZero;
+    return QString::asprintf("%f, %f, %f", finiteOrZero(_x), finiteOrZero(_y), finiteOrZero(_z));
 }
 
 void QVPoint3d::appendToMutableString(QString &text) const
@@ -78,7 +80,7 @@ bool QVPoint3d::isEqualToPoint(const QVPoint3d &o, double tolerance) const
 
 QVPoint3d QVPoint3d::pointWithXString(const QString &x, const QString &y, const QString &z)
 {
-    return QVPoint3d(leadingDouble(x), leadingDouble(y), leadingDouble(z));
+    return QVPoint3d(fileNumber(x), fileNumber(y), fileNumber(z));
 }
 
 QVPoint3d QVPoint3d::translatePoint(const QVPoint3d &p, double dx, double dy, double dz)

@@ -1,6 +1,7 @@
 #include "foundation/ZQColorToStringUtilities.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "platform/FileNumbers.h"
 
 namespace
 {
@@ -21,13 +22,21 @@ std::optional<Components> splitComponents(QStringView text)
     return Components{text.first(first), text.sliced(first + 1, second - first - 1), text.sliced(second + 1)};
 }
 
+// Colour texts are stored in files: a component that is no finite number reads as 0.
+float componentOf(QStringView text)
+{
+    return float(fileNumber(text));
+}
+
 } // namespace
 
 QString ZQColorToStringUtilities::stringWithColor(const Color &color)
 {
     const Color rgb = color.colorUsingCalibratedRGB();
-    return QString::asprintf("%f , %f , %f , %f", rgb.redComponent(), rgb.greenComponent(),
-                             rgb.blueComponent(), rgb.alphaComponent());
+    using FileNumbers::finiteOrZero;
+    return QString::asprintf("%f , %f , %f , %f", finiteOrZero(rgb.redComponent()),
+                             finiteOrZero(rgb.greenComponent()), finiteOrZero(rgb.blueComponent()),
+                             finiteOrZero(rgb.alphaComponent()));
 }
 
 std::optional<Color> ZQColorToStringUtilities::colorWithString(const QString &text)
@@ -37,9 +46,9 @@ std::optional<Color> ZQColorToStringUtilities::colorWithString(const QString &te
         return std::nullopt;
     const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
     const QStringView blue = third < 0 ? parts->rest : parts->rest.first(third);
-    const float alpha = third < 0 ? 1.0f : leadingNumber(parts->rest.sliced(third + 1));
-    return Color::colorWithCalibratedRed(leadingNumber(parts->red), leadingNumber(parts->green),
-                                         leadingNumber(blue), alpha);
+    const float alpha = third < 0 ? 1.0f : componentOf(parts->rest.sliced(third + 1));
+    return Color::colorWithCalibratedRed(componentOf(parts->red), componentOf(parts->green),
+                                         componentOf(blue), alpha);
 }
 
 void ZQColorToStringUtilities::qvglColor(GLColor &color, const QString &text)
@@ -48,12 +57,13 @@ void ZQColorToStringUtilities::qvglColor(GLColor &color, const QString &text)
     if (!parts)
         return;
     const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
-    color = {leadingNumber(parts->red), leadingNumber(parts->green),
-             leadingNumber(third < 0 ? parts->rest : parts->rest.first(third))};
+    color = {componentOf(parts->red), componentOf(parts->green),
+             componentOf(third < 0 ? parts->rest : parts->rest.first(third))};
 }
 
 QString ZQColorToStringUtilities::stringWithGLColor(const GLColor &color)
 {
-    return QString::asprintf("%f , %f , %f", static_cast<double>(color[0]), static_cast<double>(color[1]),
-                             static_cast<double>(color[2]));
+    using FileNumbers::finiteOrZero;
+    return QString::asprintf("%f , %f , %f", finiteOrZero(color[0]), finiteOrZero(color[1]),
+                             finiteOrZero(color[2]));
 }

@@ -1,11 +1,10 @@
 #include "foundation/ZQNote.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/RTFWriter.h"
 #include "platform/UserDefaults.h"
-
-#include <QSaveFile>
 
 std::shared_ptr<ZQNote> ZQNote::zqNote()
 {
@@ -29,13 +28,7 @@ ZQXMLObjectPtr ZQNote::xmlobject() const
 
 bool ZQNote::writeRTFToFile(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(RTFWriter::write(m_text)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, RTFWriter::write(m_text), error);
 }
 
 void ZQNote::encodeWithCoder(KeyedArchiver &coder) const

@@ -1,5 +1,6 @@
 #include "foundation/ZQStringUtilities.h"
 
+#include "platform/FileNumbers.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -233,6 +234,34 @@ double leadingDouble(QStringView text)
     if (ec == std::errc::result_out_of_range)
         value = outOfRangeMagnitude(QByteArray(number.constData(), number.size()));
     return negative ? -value : value;
+}
+
+double fileNumber(QStringView text)
+{
+    const double value = leadingDouble(text);
+    if (value == 0) {
+        // What a writer makes of a number that is not finite reads as no number: one lost.
+        qsizetype i = skipLeadingSpace(text);
+        if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+            ++i;
+        const QStringView rest = text.mid(i);
+        if (rest.startsWith(u"nan", Qt::CaseInsensitive) || rest.startsWith(u"inf", Qt::CaseInsensitive))
+            FileNumbers::countReplacement();
+        return 0;
+    }
+    return FileNumbers::checked(value);
+}
+
+bool isNumberText(QStringView text)
+{
+    qsizetype i = skipLeadingSpace(text);
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    const QStringView rest = text.mid(i);
+    if (rest.startsWith(u"nan", Qt::CaseInsensitive) || rest.startsWith(u"inf", Qt::CaseInsensitive))
+        return true;
+    const auto digit = [&rest](qsizetype at) { return at < rest.size() && rest[at].isDigit(); };
+    return digit(0) || (rest.startsWith(u'.') && digit(1));
 }
 
 float leadingNumber(QStringView text)
@@ -523,7 +552,7 @@ QString fixPrecisionFloat2str(int steps, double value)
 
 void appendFloatToString(QString &buffer, double value)
 {
-    buffer += QString::asprintf("%f", value);
+    buffer += QString::asprintf("%f", FileNumbers::finiteOrZero(value));
 }
 
 QString int2str(int value)

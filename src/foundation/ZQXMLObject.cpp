@@ -4,6 +4,8 @@
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLNodeArena.h"
 #include "foundation/ZQXMLParser.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileNumbers.h"
 #include "platform/RTFReader.h"
 #include "platform/RTFWriter.h"
 #include "platform/SharedState.h"
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
@@ -34,9 +35,10 @@ QString integerText(qint64 value)
     return QString::number(value == kNotFound ? qint64(-1) : value);
 }
 
+// A number that is not finite is written as 0: "nan" and "inf" would read back as no number.
 QString floatText(double value)
 {
-    return QString::asprintf("%f", value);
+    return QString::asprintf("%f", FileNumbers::finiteOrZero(value));
 }
 
 bool needsEscape(char16_t c)
@@ -247,41 +249,57 @@ ZQXMLObjectPtr ZQXMLObject::objectWithParent(const ZQXMLObjectPtr &parent, const
     return node;
 }
 
-ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data)
+namespace
+{
+
+// Parses with a new parser, handing back its reason when no tree results.
+template <typename Parse> ZQXMLObjectPtr parseWith(Parse parse, QString *reason)
 {
     try {
         ZQXMLParser parser;
-        return parser.rootWithData(data);
+        ZQXMLObjectPtr root = parse(parser);
+        if (!root && reason)
+            *reason = parser.failureReason().isEmpty() ? QStringLiteral("it holds no XML element")
+                                                       : parser.failureReason();
+        return root;
     } catch (const std::exception &) {
         zqSystemLog(QStringLiteral("Exception parsing xml"));
+        if (reason)
+            *reason = QStringLiteral("it could not be parsed");
         return nullptr;
     }
 }
 
-ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text)
+} // namespace
+
+ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data, QString *reason)
 {
-    try {
-        ZQXMLParser parser;
-        return parser.parseString(text);
-    } catch (const std::exception &) {
-        zqSystemLog(QStringLiteral("Exception parsing xml"));
-        return nullptr;
-    }
+    return parseWith([&](ZQXMLParser &parser) { return parser.rootWithData(data); }, reason);
 }
 
-ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path)
+ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text, QString *reason)
+{
+    return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason);
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, QString *reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return nullptr;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
     if (file.size() > ZQXMLParser::MaxInputBytes) {
         ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
-        return nullptr;
+        return fail(QStringLiteral("the file is too large"));
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(ZQXMLParser::MaxInputBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return nullptr;
-    return rootWithData(bytes);
+        return fail(file.errorString());
+    return rootWithData(bytes, reason);
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QClipboard *pasteboard)
@@ -316,12 +334,13 @@ qint64 ZQXMLObject::integerData() const
 
 float ZQXMLObject::floatData() const
 {
-    return leadingNumber(m_text);
+    // Held within single precision by fileNumber, so the narrowing cannot overflow.
+    return float(fileNumber(m_text));
 }
 
 double ZQXMLObject::cgfloatData() const
 {
-    return leadingDouble(m_text);
+    return fileNumber(m_text);
 }
 
 StyledText ZQXMLObject::attributedData() const
@@ -736,24 +755,11 @@ QString ZQXMLObject::xmlString() const
 
 bool ZQXMLObject::writeText(const QString &path, const QString &text) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        showBasicErrorAlert(file.errorString(), QString());
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        showBasicErrorAlert(error, QString());
-        return false;
-    }
-    if (!file.commit()) {
-        showBasicErrorAlert(file.errorString(), QString());
-        return false;
-    }
-    return true;
+    QString reason;
+    if (AtomicFile::write(path, text.toUtf8(), &reason))
+        return true;
+    showBasicErrorAlert(reason, QString());
+    return false;
 }
 
 bool ZQXMLObject::writeToFile(const QString &path, const std::optional<QString> &docType) const

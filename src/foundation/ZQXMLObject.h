@@ -122,9 +122,12 @@ public:
     // Construction
     static ZQXMLObjectPtr objectWithIdent(const QString &ident);
     static ZQXMLObjectPtr objectWithParent(const ZQXMLObjectPtr &parent, const QString &ident);
-    static ZQXMLObjectPtr rootWithData(const QByteArray &data);
-    static ZQXMLObjectPtr rootWithString(const QString &text);
-    static ZQXMLObjectPtr rootFromFilename(const QString &path);
+    // None when the text is not XML, with the parser's reason in `reason` ("too many
+    // elements", "elements nested too deeply", "the file is too large").
+    static ZQXMLObjectPtr rootWithData(const QByteArray &data, QString *reason = nullptr);
+    static ZQXMLObjectPtr rootWithString(const QString &text, QString *reason = nullptr);
+    // A file over the parser's limit is refused from its size, before it is read.
+    static ZQXMLObjectPtr rootFromFilename(const QString &path, QString *reason = nullptr);
     static ZQXMLObjectPtr rootFromPasteboard(const QClipboard *pasteboard);
 
     // Accessors

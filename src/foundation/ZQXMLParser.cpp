@@ -279,6 +279,7 @@ ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
 {
     if (data.size() > MaxInputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
+        noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
     }
     Bytes bytes(data.constData(), size_t(data.size()));
@@ -297,6 +298,7 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
 {
     if (text.size() > MaxInputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
+        noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
     }
     std::string utf8;
@@ -309,6 +311,7 @@ ZQXMLObjectPtr ZQXMLParser::readText(Bytes text)
 {
     if (text.empty()) {
         printError(QStringLiteral("Nothing to parse."));
+        noteFailure(QStringLiteral("the file is empty"));
         return nullptr;
     }
     m_holdMessages = true;
@@ -323,6 +326,7 @@ ZQXMLObjectPtr ZQXMLParser::readText(Bytes text)
         again.m_holdMessages = true;
         if (ZQXMLObjectPtr second = again.readOnce(text, true)) {
             m_messages.clear();
+            m_failureReason.clear();
             again.releaseMessages();
             m_xroot = second;
             return second;
@@ -421,6 +425,7 @@ ZQXMLObjectPtr ZQXMLParser::readOnce(Bytes text, bool afterProlog)
     if (m_valid && m_state != Initial) {
         if (!complete) {
             printError(QStringLiteral("Parse Error: unexpected end of text"), unclosedName);
+            noteFailure(QStringLiteral("the text ends early, ") + unclosedName);
             return nullptr;
         }
         m_xroot->setParent(nullptr);
@@ -429,6 +434,7 @@ ZQXMLObjectPtr ZQXMLParser::readOnce(Bytes text, bool afterProlog)
     if (m_state == Initial) {
         report(QStringLiteral("Invalid XML"), 0, true);
         report(QStringLiteral("Invalid XML"), kLevelQuiet);
+        noteFailure(QStringLiteral("it does not begin as XML"));
     }
     return nullptr;
 }
@@ -654,6 +660,7 @@ void ZQXMLParser::doSpecialCharacter(char32_t c)
 {
     if (c == '>' && m_savstate == Tag) {
         printError(QStringLiteral("Invalid escape sequence:"), m_currentspecial);
+        noteFailure(QStringLiteral("invalid reference &") + m_currentspecial);
         m_valid = false;
         return;
     }
@@ -839,9 +846,10 @@ void ZQXMLParser::finishTag(Bytes tag, Bytes text)
         } else {
             if (text.data() != m_current.data())
                 m_current.assign(text);
-            printError(QStringLiteral("Parse Error: mismatched tag"),
-                       zqxml::toQString(tag) + QStringLiteral(" != ") +
-                           (open ? open->m_ident : QStringLiteral("(null)")));
+            const QString explanation = zqxml::toQString(tag) + QStringLiteral(" != ") +
+                                        (open ? open->m_ident : QStringLiteral("(null)"));
+            printError(QStringLiteral("Parse Error: mismatched tag"), explanation);
+            noteFailure(QStringLiteral("mismatched tag, ") + explanation);
             m_valid = false;
             return;
         }
@@ -1029,7 +1037,14 @@ void ZQXMLParser::finishSpecialIgnoringEscape()
 void ZQXMLParser::fail(const QString &message)
 {
     printError(message);
+    noteFailure(message.startsWith(QLatin1String("Parse Error: ")) ? message.mid(13) : message);
     m_valid = false;
+}
+
+void ZQXMLParser::noteFailure(const QString &reason)
+{
+    if (m_failureReason.isEmpty())
+        m_failureReason = reason;
 }
 
 QString ZQXMLParser::shownCurrent() const

@@ -27,7 +27,7 @@ public:
     // Bounds that keep a crafted file from exhausting memory or the stack.
     static constexpr qint64 MaxInputBytes = qint64(256) << 20;
     static constexpr size_t MaxDepth = 1000;
-    static constexpr qint64 MaxElements = 8'000'000;
+    static constexpr qint64 MaxElements = 2'000'000;
 
     ZQXMLParser();
     ~ZQXMLParser();
@@ -41,6 +41,9 @@ public:
     // plain text and tags at once; both ways read the same tree. For checking the shortcuts.
     void setCharacterSteps(bool on) { m_characterSteps = on; }
     ZQXMLObjectPtr parseString(const QString &text);
+    // Why the last parse gave no tree, in words for the user ("too many elements",
+    // "elements nested too deeply"); empty after a parse that succeeded.
+    QString failureReason() const { return m_failureReason; }
     void processCharacter(char32_t c);
 
     void printError(const QString &message);
@@ -99,6 +102,7 @@ private:
     void closeElement();
     void releaseScratch(size_t from);
     void fail(const QString &message);
+    void noteFailure(const QString &reason);
     QString shownCurrent() const;
     bool isComplete() const;
 
@@ -136,5 +140,6 @@ private:
     bool m_holdMessages = false;
     std::vector<Message> m_messages;
     const ZQXMLName *m_lastName = nullptr; // the name of the element made last
+    QString m_failureReason;
     ZQXMLNodeArena *m_arena;
 };

@@ -35,15 +35,10 @@ bool hasText(const std::optional<QVariant> &value)
 
 QVLight::QVLight()
 {
-    _fields = QVInfoTextFields::initWithBoss(this);
+    setFields(nullptr);
 }
 
-QVLight::~QVLight()
-{
-    // The labels may outlive the instrument in an undo step; they must not reach back.
-    if (_fields && _fields->boss() == this)
-        _fields->setBoss(nullptr);
-}
+QVLight::~QVLight() = default;
 
 std::shared_ptr<QVShape> QVLight::newInstance() const
 {
@@ -226,6 +221,12 @@ void QVLight::invalidateLookupIndex() const
 {
     if (const auto *own = dynamic_cast<const QVLayer *>(layer()))
         own->invalidateLookupIndex();
+}
+
+void QVLight::invalidateOwnerIDIndex() const
+{
+    if (const auto *own = dynamic_cast<const QVLayer *>(layer()))
+        own->invalidateOwnerIDIndex();
 }
 
 // Lists

@@ -15,6 +15,7 @@
 #include "foundation/QVPoint3d.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
+#include "text/QVLabelledShape.h"
 
 #include <QString>
 #include <QVariant>
@@ -28,9 +29,8 @@ class QVInfoTextFields;
 class QVKeyEntry;
 class ZQUUID;
 
-class QVLight : public QVShape,
+class QVLight : public QVLabelledShape<QVShape>,
                 public QVLightRole,
-                public QVInfoLabelsOwnerRole,
                 public QVSectionDepthRole,
                 public QVDeviceObject
 {
@@ -41,10 +41,6 @@ public:
     static inline const QString CenterYTag = QStringLiteral("centery");
     static inline const QString KeyIDKey = QStringLiteral("kid");
     static inline const QString UUIDKey = QStringLiteral("uuid");
-    static inline const QString InfoKey = QStringLiteral("info");
-    static inline const QString InfoKeyTag = QStringLiteral("k");
-    static inline const QString InfoValueTag = QStringLiteral("v");
-    static inline const QString FieldsKey = QStringLiteral("fields");
     static inline const QString BeamColorKey = QStringLiteral("beamcolor");
     static inline const QString CenterKey = QStringLiteral("center");
     // Information keys the instrument's own code reads; the position, unit number, owner and
@@ -173,32 +169,12 @@ public:
     // 5 points square about the hanging point's place in the section; empty for an instrument
     // that cannot hang.
     QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
-    // Locks the labels too.
-    void setLocked(bool locked) override;
     void repaintAll() override;
     // The same place and size, and the same type.
     bool isSameGraphicAs(const QVShape &other) const override;
-    void removeAllFieldsFromUndoManager(UndoManager *undo) const;
 
-    // Labels
+    // Labels: the set and its requests by key are QVLabelledShape's.
     QVLabelsRole *fields() override;
-    const std::shared_ptr<QVInfoTextFields> &infoTextFields() const { return _fields; }
-    // Stores the labels and makes the instrument their boss.
-    void setFields(const std::shared_ptr<QVInfoTextFields> &fields);
-    void addInfoTextFieldForKey(const QString &key) override;
-    void removeInfoTextFieldForKey(const QString &key) override;
-    void copyInfoLocationsTo(QVariantMap &store) const override;
-    void pasteInfoLocationsFrom(const QVariantMap &store) override;
-    void addInfoFieldForKey(const QString &key, QList<std::shared_ptr<QVShape>> &list) override;
-    std::optional<Color> strokeColorForKey(const QString &key) const override;
-    void changeStrokeColor(const std::optional<Color> &color, const QString &key) override;
-    void resetDefaultInfoLocations() override;
-    void setDefaultInfoLocationForKey(const QString &key) override;
-    void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) override;
-    std::optional<QFont> fontForKey(const QString &key) const override;
-    qint64 fieldStyleForKey(const QString &key) const override;
-    void changeFieldStyle(qint64 style, const QString &key) override;
-    using QVShape::changeFieldStyle;
 
     // Identity
     const std::shared_ptr<ZQUUID> &uuid() const { return _uuid; }
@@ -214,7 +190,12 @@ public:
 
     // Links to the hanging position and the owner instrument (QVLightLinks.cpp)
     QVShape *position() const override { return _hangout; }
-    void setPosition(QVShape *position) override { _hangout = position; }
+    // The layer's index lists lights by position.
+    void setPosition(QVShape *position) override
+    {
+        _hangout = position;
+        invalidateLookupIndex();
+    }
     QVShape *owner() const override { return _owner; }
     void setOwner(QVShape *owner) override { _owner = dynamic_cast<QVLight *>(owner); }
     QString IDForOwner() const override;
@@ -257,6 +238,8 @@ public:
     void drawLighter(QPainter &painter, float lightness) override;
 
 protected:
+    // Label placements are stored with the instrument's rotation.
+    void willStoreInfoLocations(QVInfoLocationManager &manager) const override;
     // The document the instrument belongs to, through its layer; none outside one.
     QVDocument *document() const;
 
@@ -267,11 +250,11 @@ private:
     QString formattedInfo(const QString &key, const QVariant &value) const;
     QString colorWithSecondColor() const;
     void invalidateLookupIndex() const;
+    void invalidateOwnerIDIndex() const;
 
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;
     QVariantMap _info;
-    std::shared_ptr<QVInfoTextFields> _fields;
     std::optional<QVariantMap> _dparams;
     std::optional<QVariantMap> _dlevels;
     QVShape *_hangout = nullptr;

@@ -250,7 +250,7 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
         invalidateLookupIndex();
         autoDetectPositionAndNumber(true, false, true);
     } else if (key == UnitNumberKey) {
-        invalidateLookupIndex();
+        invalidateOwnerIDIndex();
     } else if (key == OwnerKey) {
         connectOwner();
     } else if (key == ColorKey) {
@@ -285,8 +285,10 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
 void QVLight::storeInfo(const QString &value, const QString &key)
 {
     _info.insert(key, value);
-    if (key == HangKey || key == UnitNumberKey)
+    if (key == HangKey)
         invalidateLookupIndex();
+    else if (key == UnitNumberKey)
+        invalidateOwnerIDIndex();
 }
 
 void QVLight::setInfoDictionary(const QVariantMap &info)

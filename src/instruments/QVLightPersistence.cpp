@@ -5,6 +5,7 @@
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQUUID.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/VariantNumbers.h"
@@ -45,6 +46,9 @@ bool isFinitePoint(const QPointF &point)
 QString QVLight::infoForXMLforKey(const QString &key) const
 {
     const QVariant value = _info.value(key);
+    // A number that is not finite is written as 0: "nan" and "inf" would read back as no number.
+    if (isNumberVariant(value) && !std::isfinite(value.toDouble()))
+        return QStringLiteral("0");
     if (isSinglePrecisionKey(key) && isNumberVariant(value))
         return shortestNumberText(value.toFloat());
     return textOfValue(value);
@@ -56,10 +60,12 @@ void QVLight::setXMLInfoObject(const QString &text, const QString &key)
         _info.insert(key, text);
         return;
     }
-    const float number = leadingNumber(text);
-    // A number too large for single precision is no focus; the key reads as missing.
-    if (std::isfinite(number))
-        _info.insert(key, double(number));
+    // A number too large for single precision is no focus: the key reads as missing, and the
+    // lost number is counted for the file's report.
+    const FileNumberCount lost;
+    const double number = fileNumber(text);
+    if (lost.replaced() == 0)
+        _info.insert(key, double(float(number)));
 }
 
 ZQXMLObjectPtr QVLight::xmlObject() const
@@ -72,15 +78,8 @@ ZQXMLObjectPtr QVLight::xmlObject() const
     xml->addChildWithIdent(KeyIDKey, _keyID.isNull() ? std::nullopt : std::optional<QString>(_keyID));
     const QString identity = uuidString();
     xml->addChildWithIdent(UUIDKey, identity.isNull() ? std::nullopt : std::optional<QString>(identity));
-    for (auto it = _info.cbegin(); it != _info.cend(); ++it) {
-        const QString text = infoForXMLforKey(it.key());
-        if (text.isEmpty())
-            continue;
-        const ZQXMLObjectPtr entry = xml->addChildWithIdent(InfoKey);
-        entry->addChildWithIdent(InfoKeyTag, it.key());
-        entry->addChildWithIdent(InfoValueTag, text);
-    }
-    xml->adoptChild(_fields->xmlObject());
+    addInfoAndFieldsToXML(*xml, _info,
+                          [this](const QString &key, const QVariant &) { return infoForXMLforKey(key); });
     if (_beamcolor && (_owner != this || _mixIsBlack))
         xml->addChildWithIdent(BeamColorKey, *_beamcolor);
     return xml;
@@ -111,18 +110,8 @@ void QVLight::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
     if (!std::isfinite(rotation()))
         assignRotation(0);
     createPath();
-    const QString keyQuery = QStringLiteral("<%1><%2>").arg(InfoKey, InfoKeyTag);
-    const QString valueQuery = QStringLiteral("<%1><%2>").arg(InfoKey, InfoValueTag);
-    for (const ZQXMLObjectPtr &entry :
-         xml.allForQuery(QStringLiteral("<%1><%2>").arg(xml.ident(), InfoKey))) {
-        const std::optional<QString> key = textOf(entry->oneForQuery(keyQuery));
-        const ZQXMLObjectPtr value = entry->oneForQuery(valueQuery);
-        if (key && value)
-            setXMLInfoObject(value->data().value_or(QString()), *key);
-    }
-    const ZQXMLObjectPtr labels = child(xml, FieldsKey);
-    setFields(labels ? QVInfoTextFields::initWithXMLObject(*labels, this)
-                     : QVInfoTextFields::initWithBoss(this));
+    readInfoAndFieldsFromXML(
+        xml, [this](const QString &text, const QString &key) { setXMLInfoObject(text, key); });
     if (isEmptyString(infoForKey(HangKey)))
         autoDetectPositionAndNumber(false, false, false);
     setLocked(wasLocked);
@@ -170,24 +159,12 @@ bool QVLight::initWithCoder(KeyedUnarchiver &coder)
     setDrawFill(coder.decodeBoolForKey(DrawFillKey));
     setFillColor(decodeColorForKey(coder, FillColorKey));
     setStrokeWidth(coder.decodeFloatForKey(StrokeWidthKey));
-    const QVariantMap info = coder.decodeDictionaryForKey(InfoKey).value_or(QVariantMap());
-    for (const QVariant &value : info) {
-        if (value.typeId() != QMetaType::QString && !isNumberVariant(value)) {
-            coder.failWithError(
-                QStringLiteral("An instrument's information holds a value that is no text or number."));
-            return false;
-        }
-    }
-    setInfoDictionary(info);
-    if (coder.containsValueForKey(FieldsKey)) {
-        const std::shared_ptr<QVInfoTextFields> labels =
-            coder.decodeObjectOfClass<QVInfoTextFields>(FieldsKey);
-        if (!labels)
-            return false;
-        setFields(labels);
-    } else {
-        setFields(nullptr);
-    }
+    std::optional<QVariantMap> info;
+    if (!decodeInfoForKey(coder, InfoKey, info))
+        return false;
+    setInfoDictionary(info.value_or(QVariantMap()));
+    if (!decodeFieldsForKey(coder, FieldsKey))
+        return false;
     std::shared_ptr<ZQUUID> uuid =
         coder.containsValueForKey(UUIDKey) ? coder.decodeObjectOfClass<ZQUUID>(UUIDKey) : nullptr;
     if (coder.failed())

@@ -103,13 +103,6 @@ QRectF QVLight::boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const
     return QRectF(c.x() - 2, c.y() - 2, 5, 5);
 }
 
-void QVLight::setLocked(bool locked)
-{
-    _locked = locked;
-    if (_fields)
-        _fields->setLocked(locked);
-}
-
 void QVLight::repaintAll()
 {
     repaint();
@@ -120,9 +113,4 @@ bool QVLight::isSameGraphicAs(const QVShape &other) const
 {
     const auto *light = dynamic_cast<const QVLight *>(&other);
     return QVShape::isSameGraphicAs(other) && light && light->_keyID == _keyID;
-}
-
-void QVLight::removeAllFieldsFromUndoManager(UndoManager *undo) const
-{
-    _fields->removeAllFromUndoManager(undo);
 }

@@ -3,6 +3,7 @@
 #include "foundation/ZQColorToStringUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStringUtilities.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/VariantNumbers.h"
@@ -20,12 +21,12 @@ std::atomic<quint64> renames{0};
 // The shortest decimal text that reads back as the same number, never in exponent form.
 QString plainDecimal(double value)
 {
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return QString::number(FileNumbers::finiteOrZero(value), 'f', QLocale::FloatingPointShortest);
 }
 
 double numberOf(const ZQXMLObjectPtr &element)
 {
-    return element ? leadingDouble(element->data().value_or(QString())) : 0.0;
+    return element ? fileNumber(element->data().value_or(QString())) : 0.0;
 }
 
 // A number cut toward zero; what does not fit saturates and NaN counts as 0.

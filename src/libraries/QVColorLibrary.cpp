@@ -1,5 +1,6 @@
 #include "libraries/QVColorLibrary.h"
 
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
 #include "platform/ArchiveRegistry.h"
@@ -150,6 +151,7 @@ void QVColorLibrary::removeEntry(const QVColorEntryPtr &entry)
 
 QVColorLibrary &QVColorLibrary::addEntriesWithFile(const QString &path)
 {
+    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     // The reader refuses files too large to parse before reading them.
     if (const auto root = ZQXMLObject::rootFromFilename(path))
         addEntriesFromXMLObject(*root);

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/AtomicFile.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -488,8 +488,7 @@ bool QVGoboEntry::saveImageToPath(const QString &folder, QSet<QString> &usedName
         fileName = QStringLiteral("%1-%2.jpg").arg(base).arg(n);
 
     const QString cleanFolder = QDir::cleanPath(folder);
-    QSaveFile out(cleanFolder + QLatin1Char('/') + fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size() || !out.commit())
+    if (!AtomicFile::write(cleanFolder + QLatin1Char('/') + fileName, jpeg))
         return false;
     usedNames.insert(fileName);
     dropImage();

@@ -1,5 +1,6 @@
 #include "libraries/QVGoboLibrary.h"
 
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/ArchiveRegistry.h"
@@ -120,6 +121,7 @@ void QVGoboLibrary::insertEntry(const QVGoboEntryPtr &entry, qint64 index)
 
 void QVGoboLibrary::addEntriesWithFile(const QString &path)
 {
+    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     if (const auto root = ZQXMLObject::rootFromFilename(path); root && root->ident() == LibraryTag)
         addEntriesFromXMLObject(*root);
 }

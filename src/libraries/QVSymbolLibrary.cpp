@@ -1,10 +1,13 @@
 #include "libraries/QVSymbolLibrary.h"
 
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "libraries/QVArchivedLists.h"
 #include "libraries/QVSymbolGrid.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -17,6 +20,7 @@ QVSymbolLibraryPtr QVSymbolLibrary::symbolLibraryWithXMLObject(ZQXMLObject &root
 
 QVSymbolLibraryPtr QVSymbolLibrary::symbolWithContentsOfXMLFile(const QString &path)
 {
+    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path);
     return root ? symbolLibraryWithXMLObject(*root) : nullptr;
 }

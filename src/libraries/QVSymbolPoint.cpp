@@ -1,10 +1,11 @@
 #include "libraries/QVSymbolPoint.h"
+#include "platform/FileNumbers.h"
 
 #include "foundation/ZQStringUtilities.h"
-#include "platform/SharedState.h"
 #include "platform/BezierPath.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 #include "platform/VariantNumbers.h"
 
@@ -34,20 +35,12 @@ void controlPointsChanged()
     });
 }
 
-// Past single precision a coordinate would give a path non-finite bounds; it reads as 0 like
-// any other unusable number.
-float finiteOrZero(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        return 0;
-    return static_cast<float>(value);
-}
-
 float singlePrecision(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString)
-        return finiteOrZero(leadingNumber(value.toString()));
-    return finiteOrZero(value.toDouble());
+        return float(fileNumber(value.toString()));
+    // Past single precision a coordinate would give a path non-finite bounds: it reads as 0.
+    return FileNumbers::checkedFloat(value.toDouble());
 }
 
 int integerValue(const QVariant &value)
@@ -114,10 +107,10 @@ void QVSymbolPoint::initWithXMLObject(const ZQXMLObject &pt)
             m_op = leadingInt(text);
             haveOp = true;
         } else if (!haveX && tag == XKey) {
-            m_x = finiteOrZero(leadingNumber(text));
+            m_x = float(fileNumber(text));
             haveX = true;
         } else if (!haveY && tag == YKey) {
-            m_y = finiteOrZero(leadingNumber(text));
+            m_y = float(fileNumber(text));
             haveY = true;
         }
     }

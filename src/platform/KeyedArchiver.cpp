@@ -1,6 +1,7 @@
 #include "platform/KeyedArchiver.h"
 
 #include "platform/ArchiveRegistry.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiveFormat.h"
 
 #include <QCborValue>
@@ -19,7 +20,7 @@ QCborValue tagged(QCborTag tag, std::initializer_list<double> numbers)
 {
     QCborArray array;
     for (double n : numbers)
-        array.append(n);
+        array.append(FileNumbers::finiteOrZero(n));
     return QCborValue(tag, array);
 }
 
@@ -96,12 +97,12 @@ void KeyedArchiver::encodeInt64(qint64 value, const QString &forKey)
 
 void KeyedArchiver::encodeDouble(double value, const QString &forKey)
 {
-    put(forKey, QCborValue(value));
+    put(forKey, QCborValue(FileNumbers::finiteOrZero(value)));
 }
 
 void KeyedArchiver::encodeFloat(float value, const QString &forKey)
 {
-    put(forKey, QCborValue(double(value)));
+    put(forKey, QCborValue(FileNumbers::finiteOrZero(value)));
 }
 
 void KeyedArchiver::encodePoint(QPointF value, const QString &forKey)
@@ -211,9 +212,9 @@ QCborValue KeyedArchiver::valueFor(const QVariant &value, int depth)
         return QCborValue(kTagInt64, QCborValue(qint64(u)));
     }
     case QMetaType::Double:
-        return QCborValue(value.toDouble());
+        return QCborValue(FileNumbers::finiteOrZero(value.toDouble()));
     case QMetaType::Float:
-        return QCborValue(double(value.toFloat()));
+        return QCborValue(FileNumbers::finiteOrZero(value.toFloat()));
     case QMetaType::QString:
         return QCborValue(value.toString());
     case QMetaType::QByteArray:

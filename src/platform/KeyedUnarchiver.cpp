@@ -1,6 +1,7 @@
 #include "platform/KeyedUnarchiver.h"
 
 #include "platform/ArchiveRegistry.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiveFormat.h"
 
 #include <QCborStreamReader>
@@ -44,6 +45,10 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedCl
     : m_allowed(std::move(allowedClasses))
 {
     m_scopes.append(QCborMap());
+    if (data.size() > MaxInputBytes) {
+        failWithError(QStringLiteral("The archive is too large."));
+        return;
+    }
     QCborStreamReader reader(data);
     const QCborValue root = QCborValue::fromCbor(reader);
     if (reader.lastError() != QCborError::NoError) {
@@ -111,9 +116,11 @@ std::optional<double> KeyedUnarchiver::numberFor(const QString &key)
     if (!value)
         return std::nullopt;
     const auto number = asDouble(*value);
-    if (!number)
+    if (!number) {
         failKind(key, "a number");
-    return number;
+        return number;
+    }
+    return FileNumbers::checked(*number);
 }
 
 std::optional<qint64> KeyedUnarchiver::integerFor(const QString &key, qint64 min, qint64 max)
@@ -176,6 +183,7 @@ double KeyedUnarchiver::decodeDoubleForKey(const QString &key)
 
 float KeyedUnarchiver::decodeFloatForKey(const QString &key)
 {
+    // Held within single precision by numberFor, so the narrowing cannot overflow.
     return float(numberFor(key).value_or(0.0));
 }
 
@@ -196,7 +204,8 @@ std::optional<QList<double>> KeyedUnarchiver::doublesFor(const QString &key, QCb
             failKind(key, what);
             return std::nullopt;
         }
-        numbers.append(item.toDouble(double(item.toInteger())));
+        // A double is never converted to an integer here: that is undefined when it is huge.
+        numbers.append(FileNumbers::checked(item.isDouble() ? item.toDouble() : double(item.toInteger())));
     }
     return numbers;
 }
@@ -301,7 +310,7 @@ QVariant KeyedUnarchiver::variantFor(const QCborValue &value, int depth)
         return n;
     }
     case QCborValue::Double:
-        return value.toDouble();
+        return FileNumbers::checked(value.toDouble());
     case QCborValue::String:
         return nonNull(value.toString());
     case QCborValue::ByteArray: {
@@ -354,7 +363,7 @@ QVariant KeyedUnarchiver::variantFor(const QCborValue &value, int depth)
                     failWithError(QStringLiteral("The archive is damaged (a bad geometry value)."));
                     return {};
                 }
-                n[i] = *d;
+                n[i] = FileNumbers::checked(*d);
             }
             if (tag == kTagPoint)
                 return QPointF(n[0], n[1]);

@@ -27,6 +27,9 @@
 class KeyedUnarchiver
 {
 public:
+    // Larger archives are refused before they are decoded.
+    static constexpr qint64 MaxInputBytes = qint64(256) << 20;
+
     KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedClasses);
 
     bool failed() const { return !m_error.isEmpty(); }

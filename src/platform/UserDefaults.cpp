@@ -1,15 +1,17 @@
 #include "platform/UserDefaults.h"
 #include "platform/VariantNumbers.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/FileNumbers.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -42,6 +44,9 @@ QJsonValue toJson(const QVariant &value)
             object.insert(it.key(), toJson(it.value()));
         return object;
     }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FileNumbers::finiteOrZero(value.toDouble());
     default:
         return QJsonValue::fromVariant(value);
     }
@@ -64,7 +69,10 @@ QVariant fromJson(const QJsonValue &value)
             map.insert(it.key(), fromJson(it.value()));
         return map;
     }
-    return value.toVariant();
+    const QVariant scalar = value.toVariant();
+    if (scalar.typeId() == QMetaType::Double)
+        return FileNumbers::checked(scalar.toDouble());
+    return scalar;
 }
 
 std::optional<QVariantMap> parseJsonObject(const QByteArray &bytes, QString *error)
@@ -84,32 +92,12 @@ std::optional<QVariantMap> parseJsonObject(const QByteArray &bytes, QString *err
     return fromJson(document.object()).toMap();
 }
 
-bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
-{
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty())
-        return true;
-    const std::optional<QVariantMap> values = parseJsonObject(bytes, nullptr);
-    if (!values)
-        return false;
-    for (auto it = values->begin(); it != values->end(); ++it)
-        map.insert(it.key(), it.value());
-    return true;
-}
-
-bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
+QByteArray jsonBytes(const QVariantMap &values)
 {
     QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it)
+    for (auto it = values.begin(); it != values.end(); ++it)
         object.insert(it.key(), toJson(it.value()));
-    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
-}
-
-QSettings::Format jsonSettingsFormat()
-{
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
-    return format;
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
 // The leading number of a text, as the platform reads numbers from strings ("12abc" is 12).
@@ -165,27 +153,73 @@ struct UserDefaults::Impl {
     mutable std::recursive_mutex mutex;
     QVariantMap registered;
     QVariantMap values;
-    std::unique_ptr<QSettings> settings; // none: held in memory only
+    QString filePath; // empty: held in memory only
+    bool lastWriteFailed = false;
 
-    void openFile(const QString &filePath)
+    // What the file holds now; none when it cannot be read. A missing file holds nothing.
+    std::optional<QVariantMap> readFile(QString *error) const
     {
-        settings = std::make_unique<QSettings>(filePath, jsonSettingsFormat());
-        reloadValues();
-        if (settings->status() != QSettings::NoError) {
-            // The next write replaces the file: keep the unreadable one for the user.
-            const QString keep = filePath + ".unreadable";
-            QFile::remove(keep);
-            QFile::copy(filePath, keep);
-            qWarning("UserDefaults: cannot read %s (kept as %s); starting from the defaults",
-                     qPrintable(filePath), qPrintable(keep));
+        QFile file(filePath);
+        if (!file.exists())
+            return QVariantMap();
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return std::nullopt;
         }
+        if (file.size() > UserDefaults::MaxFileBytes) {
+            *error = QStringLiteral("the file is too large");
+            return std::nullopt;
+        }
+        const QByteArray bytes = file.readAll();
+        if (bytes.trimmed().isEmpty())
+            return QVariantMap();
+        return UserDefaults::valuesFromJSON(bytes, error);
     }
 
-    void reloadValues()
+    void openFile(const QString &path)
+    {
+        filePath = path;
+        QString error;
+        if (const std::optional<QVariantMap> stored = readFile(&error)) {
+            setValues(*stored);
+            return;
+        }
+        // The next write replaces the file: keep the unreadable one for the user.
+        const QString keep = filePath + ".unreadable";
+        QFile unreadable(filePath);
+        QString keepError;
+        if (unreadable.size() <= UserDefaults::MaxFileBytes && unreadable.open(QIODevice::ReadOnly))
+            AtomicFile::write(keep, unreadable.readAll(), &keepError);
+        qWarning("UserDefaults: cannot read %s (%s; kept as %s); starting from the defaults",
+                 qPrintable(filePath), qPrintable(error), qPrintable(keep));
+    }
+
+    void setValues(const QVariantMap &stored)
     {
         values.clear();
-        for (const QString &key : settings->allKeys())
-            values.insert(key, normalised(settings->value(key)));
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            values.insert(it.key(), normalised(it.value()));
+    }
+
+    // One key changed: merged into what the file holds now, so that another process's
+    // changes to other keys survive, and written whole.
+    void persist(const QString &key)
+    {
+        if (filePath.isEmpty())
+            return;
+        QString error;
+        QVariantMap stored = readFile(&error).value_or(QVariantMap());
+        auto it = values.constFind(key);
+        if (it != values.constEnd())
+            stored.insert(key, it.value());
+        else
+            stored.remove(key);
+        QDir().mkpath(QFileInfo(filePath).absolutePath());
+        lastWriteFailed = !AtomicFile::write(filePath, jsonBytes(stored), &error);
+        if (lastWriteFailed)
+            qWarning("UserDefaults: cannot write %s: %s", qPrintable(filePath), qPrintable(error));
+        else
+            setValues(stored);
     }
 
     std::optional<QVariant> lookup(const QString &key) const
@@ -221,6 +255,11 @@ void registerShippedDefaults(UserDefaults &defaults)
 
 } // namespace
 
+std::optional<QVariantMap> UserDefaults::valuesFromJSON(const QByteArray &bytes, QString *error)
+{
+    return parseJsonObject(bytes, error);
+}
+
 UserDefaults::UserDefaults() : d(std::make_unique<Impl>()) {}
 
 UserDefaults::UserDefaults(const QString &filePath) : d(std::make_unique<Impl>())
@@ -228,11 +267,7 @@ UserDefaults::UserDefaults(const QString &filePath) : d(std::make_unique<Impl>()
     d->openFile(filePath);
 }
 
-UserDefaults::~UserDefaults()
-{
-    if (d->settings)
-        d->settings->sync();
-}
+UserDefaults::~UserDefaults() = default;
 
 UserDefaults &UserDefaults::standard()
 {
@@ -253,7 +288,7 @@ void UserDefaults::useInMemoryStoreForTesting()
     }
     UserDefaults &defaults = standard();
     std::lock_guard<std::recursive_mutex> lock(defaults.d->mutex);
-    defaults.d->settings.reset();
+    defaults.d->filePath.clear();
     defaults.d->values.clear();
     defaults.d->registered.clear();
     registerShippedDefaults(defaults);
@@ -385,29 +420,25 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     const QVariant stored = normalised(value);
     d->values.insert(key, stored);
-    if (d->settings) {
-        d->settings->setValue(key, stored);
-        // Written at once: the process may end without returning to the event loop.
-        d->settings->sync();
-    }
+    // Written at once: the process may end without returning to the event loop.
+    d->persist(key);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->values.remove(key);
-    if (d->settings) {
-        d->settings->remove(key);
-        d->settings->sync();
-    }
+    d->persist(key);
 }
 
 bool UserDefaults::synchronize()
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    if (!d->settings)
+    if (d->filePath.isEmpty())
         return true;
-    d->settings->sync();
-    d->reloadValues();
-    return d->settings->status() == QSettings::NoError;
+    QString error;
+    const std::optional<QVariantMap> stored = d->readFile(&error);
+    if (stored)
+        d->setValues(*stored);
+    return stored && !d->lastWriteFailed;
 }

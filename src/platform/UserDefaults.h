@@ -18,7 +18,8 @@ class UserDefaults
 public:
     // A store held in memory only.
     UserDefaults();
-    // A store persisted in the given file through QSettings.
+    // A store persisted in the given JSON file. A file that cannot be read is kept aside as
+    // "<file>.unreadable", and the store starts empty.
     explicit UserDefaults(const QString &filePath);
     ~UserDefaults();
     UserDefaults(const UserDefaults &) = delete;
@@ -30,6 +31,12 @@ public:
     // From now on standard() holds its values in memory, starting empty at each call; the
     // shipped defaults stay registered. The shared test main calls it.
     static void useInMemoryStoreForTesting();
+
+    // A preferences file larger than this is not read.
+    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
+    // The values of a preferences file's bytes: one JSON object; none, with the reason, for
+    // anything else.
+    static std::optional<QVariantMap> valuesFromJSON(const QByteArray &bytes, QString *error = nullptr);
 
     // Later registrations of a key win over earlier ones.
     void registerDefaults(const QVariantMap &defaults);

@@ -2,8 +2,10 @@
 
 #include "platform/SharedState.h"
 #include "positions/QVLine3d.h"
+#include "positions/QVPosition.h"
 #include "positions/QVShape3d.h"
 #include "shapes/QVShapeFactory.h"
+#include "text/QVTextShapeClasses.h"
 
 namespace
 {
@@ -15,9 +17,12 @@ const int makersKey = 0;
 
 void registerPositionShapeClasses()
 {
+    // Positions carry their labels.
+    registerTextShapeClasses();
     if (QVShapeFactory::isRegistered(QStringLiteral("QVLine3d")))
         return;
     QVShapeFactory::registerShapeClass<QVLine3d>(QStringLiteral("QVLine3d"));
+    QVShapeFactory::registerShapeClass<QVPosition>(QStringLiteral("QVPosition"));
     QVShapeFactory::registerShapeClass<QVShape3d>(QStringLiteral("QVShape3d"));
     QVLineShape::setLine3dMaker([](const QVShape &source) -> std::shared_ptr<QVShape> {
         auto line = std::make_shared<QVLine3d>();
@@ -31,8 +36,18 @@ void registerPositionShapeClasses()
         shape->setWithQVShape(source);
         return shape;
     });
+    // A converted line is connected to its container while it is copied, then gets a new
+    // position's values and takes the line's place.
+    QVLineShape::setPositionMaker([](const QVShape &source) -> std::shared_ptr<QVShape> {
+        auto position = std::make_shared<QVPosition>();
+        position->initWithDefaults();
+        position->setWithLineShape(static_cast<const QVLineShape &>(source));
+        position->setInitialValuesForNew(true);
+        return position;
+    });
     SharedState::addReset(&makersKey, [] {
         QVLineShape::setLine3dMaker({});
+        QVLineShape::setPositionMaker({});
         QVShape::setShape3dMaker({});
     });
 }

@@ -216,9 +216,15 @@ bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
         if (const std::optional<QVariantList> list = coder.decodeArrayForKey(MembersKey)) {
             for (const QVariant &value : *list) {
                 std::shared_ptr<QVShape> member = archivableCast<QVShape>(value);
-                if (member && member.get() != this &&
-                    std::find(members.begin(), members.end(), member) == members.end())
-                    members.push_back(std::move(member));
+                // Damage, not data to skip: a member that is no drawable object, or one listed
+                // twice, which would have one container link for both places.
+                if (!member || member.get() == this ||
+                    std::find(members.begin(), members.end(), member) != members.end()) {
+                    coder.failWithError(
+                        QStringLiteral("A group lists a member twice or one that is not a drawable object."));
+                    return false;
+                }
+                members.push_back(std::move(member));
             }
         }
     }

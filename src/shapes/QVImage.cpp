@@ -3,6 +3,7 @@
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PainterStateGuard.h"
@@ -173,8 +174,8 @@ QImage QVImage::renderPage(double scale) const
     if (area > MaxRenderPixels)
         scale *= std::sqrt(MaxRenderPixels / area);
     // Truncated, but never below a pixel: a sliver of a page still shows.
-    const int w = std::max(1, int(_pictureSize.width() * scale));
-    const int h = std::max(1, int(_pictureSize.height() * scale));
+    const int w = std::max(1, FileNumbers::saturatingCast<int>(_pictureSize.width() * scale));
+    const int h = std::max(1, FileNumbers::saturatingCast<int>(_pictureSize.height() * scale));
     const std::unique_ptr<Poppler::Page> page = _pdf->document->page(0);
     if (!page)
         return QImage();
@@ -646,16 +647,17 @@ ZQXMLObjectPtr QVImage::xmlObject() const
         xml->addChildWithIdent(ImageDataTag, ZQBase64Codec::encodeDataAsBase64(imageData(png)));
         xml->addChildWithIdent(ImageDataTypeTag, png ? "png" : "jpeg");
     }
-    xml->addChildWithIdent(SourceXKey, QString::asprintf("%f", _srcRect.x()));
-    xml->addChildWithIdent(SourceYKey, QString::asprintf("%f", _srcRect.y()));
-    xml->addChildWithIdent(SourceWidthKey, QString::asprintf("%f", _srcRect.width()));
-    xml->addChildWithIdent(SourceHeightKey, QString::asprintf("%f", _srcRect.height()));
+    const auto text = [](double value) { return QString::asprintf("%f", FileNumbers::finiteOrZero(value)); };
+    xml->addChildWithIdent(SourceXKey, text(_srcRect.x()));
+    xml->addChildWithIdent(SourceYKey, text(_srcRect.y()));
+    xml->addChildWithIdent(SourceWidthKey, text(_srcRect.width()));
+    xml->addChildWithIdent(SourceHeightKey, text(_srcRect.height()));
     if (preservePdf && _pdf)
         xml->addChildWithIdent(PDFTag, ZQBase64Codec::encodeDataAsBase64(_pdf->bytes));
     const QSizeF s = imageSize();
     if (s.width() != 0 && s.height() != 0) {
-        xml->addChildWithIdent(ImageWidthKey, QString::asprintf("%f", s.width()));
-        xml->addChildWithIdent(ImageHeightKey, QString::asprintf("%f", s.height()));
+        xml->addChildWithIdent(ImageWidthKey, text(s.width()));
+        xml->addChildWithIdent(ImageHeightKey, text(s.height()));
     }
     return xml;
 }

@@ -1,6 +1,7 @@
 #include "shapes/QVLineStyles.h"
 
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/FileNumbers.h"
 #include "platform/UserDefaults.h"
 
 #include <QTransform>
@@ -42,9 +43,10 @@ BezierPath wavePath(const QPointF &start, const QPointF &end, double amplitude)
     BezierPath path;
     path.setLineCapStyle(BezierPath::SquareLineCap);
     path.moveToPoint(QPointF(0, 0));
-    // Half waves close to 9 long; a line too short for one is only the move.
-    const double halfWaves = std::round(length / 9);
-    const qint64 n = std::isfinite(halfWaves) ? static_cast<qint64>(halfWaves) : 0;
+    // Half waves close to 9 long; a line too short for one is only the move. A line longer than
+    // any drawing gets longer waves, not a figure too large to build.
+    constexpr qint64 MaxHalfWaves = 100000;
+    const qint64 n = std::min(FileNumbers::saturatingRound<qint64>(length / 9), MaxHalfWaves);
     if (n > 0) {
         const double r = length / (2.0 * n);
         double x = 0;

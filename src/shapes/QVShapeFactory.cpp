@@ -14,6 +14,7 @@
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVPathShape.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeReading.h"
 
 #include <QHash>
 
@@ -116,13 +117,15 @@ std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &x
                                                             QVShapeContainer *container)
 {
     const ZQXMLObjectPtr classNode = xml.childForQuery(QVShape::ShapeTag, QVShape::ClassTag);
-    if (!classNode || !classNode->data())
+    const QString className = classNode ? classNode->data().value_or(QString()) : QString();
+    std::shared_ptr<QVShape> shape = className.isEmpty() ? nullptr : newShapeOfClass(className);
+    if (!shape) {
+        // Counted, so that the plot being read can say what it could not take.
+        QVShapeReading::noteUnreadClass(className);
         return nullptr;
-    std::shared_ptr<QVShape> shape = newShapeOfClass(*classNode->data());
-    if (shape) {
-        const QVShape::DeferredPath once(*shape);
-        shape->initWithXMLObject(xml, container);
     }
+    const QVShape::DeferredPath once(*shape);
+    shape->initWithXMLObject(xml, container);
     return shape;
 }
 

@@ -2,11 +2,13 @@
 #include "shapes/QVShape.h"
 
 #include "foundation/ZQColorToStringUtilities.h"
+#include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVShapeFactory.h"
 #include "shapes/QVShapeLayer.h"
+#include "shapes/QVShapeReading.h"
 
 #include <QVarLengthArray>
 
@@ -116,6 +118,10 @@ void QVShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
     const ZQXMLObjectPtr w = children(BoundsWidthTag);
     const ZQXMLObjectPtr h = children(BoundsHeightTag);
     if (x && y && w && h) {
+        // A place that is no number at all is damage; one that is not finite reads as 0.
+        for (const ZQXMLObjectPtr &number : {x, y, w, h})
+            if (!isNumberText(number->data().value_or(QString())))
+                QVShapeReading::refuse(QStringLiteral("a drawing object's place or size is not a number."));
         setLocation(QPointF(x->floatData(), y->floatData()));
         setSize(QSizeF(w->floatData(), h->floatData()));
     }

@@ -213,6 +213,8 @@ public:
 
     virtual ~QVPositionRole() = default;
     virtual QString infoForKey(const QString &key) const { return QString(); }
+    // The undoable setter; keys the position does not hold are left alone.
+    virtual void setInfo(const QString &value, const QString &key) {}
     virtual void setInitialValuesForNew(bool isNew) {}
     // Empties the information values of a position made by a script.
     virtual void doDefaultInitialization() {}

@@ -105,6 +105,8 @@ void QVInfoTextFields::setInfoForKey(const QString &value, const QString &key)
 {
     if (_light)
         _light->setInfo(value, key);
+    else if (_position)
+        _position->setInfo(value, key);
 }
 
 UndoManager *QVInfoTextFields::undoManager() const

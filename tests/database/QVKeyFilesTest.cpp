@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "KeyTestSupport.h"
 #include "database/QVListSheetRunner.h"
 #include "database/QVPropertyListLibrary.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -204,6 +208,32 @@ TEST_F(QVKeyFilesTest, FailedExportAlertsAndLeavesTheOldFile)
     }
     EXPECT_FALSE(key->saveToFile(path("notes.txt"), nullptr));
     EXPECT_FALSE(QFile::exists(path("notes.txt")));
+}
+
+TEST_F(QVKeyFilesTest, ExportOntoAFullDeviceKeepsTheOldFileAndShowsWhy)
+{
+    QStringList errors;
+    ZQXMLObject::setBasicErrorAlertHandler(
+        [&errors](const QString &error, const QString &) { errors << error; });
+    for (const QString type : {"qvkey", "qvcolors", "qvlamps"}) {
+        key->lamps()->setProperty(QString(3000, u'L'), "1000");
+        key->colors()->addEntriesFromXMLData("<color_library>\n" + color(QString(3000, u'C'), "Long") +
+                                             "</color_library>\n");
+        writeFile(path("full." + type), "old");
+        dialogs.answerAlert(0);
+        {
+            const FileSizeLimit full(1024);
+            ASSERT_TRUE(full.active());
+            EXPECT_FALSE(key->saveToFile(path("full." + type), nullptr)) << type.toStdString();
+        }
+        EXPECT_EQ(readFile(path("full." + type)), "old") << type.toStdString();
+        EXPECT_EQ(dialogs.alerts().last().messageText, "Error saving file");
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << type.toStdString();
+        QFile::remove(path("full." + type));
+    }
+    ZQXMLObject::setBasicErrorAlertHandler(nullptr);
+    // The XML writers show the system's reason before the alert.
+    EXPECT_EQ(errors, QStringList(2, QString::fromLocal8Bit(std::strerror(EFBIG))));
 }
 
 TEST_F(QVKeyFilesTest, ImportedKeyIsMergedAndOfferedToTheUserLibrary)

@@ -56,18 +56,21 @@ public:
                                  {QStringLiteral("width"), space->documentSize().width()}}),
             error);
     }
-    bool loadArchiveData(const QByteArray &data, QString *error) override
+    bool loadArchiveData(const QByteArray &data, QString *error, bool needsPageSize) override
     {
         const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
         const QVariantMap dictionary = result.value.toMap();
-        if (!result.ok() || !dictionary.contains(QStringLiteral("text"))) {
+        const double width = dictionary.value(QStringLiteral("width")).toDouble();
+        if (!result.ok() || !dictionary.contains(QStringLiteral("text")) || (needsPageSize && width <= 0)) {
             if (error)
-                *error = result.ok() ? QStringLiteral("no text") : result.error;
+                *error = !result.ok() ? result.error
+                         : dictionary.contains(QStringLiteral("text"))
+                             ? QStringLiteral("The plot from the address has no size.")
+                             : QStringLiteral("no text");
             return false;
         }
         text = dictionary.value(QStringLiteral("text")).toString();
-        space->setDocumentSize(QSizeF(dictionary.value(QStringLiteral("width")).toDouble(), 540));
-        undo.disableUndoRegistration();
+        space->setDocumentSize(QSizeF(width, 540));
         return true;
     }
     QByteArray documentContentsAsXMLData() override
@@ -90,7 +93,6 @@ public:
         }
         const ZQXMLObjectPtr child = root->oneForQuery(QStringLiteral("<qvplot><text>"));
         text = child ? child->data().value_or(QString()) : QString();
-        undo.disableUndoRegistration();
         return true;
     }
 

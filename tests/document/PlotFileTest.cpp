@@ -4,6 +4,7 @@
 // tab restore string, and a filled plot that round-trips through both formats.
 
 #include "DocumentFakes.h"
+#include "FilledPlot.h"
 
 #include "database/QVDefaultInfoFields.h"
 #include "document/QVDocument.h"
@@ -34,6 +35,8 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -41,95 +44,15 @@
 namespace
 {
 
+using FilledPlot::filledDocument;
+using FilledPlot::report;
+
 QStringList childTags(const ZQXMLObject &root)
 {
     QStringList tags;
     for (const ZQXMLObjectPtr &child : root.children())
         tags << child->ident();
     return tags;
-}
-
-template <class T> std::shared_ptr<T> placed(const QRectF &rect)
-{
-    auto shape = std::make_shared<T>();
-    shape->init();
-    shape->setLocation(rect.topLeft());
-    shape->setSize(rect.size());
-    return shape;
-}
-
-QVReportRef report(const QString &title)
-{
-    return QVReport::reportWithXMLObject(*ZQXMLObject::rootWithString(
-        QStringLiteral("<qvreport>\n<title>%1</title></qvreport>\n").arg(title)));
-}
-
-// A plot with layers, shapes of every drawable class so far, document info, world space, view
-// settings, notes, a saved view and a report; every number survives "%f" and single precision.
-std::unique_ptr<QVDocument> filledDocument()
-{
-    auto doc = std::make_unique<QVDocument>();
-    doc->documentInfo()->setShow(QStringLiteral("Hamlet"));
-    doc->documentInfo()->setVenue(QStringLiteral("Old Vic <main>"));
-    doc->documentInfo()->setDesigner(QStringLiteral("J. Doe"));
-    QVDocumentWorldSpace &world = *doc->world();
-    world.setDocumentSize(QSizeF(1728, 1152));
-    world.setRulerUnits(QStringLiteral("Scale Feet"));
-    world.setOrigin(QPointF(864, 576));
-    world.setFlip(true);
-    QVDocumentViewSettingsManager &settings = *doc->viewSettings();
-    settings.viewSettings()->setDrawGrid(true);
-    settings.viewSettings()->setZoom(2);
-    settings.viewSettings()->setDocumentVisibleRect(QRectF(10, 20, 300, 200));
-    settings.setShowChannelLevels(true);
-    settings.setBounceDistance(108);
-    settings.setBeamPlane(36);
-    settings.setModelPoint(QPointF(12.5, 24));
-    settings.setModelDictionary(
-        QVariantMap{{QStringLiteral("clamp_iris"), true}, {QStringLiteral("camera_x"), 12.5}});
-
-    QVLayerManager &layers = *doc->layerManager();
-    QVLayer *first = layers.layerAtIndex(0);
-    first->setName(QStringLiteral("Set"));
-    first->addObject(placed<QVShape>(QRectF(10, 20, 100, 50)));
-    first->addObject(placed<QVOvalShape>(QRectF(200, 100, 40, 40)));
-    auto line = std::make_shared<QVLineShape>();
-    line->init();
-    line->setStart(QPointF(0, 0));
-    line->setEnd(QPointF(144, 72));
-    first->addObject(line);
-    auto curve = std::make_shared<QVCurveShape>();
-    curve->init();
-    curve->setStart(QPointF(10, 10));
-    curve->setEnd(QPointF(90, 10));
-    curve->setControlOne(QPointF(30, 60));
-    curve->setControlTwo(QPointF(70, 60));
-    first->addObject(curve);
-    layers.addNewLayer();
-    QVLayer *second = layers.layerAtIndex(1);
-    second->setName(QStringLiteral("Lights"));
-    second->setDim(true);
-    first->addObject(QVFaceShape::faceShapeWithFace(
-        QVGLFace::faceWithString(QStringLiteral("TF, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1")),
-        Color::blackColor(), nullptr));
-    auto image = placed<QVImage>(QRectF(300, 300, 40, 30));
-    QImage picture(4, 3, QImage::Format_ARGB32);
-    picture.fill(Qt::blue);
-    image->setImage(picture);
-    second->addObject(image);
-    auto group = QVGroup::groupWithArray(
-        {placed<QVShape>(QRectF(0, 0, 10, 10)), placed<QVOvalShape>(QRectF(20, 0, 10, 10))}, second);
-    second->addObject(group);
-    layers.sideSectionLayer()->setTornOff(true);
-
-    auto notes = ZQNotes::zqnotes();
-    notes->currentNote()->setText(StyledText(QStringLiteral("Check the boom on SL 2.")));
-    doc->setNotes(notes);
-    doc->userViewManager()->addUserView(QVUserView::userViewWithName(QStringLiteral("Overview"), *doc, true));
-    doc->reports()->addReport(report(QStringLiteral("Hookup")));
-    doc->defaultInfoFields()->setFields({QStringLiteral("chan"), QStringLiteral("dim")});
-    doc->undoManager()->removeAllActions();
-    return doc;
 }
 
 class PlotFileTest : public ::testing::Test
@@ -201,7 +124,7 @@ TEST_F(PlotFileTest, FilledPlotRoundTripsThroughXML)
     EXPECT_EQ(read.userViewManager()->userViews().size(), 1);
     EXPECT_EQ(read.reports()->numberOfReports(), 1);
     EXPECT_EQ(read.reports()->reportAtIndex(0)->title(), QStringLiteral("Hookup"));
-    EXPECT_FALSE(read.undoManager()->isUndoRegistrationEnabled()) << "the window set-up clears the manager";
+    EXPECT_TRUE(read.undoManager()->isUndoRegistrationEnabled()) << "a read restores registration";
 
     // The model settings come back as their texts, which the view state then archives as
     // texts: compare the second write with the third.
@@ -252,6 +175,27 @@ TEST_F(PlotFileTest, AnotherXMLRootIsRefusedAndChangesNothing)
     }
 }
 
+TEST_F(PlotFileTest, AnUnreadableFileNamesTheReadersReason)
+{
+    QByteArray deep = "<qvplot>\n";
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    const struct {
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {deep, "elements nested too deeply"},
+        {"<qvplot>\n<show>x</shoe></qvplot>\n", "mismatched tag"},
+        {"<key>\n</key>\n", "its root element is <key>"},
+    };
+    for (const auto &c : cases) {
+        QVDocument doc;
+        QString error;
+        EXPECT_FALSE(doc.loadXMLData(c.bytes, &error)) << c.reason;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+}
+
 TEST_F(PlotFileTest, APlotWithoutPageSizeFailsToLoad)
 {
     QVDocument doc;
@@ -278,20 +222,23 @@ TEST_F(PlotFileTest, AReaderThatThrowsLeavesUndoRegistrationOn)
 {
     QVShapeFactory::registerShapeClass<ThrowingShape>(QStringLiteral("QVLight"));
     QVDocument doc;
-    EXPECT_THROW(doc.loadXMLData("<qvplot>\n<layers><layer><name>A</name><shape><class>QVLight</class>"
-                                 "</shape></layer></layers></qvplot>\n"),
-                 std::runtime_error);
+    QString error;
+    // The read fails with the reader's reason; the exception goes no further.
+    EXPECT_FALSE(doc.loadXMLData("<qvplot>\n<layers><layer><name>A</name><shape><class>QVLight</class>"
+                                 "</shape></layer></layers></qvplot>\n",
+                                 &error));
+    EXPECT_TRUE(error.contains(QLatin1String("unreadable shape"))) << error.toStdString();
     EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled());
 }
 
 TEST_F(PlotFileTest, DamagedViewStateIsIgnored)
 {
-    const QString archivedString = ZQBase64Codec::encodeDataAsBase64(
-        KeyedArchiver::archivedData(QVariant(QStringLiteral("a string"))).value());
+    // View state that does not decode at all (another program's archive) is skipped; one that
+    // decodes to the wrong kind refuses the plot (PlotReadingTest).
     const QString truncated = ZQBase64Codec::encodeDataAsBase64(
         KeyedArchiver::archivedData(QVariant(QVariantMap{{QStringLiteral("zoom"), 4.0}})).value().left(20));
-    for (const QString &text : {QStringLiteral("not base64 at all!"), QStringLiteral("AAAA"), archivedString,
-                                truncated, QString()}) {
+    for (const QString &text :
+         {QStringLiteral("not base64 at all!"), QStringLiteral("AAAA"), truncated, QString()}) {
         QVDocument doc;
         const QByteArray file =
             QStringLiteral(
@@ -402,6 +349,109 @@ TEST_F(PlotFileTest, BinaryReaderRefusesWhatIsNotAPlot)
         EXPECT_EQ(doc.layerManager().get(), layers) << c.name;
         EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled()) << c.name;
     }
+}
+
+TEST_F(PlotFileTest, AnObjectInTwoPlacesRefusesTheFile)
+{
+    // A file can name one object in two lists; it would keep a container link to only one of
+    // them, and deleting the other would leave that link dangling.
+    const auto twoLayers = [](QVLayerManager &layers) {
+        auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
+        layers.layerAtIndex(0)->addObject(shape);
+        layers.layerAtIndex(1)->addObject(shape);
+    };
+    const auto layerAndGroup = [](QVLayerManager &layers) {
+        auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
+        QVLayer *layer = layers.layerAtIndex(0);
+        layer->addObject(QVGroup::groupWithArray({shape, makeAt<QVOvalShape>(QRectF(20, 0, 5, 5))}, layer));
+        layer->addObject(shape);
+    };
+    const auto twoGroups = [](QVLayerManager &layers) {
+        auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
+        QVLayer *layer = layers.layerAtIndex(1);
+        layer->addObject(QVGroup::groupWithArray({shape, makeAt<QVShape>(QRectF(20, 0, 5, 5))}, layer));
+        layer->addObject(QVGroup::groupWithArray({makeAt<QVShape>(QRectF(40, 0, 5, 5)), shape}, layer));
+    };
+    const auto oneLayerTwice = [](QVLayerManager &layers) {
+        auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
+        layers.layerAtIndex(0)->setObjects({shape, makeAt<QVShape>(QRectF(9, 9, 1, 1)), shape});
+    };
+    const auto sectionAndPlan = [](QVLayerManager &layers) {
+        auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
+        layers.layerAtIndex(0)->addObject(shape);
+        layers.frontSectionLayer()->addObject(shape);
+    };
+    const struct {
+        const char *name;
+        std::function<void(QVLayerManager &)> damage;
+    } cases[] = {{"two layers", twoLayers},
+                 {"a layer and a group", layerAndGroup},
+                 {"two groups", twoGroups},
+                 {"one layer twice", oneLayerTwice},
+                 {"a section layer and a plan layer", sectionAndPlan}};
+    for (const auto &c : cases) {
+        QVDocument source;
+        source.layerManager()->addNewLayer();
+        c.damage(*source.layerManager());
+        const std::optional<QByteArray> bytes = source.documentArchiveData();
+        ASSERT_TRUE(bytes) << c.name;
+
+        QVDocument doc;
+        doc.documentInfo()->setShow(QStringLiteral("Keep"));
+        const QVLayerManager *layers = doc.layerManager().get();
+        QString error;
+        EXPECT_FALSE(doc.loadArchiveData(*bytes, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String("twice")) || error.contains(QLatin1String("two places")))
+            << c.name << ": " << error.toStdString();
+        EXPECT_EQ(doc.documentInfo()->show(), QStringLiteral("Keep")) << c.name;
+        EXPECT_EQ(doc.layerManager().get(), layers) << c.name;
+        EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled()) << c.name;
+    }
+}
+
+TEST_F(PlotFileTest, NumbersThatAreNotFiniteReadAsZeroWithOneReport)
+{
+    QVDocument source;
+    QVLayer *layer = source.layerManager()->layerAtIndex(0);
+    layer->addObject(makeAt<QVShape>(QRectF(111, 222, 10, 10)));
+    layer->addObject(makeAt<QVOvalShape>(QRectF(333, 20, 10, 10)));
+    layer->addObject(QVGroup::groupWithArray(
+        {makeAt<QVShape>(QRectF(444, 0, 10, 10)), makeAt<QVOvalShape>(QRectF(20, 0, 10, 10))}, layer));
+    QByteArray xml = source.documentContentsAsXMLData();
+    for (const auto &[number, written] :
+         {std::pair{"111.000000", "nan"}, std::pair{"222.000000", "inf"}, std::pair{"333.000000", "1e308"},
+          std::pair{"444.000000", "-1e308"}}) {
+        ASSERT_TRUE(xml.contains(number)) << number;
+        xml.replace(number, written);
+    }
+
+    StatusRecorder status;
+    QVDocument doc;
+    QVDocumentError error;
+    ASSERT_TRUE(doc.readFromData(xml, QStringLiteral(".qvxplot"), &error))
+        << error.failureReason.toStdString();
+    const QVShapeList objects = doc.layerManager()->layerAtIndex(0)->objects();
+    ASSERT_EQ(objects.size(), 3);
+    const auto *group = dynamic_cast<const QVGroup *>(objects.at(2).get());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->groupObjects().size(), 2) << "the group keeps its members";
+    QVShapeList all = objects;
+    all += group->groupObjects();
+    for (const QVShapeRef &shape : all) {
+        const QRectF box(shape->location(), shape->size());
+        EXPECT_TRUE(std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width()) &&
+                    std::isfinite(box.height()))
+            << shape->className().toStdString();
+    }
+    EXPECT_EQ(objects.at(0)->location(), QPointF(0, 0));
+    int reports = 0;
+    for (const auto &[message, level] : status.messages)
+        reports += message.contains(QLatin1String("not finite or out of range")) ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+
+    const QByteArray again = doc.documentContentsAsXMLData();
+    for (const char *word : {">nan<", ">-nan<", ">inf<", ">-inf<"})
+        EXPECT_FALSE(again.contains(word)) << word;
 }
 
 TEST_F(PlotFileTest, TabRestoreStringAndSectionFlags)

@@ -4,6 +4,7 @@
 // finished by the queued restore.
 #include "DocumentFakes.h"
 #include "FileDocumentFakes.h"
+#include "FileSizeLimit.h"
 
 #include "document/QVDocumentController.h"
 #include "document/QVURLContents.h"
@@ -11,13 +12,16 @@
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <csignal>
+#include <cerrno>
+#include <cstring>
+
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -162,27 +166,31 @@ TEST_F(QVFileDocumentTest, AFailedSaveKeepsTheOldFileAndTheHistory)
 
     document.editTimes(25);
     document.updateChangeCount(0);
-    document.text = QString(20000, QLatin1Char('y'));
 
-    // A full disk: writes beyond a few bytes fail.
-    struct rlimit old {
-    };
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    // A full device, for a plot smaller than a write buffer and a larger one, in both formats.
+    for (const QString &type : {XML, Binary}) {
+        for (const qsizetype size : {qsizetype(6000), qsizetype(200000)}) {
+            document.text = QString(size, QLatin1Char('y'));
+            document.setFileType(type);
+            QVDocumentError error;
+            bool written = true;
+            {
+                const FileSizeLimit full(4096);
+                ASSERT_TRUE(full.active());
+                written = document.saveDocumentInPlace(&error);
+            }
+            const std::string what = type.toStdString() + " " + std::to_string(size);
+            EXPECT_FALSE(written) << what;
+            EXPECT_EQ(error.domain, QVDocumentError::POSIXDomain) << what;
+            EXPECT_EQ(error.code, EFBIG) << what;
+            EXPECT_EQ(error.failureReason, QString::fromLocal8Bit(std::strerror(EFBIG))) << what;
+            EXPECT_EQ(fileContents(path), saved) << what;
+            EXPECT_TRUE(document.isDocumentEdited()) << what;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"show.qvxplot"})
+                << what << ": no temporary file is left";
+        }
+    }
     QVDocumentError error;
-    const bool written = document.saveDocumentInPlace(&error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(error.isSet());
-    EXPECT_FALSE(error.failureReason.isEmpty());
-    EXPECT_EQ(fileContents(path), saved);
-    EXPECT_TRUE(document.isDocumentEdited());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left";
 
     // A folder that cannot be written (here: a file stands where the folder should be).
     error = {};
@@ -199,6 +207,31 @@ TEST_F(QVFileDocumentTest, AFailedSaveKeepsTheOldFileAndTheHistory)
     EXPECT_EQ(fileContents(path), saved);
 
     EXPECT_EQ(document.undoableSteps(), 25);
+}
+
+TEST_F(QVFileDocumentTest, AFileOverTheReadersLimitIsRefusedFromItsSize)
+{
+    for (const QString &type : {XML, Binary}) {
+        const QString path = dir.filePath(type == XML ? "huge.qvxplot" : "huge.qvplot");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(qint64(300) << 20)); // sparse: no room taken on the disk
+        }
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        FakeFileDocument reader;
+        QVDocumentError error;
+        EXPECT_FALSE(reader.readFromURL(QUrl::fromLocalFile(path), type, &error));
+        EXPECT_TRUE(error.failureReason.contains(QLatin1String("too large")))
+            << error.failureReason.toStdString();
+        EXPECT_EQ(reader.text, QStringLiteral("plot"));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        // Peak memory in KiB: the file was never read into it.
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << type.toStdString();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(QVFileDocumentTest, MissingPreviewIsQueuedOncePerDocument)
@@ -254,7 +287,7 @@ TEST_F(QVFileDocumentTest, ReadingAFileRemembersXMLPlotsOnly)
 
     QVURLContents::setMaximumSizeForTesting(16);
     EXPECT_FALSE(failed.readFromURL(xmlURL, XML, &error));
-    EXPECT_TRUE(error.failureReason.contains(QStringLiteral("larger")));
+    EXPECT_TRUE(error.failureReason.contains(QStringLiteral("too large")));
     QVURLContents::setMaximumSizeForTesting(0);
 }
 
@@ -343,7 +376,7 @@ TEST_F(QVFileDocumentTest, PlotsFromTheNetworkOpenUntitled)
         OneShotServer server(httpResponse(QByteArray(1000, 'x')));
         QString reason;
         EXPECT_FALSE(QVURLContents::contentsOfURL(server.url(QStringLiteral("/p.qvxplot")), &reason));
-        EXPECT_TRUE(reason.contains(QStringLiteral("larger")));
+        EXPECT_TRUE(reason.contains(QStringLiteral("too large")));
         QVURLContents::setMaximumSizeForTesting(0);
     }
     {
@@ -372,7 +405,7 @@ TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
     document.setFileURL(url);
     document.setFileType(XML);
     ASSERT_TRUE(document.readFromURL(url, XML, nullptr));
-    EXPECT_FALSE(document.undo.isUndoRegistrationEnabled()) << "the reader leaves registration suspended";
+    EXPECT_TRUE(document.undo.isUndoRegistrationEnabled()) << "a read restores registration";
     document.windowControllerDidLoadNib(nullptr);
     EXPECT_TRUE(document.undo.isUndoRegistrationEnabled());
     document.windowControllerDidLoadNib(nullptr);

@@ -21,7 +21,7 @@ TEST(ZQColorToStringUtilitiesTest, ReadsColourTexts)
         {"1 , 0", std::nullopt},
         {"", std::nullopt},
         {",,", Color(0, 0, 0, 1)},
-        {"1e999 , 0 , 0", Color(std::numeric_limits<float>::infinity(), 0, 0, 1)},
+        {"1e999 , nan , 0", Color(0, 0, 0, 1)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Utils::colorWithString(c.text), c.color) << c.text.toStdString();

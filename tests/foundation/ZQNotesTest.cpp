@@ -2,6 +2,7 @@
 // by zqnotes(); adding puts the page after the current one; next and previous wrap; XML and the
 // keyed archive give back what they were given, and a damaged archive never yields a current
 // index outside the list.
+#include "FileSizeLimit.h"
 #include "QtPrinters.h"
 
 #include "foundation/ZQAppKitGraphicUtilities.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -305,4 +309,16 @@ TEST(ZQNoteTest, SavesRTFAtomicallyAndReportsFailure)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(note->writeRTFToFile(dir.path(), &error));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.rtf"});
+
+    // A small page onto a full device: the system's reason, and the saved page as it was.
+    const ZQNotePtr longer = page(QString(6000, u'x'));
+    {
+        const FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(longer->writeRTFToFile(path, &error));
+    }
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    ASSERT_TRUE(written.seek(0));
+    EXPECT_EQ(written.readAll(), RTFWriter::write(note->text()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.rtf"});
 }

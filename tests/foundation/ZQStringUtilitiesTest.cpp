@@ -8,6 +8,7 @@
 
 #include "foundation/ZQStringAdditions.h"
 #include "foundation/ZQStringUtilities.h"
+#include "platform/FileNumbers.h"
 
 #include <QRegularExpression>
 
@@ -50,6 +51,17 @@ TEST(LeadingNumberTest, ReadsTheLeadingPartLeniently)
     EXPECT_EQ(leadingDouble("1" + QString(400, '0')), std::numeric_limits<double>::infinity());
     EXPECT_EQ(leadingNumber("1e40"), std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(leadingNumber(" 0.5 "), 0.5f);
+
+    // Numbers from files: beyond single precision, or spelled as no number, a value is lost.
+    const FileNumberCount count;
+    for (const char *lost : {"1e999", "-1e999", "1e40", " -inf", "NaN", "+nan(0x1)"})
+        EXPECT_EQ(fileNumber(lost), 0.0) << lost;
+    EXPECT_EQ(count.replaced(), 6);
+    EXPECT_EQ(fileNumber("1e-999"), 0.0);
+    EXPECT_EQ(fileNumber("3e38"), 3e38);
+    EXPECT_EQ(fileNumber("-12.5x"), -12.5);
+    EXPECT_EQ(fileNumber("x"), 0.0);
+    EXPECT_EQ(count.replaced(), 6);
 }
 
 TEST(LeadingNumberTest, GivesTheNearestDoubleOfTheDecimalText)

@@ -1,19 +1,22 @@
 // The XML tree: the writer's exact forms and escapes, tag-path queries, typed readers and
 // writers, shared nodes with weak parent links, and atomic file writes.
+#include "FileSizeLimit.h"
+
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLTreeIterator.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
 
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <limits>
-#include <sys/resource.h>
 
 namespace
 {
@@ -148,7 +151,8 @@ TEST(ZQXMLObjectTest, TypedReaders)
         {QString("-99999999999999999999"), false, std::numeric_limits<qint32>::min(),
          std::numeric_limits<qint64>::min(), -1e20},
         {QString("abc"), false, 0, 0, 0},
-        {QString("1e999"), false, 1, 1, std::numeric_limits<double>::infinity()},
+        {QString("1e999"), false, 1, 1, 0},
+        {QString("-inf"), false, 0, 0, 0},
     };
     for (const Case &c : cases) {
         auto n = ZQXMLObject::objectWithIdent("n");
@@ -285,42 +289,39 @@ TEST(ZQXMLObjectTest, WriteToFile)
     EXPECT_EQ(readAll(path), "<a>\n<b>y</b>\n</a>\n");
 }
 
-TEST(ZQXMLObjectTest, FailedWriteKeepsOldFileAndCallsErrorHookOnce)
+TEST(ZQXMLObjectTest, FailedWriteKeepsOldFileAndAlertsTheSystemsReason)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("plot.qvxplot");
-    auto small = ZQXMLObject::objectWithIdent("old");
-    ASSERT_TRUE(small->writeToFile(path, std::nullopt));
+    auto old = ZQXMLObject::objectWithIdent("old");
+    ASSERT_TRUE(old->writeToFile(path, std::nullopt));
     const QByteArray before = readAll(path);
 
-    int calls = 0;
-    ZQXMLObject::setBasicErrorAlertHandler([&calls](const QString &error, const QString &message) {
-        ++calls;
-        EXPECT_FALSE(error.isEmpty());
+    QStringList errors;
+    ZQXMLObject::setBasicErrorAlertHandler([&errors](const QString &error, const QString &message) {
+        errors << error;
         EXPECT_TRUE(message.isEmpty());
     });
+    EXPECT_FALSE(old->writeToFile(dir.filePath("missing/plot.qvxplot"), std::nullopt));
+    EXPECT_EQ(errors, QStringList{QString::fromLocal8Bit(std::strerror(ENOENT))});
 
-    EXPECT_FALSE(small->writeToFile(dir.filePath("missing/plot.qvxplot"), std::nullopt));
-    EXPECT_EQ(calls, 1);
-
-    // A write that fails part-way (the file size limit) leaves the old file as it was.
-    auto big = ZQXMLObject::objectWithIdent("big");
-    big->setData(QString(64 * 1024, u'x'));
-    struct rlimit saved {
-    };
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    const bool written = big->writeToFile(path, std::nullopt);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    ZQXMLObject::setBasicErrorAlertHandler(nullptr);
-
-    EXPECT_FALSE(written);
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(readAll(path), before);
+    // On a full device, smaller and larger than a write buffer: the old file stays whole.
+    for (const qsizetype size : {qsizetype(6000), qsizetype(64) * 1024}) {
+        errors.clear();
+        auto big = ZQXMLObject::objectWithIdent("big");
+        big->setData(QString(size, u'x'));
+        bool written = true;
+        {
+            const FileSizeLimit full(4096);
+            ASSERT_TRUE(full.active());
+            written = big->writeToFile(path, std::nullopt);
+        }
+        EXPECT_FALSE(written) << size;
+        EXPECT_EQ(errors, QStringList{QString::fromLocal8Bit(std::strerror(EFBIG))}) << size;
+        EXPECT_EQ(readAll(path), before) << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plot.qvxplot"})
+            << size;
+    }
 }
 
 TEST(ZQXMLObjectTest, ClipboardRoundTrip)

@@ -330,8 +330,33 @@ TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
     }
     StatusRecorder status;
     QByteArray huge(ZQXMLParser::MaxInputBytes + 1, ' ');
-    EXPECT_EQ(ZQXMLObject::rootWithData(huge), nullptr);
+    QString reason;
+    EXPECT_EQ(ZQXMLObject::rootWithData(huge, &reason), nullptr);
     EXPECT_EQ(status.levelOf("Parse Error: text too large"), 17);
+    EXPECT_EQ(reason, "the file is too large");
+}
+
+TEST(ZQXMLParserTest, AFailedParseNamesItsReason)
+{
+    QString deep = kProlog;
+    for (size_t i = 0; i <= ZQXMLParser::MaxDepth; ++i)
+        deep += "<d>";
+    const struct {
+        QString text;
+        QString reason;
+    } cases[] = {
+        {deep, "elements nested too deeply"},
+        {kProlog + "<a>\n<b>1", "the text ends early, b not closed"},
+        {kProlog + "<a></b>\n", "mismatched tag, /b != a"},
+        {kProlog + "<a x=\"&quot>\n", "invalid reference &quot"},
+        {" <a>\n</a>\n", "it does not begin as XML"},
+        {"", "the file is empty"},
+    };
+    for (const auto &c : cases) {
+        QString reason;
+        EXPECT_EQ(ZQXMLObject::rootWithString(c.text, &reason), nullptr) << c.reason.toStdString();
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 TEST(ZQXMLParserTest, BytesAreUtf8ElseMacRoman)

@@ -4,12 +4,13 @@
 // where it belongs, an archive with only the keys it should have, identities kept by files and
 // renewed for copies and pastes, and damaged elements and archives that read as defaults or
 // fail without harm.
-#include "../common/ArchiveStandIn.h"
+#include "../shapes/ShapeFileSupport.h"
 #include "InstrumentFixture.h"
 
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQUUID.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/VariantNumbers.h"
@@ -50,45 +51,18 @@ protected:
 
     std::shared_ptr<QVLight> read(const QString &text, QVShapeContainer *container)
     {
-        const ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
-        return xml ? std::dynamic_pointer_cast<QVLight>(QVShape::shapeWithXMLObject(*xml, container))
-                   : nullptr;
+        return readShape<QVLight>(text, container);
     }
 };
 
 QByteArray archive(const std::shared_ptr<QVShape> &shape)
 {
-    return KeyedArchiver::archivedData(ArchivableRef(shape)).value_or(QByteArray());
+    return archivedShape(shape);
 }
 
 std::shared_ptr<QVLight> unarchive(const QByteArray &data, QString *error = nullptr)
 {
-    return KeyedUnarchiver::unarchivedObjectOfClass<QVLight>(data, QVShapeFactory::archiveAllowList(), error);
-}
-
-// The keys of the first archived object of a class.
-QStringList archivedKeys(const QByteArray &data, const QString &className)
-{
-    const QCborArray objects = QCborValue::fromCbor(data).toMap().value(QStringLiteral("$objects")).toArray();
-    for (const QCborValue &record : objects) {
-        const QCborMap map = record.toMap();
-        if (map.value(QStringLiteral("$class")).toString() != className)
-            continue;
-        QStringList keys;
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            if (it.key().toString() != QLatin1String("$class"))
-                keys << it.key().toString();
-        return keys;
-    }
-    return {};
-}
-
-QStringList childTags(const ZQXMLObject &xml)
-{
-    QStringList tags;
-    for (const ZQXMLObjectPtr &child : xml.children())
-        tags << child->ident();
-    return tags;
+    return unarchivedShape<QVLight>(data, error);
 }
 
 } // namespace
@@ -241,10 +215,7 @@ TEST_F(QVLightPersistenceTest, AFileWithoutAnIdentityGivesANewOne)
     EXPECT_NE(first->uuidString(), second->uuidString());
 
     QVariantMap keys{{QStringLiteral("center"), QPointF(5, 6)}, {QStringLiteral("info"), QVariantMap{}}};
-    const QByteArray data =
-        KeyedArchiver::archivedData(
-            ArchivableRef(std::make_shared<ArchiveStandIn>(keys, QStringLiteral("QVLight"))))
-            .value_or(QByteArray());
+    const QByteArray data = archivedStandIn(keys, QStringLiteral("QVLight"));
     auto decoded = unarchive(data);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->uuidString().size(), 36);
@@ -305,12 +276,8 @@ TEST_F(QVLightPersistenceTest, DamagedElementsReadAsDefaults)
                        "k>\n<v>1e99</v>\n</info>\n</shape>\n"},
     };
     for (const Case &c : cases) {
-        QString text = valid;
-        const QString from = QString::fromLatin1(c.from);
-        const qsizetype at =
-            from.startsWith(QLatin1String("</")) ? text.lastIndexOf(from) : text.indexOf(from);
-        ASSERT_GE(at, 0) << c.from;
-        text.replace(at, qsizetype(qstrlen(c.from)), QString::fromLatin1(c.to));
+        const QString text = replacedOnce(valid, c.from, c.to);
+        ASSERT_FALSE(text.isNull()) << c.from;
         auto light = read(text, layer());
         ASSERT_TRUE(light) << c.to;
         EXPECT_TRUE(std::isfinite(light->location().x()) && std::isfinite(light->location().y())) << c.to;
@@ -322,11 +289,25 @@ TEST_F(QVLightPersistenceTest, DamagedElementsReadAsDefaults)
                      !std::isfinite(light->infoObjectForKey(QStringLiteral("foc_y")).toDouble()))
             << c.to;
     }
+    // A lost focus number is counted for the file's report; a number that is not finite is
+    // never written.
+    {
+        const FileNumberCount lost;
+        QString text = valid;
+        text.insert(text.lastIndexOf(QStringLiteral("</shape>")),
+                    QStringLiteral("<info>\n<k>foc_y</k>\n<v>nan</v>\n</info>\n"));
+        auto light = read(text, layer());
+        ASSERT_TRUE(light);
+        EXPECT_TRUE(std::isfinite(light->infoObjectForKey(QStringLiteral("foc_y")).toDouble()));
+        EXPECT_EQ(lost.replaced(), 1);
+        light->setInfoObject(std::numeric_limits<double>::quiet_NaN(), QStringLiteral("foc_x"));
+        light->setInfoObject(-std::numeric_limits<double>::infinity(), QStringLiteral("chan"));
+        const QString written = light->xmlObject()->xmlString();
+        for (const char *word : {">nan<", ">-nan<", ">inf<", ">-inf<"})
+            EXPECT_FALSE(written.contains(QLatin1String(word))) << written.toStdString();
+    }
     // Truncated anywhere, the element still reads or is refused without harm.
-    const QStringList lines = valid.split(QLatin1Char('\n'));
-    for (qsizetype keep = 1; keep < lines.size(); keep += 3) {
-        const QString truncated =
-            QStringList(lines.mid(0, keep)).join(QLatin1Char('\n')) + QStringLiteral("\n");
+    for (const QString &truncated : truncatedAtLines(valid, 3)) {
         if (auto light = read(truncated, nullptr)) {
             EXPECT_TRUE(std::isfinite(light->location().x()));
         }
@@ -335,11 +316,7 @@ TEST_F(QVLightPersistenceTest, DamagedElementsReadAsDefaults)
 
 TEST_F(QVLightPersistenceTest, DamagedArchivesFailOrReadAsDefaults)
 {
-    const auto standIn = [](QVariantMap keys) {
-        return KeyedArchiver::archivedData(
-                   ArchivableRef(std::make_shared<ArchiveStandIn>(keys, QStringLiteral("QVLight"))))
-            .value_or(QByteArray());
-    };
+    const auto standIn = [](QVariantMap keys) { return archivedStandIn(keys, QStringLiteral("QVLight")); };
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         QVariantMap keys;
@@ -351,7 +328,8 @@ TEST_F(QVLightPersistenceTest, DamagedArchivesFailOrReadAsDefaults)
         {{{"fields", QStringLiteral("labels")}}, false},
         {{{"uuid", QStringLiteral("0000")}}, false},
         {{{"kid", 12}}, false},
-        {{{"center", QPointF(inf, 1)}, {"rotate", inf}}, true},
+        // The writer stores 0 for these; the reader's own checks are the unarchiver's.
+        {{{"center", QPointF(inf, -inf)}, {"rotate", inf}}, true},
         {{{"stColor", QStringLiteral("red")}}, false},
         {{}, true},
     };

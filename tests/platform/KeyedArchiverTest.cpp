@@ -3,6 +3,8 @@
 // or hostile archive must fail with a reason: no crash, no class outside the caller's allowed set.
 #include "platform/KeyedArchiver.h"
 #include "platform/ArchiveRegistry.h"
+#include "platform/FileNumbers.h"
+#include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +434,48 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_FALSE(result.value.isValid()) << c.name;
     }
+}
+
+TEST_F(KeyedArchiverTest, NumbersNotFiniteOrBeyondSinglePrecisionReadAsZeroAndAreCounted)
+{
+    using namespace KeyedArchiveFormat;
+    QCborMap top;
+    top.insert(QStringLiteral("d"), qQNaN());
+    top.insert(QStringLiteral("f"), 1e300);
+    top.insert(QStringLiteral("ok"), 3e38);
+    // Huge doubles where points are read: never turned into integers on the way.
+    top.insert(QStringLiteral("p"), QCborValue(kTagPoint, QCborArray{1e308, -qInf()}));
+    top.insert(QStringLiteral("r"), QCborValue(kTagRect, QCborArray{qQNaN(), 1, 2, 1e39}));
+    top.insert(QStringLiteral("v"), QCborArray{qInf(), 3.5});
+    QCborMap archive;
+    archive.insert(QStringLiteral("$archiver"), QStringLiteral("Zephlot"));
+    archive.insert(QStringLiteral("$version"), 1);
+    archive.insert(QStringLiteral("$top"), top);
+    archive.insert(QStringLiteral("$objects"), QCborArray());
+
+    const FileNumberCount count;
+    KeyedUnarchiver coder(QCborValue(archive).toCbor(), {});
+    EXPECT_EQ(coder.decodeDoubleForKey("d"), 0.0);
+    EXPECT_EQ(coder.decodeFloatForKey("f"), 0.0f);
+    EXPECT_EQ(coder.decodeDoubleForKey("ok"), 3e38);
+    EXPECT_EQ(coder.decodePointForKey("p"), QPointF(0, 0));
+    EXPECT_EQ(coder.decodeRectForKey("r"), QRectF(0, 1, 2, 0));
+    EXPECT_EQ(coder.decodeArrayForKey("v"), (QVariantList{0.0, 3.5}));
+    EXPECT_FALSE(coder.failed()) << coder.errorString().toStdString();
+    EXPECT_EQ(count.replaced(), 7);
+
+    // Nor does a writer store one.
+    const QCborMap written = QCborValue::fromCbor(KeyedArchiverTest::archive([](KeyedArchiver &c) {
+                                 c.encodeDouble(qQNaN(), "d");
+                                 c.encodePoint(QPointF(qInf(), 1), "p");
+                                 c.encodeObject(QVariant(-qInf()), "v");
+                             }))
+                                 .toMap()
+                                 .value(QStringLiteral("$top"))
+                                 .toMap();
+    EXPECT_EQ(written.value(QStringLiteral("d")).toDouble(-1), 0.0);
+    EXPECT_EQ(written.value(QStringLiteral("p")).taggedValue().toArray(), (QCborArray{0.0, 1.0}));
+    EXPECT_EQ(written.value(QStringLiteral("v")).toDouble(-1), 0.0);
 }
 
 TEST_F(KeyedArchiverTest, EveryPrefixAndRandomByteFlipsFailOrDecodeSafely)

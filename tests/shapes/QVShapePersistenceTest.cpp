@@ -329,9 +329,23 @@ TEST_F(QVShapePersistenceTest, EveryPrefixFailsOrReadsWithoutCrashing)
 {
     auto shape = sample();
     shape->setPendingPlanLayerName("Stage");
+    // Cut text never parses, so the element is cut instead: the reader meets a <shape> with only
+    // its first children, and reads it or refuses it, never faults.
     const QString text = shape->xmlObject()->xmlString();
-    for (qsizetype n = 0; n < text.size(); ++n)
-        readShape(text.left(n));
+    const qsizetype count = qsizetype(ZQXMLObject::rootWithString(text)->numberOfChildren());
+    qsizetype read = 0;
+    for (qsizetype kept = 0; kept <= count; ++kept) {
+        ZQXMLObjectPtr xml = ZQXMLObject::rootWithString(text);
+        const auto children = xml->children().toList();
+        xml->removeChildren(ZQXMLObjectList(children.begin() + kept, children.end()));
+        if (auto cut = QVShape::shapeWithXMLObject(*xml, nullptr)) {
+            ++read;
+            EXPECT_EQ(cut->className(), shape->className()) << kept;
+            cut->xmlObject();
+        }
+    }
+    // Every cut that still names its class reads.
+    EXPECT_EQ(read, count);
     const QByteArray data = archive(shape);
     for (qsizetype n = 0; n < data.size(); ++n)
         EXPECT_EQ(unarchive(data.left(n)), nullptr) << n;

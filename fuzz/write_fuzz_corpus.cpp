@@ -1,0 +1,63 @@
+// Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
+// formats, a bare plot, and the sample plot's key as a key file.
+//
+//   build/fuzz/write_fuzz_corpus fuzz/corpus
+#include "text/SamplePlot.h"
+
+#include "FuzzSupport.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace
+{
+
+bool put(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QString error;
+    if (QDir().mkpath(folder) && AtomicFile::write(QDir(folder).filePath(name), bytes, &error))
+        return true;
+    std::fprintf(stderr, "%s/%s: %s\n", qPrintable(folder), qPrintable(name), qPrintable(error));
+    return false;
+}
+
+} // namespace
+
+// Qt keeps its font caches to the end of the process; what they hold then is no leak of ours.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    FuzzSupport::initialize(&argc, &argv);
+    FuzzSupport::startInput();
+    if (!SamplePlot::registerReaders()) {
+        std::fprintf(stderr, "the shipped field database could not be read\n");
+        return 1;
+    }
+    const QDir corpus(QString::fromLocal8Bit(argv[1]));
+    const auto sample = SamplePlot::make();
+    QVDocument bare;
+    bool written =
+        put(corpus.filePath("xml_plot"), "sample.qvxplot", sample->documentContentsAsXMLData()) &&
+        put(corpus.filePath("xml_plot"), "bare.qvxplot", bare.documentContentsAsXMLData()) &&
+        put(corpus.filePath("binary_plot"), "sample.qvplot", sample->documentArchiveData().value_or("")) &&
+        put(corpus.filePath("binary_plot"), "bare.qvplot", bare.documentArchiveData().value_or(""));
+    // The library harness reads its first byte as the reader: 0 is a key file.
+    written =
+        written &&
+        put(corpus.filePath("library_files"), "sample.qvkey",
+            QByteArray(1, '\0') +
+                sample->key()->xmlObjectIncludingDatabase(false, true)->nsdataWithDocType(std::nullopt));
+    FuzzSupport::endInput();
+    return written ? 0 : 1;
+}

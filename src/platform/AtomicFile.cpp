@@ -1,0 +1,128 @@
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+struct Outcome {
+    QString *error;
+    int *code;
+    bool fail(int errorNumber) const
+    {
+        if (error)
+            *error = qt_error_string(errorNumber);
+        if (code)
+            *code = errorNumber;
+        return false;
+    }
+};
+
+// The file the bytes end up in: a link is followed, so that it stays a link.
+QString targetOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// A new file beside the target, made with the user's usual permissions (umask applies).
+int createTemporary(const QString &target, QByteArray *name)
+{
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = info.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.tmp")
+                .arg(info.fileName())
+                .arg(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 12, 16, QLatin1Char('0')));
+        *name = QFile::encodeName(candidate);
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            // A regular file that takes nothing has no room left.
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, int *code)
+{
+    const Outcome outcome{error, code};
+    if (path.isEmpty())
+        return outcome.fail(ENOENT);
+    const QString target = targetOf(path);
+    const QByteArray targetName = QFile::encodeName(target);
+
+    QByteArray temporary;
+    const int fd = createTemporary(target, &temporary);
+    if (fd < 0)
+        return outcome.fail(errno);
+    const auto abandon = [&](int failed) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return outcome.fail(failed);
+    };
+
+    // A file that is replaced keeps its permissions.
+    struct stat old;
+    if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0)
+        return abandon(errno);
+    if (!writeAll(fd, bytes))
+        return abandon(errno);
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int failed = errno;
+        ::unlink(temporary.constData());
+        return outcome.fail(failed);
+    }
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
+        const int failed = errno;
+        ::unlink(temporary.constData());
+        return outcome.fail(failed);
+    }
+    // The new name is on the disk once its folder is; a folder that cannot be flushed (some
+    // network file systems) still holds the new file.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}

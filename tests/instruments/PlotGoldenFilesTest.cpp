@@ -1,0 +1,129 @@
+// Guards the plot writers against unnoticed change: two plots of our own in tests/data/ (one
+// XML, one binary), holding every drawable class, several layers, both section layers, a key
+// with instrument types, notes, document info and view settings, read and written again give
+// the file's bytes. A writer that changes what or in which order it writes shows as a failure
+// here. With ZEPHLOT_WRITE_GOLDEN_PLOTS set, the test writes the files anew from the sample plot
+// first (then read them by eye before committing them).
+#include "../text/SamplePlot.h"
+
+#include "instruments/QVInstrumentShapeClasses.h"
+#include "instruments/QVLight.h"
+
+#include "foundation/ZQUUID.h"
+#include "platform/AtomicFile.h"
+#include "positions/QVLine3d.h"
+#include "positions/QVPosition.h"
+#include "positions/QVPositionShapeClasses.h"
+#include "positions/QVShape3d.h"
+#include "text/QVInfoTextFields.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class PlotGoldenFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SamplePlot::registerReaders());
+        registerPositionShapeClasses();
+        registerInstrumentShapeClasses();
+    }
+
+    // The sample plot with the drawable classes of the folders above the text model.
+    std::unique_ptr<QVDocument> goldenPlot()
+    {
+        auto doc = SamplePlot::make();
+        doc->key()->addEntry(SamplePlot::instrumentType(QStringLiteral("S26"), QStringLiteral("Source Four")),
+                             -1, nullptr);
+        doc->key()->selectEntryWithKeyID(QStringLiteral("S26"));
+        QVLayer *lights = doc->layerManager()->layerAtIndex(1);
+        auto light = QVLight::lightWithContainer(lights);
+        lights->addObject(light);
+        light->setLocation(QPointF(300, 150));
+        light->setRotation(45);
+        light->setInfo(QStringLiteral("12"), QStringLiteral("chan"));
+        light->infoTextFields()->addFieldForKey(QStringLiteral("chan"));
+        // A fixed identity, so that the file is the same each time it is written.
+        light->setUUID(ZQUUID::zquuidWithString(QStringLiteral("0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9")));
+
+        auto line = std::make_shared<QVLine3d>();
+        line->init();
+        line->setStart(QPointF(100, 300));
+        line->setEnd(QPointF(500, 300));
+        line->setStartZ(216);
+        line->setEndZ(216);
+        lights->addObject(line);
+        auto box = std::make_shared<QVShape3d>();
+        box->init();
+        box->setLocation(QPointF(100, 320));
+        box->setSize(QSizeF(400, 24));
+        box->setEndZ(96);
+        doc->layerManager()->layerAtIndex(0)->addObject(box);
+
+        auto pipe = std::make_shared<QVPosition>();
+        pipe->initWithDefaults();
+        lights->addObject(pipe);
+        pipe->setStart(QPointF(100, 220));
+        pipe->setEnd(QPointF(500, 220));
+        pipe->setIsCreating(false);
+        pipe->setInitialValuesForNew(true);
+        pipe->setInfo(QStringLiteral("1st Electric"), QVPosition::NameKey);
+        pipe->mapToAsDrawn();
+        pipe->addInfoTextFieldForKey(QVPosition::NameKey);
+        doc->undoManager()->removeAllActions();
+        return doc;
+    }
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(PlotGoldenFilesTest, EachFormatWritesBackTheBytesItRead)
+{
+    const QString folder = QStringLiteral(ZEPHLOT_TEST_DATA "/plots/");
+    if (qEnvironmentVariableIsSet("ZEPHLOT_WRITE_GOLDEN_PLOTS")) {
+        // Written as a read plot writes itself: some values come back as the texts files hold.
+        const auto made = goldenPlot();
+        QVDocument xml;
+        QVDocument archive;
+        ASSERT_TRUE(xml.loadXMLData(made->documentContentsAsXMLData()));
+        ASSERT_TRUE(archive.loadArchiveData(made->documentArchiveData().value_or("")));
+        ASSERT_TRUE(AtomicFile::write(folder + "golden.qvxplot", xml.documentContentsAsXMLData()));
+        ASSERT_TRUE(AtomicFile::write(folder + "golden.qvplot", archive.documentArchiveData().value_or("")));
+    }
+    // Every drawable class built into the program stands in the plot.
+    const QByteArray xml = contents(folder + "golden.qvxplot");
+    for (const QString &name : QVShapeFactory::drawableClassNames())
+        if (QVShapeFactory::isRegistered(name))
+            EXPECT_TRUE(xml.contains("<class>" + name.toUtf8() + "</class>")) << name.toStdString();
+    for (const bool binary : {false, true}) {
+        const QString path = folder + (binary ? "golden.qvplot" : "golden.qvxplot");
+        const QByteArray file = contents(path);
+        ASSERT_FALSE(file.isEmpty()) << path.toStdString();
+        QVDocument doc;
+        QString error;
+        ASSERT_TRUE(binary ? doc.loadArchiveData(file, &error) : doc.loadXMLData(file, &error))
+            << path.toStdString() << ": " << error.toStdString();
+        EXPECT_TRUE(doc.unreadObjects().isEmpty()) << path.toStdString();
+        const QByteArray again =
+            binary ? doc.documentArchiveData().value_or("") : doc.documentContentsAsXMLData();
+        if (again != file) {
+            // Where they part, for the reader of the failure.
+            qsizetype at = 0;
+            while (at < file.size() && at < again.size() && file[at] == again[at])
+                ++at;
+            ADD_FAILURE() << path.toStdString() << " is written differently from byte " << at << ": "
+                          << (binary ? again.mid(at, 32).toHex() : again.mid(at, 200)).toStdString();
+        }
+    }
+}
+
+} // namespace
