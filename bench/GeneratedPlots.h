@@ -91,9 +91,11 @@ inline std::shared_ptr<QVKey> instrumentKey()
         entry->setObject(QString::fromLatin1(id), QStringLiteral("id"));
         entry->setObject(QStringLiteral("Type %1").arg(QLatin1String(id)), QStringLiteral("name"));
         entry->setObject(QString::fromLatin1(symbol), QStringLiteral("sid"));
-        // Zoom types give their beam limits, as shipped ones do.
-        entry->setObject(QStringLiteral("15"), QStringLiteral("bm_t"));
-        entry->setObject(QStringLiteral("30"), QStringLiteral("bm_w"));
+        // Zoom types give their beam limits, as shipped ones do; a file keeps them for no other.
+        if (qstrcmp(kind, "zers") == 0) {
+            entry->setObject(QStringLiteral("15"), QStringLiteral("bm_t"));
+            entry->setObject(QStringLiteral("30"), QStringLiteral("bm_w"));
+        }
         key->addEntry(entry, -1, nullptr);
     }
     return key;

@@ -111,9 +111,9 @@ TEST(ZQXMLParserShortcutsTest, SameTreeFailureAndMessagesAsCharacterSteps)
         "k=\"\xc3\xa9\xf0\x9f\x92\xa1\">\xf0\x9f\x92\xa1</c>\n</a>\n",
         "<\xc3\xa9t\xc3\xa9>\n<b\xe2\x82\xac>1</b\xe2\x82\xac>\n<\xc3\xa9>1</\xc3\xa8>\n</"
         "\xc3\xa9t\xc3\xa9>\n",
-        "<a>\n<b>&\xc3\xa9abcd;</b>\n<c>&\xf0\x9f\x92\xa1\xf0\x9f\x92\xa1xy</"
+        "<a>\n<b>&\xc3\xa9" "abcd;</b>\n<c>&\xf0\x9f\x92\xa1\xf0\x9f\x92\xa1xy</"
         "c>\n<d>&#x1\xc3\xa9;&#\xc3\xa9\xc3\xa9;</d>\n</a>\n",
-        "<a>\n<b k=\"&\xc3\xa9ab\xc3\xa9\">1</b>\n<c k=\"&\xf0\x9f\x92\xa1abc\">2</c>\n</a>\n",
+        "<a>\n<b k=\"&\xc3\xa9" "ab\xc3\xa9\">1</b>\n<c k=\"&\xf0\x9f\x92\xa1" "abc\">2</c>\n</a>\n",
         "<a>\n<b k=&\xc3\xa9"
         "abcd>1</b>\n</a>\n",
         "<!DOCTYPE \xc3\xa9 [<!ENTITY x \"\xe2\x82\xac\">]>\n<a>\n<!-- \xc3\xa9 -- \xf0\x9f\x92\xa1 "
