@@ -8,7 +8,7 @@
 // (on a machine shared with other work, the wall clock mostly measures the wait for a
 // processor). Opening ends when the document is read; closing it is not counted. A parse's peak
 // memory is the most heap it held above what it started with, counted by the allocation
-// functions below.
+// functions below in a run of its own.
 //
 //   bench_plot_open [rounds]                      (default 5)
 //   bench_plot_open rounds operation plot         one operation (0-5) on one plot (0-5), for
@@ -52,10 +52,13 @@ namespace
 
 std::atomic<long long> heapInUse{0};
 std::atomic<long long> heapPeak{0};
+// Counting costs every allocation a little: it is on only while a peak is measured, so that
+// the timed rounds run at full speed.
+std::atomic<bool> counting{false};
 
 void counted(void *p)
 {
-    if (!p)
+    if (!p || !counting.load(std::memory_order_relaxed))
         return;
     const auto size = static_cast<long long>(malloc_usable_size(p));
     const long long now = heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
@@ -66,7 +69,7 @@ void counted(void *p)
 
 void uncounted(void *p)
 {
-    if (p)
+    if (p && counting.load(std::memory_order_relaxed))
         heapInUse.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
 }
 
@@ -222,7 +225,9 @@ long long peakHeapOf(const std::function<void()> &work)
     ZQXMLNodeArena::releaseSpareBlocks();
     const long long start = heapInUse.load();
     heapPeak.store(start);
+    counting = true;
     work();
+    counting = false;
     return heapPeak.load() - start;
 }
 

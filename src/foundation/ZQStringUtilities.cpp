@@ -175,58 +175,69 @@ qint64 leadingInteger(const QString &text)
 
 double leadingDouble(QStringView text)
 {
+    const qsizetype n = text.size();
     qsizetype i = skipLeadingSpace(text);
-    // On the stack: files hold a number in nearly every element.
-    QVarLengthArray<char, 64> number;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
     // A number of at most fifteen digits and no exponent, the form files write, is its digits as
     // an integer divided by a power of ten: both exact, so the one rounding of the division
     // gives the nearest double, as the full conversion would.
     quint64 digitsValue = 0;
     int digits = 0;
-    int fractionDigits = 0;
-    auto take = [&](auto accept) {
-        while (i < text.size() && accept(text[i].unicode())) {
-            const char c = static_cast<char>(text[i++].unicode());
-            number.append(c);
+    auto takeDigits = [&] {
+        const qsizetype from = i;
+        for (; i < n && isAsciiDigit(text[i].unicode()); ++i) {
             if (++digits <= 15)
-                digitsValue = digitsValue * 10 + quint64(c - '0');
+                digitsValue = digitsValue * 10 + quint64(text[i].unicode() - u'0');
         }
+        return text.sliced(from, i - from);
     };
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    take(isAsciiDigit);
-    qsizetype mantissaDigits = number.size();
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        number.append('.');
+    const QStringView whole = takeDigits();
+    QStringView fraction;
+    const bool point = i < n && text[i] == QLatin1Char('.');
+    if (point) {
         ++i;
-        const qsizetype before = number.size();
-        take(isAsciiDigit);
-        mantissaDigits += number.size() - before;
-        fractionDigits = int(number.size() - before);
+        fraction = takeDigits();
     }
-    if (mantissaDigits == 0)
+    if (digits == 0)
         return 0;
     // An exponent counts only when digits follow it.
-    bool exponent = false;
-    if (i + 1 < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+    QStringView exponent;
+    bool exponentNegative = false;
+    if (i + 1 < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
         if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))
             ++j;
-        if (j < text.size() && isAsciiDigit(text[j].unicode())) {
-            number.append('e');
-            if (text[i + 1] == QLatin1Char('-'))
-                number.append('-');
-            i = j;
-            exponent = true;
-            take(isAsciiDigit);
+        if (j < n && isAsciiDigit(text[j].unicode())) {
+            exponentNegative = text[i + 1] == QLatin1Char('-');
+            const qsizetype from = j;
+            while (j < n && isAsciiDigit(text[j].unicode()))
+                ++j;
+            exponent = text.sliced(from, j - from);
         }
     }
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (!exponent && digits <= 15) {
-        const double value = double(digitsValue) / kPowersOfTen[fractionDigits];
+    if (exponent.isEmpty() && digits <= 15) {
+        const double value = double(digitsValue) / kPowersOfTen[fraction.size()];
         return negative ? -value : value;
+    }
+    // On the stack: the digits as the standard conversion reads them.
+    QVarLengthArray<char, 64> number;
+    auto append = [&number](QStringView part) {
+        for (const QChar c : part)
+            number.append(static_cast<char>(c.unicode()));
+    };
+    append(whole);
+    if (point)
+        number.append('.');
+    append(fraction);
+    if (!exponent.isEmpty()) {
+        number.append('e');
+        if (exponentNegative)
+            number.append('-');
+        append(exponent);
     }
     double value = 0;
     const auto [end, ec] = std::from_chars(number.constData(), number.constData() + number.size(), value);

@@ -115,11 +115,14 @@ TEST(ZQXMLParserTest, OneLineDocumentsOfOtherPrograms)
 
 TEST(ZQXMLParserTest, OneLineTextsThatAreNoDocumentFailAsBefore)
 {
-    // The first reading's failure and messages stand when the second gives no tree either.
+    // The first reading's failure, its reason and its messages stand when the second gives no
+    // tree either.
     const QString texts[] = {"<a><b>x</a>", "<a><b>x</b>", "<a>b<c</a>", "<>"};
     for (const QString &text : texts) {
         StatusRecorder status;
-        EXPECT_EQ(parse(text), nullptr) << text.toStdString();
+        QString reason;
+        EXPECT_EQ(ZQXMLObject::rootWithString(text, &reason), nullptr) << text.toStdString();
+        EXPECT_EQ(reason, "it does not begin as XML") << text.toStdString();
         EXPECT_TRUE(status.has("Invalid XML", 17)) << text.toStdString();
         EXPECT_EQ(status.levelOf("Parse Error"), -1) << text.toStdString();
     }
