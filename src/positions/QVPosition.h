@@ -166,7 +166,7 @@ public:
     // the position by its "hang" only. Mapped, the point keeps its share of the drawn length
     // (its straight distance from the drawn start), or by name its offset from the drawn start
     // moved to the map start at "ht".
-    QVPoint3d mapPoint(const QPointF &point, bool byName, const QVPoint3d &offset) const;
+    virtual QVPoint3d mapPoint(const QPointF &point, bool byName, const QVPoint3d &offset) const;
     // The mapping switches: each value through the undoable setter (keys the dictionary lacks
     // stay unset), the mapped flag in the same undo step.
     void mapToAsDrawn();
@@ -180,7 +180,7 @@ public:
     bool setObject(const QVariant &value, const QString &key) override;
     // The ends in the section's view coordinates; (0, 0) without a section layer.
     QPointF startPointInSection(QVShapeSectionLayer *sectionLayer) const;
-    QPointF endPointInSection(QVShapeSectionLayer *sectionLayer) const;
+    virtual QPointF endPointInSection(QVShapeSectionLayer *sectionLayer) const;
     // The nearer end to the section's viewer: front the smaller y (reversed the larger), side the
     // larger x (reversed the smaller).
     double z2DForSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
@@ -198,11 +198,11 @@ public:
     // Where an instrument placed at the point hangs: along the position from its offset origin
     // ("l_o": centre, start or end) at a whole number of spacings; the point itself for any other
     // origin.
-    QPointF snapPoint(const QPointF &point) const;
+    virtual QPointF snapPoint(const QPointF &point) const;
     // How far an instrument at the point hangs from the offset origin, as ruler text; from the
     // centre with the side label of the preferences ("+"/"-" on a diagonal position); "" for an
     // origin other than "c", "s" or "e".
-    QString offsetStringWithPoint(const QPointF &point) const;
+    virtual QString offsetStringWithPoint(const QPointF &point) const;
 
     // File forms (QVPositionPersistence.cpp)
     ZQXMLObjectPtr xmlObject() const override;

@@ -2,6 +2,7 @@
 
 #include "platform/SharedState.h"
 #include "positions/QVLine3d.h"
+#include "positions/QVPathPosition.h"
 #include "positions/QVPosition.h"
 #include "positions/QVShape3d.h"
 #include "shapes/QVShapeFactory.h"
@@ -23,6 +24,7 @@ void registerPositionShapeClasses()
         return;
     QVShapeFactory::registerShapeClass<QVLine3d>(QStringLiteral("QVLine3d"));
     QVShapeFactory::registerShapeClass<QVPosition>(QStringLiteral("QVPosition"));
+    QVShapeFactory::registerShapeClass<QVPathPosition>(QVPathPosition::ClassName);
     QVShapeFactory::registerShapeClass<QVShape3d>(QStringLiteral("QVShape3d"));
     QVLineShape::setLine3dMaker([](const QVShape &source) -> std::shared_ptr<QVShape> {
         auto line = std::make_shared<QVLine3d>();
@@ -45,9 +47,18 @@ void registerPositionShapeClasses()
         position->setInitialValuesForNew(true);
         return position;
     });
+    // Any other shape converts into a path position along its outline, mapping its height along x.
+    QVShape::setPathPositionMaker([](const QVShape &source) -> std::shared_ptr<QVShape> {
+        auto position = std::make_shared<QVPathPosition>();
+        position->initWithDefaults();
+        position->setWithBasicShape(source);
+        position->setInitialValuesForNew(true);
+        return position;
+    });
     SharedState::addReset(&makersKey, [] {
         QVLineShape::setLine3dMaker({});
         QVLineShape::setPositionMaker({});
+        QVShape::setPathPositionMaker({});
         QVShape::setShape3dMaker({});
     });
 }

@@ -114,7 +114,7 @@ void QVLineShape::setEnd(const QPointF &point)
 
 double QVLineShape::length() const
 {
-    return distanceBetweenPoints(_startPt, _endPt);
+    return distanceBetweenPoints(start(), end());
 }
 
 void QVLineShape::setLength(double length)
@@ -124,7 +124,7 @@ void QVLineShape::setLength(double length)
 
 double QVLineShape::direction() const
 {
-    const double bearing = degreesBetweenPoints(_startPt, _endPt);
+    const double bearing = degreesBetweenPoints(start(), end());
     return isFlipped() ? flipDegrees(bearing) : bearing;
 }
 
@@ -137,17 +137,17 @@ void QVLineShape::setDirection(double degrees)
 
 double QVLineShape::centerx() const
 {
-    return centerOfPoints(_startPt, _endPt).x();
+    return centerOfPoints(start(), end()).x();
 }
 
 double QVLineShape::centery() const
 {
-    return centerOfPoints(_startPt, _endPt).y();
+    return centerOfPoints(start(), end()).y();
 }
 
 QPointF QVLineShape::locationForCompare() const
 {
-    return centerOfPoints(_startPt, _endPt);
+    return centerOfPoints(start(), end());
 }
 
 // Geometry

@@ -52,16 +52,16 @@ public:
     static BezierPath linePathFrom(const QPointF &start, const QPointF &end, qint64 style, double width);
     static void setBezierPath(BezierPath &path, qint64 style);
 
-    // Points
-    QPointF start() const { return _startPt; }
-    QPointF end() const { return _endPt; }
+    // Points. A path position answers points of its path instead of drawing between these.
+    virtual QPointF start() const { return _startPt; }
+    virtual QPointF end() const { return _endPt; }
     void setStart(const QPointF &point);
     // Registers no undo while the line is being drawn out.
     void setEnd(const QPointF &point);
     void setStartWithValue(const QPointF &point) { setStart(point); }
     void setEndWithValue(const QPointF &point) { setEnd(point); }
 
-    // Length and compass direction of start → end; the direction as seen on the canvas.
+    // Length, compass direction and centre of start → end; the direction as seen on the canvas.
     double length() const;
     virtual void setLength(double length);
     double direction() const;

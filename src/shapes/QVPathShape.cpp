@@ -138,7 +138,8 @@ BezierPath QVPathShape::pathFromXMLObject(const ZQXMLObject &xml, const QString 
         const ZQXMLObjectPtr t = e->oneForQuery(QStringLiteral("<%1><%2>").arg(ElementTag, KindTag));
         const QString kind = t ? t->data().value_or(QString()) : QString();
         const QPointF p(coordinate(*e, XTag), coordinate(*e, YTag));
-        if (kind == MoveKind) {
+        if (kind == MoveKind || (path.isEmpty() && (kind == LineKind || kind == CurveKind))) {
+            // A path has no current point before its first move: a line or curve there starts it.
             flush();
             path.moveToPoint(p);
             subpathStart = p;
@@ -192,17 +193,22 @@ void QVPathShape::encodeWithCoder(KeyedArchiver &coder) const
 bool QVPathShape::initWithCoder(KeyedUnarchiver &coder)
 {
     _path.reset();
-    if (!QVShape::initWithCoder(coder))
+    if (!QVShape::initWithCoder(coder) || !decodePath(coder, PathKey, _path))
         return false;
-    const QVariant value = coder.decodeObjectForKey(PathKey);
-    if (value.isValid()) {
-        if (value.metaType() != QMetaType::fromType<BezierPath>()) {
-            coder.failWithError(QStringLiteral("The value under \"%1\" is not a path.").arg(PathKey));
-            return false;
-        }
-        _path = value.value<BezierPath>();
-    }
     return !coder.failed();
+}
+
+bool QVPathShape::decodePath(KeyedUnarchiver &coder, const QString &key, std::optional<BezierPath> &path)
+{
+    const QVariant value = coder.decodeObjectForKey(key);
+    if (!value.isValid())
+        return true;
+    if (value.metaType() != QMetaType::fromType<BezierPath>()) {
+        coder.failWithError(QStringLiteral("The value under \"%1\" is not a path.").arg(key));
+        return false;
+    }
+    path = value.value<BezierPath>();
+    return true;
 }
 
 void QVPathShape::setWithShape(const QVShape &shape)
@@ -221,14 +227,20 @@ QPointF QVPathShape::location() const
 
 void QVPathShape::setLocation(const QPointF &location)
 {
+    movePathCentreTo(location);
+}
+
+std::optional<QPointF> QVShape::movePathCentreTo(const QPointF &centre)
+{
     if (!_path || lockedAgainstMove())
-        return;
-    const QPointF old = this->location();
+        return std::nullopt;
+    const QPointF old = centerOfRect(bounds());
     registerUndo([old](QVShape &shape) { shape.setLocationWithValue(old); });
     repaintInAllViews();
-    const QPointF step = location - old;
+    const QPointF step = centre - old;
     _path->transformUsingAffineTransform(QTransform::fromTranslate(step.x(), step.y()));
     repaintInAllViews();
+    return step;
 }
 
 void QVPathShape::setRotation(double degrees)
@@ -239,17 +251,20 @@ void QVPathShape::setRotation(double degrees)
     registerUndo([old](QVShape &shape) { shape.setRotationWithNumber(old); });
     repaintInAllViews();
     if (_path) {
-        const QPointF c = centerOfRect(bounds());
-        const double change = degrees - old;
-        // The transform turns counter-clockwise with y up; a rotation turns clockwise on the canvas.
-        QTransform turn;
-        turn.rotate(isFlipped() ? change : 360 - change);
-        const QTransform about =
-            QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y());
-        _path->transformUsingAffineTransform(about);
+        turnPath(*_path, degrees - old, isFlipped());
         repaintInAllViews();
     }
     assignRotation(degrees);
+}
+
+void QVPathShape::turnPath(BezierPath &path, double change, bool flipped)
+{
+    const QPointF c = centerOfRect(path.bounds());
+    // The transform turns counter-clockwise with y up; a rotation turns clockwise on the canvas.
+    QTransform turn;
+    turn.rotate(flipped ? change : 360 - change);
+    path.transformUsingAffineTransform(QTransform::fromTranslate(-c.x(), -c.y()) * turn *
+                                       QTransform::fromTranslate(c.x(), c.y()));
 }
 
 void QVPathShape::mapPoints(BezierPath &path, const std::function<QPointF(const QPointF &)> &map)
@@ -272,11 +287,19 @@ void QVPathShape::scaleElementsFromRect(const QRectF &fromRect, const QRectF &to
     repaintInAllViews();
     if (!_path)
         return;
-    const BezierPath kept = *_path;
-    mapPoints(*_path, [&](const QPointF &p) { return scalePoint(p, fromRect, toRect); });
-    if (!testPathForValidCGFloatsInElements(*_path))
-        _path = kept;
+    if (std::optional<BezierPath> scaled = scaledPath(*_path, fromRect, toRect))
+        _path = std::move(scaled);
     repaintInAllViews();
+}
+
+std::optional<BezierPath> QVPathShape::scaledPath(const BezierPath &path, const QRectF &fromRect,
+                                                  const QRectF &toRect)
+{
+    BezierPath scaled = path;
+    mapPoints(scaled, [&](const QPointF &p) { return scalePoint(p, fromRect, toRect); });
+    if (!testPathForValidCGFloatsInElements(scaled))
+        return std::nullopt;
+    return scaled;
 }
 
 void QVPathShape::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
@@ -300,16 +323,23 @@ void QVPathShape::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRec
     scaleBoundsFromEnclosingRect(oldRect, newRect);
 }
 
-void QVPathShape::setPathUndoably(const BezierPath &path)
+void QVShape::setPathUndoably(const std::optional<BezierPath> &path)
 {
     const std::optional<BezierPath> old = _path;
-    registerUndo([old](QVShape &shape) {
-        if (old)
-            asPath(shape).setPathUndoably(*old);
-    });
+    registerUndo([old](QVShape &shape) { shape.setPathUndoably(old); });
     repaintInAllViews();
     _path = path;
     repaintInAllViews();
+}
+
+void QVShape::scalePathAboutZero(double scale)
+{
+    if (scale == 1 || !_path)
+        return;
+    BezierPath scaled = *_path;
+    QVPathShape::mapPoints(scaled, [scale](const QPointF &p) { return p * scale; });
+    if (QVPathShape::testPathForValidCGFloatsInElements(scaled))
+        setPathUndoably(scaled);
 }
 
 void QVPathShape::transformCoordinatesByScale(double scale, double deltaX, double deltaY, int)
@@ -317,12 +347,7 @@ void QVPathShape::transformCoordinatesByScale(double scale, double deltaX, doubl
     // Points scale like a line's, so paths keep their place among the other objects.
     const bool wasLocked = _locked;
     _locked = false;
-    if (scale != 1 && _path) {
-        BezierPath scaled = *_path;
-        mapPoints(scaled, [scale](const QPointF &p) { return p * scale; });
-        if (testPathForValidCGFloatsInElements(scaled))
-            setPathUndoably(scaled);
-    }
+    scalePathAboutZero(scale);
     offsetLocationByX(deltaX, deltaY);
     _locked = wasLocked;
 }
@@ -353,72 +378,64 @@ void QVPathShape::reversePath()
     if (!_path)
         return;
     repaintInAllViews();
-    const BezierPath reversed = _path->bezierPathByReversingPath();
-    // The reversed copy keeps the elements; the stroke settings stay this path's.
-    BezierPath replaced = *_path;
-    replaced.removeAllPoints();
-    replaced.appendBezierPath(reversed);
-    _path = replaced;
+    _path = reversedPath(*_path);
     repaintAll();
+}
+
+BezierPath QVPathShape::reversedPath(const BezierPath &path)
+{
+    // The reversed copy keeps the elements; the stroke settings stay this path's.
+    BezierPath replaced = path;
+    replaced.removeAllPoints();
+    replaced.appendBezierPath(path.bezierPathByReversingPath());
+    return replaced;
 }
 
 void QVPathShape::createPath()
 {
-    if (!_path)
-        return;
-    switch (_lineStyle) {
+    if (_path)
+        dashPath(*_path, _lineStyle);
+}
+
+void QVPathShape::dashPath(BezierPath &path, qint64 style)
+{
+    switch (style) {
     case 1:
-        _path->setLineDash({9, 9}, 0);
+        path.setLineDash({9, 9}, 0);
         break;
     case 11:
-        _path->setLineDash({4, 5}, 0);
+        path.setLineDash({4, 5}, 0);
         break;
     case 12:
-        _path->setLineDash({1, 5}, 0);
+        path.setLineDash({1, 5}, 0);
         break;
     default:
-        _path->setLineDash({}, 0);
+        path.setLineDash({}, 0);
         break;
     }
 }
 
 // Properties
 
-namespace
+bool QVPathShape::isBoxProperty(const QString &key)
 {
-
-// The box keys of other shapes, which a path's box does not answer to.
-bool isBoxKey(const QString &key)
-{
-    return key == QVShape::WidthProperty || key == QVShape::HeightProperty ||
-           key == QVShape::FieldStyleProperty || key == QVShape::LeftProperty ||
-           key == QVShape::RightProperty || key == QVShape::TopProperty || key == QVShape::BottomProperty;
+    return key == WidthProperty || key == HeightProperty || key == FieldStyleProperty ||
+           key == LeftProperty || key == RightProperty || key == TopProperty || key == BottomProperty;
 }
-
-} // namespace
 
 QVariant QVPathShape::getObjectForKey(const QString &key) const
 {
-    if (key == LineStyleProperty || isBoxKey(key))
+    if (key == LineStyleProperty || isBoxProperty(key))
         return {};
     return QVShape::getObjectForKey(key);
 }
 
 bool QVPathShape::setObject(const QVariant &value, const QString &key)
 {
-    if (isBoxKey(key) || key == NotEmptyProperty)
+    if (isBoxProperty(key) || key == NotEmptyProperty)
         return false;
-    if (key == CenterXProperty || key == CenterYProperty) {
-        const QVShapeWorld *space = world();
-        if (!space)
-            return false;
-        const QPointF here = location();
-        if (key == CenterXProperty)
-            setLocation(QPointF(space->xFromString(value), here.y()));
-        else
-            setLocation(QPointF(here.x(), space->yFromString(value)));
-        return true;
-    }
+    if (key == CenterXProperty || key == CenterYProperty)
+        return setCentreProperty(*this, value, key);
     if (key == RotateKey) {
         const double degrees = value.toDouble();
         if (degrees != _rotation)
@@ -428,14 +445,32 @@ bool QVPathShape::setObject(const QVariant &value, const QString &key)
     return QVShape::setObject(value, key);
 }
 
-void QVPathShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool)
+bool QVPathShape::setCentreProperty(QVShape &shape, const QVariant &value, const QString &key)
 {
-    const QVShapeWorld *space = world();
+    const QVShapeWorld *space = shape.world();
+    if (!space || (key != CenterXProperty && key != CenterYProperty))
+        return false;
+    const QPointF here = shape.location();
+    if (key == CenterXProperty)
+        shape.setLocation(QPointF(space->xFromString(value), here.y()));
+    else
+        shape.setLocation(QPointF(here.x(), space->yFromString(value)));
+    return true;
+}
+
+void QVPathShape::addCentreProperties(const QVShape &shape, QVShapeSelectionProperties &properties)
+{
+    const QVShapeWorld *space = shape.world();
     if (!space)
         return;
-    const QPointF here = location();
+    const QPointF here = shape.location();
     properties.addSelectionProperty(space->stringFromX(here.x()), CenterXProperty);
     properties.addSelectionProperty(space->stringFromY(here.y()), CenterYProperty);
+}
+
+void QVPathShape::addToInspectableProperties(QVShapeSelectionProperties &properties, bool)
+{
+    addCentreProperties(*this, properties);
 }
 
 // Reshape-path mode

@@ -51,8 +51,30 @@ public:
     // know closes, followed by <e><t>cl</t></e>.
     static ZQXMLObjectPtr pathXMLObject(const BezierPath &path);
     // The path of the <e> children the query finds below the element (a close brings back the
-    // closed subpath as it was written); unknown <t> are skipped, missing coordinates read 0.
+    // closed subpath as it was written); unknown <t> are skipped, missing coordinates read 0. A
+    // line or curve that would start the path without a move becomes the move to its point.
     static BezierPath pathFromXMLObject(const ZQXMLObject &xml, const QString &query);
+
+    // Helpers shared with path positions, whose geometry is a path too.
+    // Each point of the path mapped, all three of a curve, none of a close.
+    static void mapPoints(BezierPath &path, const std::function<QPointF(const QPointF &)> &map);
+    // The path's points mapped from one rectangle to the other; none when a point would not be
+    // finite.
+    static std::optional<BezierPath> scaledPath(const BezierPath &path, const QRectF &fromRect,
+                                                const QRectF &toRect);
+    // Turns the path about its box centre by a change of rotation: on the canvas clockwise, so by
+    // 360 − change with y up unless the world is flipped.
+    static void turnPath(BezierPath &path, double change, bool flipped);
+    // Dashes the path for a line style: 1, 11 and 12 dash, every other style draws solid.
+    static void dashPath(BezierPath &path, qint64 style);
+    // The path reversed, keeping its stroke settings.
+    static BezierPath reversedPath(const BezierPath &path);
+    // The box keys of other shapes (size, edges, text style), which a path's box does not answer.
+    static bool isBoxProperty(const QString &key);
+    // "loc_x" and "loc_y" of a shape placed by its box centre (its location): moves it there and
+    // answers true; false for other keys or without a world.
+    static bool setCentreProperty(QVShape &shape, const QVariant &value, const QString &key);
+    static void addCentreProperties(const QVShape &shape, QVShapeSelectionProperties &properties);
 
     // Persistence: the base form with the path as the last child, or no element at all for a
     // shape without a path or without elements (reported, since the shape is then not saved).
@@ -61,6 +83,9 @@ public:
     // The base keys, then the path under "path".
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
+    // The path under the key, left alone when the key is absent; anything but a path fails the
+    // read (false).
+    static bool decodePath(KeyedUnarchiver &coder, const QString &key, std::optional<BezierPath> &path);
 
     void setWithShape(const QVShape &shape) override;
 
@@ -120,10 +145,6 @@ public:
     static QList<std::shared_ptr<QVShape>> convertPathToShapesWithShape(const QVShape &shape);
 
 private:
-    // The path as it is now with the way back registered for undo.
-    void setPathUndoably(const BezierPath &path);
-    // Each point of the path mapped, all three of a curve, none of a close.
-    static void mapPoints(BezierPath &path, const std::function<QPointF(const QPointF &)> &map);
     // The point with the handle number: its element and the index among that element's points.
     bool findHandle(int handle, qsizetype &element, int &pointIndex) const;
 };

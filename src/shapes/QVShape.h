@@ -474,6 +474,16 @@ protected:
     bool lockedAgainstMove() const;
     // Turns an outline built around (0, 0) by the rotation and centres it on the rectangle.
     void placeCentredOutline(BezierPath &path) const;
+    // Steps of the shapes whose geometry is their free path (path shapes, path positions),
+    // defined beside QVPathShape.
+    // Moves the path so that its box centre lands on the point, undoably; answers the step, or
+    // none without a path or while locked against a move.
+    std::optional<QPointF> movePathCentreTo(const QPointF &centre);
+    // Replaces the path, undoably.
+    void setPathUndoably(const std::optional<BezierPath> &path);
+    // Scales the path's points about the world's zero point, undoably; a result that is not
+    // finite is not kept.
+    void scalePathAboutZero(double scale);
     void assignLocation(const QPointF &location) { _location = location; }
     void assignSize(const QSizeF &size) { _size = size; }
     void assignRotation(double rotation) { _rotation = rotation; }

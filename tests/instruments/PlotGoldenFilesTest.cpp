@@ -12,6 +12,7 @@
 #include "foundation/ZQUUID.h"
 #include "platform/AtomicFile.h"
 #include "positions/QVLine3d.h"
+#include "positions/QVPathPosition.h"
 #include "positions/QVPosition.h"
 #include "positions/QVPositionShapeClasses.h"
 #include "positions/QVShape3d.h"
@@ -75,6 +76,19 @@ protected:
         pipe->setInfo(QStringLiteral("1st Electric"), QVPosition::NameKey);
         pipe->mapToAsDrawn();
         pipe->addInfoTextFieldForKey(QVPosition::NameKey);
+
+        BezierPath arc;
+        arc.moveToPoint(QPointF(100, 400));
+        arc.curveToPoint(QPointF(500, 400), QPointF(200, 480), QPointF(400, 480));
+        auto truss = std::make_shared<QVPathPosition>();
+        truss->initWithDefaults();
+        lights->addObject(truss);
+        truss->setPath(arc);
+        truss->setIsCreating(false);
+        truss->setInitialValuesForNew(true);
+        truss->setInfo(QStringLiteral("Upstage Arc"), QVPosition::NameKey);
+        truss->mapToAsDrawn();
+        truss->addInfoTextFieldForKey(QVPosition::NameKey);
         doc->undoManager()->removeAllActions();
         return doc;
     }

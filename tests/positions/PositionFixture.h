@@ -52,6 +52,18 @@ protected:
         return position;
     }
 
+    // Maps the position between the two points, without undo.
+    static void setMap(QVPosition &position, const QVPoint3d &start, const QVPoint3d &end)
+    {
+        position.setMapPoints(true);
+        position.setInfoObject(start.x(), QVPosition::MapStartXKey);
+        position.setInfoObject(start.y(), QVPosition::MapStartYKey);
+        position.setInfoObject(start.z(), QVPosition::MapStartZKey);
+        position.setInfoObject(end.x(), QVPosition::MapEndXKey);
+        position.setInfoObject(end.y(), QVPosition::MapEndYKey);
+        position.setInfoObject(end.z(), QVPosition::MapEndZKey);
+    }
+
     // Ends the current undo step, then forgets every step so far.
     void settle()
     {

@@ -31,17 +31,6 @@ protected:
         return heard;
     }
 
-    void setMap(QVPosition &position, const QVPoint3d &start, const QVPoint3d &end)
-    {
-        position.setMapPoints(true);
-        position.setInfoObject(start.x(), QVPosition::MapStartXKey);
-        position.setInfoObject(start.y(), QVPosition::MapStartYKey);
-        position.setInfoObject(start.z(), QVPosition::MapStartZKey);
-        position.setInfoObject(end.x(), QVPosition::MapEndXKey);
-        position.setInfoObject(end.y(), QVPosition::MapEndYKey);
-        position.setInfoObject(end.z(), QVPosition::MapEndZKey);
-    }
-
     static double number(const QVPosition &position, const QString &key)
     {
         return position.infoObjectForKey(key).toDouble();

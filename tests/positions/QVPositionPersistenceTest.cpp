@@ -142,8 +142,8 @@ TEST_F(QVPositionPersistenceTest, ArchivesAndCopiesKeepInformationMappingAndLabe
     EXPECT_NE(copy->infoTextFields(), source->infoTextFields());
     EXPECT_EQ(copy->infoTextFields()->labelForKey(QVPosition::NameKey)->infoProvider(), copy.get());
 
-    // A path position's archive stays a plain position while that class is not registered.
-    EXPECT_TRUE(unarchive(standIn({{"path", QStringLiteral("x")}, {"map", true}})));
+    // A path position's archive whose path is no path fails the read.
+    EXPECT_FALSE(unarchive(standIn({{"path", QStringLiteral("x")}, {"map", true}})));
 }
 
 TEST_F(QVPositionPersistenceTest, DamagedElementsReadWithoutHarm)

@@ -3,6 +3,7 @@
 // (closes come back closed, unknown elements skipped) and the archive, and that a path without
 // elements is never written silently.
 #include "PathFakes.h"
+#include "PathSamples.h"
 
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"
@@ -25,17 +26,6 @@ namespace
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// move, curve, line, close
-BezierPath mixedPath()
-{
-    BezierPath path;
-    path.moveToPoint(QPointF(0, 0));
-    path.curveToPoint(QPointF(30, 30), QPointF(10, 0), QPointF(20, 10));
-    path.lineToPoint(QPointF(40, 0));
-    path.closePath();
-    return path;
-}
 
 QList<BezierPath::ElementType> kinds(const BezierPath &path)
 {
@@ -226,6 +216,21 @@ TEST_F(QVPathShapeTest, XMLReadingIsLenient)
     auto empty = QVShape::shapeWithXMLObject(*bare, &layer);
     ASSERT_TRUE(empty && empty->path());
     EXPECT_TRUE(empty->path()->isEmpty());
+
+    // A path that begins without a move has no current point: its first point starts it.
+    for (const char *first : {"ln", "cr"}) {
+        const ZQXMLObjectPtr unstarted = ZQXMLObject::rootWithString(
+            QStringLiteral("<path>\n<e>\n<t>%1</t>\n<x>5</x>\n<y>6</y>\n<cx>1</cx>\n</e>\n"
+                           "<e>\n<t>ln</t>\n<x>9</x>\n<y>9</y>\n</e>\n</path>\n")
+                .arg(QLatin1String(first)));
+        ASSERT_TRUE(unstarted);
+        BezierPath expected;
+        expected.moveToPoint(QPointF(5, 6));
+        expected.lineToPoint(QPointF(9, 9));
+        EXPECT_EQ(QVPathShape::pathFromXMLObject(*unstarted, QStringLiteral("<path><e>")).elements(),
+                  expected.elements())
+            << first;
+    }
 }
 
 TEST_F(QVPathShapeTest, PathWithoutElementsIsNotWrittenButReported)
