@@ -2,7 +2,7 @@
 // instruments, with and without numbering instruments found by name. Each run writes new
 // numbers (with and without "#" in turn), so that every instrument's number changes.
 
-#include "PlotBenchmarks.h"
+#include "GeneratedPlots.h"
 
 #include "document/QVDocument.h"
 #include "document/QVLayerManager.h"

@@ -1,11 +1,12 @@
 // libFuzzer harness for the XML reader: any bytes must parse or fail cleanly, read the same with
-// and without the reader's shortcuts, and a tree that was read must write, read again and
-// answer queries without fault.
+// and without the reader's shortcuts and as their decoded text (UTF-8, else Mac OS Roman), and a
+// tree that was read must write, read again and answer queries without fault.
 //
 //   make fuzz
 //   build/fuzz/fuzz_xml_parse -max_len=16384 -timeout=5 build/fuzz/corpus ../shared/testdata/xml/*/
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLParser.h"
+#include "platform/TextEncoding.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -27,6 +28,13 @@ QByteArray readingOf(const QByteArray &bytes, bool characterSteps)
     return root ? root->nsdataWithDocType(std::nullopt) : QByteArray();
 }
 
+QByteArray readingOfText(const QString &text)
+{
+    ZQXMLParser parser;
+    const ZQXMLObjectPtr root = parser.parseString(text);
+    return root ? root->nsdataWithDocType(std::nullopt) : QByteArray();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -38,7 +46,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (readingOf(bytes, false) != readingOf(bytes, true))
+    const QByteArray reading = readingOf(bytes, false);
+    if (reading != readingOf(bytes, true) ||
+        reading != readingOfText(TextEncoding::decodeUtf8OrMacRoman(bytes)))
         __builtin_trap();
     ZQXMLObjectPtr root = ZQXMLObject::rootWithData(bytes);
     if (!root)

@@ -78,16 +78,26 @@ void QVLayer::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerManager *owner
 void QVLayer::readShapesFromXMLObject(const ZQXMLObjectPtr &xml)
 {
     // The <shape> elements read are detached from the tree, whether or not they made an object;
-    // together, since one at a time costs a pass over all the layer's elements each.
-    ZQXMLObjectList read;
+    // together at the end, since one at a time costs a pass over all the layer's elements each:
+    // the element keeps its other children, in their order.
+    ZQXMLObjectList kept;
+    bool read = false;
+    _objects.reserve(_objects.size() + qsizetype(xml->children().size()));
+    _members.reserve(_objects.size() + qsizetype(xml->children().size()));
     for (const ZQXMLObjectPtr &child : xml->children()) {
-        if (child->isAttribute() || child->ident() != QVShape::ShapeTag)
+        if (child->isAttribute() || child->ident() != QVShape::ShapeTag) {
+            kept.push_back(child);
             continue;
+        }
         if (std::shared_ptr<QVShape> shape = QVShape::shapeWithXMLObject(*child, this))
             addObject(shape);
-        read.push_back(child);
+        read = true;
     }
-    xml->removeChildren(read);
+    if (!read)
+        return;
+    xml->resetChildern();
+    for (const ZQXMLObjectPtr &child : kept)
+        xml->adoptChild(child);
 }
 
 ZQXMLObjectPtr QVLayer::xmlObject() const
@@ -145,6 +155,7 @@ bool QVLayer::decodeLayerKeys(KeyedUnarchiver &coder)
     _dim = coder.decodeBoolForKey(DimKey);
     _selectable = coder.decodeBoolForKey(SelectableKey);
     QVShapeList objects;
+    QSet<const QVShape *> read;
     // A layer without "obs" reads as empty.
     const std::optional<QVariantList> obs = coder.decodeArrayForKey(ObjectsKey);
     for (const QVariant &value : obs.value_or(QVariantList())) {
@@ -156,10 +167,11 @@ bool QVLayer::decodeLayerKeys(KeyedUnarchiver &coder)
             return false;
         }
         // One object in two places would have one container link for both.
-        if (objects.contains(shape)) {
+        if (read.contains(shape.get())) {
             coder.failWithError(QStringLiteral("A layer lists one object twice."));
             return false;
         }
+        read.insert(shape.get());
         objects.append(shape);
     }
     setObjects(objects);
@@ -262,7 +274,9 @@ QVShapeLayer *QVLayer::layerWithTitle(const QString &title) const
 
 void QVLayer::registerUndo(std::function<void(QVLayer &)> action)
 {
-    if (UndoManager *undo = undoManager())
+    UndoManager *undo = undoManager();
+    // Checked first: reading a plot changes every layer with registration off.
+    if (undo && undo->isUndoRegistrationEnabled())
         undo->registerUndoWithObject(*this, std::move(action));
 }
 
@@ -330,7 +344,17 @@ void QVLayer::setSelectableWithObject(bool value)
 
 void QVLayer::set_objects(const QVShapeList &objects)
 {
+    // The fix-up after loading mostly installs the same objects again.
+    const bool same = objects == _objects;
     _objects = objects;
+    if (same) {
+        invalidateLookupIndex();
+        return;
+    }
+    _members.clear();
+    _members.reserve(_objects.size());
+    for (const QVShapeRef &object : _objects)
+        ++_members[object.get()];
     invalidateLookupIndex();
 }
 
@@ -381,7 +405,8 @@ void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
             layer.removeObject(layer._objects.at(at));
     });
     _objects.insert(index, object);
-    invalidateIndexFor(object.get(), index == _objects.size() - 1);
+    ++_members[raw];
+    invalidateIndexFor(raw, index == _objects.size() - 1);
     object->setContainer(this);
     object->repaintInAllViews();
 }
@@ -397,13 +422,15 @@ void QVLayer::removeObject(const std::shared_ptr<QVShape> &object)
         if (QVLayerDocument *doc = qvdocument())
             doc->removingObject(keep.get());
     _objects.removeAt(index);
+    if (const auto member = _members.find(keep.get()); member != _members.end() && --member.value() <= 0)
+        _members.erase(member);
     invalidateIndexFor(keep.get());
     keep->wasRemoved();
 }
 
 bool QVLayer::containsObject(const QVShape *object) const
 {
-    return indexOfObject(object) != NotFound;
+    return _members.contains(object);
 }
 
 qint64 QVLayer::indexOfObject(const QVShape *object) const

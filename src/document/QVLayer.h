@@ -318,6 +318,9 @@ private:
     bool hasObjectsToStepTo() const;
 
     QVShapeList _objects;
+    // How often each object stands in _objects (once, unless a raw replacement repeated one), so
+    // that "already here" costs no walk of the list: reading a plot asks it for every object.
+    QHash<const QVShape *, qint32> _members;
     QVLayerManager *_owner = nullptr;
     QString _name;
     bool _show = true;

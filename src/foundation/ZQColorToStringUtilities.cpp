@@ -7,11 +7,11 @@ namespace
 {
 
 struct Components {
-    QString red, green, rest;
+    QStringView red, green, rest;
 };
 
 // Red and green before the first two commas, and what follows them.
-std::optional<Components> splitComponents(const QString &text)
+std::optional<Components> splitComponents(QStringView text)
 {
     const qsizetype first = text.indexOf(QLatin1Char(','));
     if (first < 0)
@@ -19,11 +19,11 @@ std::optional<Components> splitComponents(const QString &text)
     const qsizetype second = text.indexOf(QLatin1Char(','), first + 1);
     if (second < 0)
         return std::nullopt;
-    return Components{text.left(first), text.mid(first + 1, second - first - 1), text.mid(second + 1)};
+    return Components{text.first(first), text.sliced(first + 1, second - first - 1), text.sliced(second + 1)};
 }
 
 // Colour texts are stored in files: a component that is no finite number reads as 0.
-float componentOf(const QString &text)
+float componentOf(QStringView text)
 {
     return float(fileNumber(text));
 }
@@ -45,8 +45,8 @@ std::optional<Color> ZQColorToStringUtilities::colorWithString(const QString &te
     if (!parts)
         return std::nullopt;
     const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
-    const QString blue = third < 0 ? parts->rest : parts->rest.left(third);
-    const float alpha = third < 0 ? 1.0f : componentOf(parts->rest.mid(third + 1));
+    const QStringView blue = third < 0 ? parts->rest : parts->rest.first(third);
+    const float alpha = third < 0 ? 1.0f : componentOf(parts->rest.sliced(third + 1));
     return Color::colorWithCalibratedRed(componentOf(parts->red), componentOf(parts->green),
                                          componentOf(blue), alpha);
 }
@@ -58,7 +58,7 @@ void ZQColorToStringUtilities::qvglColor(GLColor &color, const QString &text)
         return;
     const qsizetype third = parts->rest.indexOf(QLatin1Char(','));
     color = {componentOf(parts->red), componentOf(parts->green),
-             componentOf(third < 0 ? parts->rest : parts->rest.left(third))};
+             componentOf(third < 0 ? parts->rest : parts->rest.first(third))};
 }
 
 QString ZQColorToStringUtilities::stringWithGLColor(const GLColor &color)

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QVarLengthArray>
+
 namespace
 {
 
@@ -23,7 +25,7 @@ bool isLeadingSpace(QChar c)
     return c.isSpace();
 }
 
-qsizetype skipLeadingSpace(const QString &text)
+qsizetype skipLeadingSpace(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && isLeadingSpace(text[i]))
@@ -171,50 +173,81 @@ qint64 leadingInteger(const QString &text)
     return leadingSigned<qint64>(text);
 }
 
-double leadingDouble(const QString &text)
+double leadingDouble(QStringView text)
 {
+    const qsizetype n = text.size();
     qsizetype i = skipLeadingSpace(text);
-    QByteArray number;
-    auto take = [&](auto accept) {
-        while (i < text.size() && accept(text[i].unicode()))
-            number.append(static_cast<char>(text[i++].unicode()));
-    };
     bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         negative = text[i++] == QLatin1Char('-');
-    take(isAsciiDigit);
-    qsizetype mantissaDigits = number.size();
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        number.append('.');
+    // A number of at most fifteen digits and no exponent, the form files write, is its digits as
+    // an integer divided by a power of ten: both exact, so the one rounding of the division
+    // gives the nearest double, as the full conversion would.
+    quint64 digitsValue = 0;
+    int digits = 0;
+    auto takeDigits = [&] {
+        const qsizetype from = i;
+        for (; i < n && isAsciiDigit(text[i].unicode()); ++i) {
+            if (++digits <= 15)
+                digitsValue = digitsValue * 10 + quint64(text[i].unicode() - u'0');
+        }
+        return text.sliced(from, i - from);
+    };
+    const QStringView whole = takeDigits();
+    QStringView fraction;
+    const bool point = i < n && text[i] == QLatin1Char('.');
+    if (point) {
         ++i;
-        const qsizetype before = number.size();
-        take(isAsciiDigit);
-        mantissaDigits += number.size() - before;
+        fraction = takeDigits();
     }
-    if (mantissaDigits == 0)
+    if (digits == 0)
         return 0;
     // An exponent counts only when digits follow it.
-    if (i + 1 < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+    QStringView exponent;
+    bool exponentNegative = false;
+    if (i + 1 < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
         if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))
             ++j;
-        if (j < text.size() && isAsciiDigit(text[j].unicode())) {
-            number.append('e');
-            if (text[i + 1] == QLatin1Char('-'))
-                number.append('-');
-            i = j;
-            take(isAsciiDigit);
+        if (j < n && isAsciiDigit(text[j].unicode())) {
+            exponentNegative = text[i + 1] == QLatin1Char('-');
+            const qsizetype from = j;
+            while (j < n && isAsciiDigit(text[j].unicode()))
+                ++j;
+            exponent = text.sliced(from, j - from);
         }
+    }
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (exponent.isEmpty() && digits <= 15) {
+        const double value = double(digitsValue) / kPowersOfTen[fraction.size()];
+        return negative ? -value : value;
+    }
+    // On the stack: the digits as the standard conversion reads them.
+    QVarLengthArray<char, 64> number;
+    auto append = [&number](QStringView part) {
+        for (const QChar c : part)
+            number.append(static_cast<char>(c.unicode()));
+    };
+    append(whole);
+    if (point)
+        number.append('.');
+    append(fraction);
+    if (!exponent.isEmpty()) {
+        number.append('e');
+        if (exponentNegative)
+            number.append('-');
+        append(exponent);
     }
     double value = 0;
     const auto [end, ec] = std::from_chars(number.constData(), number.constData() + number.size(), value);
     Q_UNUSED(end);
     if (ec == std::errc::result_out_of_range)
-        value = outOfRangeMagnitude(number);
+        value = outOfRangeMagnitude(QByteArray(number.constData(), number.size()));
     return negative ? -value : value;
 }
 
-double fileNumber(const QString &text)
+double fileNumber(QStringView text)
 {
     const double value = leadingDouble(text);
     if (value == 0) {
@@ -222,7 +255,7 @@ double fileNumber(const QString &text)
         qsizetype i = skipLeadingSpace(text);
         if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
             ++i;
-        const QStringView rest = QStringView(text).mid(i);
+        const QStringView rest = text.mid(i);
         if (rest.startsWith(u"nan", Qt::CaseInsensitive) || rest.startsWith(u"inf", Qt::CaseInsensitive))
             FileNumbers::countReplacement();
         return 0;
@@ -230,19 +263,19 @@ double fileNumber(const QString &text)
     return FileNumbers::checked(value);
 }
 
-bool isNumberText(const QString &text)
+bool isNumberText(QStringView text)
 {
     qsizetype i = skipLeadingSpace(text);
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         ++i;
-    const QStringView rest = QStringView(text).mid(i);
+    const QStringView rest = text.mid(i);
     if (rest.startsWith(u"nan", Qt::CaseInsensitive) || rest.startsWith(u"inf", Qt::CaseInsensitive))
         return true;
     const auto digit = [&rest](qsizetype at) { return at < rest.size() && rest[at].isDigit(); };
     return digit(0) || (rest.startsWith(u'.') && digit(1));
 }
 
-float leadingNumber(const QString &text)
+float leadingNumber(QStringView text)
 {
     return static_cast<float>(leadingDouble(text));
 }

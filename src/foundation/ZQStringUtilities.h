@@ -16,14 +16,30 @@
 // digits (for a number also fraction and exponent); 0 when the text does not begin so.
 int leadingInt(const QString &text);        // saturates at the 32-bit limits
 qint64 leadingInteger(const QString &text); // saturates at the 64-bit limits
-double leadingDouble(const QString &text);  // overflow gives an infinity
-float leadingNumber(const QString &text);
+double leadingDouble(QStringView text);     // overflow gives an infinity
+float leadingNumber(QStringView text);
+inline double leadingDouble(const QString &text)
+{
+    return leadingDouble(QStringView(text));
+}
+inline float leadingNumber(const QString &text)
+{
+    return leadingNumber(QStringView(text));
+}
 // A number stored in a file: leadingDouble held to what files may hold (FileNumbers): one that
 // is not finite, beyond single precision or spelled "nan" or "inf" reads as 0 and is counted.
-double fileNumber(const QString &text);
+double fileNumber(QStringView text);
+inline double fileNumber(const QString &text)
+{
+    return fileNumber(QStringView(text));
+}
 // True when the text begins, after spaces, as a number does (a sign, then a digit or a point and
 // a digit) or spells one that is not finite ("nan", "inf"): what fileNumber reads as a value.
-bool isNumberText(const QString &text);
+bool isNumberText(QStringView text);
+inline bool isNumberText(const QString &text)
+{
+    return isNumberText(QStringView(text));
+}
 
 // Splitting and replacing
 std::optional<QString> substringBeforeSeperator(const QString &s, const QString &separator);

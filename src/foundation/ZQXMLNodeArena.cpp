@@ -1,6 +1,7 @@
 #include "foundation/ZQXMLNodeArena.h"
 
 #include "foundation/ZQXMLObject.h"
+#include "foundation/ZQXMLUtf8.h"
 
 #include <cstring>
 #include <mutex>
@@ -35,6 +36,12 @@ ZQXMLNodeArena::~ZQXMLNodeArena()
     }
 }
 
+void ZQXMLNodeArena::releaseSpareBlocks()
+{
+    std::lock_guard lock(spareMutex());
+    spareBlocks().clear();
+}
+
 ZQXMLNodeArena::Block ZQXMLNodeArena::takeBlock()
 {
     {
@@ -56,23 +63,46 @@ void *ZQXMLNodeArena::allocateInNewBlock(size_t bytes)
     return m_blocks.back().get();
 }
 
-const QString &ZQXMLNodeArena::internNew(QStringView ident, size_t index)
+const ZQXMLNodeArena::Name &ZQXMLNodeArena::nameNew(std::string_view utf8, size_t index)
 {
-    IdentSlot &slot = m_identCache[index];
-    slot.string = &m_idents.emplace_back(ident.toString());
-    slot.chars = reinterpret_cast<const char16_t *>(slot.string->constData());
-    slot.size = ident.size();
-    return *slot.string;
+    const Name &made = m_names.emplace_back(Name{std::string(utf8), zqxml::toQString(utf8)});
+    m_nameTable[index] = &made;
+    if (2 * m_names.size() > m_nameTable.size()) {
+        std::vector<const Name *> grown(2 * m_nameTable.size());
+        const size_t mask = grown.size() - 1;
+        for (const Name &name : m_names) {
+            size_t i = nameHash(name.utf8) & mask;
+            while (grown[i])
+                i = (i + 1) & mask;
+            grown[i] = &name;
+        }
+        m_nameTable = std::move(grown);
+    }
+    return made;
 }
 
-void ZQXMLNodeArena::setText(ZQXMLObject *node, QStringView text)
+void ZQXMLNodeArena::setText(ZQXMLObject *node, std::string_view utf8)
 {
-    // Long texts get their own string, which bounds what a kept short text holds on to.
     constexpr qsizetype kMaxShared = 256;
     constexpr qsizetype kBlockChars = 8192;
-    const qsizetype n = text.size();
-    if (n == 0 || n > kMaxShared || node->m_arena != this) {
-        node->assignText(n == 0 ? QString() : text.toString());
+    if (node->m_parse != this) {
+        node->assignText(zqxml::toQString(utf8));
+        return;
+    }
+    if (node->m_textBorrowed)
+        ZQXMLObject::forget(node->m_text);
+    node->m_text = QString();
+    node->m_hasData = true;
+    node->m_textBorrowed = false;
+    // At most one unit a byte.
+    const qsizetype n = qsizetype(utf8.size());
+    if (n == 0)
+        return;
+    if (n > kMaxShared) {
+        // Long texts get their own string, which bounds what a kept short text holds on to.
+        QString &text = m_longTexts.emplace_back(zqxml::toQString(utf8));
+        new (&node->m_text) QString(borrow(text, 0, text.size()));
+        node->m_textBorrowed = true;
         return;
     }
     if (m_textBlocks.empty() || m_textUsed + n + 1 > m_textBlocks.back().size()) {
@@ -81,22 +111,29 @@ void ZQXMLNodeArena::setText(ZQXMLObject *node, QStringView text)
     }
     QString &block = m_textBlocks.back();
     char16_t *start = block.data_ptr().data() + m_textUsed;
-    // Short texts are copied here rather than through a library call per text.
-    const char16_t *from = text.utf16();
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        quint64 chunk;
-        std::memcpy(&chunk, from + i, sizeof chunk);
-        std::memcpy(start + i, &chunk, sizeof chunk);
-    }
-    for (; i < n; ++i)
-        start[i] = from[i];
-    start[n] = 0;
-    if (node->m_textBorrowed || !node->m_text.isNull())
-        node->assignText(QString());
+    const qsizetype units = zqxml::decode(utf8, start);
+    start[units] = 0;
     // The node's text is empty and owns nothing, so the shared one is put in its place.
-    new (&node->m_text) QString(borrow(block, m_textUsed, n));
+    new (&node->m_text) QString(borrow(block, m_textUsed, units));
     node->m_textBorrowed = true;
-    node->m_hasData = true;
-    m_textUsed += n + 1;
+    m_textUsed += units + 1;
+}
+
+void ZQXMLNodeArena::rename(ZQXMLObject *node, const Name &name)
+{
+    if (node->m_identBorrowed)
+        ZQXMLObject::forget(node->m_ident);
+    else
+        node->m_ident = QString();
+    new (&node->m_ident) QString(borrow(const_cast<QString &>(name.text), 0, name.text.size()));
+    node->m_identBorrowed = true;
+}
+
+void ZQXMLNodeArena::releaseAll()
+{
+    // Everything else the nodes hold is the arena's own; a node released one by one before has
+    // given up its array already.
+    for (ZQXMLObject *node : m_ownChildren)
+        node->m_children.forgetElements();
+    delete this;
 }

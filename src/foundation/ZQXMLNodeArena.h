@@ -1,54 +1,42 @@
 #pragma once
 
 #include "foundation/ZQXMLObject.h"
+#include "foundation/ZQXMLUtf8.h"
 
 #include <QString>
-#include <QStringView>
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
-// Equality of n characters, inline and four at a time: names are compared for nearly every tag.
-inline bool zqxmlSameChars(const char16_t *x, const char16_t *y, qsizetype n)
-{
-    for (; n >= 4; n -= 4, x += 4, y += 4) {
-        quint64 a, b;
-        std::memcpy(&a, x, sizeof a);
-        std::memcpy(&b, y, sizeof b);
-        if (a != b)
-            return false;
-    }
-    for (; n > 0; --n) {
-        if (*x++ != *y++)
-            return false;
-    }
-    return true;
-}
-
-inline bool zqxmlSameText(QStringView a, QStringView b)
-{
-    return a.size() == b.size() && zqxmlSameChars(a.utf16(), b.utf16(), a.size());
-}
+// A name as the document spells it (UTF-8) and as nodes hold it.
+struct ZQXMLName {
+    std::string utf8;
+    QString text;
+    // The name that followed this one last: elements come in the same order again and again.
+    mutable const ZQXMLName *next = nullptr;
+};
 
 // The nodes of one parse are carved from shared blocks that go when the last node goes: a plot
 // has tens of thousands of small elements, and one allocation each dominated reading time.
 // Only the parsing thread carves; nodes may be freed on any thread.
-class ZQXMLNodeArena
+class ZQXMLNodeArena : public ZQXMLParseCount
 {
 public:
     ZQXMLNodeArena() = default;
     ZQXMLNodeArena(const ZQXMLNodeArena &) = delete;
     ZQXMLNodeArena &operator=(const ZQXMLNodeArena &) = delete;
 
-    // A node named ident, sharing the arena's copy of the name.
-    ZQXMLObject *makeNode(QStringView ident);
+    using Name = ZQXMLName;
     // The arena's copy of a name: names repeat throughout a document.
-    const QString &intern(QStringView ident);
+    const Name &name(std::string_view utf8);
+    // A node with that name, sharing the arena's copy.
+    ZQXMLObject *makeNode(const Name &name);
     // Room for a node's count children, or null when the array is too large to carve.
     ZQXMLObjectPtr *carveChildren(size_t count)
     {
@@ -56,10 +44,26 @@ public:
             return nullptr;
         return static_cast<ZQXMLObjectPtr *>(allocate(count * sizeof(void *), alignof(void *)));
     }
-    // Sets a node's text; short texts share the arena's text blocks.
-    void setText(ZQXMLObject *node, QStringView text);
-    // The parser is done carving: from now on the arena lives as long as its nodes.
-    void finishCarving() { release(kParserShare - m_carved); }
+    // Sets a node's text from UTF-8; the arena keeps every text, short ones in shared blocks.
+    void setText(ZQXMLObject *node, std::string_view utf8);
+    // Gives a node carved here another of the arena's names.
+    void rename(ZQXMLObject *node, const Name &name);
+    // A node carved here whose children array was not carved: freed with an untouched parse.
+    void noteOwnChildren(ZQXMLObject *node) { m_ownChildren.push_back(node); }
+    // The parser is done carving: from now on the arena lives as long as its nodes, or, while
+    // untouched, as long as anything outside holds one of them.
+    void finishCarving()
+    {
+        if (lost()) {
+            releaseAll();
+            return;
+        }
+        release(kParserShare - m_carved);
+    }
+    // Frees every node at once: nothing outside the untouched parse holds one.
+    void releaseAll();
+    // Gives back the blocks kept for the next parse, so that what a parse takes can be measured.
+    static void releaseSpareBlocks();
     // Frees the memory of count nodes carved here.
     void release(quint64 count)
     {
@@ -92,43 +96,65 @@ private:
         return m_blocks.back().get() + offset;
     }
     void *allocateInNewBlock(size_t bytes);
-    const QString &internNew(QStringView ident, size_t slot);
+    const Name &nameNew(std::string_view utf8, size_t slot);
+    static size_t nameHash(std::string_view utf8);
     static Block takeBlock();
 
     std::atomic<quint64> m_refs{kParserShare};
     quint64 m_carved = 0;
     std::vector<Block> m_blocks;
     size_t m_used = 0;
-    struct IdentSlot {
-        const QString *string = nullptr;
-        const char16_t *chars = nullptr;
-        qsizetype size = 0;
-    };
-    std::array<IdentSlot, 256> m_identCache{};
-    std::deque<QString> m_idents;
+    // The names by hash, open addressing, at most half full.
+    std::vector<const Name *> m_nameTable = std::vector<const Name *>(256);
+    std::deque<Name> m_names;
     std::vector<QString> m_textBlocks;
+    std::vector<QString> m_longTexts;
     qsizetype m_textUsed = 0;
+    std::vector<ZQXMLObject *> m_ownChildren;
 };
 
-inline const QString &ZQXMLNodeArena::intern(QStringView ident)
+inline size_t ZQXMLNodeArena::nameHash(std::string_view utf8)
 {
-    // A cheap hash: a document has a few dozen names, most differing in length or ends.
-    const qsizetype n = ident.size();
-    const char16_t *chars = ident.utf16();
-    const size_t hash = n ? size_t(n) * 31 + chars[0] * 7 + chars[n - 1] * 3 + chars[n / 2] : 0;
-    const size_t index = hash & (m_identCache.size() - 1);
-    const IdentSlot &slot = m_identCache[index];
-    if (slot.string && slot.size == n && zqxmlSameChars(slot.chars, chars, n))
-        return *slot.string;
-    return internNew(ident, index);
+    // The length and the bytes at both ends, read in fixed-size pieces: names are short and
+    // differ at their ends.
+    const size_t n = utf8.size();
+    const char *p = utf8.data();
+    quint64 head = 0, tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        quint32 a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        head = a | (quint64(b) << 32);
+    } else if (n > 0) {
+        head = quint64(static_cast<unsigned char>(p[0])) |
+               quint64(static_cast<unsigned char>(p[n / 2])) << 8 |
+               quint64(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    const quint64 h = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ n) * 0xFF51AFD7ED558CCDull;
+    return size_t(h ^ (h >> 32));
 }
 
-inline ZQXMLObject *ZQXMLNodeArena::makeNode(QStringView ident)
+inline const ZQXMLNodeArena::Name &ZQXMLNodeArena::name(std::string_view utf8)
+{
+    const size_t mask = m_nameTable.size() - 1;
+    for (size_t i = nameHash(utf8) & mask;; i = (i + 1) & mask) {
+        const Name *slot = m_nameTable[i];
+        if (!slot)
+            return nameNew(utf8, i);
+        if (zqxml::sameBytes(slot->utf8, utf8))
+            return *slot;
+    }
+}
+
+inline ZQXMLObject *ZQXMLNodeArena::makeNode(const Name &name)
 {
     static_assert(sizeof(ZQXMLObject) <= kBlockSize);
     auto *node = new (allocate(sizeof(ZQXMLObject), alignof(ZQXMLObject))) ZQXMLObject;
-    node->m_arena = this;
-    new (&node->m_ident) QString(borrow(const_cast<QString &>(intern(ident)), 0, ident.size()));
+    node->m_parse = this;
+    new (&node->m_ident) QString(borrow(const_cast<QString &>(name.text), 0, name.text.size()));
     node->m_identBorrowed = true;
     ++m_carved;
     return node;

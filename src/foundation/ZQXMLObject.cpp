@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <limits>
 #include <mutex>
@@ -154,7 +155,7 @@ public:
 private:
     void deallocate(ZQXMLObject *node) noexcept
     {
-        ZQXMLNodeArena *arena = node->m_arena;
+        auto *arena = static_cast<ZQXMLNodeArena *>(node->m_parse);
         if (!arena) {
             delete node;
             return;
@@ -178,10 +179,18 @@ private:
     quint64 m_count = 0;
 };
 
+void ZQXMLObject::releaseParse(ZQXMLParseCount *parse) noexcept
+{
+    static_cast<ZQXMLNodeArena *>(parse)->releaseAll();
+}
+
 void ZQXMLObject::linkParent(ZQXMLObject *parent) noexcept
 {
     if (parent == m_parent)
         return;
+    touchParse();
+    if (parent)
+        parent->touchParse();
     if (parent)
         parent->m_links.increment();
     if (ZQXMLObject *old = std::exchange(m_parent, parent))
@@ -357,6 +366,7 @@ void ZQXMLObject::setFloatData(double value)
 ZQXMLObjectPtr ZQXMLObject::appendNewChild(const QString &ident, bool isAttribute,
                                            std::optional<QString> data)
 {
+    touchParse();
     ZQXMLObjectPtr child = make(ident);
     child->linkParent(this);
     child->m_isAttribute = isAttribute;
@@ -440,12 +450,14 @@ void ZQXMLObject::adoptChild(const ZQXMLObjectPtr &child)
 {
     if (!child)
         return;
+    touchParse();
     child->linkParent(this);
     m_children.push_back(child);
 }
 
 void ZQXMLObject::removeChild(const ZQXMLObjectPtr &child)
 {
+    touchParse();
     // Held here: the caller's reference may be one of the moved elements.
     const ZQXMLObjectPtr held = child;
     m_children.removeIf([&held](const ZQXMLObjectPtr &node) { return node == held; });
@@ -455,6 +467,7 @@ void ZQXMLObject::removeChildren(const ZQXMLObjectList &children)
 {
     if (children.empty())
         return;
+    touchParse();
     const std::unordered_set<const ZQXMLObject *> removed = [&children] {
         std::unordered_set<const ZQXMLObject *> nodes;
         for (const ZQXMLObjectPtr &child : children)
@@ -469,6 +482,7 @@ bool ZQXMLObject::replaceChildWithIdent(const QString &ident, const ZQXMLObjectP
 {
     if (!replacement)
         return false;
+    touchParse();
     for (quint32 i = 0; i < m_children.m_size; ++i) {
         ZQXMLObjectPtr &child = m_children.data()[i];
         if (child->m_ident == ident) {
@@ -482,6 +496,7 @@ bool ZQXMLObject::replaceChildWithIdent(const QString &ident, const ZQXMLObjectP
 
 void ZQXMLObject::resetChildern()
 {
+    touchParse();
     m_children.clear();
 }
 
@@ -540,7 +555,9 @@ template <typename Visit> void ZQXMLObject::walkQuery(const QString &query, Visi
         size_t next;
         qsizetype matched;
     };
-    std::vector<Frame> stack{{this, 0, start}};
+    // Most queries are two or three tags deep: no allocation for them.
+    QVarLengthArray<Frame, 16> stack;
+    stack.append({this, 0, start});
     while (!stack.empty()) {
         Frame &top = stack.back();
         if (top.next >= top.node->m_children.size()) {
@@ -556,8 +573,34 @@ template <typename Visit> void ZQXMLObject::walkQuery(const QString &query, Visi
                 return;
             continue;
         }
-        stack.push_back({child.get(), 0, matched});
+        stack.append({child.get(), 0, matched});
     }
+}
+
+namespace
+{
+// Names are mostly told apart by their length or first character.
+bool sameName(const QString &name, QStringView tag)
+{
+    if (name.size() != tag.size())
+        return false;
+    const QChar *a = name.constData();
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        if (a[i] != tag[i])
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+ZQXMLObjectPtr ZQXMLObject::childForQuery(QStringView own, QStringView tag) const
+{
+    if (!sameName(m_ident, own))
+        return nullptr;
+    for (const ZQXMLObjectPtr &child : m_children)
+        if (sameName(child->m_ident, tag))
+            return child;
+    return nullptr;
 }
 
 ZQXMLObjectPtr ZQXMLObject::oneForQuery(const QString &query) const

@@ -16,6 +16,30 @@
 class QClipboard;
 class ZQXMLNodeArena;
 
+// What a node needs on every reference it gains or loses of the parse that carved it. Until any
+// node of the parse changes, the parse counts the references held to its nodes from outside its
+// own tree (the parser's share included), and when the last of them goes, it frees every node at
+// once: a released plot does not walk its hundreds of thousands of nodes. A change to any of its
+// nodes ("touched") hands the nodes back to counting one by one.
+class ZQXMLParseCount
+{
+public:
+    bool untouched() const { return m_untouched; }
+    void touch() { m_untouched = false; }
+    void gained()
+    {
+        if (m_untouched)
+            ++m_outside;
+    }
+    // True when that was the last outside reference: the parse is to be freed.
+    bool lost() { return m_untouched && --m_outside == 0; }
+
+protected:
+    // A parse and its untouched nodes belong to one thread at a time, so the counts are plain.
+    bool m_untouched = true;
+    quint64 m_outside = 1; // the parser's share
+};
+
 // The ordered children of a node. A parse hands each element its children in one exact-size
 // array carved from its arena; the first change moves them to an array of the node's own.
 class ZQXMLChildren
@@ -43,6 +67,7 @@ public:
 private:
     friend class ZQXMLObject;
     friend class ZQXMLParser;
+    friend class ZQXMLNodeArena;
 
     ZQXMLObjectPtr *data() { return m_data; }
     void push_back(ZQXMLObjectPtr child);
@@ -109,12 +134,18 @@ public:
     // The parent while it lives; a parent released by every holder reads as none.
     ZQXMLObjectPtr parent() const
     {
-        return m_parent && m_parent->m_refs.retainIfLive() ? ZQXMLObjectPtr::adopt(m_parent) : nullptr;
+        if (!m_parent || !m_parent->m_refs.retainIfLive())
+            return nullptr;
+        if (m_parent->m_parse)
+            m_parent->m_parse->gained();
+        return ZQXMLObjectPtr::adopt(m_parent);
     }
     void setParent(const ZQXMLObjectPtr &parent) { linkParent(parent.get()); }
     const QString &ident() const { return m_ident; }
     void setIdent(const QString &ident) { assignIdent(ident); }
     std::optional<QString> data() const { return m_hasData ? std::optional(m_text) : std::nullopt; }
+    // Whether data() is a text that is not empty, without copying it.
+    bool hasText() const { return m_hasData && !m_text.isEmpty(); }
     void setData(const std::optional<QString> &data)
     {
         assignText(data.value_or(QString()));
@@ -173,6 +204,9 @@ public:
     // Queries by tag path, e.g. "<qvplot><layers>", whose first tag is this node's own.
     QString getPedigree() const;
     ZQXMLObjectPtr oneForQuery(const QString &query) const;
+    // What oneForQuery("<own><tag>") answers, without a query text to make and read: readers ask
+    // it for every child of every object of a plot.
+    ZQXMLObjectPtr childForQuery(QStringView own, QStringView tag) const;
     ZQXMLObjectList allForQuery(const QString &query) const;
     // The first child with the tag, as oneForQuery("<own tag><tag>") answers it: readers name
     // a child by its tag constant alone.
@@ -203,9 +237,18 @@ public:
     void showBasicErrorAlert(const QString &error, const QString &message) const;
 
     // Reference counting for ZQXMLObjectPtr.
-    void retainReference() const noexcept { m_refs.increment(); }
+    void retainReference() const noexcept
+    {
+        m_refs.increment();
+        if (m_parse)
+            m_parse->gained();
+    }
     void releaseReference() const noexcept
     {
+        if (m_parse && m_parse->lost()) {
+            releaseParse(m_parse);
+            return;
+        }
         if (m_refs.decrement() == 0)
             dispose(const_cast<ZQXMLObject *>(this));
     }
@@ -237,6 +280,20 @@ private:
     // Runs when the last holder lets go: releases children, texts and the parent link without
     // recursion, then frees every node no link still points at.
     static void dispose(ZQXMLObject *node) noexcept;
+    // Frees an untouched parse whose nodes nothing outside it holds any more.
+    static void releaseParse(ZQXMLParseCount *parse) noexcept;
+    // Lets go of a reference held inside the node's own parse (a children array's).
+    static void releaseWithinParse(ZQXMLObject *node) noexcept
+    {
+        if (node->m_refs.decrement() == 0)
+            dispose(node);
+    }
+    // A change to a parsed node: its parse goes back to counting nodes one by one.
+    void touchParse() const
+    {
+        if (m_parse)
+            m_parse->touch();
+    }
     class Freed;
     void linkParent(ZQXMLObject *parent) noexcept;
 
@@ -245,6 +302,7 @@ private:
     template <typename Visit> void walkQuery(const QString &query, Visit visit) const;
     void assignText(QString text)
     {
+        touchParse();
         if (m_textBorrowed)
             forget(m_text);
         m_textBorrowed = false;
@@ -253,6 +311,7 @@ private:
     }
     void assignIdent(const QString &ident)
     {
+        touchParse();
         if (m_identBorrowed)
             forget(m_ident);
         m_identBorrowed = false;
@@ -275,7 +334,7 @@ private:
     bool m_identBorrowed = false;
     bool m_textBorrowed = false;
     quint32 m_currentChild = 0;
-    ZQXMLNodeArena *m_arena = nullptr; // the parse that carved this node, if any
+    ZQXMLParseCount *m_parse = nullptr; // the parse that carved this node, if any
     QString m_ident;
     QString m_text;
 };

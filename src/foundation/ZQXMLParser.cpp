@@ -5,12 +5,12 @@
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLNodeArena.h"
+#include "foundation/ZQXMLUtf8.h"
 #include "platform/TextEncoding.h"
-
-#include <QHashFunctions>
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,13 +19,15 @@
 namespace
 {
 
+using Bytes = std::string_view;
+
 constexpr quint64 kLevelQuiet = 17;
 constexpr quint64 kLevelError = 1;
 constexpr quint64 kLevelExplanation = 4;
 constexpr quint64 kLevelWarning = 10;
 constexpr qsizetype kShownTextLimit = 200;
 
-bool isDropped(char16_t c)
+bool isDropped(char32_t c)
 {
     return c < 32 && c != 9 && c != 10 && c != 13;
 }
@@ -35,14 +37,16 @@ constexpr quint64 kDroppedMask = 0xFFFFFFFFull & ~((1ull << 9) | (1ull << 10) | 
 constexpr quint64 kTextStops = kDroppedMask | (1ull << '<') | (1ull << '&');
 constexpr quint64 kTagStops = kTextStops | (1ull << '>');
 
-bool stops(char16_t c, quint64 mask)
+bool stops(char c, quint64 mask)
 {
-    return c < 64 && ((mask >> c) & 1);
+    const auto b = static_cast<unsigned char>(c);
+    return b < 64 && ((mask >> b) & 1);
 }
 
 // Where the run of plain characters from i ends: at the first stop of text (tag false) or of a
-// tag, or at n. Eight characters at a time where the processor allows.
-template <bool tag> inline qsizetype plainRunEnd(const char16_t *p, qsizetype i, qsizetype n)
+// tag, or at n. Sixteen bytes at a time where the processor allows; the bytes of characters
+// beyond ASCII are never stops.
+template <bool tag> inline qsizetype plainRunEnd(const char *p, qsizetype i, qsizetype n)
 {
     constexpr quint64 mask = tag ? kTagStops : kTextStops;
     // Runs are often empty: a line end is followed by the next tag.
@@ -50,20 +54,19 @@ template <bool tag> inline qsizetype plainRunEnd(const char16_t *p, qsizetype i,
         return i;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i belowSpace = _mm_set1_epi16(31);
-    const __m128i tab = _mm_set1_epi16(9), lineFeed = _mm_set1_epi16(10), carriageReturn = _mm_set1_epi16(13);
-    const __m128i less = _mm_set1_epi16('<'), ampersand = _mm_set1_epi16('&');
-    const __m128i greater = _mm_set1_epi16(tag ? '>' : '<');
-    for (; i + 8 <= n; i += 8) {
+    const __m128i belowSpace = _mm_set1_epi8(31);
+    const __m128i tab = _mm_set1_epi8(9), lineFeed = _mm_set1_epi8(10), carriageReturn = _mm_set1_epi8(13);
+    const __m128i less = _mm_set1_epi8('<'), ampersand = _mm_set1_epi8('&');
+    const __m128i greater = _mm_set1_epi8(tag ? '>' : '<');
+    for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, belowSpace), zero);
-        const __m128i kept = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)),
-                                          _mm_cmpeq_epi16(v, carriageReturn));
-        const __m128i marks =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, less), _mm_cmpeq_epi16(v, ampersand)),
-                         _mm_cmpeq_epi16(v, greater));
+        const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, belowSpace), zero);
+        const __m128i kept = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
+                                          _mm_cmpeq_epi8(v, carriageReturn));
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), _mm_cmpeq_epi8(v, greater));
         if (const int found = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)))
-            return i + (std::countr_zero(unsigned(found)) >> 1);
+            return i + std::countr_zero(unsigned(found));
     }
 #endif
     while (i < n && !stops(p[i], mask))
@@ -71,92 +74,205 @@ template <bool tag> inline qsizetype plainRunEnd(const char16_t *p, qsizetype i,
     return i;
 }
 
+// plainRunEnd for a tag, noting whether an "=" stands before its end: a tag with one has
+// attributes.
+inline qsizetype tagRunEnd(const char *p, qsizetype i, qsizetype n, bool &equals)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i belowSpace = _mm_set1_epi8(31);
+    const __m128i tab = _mm_set1_epi8(9), lineFeed = _mm_set1_epi8(10), carriageReturn = _mm_set1_epi8(13);
+    const __m128i less = _mm_set1_epi8('<'), ampersand = _mm_set1_epi8('&'), greater = _mm_set1_epi8('>');
+    const __m128i equal = _mm_set1_epi8('=');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, belowSpace), zero);
+        const __m128i kept = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
+                                          _mm_cmpeq_epi8(v, carriageReturn));
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), _mm_cmpeq_epi8(v, greater));
+        const unsigned found =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)));
+        const unsigned equalsAt = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, equal)));
+        if (found) {
+            const int at = std::countr_zero(found);
+            equals = equals || (equalsAt & ((1u << at) - 1)) != 0;
+            return i + at;
+        }
+        equals = equals || equalsAt != 0;
+    }
+#endif
+    for (; i < n && !stops(p[i], kTagStops); ++i)
+        equals = equals || p[i] == '=';
+    return i;
+}
+
+// Where the first line's run of characters that change nothing ends: at a line end, a ">", a
+// reference or a dropped character.
+qsizetype firstLineRunEnd(const char *p, qsizetype i, qsizetype n)
+{
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b < 32 || b == '>' || b == '&')
+            break;
+        ++i;
+    }
+    return i;
+}
+
 // The character of a named reference at p ("amp;" and the like), with its length; 0 when p
 // holds none of the five.
-char16_t namedReference(const char16_t *p, qsizetype available, qsizetype &length)
+char namedReference(const char *p, qsizetype available, qsizetype &length)
 {
-    auto is = [&](const char16_t *name, qsizetype size) {
-        if (available < size)
+    auto is = [&](Bytes name) {
+        if (available < qsizetype(name.size()) || std::memcmp(p, name.data(), name.size()) != 0)
             return false;
-        for (qsizetype i = 0; i < size; ++i) {
-            if (p[i] != name[i])
-                return false;
-        }
-        length = size;
+        length = qsizetype(name.size());
         return true;
     };
     switch (available > 0 ? p[0] : 0) {
     case 'a':
-        return is(u"amp;", 4) ? u'&' : is(u"apos;", 5) ? u'\'' : 0;
+        return is("amp;") ? '&' : is("apos;") ? '\'' : 0;
     case 'l':
-        return is(u"lt;", 3) ? u'<' : 0;
+        return is("lt;") ? '<' : 0;
     case 'g':
-        return is(u"gt;", 3) ? u'>' : 0;
+        return is("gt;") ? '>' : 0;
     case 'q':
-        return is(u"quot;", 5) ? u'"' : 0;
+        return is("quot;") ? '"' : 0;
     default:
         return 0;
     }
 }
 
-bool isQuote(char16_t c)
+// The same for a whole reference collected character by character.
+char namedReference(QStringView reference)
+{
+    if (reference.size() < 3 || reference.size() > 5)
+        return 0;
+    std::string ascii;
+    for (const QChar c : reference) {
+        if (c.unicode() >= 0x80)
+            return 0;
+        ascii.push_back(char(c.unicode()));
+    }
+    qsizetype length = 0;
+    const char named = namedReference(ascii.data(), qsizetype(ascii.size()), length);
+    return named && length == qsizetype(ascii.size()) ? named : 0;
+}
+
+bool isQuote(char c)
 {
     return c == '"' || c == '\'';
 }
 
-inline QStringView removeEOL(QStringView text)
+bool isBlank(char c)
 {
-    const qsizetype n = text.size();
+    return c == ' ' || c == '\t';
+}
+
+inline Bytes removeEOL(Bytes text)
+{
+    const size_t n = text.size();
     if (n >= 2) {
-        const char16_t a = text[n - 2].unicode(), b = text[n - 1].unicode();
+        const char a = text[n - 2], b = text[n - 1];
         if ((a == '\r' && b == '\n') || (a == '\n' && b == '\r'))
-            return text.first(n - 2);
+            return text.substr(0, n - 2);
     }
-    if (n >= 1 && (text[n - 1] == u'\r' || text[n - 1] == u'\n'))
-        return text.first(n - 1);
+    if (n >= 1 && (text[n - 1] == '\r' || text[n - 1] == '\n'))
+        return text.substr(0, n - 1);
     return text;
 }
 
-inline QStringView cleanTagView(QStringView tag)
+inline Bytes cleanTagView(Bytes tag)
 {
-    QStringView cleaned = removeEOL(tag);
-    if (cleaned.endsWith(u'/'))
-        cleaned = removeEOL(cleaned.chopped(1));
+    Bytes cleaned = removeEOL(tag);
+    if (cleaned.ends_with('/'))
+        cleaned = removeEOL(cleaned.substr(0, cleaned.size() - 1));
     return cleaned;
 }
 
 void appendCharacter(QString &out, char32_t ch)
 {
     if (ch > 0xFFFF) {
-        const char32_t v = ch - 0x10000;
-        out.append(QChar(char16_t(0xD800 + (v >> 10))));
-        out.append(QChar(char16_t(0xDC00 + (v & 0x3FF))));
+        out.append(QChar(QChar::highSurrogate(ch)));
+        out.append(QChar(QChar::lowSurrogate(ch)));
     } else {
         out.append(QChar(char16_t(ch)));
     }
+}
+
+// Whether the bytes are UTF-8 as the platform's decoder takes it: no overlong form, no
+// surrogate, nothing beyond U+10FFFF and no sequence cut short.
+bool isUtf8(Bytes bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        // ASCII, sixteen bytes at a time where the processor allows.
+#if defined(__SSE2__)
+        if (i + 16 <= n && !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)))) {
+            i += 16;
+            continue;
+        }
+#endif
+        if (i + 8 <= n) {
+            quint64 chunk;
+            std::memcpy(&chunk, p + i, sizeof chunk);
+            if (!(chunk & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
+        if (!length || i + length > n)
+            return false;
+        char32_t c = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+            (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool holdsBracket(const QString &name)
+{
+    return name.contains(u'<') || name.contains(u'>');
 }
 
 } // namespace
 
 ZQXMLParser::ZQXMLParser() : m_arena(new ZQXMLNodeArena)
 {
-    m_xroot = ZQXMLObjectPtr::adopt(m_arena->makeNode(QStringView()));
+    // The parser's own reference to the root is one from outside the tree.
+    m_xroot = ZQXMLObjectPtr::adopt(m_arena->makeNode(m_arena->name(Bytes())));
+    m_arena->gained();
     m_open.push_back(m_xroot.get());
+    m_openNames.push_back(Bytes());
     m_openStart.push_back(0);
 }
 
 ZQXMLParser::~ZQXMLParser()
 {
     // Nodes go before the arena reference that the parser holds.
-    m_scratch.clear();
+    releaseScratch(0);
     m_open.clear();
     m_xroot.reset();
     m_arena->finishCarving();
-}
-
-QString ZQXMLParser::decodeBytes(const QByteArray &data)
-{
-    return TextEncoding::decodeUtf8OrMacRoman(data);
 }
 
 ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
@@ -166,90 +282,137 @@ ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
         noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
     }
-    return parseString(decodeBytes(data));
+    Bytes bytes(data.constData(), size_t(data.size()));
+    if (isUtf8(bytes)) {
+        if (bytes.starts_with("\xEF\xBB\xBF"))
+            bytes.remove_prefix(3);
+        return readText(bytes);
+    }
+    std::string converted;
+    converted.reserve(size_t(data.size()) * 2);
+    zqxml::appendText(converted, TextEncoding::fromMacRoman(data));
+    return readText(converted);
 }
 
 ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
 {
-    if (text.isEmpty()) {
-        printError(QStringLiteral("Nothing to parse."));
-        noteFailure(QStringLiteral("the file is empty"));
-        return nullptr;
-    }
     if (text.size() > MaxInputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
         noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
     }
+    std::string utf8;
+    utf8.reserve(size_t(text.size()));
+    zqxml::appendText(utf8, text);
+    return readText(utf8);
+}
+
+ZQXMLObjectPtr ZQXMLParser::readText(Bytes text)
+{
+    if (text.empty()) {
+        printError(QStringLiteral("Nothing to parse."));
+        noteFailure(QStringLiteral("the file is empty"));
+        return nullptr;
+    }
+    m_holdMessages = true;
+    const ZQXMLObjectPtr root = readOnce(text, false);
+    m_holdMessages = false;
+    // Other programs write a document without the prolog on one line, or its root's start tag
+    // not alone on the first line. Read so, a text that gave no proper tree is read again as if
+    // a prolog line stood before it; the first reading stands unless that gives a tree.
+    if (text.front() == '<' && !text.starts_with("<?xml") && (!root || holdsBracket(root->ident()))) {
+        ZQXMLParser again;
+        again.m_characterSteps = m_characterSteps;
+        again.m_holdMessages = true;
+        if (ZQXMLObjectPtr second = again.readOnce(text, true)) {
+            m_messages.clear();
+            m_failureReason.clear();
+            again.releaseMessages();
+            m_xroot = second;
+            return second;
+        }
+    }
+    releaseMessages();
+    return root;
+}
+
+ZQXMLObjectPtr ZQXMLParser::readOnce(Bytes text, bool afterProlog)
+{
     m_valid = true;
     m_roottagged = false;
     m_ltcount = 0;
     m_current.clear();
-    m_state = Initial;
+    // After a prolog line the first line is no longer special.
+    m_state = afterProlog ? Data : Initial;
 
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
+    const char *p = text.data();
+    const qsizetype n = qsizetype(text.size());
     qsizetype i = 0;
+    // Runs of plain characters in text and whole plain tags are taken at once; the result is
+    // the same as stepping through them one by one.
+    const bool shortcuts = !m_characterSteps;
     while (i < n && m_valid) {
-        // Runs of plain characters in text and whole plain tags are taken at once; the result
-        // is the same as stepping through them one by one.
-        if (m_characterSteps) {
-            processCharacter(p[i++]);
-            continue;
-        }
-        if (m_state == Data) {
-            if (m_current.isEmpty()) {
+        if (shortcuts && m_state == Data) {
+            if (m_current.empty()) {
                 i = takeElements(p, n, i);
                 if (!m_valid)
                     break;
             }
             const qsizetype j = plainRunEnd<false>(p, i, n);
-            const QStringView run(p + i, j - i);
+            const Bytes run(p + i, size_t(j - i));
             i = j;
             if (i + 1 < n && p[i] == '<' && p[i + 1] != '!') {
-                const qsizetype k = plainRunEnd<true>(p, i + 1, n);
+                bool equals = false;
+                const qsizetype k = tagRunEnd(p, i + 1, n, equals);
                 if (k < n && p[k] == '>') {
                     // What tagBegin does, without filling the tag buffer.
                     m_precomment = m_state;
                     m_state = Tag;
                     m_referenceQuotes.clear();
-                    const QStringView tag(p + i + 1, k - i - 1);
-                    if (const qsizetype next = takeLeaf(p, n, tag, k + 1); next > 0) {
+                    const Bytes tag(p + i + 1, size_t(k - i - 1));
+                    if (const qsizetype next = equals ? 0 : takeLeaf(p, n, tag, k + 1); next > 0) {
                         i = next;
                         continue;
                     }
-                    QStringView text = run;
-                    if (!m_current.isEmpty()) {
+                    Bytes collected = run;
+                    if (!m_current.empty()) {
                         m_current.append(run);
-                        text = m_current;
+                        collected = m_current;
                     }
-                    finishTag(tag, text);
+                    finishTag(tag, collected);
                     i = k + 1;
                     continue;
                 }
             }
-            if (!run.isEmpty())
+            if (!run.empty())
                 m_current.append(run);
             if (i >= n)
                 break;
             if (p[i] == '&') {
                 // A named reference, as the reference state would read it.
                 qsizetype length = 0;
-                if (const char16_t ch = namedReference(p + i + 1, n - i - 1, length)) {
-                    m_current.append(QChar(ch));
+                if (const char ch = namedReference(p + i + 1, n - i - 1, length)) {
+                    m_current.push_back(ch);
                     i += length + 1;
                     continue;
                 }
             }
-        } else if (m_state == Tag && m_currentTag.size() >= 3) {
+        } else if (shortcuts && m_state == Tag && m_currentTag.size() >= 3) {
             if (const qsizetype j = plainRunEnd<true>(p, i, n); j > i) {
-                m_currentTag.append(reinterpret_cast<const QChar *>(p + i), j - i);
+                m_currentTag.append(p + i, size_t(j - i));
+                i = j;
+                continue;
+            }
+        } else if (shortcuts && m_state == Initial) {
+            if (const qsizetype j = firstLineRunEnd(p, i, n); j > i) {
+                m_current.append(p + i, size_t(j - i));
                 i = j;
                 continue;
             }
         }
-        processCharacter(p[i]);
-        ++i;
+        int length = 1;
+        processCharacter(zqxml::characterAt(p + i, n - i, length));
+        i += length;
     }
 
     const bool complete = isComplete();
@@ -269,28 +432,44 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
         return m_xroot;
     }
     if (m_state == Initial) {
-        zqSystemLog(QStringLiteral("Invalid XML"));
-        ZQStatusReporter::reportStatus(QStringLiteral("Invalid XML"), kLevelQuiet);
+        report(QStringLiteral("Invalid XML"), 0, true);
+        report(QStringLiteral("Invalid XML"), kLevelQuiet);
         noteFailure(QStringLiteral("it does not begin as XML"));
     }
     return nullptr;
 }
 
+void ZQXMLParser::report(const QString &text, quint64 level, bool logOnly)
+{
+    if (m_holdMessages)
+        m_messages.push_back({text, level, logOnly});
+    else if (logOnly)
+        zqSystemLog(text);
+    else
+        ZQStatusReporter::reportStatus(text, level);
+}
+
+void ZQXMLParser::releaseMessages()
+{
+    m_holdMessages = false;
+    for (const Message &message : std::exchange(m_messages, {}))
+        report(message.text, message.level, message.logOnly);
+}
+
 // An element holding plain text alone, "<a>text</a>" with the start tag already read, taken at
 // once: the same tree and state as reading its start tag, text and end tag in turn. Returns
 // where reading goes on, or 0 when the element is not of that form.
-qsizetype ZQXMLParser::takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from)
+qsizetype ZQXMLParser::takeLeaf(const char *p, qsizetype n, Bytes tag, qsizetype from)
 {
-    if (!m_roottagged || !currentObject() || tag.isEmpty() || tag[0] == u'/' || tag.endsWith(u'/') ||
-        std::find(tag.begin(), tag.end(), u'=') != tag.end())
+    if (!m_roottagged || !currentObject() || tag.empty() || tag.front() == '/' || tag.back() == '/')
         return 0;
     return takeCheckedLeaf(p, n, tag, from);
 }
 
 // takeLeaf once the tag is known to be a plain start tag inside the root.
-inline qsizetype ZQXMLParser::takeCheckedLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from)
+inline qsizetype ZQXMLParser::takeCheckedLeaf(const char *p, qsizetype n, Bytes tag, qsizetype from)
 {
-    if (tag.isEmpty() || m_open.size() >= MaxDepth || m_elementCount >= MaxElements)
+    if (tag.empty() || m_open.size() >= MaxDepth || m_elementCount >= MaxElements)
         return 0;
     qsizetype j = from;
     while (j < n && isEOL(p[j]))
@@ -299,14 +478,14 @@ inline qsizetype ZQXMLParser::takeCheckedLeaf(const char16_t *p, qsizetype n, QS
     j = plainRunEnd<false>(p, j, n);
     if (j + 1 >= n || p[j] != '<' || p[j + 1] != '/')
         return 0;
-    const QStringView text(p + textStart, j - textStart);
-    const QStringView ident = cleanTagView(tag);
+    const Bytes text(p + textStart, size_t(j - textStart));
+    const Bytes ident = cleanTagView(tag);
     // The end tag must name the element exactly; the name holds no stop of a tag.
-    const qsizetype k = j + 2 + ident.size();
-    if (k >= n || p[k] != '>' || !zqxmlSameText(ident, QStringView(p + j + 2, ident.size())))
+    const qsizetype k = j + 2 + qsizetype(ident.size());
+    if (k >= n || p[k] != '>' || !zqxml::sameBytes(Bytes(p + j + 2, ident.size()), ident))
         return 0;
-    if (!m_current.isEmpty())
-        m_current.resize(0);
+    if (!m_current.empty())
+        m_current.clear();
     ZQXMLObject *leaf = newElement(currentObject(), ident);
     m_arena->setText(leaf, removeEOL(text));
     m_state = Data;
@@ -316,7 +495,7 @@ inline qsizetype ZQXMLParser::takeCheckedLeaf(const char16_t *p, qsizetype n, QS
 // Plain start tags, elements holding plain text alone and end tags, with nothing but line ends
 // between them, read in one loop from the data state with no text collected: the same tree and
 // state as reading them a character at a time. Returns where that reading stops.
-qsizetype ZQXMLParser::takeElements(const char16_t *p, qsizetype n, qsizetype i)
+qsizetype ZQXMLParser::takeElements(const char *p, qsizetype n, qsizetype i)
 {
     for (;;) {
         // Line ends before any text are dropped, also before the root is named.
@@ -330,27 +509,30 @@ qsizetype ZQXMLParser::takeElements(const char16_t *p, qsizetype n, qsizetype i)
         if (p[i + 1] == '/') {
             // An end tag closing the current element, whose text is then empty.
             const qsizetype k = plainRunEnd<true>(p, i + 2, n);
-            if (k >= n || p[k] != '>' || !zqxmlSameText(open->m_ident, QStringView(p + i + 2, k - i - 2)))
+            if (k >= n || p[k] != '>' ||
+                !zqxml::sameBytes(m_openNames.back(), Bytes(p + i + 2, size_t(k - i - 2))))
                 return i;
             m_precomment = Data;
-            m_arena->setText(open, QStringView());
+            m_arena->setText(open, Bytes());
             closeElement();
             i = k + 1;
             continue;
         }
-        const qsizetype k = plainRunEnd<true>(p, i + 1, n);
+        bool equals = false;
+        const qsizetype k = tagRunEnd(p, i + 1, n, equals);
         if (k >= n || p[k] != '>')
             return i;
-        const QStringView tag(p + i + 1, k - i - 1);
-        if (tag.endsWith(u'/') || std::find(tag.begin(), tag.end(), u'=') != tag.end())
+        const Bytes tag(p + i + 1, size_t(k - i - 1));
+        if (equals || tag.ends_with('/'))
             return i;
         m_precomment = Data;
         if (const qsizetype next = takeCheckedLeaf(p, n, tag, k + 1); next > 0) {
             i = next;
             continue;
         }
-        ZQXMLObject *element = newElement(open, cleanTagView(tag));
-        openElement(element, m_scratch.size());
+        Bytes name;
+        ZQXMLObject *element = newElement(open, cleanTagView(tag), false, &name);
+        openElement(element, m_scratch.size(), name);
         i = k + 1;
         if (!m_valid)
             return i;
@@ -368,7 +550,7 @@ bool ZQXMLParser::isComplete() const
     return fragment && m_state == Data;
 }
 
-void ZQXMLParser::processCharacter(char16_t c)
+void ZQXMLParser::processCharacter(char32_t c)
 {
     if (isDropped(c))
         return;
@@ -378,8 +560,8 @@ void ZQXMLParser::processCharacter(char16_t c)
                 fail(QStringLiteral("Parse Error: misplaced ampersand"));
                 return;
             }
-            m_current.append(u'&');
-            m_current.append(m_currentspecial);
+            m_current.push_back('&');
+            zqxml::appendText(m_current, m_currentspecial);
             m_currentspecial.clear();
         } else if (m_state != Comment) {
             m_currentspecial.clear();
@@ -410,15 +592,16 @@ void ZQXMLParser::processCharacter(char16_t c)
     }
 }
 
-void ZQXMLParser::doInitialCharacter(char16_t c)
+void ZQXMLParser::doInitialCharacter(char32_t c)
 {
-    const bool prolog = m_current.startsWith(QLatin1String("<?xml"));
-    if (isEOL(c)) {
+    const bool prolog = m_current.starts_with("<?xml");
+    const bool oneTag = m_current.starts_with('<') && m_current.ends_with('>');
+    if (c == 10 || c == 13) {
         if (prolog) {
             dataBegin();
-        } else if (m_current.startsWith(u'<') && m_current.endsWith(u'>')) {
+        } else if (oneTag) {
             if (m_current.size() > 2) {
-                m_currentTag = m_current.sliced(1, m_current.size() - 2);
+                m_currentTag = m_current.substr(1, m_current.size() - 2);
                 m_referenceQuotes.clear();
                 tagFinish();
             }
@@ -432,29 +615,29 @@ void ZQXMLParser::doInitialCharacter(char16_t c)
             dataBegin();
             return;
         }
-        if (m_current.startsWith(u'<') && m_current.endsWith(u'>') && m_current.size() > 2) {
-            m_currentTag = m_current.sliced(1, m_current.size() - 2);
+        if (oneTag && m_current.size() > 2) {
+            m_currentTag = m_current.substr(1, m_current.size() - 2);
             m_referenceQuotes.clear();
             tagFinish();
         }
         if (m_valid)
-            m_current.append(u'>');
+            m_current.push_back('>');
         return;
     }
-    m_current.append(QChar(c));
+    zqxml::appendCharacter(m_current, c);
 }
 
-void ZQXMLParser::doDataCharacter(char16_t c)
+void ZQXMLParser::doDataCharacter(char32_t c)
 {
     if (c == '<')
         tagBegin();
-    else if (isEOL(c) && m_current.isEmpty())
+    else if ((c == 10 || c == 13) && m_current.empty())
         return;
     else
-        m_current.append(QChar(c));
+        zqxml::appendCharacter(m_current, c);
 }
 
-void ZQXMLParser::doTagCharacter(char16_t c)
+void ZQXMLParser::doTagCharacter(char32_t c)
 {
     if (c == '>') {
         tagFinish();
@@ -464,16 +647,16 @@ void ZQXMLParser::doTagCharacter(char16_t c)
         fail(QStringLiteral("Parse Error: < found before >"));
         return;
     }
-    m_currentTag.append(QChar(c));
+    zqxml::appendCharacter(m_currentTag, c);
     if (m_currentTag.size() > 3)
         return;
-    if (m_currentTag == QLatin1String("!--"))
+    if (m_currentTag == "!--")
         commentBegin();
-    else if (!m_roottagged && m_currentTag == QLatin1String("!"))
+    else if (!m_roottagged && m_currentTag == "!")
         prologBegin();
 }
 
-void ZQXMLParser::doSpecialCharacter(char16_t c)
+void ZQXMLParser::doSpecialCharacter(char32_t c)
 {
     if (c == '>' && m_savstate == Tag) {
         printError(QStringLiteral("Invalid escape sequence:"), m_currentspecial);
@@ -484,17 +667,16 @@ void ZQXMLParser::doSpecialCharacter(char16_t c)
     if (c == '<' && m_savstate != Tag) {
         printError(QStringLiteral("Ignored invalid escape sequence:"), m_currentspecial);
         m_state = m_savstate;
-        m_current.append(u'&');
-        m_current.append(m_currentspecial);
+        m_current.push_back('&');
+        zqxml::appendText(m_current, m_currentspecial);
         processCharacter(c);
         return;
     }
-    m_currentspecial.append(QChar(c));
+    // The limits below count UTF-16 units.
+    appendCharacter(m_currentspecial, c);
     const QString &s = m_currentspecial;
-    qsizetype length = 0;
-    const char16_t named = namedReference(reinterpret_cast<const char16_t *>(s.utf16()), s.size(), length);
-    if (named && length == s.size())
-        finishSpecial(named);
+    if (const char named = namedReference(s))
+        finishSpecial(char32_t(named));
     else if (s.startsWith(u'#')) {
         if (s.endsWith(u';')) {
             const char32_t ch = decodeCharacter(QStringView(s).sliced(1, s.size() - 2));
@@ -514,19 +696,19 @@ void ZQXMLParser::doSpecialCharacter(char16_t c)
     }
 }
 
-void ZQXMLParser::doCommentCharacter(char16_t c)
+void ZQXMLParser::doCommentCharacter(char32_t c)
 {
-    m_currentComment.append(QChar(c));
-    if (m_currentComment.endsWith(QLatin1String("-->"))) {
+    zqxml::appendCharacter(m_currentComment, c);
+    if (m_currentComment.ends_with("-->")) {
         m_state = m_precomment;
         return;
     }
     // Only the end of a comment is ever looked at.
     if (m_currentComment.size() > 64)
-        m_currentComment.remove(0, m_currentComment.size() - 2);
+        m_currentComment.erase(0, m_currentComment.size() - 2);
 }
 
-void ZQXMLParser::doPrologCharacter(char16_t c)
+void ZQXMLParser::doPrologCharacter(char32_t c)
 {
     if (c == '<') {
         ++m_ltcount;
@@ -539,32 +721,31 @@ void ZQXMLParser::doPrologCharacter(char16_t c)
 void ZQXMLParser::dataBegin()
 {
     m_state = Data;
-    if (!m_current.isEmpty())
-        m_current.resize(0);
+    m_current.clear();
 }
 
 void ZQXMLParser::tagBegin()
 {
     m_precomment = m_state;
     m_state = Tag;
-    m_currentTag.resize(0);
+    m_currentTag.clear();
     m_referenceQuotes.clear();
 }
 
 void ZQXMLParser::commentBegin()
 {
     m_state = Comment;
-    m_currentComment.resize(0);
+    m_currentComment.clear();
 }
 
 void ZQXMLParser::prologBegin()
 {
     m_state = Prolog;
     m_ltcount = 1;
-    m_currentComment.resize(0);
+    m_currentComment.clear();
 }
 
-ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, QStringView ident, bool isAttribute)
+ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, Bytes ident, bool isAttribute, Bytes *heldName)
 {
     if (!parent)
         return nullptr;
@@ -572,17 +753,25 @@ ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, QStringView ident, boo
         fail(QStringLiteral("Parse Error: too many elements"));
         return nullptr;
     }
-    ZQXMLObject *made = m_arena->makeNode(ident);
+    const ZQXMLNodeArena::Name *predicted = m_lastName ? m_lastName->next : nullptr;
+    const ZQXMLNodeArena::Name &name =
+        predicted && zqxml::sameBytes(predicted->utf8, ident) ? *predicted : m_arena->name(ident);
+    if (m_lastName)
+        m_lastName->next = &name;
+    m_lastName = &name;
+    if (heldName)
+        *heldName = name.utf8;
+    ZQXMLObject *made = m_arena->makeNode(name);
     made->m_parent = parent;
     parent->m_links.increment();
     made->m_isAttribute = isAttribute;
     // Children wait in one shared list until their parent closes, which then takes them in one
     // allocation; the parent is the current element or the element whose tag is being read.
-    m_scratch.push_back(ZQXMLObjectPtr::adopt(made));
+    m_scratch.push_back(made);
     return made;
 }
 
-void ZQXMLParser::openElement(ZQXMLObject *element, size_t childrenStart)
+void ZQXMLParser::openElement(ZQXMLObject *element, size_t childrenStart, Bytes name)
 {
     if (!element) {
         while (!m_open.empty())
@@ -594,6 +783,7 @@ void ZQXMLParser::openElement(ZQXMLObject *element, size_t childrenStart)
         return;
     }
     m_open.push_back(element);
+    m_openNames.push_back(name);
     m_openStart.push_back(childrenStart);
 }
 
@@ -604,24 +794,40 @@ void ZQXMLParser::closeElement()
     ZQXMLObject *element = m_open.back();
     const size_t start = m_openStart.back();
     m_open.pop_back();
+    m_openNames.pop_back();
     m_openStart.pop_back();
     if (start >= m_scratch.size())
         return;
-    auto first = m_scratch.begin() + qsizetype(start);
-    const size_t count = size_t(m_scratch.end() - first);
+    ZQXMLObject **first = m_scratch.data() + start;
+    const size_t count = m_scratch.size() - start;
     ZQXMLChildren &children = element->m_children;
-    if (children.empty() && element->m_arena == m_arena) {
+    // The waiting references become the children array's, as they are: a reference is the
+    // node's address.
+    static_assert(sizeof(ZQXMLObjectPtr) == sizeof(ZQXMLObject *));
+    if (children.empty() && element->m_parse == m_arena) {
         if (ZQXMLObjectPtr *carved = m_arena->carveChildren(count)) {
-            for (size_t i = 0; i < count; ++i)
-                new (carved + i) ZQXMLObjectPtr(std::move(first[qsizetype(i)]));
+            std::memcpy(static_cast<void *>(carved), first, count * sizeof(ZQXMLObject *));
             children.adoptCarved(carved, quint32(count));
-            m_scratch.erase(first, m_scratch.end());
+            m_scratch.resize(start);
             return;
         }
     }
-    for (auto it = first; it != m_scratch.end(); ++it)
-        children.push_back(std::move(*it));
-    m_scratch.erase(first, m_scratch.end());
+    if (children.empty() && count > 0 && element->m_parse == m_arena)
+        m_arena->noteOwnChildren(element);
+    for (size_t i = 0; i < count; ++i)
+        children.push_back(ZQXMLObjectPtr::adopt(first[i]));
+    m_scratch.resize(start);
+}
+
+// The references waiting in m_scratch from index from on are the tree's own: they go without
+// counting as references from outside.
+void ZQXMLParser::releaseScratch(size_t from)
+{
+    if (from >= m_scratch.size())
+        return;
+    for (size_t i = from; i < m_scratch.size(); ++i)
+        ZQXMLObject::releaseWithinParse(m_scratch[i]);
+    m_scratch.resize(from);
 }
 
 void ZQXMLParser::tagFinish()
@@ -630,35 +836,38 @@ void ZQXMLParser::tagFinish()
 }
 
 // Acts on a complete tag; text is what the data state has collected since the last tag.
-void ZQXMLParser::finishTag(QStringView tag, QStringView text)
+void ZQXMLParser::finishTag(Bytes tag, Bytes text)
 {
-    if (tag.startsWith(u'/')) {
+    if (tag.starts_with('/')) {
         ZQXMLObject *open = currentObject();
-        if (open && zqxmlSameText(open->m_ident, tag.sliced(1))) {
+        if (open && zqxml::sameBytes(m_openNames.back(), tag.substr(1))) {
             m_arena->setText(open, removeEOL(text));
             closeElement();
         } else {
-            if (text.constData() != m_current.constData())
-                m_current = text.toString();
-            const QString explanation =
-                tag.toString() + QStringLiteral(" != ") + (open ? open->m_ident : QStringLiteral("(null)"));
+            if (text.data() != m_current.data())
+                m_current.assign(text);
+            const QString explanation = zqxml::toQString(tag) + QStringLiteral(" != ") +
+                                        (open ? open->m_ident : QStringLiteral("(null)"));
             printError(QStringLiteral("Parse Error: mismatched tag"), explanation);
             noteFailure(QStringLiteral("mismatched tag, ") + explanation);
             m_valid = false;
             return;
         }
     } else {
-        const bool empty = tag.endsWith(u'/');
-        if (std::find(tag.begin(), tag.end(), u'=') != tag.end()) {
+        const bool empty = tag.ends_with('/');
+        if (tag.find('=') != Bytes::npos) {
             processTagThatIncludesAttributes(tag);
         } else if (m_roottagged) {
-            ZQXMLObject *open = currentObject();
-            if (open) {
-                ZQXMLObject *element = newElement(open, cleanTagView(tag));
-                openElement(element, m_scratch.size());
+            if (ZQXMLObject *open = currentObject()) {
+                Bytes name;
+                ZQXMLObject *element = newElement(open, cleanTagView(tag), false, &name);
+                openElement(element, m_scratch.size(), name);
             }
         } else {
-            m_xroot->assignIdent(m_arena->intern(cleanTagView(tag)));
+            const ZQXMLNodeArena::Name &name = m_arena->name(cleanTagView(tag));
+            m_arena->rename(m_xroot.get(), name);
+            if (!m_open.empty() && m_open.front() == m_xroot.get())
+                m_openNames.front() = name.utf8;
             m_roottagged = true;
         }
         if (!m_valid)
@@ -669,42 +878,51 @@ void ZQXMLParser::finishTag(QStringView tag, QStringView text)
     dataBegin();
 }
 
-void ZQXMLParser::processTagThatIncludesAttributes(QStringView tag)
+void ZQXMLParser::processTagThatIncludesAttributes(Bytes tag)
 {
     m_atstate = 0;
     m_attribText.clear();
     m_currentAttribTagObject = nullptr;
     m_currentAttribTagChild = nullptr;
+    m_attribElementName = Bytes();
     const std::vector<qsizetype> referenceQuotes = std::move(m_referenceQuotes);
     m_referenceQuotes.clear();
     size_t nextQuote = 0;
-    for (qsizetype i = 0; i < tag.size() && m_atstate >= 0 && m_valid; ++i) {
+    for (qsizetype i = 0; i < qsizetype(tag.size()) && m_atstate >= 0 && m_valid; ++i) {
         bool fromReference = false;
         if (nextQuote < referenceQuotes.size() && referenceQuotes[nextQuote] == i) {
             fromReference = true;
             ++nextQuote;
         }
-        processAttributeTagCharacter(tag[i].unicode(), fromReference);
+        processAttributeTagCharacter(tag[size_t(i)], fromReference);
     }
     if (!m_valid)
         return;
     ZQXMLObject *element = m_currentAttribTagObject;
-    if (!tag.endsWith(u'/') && !m_roottagged && element) {
+    if (!tag.ends_with('/') && !m_roottagged && element) {
         // The element becomes the document's root and the empty first root is dropped.
         m_roottagged = true;
         ZQXMLObjectPtr held = ZQXMLObjectPtr::retain(element);
-        held->linkParent(nullptr);
+        if (ZQXMLObject *dropped = std::exchange(element->m_parent, nullptr))
+            dropped->m_links.decrement(); // the dropped root is still held: never the last link
         m_xroot = held;
         // Whatever the dropped root held goes with it; the element's attributes follow it.
-        m_scratch.erase(m_scratch.begin(), m_scratch.begin() + qsizetype(m_attribElementIndex) + 1);
+        {
+            std::vector<ZQXMLObject *> after(m_scratch.begin() + qsizetype(m_attribElementIndex) + 1,
+                                             m_scratch.end());
+            m_scratch.resize(m_attribElementIndex + 1);
+            releaseScratch(0);
+            m_scratch = std::move(after);
+        }
         m_attribElementIndex = size_t(-1);
         m_open.clear();
+        m_openNames.clear();
         m_openStart.clear();
     }
-    openElement(element, m_attribElementIndex + 1);
+    openElement(element, m_attribElementIndex + 1, m_attribElementName);
 }
 
-inline void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromReference)
+inline void ZQXMLParser::processAttributeTagCharacter(char c, bool fromReference)
 {
     switch (m_atstate) {
     case 0:
@@ -726,54 +944,54 @@ inline void ZQXMLParser::processAttributeTagCharacter(char16_t c, bool fromRefer
     }
 }
 
-inline void ZQXMLParser::doInitialAttribTagCharacter(char16_t c)
+inline void ZQXMLParser::doInitialAttribTagCharacter(char c)
 {
     if (c == '=') {
         m_attribElementIndex = m_scratch.size();
-        m_currentAttribTagObject = newElement(currentObject(), attribText());
+        m_currentAttribTagObject = newElement(currentObject(), m_attribText, false, &m_attribElementName);
         m_atstate = 1;
         m_attribText.clear();
-    } else if (isWhiteSpace(c)) {
-        if (!m_attribText.isEmpty()) {
+    } else if (isBlank(c)) {
+        if (!m_attribText.empty()) {
             m_attribElementIndex = m_scratch.size();
-            m_currentAttribTagObject = newElement(currentObject(), attribText());
+            m_currentAttribTagObject = newElement(currentObject(), m_attribText, false, &m_attribElementName);
             m_atstate = 3;
             m_attribText.clear();
         }
     } else {
-        m_attribText.append(c);
+        m_attribText.push_back(c);
     }
 }
 
-inline void ZQXMLParser::doDataAttribTagCharacter(char16_t c, bool fromReference)
+inline void ZQXMLParser::doDataAttribTagCharacter(char c, bool fromReference)
 {
     if (isQuote(c) && !(fromReference && m_atstate == 2)) {
         if (m_atstate == 1) {
             m_atstate = 2;
         } else {
             if (m_currentAttribTagObject)
-                m_arena->setText(m_currentAttribTagObject, attribText());
+                m_arena->setText(m_currentAttribTagObject, m_attribText);
             m_atstate = -1;
         }
-    } else if (isWhiteSpace(c) && m_attribText.isEmpty()) {
+    } else if (isBlank(c) && m_attribText.empty()) {
         return;
     } else {
-        m_attribText.append(c);
+        m_attribText.push_back(c);
     }
 }
 
-inline void ZQXMLParser::doSecondaryAttribTagCharacter(char16_t c)
+inline void ZQXMLParser::doSecondaryAttribTagCharacter(char c)
 {
     if (c == '=') {
-        m_currentAttribTagChild = newElement(m_currentAttribTagObject, attribText(), true);
+        m_currentAttribTagChild = newElement(m_currentAttribTagObject, m_attribText, true);
         m_atstate = 4;
         m_attribText.clear();
-    } else if (!isWhiteSpace(c)) {
-        m_attribText.append(c);
+    } else if (!isBlank(c)) {
+        m_attribText.push_back(c);
     }
 }
 
-inline void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool fromReference)
+inline void ZQXMLParser::doSecondaryDataAttribTagCharacter(char c, bool fromReference)
 {
     if (isQuote(c) && !(fromReference && m_atstate == 5)) {
         if (m_atstate == 4) {
@@ -783,16 +1001,16 @@ inline void ZQXMLParser::doSecondaryDataAttribTagCharacter(char16_t c, bool from
         }
         if (c == m_stringterminator) {
             if (m_currentAttribTagChild)
-                m_arena->setText(m_currentAttribTagChild, attribText());
+                m_arena->setText(m_currentAttribTagChild, m_attribText);
             m_atstate = 3;
             m_attribText.clear();
             return;
         }
-        m_attribText.append(c);
-    } else if (isWhiteSpace(c) && m_attribText.isEmpty() && m_atstate == 5) {
+        m_attribText.push_back(c);
+    } else if (isBlank(c) && m_attribText.empty() && m_atstate == 5) {
         return;
     } else {
-        m_attribText.append(c);
+        m_attribText.push_back(c);
     }
 }
 
@@ -801,19 +1019,19 @@ void ZQXMLParser::finishSpecial(char32_t ch)
     m_state = m_savstate;
     if (m_state == Tag) {
         if (ch == '"' || ch == '\'')
-            m_referenceQuotes.push_back(m_currentTag.size());
-        appendCharacter(m_currentTag, ch);
+            m_referenceQuotes.push_back(qsizetype(m_currentTag.size()));
+        zqxml::appendCharacter(m_currentTag, ch);
     } else {
-        appendCharacter(m_current, ch);
+        zqxml::appendCharacter(m_current, ch);
     }
 }
 
 void ZQXMLParser::finishSpecialIgnoringEscape()
 {
     m_state = m_savstate;
-    QString &target = m_state == Tag ? m_currentTag : m_current;
-    target.append(u'&');
-    target.append(m_currentspecial);
+    std::string &target = m_state == Tag ? m_currentTag : m_current;
+    target.push_back('&');
+    zqxml::appendText(target, m_currentspecial);
 }
 
 void ZQXMLParser::fail(const QString &message)
@@ -831,36 +1049,48 @@ void ZQXMLParser::noteFailure(const QString &reason)
 
 QString ZQXMLParser::shownCurrent() const
 {
-    // Enough to show where the parse was, without copying a whole file into the log.
-    return m_current.size() > kShownTextLimit ? m_current.right(kShownTextLimit) : m_current;
+    // Enough to show where the parse was, without copying a whole file into the log: the last
+    // characters, from a whole one on.
+    size_t from = m_current.size() > 4 * kShownTextLimit ? m_current.size() - 4 * kShownTextLimit : 0;
+    while (from < m_current.size() && (static_cast<unsigned char>(m_current[from]) & 0xC0) == 0x80)
+        ++from;
+    const QString shown = zqxml::toQString(Bytes(m_current).substr(from));
+    return shown.size() > kShownTextLimit ? shown.right(kShownTextLimit) : shown;
 }
 
 void ZQXMLParser::printError(const QString &message)
 {
-    ZQStatusReporter::reportStatus(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelQuiet);
+    report(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelQuiet);
 }
 
 void ZQXMLParser::printWarning(const QString &message)
 {
-    ZQStatusReporter::reportStatus(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelWarning);
+    report(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelWarning);
 }
 
 void ZQXMLParser::printError(const QString &message, const QString &explanation)
 {
-    ZQStatusReporter::reportStatus(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelError);
-    ZQStatusReporter::reportStatus(u'(' + explanation + u')', kLevelExplanation);
+    report(message + QStringLiteral(" -- ") + shownCurrent() + u'\n', kLevelError);
+    report(u'(' + explanation + u')', kLevelExplanation);
 }
 
 QString ZQXMLParser::removeEOLFrom(const QString &text)
 {
-    const QStringView kept = removeEOL(text);
-    return kept.size() == text.size() ? text : kept.toString();
+    qsizetype n = text.size();
+    if (n >= 2 &&
+        ((text[n - 2] == u'\r' && text[n - 1] == u'\n') || (text[n - 2] == u'\n' && text[n - 1] == u'\r')))
+        n -= 2;
+    else if (n >= 1 && (text[n - 1] == u'\r' || text[n - 1] == u'\n'))
+        n -= 1;
+    return n == text.size() ? text : text.first(n);
 }
 
 QString ZQXMLParser::cleanTag(const QString &tag)
 {
-    const QStringView kept = cleanTagView(tag);
-    return kept.size() == tag.size() ? tag : kept.toString();
+    QString cleaned = removeEOLFrom(tag);
+    if (cleaned.endsWith(u'/'))
+        cleaned = removeEOLFrom(cleaned.chopped(1));
+    return cleaned;
 }
 
 char32_t ZQXMLParser::decodeCharacter(QStringView text)

@@ -4,15 +4,21 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVarLengthArray>
 
-#include <array>
+#include <string>
+#include <string_view>
 #include <vector>
+
+class ZQXMLNodeArena;
+struct ZQXMLName;
 
 // A character-driven reader of XML text into a ZQXMLObject tree, written for the system's own
 // files and the simple XML of other programs: prolog, start, end and empty-element tags,
 // attributes, the five named and numeric references, comments and declarations before the
 // root. One parser reads one text; messages go to ZQStatusReporter.
+//
+// It reads UTF-8 bytes as they stand (bytes that are not UTF-8 are Mac OS Roman, turned into
+// UTF-8 first) and steps by character; the tree holds UTF-16 text.
 class ZQXMLParser
 {
 public:
@@ -28,6 +34,8 @@ public:
     static std::unique_ptr<ZQXMLParser> parser() { return std::make_unique<ZQXMLParser>(); }
 
     ZQXMLObjectPtr root() const { return m_xroot; }
+    // Bytes are UTF-8 (a leading byte-order mark dropped) when they are valid UTF-8, else Mac
+    // OS Roman.
     ZQXMLObjectPtr rootWithData(const QByteArray &data);
     // Reads every character through processCharacter, without the shortcuts that take runs of
     // plain text and tags at once; both ways read the same tree. For checking the shortcuts.
@@ -36,14 +44,12 @@ public:
     // Why the last parse gave no tree, in words for the user ("too many elements",
     // "elements nested too deeply"); empty after a parse that succeeded.
     QString failureReason() const { return m_failureReason; }
-    void processCharacter(char16_t c);
+    void processCharacter(char32_t c);
 
     void printError(const QString &message);
     void printWarning(const QString &message);
     void printError(const QString &message, const QString &explanation);
 
-    // The one place where bytes become text: UTF-8, else Mac OS Roman.
-    static QString decodeBytes(const QByteArray &data);
     static QString removeEOLFrom(const QString &text);
     static QString cleanTag(const QString &tag);
     // The character a numeric reference names; 0 when it names none that text may hold
@@ -53,34 +59,48 @@ public:
     static bool isWhiteSpace(char16_t c) { return c == 32 || c == 9; }
 
 private:
-    void doInitialCharacter(char16_t c);
-    void doDataCharacter(char16_t c);
-    void doTagCharacter(char16_t c);
-    void doSpecialCharacter(char16_t c);
-    void doCommentCharacter(char16_t c);
-    void doPrologCharacter(char16_t c);
+    using Bytes = std::string_view;
+    struct Message {
+        QString text;
+        quint64 level;
+        bool logOnly;
+    };
+
+    ZQXMLObjectPtr readText(Bytes text);
+    ZQXMLObjectPtr readOnce(Bytes text, bool afterProlog);
+    void report(const QString &text, quint64 level, bool logOnly = false);
+    void releaseMessages();
+    void doInitialCharacter(char32_t c);
+    void doDataCharacter(char32_t c);
+    void doTagCharacter(char32_t c);
+    void doSpecialCharacter(char32_t c);
+    void doCommentCharacter(char32_t c);
+    void doPrologCharacter(char32_t c);
     void dataBegin();
     void tagBegin();
     void commentBegin();
     void prologBegin();
-    qsizetype takeElements(const char16_t *p, qsizetype n, qsizetype i);
-    qsizetype takeLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from);
-    qsizetype takeCheckedLeaf(const char16_t *p, qsizetype n, QStringView tag, qsizetype from);
+    qsizetype takeElements(const char *p, qsizetype n, qsizetype i);
+    qsizetype takeLeaf(const char *p, qsizetype n, Bytes tag, qsizetype from);
+    qsizetype takeCheckedLeaf(const char *p, qsizetype n, Bytes tag, qsizetype from);
     void tagFinish();
-    void finishTag(QStringView tag, QStringView text);
-    void processTagThatIncludesAttributes(QStringView tag);
-    void processAttributeTagCharacter(char16_t c, bool fromReference);
-    void doInitialAttribTagCharacter(char16_t c);
-    void doDataAttribTagCharacter(char16_t c, bool fromReference);
-    void doSecondaryAttribTagCharacter(char16_t c);
-    void doSecondaryDataAttribTagCharacter(char16_t c, bool fromReference);
+    void finishTag(Bytes tag, Bytes text);
+    void processTagThatIncludesAttributes(Bytes tag);
+    void processAttributeTagCharacter(char c, bool fromReference);
+    void doInitialAttribTagCharacter(char c);
+    void doDataAttribTagCharacter(char c, bool fromReference);
+    void doSecondaryAttribTagCharacter(char c);
+    void doSecondaryDataAttribTagCharacter(char c, bool fromReference);
     void finishSpecial(char32_t ch);
     void finishSpecialIgnoringEscape();
 
     ZQXMLObject *currentObject() const { return m_open.empty() ? nullptr : m_open.back(); }
-    ZQXMLObject *newElement(ZQXMLObject *parent, QStringView ident, bool isAttribute = false);
-    void openElement(ZQXMLObject *element, size_t childrenStart);
+    // heldName receives the name as the arena keeps it.
+    ZQXMLObject *newElement(ZQXMLObject *parent, Bytes ident, bool isAttribute = false,
+                            Bytes *heldName = nullptr);
+    void openElement(ZQXMLObject *element, size_t childrenStart, Bytes name);
     void closeElement();
+    void releaseScratch(size_t from);
     void fail(const QString &message);
     void noteFailure(const QString &reason);
     QString shownCurrent() const;
@@ -91,27 +111,35 @@ private:
     qint32 m_precomment = Initial;
     qint32 m_ltcount = 0;
     bool m_valid = false;
-    QString m_current;
+    // The text buffers hold UTF-8; a reference counts in UTF-16 units, as its limits do.
+    std::string m_current;
     QString m_currentspecial;
-    QString m_currentTag;
-    QString m_currentComment;
+    std::string m_currentTag;
+    std::string m_currentComment;
     std::vector<ZQXMLObject *> m_open; // the open elements; the last is the current object
+    std::vector<Bytes> m_openNames;    // their names as UTF-8, held by the arena
     std::vector<size_t> m_openStart;   // where each open element's children begin in m_scratch
-    std::vector<ZQXMLObjectPtr> m_scratch;
+    // Made elements waiting for their parent to close, each holding the reference its parent's
+    // children array will hold.
+    std::vector<ZQXMLObject *> m_scratch;
     size_t m_attribElementIndex = 0;
+    Bytes m_attribElementName;
     ZQXMLObjectPtr m_xroot;
     // The attribute machine's name and value buffer.
-    QVarLengthArray<char16_t, 64> m_attribText;
-    QStringView attribText() const { return QStringView(m_attribText.data(), m_attribText.size()); }
+    std::string m_attribText;
     qint32 m_atstate = 0;
     ZQXMLObject *m_currentAttribTagObject = nullptr;
     ZQXMLObject *m_currentAttribTagChild = nullptr;
     bool m_roottagged = false;
-    char16_t m_stringterminator = 0;
+    char m_stringterminator = 0;
 
     std::vector<qsizetype> m_referenceQuotes; // positions in the tag of quotes made by references
     qint64 m_elementCount = 0;
     bool m_characterSteps = false;
+    // Messages wait while a reading may still be replaced by a second one.
+    bool m_holdMessages = false;
+    std::vector<Message> m_messages;
+    const ZQXMLName *m_lastName = nullptr; // the name of the element made last
     QString m_failureReason;
     ZQXMLNodeArena *m_arena;
 };

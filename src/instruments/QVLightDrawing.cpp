@@ -9,6 +9,8 @@
 
 void QVLight::createPath()
 {
+    if (deferPath())
+        return;
     // A type whose symbol could not be resolved draws the default square too, so that the
     // instrument can still be seen, hit and selected.
     const QVKeyEntry *entry = keyEntry();

@@ -152,6 +152,7 @@ void QVLight::encodeWithCoder(KeyedArchiver &coder) const
 
 bool QVLight::initWithCoder(KeyedUnarchiver &coder)
 {
+    const DeferredPath once(*this);
     init();
     setDrawStroke(coder.decodeBoolForKey(DrawStrokeKey));
     setStrokeColor(decodeColorForKey(coder, StrokeColorKey));

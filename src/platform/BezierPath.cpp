@@ -239,8 +239,19 @@ BezierPath BezierPath::bezierPathWithOvalInRect(const QRectF &rect)
     return path;
 }
 
+void BezierPath::makeRoom(size_t elements)
+{
+    // Room for a known number of elements at once, growing as push_back would.
+    const size_t needed = m_elements.size() + elements;
+    if (needed > m_elements.capacity())
+        m_elements.reserve(std::max(needed, 2 * m_elements.capacity()));
+}
+
 void BezierPath::moveToPoint(const QPointF &point)
 {
+    // Most paths are a move and a line: room for both at once.
+    if (m_elements.empty())
+        makeRoom(2);
     m_elements.push_back({MoveToElement, {point}});
 }
 
@@ -262,6 +273,7 @@ void BezierPath::closePath()
 
 void BezierPath::appendBezierPathWithRect(const QRectF &rect)
 {
+    makeRoom(5);
     const double x0 = rect.x(), y0 = rect.y(), x1 = x0 + rect.width(), y1 = y0 + rect.height();
     moveToPoint(QPointF(x0, y0));
     lineToPoint(QPointF(x1, y0));
@@ -272,6 +284,7 @@ void BezierPath::appendBezierPathWithRect(const QRectF &rect)
 
 void BezierPath::appendBezierPathWithOvalInRect(const QRectF &rect)
 {
+    makeRoom(6);
     const double x0 = rect.x(), y0 = rect.y(), x1 = x0 + rect.width(), y1 = y0 + rect.height();
     const double mx = x0 + rect.width() / 2, my = y0 + rect.height() / 2;
     const double kx = rect.width() / 2 * Kappa, ky = rect.height() / 2 * Kappa;

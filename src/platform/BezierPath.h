@@ -137,6 +137,8 @@ public:
     static inline const QString PhaseKey = QStringLiteral("phase");
 
 private:
+    void makeRoom(size_t elements);
+
     std::vector<Element> m_elements;
     double m_lineWidth = 1.0;
     LineCapStyle m_lineCap = ButtLineCap;

@@ -105,7 +105,7 @@ void QVCurveShape::createPath()
         if (_lineStyle == 3 || _lineStyle == 4)
             barb(s, _controlOne);
     }
-    setPath(path);
+    setPath(std::move(path));
 }
 
 void QVCurveShape::reversePath()

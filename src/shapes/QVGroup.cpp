@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace
 {
@@ -207,6 +208,8 @@ bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
 {
     init();
     ShapeList members;
+    // Asked for every member: a walk of the list would make reading a big group quadratic.
+    std::unordered_set<const QVShape *> listed;
     if (ReadLevel::tooDeep()) {
         coder.failWithError(QStringLiteral("Groups are nested too deeply."));
         return false;
@@ -218,8 +221,7 @@ bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
                 std::shared_ptr<QVShape> member = archivableCast<QVShape>(value);
                 // Damage, not data to skip: a member that is no drawable object, or one listed
                 // twice, which would have one container link for both places.
-                if (!member || member.get() == this ||
-                    std::find(members.begin(), members.end(), member) != members.end()) {
+                if (!member || member.get() == this || !listed.insert(member.get()).second) {
                     coder.failWithError(
                         QStringLiteral("A group lists a member twice or one that is not a drawable object."));
                     return false;

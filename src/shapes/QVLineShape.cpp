@@ -308,6 +308,8 @@ bool QVLineShape::intersectsRect(const QRectF &rect) const
 
 void QVLineShape::createPath()
 {
+    if (deferPath())
+        return;
     setPath(linePathFrom(_startPt, _endPt, _lineStyle, _strokeWidth));
 }
 
@@ -438,9 +440,7 @@ void QVLineShape::addLineChildrenToXML(ZQXMLObject &shape) const
 
 void QVLineShape::setPointsFromXML(const ZQXMLObject &shape, std::span<const StoredPoint> points)
 {
-    const auto child = [&shape](const QString &tag) {
-        return shape.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, tag));
-    };
+    const auto child = [&shape](const QString &tag) { return shape.childForQuery(ShapeTag, tag); };
     whileUnlocked([&] {
         for (const StoredPoint &point : points) {
             const ZQXMLObjectPtr x = child(point.xTag), y = child(point.yTag);

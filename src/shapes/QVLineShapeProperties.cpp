@@ -30,6 +30,7 @@ void QVLineShape::encodeWithCoder(KeyedArchiver &coder) const
 
 bool QVLineShape::initWithCoder(KeyedUnarchiver &coder)
 {
+    const DeferredPath once(*this);
     if (!QVShape::initWithCoder(coder))
         return false;
     decodeLineKeys(coder);

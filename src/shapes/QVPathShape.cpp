@@ -45,8 +45,7 @@ bool isFinitePoint(const QPointF &p)
 
 double coordinate(const ZQXMLObject &element, const QString &tag)
 {
-    const ZQXMLObjectPtr node =
-        element.oneForQuery(QStringLiteral("<%1><%2>").arg(QVPathShape::ElementTag, tag));
+    const ZQXMLObjectPtr node = element.childForQuery(QVPathShape::ElementTag, tag);
     return node ? node->cgfloatData() : 0.0;
 }
 

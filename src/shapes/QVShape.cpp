@@ -134,7 +134,9 @@ void QVShape::setWithShape(const QVShape &shape)
 
 void QVShape::registerUndo(std::function<void(QVShape &)> action)
 {
-    if (UndoManager *undo = undoManager())
+    UndoManager *undo = undoManager();
+    // Checked first: reading a plot sets every value with registration off.
+    if (undo && undo->isUndoRegistrationEnabled())
         undo->registerUndoWithObject(*this, std::move(action));
 }
 
@@ -389,13 +391,34 @@ void QVShape::setBottomY(double y)
 
 // Outline path
 
-void QVShape::setPath(const std::optional<BezierPath> &path)
+void QVShape::setPath(std::optional<BezierPath> path)
 {
-    _path = path;
+    // A path given outright replaces one still to be built.
+    _pathStale = false;
+    _path = std::move(path);
+}
+
+bool QVShape::deferPath()
+{
+    if (!_pathDeferred)
+        return false;
+    _pathStale = true;
+    return true;
+}
+
+void QVShape::buildDeferredPath()
+{
+    const bool deferred = std::exchange(_pathDeferred, false);
+    _pathStale = false;
+    createPath();
+    _pathDeferred = deferred;
 }
 
 void QVShape::createPath()
 {
+    if (deferPath())
+        return;
+    _pathStale = false;
     const double w = _size.width(), h = _size.height();
     BezierPath path = BezierPath::bezierPathWithRect(QRectF(-w / 2, -h / 2, w, h));
     QVLineStyles::setBezierPath(path, _lineStyle);
@@ -424,6 +447,8 @@ bool QVShape::addToPath(BezierPath &path) const
 
 QRectF QVShape::bounds() const
 {
+    if (_pathStale)
+        const_cast<QVShape *>(this)->buildDeferredPath();
     if (!_path || _path->isEmpty())
         return QRectF();
     const QRectF box = _path->bounds();

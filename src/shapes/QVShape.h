@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPainter;
 class QVShapeWorld;
@@ -270,9 +271,38 @@ public:
     virtual QPointF locationForCompare() const { return _location; }
 
     // Outline path
-    const std::optional<BezierPath> &path() const { return _path; }
-    virtual void setPath(const std::optional<BezierPath> &path);
+    const std::optional<BezierPath> &path() const
+    {
+        if (_pathStale)
+            const_cast<QVShape *>(this)->buildDeferredPath();
+        return _path;
+    }
+    virtual void setPath(std::optional<BezierPath> path);
     virtual void createPath();
+    // While a reader sets a shape's values one by one, an outline built from them alone (of
+    // rectangles, ovals, lines, instruments) is built once, when the reader is done or when the
+    // path or bounds are asked for before: a plot holds tens of thousands of shapes, and each
+    // value set rebuilt it. createPath of such a class starts with deferPath().
+    class DeferredPath
+    {
+    public:
+        explicit DeferredPath(QVShape &shape) : _shape(shape), _was(std::exchange(shape._pathDeferred, true))
+        {
+        }
+        ~DeferredPath()
+        {
+            _shape._pathDeferred = _was;
+            if (!_was && _shape._pathStale)
+                _shape.buildDeferredPath();
+        }
+        DeferredPath(const DeferredPath &) = delete;
+        DeferredPath &operator=(const DeferredPath &) = delete;
+
+    private:
+        QVShape &_shape;
+        bool _was;
+    };
+
     virtual void reversePath() {}
     virtual bool addToPath(BezierPath &path) const;
 
@@ -436,6 +466,8 @@ protected:
     static std::optional<Color> decodeColorForKey(KeyedUnarchiver &coder, const QString &key);
     // Registers an undo step on this shape with the current undo manager, if any.
     void registerUndo(std::function<void(QVShape &)> action);
+    // True, and the path noted as out of date, while building is deferred.
+    bool deferPath();
     // Replaces this shape in its container by another at the same index.
     std::shared_ptr<QVShape> replaceInContainerWith(const std::shared_ptr<QVShape> &replacement);
     // Locked, and not being put back by an undo: a location setter leaves the shape.
@@ -475,4 +507,8 @@ private:
     QString _pendingPlanLayerName;
     // Set while copy() fills a new object, so that it does not take its source's container.
     bool _copyingDetached = false;
+    bool _pathDeferred = false;
+    bool _pathStale = false;
+
+    void buildDeferredPath();
 };

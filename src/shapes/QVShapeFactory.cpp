@@ -116,7 +116,7 @@ std::shared_ptr<QVShape> QVShapeFactory::newShapeOfClass(const QString &classNam
 std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &xml,
                                                             QVShapeContainer *container)
 {
-    const ZQXMLObjectPtr classNode = xml.oneForQuery(QStringLiteral("<shape><class>"));
+    const ZQXMLObjectPtr classNode = xml.childForQuery(QVShape::ShapeTag, QVShape::ClassTag);
     const QString className = classNode ? classNode->data().value_or(QString()) : QString();
     std::shared_ptr<QVShape> shape = className.isEmpty() ? nullptr : newShapeOfClass(className);
     if (!shape) {
@@ -124,6 +124,7 @@ std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &x
         QVShapeReading::noteUnreadClass(className);
         return nullptr;
     }
+    const QVShape::DeferredPath once(*shape);
     shape->initWithXMLObject(xml, container);
     return shape;
 }

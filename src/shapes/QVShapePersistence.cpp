@@ -10,6 +10,8 @@
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeReading.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
 
@@ -22,14 +24,53 @@ QVShape::ArchivedTextSetter &archivedTextSetter()
     return setter;
 }
 
+ZQXMLObjectPtr withText(ZQXMLObjectPtr node)
+{
+    return node && node->hasText() ? node : nullptr;
+}
+
 // A direct child of the <shape> element; an element without text reads as absent.
 ZQXMLObjectPtr childWithText(const ZQXMLObject &xml, const QString &tag)
 {
-    ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(QVShape::ShapeTag, tag));
-    if (!node || !node->data() || node->data()->isEmpty())
-        return nullptr;
-    return node;
+    return withText(xml.childForQuery(QVShape::ShapeTag, tag));
 }
+
+// The children of a <shape> element, for the dozen lookups by name of its base part: a short
+// key of each name is taken once, so that a lookup compares names only where keys agree. Finds
+// what childWithText finds.
+class ShapeChildren
+{
+public:
+    explicit ShapeChildren(const ZQXMLObject &xml) : m_xml(xml)
+    {
+        if (xml.ident() != QVShape::ShapeTag)
+            return;
+        m_keys.reserve(qsizetype(xml.children().size()));
+        for (const ZQXMLObjectPtr &child : xml.children())
+            m_keys.append(key(child->ident()));
+    }
+
+    ZQXMLObjectPtr operator()(const QString &tag) const
+    {
+        const quint64 wanted = key(tag);
+        for (qsizetype i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == wanted && m_xml.children()[size_t(i)]->ident() == tag)
+                return withText(m_xml.children()[size_t(i)]);
+        }
+        return nullptr;
+    }
+
+private:
+    static quint64 key(const QString &name)
+    {
+        if (name.isEmpty())
+            return 0;
+        return quint64(name.size()) << 32 | quint64(name.front().unicode()) << 16 | name.back().unicode();
+    }
+
+    const ZQXMLObject &m_xml;
+    QVarLengthArray<quint64, 32> m_keys;
+};
 
 std::optional<Color> colorFromChild(const ZQXMLObject &xml, const QString &tag)
 {
@@ -68,12 +109,14 @@ std::shared_ptr<QVShape> QVShape::shapeWithXMLObject(const ZQXMLObject &xml, QVS
 
 void QVShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
 {
+    const DeferredPath once(*this);
     init();
     setContainer(container);
-    const ZQXMLObjectPtr x = childWithText(xml, BoundsXTag);
-    const ZQXMLObjectPtr y = childWithText(xml, BoundsYTag);
-    const ZQXMLObjectPtr w = childWithText(xml, BoundsWidthTag);
-    const ZQXMLObjectPtr h = childWithText(xml, BoundsHeightTag);
+    const ShapeChildren children(xml);
+    const ZQXMLObjectPtr x = children(BoundsXTag);
+    const ZQXMLObjectPtr y = children(BoundsYTag);
+    const ZQXMLObjectPtr w = children(BoundsWidthTag);
+    const ZQXMLObjectPtr h = children(BoundsHeightTag);
     if (x && y && w && h) {
         // A place that is no number at all is damage; one that is not finite reads as 0.
         for (const ZQXMLObjectPtr &number : {x, y, w, h})
@@ -82,25 +125,25 @@ void QVShape::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
         setLocation(QPointF(x->floatData(), y->floatData()));
         setSize(QSizeF(w->floatData(), h->floatData()));
     }
-    if (const auto node = childWithText(xml, RotateKey))
+    if (const auto node = children(RotateKey))
         setRotation(node->cgfloatData());
-    if (const auto node = childWithText(xml, DrawStrokeKey))
+    if (const auto node = children(DrawStrokeKey))
         setDrawStroke(node->boolData());
     setColorsFromXMLRoot(xml);
-    if (const auto node = childWithText(xml, StrokeWidthKey))
+    if (const auto node = children(StrokeWidthKey))
         setStrokeWidth(node->floatData());
-    if (const auto node = childWithText(xml, LineStyleKey))
+    if (const auto node = children(LineStyleKey))
         setLineStyle(node->integerData());
-    if (const auto node = childWithText(xml, DrawFillKey))
+    if (const auto node = children(DrawFillKey))
         setDrawFill(node->boolData());
-    if (const auto node = childWithText(xml, PlanLayerKey)) {
+    if (const auto node = children(PlanLayerKey)) {
         // Outside a document (a clipping being read) the name waits to be resolved.
         if (QVShapeLayer *own = layer())
             setPlanLayer(own->layerWithTitle(*node->data()));
         else
             setPendingPlanLayerName(*node->data());
     }
-    if (const auto node = childWithText(xml, LockKey))
+    if (const auto node = children(LockKey))
         setLocked(node->boolData());
     _isCreating = false;
 }
@@ -167,6 +210,7 @@ void QVShape::encodeWithCoder(KeyedArchiver &coder) const
 
 bool QVShape::initWithCoder(KeyedUnarchiver &coder)
 {
+    const DeferredPath once(*this);
     const QRectF rect = coder.decodeRectForKey(BoundsKey);
     setLocation(QPointF(rect.x(), rect.y()));
     setSize(rect.size());

@@ -50,7 +50,8 @@ inline QVKeyEntryPtr makeEntry(const QString &kind, const QString &id, const QSt
 
 inline ZQXMLObjectPtr parseXML(const QString &text)
 {
-    // The reader wants an element that holds others to end its line.
+    // Without a prolog the reader takes the first line for the root's start tag alone; a break
+    // after every tag keeps to that.
     return ZQXMLObject::rootWithString(QString(text).replace(QStringLiteral("><"), QStringLiteral(">\n<")) +
                                        QLatin1Char('\n'));
 }

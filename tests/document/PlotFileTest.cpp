@@ -376,6 +376,14 @@ TEST_F(PlotFileTest, AnObjectInTwoPlacesRefusesTheFile)
         auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
         layers.layerAtIndex(0)->setObjects({shape, makeAt<QVShape>(QRectF(9, 9, 1, 1)), shape});
     };
+    const auto oneGroupTwice = [](QVLayerManager &layers) {
+        auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
+        auto other = makeAt<QVShape>(QRectF(20, 0, 5, 5));
+        QVLayer *layer = layers.layerAtIndex(0);
+        auto group = QVGroup::groupWithArray({shape, other}, layer);
+        group->setObjects({shape, other, shape});
+        layer->addObject(group);
+    };
     const auto sectionAndPlan = [](QVLayerManager &layers) {
         auto shape = makeAt<QVShape>(QRectF(0, 0, 10, 10));
         layers.layerAtIndex(0)->addObject(shape);
@@ -384,11 +392,9 @@ TEST_F(PlotFileTest, AnObjectInTwoPlacesRefusesTheFile)
     const struct {
         const char *name;
         std::function<void(QVLayerManager &)> damage;
-    } cases[] = {{"two layers", twoLayers},
-                 {"a layer and a group", layerAndGroup},
-                 {"two groups", twoGroups},
-                 {"one layer twice", oneLayerTwice},
-                 {"a section layer and a plan layer", sectionAndPlan}};
+    } cases[] = {{"two layers", twoLayers},          {"a layer and a group", layerAndGroup},
+                 {"two groups", twoGroups},          {"one layer twice", oneLayerTwice},
+                 {"one group twice", oneGroupTwice}, {"a section layer and a plan layer", sectionAndPlan}};
     for (const auto &c : cases) {
         QVDocument source;
         source.layerManager()->addNewLayer();

@@ -147,6 +147,40 @@ TEST(QVLayerTest, AddRemoveAndUndoKeepOrder)
     EXPECT_EQ(f.document.removed.size(), told);
 }
 
+TEST(QVLayerTest, MembershipFollowsEveryChangeOfTheList)
+{
+    LayerFixture f;
+    QVLayer &layer = f.layer(0);
+    auto a = plainShape(), b = plainShape(), c = plainShape();
+    layer.addObject(a);
+    layer.addObject(b);
+    // A raw replacement, a repeated object in it, and undo and redo of list changes.
+    layer.set_objects({b, c, c});
+    EXPECT_FALSE(layer.containsObject(a.get()));
+    EXPECT_TRUE(layer.containsObject(c.get()));
+    layer.addObject(c);
+    EXPECT_EQ(layer.objects().size(), 3);
+    layer.removeObject(c);
+    EXPECT_TRUE(layer.containsObject(c.get()));
+    layer.removeObject(c);
+    EXPECT_FALSE(layer.containsObject(c.get()));
+    layer.addObject(a);
+    EXPECT_EQ(layer.objects(), (QVShapeList{b, a}));
+    layer.removeObject(a);
+    EXPECT_FALSE(layer.containsObject(a.get()));
+    ASSERT_TRUE(f.document.undo.undo());
+    EXPECT_TRUE(layer.containsObject(a.get()));
+    ASSERT_TRUE(f.document.undo.redo());
+    EXPECT_FALSE(layer.containsObject(a.get()));
+    layer.addObject(a);
+    // An object taken out still names the layer as its container, but is no member.
+    layer.removeObject(b);
+    EXPECT_EQ(b->container(), &layer);
+    EXPECT_FALSE(layer.containsObject(b.get()));
+    layer.addObject(b);
+    EXPECT_EQ(layer.objects(), (QVShapeList{a, b}));
+}
+
 TEST(QVLayerTest, UndoAfterUnrecordedChangeInsertsWithinRange)
 {
     LayerFixture f;

@@ -12,7 +12,10 @@
 
 #include <QRegularExpression>
 
+#include <bit>
+#include <charconv>
 #include <limits>
+#include <random>
 
 TEST(LeadingNumberTest, ReadsTheLeadingPartLeniently)
 {
@@ -59,6 +62,36 @@ TEST(LeadingNumberTest, ReadsTheLeadingPartLeniently)
     EXPECT_EQ(fileNumber("-12.5x"), -12.5);
     EXPECT_EQ(fileNumber("x"), 0.0);
     EXPECT_EQ(count.replaced(), 6);
+}
+
+TEST(LeadingNumberTest, GivesTheNearestDoubleOfTheDecimalText)
+{
+    // Files write "%f": every such text, short or long, reads as the nearest double, exactly as
+    // the standard conversion gives it.
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> spread(-1e9, 1e9);
+    QStringList texts = {"0.1",
+                         "-0.000000",
+                         "0.3",
+                         "1.000001",
+                         "999999999.999999",
+                         "123456789012345",
+                         "1234567890123456",
+                         "0.1234567890123456",
+                         "4503599627370497.5",
+                         "72.000000"};
+    for (int i = 0; i < 2000; ++i) {
+        const double value = spread(random) / double(1 << (i % 20));
+        texts << QString::asprintf("%f", value) << QString::asprintf("%.3f", value)
+              << QString::number(value, 'g', 17);
+    }
+    for (const QString &text : texts) {
+        const QByteArray bytes = text.toLatin1();
+        double expected = 0;
+        std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), expected);
+        EXPECT_EQ(std::bit_cast<quint64>(leadingDouble(text)), std::bit_cast<quint64>(expected))
+            << bytes.constData();
+    }
 }
 
 TEST(ZQStringUtilitiesTest, SplitsAtSeparators)

@@ -1,10 +1,11 @@
 // The reader's shortcuts (runs of plain text, whole tags, elements holding only text) read
 // exactly what stepping through every character reads: the same tree, the same failure and
-// the same messages.
+// the same messages. Bytes read as UTF-8 (else Mac OS Roman) read as their decoded text does.
 #include "SharedTestData.h"
 #include "StatusRecorder.h"
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLParser.h"
+#include "platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,21 @@ Reading readWith(const QByteArray &bytes, bool characterSteps)
     return reading;
 }
 
+Reading readText(const QString &text)
+{
+    StatusRecorder recorder;
+    Reading reading;
+    {
+        ZQXMLParser parser;
+        const ZQXMLObjectPtr root = parser.parseString(text);
+        reading.read = bool(root);
+        if (root)
+            reading.written = root->nsdataWithDocType(std::nullopt);
+    }
+    reading.messages = recorder.messages;
+    return reading;
+}
+
 void expectSameReading(const QByteArray &bytes, const std::string &what)
 {
     const Reading shortcuts = readWith(bytes, false);
@@ -43,6 +59,12 @@ void expectSameReading(const QByteArray &bytes, const std::string &what)
     EXPECT_EQ(shortcuts.read, steps.read) << what;
     EXPECT_EQ(shortcuts.written, steps.written) << what;
     EXPECT_EQ(shortcuts.messages, steps.messages) << what;
+    const Reading decoded = readText(TextEncoding::decodeUtf8OrMacRoman(bytes));
+    if (!decoded.messages.empty() && decoded.messages.front().first == u"Nothing to parse.")
+        return;
+    EXPECT_EQ(shortcuts.read, decoded.read) << what;
+    EXPECT_EQ(shortcuts.written, decoded.written) << what;
+    EXPECT_EQ(shortcuts.messages, decoded.messages) << what;
 }
 
 } // namespace
@@ -84,6 +106,28 @@ TEST(ZQXMLParserShortcutsTest, SameTreeFailureAndMessagesAsCharacterSteps)
         "\ni</>< >",
         deep,
         longText,
+        // Characters beyond ASCII in names, texts, values, references, comments and declarations.
+        "<a>\n<b>caf\xc3\xa9 &amp; \xe2\x82\xac</b>\n<c "
+        "k=\"\xc3\xa9\xf0\x9f\x92\xa1\">\xf0\x9f\x92\xa1</c>\n</a>\n",
+        "<\xc3\xa9t\xc3\xa9>\n<b\xe2\x82\xac>1</b\xe2\x82\xac>\n<\xc3\xa9>1</\xc3\xa8>\n</"
+        "\xc3\xa9t\xc3\xa9>\n",
+        "<a>\n<b>&\xc3\xa9" "abcd;</b>\n<c>&\xf0\x9f\x92\xa1\xf0\x9f\x92\xa1xy</"
+        "c>\n<d>&#x1\xc3\xa9;&#\xc3\xa9\xc3\xa9;</d>\n</a>\n",
+        "<a>\n<b k=\"&\xc3\xa9" "ab\xc3\xa9\">1</b>\n<c k=\"&\xf0\x9f\x92\xa1" "abc\">2</c>\n</a>\n",
+        "<a>\n<b k=&\xc3\xa9"
+        "abcd>1</b>\n</a>\n",
+        "<!DOCTYPE \xc3\xa9 [<!ENTITY x \"\xe2\x82\xac\">]>\n<a>\n<!-- \xc3\xa9 -- \xf0\x9f\x92\xa1 "
+        "-->\n<b>1</b>\n</a>\n",
+        "<a \xc3\xa9=\"\xc3\xa9\" k='\xe2\x82\xac&apos;'>\n<b>\xc3\xa9<c/>\xc3\xa9</b>\n</a>\n",
+        // One line, as other programs write it.
+        "<a><b>caf\xc3\xa9</b><c k=\"1\"/></a>",
+        "<!DOCTYPE a><a><b>1</b></a>\n",
+        "<a><b>1</a>",
+        // Not UTF-8: Mac OS Roman; a byte-order mark before UTF-8.
+        "<a>\n<b>caf\x8e \xa5</b>\n<\x8e>1</\x8e>\n</a>\n",
+        "\xef\xbb\xbf<a>\n<b>caf\xc3\xa9</b>\n</a>\n",
+        "\xef\xbb\xbf",
+        "<a>\n<b>\xc3\xa9\xe2\x82</b>\n</a>\n",
     };
     for (const QByteArray &body : bodies) {
         expectSameReading(prolog + body, body.left(60).toStdString());

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -20,6 +22,47 @@ const QString kProlog = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"
 ZQXMLObjectPtr parse(const QString &text)
 {
     return ZQXMLObject::rootWithString(text);
+}
+
+// A simple document as a standard reader sees it: each element's name, its attributes in order,
+// then its text or its elements.
+QString outline(const ZQXMLObject &element)
+{
+    QStringList attributes;
+    QString elements;
+    for (const ZQXMLObjectPtr &child : element.children()) {
+        if (child->isAttribute())
+            attributes << child->ident() + u'=' + child->data().value_or(QString());
+        else
+            elements += outline(*child);
+    }
+    const QString content =
+        elements.isEmpty() ? u'"' + element.data().value_or(QString()) + u'"' : u'{' + elements + u'}';
+    return element.ident() + u'[' + attributes.join(u',') + u']' + content;
+}
+
+QString standardOutline(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    std::function<QString()> element = [&]() -> QString {
+        QStringList attributes;
+        for (const QXmlStreamAttribute &attribute : reader.attributes())
+            attributes << attribute.name().toString() + u'=' + attribute.value().toString();
+        const QString head = reader.name().toString() + u'[' + attributes.join(u',') + u']';
+        QString elements, characters;
+        while (reader.readNext() != QXmlStreamReader::EndElement && !reader.hasError()) {
+            if (reader.isStartElement())
+                elements += element();
+            else if (reader.isCharacters())
+                characters += reader.text();
+        }
+        return head + (elements.isEmpty() ? u'"' + characters + u'"' : u'{' + elements + u'}');
+    };
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return element();
+    }
+    return QStringLiteral("(not read)");
 }
 
 } // namespace
@@ -43,10 +86,52 @@ TEST(ZQXMLParserTest, PrologAndFirstLine)
     EXPECT_EQ(root->oneForQuery("<a><b>")->data(), "2");
 }
 
+TEST(ZQXMLParserTest, OneLineDocumentsOfOtherPrograms)
+{
+    // Without a prolog the first line is read as the root's start tag; a text that gives no tree
+    // that way is read again as if a prolog line stood before it.
+    const QString texts[] = {
+        "<a><b>x</b></a>",
+        "<a><b>x</b></a>\n",
+        "<node/>",
+        "<!DOCTYPE a><a><b>1</b><c>2</c></a>",
+        "<!-- written by another tool --><a>1</a>",
+        "<a x=\"1\" y='two'><b z=\"3\">t &amp; u</b></a>",
+        "<a><b/><c><d/><e></e></c></a>",
+        "<colors><color><name>R02</name><rgb>1,0.5,0</rgb></color></colors>\r\n",
+    };
+    for (const QString &text : texts) {
+        StatusRecorder status;
+        const ZQXMLObjectPtr root = parse(text);
+        ASSERT_TRUE(root) << text.toStdString();
+        EXPECT_EQ(outline(*root), standardOutline(text)) << text.toStdString();
+        EXPECT_TRUE(status.messages.empty()) << text.toStdString();
+    }
+    // The same bytes read alike, and a first line that is the root's start tag alone reads as
+    // before.
+    EXPECT_EQ(outline(*ZQXMLObject::rootWithData("<a><b>x</b></a>")), "a[]{b[]\"x\"}");
+    EXPECT_EQ(outline(*parse("<a>\n<b>x</b></a>")), "a[]{b[]\"x\"}");
+}
+
+TEST(ZQXMLParserTest, OneLineTextsThatAreNoDocumentFailAsBefore)
+{
+    // The first reading's failure, its reason and its messages stand when the second gives no
+    // tree either.
+    const QString texts[] = {"<a><b>x</a>", "<a><b>x</b>", "<a>b<c</a>", "<>"};
+    for (const QString &text : texts) {
+        StatusRecorder status;
+        QString reason;
+        EXPECT_EQ(ZQXMLObject::rootWithString(text, &reason), nullptr) << text.toStdString();
+        EXPECT_EQ(reason, "it does not begin as XML") << text.toStdString();
+        EXPECT_TRUE(status.has("Invalid XML", 17)) << text.toStdString();
+        EXPECT_EQ(status.levelOf("Parse Error"), -1) << text.toStdString();
+    }
+}
+
 TEST(ZQXMLParserTest, InvalidStartAndEmptyText)
 {
-    for (const QString &text : {QString(" <a>\n</a>\n"), QString("\n<a>\n</a>\n"), QString("<a></a>"),
-                                QString("junk\n<a></a>\n")}) {
+    for (const QString &text :
+         {QString(" <a>\n</a>\n"), QString("\n<a>\n</a>\n"), QString("junk\n<a></a>\n")}) {
         StatusRecorder status;
         EXPECT_EQ(parse(text), nullptr) << text.toStdString();
         EXPECT_TRUE(status.has("Invalid XML", 17)) << text.toStdString();
@@ -184,6 +269,12 @@ TEST(ZQXMLParserTest, FatalErrors)
         {"<a>\n<b<c></c></b></a>", "Parse Error: < found before >", 17, ""},
         {"<a>\n<b x=\"&am&\"></b></a>", "Parse Error: misplaced ampersand", 17, ""},
         {"<a>\n<b x=\"&am\"></b></a>", "Invalid escape sequence:", 1, "(am\")"},
+        // A reference is given up at six UTF-16 units, not six bytes.
+        {QString::fromUtf8("<a>\n<b x=&\xc3\xa9"
+                           "abcd></b></a>"),
+         "Invalid escape sequence:", 1,
+         QString::fromUtf8("(\xc3\xa9"
+                           "abcd)")},
     };
     for (const Case &c : cases) {
         StatusRecorder status;
@@ -392,4 +483,51 @@ TEST(ZQXMLParserTest, ParsedNodesOutliveTheirTree)
     again->resetChildern();
     EXPECT_EQ(again->numberOfChildren(), 0u);
     EXPECT_EQ(b->data(), "2");
+}
+
+TEST(ZQXMLParserTest, ReleasedInAnyOrderWithNodesKept)
+{
+    // A parsed tree goes at once when nothing else holds a node of it, and in whatever order its
+    // holders let go; nodes kept read on, and a released parent reads as none. (The sanitizers
+    // of the test build catch a node freed too early or never.)
+    const QString text = kProlog + "<r>\n<s k=\"1\">\n<n>Front</n>\n<p>1.5</p>\n</s>\n<t>" +
+                         QString(300, u'x') + "</t>\n</r>\n";
+    for (int order = 0; order < 4; ++order) {
+        ZQXMLObjectPtr root = parse(text);
+        ASSERT_TRUE(root);
+        ZQXMLObjectPtr name = root->oneForQuery("<r><s><n>");
+        ZQXMLObjectPtr shape = name->parent();
+        ZQXMLObjectPtr longText = root->oneForQuery("<r><t>");
+        ASSERT_TRUE(name && shape && longText);
+        switch (order) {
+        case 0: // the root first
+            root.reset();
+            EXPECT_EQ(shape->parent(), nullptr);
+            EXPECT_EQ(name->parent(), shape);
+            shape.reset();
+            EXPECT_EQ(name->parent(), nullptr);
+            break;
+        case 1: // the nodes first
+            name.reset();
+            shape.reset();
+            EXPECT_EQ(root->oneForQuery("<r><s><p>")->data(), "1.5");
+            break;
+        case 2: // a node changed while held
+            name->setData(QStringLiteral("Back"));
+            root.reset();
+            EXPECT_EQ(name->data(), "Back");
+            break;
+        default: // a node moved into a tree of its own
+            auto other = ZQXMLObject::objectWithIdent("other");
+            other->adoptChild(shape);
+            root.reset();
+            shape.reset();
+            EXPECT_EQ(other->xmlString(), "<other>\n<s k=\"1\">\n<n>Front</n>\n<p>1.5</p>\n</s>\n</other>\n");
+            break;
+        }
+        EXPECT_EQ(longText->data(), QString(300, u'x'));
+        if (name) {
+            EXPECT_EQ(name->ident(), "n");
+        }
+    }
 }

@@ -164,6 +164,33 @@ TEST_F(QVPrimitivePersistenceTest, EveryClassRoundTripsByteForByte)
     }
 }
 
+TEST_F(QVPrimitivePersistenceTest, ReadShapesHaveTheOutlineOfTheirValues)
+{
+    // Readers set the values one by one and build the outline once, at the end; whatever the
+    // order, the outline is that of the values read.
+    auto rectangle = std::make_shared<QVShape>();
+    rectangle->init();
+    rectangle->setLocation(QPointF(5, 6));
+    rectangle->setSize(QSizeF(40, 20));
+    rectangle->setRotation(30);
+    rectangle->setLineStyle(1);
+    auto dashedOval = oval();
+    dashedOval->setLineStyle(11);
+    auto arrow = line(QPointF(10, 20), QPointF(110, 70));
+    arrow->setLineStyle(3);
+    for (const std::shared_ptr<QVShape> &shape :
+         {inLayer(rectangle), std::shared_ptr<QVShape>(dashedOval), std::shared_ptr<QVShape>(arrow)}) {
+        const std::string name = shape->className().toStdString();
+        auto read = readBack(shape, &layer);
+        ASSERT_TRUE(read) << name;
+        EXPECT_EQ(read->path(), shape->path()) << name;
+        auto decoded = unarchive(archive(shape));
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(decoded->path(), shape->path()) << name;
+        EXPECT_EQ(decoded->bounds(), shape->bounds()) << name;
+    }
+}
+
 TEST_F(QVPrimitivePersistenceTest, FaceWritesItsOwnElement)
 {
     auto shape = face();
