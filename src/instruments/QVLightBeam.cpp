@@ -61,6 +61,11 @@ double QVLight::variableBeamPercent() const
 
 void QVLight::updateOwnerVariableBeamPercentage(QVLight *, const QVariant &) {}
 
+double QVLight::getVariableBeamPercentageFromOwner() const
+{
+    return 0;
+}
+
 void QVLight::colorizeWith(const QString &) {}
 
 void QVLight::colorizeMixWith(const QString &) {}
@@ -73,6 +78,8 @@ void QVLight::setBlackFillColor()
 }
 
 void QVLight::updateDeviceParameters() {}
+
+void QVLight::clearDeviceColors() {}
 
 QString QVLight::useStringForIndex(qint64, bool) const
 {
