@@ -34,6 +34,7 @@ void reorder()
 
 void WalkEverySymbolsSpecifier(benchmark::State &state)
 {
+    const qsizetype count = symbols().size();
     qint64 found = 0;
     for (auto _ : state) {
         // A change before each walk: the first specifier sorts, the rest read the kept list.
@@ -42,17 +43,18 @@ void WalkEverySymbolsSpecifier(benchmark::State &state)
         for (const QVShapeRef &light : symbols())
             found += light->objectSpecifier() ? 1 : 0;
     }
-    state.counters["instruments"] = double(symbols().size());
+    state.counters["instruments"] = double(count);
     state.counters["specified"] = double(found);
 }
 
 void SpecifierAfterEachReorderingChange(benchmark::State &state)
 {
+    const qsizetype count = symbols().size();
     qsizetype i = 0;
     for (auto _ : state) {
         reorder();
         benchmark::DoNotOptimize(symbols()[i]->objectSpecifier());
-        i = (i + 1) % symbols().size();
+        i = (i + 1) % count;
     }
 }
 
