@@ -130,6 +130,11 @@ TEST_F(QVLightPropertiesTest, TheGelLevelComesFromTheProfileAndAPartAsksForTheEm
     auto plain = newLight("S26");
     plain->storeInfo(QStringLiteral("R26"), QVLight::ColorKey);
     EXPECT_FALSE(plain->getObjectForKey(QVLight::ColorKey).isValid()) << "no profile";
+
+    // The iris of an instrument without an owner is its own zoom percentage.
+    EXPECT_FALSE(plain->getObjectForKey(QVLight::IrisPercentKey).isValid());
+    plain->storeInfo(QStringLiteral("40"), QVLight::VariableBeamPercentKey);
+    EXPECT_EQ(plain->getObjectForKey(QVLight::IrisPercentKey), QStringLiteral("40"));
 }
 
 TEST_F(QVLightPropertiesTest, RotationReadsAtTwoDecimalsAndTurnsTheLabelsOnlyWhenItChanges)
