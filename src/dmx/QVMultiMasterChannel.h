@@ -35,6 +35,11 @@ public:
     {
         return _subchannels.patchAddress(address, item, exclusively);
     }
+    // The exclusive case with the address read once for the whole hookup.
+    bool patchReadAddressToItem(const QString &address, qint64 at, QVPatchableElement *item)
+    {
+        return _subchannels.patchReadAddress(address, at, item);
+    }
 
 private:
     QVMasterChannels _subchannels;

@@ -58,9 +58,10 @@ void QVMultiMasterChannels::setChannelString(const QString &text, qint64 subinde
 
 bool QVMultiMasterChannels::patchAddressExclusively(const QString &address, QVPatchableElement *element)
 {
+    const qint64 at = addressOnly(address);
     bool unique = true;
     for (const auto &channel : patchableElements())
-        if (!static_cast<QVMultiMasterChannel &>(*channel).patchAddressToItem(address, element, true))
+        if (!static_cast<QVMultiMasterChannel &>(*channel).patchReadAddressToItem(address, at, element))
             unique = false;
     return unique;
 }

@@ -40,7 +40,11 @@ void QVPatchableElement::addToPatch(const QString &entry)
 
 bool QVPatchableElement::removeFromPatch(const QString &address)
 {
-    const qint64 at = addressOnly(address);
+    return removeFromPatchAddress(addressOnly(address));
+}
+
+bool QVPatchableElement::removeFromPatchAddress(qint64 at)
+{
     return _patchArray.removeIf([at](const QVPatchElement &e) { return e.address() == at; }) > 0;
 }
 

@@ -23,6 +23,7 @@ public:
     void addToPatch(const QString &entry);
     // True when an entry of the text's address was removed.
     bool removeFromPatch(const QString &address);
+    bool removeFromPatchAddress(qint64 address);
     void resetPatch() { _patchArray.clear(); }
     // The entries as written, joined by ", ".
     QString patchString() const;

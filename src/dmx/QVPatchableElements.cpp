@@ -50,11 +50,16 @@ bool QVPatchableElements::patchAddress(const QString &address, QVPatchableElemen
 
 bool QVPatchableElements::patchAddressExclusively(const QString &address, QVPatchableElement *element)
 {
+    return patchReadAddress(address, addressOnly(address), element);
+}
+
+bool QVPatchableElements::patchReadAddress(const QString &address, qint64 at, QVPatchableElement *element)
+{
     bool unique = true;
     for (const auto &member : _elements) {
         if (member.get() == element)
             member->addToPatch(address);
-        else if (member->removeFromPatch(address))
+        else if (member->removeFromPatchAddress(at))
             unique = false;
     }
     return unique;

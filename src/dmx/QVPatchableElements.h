@@ -28,6 +28,10 @@ public:
     // False when another member held it.
     bool patchAddress(const QString &address, QVPatchableElement *element, bool exclusively);
 
+    // The exclusive patch of an address already read (at is its absolute address): the target
+    // adds the entry, every other member drops that address. False when one held it.
+    bool patchReadAddress(const QString &address, qint64 at, QVPatchableElement *element);
+
 protected:
     // The exclusive case of a non-empty address; lists of multi-part members reach into them.
     virtual bool patchAddressExclusively(const QString &address, QVPatchableElement *element);

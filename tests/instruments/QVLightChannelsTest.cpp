@@ -208,6 +208,15 @@ TEST_F(QVLightChannelsTest, DeviceParametersAndClearingColours)
     auto light = lightWith("MOVER", {{"dtable", "bm_t=20;bm_w=80"}, {"mixCy", "50"}, {"mpan", "100"}});
     EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), QStringLiteral("20"));
     EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("zoom")), std::nullopt);
+    // A table from a file: a broken escape reads as no table; a huge one reads whole.
+    light->setInfo(QStringLiteral("bm_t=2\\\t0;bm_w=80"), QStringLiteral("dtable"));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_w")), std::nullopt);
+    QString huge;
+    for (int i = 0; i < 20000; ++i)
+        huge += QStringLiteral("p%1=%1;").arg(i);
+    light->setInfo(huge + QStringLiteral("bm_t=20"), QStringLiteral("dtable"));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("p19999")), QStringLiteral("19999"));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), QStringLiteral("20"));
     ASSERT_EQ(light->infoForKey(QStringLiteral("mixCy")), QStringLiteral("50"));
 
     light->clearDeviceColors();
