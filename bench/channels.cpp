@@ -1,5 +1,5 @@
 // The channel hookup of a generated rig: 10,000 instruments on 500 positions in 20 layers, on
-// channels 1 to 1024 and dimmers 1 to 2048 in no order related to the rig (so that addresses
+// channels 1 to 1000 and dimmers 1 to 2048 in no order related to the rig (so that addresses
 // collide and are taken over). Building the hookup from every instrument, as each report and
 // export does, and counting the dimmers in use for the unused-number report.
 
@@ -24,7 +24,7 @@ std::unique_ptr<QVDocument> generatedPlot()
     qint64 i = 0;
     for (const auto &object : lights) {
         auto &light = static_cast<QVLight &>(*object);
-        light.storeInfo(QString::number((i * 7919) % 1024 + 1), QStringLiteral("chan"));
+        light.storeInfo(QString::number((i * 7919) % 1000 + 1), QStringLiteral("chan"));
         light.storeInfo(QString::number((i * 104729) % 2048 + 1), QStringLiteral("dim"));
         ++i;
     }
