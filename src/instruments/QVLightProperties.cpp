@@ -44,12 +44,6 @@ bool isShapeProperty(const QString &key)
 
 } // namespace
 
-QVDeviceInfo *QVLight::deviceProfile() const
-{
-    const QVKeyEntry *entry = keyEntry();
-    return entry ? entry->deviceInfo().get() : nullptr;
-}
-
 QVariant QVLight::getObjectForKey(const QString &key) const
 {
     if (isShapeProperty(key) || key == RotateKey)
@@ -63,8 +57,10 @@ QVariant QVLight::getObjectForKey(const QString &key) const
     }
     if (key == KeyIDProperty)
         return keyID();
-    if (key == VariableBeamPercentKey)
-        return variableBeamPercent();
+    if (key == VariableBeamPercentKey) {
+        const std::optional<double> percent = variableBeamPercent();
+        return percent ? QVariant(*percent) : QVariant();
+    }
     if (key == IrisPercentKey) {
         if (_owner)
             return getVariableBeamPercentageFromOwner();
