@@ -95,3 +95,27 @@ TEST_F(QVBeamPictureTest, AdditiveFillClipAndBlackMix)
     for (const QPoint at : {QPoint(390, 120), QPoint(440, 120), QPoint(390, 199)})
         EXPECT_EQ(brightness(image, at.x(), at.y()), background);
 }
+
+TEST_F(QVBeamPictureTest, TheBeamOfASelectedInstrumentIsNotLightened)
+{
+    auto light = newLight("S26");
+    auto beam = std::make_shared<QVBeam>();
+    beam->initWithLight(light.get());
+    beam->setLevel(0.4);
+    beam->setPath(BezierPath::bezierPathWithRect(QRectF(0, 0, 10, 10)));
+    layer()->addObject(beam);
+
+    const auto centre = [&](const std::function<void(QPainter &)> &draw) {
+        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(plan);
+        QPainter painter(&image);
+        draw(painter);
+        painter.end();
+        return qGray(image.pixel(5, 5));
+    };
+    const int full = centre([&](QPainter &painter) { beam->draw(painter); });
+    const int lightened = centre([&](QPainter &painter) { beam->drawLighter(painter, 0.5f); });
+    EXPECT_GT(lightened, full + 20);
+    document->selectionManager()->selectObject(light);
+    EXPECT_EQ(centre([&](QPainter &painter) { beam->drawLighter(painter, 0.5f); }), full);
+}
