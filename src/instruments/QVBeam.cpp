@@ -4,10 +4,12 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVLayer.h"
+#include "foundation/ZQStringUtilities.h"
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionProperty.h"
 #include "instruments/QVLight.h"
 #include "platform/UserDefaults.h"
+#include "platform/VariantNumbers.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
@@ -31,9 +33,8 @@ std::optional<Color> colorForBeamUsingTransmission(const QVLight &, bool)
 // 0 where one is missing.
 float ownFocusValue(const QVLight &light, const QString &key)
 {
-    bool ok = false;
-    const float value = light.infoObjectForKey(key).toFloat(&ok);
-    return ok ? value : 0;
+    const QVariant value = light.infoObjectForKey(key);
+    return isNumberVariant(value) ? value.toFloat() : leadingNumber(value.toString());
 }
 
 QVPoint3d focusForBeam(const QVLight &light)
