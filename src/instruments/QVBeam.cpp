@@ -4,12 +4,10 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVLayer.h"
-#include "foundation/ZQStringUtilities.h"
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionProperty.h"
 #include "instruments/QVLight.h"
 #include "platform/UserDefaults.h"
-#include "platform/VariantNumbers.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeView.h"
@@ -27,20 +25,6 @@ bool hasElements(const std::optional<BezierPath> &path)
 std::optional<Color> colorForBeamUsingTransmission(const QVLight &, bool)
 {
     return Color::whiteColor();
-}
-
-// The focus as the instrument keeps it: its own "foc_x", "foc_y", "foc_z" at single precision,
-// 0 where one is missing.
-float ownFocusValue(const QVLight &light, const QString &key)
-{
-    const QVariant value = light.infoObjectForKey(key);
-    return isNumberVariant(value) ? value.toFloat() : leadingNumber(value.toString());
-}
-
-QVPoint3d focusForBeam(const QVLight &light)
-{
-    return QVPoint3d(ownFocusValue(light, QVLight::FocusXKey), ownFocusValue(light, QVLight::FocusYKey),
-                     ownFocusValue(light, QVLight::FocusZKey));
 }
 
 // Stores the focus straight into the dictionary, as the instrument's focus setter does.
@@ -131,7 +115,7 @@ QVPoint3d QVBeam::hangingPoint() const
 QVPoint3d QVBeam::focusPoint() const
 {
     const QVLight *instrument = light();
-    return instrument ? focusForBeam(*instrument) : QVPoint3d();
+    return instrument ? instrument->focusForBeam3d() : QVPoint3d();
 }
 
 double QVBeam::beamPlane() const

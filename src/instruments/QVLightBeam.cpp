@@ -52,18 +52,11 @@ void QVLight::updateBeam() {}
 
 void QVLight::resetBeam() {}
 
-void QVLight::setVariableBeamPercent(double, bool) {}
-
-double QVLight::variableBeamPercent() const
-{
-    return 0;
-}
-
-void QVLight::updateOwnerVariableBeamPercentage(QVLight *, const QVariant &) {}
-
 void QVLight::colorizeWith(const QString &) {}
 
 void QVLight::colorizeMixWith(const QString &) {}
+
+void QVLight::colorizeBeamWith(const QString &) {}
 
 void QVLight::updateColorForMixType() {}
 
@@ -72,21 +65,7 @@ void QVLight::setBlackFillColor()
     setFillColor(Color::blackColor());
 }
 
-void QVLight::updateDeviceParameters() {}
-
-QString QVLight::useStringForIndex(qint64, bool) const
-{
-    return QString();
-}
-
 QString QVLight::positionOffsetString() const
 {
     return QStringLiteral("");
-}
-
-QVariant QVLight::deviceValueForKey(const QString &key) const
-{
-    // The instrument's own value; the owner's and the kept device levels come with owners.
-    const QString value = infoForKey(key);
-    return value.isNull() ? QVariant() : QVariant(value);
 }
