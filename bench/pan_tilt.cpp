@@ -21,10 +21,12 @@ std::unique_ptr<QVDocument> selectedMovers()
 {
     QVSelectionManager::registerWithDocuments();
     auto doc = riggedPlot(kPositions, kLightsPerPosition, kLayers, 0, QStringLiteral("cmymvr"));
-    const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(QStringLiteral(
-        "<device>\n<dchans>\n<devicechan>\n<os>0</os>\n<key>mpan</key>\n</devicechan>\n"
-        "<devicechan>\n<os>2</os>\n<key>mtilt</key>\n</devicechan>\n</dchans>\n</device>\n"));
-    doc->key()->entryWithKeyID(QStringLiteral("1"))->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
+    const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(
+        QStringLiteral("<device>\n<dchans>\n<devicechan>\n<os>0</os>\n<key>mpan</key>\n</devicechan>\n"
+                       "<devicechan>\n<os>2</os>\n<key>mtilt</key>\n</devicechan>\n</dchans>\n</device>\n"));
+    doc->key()
+        ->entryWithKeyID(QStringLiteral("1"))
+        ->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
     QVShapeList lights;
     doc->layerManager()->addLightsToList(lights, true, QString(), false);
     DisabledUndoRegistration quiet(doc->undoManager());

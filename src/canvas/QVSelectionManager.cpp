@@ -131,7 +131,8 @@ void QVSelectionManager::forSelectedLightsWithKey(const QString &key, void (*ste
     {
         UndoGroup group(undoManager());
         for (const auto &object : QList(selection()))
-            if (auto *light = dynamic_cast<QVLight *>(object.get()); light && !light->infoForKey(key).isNull())
+            if (auto *light = dynamic_cast<QVLight *>(object.get());
+                light && !light->infoForKey(key).isNull())
                 step(*light);
     }
     selectionChange();
@@ -139,7 +140,8 @@ void QVSelectionManager::forSelectedLightsWithKey(const QString &key, void (*ste
 
 void QVSelectionManager::updatePanAndTiltWithFocus()
 {
-    forSelectedLightsWithKey(QVLight::PanKey, [](QVLight &light) { light.updatePanAndTiltWithFocusIfNeeded(); });
+    forSelectedLightsWithKey(QVLight::PanKey,
+                             [](QVLight &light) { light.updatePanAndTiltWithFocusIfNeeded(); });
 }
 
 void QVSelectionManager::normalizeFocusToPlane()

@@ -7,7 +7,8 @@
 
 void QVFocusInfo::offsetUsingInspector(const QString &toUnits)
 {
-    const QPointF d = pointFromStartWithLengthDirection(QPointF(0, 0), QVInspector::distance(), QVInspector::direction());
+    const QPointF d =
+        pointFromStartWithLengthDirection(QPointF(0, 0), QVInspector::distance(), QVInspector::direction());
     const int units = QVDocumentWorldSpace::typeOfUnitsForRulerUnits(toUnits);
     const auto moved = [&](const QString &text, double by) {
         const double at = QVDocumentWorldSpace::floatWithUnitsObject(text, units) + by;

@@ -143,8 +143,8 @@ void QVLight::normalizeFocusToBeamPlane()
     const QVDocument *owner = document();
     if (!owner || !owner->viewSettings())
         return;
-    const std::optional<QVPoint3d> onPlane =
-        QVPoint3d::interpolatePoint(locationForBeam3d(), focusForBeam3d(), owner->viewSettings()->beamPlane());
+    const std::optional<QVPoint3d> onPlane = QVPoint3d::interpolatePoint(
+        locationForBeam3d(), focusForBeam3d(), owner->viewSettings()->beamPlane());
     if (!onPlane)
         return;
     setInfoValue(onPlane->x(), FocusXKey);
@@ -195,7 +195,8 @@ std::optional<QVSphericalPoint> QVLight::relativeFocusForPan(double pan, double 
     const std::optional<DeviceParameters> parameters = parseDeviceTable(infoForKey(DeviceTableKey));
     const QVDocument *owner = document();
     const bool flipped = owner && owner->world() && owner->world()->flip();
-    const std::optional<Installation> fixture = parameters ? installation(*parameters, flipped) : std::nullopt;
+    const std::optional<Installation> fixture =
+        parameters ? installation(*parameters, flipped) : std::nullopt;
     if (!fixture)
         return std::nullopt;
     const double p = fixture->pan, x = fixture->tiltX, y = fixture->tiltY;
@@ -234,7 +235,8 @@ void QVLight::updateFocusWithPanAndTilt()
         pan = normalizeDegrees(180 - pan);
     const QVPoint3d hanging = carrier->locationForBeam3d();
     const double distance = QVPoint3d::distancePoint(hanging, carrier->focusForBeam3d());
-    const std::optional<QVSphericalPoint> aim = relativeFocusForPan(pan, leadingNumber(tiltText), table, distance);
+    const std::optional<QVSphericalPoint> aim =
+        relativeFocusForPan(pan, leadingNumber(tiltText), table, distance);
     if (aim)
         carrier->setFocusPoint3d(
             QVPoint3d::translatePointFromOrigin(QVSphericalPoint::cartesianWithSpherical(*aim), hanging));
@@ -248,7 +250,8 @@ void QVLight::updatePanAndTiltWithFocus()
     const std::optional<DeviceParameters> parameters = parseDeviceTable(infoForKey(DeviceTableKey));
     const QVDocument *owner = document();
     const bool flipped = owner && owner->world() && owner->world()->flip();
-    const std::optional<Installation> fixture = parameters ? installation(*parameters, flipped) : std::nullopt;
+    const std::optional<Installation> fixture =
+        parameters ? installation(*parameters, flipped) : std::nullopt;
     if (!fixture)
         return;
     const double p = fixture->pan, x = fixture->tiltX, y = fixture->tiltY;
@@ -360,8 +363,8 @@ bool QVLight::useEquals(const QString &use) const
     const QString own = infoForKey(UseKey);
     if (own.isEmpty())
         return false;
-    const auto lineBreak = std::find_if(own.cbegin(), own.cend(),
-                                        [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
+    const auto lineBreak = std::find_if(
+        own.cbegin(), own.cend(), [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
     return use == QStringView(own.cbegin(), lineBreak);
 }
 
@@ -399,11 +402,13 @@ void QVLight::takeFocusOfFocusPoint(QVShape *focusPoint)
 
 void QVLight::storeFocusUndoably(const QVariant &x, const QVariant &y, const QVariant &z)
 {
-    const QVariant oldX = _info.value(FocusXKey), oldY = _info.value(FocusYKey), oldZ = _info.value(FocusZKey);
+    const QVariant oldX = _info.value(FocusXKey), oldY = _info.value(FocusYKey),
+                   oldZ = _info.value(FocusZKey);
     registerUndo([oldX, oldY, oldZ](QVShape &shape) {
         static_cast<QVLight &>(shape).storeFocusUndoably(oldX, oldY, oldZ);
     });
-    const std::pair<const QVariant &, const QString &> coordinates[] = {{x, FocusXKey}, {y, FocusYKey}, {z, FocusZKey}};
+    const std::pair<const QVariant &, const QString &> coordinates[] = {
+        {x, FocusXKey}, {y, FocusYKey}, {z, FocusZKey}};
     for (const auto &[value, key] : coordinates) {
         if (value.isValid())
             _info.insert(key, value);

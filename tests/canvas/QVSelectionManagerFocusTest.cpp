@@ -48,7 +48,8 @@ TEST_F(QVSelectionManagerFocusTest, PanAndTiltFollowTheFocusOfTheSelectedMovingL
             light->setPan(0, 0);
         int announced = 0;
         const auto observer = NotificationCenter::defaultCenter().addObserverForName(
-            QVDocumentSelection::SelectionChangeNotification, nullptr, [&announced](const Notification &) { ++announced; });
+            QVDocumentSelection::SelectionChangeNotification, nullptr,
+            [&announced](const Notification &) { ++announced; });
         if (byScript)
             document->scripting().updatePanAndTilt({});
         else

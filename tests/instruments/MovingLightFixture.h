@@ -19,9 +19,11 @@ protected:
         addType("misc", "ACC", {});
         const ZQXMLObjectPtr device = parseXML(QStringLiteral(
             "<device><dchans><devicechan><os>0</os><key>mpan</key><min>-270</min><max>270</max></devicechan>"
-            "<devicechan><os>2</os><key>mtilt</key><min>-135</min><max>135</max></devicechan></dchans></device>"));
+            "<devicechan><os>2</os><key>mtilt</key><min>-135</min><max>135</max></devicechan></dchans></"
+            "device>"));
         ASSERT_TRUE(device);
-        key->entryWithKeyID(QStringLiteral("MOVER"))->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
+        key->entryWithKeyID(QStringLiteral("MOVER"))
+            ->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
         // Focus texts then show whole scale feet exactly.
         world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
         world()->setOrigin(QPointF(0, 0));

@@ -63,8 +63,10 @@ TEST_F(QVLightFocusSharingTest, TheClipboardStartsEmptyMovesByTheInspectorAndGoe
         info.setFocusZ(QStringLiteral("3\""));
         info.setDeltaX(5);
         info.offsetUsingInspector(units);
-        EXPECT_EQ(info.focusX(), QVDocumentWorldSpace::rulerStringFromFloat(144 + c.dx, false, 0, units)) << c.direction;
-        EXPECT_EQ(info.focusY(), QVDocumentWorldSpace::rulerStringFromFloat(72 + c.dy, false, 0, units)) << c.direction;
+        EXPECT_EQ(info.focusX(), QVDocumentWorldSpace::rulerStringFromFloat(144 + c.dx, false, 0, units))
+            << c.direction;
+        EXPECT_EQ(info.focusY(), QVDocumentWorldSpace::rulerStringFromFloat(72 + c.dy, false, 0, units))
+            << c.direction;
         EXPECT_EQ(info.focusZ(), QStringLiteral("3\""));
         EXPECT_EQ(info.deltaX(), 5);
     }

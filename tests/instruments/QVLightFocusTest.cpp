@@ -17,7 +17,10 @@ class QVLightFocusTest : public MovingLightFixture
 {
 protected:
     QVDocumentViewSettingsManager *viewSettings() const { return document->viewSettings(); }
-    static double number(const QVLight &light, const QString &key) { return light.info().value(key).toDouble(); }
+    static double number(const QVLight &light, const QString &key)
+    {
+        return light.info().value(key).toDouble();
+    }
 };
 
 } // namespace
@@ -66,7 +69,8 @@ TEST_F(QVLightFocusTest, TheHangingPointComesFromThePositionOrTheDefaultHeightWi
     }
     // The depth in a section is read at the hanging point; "maploc_z" shows its height.
     auto light = lightOn(linked.get(), QPointF(50, 600));
-    EXPECT_EQ(light->infoForKey(QStringLiteral("maploc_z")), world()->rulerStringFromFloat(light->locationForBeam3d().z()));
+    EXPECT_EQ(light->infoForKey(QStringLiteral("maploc_z")),
+              world()->rulerStringFromFloat(light->locationForBeam3d().z()));
 }
 
 TEST_F(QVLightFocusTest, TheFocusMovesAlongTheBeamOntoThePlaneInOneStepOrNotAtAll)
@@ -122,7 +126,8 @@ TEST_F(QVLightFocusTest, BounceStringsMeetTheBouncePlaneMeasuredAsThePreferences
     };
     // The type's "d_adj_z" is 12 ruler units.
     const double typeOffset = world()->floatFromRulerObject(QStringLiteral("12"));
-    const Case cases[] = {{false, false, 550 - 50 - 100}, {true, false, 550 - typeOffset - 100}, {false, true, 400}};
+    const Case cases[] = {
+        {false, false, 550 - 50 - 100}, {true, false, 550 - typeOffset - 100}, {false, true, 400}};
     for (const Case &c : cases) {
         UserDefaults::standard().setBool(c.typeOffset, QStringLiteral("bounce_uses_d_adj_z"));
         UserDefaults::standard().setBool(c.lightY, QStringLiteral("bounce_uses_light_y"));
@@ -142,8 +147,11 @@ TEST_F(QVLightFocusTest, PanAndTiltAimLevelTowardThePanOrStraightDownAtTheSameDi
         QVPoint3d direction;
     };
     const Case cases[] = {
-        {0, 0, {0, 0, -1}},   {0, 90, {0, 1, 0}},   {90, 90, {1, 0, 0}},
-        {180, 90, {0, -1, 0}}, {270, 45, {-1 / std::numbers::sqrt2, 0, -1 / std::numbers::sqrt2}},
+        {0, 0, {0, 0, -1}},
+        {0, 90, {0, 1, 0}},
+        {90, 90, {1, 0, 0}},
+        {180, 90, {0, -1, 0}},
+        {270, 45, {-1 / std::numbers::sqrt2, 0, -1 / std::numbers::sqrt2}},
     };
     for (const Case &c : cases) {
         auto light = mover(QPointF(100, 100));
@@ -179,7 +187,8 @@ TEST_F(QVLightFocusTest, TheSecondYokeDoublesTheTiltIntoTheElevationAndHalvesItB
     for (const double tilt : {10.0, 20.0, 45.0}) {
         auto light = mover(QPointF(0, 0), QStringLiteral("tilt_type=1;ipan=0;itilt_x=0;itilt_y=0"));
         light->setInfo(QString::number(tilt), QVLight::TiltKey);
-        const QVPoint3d aim = QVPoint3d::translatePointToOrigin(light->focusForBeam3d(), light->locationForBeam3d());
+        const QVPoint3d aim =
+            QVPoint3d::translatePointToOrigin(light->focusForBeam3d(), light->locationForBeam3d());
         const QVSphericalPoint measured = QVSphericalPoint::sphericalWithCartesian(aim);
         EXPECT_NEAR(rToDeg(measured.phi()), 2 * tilt - 90, 0.01) << tilt;
         EXPECT_NEAR(measured.radius(), kHeight, 0.01) << tilt;
@@ -191,8 +200,8 @@ TEST_F(QVLightFocusTest, TheSecondYokeDoublesTheTiltIntoTheElevationAndHalvesItB
 
 TEST_F(QVLightFocusTest, WithoutTheWholeInstallationNeitherDirectionChangesAnything)
 {
-    for (const QString &table : {QStringLiteral("ipan=0;itilt_x=0"), QStringLiteral("itilt_x=0;itilt_y=0"),
-                                 QStringLiteral("")}) {
+    for (const QString &table :
+         {QStringLiteral("ipan=0;itilt_x=0"), QStringLiteral("itilt_x=0;itilt_y=0"), QStringLiteral("")}) {
         auto light = mover(QPointF(100, 100), table);
         light->setInfo(QStringLiteral("90"), QVLight::TiltKey);
         expectNear(light->focusForBeam3d(), QVPoint3d(100, 100, 0), 0, "focus kept");
@@ -210,8 +219,8 @@ TEST_F(QVLightFocusTest, OnlyTheMatchingReverseParameterInvertsPanOrTilt)
         bool pan, tilt;
     };
     const Case cases[] = {
-        {"rev_pan=1", true, false},        {"rev_pan=0;rev_tilt=1", false, true},
-        {"rev_tilt=yes", false, true},      {"rev_pan=true;rev_tilt=no", true, false},
+        {"rev_pan=1", true, false},    {"rev_pan=0;rev_tilt=1", false, true},
+        {"rev_tilt=yes", false, true}, {"rev_pan=true;rev_tilt=no", true, false},
         {"ipan=0", false, false},
     };
     for (const Case &c : cases) {
