@@ -27,16 +27,6 @@ std::optional<Color> colorForBeamUsingTransmission(const QVLight &, bool)
     return Color::whiteColor();
 }
 
-// Stores the focus straight into the dictionary, as the instrument's focus setter does.
-void setFocusPoint3d(QVLight &light, const QVPoint3d &focus)
-{
-    QVariantMap info = light.info();
-    info.insert(QVLight::FocusXKey, focus.x());
-    info.insert(QVLight::FocusYKey, focus.y());
-    info.insert(QVLight::FocusZKey, focus.z());
-    light.setInfoDictionary(info);
-}
-
 } // namespace
 
 std::shared_ptr<QVShape> QVBeam::newInstance() const
@@ -136,31 +126,34 @@ double QVBeam::beamTransparency() const
     return document && document->viewSettings() ? document->viewSettings()->beamTransparency() : 0;
 }
 
-// Every instrument answers the same fixed spreads, in degrees.
 float QVBeam::beamWidth() const
 {
-    return light() ? 30.0f : 0.0f;
+    const QVLight *instrument = light();
+    return instrument ? instrument->beamWidth() : 0;
 }
 
 float QVBeam::beamLength() const
 {
-    return beamWidth();
+    const QVLight *instrument = light();
+    return instrument ? instrument->beamLength() : 0;
 }
 
 float QVBeam::altBeamWidth() const
 {
-    return beamWidth();
+    const QVLight *instrument = light();
+    return instrument ? instrument->altBeamWidth() : 0;
 }
 
 float QVBeam::altBeamLength() const
 {
-    return beamWidth();
+    const QVLight *instrument = light();
+    return instrument ? instrument->altBeamLength() : 0;
 }
 
-QString QVBeam::channelStringForKey(const QString &) const
+QString QVBeam::channelStringForKey(const QString &key) const
 {
-    // Instruments keep no channel for a key.
-    return QString();
+    const QVLight *instrument = light();
+    return instrument ? instrument->channelStringForKey(key) : QString();
 }
 
 // Level and colour
@@ -349,7 +342,7 @@ void QVBeam::refocusTo(const QVPoint3d &focus)
     // The instrument's focus setter keeps no undo; the drag is an undoable step all the same.
     const QVPoint3d old = focusPoint();
     registerUndo([old](QVShape &shape) { static_cast<QVBeam &>(shape).refocusTo(old); });
-    setFocusPoint3d(*instrument, focus);
+    instrument->setFocusPoint3d(focus);
     instrument->updatePanAndTiltWithFocusIfNeeded();
 }
 
@@ -373,10 +366,11 @@ void QVBeam::mouseDragged(const QPointF &point, bool, QVShapeView *)
 
 void QVBeam::wasRemoved()
 {
-    // Removals inside a group operation are put back whole; the link stays for them. The
-    // instrument keeps no beam to detach.
+    // Removals inside a group operation are put back whole; the link stays for them.
     const auto *own = dynamic_cast<QVLayer *>(layer());
     if (!(own && own->inGroupOperation())) {
+        if (QVLight *instrument = light())
+            instrument->setBeam(nullptr);
         if (QVDocument *document = beamDocument())
             document->updateBeamsInAuxWindows();
     }
