@@ -20,8 +20,8 @@ bool hasElements(const std::optional<BezierPath> &path)
     return path && !path->isEmpty();
 }
 
-// The colour of the instrument's gel for its beam: its beam colour text is empty, which gives
-// white.
+// The colour of the instrument's gel for its beam. Its beam colour text is always empty, and an
+// empty text gives white.
 std::optional<Color> colorForBeamUsingTransmission(const QVLight &, bool)
 {
     return Color::whiteColor();
