@@ -113,7 +113,15 @@ bool QVLight::setObject(const QVariant &value, const QString &key)
         setVariableBeamPercent(*percent, true);
         return true;
     }
-    // "intensity" would light the beam, which no instrument has: nothing to hand the level to.
+    if (key == IntensityKey) {
+        // The beam operations take the level and change nothing: the key is never handled.
+        if (const std::optional<double> level = numberValue(value); level && *level > 0) {
+            createBeam();
+            setBeamForLevel(static_cast<float>(*level / 100));
+        } else {
+            setBeam(nullptr);
+        }
+    }
     return false;
 }
 
