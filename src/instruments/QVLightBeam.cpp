@@ -1,6 +1,6 @@
 // QVLight: the hanging point, focus, beam, colour and device operations the dictionary's side
-// effects reach. No instrument carries a beam, and the focus sharing, pan and tilt, colour
-// mixing and device tables are worked out elsewhere; here they answer plainly or do nothing.
+// effects reach. No instrument carries a beam, and the focus sharing, pan and tilt and device
+// tables are worked out elsewhere; here they answer plainly or do nothing.
 #include "instruments/QVLight.h"
 
 #include "document/QVDocument.h"
@@ -60,17 +60,6 @@ double QVLight::variableBeamPercent() const
 }
 
 void QVLight::updateOwnerVariableBeamPercentage(QVLight *, const QVariant &) {}
-
-void QVLight::colorizeWith(const QString &) {}
-
-void QVLight::colorizeMixWith(const QString &) {}
-
-void QVLight::updateColorForMixType() {}
-
-void QVLight::setBlackFillColor()
-{
-    setFillColor(Color::blackColor());
-}
 
 void QVLight::updateDeviceParameters() {}
 
