@@ -120,7 +120,7 @@ void sortLightsWithContext(QList<std::shared_ptr<QVShape>> &lights, const QVLigh
     std::vector<Entry> entries;
     entries.reserve(lights.size());
     for (const auto &object : lights) {
-        Entry entry{object};
+        Entry entry{object, false, {}};
         if (const auto *light = dynamic_cast<const QVLight *>(object.get())) {
             entry.isLight = true;
             for (std::size_t k = 0; k < keys.size(); ++k)

@@ -115,9 +115,11 @@ TEST_F(PlotGoldenFilesTest, EachFormatWritesBackTheBytesItRead)
     }
     // Every drawable class built into the program stands in the plot.
     const QByteArray xml = contents(folder + "golden.qvxplot");
-    for (const QString &name : QVShapeFactory::drawableClassNames())
-        if (QVShapeFactory::isRegistered(name))
+    for (const QString &name : QVShapeFactory::drawableClassNames()) {
+        if (QVShapeFactory::isRegistered(name)) {
             EXPECT_TRUE(xml.contains("<class>" + name.toUtf8() + "</class>")) << name.toStdString();
+        }
+    }
     for (const bool binary : {false, true}) {
         const QString path = folder + (binary ? "golden.qvplot" : "golden.qvxplot");
         const QByteArray file = contents(path);

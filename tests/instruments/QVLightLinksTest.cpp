@@ -76,8 +76,9 @@ TEST_F(QVLightLinksTest, ATypedNameLinksThePositionOfThatNameOrKeepsTheText)
         light->setInfo(QLatin1String(c.typed), kHang);
         EXPECT_EQ(light->position(), c.linked) << c.typed;
         EXPECT_EQ(light->infoForKey(kHang), QLatin1String(c.hang)) << c.typed;
-        if (c.linked)
+        if (c.linked) {
             EXPECT_EQ(light->infoForKey(kNum), QStringLiteral("1")) << "numbered by its new position";
+        }
         layer()->removeObject(light);
     }
 }
