@@ -25,11 +25,13 @@ void drawInto(benchmark::State &state, const QRectF &dirty)
     // The plot (2,700 x 1,200 points and labels) fills the picture's width.
     const double zoom = 3840 / 2750.0;
     qint64 drawn = 0;
+    image.fill(Qt::white);
     for (auto _ : state) {
-        image.fill(Qt::white);
         QPainter painter(&image);
         painter.scale(zoom, zoom);
         painter.setClipRect(dirty);
+        // As the canvas does: only the dirty area is cleared and drawn again.
+        painter.fillRect(dirty, Qt::white);
         doc.layerManager()->drawLayersInRect(painter, dirty);
         ++drawn;
     }

@@ -289,7 +289,9 @@ public:
     // flip; a strip type's fill outline is built with it.
     void createPath() override;
     // A strip type's are its fill outline's, even where the stroked outline reaches further.
+    // Kept until the outline changes: every redraw asks each instrument for them.
     QRectF bounds() const override;
+    void setPath(std::optional<BezierPath> path) override;
     // The outline a strip type fills: the "end" partner of a "mid" symbol (the key's custom
     // symbols first, then the libraries), the library symbol one below an odd identifier, or the
     // instrument's own path.
@@ -389,6 +391,7 @@ private:
     std::optional<QString> _beamcolor;
     bool _mixIsBlack = false;
     std::optional<BezierPath> _stripFillPath;
+    mutable std::optional<QRectF> _bounds;
 };
 
 // The sort callback of instrument lists: a's comparison with b by the context.

@@ -58,6 +58,7 @@ void QVLight::createPath()
     if (entry && entry->isStrip())
         if (const QVSymbolPtr fill = stripFillSymbol(*entry))
             _stripFillPath = fill->pathAtPoint(location(), rotation(), flipped);
+    _bounds.reset();
 }
 
 const std::optional<BezierPath> &QVLight::pathForStripFill() const
@@ -66,18 +67,28 @@ const std::optional<BezierPath> &QVLight::pathForStripFill() const
     return _stripFillPath ? _stripFillPath : own;
 }
 
+void QVLight::setPath(std::optional<BezierPath> path)
+{
+    QVLabelledShape<QVShape>::setPath(std::move(path));
+    _bounds.reset();
+}
+
 QRectF QVLight::bounds() const
 {
-    // Only a strip type with a partner symbol has a fill outline of its own.
+    // Building a deferred outline first may reset the bounds.
     const std::optional<BezierPath> &fill = pathForStripFill();
-    if (!_stripFillPath)
-        return QVLabelledShape<QVShape>::bounds();
-    if (fill->isEmpty())
-        return QRectF();
-    const QRectF box = fill->bounds();
-    const bool finite = std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width()) &&
-                        std::isfinite(box.height());
-    return finite ? box : QRectF();
+    if (_bounds)
+        return *_bounds;
+    // Only a strip type with a partner symbol has a fill outline of its own.
+    if (!_stripFillPath) {
+        _bounds = QVLabelledShape<QVShape>::bounds();
+    } else {
+        const QRectF box = fill->isEmpty() ? QRectF() : fill->bounds();
+        const bool finite = std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width()) &&
+                            std::isfinite(box.height());
+        _bounds = finite ? box : QRectF();
+    }
+    return *_bounds;
 }
 
 void QVLight::drawStripFill(QPainter &painter)
