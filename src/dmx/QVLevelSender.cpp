@@ -1,5 +1,7 @@
 #include "dmx/QVLevelSender.h"
 
+#include "platform/SharedState.h"
+
 namespace
 {
 QVLevelSender::Finder finder = nullptr;
@@ -8,6 +10,7 @@ QVLevelSender::Finder finder = nullptr;
 void QVLevelSender::setSharedSenderFinder(Finder find)
 {
     finder = find;
+    SharedState::addReset(&finder, [] { finder = nullptr; });
 }
 
 QVLevelSender *QVLevelSender::sharedSender()

@@ -368,7 +368,8 @@ private:
     void invalidateOwnerIDIndex() const;
     // "hang" straight into the dictionary, as an undo step.
     void storeHangUndoably(const QString &name);
-    void drawPlan(QPainter &painter, float lightness, bool clipped);
+    // Plain drawing keeps a "misc" fill under the override colour.
+    void drawPlan(QPainter &painter, float lightness, bool plain);
     void drawSectionDisc(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
                          float lightness);
     // The levels of the mix keys divided by 100, in order; none when one key has no value.

@@ -142,7 +142,8 @@ std::optional<Color> QVLight::colorForRendering() const
         gel = infoForKey(ColorKey);
     const QVDocument *owner = document();
     const QVKey *key = owner ? owner->key().get() : nullptr;
-    const std::optional<Color> transmission = key && !gel.isNull() ? key->transmissionColorForName(gel) : std::nullopt;
+    const std::optional<Color> transmission =
+        key && !gel.isNull() ? key->transmissionColorForName(gel) : std::nullopt;
     if (transmission && _fillColor)
         return meanColor(*transmission, *_fillColor);
     return _fillColor;
@@ -158,7 +159,8 @@ void QVLight::colorizeWithColor(const std::optional<Color> &color)
         const Color fill = sum < 0.3 ? Color::colorWithCalibratedWhite(1.0 / 3) : *color;
         const Color stroke = sum > 2.95 ? Color::blackColor() : *color;
         if (preference(AutoColorPreference)) {
-            setWithSelectionProperty(*QVSelectionProperty::propertyWith(QVariant::fromValue(fill), FillColorProperty));
+            setWithSelectionProperty(
+                *QVSelectionProperty::propertyWith(QVariant::fromValue(fill), FillColorProperty));
             setDrawFill(true);
         }
         if (preference(AutoColorStrokePreference)) {
@@ -263,9 +265,8 @@ bool QVLight::colorizeWithFrameFor(const Color &color)
     if (!frame || frame->dmxTable().entries().isEmpty())
         return false;
     const QVKey *key = entry->owner();
-    const QStringList titles = frame->dmxTable().arrayOfDefinedValues(true, [key](const QString &name) {
-        return key ? key->fullNameForColorName(name) : std::nullopt;
-    });
+    const QStringList titles = frame->dmxTable().arrayOfDefinedValues(
+        true, [key](const QString &name) { return key ? key->fullNameForColorName(name) : std::nullopt; });
     const QVColorEntryPtr nearest = QVColorLibrary::findClosestToColor(color, titles);
     if (!nearest || sendingFrameLevel)
         return false;

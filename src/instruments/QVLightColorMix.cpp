@@ -109,14 +109,16 @@ void QVLight::updateColorWith7LED()
 
 void QVLight::updateColorWith7LEDPlus()
 {
-    showMixOf({"mixRd", "mixWh", "mixAm", "mixGn", "mixCy", "mixBl", "mixIn"},
-              [](const QList<double> &l) { return QVColorLibrary::colorWithSevenColorsPlus(redLast(l), false); });
+    showMixOf({"mixRd", "mixWh", "mixAm", "mixGn", "mixCy", "mixBl", "mixIn"}, [](const QList<double> &l) {
+        return QVColorLibrary::colorWithSevenColorsPlus(redLast(l), false);
+    });
 }
 
 void QVLight::updateColorWith7LEDTwo()
 {
-    showMixOf({"mixRd", "mixLm", "mixAm", "mixGn", "mixCy", "mixBl", "mixIn"},
-              [](const QList<double> &l) { return QVColorLibrary::colorWithSevenColorsTwo(redLast(l), false); });
+    showMixOf({"mixRd", "mixLm", "mixAm", "mixGn", "mixCy", "mixBl", "mixIn"}, [](const QList<double> &l) {
+        return QVColorLibrary::colorWithSevenColorsTwo(redLast(l), false);
+    });
 }
 
 void QVLight::updateColorWithWWCW()

@@ -22,7 +22,8 @@
 inline QString squareSymbolXML(const QString &identifier, int half)
 {
     QString points;
-    const std::pair<int, int> corners[] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}};
+    const std::pair<int, int> corners[] = {
+        {-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}};
     int op = 0;
     for (const auto &[x, y] : corners) {
         points += QStringLiteral("<pt><op>%1</op><x>%2</x><y>%3</y></pt>").arg(op).arg(x).arg(y);
@@ -78,7 +79,8 @@ protected:
     }
 
     // Shows the value under the key in a label, moved by dx from where it is placed.
-    static std::shared_ptr<QVInfoTextField> labelFor(QVLight &light, const char *key, const char *value, double dx)
+    static std::shared_ptr<QVInfoTextField> labelFor(QVLight &light, const char *key, const char *value,
+                                                     double dx)
     {
         const QString field = QString::fromLatin1(key);
         light.setInfo(QString::fromLatin1(value), field);

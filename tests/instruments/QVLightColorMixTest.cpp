@@ -70,8 +70,12 @@ TEST_F(QVLightColorMixTest, EachModelShowsItsMixedColour)
         std::optional<Color> shape;        // the first colour given to the shape
     };
     const Case cases[] = {
-        {"rgba red", "rgba", {{"mixRd", "100"}, {"mixGn", "0"}, {"mixBl", "0"}, {"mixAm", "0"}}, {},
-         Color(0.75, 0, 0), Color(0.75, 0, 0)},
+        {"rgba red",
+         "rgba",
+         {{"mixRd", "100"}, {"mixGn", "0"}, {"mixBl", "0"}, {"mixAm", "0"}},
+         {},
+         Color(0.75, 0, 0),
+         Color(0.75, 0, 0)},
         {"rgb all zero", "rgb", {{"mixRd", "0"}, {"mixGn", "0"}, {"mixBl", "0"}}, {}, std::nullopt, white},
         {"rgb all empty", "rgb", {{"mixRd", ""}, {"mixGn", ""}, {"mixBl", ""}}, {}, white, white},
         {"rgb not numbers", "rgb", {{"mixRd", "x"}, {"mixGn", "y"}, {"mixBl", "z"}}, {}, std::nullopt, white},
@@ -80,7 +84,11 @@ TEST_F(QVLightColorMixTest, EachModelShowsItsMixedColour)
         {"ccw", "ccw", {{"mixWh", "100"}, {"mixCW", "100"}}, {}, Color(0.9464, 0.98, 0.9736), std::nullopt},
         {"wwc without white", "wwc", {{"mixWW", "100"}}, {"mixWh"}, std::nullopt, std::nullopt},
         {"hsi red", "hsi", {{"mixHue", "0"}, {"mixSat", "100"}}, {}, Color(1, 0, 0), std::nullopt},
-        {"cmy black", "cmy", {{"mixCy", "100"}, {"mixMg", "100"}, {"mixYl", "100"}}, {}, Color(0, 0, 0),
+        {"cmy black",
+         "cmy",
+         {{"mixCy", "100"}, {"mixMg", "100"}, {"mixYl", "100"}},
+         {},
+         Color(0, 0, 0),
          std::nullopt},
         {"unknown model", "zzz", {}, {}, std::nullopt, std::nullopt},
     };

@@ -6,6 +6,7 @@
 #include "InstrumentDrawing.h"
 
 #include "dmx/QVDeviceInfo.h"
+#include "dmx/QVLevelSender.h"
 #include "libraries/QVColorLibrary.h"
 #include "shapes/QVShapeDocument.h"
 
@@ -121,10 +122,10 @@ TEST_F(QVLightColorTest, AGelChangeIsOneUndoStepNamedByTheSchema)
 TEST_F(QVLightColorTest, MixingTypesTakeTheGelAndColourFramesLeaveTheShape)
 {
     setPreferences(true, false);
-    const auto frame = parseXML(QStringLiteral(
-        "<device><dchans><devicechan><os>0</os><key>color</key><dmxtable>"
-        "<dmxentry><lv>10</lv><v>L201</v></dmxentry><dmxentry><lv>20</lv><v>R02</v></dmxentry>"
-        "</dmxtable></devicechan></dchans></device>"));
+    const auto frame = parseXML(
+        QStringLiteral("<device><dchans><devicechan><os>0</os><key>color</key><dmxtable>"
+                       "<dmxentry><lv>10</lv><v>L201</v></dmxentry><dmxentry><lv>20</lv><v>R02</v></dmxentry>"
+                       "</dmxtable></devicechan></dchans></device>"));
     ASSERT_TRUE(frame);
     struct Case {
         const char *kind;
@@ -156,8 +157,8 @@ TEST_F(QVLightColorTest, MixingTypesTakeTheGelAndColourFramesLeaveTheShape)
     }
     // A frame with no table takes nothing.
     QVKeyEntryPtr bare = addType("ers", "BARE", {});
-    bare->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(
-        *parseXML(QStringLiteral("<device><dchans><devicechan><key>color</key></devicechan></dchans></device>"))));
+    bare->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*parseXML(
+        QStringLiteral("<device><dchans><devicechan><key>color</key></devicechan></dchans></device>"))));
     EXPECT_FALSE(lightAt("BARE", QPointF(0, 0))->colorizeWithFrameFor(Color(1, 0.5, 0)));
 }
 
@@ -180,4 +181,47 @@ TEST_F(QVLightColorTest, TheBeamIsWhiteAndRenderingTakesTheFillEvenWithANameless
             expectColor(light->colorForRendering(), kRed, gel);
         }
     }
+}
+
+namespace
+{
+// Counts the brackets of level sends and the undo manager they were given.
+class CountingSender : public QVLevelSender
+{
+public:
+    int begun = 0, ended = 0;
+    UndoManager *undo = nullptr;
+    void beginCollectingChannelsWithUndo(UndoManager *u) override
+    {
+        ++begun;
+        undo = u;
+    }
+    void endCollectingChannelsAndSendCommandWithUndo(UndoManager *u) override
+    {
+        ++ended;
+        EXPECT_EQ(u, undo);
+    }
+};
+CountingSender counting;
+} // namespace
+
+TEST_F(QVLightColorTest, LevelSendsAreBracketedOnlyWhenASenderExists)
+{
+    const auto frame = parseXML(QStringLiteral(
+        "<device><dchans><devicechan><key>color</key><dmxtable><dmxentry><lv>20</lv><v>R02</v></dmxentry>"
+        "</dmxtable></devicechan></dchans></device>"));
+    addType("cmymvr", "RGB", {{"mixtype", "rgb"}});
+    addType("ers", "FRAME", {})->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*frame));
+    auto mixer = lightAt("RGB", QPointF(0, 0));
+    auto scroller = lightAt("FRAME", QPointF(0, 0));
+    counting = CountingSender();
+    // Without a sender nothing is bracketed.
+    EXPECT_TRUE(mixer->setMixValuesWithColor(Color(1, 0, 0)));
+    EXPECT_EQ(counting.begun, 0);
+    QVLevelSender::setSharedSenderFinder([]() -> QVLevelSender * { return &counting; });
+    EXPECT_TRUE(mixer->setMixValuesWithColor(Color(1, 0, 0)));
+    EXPECT_TRUE(scroller->colorizeWithFrameFor(Color(1, 0.5, 0)));
+    EXPECT_EQ(counting.begun, 2);
+    EXPECT_EQ(counting.ended, 2);
+    EXPECT_EQ(counting.undo, undo());
 }

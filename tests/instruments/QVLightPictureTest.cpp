@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-
 namespace
 {
 
@@ -70,14 +69,15 @@ TEST_F(QVLightPictureTest, GelsOverrideStripsLabelsSectionsAndMixes)
     auto strip = place("STRIP", 360, 440);
     strip->setFillColor(Color(0.9, 0.3, 0.3));
     auto labelled = place("SPOT", 480, 440);
-    const std::pair<const char *, const char *> labels[] = {{"chan", "101"}, {"dim", "2/15"}, {"color", "Amber"}};
+    const std::pair<const char *, const char *> labels[] = {
+        {"chan", "101"}, {"dim", "2/15"}, {"color", "Amber"}};
     for (const auto &[labelKey, value] : labels) {
         labelled->setInfo(QString::fromLatin1(value), QString::fromLatin1(labelKey));
         labelled->infoTextFields()->addFieldForKey(QString::fromLatin1(labelKey));
     }
 
     // One fixture per mix type, at full, half and no level of its emitters in turn.
-    const char *mixTypes[] = {"cmy",  "hsi",   "rgb",   "rgba",  "rgbw", "rgbaw",
+    const char *mixTypes[] = {"cmy",    "hsi",  "rgb",   "rgba",  "rgbw", "rgbaw",
                               "rgbawv", "7led", "7led+", "7led2", "wwc",  "ccw"};
     QList<std::shared_ptr<QVLight>> mixers;
     int column = 0;
