@@ -11,7 +11,9 @@
 // operations that later parts of the instrument fill in (QVLightLinks.cpp, QVLightBeam.cpp).
 #pragma once
 
+#include "dmx/QVDeviceChannel.h"
 #include "dmx/QVDeviceObject.h"
+#include "instruments/QVGLModelLightDataSource.h"
 #include "foundation/QVPoint3d.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -28,14 +30,19 @@
 class QVDocument;
 class QVInfoTextFields;
 class QVKeyEntry;
+class QVDeviceInfo;
+class QVDeviceKeyNames;
+class QVLightCountList;
 class QVLightSortContext;
+class QVMultiMasterChannels;
 class ZQUUID;
 
 class QVLight : public QVLabelledShape<QVShape>,
                 public QVLightRole,
                 public QVSectionDepthRole,
                 public QVFindableRole,
-                public QVDeviceObject
+                public QVDeviceObject,
+                public QVGLModelLightDataSource
 {
 public:
     // Children of the <shape> element after the base ones, and keys of the archive. A name
@@ -58,6 +65,13 @@ public:
     static inline const QString ColorKey = QStringLiteral("color");
     static inline const QString SecondColorKey = QStringLiteral("color2");
     static inline const QString UseKey = QStringLiteral("use");
+    static inline const QString ChannelKey = QStringLiteral("chan");
+    static inline const QString ChannelsKey = QStringLiteral("chans");
+    static inline const QString DimmerKey = QStringLiteral("dim");
+    static inline const QString CircuitKey = QStringLiteral("cir");
+    static inline const QString BeamKey = QStringLiteral("beam");
+    static inline const QString GoboKey = QStringLiteral("gobo");
+    static inline const QString ModelDataKey = QStringLiteral("glr");
     static inline const QString PanKey = QStringLiteral("mpan");
     static inline const QString TiltKey = QStringLiteral("mtilt");
     static inline const QString MarkKey = QStringLiteral("mk");
@@ -256,7 +270,7 @@ public:
     // Hanging point and focus (QVLightBeam.cpp)
     QPointF locationForBeam() const override;
     // The hanging point in 3-D: the plan location and offsets at the world's default height.
-    QVPoint3d locationForBeam3d() const;
+    QVPoint3d locationForBeam3d() const override;
     QString focusPointStringAtBounce(bool bounce) const;
     void updatePanAndTiltWithFocusIfNeeded();
     void updateFocusWithPanAndTilt();
@@ -264,17 +278,73 @@ public:
     // Beam, colour and device hooks (QVLightBeam.cpp); no instrument has a beam.
     void updateBeam();
     void resetBeam();
-    void setVariableBeamPercent(double percent, bool setInfo);
-    double variableBeamPercent() const;
-    void updateOwnerVariableBeamPercentage(QVLight *owner, const QVariant &percentage);
-    void updateDeviceParameters();
     // A focus point gives its focus to the instruments of its purpose; any other instrument
     // takes the focus of the focus point of its purpose.
     void shareFocusWithUse();
     void takeFocusOfFocusPoint(QVShape *focusPoint);
-    QString useStringForIndex(qint64 index, bool ownerAsChannel) const;
     QString positionOffsetString() const;
+
+    // Channels and device values (QVLightChannels.cpp)
+    // Counts each number the instrument uses under the key ("chan", "dim", "cir" or another
+    // numeric key) and answers the highest so far.
+    int addToUnusedList(QVLightCountList &list, const QString &key, int highest) const;
+    // Registers each channel in the hookup; false when one of its addresses was patched already
+    // (reported), true otherwise.
+    bool addToMasterChannels(QVMultiMasterChannels &channels) const;
+    // What the instrument counts for in a count report: frames for "color+frame" and "color+type".
+    qint32 incrementForKey(const QString &key) const;
+    // "dtable" parsed into the device parameters.
+    void updateDeviceParameters();
+    std::optional<QString> deviceParameterForKey(const QString &key) const;
+    // The own or the type's value, else the owner's, else the device level kept for the key.
     QVariant deviceValueForKey(const QString &key) const override;
+    // Stores a device value: an own field undoably, else through the owner.
+    void setDeviceValue(const QVariant &value, const QString &key) override;
+    const std::optional<QVariantMap> &deviceLevels() const { return _dlevels; }
+    void clearDeviceValues();
+    // Clears the colour and the mix levels of a device whose profile asks for it.
+    void clearDeviceColors();
+
+    // Beam and device data (QVLightBeamData.cpp). Angles in degrees.
+    // The zoom position as a fraction of the range; none without "vbeam".
+    std::optional<double> variableBeamPercent() const;
+    // Sets the zoom; with setInfo the iris is kept and "vbeam" stored undoably.
+    void setVariableBeamPercent(double percent, bool setInfo);
+    void setQVLightSpotFloodProperty(const QVariant &angle);
+    // The alternate angle at the current zoom; -1 without "vbeam".
+    double variableAltBeamAngle() const;
+    void setVariableIrisPercent(double fraction);
+    void calculateCandelaForVariableBeam();
+    // The device's beam-size percentage turned into the owner's iris.
+    void updateOwnerVariableBeamPercentage(QVLight *owner, const QVariant &percentage);
+    double getVariableBeamPercentageFromOwner() const;
+    // 2 oval beam, 1 soft edge, 0 hard edge.
+    int edgeType() const;
+    double ovalBeamRatio() const override;
+    static double ovalBeamRatioWithX(double x, const QVariant &y);
+    double ovalBeamRotation() const override;
+    bool useOvalBeamMask() const override;
+    // The model data ("glr": "%;" then one-letter entries; "W" marks a text without "w").
+    QString modelDataString() const;
+    std::optional<ModelData> modelDataDictionary() const override;
+    static std::optional<ModelData> modelDataDictionaryWithString(const QString &text);
+    static QString modelDataStringWithDictionary(const ModelData &data);
+    void setModelDataStringWithDictionary(const ModelData &data);
+    QString goboString() const override;
+    QVKey *modelPatternSource() const override;
+    QVPoint3d focusForBeam3d() const override;
+    QVShapeWorld *world() const override { return QVShape::world(); }
+    // One channel text per console channel the instrument uses; none without a channel.
+    std::optional<QStringList> arrayOfChannels() const override;
+    QStringList arrayOfChannelsExpandedFromString(const QString &text) const;
+    // The dimmer ("cir" with byCircuit) of a channel; none when there is none.
+    std::optional<QString> patchForIndex(qint64 index, bool byCircuit, bool resolveUniverse) const;
+    // The purpose of a channel; null for none.
+    QString useStringForIndex(qint64 index, bool ownerAsChannel) const;
+    // A report cell of a device channel's row: the parameter's own columns and the place.
+    QString reportInfoForKey(const QString &key, qint64 index) const;
+    std::optional<QList<QVDeviceChannel::Entry>> DMXTableForIndex(qint64 index) const;
+    QString channelStringForExtendedChannel(const QString &text, int index) const;
     // The beam colour text, which is always empty without a beam; the beam, mix and channel
     // hooks the colour routing calls do nothing.
     QString beamColorString() const { return QStringLiteral(""); }
@@ -364,6 +434,13 @@ private:
     QString typeStringForKey(const QString &key) const;
     QString formattedInfo(const QString &key, const QVariant &value) const;
     QString colorWithSecondColor() const;
+    QVDeviceInfo *deviceProfile() const;
+    // The field schema's parameter names, through the document.
+    const QVDeviceKeyNames *keyNames() const;
+    // The owner, connected first when missing.
+    QVLight *connectedOwner();
+    // The zoom range: "abm_t" and "abm_w" stand in for limits that read 0.
+    std::pair<float, float> zoomRange() const;
     void invalidateLookupIndex() const;
     void invalidateOwnerIDIndex() const;
     // "hang" straight into the dictionary, as an undo step.

@@ -52,30 +52,7 @@ void QVLight::updateBeam() {}
 
 void QVLight::resetBeam() {}
 
-void QVLight::setVariableBeamPercent(double, bool) {}
-
-double QVLight::variableBeamPercent() const
-{
-    return 0;
-}
-
-void QVLight::updateOwnerVariableBeamPercentage(QVLight *, const QVariant &) {}
-
-void QVLight::updateDeviceParameters() {}
-
-QString QVLight::useStringForIndex(qint64, bool) const
-{
-    return QString();
-}
-
 QString QVLight::positionOffsetString() const
 {
     return QStringLiteral("");
-}
-
-QVariant QVLight::deviceValueForKey(const QString &key) const
-{
-    // The instrument's own value; the owner's and the kept device levels come with owners.
-    const QString value = infoForKey(key);
-    return value.isNull() ? QVariant() : QVariant(value);
 }
