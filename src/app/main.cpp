@@ -10,6 +10,7 @@
 #include "document/ui/QVDocumentLibraryWindows.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
+#include "instruments/QVFocusInfo.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "libraries/QVSymbolManager.h"
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
     QVColorLibrary::initSharedLibraryWithStandardFiles();
     // The gobo library, after the symbol manager and the colour library.
     QVGoboLibrary::initSharedLibraryWithStandardFiles();
+    // The focus clipboard, last of the shared objects of the plot's instruments.
+    QVFocusInfo::initSharedFocusInfo();
     // The key libraries new documents start from.
     QVKeyManager::initSharedKeyManager();
     // The one document controller, before the first document opens.
@@ -116,6 +119,7 @@ int main(int argc, char **argv)
     const int status = app.exec();
 
     QVKeyManager::releaseSharedKeyManager();
+    QVFocusInfo::releaseSharedFocusInfo();
     QVGoboLibrary::releaseSharedQVGoboLibrary();
     QVColorLibrary::releaseSharedQVColorLibrary();
     QVSymbolManager::releaseSharedQVSymbolManager();

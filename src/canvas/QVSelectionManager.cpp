@@ -2,6 +2,7 @@
 
 #include "document/QVDocument.h"
 #include "inspector/QVSelectionInfoProperty.h"
+#include "instruments/QVLight.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
@@ -123,4 +124,27 @@ void QVSelectionManager::useGoboNamed(const QString &name)
 void QVSelectionManager::setSelectionPropertyObject(const QVariant &value, const QString &key)
 {
     setWithSelectionProperty(*QVSelectionProperty::propertyWith(value, key));
+}
+
+void QVSelectionManager::forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &))
+{
+    {
+        UndoGroup group(undoManager());
+        for (const auto &object : QList(selection()))
+            if (auto *light = dynamic_cast<QVLight *>(object.get());
+                light && !light->infoForKey(key).isNull())
+                step(*light);
+    }
+    selectionChange();
+}
+
+void QVSelectionManager::updatePanAndTiltWithFocus()
+{
+    forSelectedLightsWithKey(QVLight::PanKey,
+                             [](QVLight &light) { light.updatePanAndTiltWithFocusIfNeeded(); });
+}
+
+void QVSelectionManager::normalizeFocusToPlane()
+{
+    forSelectedLightsWithKey(QVLight::FocusXKey, [](QVLight &light) { light.normalizeFocusToBeamPlane(); });
 }

@@ -15,6 +15,8 @@
 #include "dmx/QVDeviceObject.h"
 #include "instruments/QVGLModelLightDataSource.h"
 #include "foundation/QVPoint3d.h"
+#include "instruments/QVFocusInfo.h"
+#include "positions/QVSphericalPoint.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 #include "text/QVLabelledShape.h"
@@ -41,6 +43,7 @@ class QVLight : public QVLabelledShape<QVShape>,
                 public QVLightRole,
                 public QVSectionDepthRole,
                 public QVFindableRole,
+                public QVFocusRole,
                 public QVDeviceObject,
                 public QVGLModelLightDataSource
 {
@@ -159,7 +162,7 @@ public:
     void setWithShape(const QVShape &shape) override;
     // A new identity, and no tie to a former owner.
     void wasPasted() override;
-    // The beam colour as a file stored it (a colour its owner gave it, or "mix_black").
+    // The beam colour read from the file, written back as it was.
     const std::optional<QString> &storedBeamColor() const { return _beamcolor; }
     bool mixIsBlack() const { return _mixIsBlack; }
 
@@ -267,13 +270,93 @@ public:
     // Moves the nearby accessories and the devices this instrument owns along with it.
     void offsetAccessoriesAndDevicesByX(double dx, double dy);
 
-    // Hanging point and focus (QVLightBeam.cpp)
-    QPointF locationForBeam() const override;
-    // The hanging point in 3-D: the plan location and offsets at the world's default height.
+    // Hanging point, focus, pan and tilt (QVLightFocus.cpp). Offsets and focus are read from the
+    // own dictionary at single precision (a missing one as 0) and written back as doubles.
+    // The hanging point: the linked position maps the plan location with the offsets, else the
+    // topmost position of the "hang" name on the layer, else the location at the world's
+    // default height plus the offsets.
     QVPoint3d locationForBeam3d() const override;
+    QPointF locationForBeam() const override { return locationForBeam3d().nspoint(); }
+    QVPoint3d focusForBeam3d() const override;
+    QPointF focusForBeam() const override { return focusForBeam3d().nspoint(); }
+    // Straight into the dictionary: no undo, no lock, no side effects.
+    void setFocusPoint3d(const QVPoint3d &focus);
+    // Moves the focus along the beam line onto the beam plane, undoably; nothing when the line
+    // never reaches it.
+    void normalizeFocusToBeamPlane();
+    // Where the beam meets the beam plane, or with bounce the bounce plane, as the world's
+    // "x , y" text; "" when it never does.
     QString focusPointStringAtBounce(bool bounce) const;
-    void updatePanAndTiltWithFocusIfNeeded();
+    // The owner's focus from this moving light's pan and tilt, at the owner's present distance.
     void updateFocusWithPanAndTilt();
+    // The aiming direction of pan and tilt (degrees) through the installation in the device
+    // table, with the distance as radius; none without "ipan", "itilt_x" and "itilt_y".
+    std::optional<QVSphericalPoint> relativeFocusForPan(double pan, double tilt, const QString &params,
+                                                        double distance) const;
+    // This moving light's pan and tilt from its owner's hanging and focus points.
+    void updatePanAndTiltWithFocus();
+    // Only for a type whose device profile has a pan channel.
+    void updatePanAndTiltWithFocusIfNeeded();
+    // Straight into the dictionary, no undo; a value that is not finite is stored as 0.
+    void setPan(double pan, double tilt);
+    // "rev_pan" for "mpan" and "rev_tilt" for "mtilt" of the device table; false otherwise.
+    bool invertDeviceParameterForKey(const QString &key) const override;
+
+    // Focus records and focus sharing by purpose (QVLightFocus.cpp)
+    QVFocusInfo focusInfo() const;
+    // Nothing without "foc_x"; else the focus texts, focus minus hanging point and the use.
+    void copyFocusInfoTo(QVFocusInfo &info) const;
+    // Each focus text the record holds, undoably.
+    void setFocusInfoWith(const QVFocusInfo &info);
+    // The hanging point plus the record's offsets (bit 0 of how mirrors x, bit 1 y), stored
+    // through the raw setter.
+    void setFocusDeltaWith(const QVFocusInfo &info, int how);
+    void copyFocusInfoTo(QVariantMap &focus) const override;
+    void setFocusInfoWith(const QVariantMap &focus) override;
+    void setFocusDeltaWith(const QVariantMap &focus, int how) override;
+    // The use equals the text up to its first line break; an instrument without a use matches
+    // nothing.
+    bool useEquals(const QString &use) const;
+    bool isFocusPoint() const;
+    bool isFocusPointAndUseEquals(const QString &use) const override;
+    // A focus point is never refocused by another.
+    void updateFocusInfoIfUseEquals(const QVFocusInfo &info) override;
+    // A focus point takes its location at the beam plane as its focus and hands it to the
+    // instruments of its purpose, unless "disable_auto_focus"; its own focus undoes with theirs.
+    void autoUpdateFocusInfo();
+    // The same for the explicit command, whatever the preference, keeping the focus height.
+    void updateFocusLinkedToUse();
+    // With "duplicate_uses_relative_focus" the copy keeps the source's offset to its focus.
+    void willBeDuplicated() override;
+    void wasDuplicated() override;
+
+    // The beam interface: no instrument has a beam, so these answer fixed values and the beam
+    // and level commands do nothing.
+    QVShape *beam() const { return nullptr; }
+    void setBeam(QVShape *) {}
+    void createBeam() {}
+    void disconnectBeam() {}
+    void removeBeam() {}
+    void lockBeam() {}
+    QString beamColorString() const { return QStringLiteral(""); }
+    void setBeamColorString(const QString &) {}
+    double transmissionForBeam() const { return 1.0; }
+    void setMixIsBlack(bool) {}
+    void makeLEDBeamIfNeeded() {}
+    QString channelStringForKey(const QString &) const { return QString(); }
+    void setLevel(float, const QString &) {}
+    void setBeamForLevel(float) {}
+    void setChannelLevelsFromDictionary(const QVariantMap &) {}
+    void setLevelsFromLevelArray(const QByteArray &, qint32, qint32) {}
+    void setLevelsFromDimmerRefs(const QVariant &) {}
+    void setDimmer(qint64, double) {}
+    void setValue(const QVariant &, const QString &) {}
+    float beamWidth() const { return 30; }
+    float beamLength() const { return 30; }
+    float altBeamWidth() const { return 30; }
+    float altBeamLength() const { return 30; }
+    float beamRotation() const { return 0; }
+    double candela() const { return 10000; }
 
     // Beam, colour and device hooks (QVLightBeam.cpp); no instrument has a beam.
     void updateBeam();
@@ -332,7 +415,6 @@ public:
     void setModelDataStringWithDictionary(const ModelData &data);
     QString goboString() const override;
     QVKey *modelPatternSource() const override;
-    QVPoint3d focusForBeam3d() const override;
     QVShapeWorld *world() const override { return QVShape::world(); }
     // One channel text per console channel the instrument uses; none without a channel.
     std::optional<QStringList> arrayOfChannels() const override;
@@ -345,14 +427,6 @@ public:
     QString reportInfoForKey(const QString &key, qint64 index) const;
     std::optional<QList<QVDeviceChannel::Entry>> DMXTableForIndex(qint64 index) const;
     QString channelStringForExtendedChannel(const QString &text, int index) const;
-    // The beam colour text, which is always empty without a beam; the beam, mix and channel
-    // hooks the colour routing calls do nothing.
-    QString beamColorString() const { return QStringLiteral(""); }
-    void setBeamColorString(const QString &) {}
-    void setMixIsBlack(bool) {}
-    void setBeamForLevel(float) {}
-    // No instrument has a console channel of its own for a parameter.
-    QString channelStringForKey(const QString &) const { return QString(); }
 
     // Drawing (QVLightDrawing.cpp)
     // The type's symbol, or the default symbol without a type, at the location, rotation and
@@ -457,6 +531,10 @@ private:
     // The levels of the keys mixed by the function, shown by the black rule.
     void showMixOf(std::initializer_list<const char *> keys, Color (*mix)(const QList<double> &levels));
     void sendLevel(float level, const QString &key);
+    // Focus and offsets as the 3-D operations read them.
+    float ownSingleValueForKey(const QString &key) const;
+    // The focus as stored, straight into the dictionary as an undo step (a missing one removed).
+    void storeFocusUndoably(const QVariant &x, const QVariant &y, const QVariant &z);
 
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;

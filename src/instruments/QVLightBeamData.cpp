@@ -280,15 +280,6 @@ QVKey *QVLight::modelPatternSource() const
     return entry ? entry->owner() : nullptr;
 }
 
-QVPoint3d QVLight::focusForBeam3d() const
-{
-    const auto single = [this](const QString &key) {
-        const QVariant value = _info.value(key);
-        return isNumberVariant(value) ? value.toFloat() : number(value.toString());
-    };
-    return QVPoint3d(single(FocusXKey), single(FocusYKey), single(FocusZKey));
-}
-
 // Channels of a device
 
 std::optional<QStringList> QVLight::arrayOfChannels() const
