@@ -88,6 +88,12 @@ void QVBeam::setLight(QVLight *light)
     _light = light ? light->weak_from_this() : std::weak_ptr<QVShape>();
 }
 
+std::optional<Color> QVBeam::gelColor() const
+{
+    const QVLight *instrument = light();
+    return instrument ? colorForBeamUsingTransmission(*instrument, true) : std::nullopt;
+}
+
 QVDocument *QVBeam::beamDocument() const
 {
     if (auto *own = dynamic_cast<QVDocument *>(qvdocument()))
