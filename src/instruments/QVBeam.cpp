@@ -84,7 +84,7 @@ void QVBeam::setLight(QVLight *light)
 std::optional<Color> QVBeam::gelColor() const
 {
     const QVLight *instrument = light();
-    return instrument ? colorForBeamUsingTransmission(*instrument, true) : std::nullopt;
+    return instrument ? instrument->colorForBeamUsingTransmission(true) : std::nullopt;
 }
 
 QVDocument *QVBeam::beamDocument() const
