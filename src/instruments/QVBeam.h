@@ -151,7 +151,8 @@ public:
     // Preferences: "csv" or "txt" write the numeric record, anything else the "Spotlight" one;
     // the "Spotlight" record relative to (0, 0, 0); the gel's share of the rendered candela.
     static inline const QString ExportFormatPreference = QStringLiteral("beam_export_format");
-    static inline const QString ExportDocumentCoordinatesPreference = QStringLiteral("acad_dxf_use_doc_coords");
+    static inline const QString ExportDocumentCoordinatesPreference =
+        QStringLiteral("acad_dxf_use_doc_coords");
     static inline const QString GelTransmissionFactorPreference =
         QStringLiteral("render_gel_transmission_factor");
 
@@ -173,11 +174,13 @@ public:
     // (p − ref) ÷ scale.
     static QVPoint3d pointRelativeTo(const QVPoint3d &point, const QVPoint3d &ref, double scale);
     static void updateModel(QVBeamModel *model, const std::optional<Color> &color, const QVPoint3d &ref,
-                            double beamAngle, int type, double candela, const QVGLModelLightDataSource *source);
+                            double beamAngle, int type, double candela,
+                            const QVGLModelLightDataSource *source);
     // The last step of the hand-over: no 3-D model exists, so it does nothing.
     static void updateModel(QVBeamModel *model, const std::optional<Color> &color, const QVPoint3d &ref,
-                            double beamAngle, int type, double candela, const QVGLModelLightDataSource *source,
-                            const QVPoint3d &location, const QVPoint3d &focus);
+                            double beamAngle, int type, double candela,
+                            const QVGLModelLightDataSource *source, const QVPoint3d &location,
+                            const QVPoint3d &focus);
     // The numeric record: thirteen "%f" fields and a line break.
     static void addBeamToString(QString &text, const std::optional<Color> &color, const QVPoint3d &from,
                                 const QVPoint3d &to, const QVPoint3d &ref, double beamAngle, double candela,
@@ -189,7 +192,8 @@ public:
     // A POV-Ray light_source: type 1 tight, 2 soft (falloff half the radius), else falloff at the
     // radius. Coordinates in x, z, y order, scaled into POV units.
     static void appendStringForPOVWithColor(QString &text, const std::optional<Color> &color,
-                                            const QVPoint3d &from, const QVPoint3d &to, double radius, int type);
+                                            const QVPoint3d &from, const QVPoint3d &to, double radius,
+                                            int type);
     // c ÷ d² with d in the document's ruler unit; options 1 to 6 weigh it by the angle to the
     // normal +z, −y, +y, −x, +x, −z. The point at the source, and any other option, answer 0.
     static double illuminationAtPoint(const QVPoint3d &point, const QVPoint3d &source, double candela,

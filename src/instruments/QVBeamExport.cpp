@@ -83,7 +83,8 @@ double QVBeam::largerSpread(double width, double length)
 
 QVPoint3d QVBeam::pointRelativeTo(const QVPoint3d &point, const QVPoint3d &ref, double scale)
 {
-    return QVPoint3d((point.x() - ref.x()) / scale, (point.y() - ref.y()) / scale, (point.z() - ref.z()) / scale);
+    return QVPoint3d((point.x() - ref.x()) / scale, (point.y() - ref.y()) / scale,
+                     (point.z() - ref.z()) / scale);
 }
 
 // The model
@@ -153,11 +154,12 @@ void QVBeam::appendRecord(QString &records, const QString &format, const std::op
         hotSpot = 15;
         fallOff = 16;
     }
-    const QVPoint3d origin = UserDefaults::standard().boolForKey(ExportDocumentCoordinatesPreference) ? QVPoint3d()
-                                                                                                      : ref;
+    const QVPoint3d origin =
+        UserDefaults::standard().boolForKey(ExportDocumentCoordinatesPreference) ? QVPoint3d() : ref;
     const bool metric = world && world->usesMetricSystem();
-    addBeamToString(records, color, from, to, origin, hotSpot, fallOff, preferredCandelaModifiedByTransmission(),
-                    _level, metric ? metricSpotlightScale : imperialSpotlightScale, instrument->UIDForOwner());
+    addBeamToString(records, color, from, to, origin, hotSpot, fallOff,
+                    preferredCandelaModifiedByTransmission(), _level,
+                    metric ? metricSpotlightScale : imperialSpotlightScale, instrument->UIDForOwner());
 }
 
 void QVBeam::addBeamToString(QString &text, const std::optional<Color> &color, const QVPoint3d &from,
@@ -166,8 +168,19 @@ void QVBeam::addBeamToString(QString &text, const std::optional<Color> &color, c
 {
     const Color rgb = componentsOf(color);
     const QVPoint3d a = pointRelativeTo(from, ref, scale), b = pointRelativeTo(to, ref, scale);
-    const double fields[] = {rgb.redComponent(), rgb.greenComponent(), rgb.blueComponent(), a.x(), a.y(), a.z(),
-                             b.x(), b.y(), b.z(), beamAngle / 2, candela, level * 100, transmission};
+    const double fields[] = {rgb.redComponent(),
+                             rgb.greenComponent(),
+                             rgb.blueComponent(),
+                             a.x(),
+                             a.y(),
+                             a.z(),
+                             b.x(),
+                             b.y(),
+                             b.z(),
+                             beamAngle / 2,
+                             candela,
+                             level * 100,
+                             transmission};
     QStringList texts;
     for (const double field : fields)
         texts += fixed(field);
@@ -192,7 +205,9 @@ void QVBeam::addBeamToString(QString &text, const std::optional<Color> &color, c
     text += QLatin1String("I\n") + fixed(level) + u'\n';
     text += QLatin1String("H\n") + fixed(hotSpot) + u'\n';
     text += QLatin1String("F\n") + fixed(fallOff) + u'\n';
-    const auto byte = [](double component) { return QString::number(FileNumbers::saturatingCast<int>(component * 255)); };
+    const auto byte = [](double component) {
+        return QString::number(FileNumbers::saturatingCast<int>(component * 255));
+    };
     text += QLatin1String("C\n") + byte(rgb.redComponent()) + u',' + byte(rgb.greenComponent()) + u',' +
             byte(rgb.blueComponent()) + u'\n';
     text += QLatin1String("P\nI\n") + fixed(candela) + QLatin1String("\nX\nX\n");
@@ -217,8 +232,9 @@ void QVBeam::appendStringForPOV(QString &text)
     if (!instrument)
         return;
     const int edge = instrument->edgeType();
-    appendStringForPOVWithColor(text, colorWithColor(gelColor(), _level, false), pointFromOrigin(hangingPoint()),
-                                pointFromOrigin(focusPoint()), mainAngle() / 2, edge == 3 ? 1 : edge);
+    appendStringForPOVWithColor(text, colorWithColor(gelColor(), _level, false),
+                                pointFromOrigin(hangingPoint()), pointFromOrigin(focusPoint()),
+                                mainAngle() / 2, edge == 3 ? 1 : edge);
 }
 
 void QVBeam::appendStringForPOVWithColor(QString &text, const std::optional<Color> &color,
@@ -229,8 +245,8 @@ void QVBeam::appendStringForPOVWithColor(QString &text, const std::optional<Colo
             plain(from.z() * povScale) + QLatin1String(" , ") + plain(from.y() * povScale);
     text += QLatin1String(" >\n\tcolor rgb < ") + fixed(rgb.redComponent()) + QLatin1String(" , ") +
             fixed(rgb.greenComponent()) + QLatin1String(" , ") + fixed(rgb.blueComponent());
-    text += QLatin1String(" >\n\tspotlight\n\tpoint_at < ") + plain(to.x() * povScale) + QLatin1String(" , ") +
-            plain(to.z() * povScale) + QLatin1String(" , ") + plain(to.y() * povScale);
+    text += QLatin1String(" >\n\tspotlight\n\tpoint_at < ") + plain(to.x() * povScale) +
+            QLatin1String(" , ") + plain(to.z() * povScale) + QLatin1String(" , ") + plain(to.y() * povScale);
     text += QLatin1String(" >\n\tradius ") + fixed(radius);
     if (type == 1)
         text += QLatin1String("\n\ttightness 100\n}\n");
@@ -253,8 +269,8 @@ double QVBeam::candelaModifiedByTransmission(double factor, double lowLimit) con
     const QVDocument *document = beamDocument();
     const QVKey *key = document ? document->key().get() : nullptr;
     // Without a key the gel is unknown, which reads as clear.
-    float transmission = key ? key->transmissionForColorName(instrument->infoForKey(QVLight::ColorKey)) / 100.0f
-                             : 1.0f;
+    float transmission =
+        key ? key->transmissionForColorName(instrument->infoForKey(QVLight::ColorKey)) / 100.0f : 1.0f;
     if (transmission == 0)
         transmission = 1;
     else if (lowLimit > transmission)
@@ -264,8 +280,8 @@ double QVBeam::candelaModifiedByTransmission(double factor, double lowLimit) con
 
 double QVBeam::preferredCandelaModifiedByTransmission() const
 {
-    return candelaModifiedByTransmission(UserDefaults::standard().doubleForKey(GelTransmissionFactorPreference),
-                                         0.1);
+    return candelaModifiedByTransmission(
+        UserDefaults::standard().doubleForKey(GelTransmissionFactorPreference), 0.1);
 }
 
 double QVBeam::illuminationAtPoint(const QVPoint3d &point, qint64 normalOption) const
@@ -290,7 +306,8 @@ double QVBeam::illuminationAtPoint(const QVPoint3d &point, const QVPoint3d &sour
     const double illuminance = candela / (distance * distance);
     if (normalOption == 0)
         return illuminance;
-    static constexpr double normals[6][3] = {{0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, -1}};
+    static constexpr double normals[6][3] = {{0, 0, 1},  {0, -1, 0}, {0, 1, 0},
+                                             {-1, 0, 0}, {1, 0, 0},  {0, 0, -1}};
     if (normalOption < 1 || normalOption > 6)
         return 0;
     const double *n = normals[normalOption - 1];

@@ -37,8 +37,8 @@ QVStripBeam::Cells QVStripBeam::cellsOfText(const QString &lampsPerCell)
 {
     Cells cells;
     cells.sideBySide = lampsPerCell.contains(u'-');
-    for (const QString &piece : substringsUsingSeperator(lampsPerCell, cells.sideBySide ? QStringLiteral("-")
-                                                                                          : QStringLiteral("|")))
+    for (const QString &piece :
+         substringsUsingSeperator(lampsPerCell, cells.sideBySide ? QStringLiteral("-") : QStringLiteral("|")))
         cells.lamps += leadingInt(piece);
     return cells;
 }
@@ -109,8 +109,8 @@ void QVStripBeam::forEachLamp(const std::function<void(const QVPoint3d &, const 
 
 // Sections
 
-void QVStripBeam::drawBeamWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
-                                      float lightness)
+void QVStripBeam::drawBeamWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer,
+                                      const QRectF &rect, float lightness)
 {
     drawLampSections(painter, sectionLayer, rect, lightness, false);
 }
@@ -127,8 +127,8 @@ void QVStripBeam::drawLampSections(QPainter &painter, QVShapeSectionLayer *secti
     QVLight *instrument = light();
     const QVDocument *document = beamDocument();
     const QVDocumentViewSettingsManager *settings = document ? document->viewSettings() : nullptr;
-    const double plane = (alternate ? altPathCreationFlags() : pathCreationFlags()) >= 1 ? focusPoint().z()
-                                                                                          : beamPlane();
+    const double plane =
+        (alternate ? altPathCreationFlags() : pathCreationFlags()) >= 1 ? focusPoint().z() : beamPlane();
     qint64 sectionFlags = alternate ? SectionAlternate : 0;
     if (settings && settings->shouldShowBeamShutters())
         sectionFlags |= SectionShutters;
@@ -139,8 +139,8 @@ void QVStripBeam::drawLampSections(QPainter &painter, QVShapeSectionLayer *secti
             beamPathWithLocation(from, to, plane, false, instrument, createFlags, &resultFlags);
         const QRectF box = outline ? outline->bounds() : QRectF();
         drawSectionOutline(painter,
-                           beamPathWithLocation(from, to, instrument, sectionFlags, plane, sectionLayer, box), rect,
-                           lightness);
+                           beamPathWithLocation(from, to, instrument, sectionFlags, plane, sectionLayer, box),
+                           rect, lightness);
     });
 }
 
@@ -159,8 +159,8 @@ void QVStripBeam::updateModel(QVBeamModel *model, const QVPoint3d &ref)
         if (hasMain)
             QVBeam::updateModel(model, color, ref, main, 2, candela, instrument, from, to);
         if (hasAlternate)
-            QVBeam::updateModel(model, color, ref, alternate, 2, hasMain ? candela / 2 : candela, instrument, from,
-                                to);
+            QVBeam::updateModel(model, color, ref, alternate, 2, hasMain ? candela / 2 : candela, instrument,
+                                from, to);
     });
 }
 

@@ -36,8 +36,8 @@ public:
     static QPointF adjustStripPoint(const QPointF &point, double distance, const QVKeyEntry *entry,
                                     double rotation, int lamps);
     // The same for a 3-D point, keeping its height.
-    static QVPoint3d &adjustPoint3d(QVPoint3d &point, double distance, const QVKeyEntry *entry, double rotation,
-                                    int lamps);
+    static QVPoint3d &adjustPoint3d(QVPoint3d &point, double distance, const QVKeyEntry *entry,
+                                    double rotation, int lamps);
 
     void createPath() override {}
 
@@ -46,8 +46,8 @@ public:
     void drawAltBeamWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
                                 float lightness = 1.0f) override;
 
-    using QVBeam::updateModel;
     using QVBeam::illuminationAtPoint;
+    using QVBeam::updateModel;
     void updateModel(QVBeamModel *model, const QVPoint3d &ref) override;
     void updateModel(QString &records, const QVPoint3d &ref) override;
     void addToColladaExporter(QVColladaExporter &exporter, const QVPoint3d &ref, qint64 flags) override;

@@ -73,8 +73,8 @@ TEST_F(QVBeamExportTest, NumericRecordIsThirteenCLocaleFields)
 
     // No colour writes zeros; the reference point and scale move the points; nothing reads "nan".
     text.clear();
-    QVBeam::addBeamToString(text, std::nullopt, QVPoint3d(20, 4, 2), QVPoint3d(2, 2, 2), QVPoint3d(2, 2, 2), NAN,
-                            std::numeric_limits<double>::infinity(), 1, 0.5, 2);
+    QVBeam::addBeamToString(text, std::nullopt, QVPoint3d(20, 4, 2), QVPoint3d(2, 2, 2), QVPoint3d(2, 2, 2),
+                            NAN, std::numeric_limits<double>::infinity(), 1, 0.5, 2);
     EXPECT_EQ(text, QStringLiteral("0.000000,0.000000,0.000000,9.000000,1.000000,0.000000,0.000000,0.000000,"
                                    "0.000000,0.000000,0.000000,100.000000,0.500000\n"));
 }
@@ -107,8 +107,9 @@ TEST_F(QVBeamExportTest, SpotlightAnglesAreFixedUpAndTheReferenceCanBeTheDocumen
         QString text;
         beam->appendRecord(text, QStringLiteral("dxf"), Color::whiteColor(), light->locationForBeam3d(),
                            light->focusForBeam3d(), origin3d, c.main, c.alternate);
-        EXPECT_TRUE(text.contains(QStringLiteral("H\n%1\nF\n%2\n")
-                                      .arg(QString::asprintf("%f", c.hotSpot), QString::asprintf("%f", c.fallOff))))
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("H\n%1\nF\n%2\n")
+                              .arg(QString::asprintf("%f", c.hotSpot), QString::asprintf("%f", c.fallOff))))
             << text.toStdString();
     }
 
@@ -117,9 +118,11 @@ TEST_F(QVBeamExportTest, SpotlightAnglesAreFixedUpAndTheReferenceCanBeTheDocumen
     for (const bool documentCoordinates : {false, true}) {
         UserDefaults::standard().setBool(documentCoordinates, QVBeam::ExportDocumentCoordinatesPreference);
         QString text;
-        beam->appendRecord(text, QString(), std::nullopt, QVPoint3d(180, 0, 0), QVPoint3d(180, 0, 0), ref, 30, 30);
-        EXPECT_EQ(text.section(u'\n', 2, 2), documentCoordinates ? QLatin1String("10.000000,0.000000,0.000000")
-                                                                 : QLatin1String("-90.000000,-100.000000,-100.000000"));
+        beam->appendRecord(text, QString(), std::nullopt, QVPoint3d(180, 0, 0), QVPoint3d(180, 0, 0), ref, 30,
+                           30);
+        EXPECT_EQ(text.section(u'\n', 2, 2), documentCoordinates
+                                                 ? QLatin1String("10.000000,0.000000,0.000000")
+                                                 : QLatin1String("-90.000000,-100.000000,-100.000000"));
     }
 }
 
@@ -135,8 +138,8 @@ TEST_F(QVBeamExportTest, RecordsOfABeamFollowTheFormatAndItsPaths)
         bool mainPath, altPath;
         QString expected;
     };
-    const QString from = QString::asprintf("%f,%f,%f", hanging.x() / scale, hanging.y() / scale,
-                                           hanging.z() / scale);
+    const QString from =
+        QString::asprintf("%f,%f,%f", hanging.x() / scale, hanging.y() / scale, hanging.z() / scale);
     const Case cases[] = {
         {"csv", true, false, QStringLiteral("1.000000,1.000000,1.000000,") + from},
         {"txt", true, false, QStringLiteral("0.500000,0.500000,0.500000,") + from},
@@ -160,8 +163,8 @@ TEST_F(QVBeamExportTest, PovRayLightsByType)
 {
     const CommaLocale comma;
     QString text;
-    QVBeam::appendStringForPOVWithColor(text, Color(1, 0.5, 0, 1), QVPoint3d(10, 20, 30), QVPoint3d(0, 100, 0), 15,
-                                        2);
+    QVBeam::appendStringForPOVWithColor(text, Color(1, 0.5, 0, 1), QVPoint3d(10, 20, 30),
+                                        QVPoint3d(0, 100, 0), 15, 2);
     EXPECT_EQ(text.toStdString(), "\nlight_source {\n\t< 17.636700 , 52.9101 , 35.2734 >\n"
                                   "\tcolor rgb < 1.000000 , 0.500000 , 0.000000 >\n"
                                   "\tspotlight\n\tpoint_at < 0 , 0 , 176.367 >\n"
@@ -236,9 +239,9 @@ TEST_F(QVBeamExportTest, CandelaThroughTheGel)
         double factor, lowLimit, expected;
     };
     const Case cases[] = {
-        {"L020", 0.5, 0, 6000},   {"L005", 0.5, 0.1, 5500}, {"L005", 0.5, 0, 5250},
+        {"L020", 0.5, 0, 6000},    {"L005", 0.5, 0.1, 5500}, {"L005", 0.5, 0, 5250},
         {"L000", 0.5, 0.1, 10000}, {"L020", 0, 0.1, 10000},  {"L020", -1, 0.1, 10000},
-        {"L020", 1, 0, 2000},     {"", 0.5, 0, 10000}, // no gel passes everything
+        {"L020", 1, 0, 2000},      {"", 0.5, 0, 10000}, // no gel passes everything
     };
     for (const Case &c : cases) {
         light->storeInfo(QString::fromLatin1(c.gel), QVLight::ColorKey);

@@ -21,7 +21,8 @@ protected:
     {
         // Each unit its own type.
         const QByteArray id = "STRIP" + QByteArray::number(++types);
-        QVKeyEntryPtr entry = addType("ers", id.constData(), {{"lpc", lampsPerCell}, {"dbl", "2"}, {"cpf", factor}});
+        QVKeyEntryPtr entry =
+            addType("ers", id.constData(), {{"lpc", lampsPerCell}, {"dbl", "2"}, {"cpf", factor}});
         auto symbol = std::make_shared<QVSymbol>();
         symbol->setIdentifier(QString::fromLatin1(symbolID));
         entry->setSymbol(symbol);
@@ -139,7 +140,10 @@ TEST_F(QVStripBeamTest, ADamagedTypeCannotAskForEndlessLamps)
         const char *lampsPerCell;
         size_t lamps;
     };
-    const Case cases[] = {{"0-2-x-3", 5}, {"-3", 3}, {"-4|2", 4}, {"99999999", QVStripBeam::MaximumLamps},
+    const Case cases[] = {{"0-2-x-3", 5},
+                          {"-3", 3},
+                          {"-4|2", 4},
+                          {"99999999", QVStripBeam::MaximumLamps},
                           {"600-600", QVStripBeam::MaximumLamps}};
     for (const Case &c : cases)
         EXPECT_EQ(lampsOf(*stripOf(c.lampsPerCell)).size(), c.lamps) << c.lampsPerCell;
@@ -171,8 +175,10 @@ TEST_F(QVStripBeamTest, ColladaGetsALightAndAnInstancePerLamp)
     EXPECT_EQ(exporter.order, QLatin1String("LILILILILI"));
     ASSERT_EQ(exporter.instances.size(), lamps.size());
     for (size_t i = 0; i < lamps.size(); ++i) {
-        EXPECT_TRUE(exporter.instances[i].location.isEqualToPoint(QVBeam::pointRelativeTo(lamps[i].first, ref, scale)));
-        EXPECT_TRUE(exporter.instances[i].focus.isEqualToPoint(QVBeam::pointRelativeTo(lamps[i].second, ref, scale)));
+        EXPECT_TRUE(exporter.instances[i].location.isEqualToPoint(
+            QVBeam::pointRelativeTo(lamps[i].first, ref, scale)));
+        EXPECT_TRUE(
+            exporter.instances[i].focus.isEqualToPoint(QVBeam::pointRelativeTo(lamps[i].second, ref, scale)));
         EXPECT_EQ(exporter.lights[i].angle, 30);
         EXPECT_EQ(exporter.instances[i].flags, 3);
     }
