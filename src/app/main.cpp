@@ -2,6 +2,7 @@
 #include "app/QVClassRegistration.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
+#include "database/QVInfoLocationManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
 #include "database/ui/QtListSheetRunner.h"
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
     QVColorLibrary::initSharedLibraryWithStandardFiles();
     // The gobo library, after the symbol manager and the colour library.
     QVGoboLibrary::initSharedLibraryWithStandardFiles();
+    // The clipboard of label placements, after the libraries and before the focus clipboard.
+    QVInfoLocationManager::initSharedInfoLocationManager();
     // The key libraries new documents start from.
     QVKeyManager::initSharedKeyManager();
     // The one document controller, before the first document opens.
@@ -116,6 +119,7 @@ int main(int argc, char **argv)
     const int status = app.exec();
 
     QVKeyManager::releaseSharedKeyManager();
+    QVInfoLocationManager::releaseSharedInfoLocationManager();
     QVGoboLibrary::releaseSharedQVGoboLibrary();
     QVColorLibrary::releaseSharedQVColorLibrary();
     QVSymbolManager::releaseSharedQVSymbolManager();

@@ -17,6 +17,8 @@
 #include "shapes/QVShapeRoles.h"
 #include "text/QVLabelledShape.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -66,6 +68,8 @@ public:
     // Fields of the instrument type: its colour mixing and its device mark.
     static inline const QString MixTypeKey = QStringLiteral("mixtype");
     static inline const QString DeviceMarkKey = QStringLiteral("d_mk");
+    // Preference: moving or turning an instrument leaves its accessories and owned devices.
+    static inline const QString LightsMoveDevicesOffPreference = QStringLiteral("disable_lights_move_devices");
     // The beam colour of a colour mix that is black.
     static inline const QString MixBlack = QStringLiteral("mix_black");
 
@@ -248,8 +252,6 @@ public:
     bool matchesOwnerID(const QString &ownerID) const override;
     bool matchesUUID(const ZQUUID *uuid) const;
     bool matchesAnyID(const QString &identifier) const;
-    // Moves the nearby accessories and the devices this instrument owns along with it.
-    void offsetAccessoriesAndDevicesByX(double dx, double dy);
 
     // Hanging point and focus (QVLightBeam.cpp)
     QPointF locationForBeam() const override;
@@ -278,6 +280,47 @@ public:
     QString positionOffsetString() const;
     QVariant deviceValueForKey(const QString &key) const override;
 
+    // Canvas editing (QVLightEditing.cpp)
+    // Inside the symbol's outline.
+    bool containsPoint(const QPointF &point, QVShapeView *view) const override;
+    // A label under the point answers by the document's field selection and the alternate flag.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
+    using QVShape::objectUnderMousePoint;
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    // Moves the selection by the snapped step; a lone instrument with grid snapping (Shift
+    // inverts it) snaps onto the position under it, or the grid. A locked one stays.
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
+    // After a drag or a creation the selection re-links positions and focus; a creation ends
+    // with the new instrument's initial values.
+    void mouseUp(const QPointF &point) override;
+    // "loc_x", "loc_y" and "rotate".
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    // One per light field of the type the schema does not hide (nor marks single-only when
+    // several objects are selected); nothing without a type.
+    void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    // The same, then one per device level, as a percentage.
+    void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple) override;
+    static std::shared_ptr<QVShapeSelectionProperty> selectionInfoPropertyWith(const QVariant &value,
+                                                                               const QString &key, bool hasField);
+    void getInfoProperty(QVShapeSelectionProperty &property) const override;
+    // This instrument's shown labels, or their placements, become the document's defaults.
+    void copyDefaultVisibleInfoFields();
+    void copyDefaultFieldLocations();
+    // A focus point hands its place on as focus; the focus operations fill it in.
+    void autoUpdateFocusInfo();
+
+    // Accessories and owned devices (QVLightAccessories.cpp)
+    // The "misc" instruments within 2 points of the bounds and the instruments this one owns,
+    // on its layer, neither grouped nor selected; none for a "misc" or grouped instrument.
+    std::optional<QList<std::shared_ptr<QVShape>>> nearbyAccessoriesAndOwnedDevices() const;
+    // Keeps that list for the move; with claimed, leaves out what another instrument keeps, so
+    // that nothing moves twice.
+    void findNearbyAccessoriesAndOwnedDevices(QSet<const QVShape *> *claimed = nullptr);
+    void resetNearbyAccessoriesAndOwnedDevices();
+    QList<std::shared_ptr<QVShape>> associatedShapes() const;
+    // Moves the kept list along with the instrument.
+    void offsetAccessoriesAndDevicesByX(double dx, double dy);
+
     // Drawing (QVLightDrawing.cpp)
     // The type's symbol, or the default symbol without a type, at the location, rotation and flip.
     void createPath() override;
@@ -300,6 +343,7 @@ private:
     void invalidateOwnerIDIndex() const;
     // "hang" straight into the dictionary, as an undo step.
     void storeHangUndoably(const QString &name);
+    static bool claimsOnce(QSet<const QVShape *> *claimed, const QVShape *shape);
 
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;
@@ -311,6 +355,8 @@ private:
     std::shared_ptr<ZQUUID> _uuid;
     std::optional<QString> _beamcolor;
     bool _mixIsBlack = false;
+    // Not owned: the layer holds them.
+    QList<std::weak_ptr<QVShape>> _associatedShapes;
 };
 
 // The sort callback of instrument lists: a's comparison with b by the context.

@@ -201,4 +201,3 @@ bool QVLight::matchesAnyID(const QString &identifier) const
     return matchesOwnerID(identifier) || identifier == uuidString();
 }
 
-void QVLight::offsetAccessoriesAndDevicesByX(double, double) {}
