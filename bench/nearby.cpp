@@ -1,10 +1,10 @@
 // Accessories and owned devices around a move: 200 selected owners of parts on one layer of
-// 10,000 instruments (every fourth a part) each scan the layer for what travels with them, as a
-// drag begins; then one drag step moves the selection with what they found.
+// 10,000 instruments (every fourth a part) find what travels with them as a drag begins (the
+// layer walked once, not once per instrument); then one drag step carries them along.
 
 #include "PlotBenchmarks.h"
 
-#include "document/QVDocumentSelection.h"
+#include "canvas/QVSelectionManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,7 @@ Rig &rig()
 {
     static Rig shared = [] {
         Rig made;
+        QVSelectionManager::registerWithDocuments();
         made.doc = riggedPlot(500, 20, 1, 4);
         QVShapeList lights;
         made.doc->layerManager()->addLightsToList(lights, true, QString(), false);
@@ -44,9 +45,7 @@ Rig &rig()
 
 void findAll(Rig &r)
 {
-    QSet<const QVShape *> claimed;
-    for (QVLight *light : r.selected)
-        light->findNearbyAccessoriesAndOwnedDevices(&claimed);
+    static_cast<QVSelectionManager *>(r.doc->selectionManager())->findLightsNearbyAccessoriesAndOwnedDevices();
 }
 
 void FindNearbyAccessoriesAndOwnedDevices(benchmark::State &state)

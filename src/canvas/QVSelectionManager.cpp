@@ -1,6 +1,7 @@
 #include "canvas/QVSelectionManager.h"
 
 #include "document/QVDocument.h"
+#include "document/QVLayer.h"
 #include "database/QVInfoLocationManager.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "instruments/QVLight.h"
@@ -55,9 +56,15 @@ void QVSelectionManager::findLightsNearbyAccessoriesAndOwnedDevices()
 {
     if (UserDefaults::standard().boolForKey(QVLight::LightsMoveDevicesOffPreference))
         return;
+    // Each layer is walked once for the whole selection.
+    QHash<const QVLayer *, QVLight::NearbyCandidates> candidates;
     QSet<const QVShape *> claimed;
-    for (const auto &light : selectedLights())
-        light->findNearbyAccessoriesAndOwnedDevices(&claimed);
+    for (const auto &light : selectedLights()) {
+        const auto *layer = dynamic_cast<const QVLayer *>(light->layer());
+        if (layer && !candidates.contains(layer))
+            candidates.insert(layer, QVLight::nearbyCandidatesOnLayer(*layer));
+        light->findNearbyAccessoriesAndOwnedDevices(&claimed, layer ? &candidates[layer] : nullptr);
+    }
 }
 
 void QVSelectionManager::resetLightsNearbyAccessoriesAndOwnedDevices()

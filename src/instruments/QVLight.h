@@ -17,6 +17,7 @@
 #include "shapes/QVShapeRoles.h"
 #include "text/QVLabelledShape.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,6 +30,7 @@
 class QVDocument;
 class QVInfoTextFields;
 class QVKeyEntry;
+class QVLayer;
 class QVLightSortContext;
 class ZQUUID;
 
@@ -310,12 +312,22 @@ public:
     void autoUpdateFocusInfo();
 
     // Accessories and owned devices (QVLightAccessories.cpp)
-    // The "misc" instruments within 2 points of the bounds and the instruments this one owns,
-    // on its layer, neither grouped nor selected; none for a "misc" or grouped instrument.
-    std::optional<QList<std::shared_ptr<QVShape>>> nearbyAccessoriesAndOwnedDevices() const;
+    // What may travel with the instruments of a layer, found in one walk of it: its "misc"
+    // instruments, and the instruments owned by another, by owner.
+    struct NearbyCandidates {
+        QList<std::shared_ptr<QVShape>> accessories;
+        QHash<const QVShape *, QList<std::shared_ptr<QVShape>>> ownedBy;
+    };
+    static NearbyCandidates nearbyCandidatesOnLayer(const QVLayer &layer);
+    // The "misc" instruments within 2 points of the bounds, then the instruments this one owns,
+    // on its layer (the candidates of its layer, when given), neither grouped nor selected; none
+    // for a "misc" or grouped instrument.
+    std::optional<QList<std::shared_ptr<QVShape>>>
+    nearbyAccessoriesAndOwnedDevices(const NearbyCandidates *candidates = nullptr) const;
     // Keeps that list for the move; with claimed, leaves out what another instrument keeps, so
     // that nothing moves twice.
-    void findNearbyAccessoriesAndOwnedDevices(QSet<const QVShape *> *claimed = nullptr);
+    void findNearbyAccessoriesAndOwnedDevices(QSet<const QVShape *> *claimed = nullptr,
+                                              const NearbyCandidates *candidates = nullptr);
     void resetNearbyAccessoriesAndOwnedDevices();
     QList<std::shared_ptr<QVShape>> associatedShapes() const;
     // Moves the kept list along with the instrument.

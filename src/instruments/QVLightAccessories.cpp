@@ -24,31 +24,53 @@ bool isSelected(const QVShape &shape)
 }
 } // namespace
 
-std::optional<QList<std::shared_ptr<QVShape>>> QVLight::nearbyAccessoriesAndOwnedDevices() const
+QVLight::NearbyCandidates QVLight::nearbyCandidatesOnLayer(const QVLayer &layer)
+{
+    NearbyCandidates candidates;
+    for (const auto &object : layer.objects()) {
+        const auto *light = dynamic_cast<const QVLight *>(object.get());
+        if (!light)
+            continue;
+        const QVKeyEntry *type = light->keyEntry();
+        if (type && type->isMisc())
+            candidates.accessories.append(object);
+        else if (const QVShape *owner = light->owner(); owner && owner != light)
+            candidates.ownedBy[owner].append(object);
+    }
+    return candidates;
+}
+
+std::optional<QList<std::shared_ptr<QVShape>>>
+QVLight::nearbyAccessoriesAndOwnedDevices(const NearbyCandidates *candidates) const
 {
     const QVKeyEntry *entry = keyEntry();
     const auto *own = dynamic_cast<const QVLayer *>(layer());
     if ((entry && entry->isMisc()) || isInGroup(*this) || !own)
         return std::nullopt;
+    NearbyCandidates walked;
+    if (!candidates) {
+        walked = nearbyCandidatesOnLayer(*own);
+        candidates = &walked;
+    }
+    // The selection moves a selected one anyway.
+    const auto travels = [this](const QVShape &shape) {
+        return &shape != this && !isInGroup(shape) && !isSelected(shape);
+    };
     const QRectF reach = insetRect(bounds(), -2, -2);
     QList<std::shared_ptr<QVShape>> nearby;
-    for (const auto &object : own->objects()) {
-        const auto *light = dynamic_cast<const QVLight *>(object.get());
-        if (!light || light == this || isInGroup(*light))
-            continue;
-        const QVKeyEntry *type = light->keyEntry();
-        const bool belongs = type && type->isMisc() ? rectsIntersect(light->bounds(), reach) : light->owner() == this;
-        // The selection moves a selected one anyway.
-        if (belongs && !isSelected(*light))
-            nearby.append(object);
-    }
+    for (const auto &accessory : candidates->accessories)
+        if (travels(*accessory) && rectsIntersect(accessory->bounds(), reach))
+            nearby.append(accessory);
+    for (const auto &device : candidates->ownedBy.value(this))
+        if (travels(*device))
+            nearby.append(device);
     return nearby;
 }
 
-void QVLight::findNearbyAccessoriesAndOwnedDevices(QSet<const QVShape *> *claimed)
+void QVLight::findNearbyAccessoriesAndOwnedDevices(QSet<const QVShape *> *claimed, const NearbyCandidates *candidates)
 {
     _associatedShapes.clear();
-    const auto nearby = nearbyAccessoriesAndOwnedDevices();
+    const auto nearby = nearbyAccessoriesAndOwnedDevices(candidates);
     if (!nearby)
         return;
     for (const auto &shape : *nearby) {
