@@ -124,9 +124,10 @@ inline void readBinaryPlot(benchmark::State &state, PlotSample &sample)
 
 // A rig: positions spread over the layers, each carrying its instruments along it, linked, named
 // and numbered, with nothing to undo. Each instrument after the first of a position is a part
-// owned, by "hang#num", by the one before it when ownersEvery divides its place (0: none).
+// owned, by "hang#num", by the one before it when ownersEvery divides its place (0: none). The
+// instruments are of one type of the kind.
 inline std::unique_ptr<QVDocument> riggedPlot(int positions, int lightsPerPosition, int layerCount,
-                                              int ownersEvery = 0)
+                                              int ownersEvery = 0, const QString &kind = QStringLiteral("ers"))
 {
     setUpInstrumentPlots();
     auto doc = std::make_unique<QVDocument>();
@@ -134,7 +135,7 @@ inline std::unique_ptr<QVDocument> riggedPlot(int positions, int lightsPerPositi
     doc->world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
     auto key = std::make_shared<QVKey>();
     auto entry = QVKeyEntry::entryWithKind(
-        QVDatabaseManager::sharedQVDatabaseManager()->kindForID(QStringLiteral("ers")));
+        QVDatabaseManager::sharedQVDatabaseManager()->kindForID(kind));
     entry->setObject(QStringLiteral("1"), QStringLiteral("id"));
     entry->setObject(QStringLiteral("1"), QStringLiteral("sid"));
     key->addEntry(entry, -1, nullptr);

@@ -11,6 +11,7 @@
 #include "document/ui/QVDocumentLibraryWindows.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
+#include "instruments/QVFocusInfo.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "libraries/QVSymbolManager.h"
@@ -71,6 +72,8 @@ int main(int argc, char **argv)
     QVGoboLibrary::initSharedLibraryWithStandardFiles();
     // The clipboard of label placements, after the libraries and before the focus clipboard.
     QVInfoLocationManager::initSharedInfoLocationManager();
+    // The focus clipboard, last of the shared objects of the plot's instruments.
+    QVFocusInfo::initSharedFocusInfo();
     // The key libraries new documents start from.
     QVKeyManager::initSharedKeyManager();
     // The one document controller, before the first document opens.
@@ -119,6 +122,7 @@ int main(int argc, char **argv)
     const int status = app.exec();
 
     QVKeyManager::releaseSharedKeyManager();
+    QVFocusInfo::releaseSharedFocusInfo();
     QVInfoLocationManager::releaseSharedInfoLocationManager();
     QVGoboLibrary::releaseSharedQVGoboLibrary();
     QVColorLibrary::releaseSharedQVColorLibrary();

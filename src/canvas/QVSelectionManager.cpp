@@ -222,3 +222,26 @@ void QVSelectionManager::setSelectionPropertyObject(const QVariant &value, const
 {
     setWithSelectionProperty(*QVSelectionProperty::propertyWith(value, key));
 }
+
+void QVSelectionManager::forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &))
+{
+    {
+        UndoGroup group(undoManager());
+        for (const auto &object : QList(selection()))
+            if (auto *light = dynamic_cast<QVLight *>(object.get());
+                light && !light->infoForKey(key).isNull())
+                step(*light);
+    }
+    selectionChange();
+}
+
+void QVSelectionManager::updatePanAndTiltWithFocus()
+{
+    forSelectedLightsWithKey(QVLight::PanKey,
+                             [](QVLight &light) { light.updatePanAndTiltWithFocusIfNeeded(); });
+}
+
+void QVSelectionManager::normalizeFocusToPlane()
+{
+    forSelectedLightsWithKey(QVLight::FocusXKey, [](QVLight &light) { light.normalizeFocusToBeamPlane(); });
+}

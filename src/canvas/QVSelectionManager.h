@@ -62,8 +62,14 @@ public:
     void useColorNamed(const QString &name) override;
     void useGoboNamed(const QString &name) override;
     void setSelectionPropertyObject(const QVariant &value, const QString &key) override;
+    // Each over the selected instruments with "mpan" (with "foc_x"), in one undo group, then the
+    // selection is announced again.
+    void updatePanAndTiltWithFocus() override;
+    void normalizeFocusToPlane() override;
 
 private:
     UndoManager *undoManager() const;
     QList<QVLight *> selectedLights() const;
+    // Every selected instrument with a value for the key takes the step, in one undo group.
+    void forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &));
 };

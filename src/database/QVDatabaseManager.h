@@ -4,6 +4,7 @@
 #include "database/QVKindList.h"
 #include "database/QVPropertyFields.h"
 #include "database/QVSubindexFields.h"
+#include "dmx/QVDeviceKeyNames.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 
@@ -27,7 +28,7 @@ using QVDatabaseManagerPtr = std::shared_ptr<QVDatabaseManager>;
 // The field schema: which fields exist, in which order, and what they are called. One shared
 // instance is read from the resources at start-up; every key holds its own copy, brought up to
 // date by merging the shared one into it, and all field questions of a document go to that copy.
-class QVDatabaseManager : public Archivable
+class QVDatabaseManager : public Archivable, public QVDeviceKeyNames
 {
 public:
     static constexpr qint64 NotFound = ::NotFound;
@@ -125,8 +126,8 @@ public:
     QString humanKeyForGraphicKey(const QString &key) const { return m_graphicFields->humanKeyForKey(key); }
     QString humanKeyForReportKey(const QString &key) const { return m_reportFields->humanKeyForKey(key); }
     QString humanKeyForKeyFieldKey(const QString &key) const { return m_keyFields->humanKeyForKey(key); }
-    QString humanKeyForSubindexKey(const QString &key) const { return m_subindexFields->humanKeyForKey(key); }
-    QString humanKeyForLightInfoKey(const QString &key) const
+    QString humanKeyForSubindexKey(const QString &key) const override { return m_subindexFields->humanKeyForKey(key); }
+    QString humanKeyForLightInfoKey(const QString &key) const override
     {
         return m_lightInfoFields->humanKeyForKey(key);
     }
@@ -166,7 +167,7 @@ public:
     std::shared_ptr<QVKind> kindAtIndex(qint64 index) const;
 
     // Device parameter number plus one; 0 for none.
-    qint64 subindexForKey(const QString &key) const;
+    qint64 subindexForKey(const QString &key) const override;
     // The key of the field for a device parameter number; a null string for none.
     QString keyForSubindex(qint64 parameter) const;
 

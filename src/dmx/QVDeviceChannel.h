@@ -59,6 +59,24 @@ public:
     // The level that a stored value stands for.
     double getDevicePercentForValue(const QVDeviceObject &device, const QString &value) const;
 
+    // Setting values from levels (QVDeviceChannelLevels.cpp).
+    // A subindex made fine (3 and 5 are the old numbers of 502 and 504) or coarse.
+    static std::optional<qint64> modifySubindex(std::optional<qint64> subindex, bool fine);
+    // The value of the entry at the level, else of the nearest entry closer than 100 (the first
+    // of two as near); none for an empty table. Quotes around a value are dropped except for
+    // colours and gobos, whose names may carry them.
+    std::optional<QString> definedValueForLevel(double level) const;
+    double valueForLevelPercent(double level, bool invert) const;
+    // The 16-bit level of a value in a range; 0 for an empty or unreadable range.
+    static qint64 doubleHexLevelForFloatValue(double value, double max, double min, bool invert);
+    // The value of a 16-bit pair: this channel's byte of the level put into the current 16-bit
+    // level (the low byte for a fine channel, the high byte otherwise).
+    double valueForLevelPercent(double level, qint64 currentDoubleValue, double max, double min,
+                                bool invert) const;
+    // Stores the value a level gives on the device. fineOffset is the offset of the fine partner
+    // of a coarse channel (-1 for none); max and min the range of the pair.
+    void setDevice(QVDeviceObject &device, double level, qint64 fineOffset, double max, double min) const;
+
 private:
     void convertFinePanTiltIfNeeded();
 

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
+class QVDeviceKeyNames;
 class QVDeviceObject;
 class QVKeyEntry;
 
@@ -42,6 +44,37 @@ public:
     double getDevicePercentForKey(const QVDeviceObject &device, const QString &key) const;
     // The device's console channel of the parameter, or none.
     std::optional<QString> getDeviceChannelForKey(const QVDeviceObject &device, const QString &key) const;
+
+    // Parameters by index, for the instruments' channels, patch and purposes
+    // (QVDeviceInfoParameters.cpp). Names come from the field schema when one is given.
+    static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
+    const QVDeviceChannel *deviceChannelAtIndex(qint64 index) const;
+    // None beyond the list or for a channel without a key.
+    std::optional<QString> keyForIndex(qint64 index) const;
+    // NotFound beyond the list.
+    qint64 offsetForIndex(qint64 index) const;
+    // The console sub-channel of a parameter: its own subindex, else the default one; the index
+    // + 50 beyond the list.
+    qint64 subIndexForDeviceChannelIndex(qint64 index, const QVDeviceKeyNames *names) const;
+    qint64 defaultSubindexForDeviceChannel(qint64 index, const QVDeviceKeyNames *names) const;
+    // The parameter's name (" (fine)" added to a fine one); null beyond the list or without a key.
+    QString humanKeyForIndex(qint64 index, const QVDeviceKeyNames *names) const;
+    // The same, with the names of the given provider.
+    QString useStringForIndex(qint64 index, const QVDeviceKeyNames *provider) const;
+    // The parameter's defined values; none when it has none or beyond the list.
+    std::optional<QList<QVDeviceChannel::Entry>> dmxTableForIndex(qint64 index) const;
+    // The address of a parameter for an instrument's first dimmer text: the dimmer's address plus
+    // the parameter's offset, in universe notation only when the dimmer was written so and
+    // resolveUniverse is off. None for no positive address or no such parameter.
+    std::optional<QString> patchStringForDimmer(const QString &dimmer, qint64 index, bool resolveUniverse) const;
+    // "2.17@50" → "529@50"; a text without the separator in its address part comes back unchanged.
+    static QString resolveUniverseNotation(const QString &text);
+    // 513 → "2.1" when encoding; the plain number otherwise.
+    static QString encodeUniverseNotation(qint64 address, bool shouldEncode);
+    // Whether clearing a device's colour must clear its colour parameters too.
+    bool shouldClearDeviceColors() const;
+    // Every parameter of the device to what level 0 gives, in channel order.
+    void clearDevice(QVDeviceObject &device) const;
 
 private:
     QVKeyEntry *m_owner = nullptr;

@@ -453,7 +453,11 @@ void QVDocumentScripting::exportBeamsToDefaultFile()
         _document->exportBeamsToDefaultFile();
 }
 
-void QVDocumentScripting::updatePanAndTiltWithFocus() {}
+void QVDocumentScripting::updatePanAndTiltWithFocus()
+{
+    if (QVDocumentSelection *selection = _document ? _document->selectionManager() : nullptr)
+        selection->updatePanAndTiltWithFocus();
+}
 
 // The document's side
 

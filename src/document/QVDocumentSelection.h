@@ -72,6 +72,10 @@ public:
     virtual void useGoboNamed(const QString &name) {}
     // The property (such as "st_color") of every selected object, as one undo step.
     virtual void setSelectionPropertyObject(const QVariant &value, const QString &key) {}
+    // The selected moving lights aim at their focus, as one undo step.
+    virtual void updatePanAndTiltWithFocus() {}
+    // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.
+    virtual void normalizeFocusToPlane() {}
 
 private:
     void setObject(const std::shared_ptr<QVShape> &object, bool selected);

@@ -11,8 +11,12 @@
 // QVLightBeam.cpp).
 #pragma once
 
+#include "dmx/QVDeviceChannel.h"
 #include "dmx/QVDeviceObject.h"
+#include "instruments/QVGLModelLightDataSource.h"
 #include "foundation/QVPoint3d.h"
+#include "instruments/QVFocusInfo.h"
+#include "positions/QVSphericalPoint.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 #include "text/QVLabelledShape.h"
@@ -31,14 +35,20 @@ class QVDocument;
 class QVInfoTextFields;
 class QVKeyEntry;
 class QVLayer;
+class QVDeviceInfo;
+class QVDeviceKeyNames;
+class QVLightCountList;
 class QVLightSortContext;
+class QVMultiMasterChannels;
 class ZQUUID;
 
 class QVLight : public QVLabelledShape<QVShape>,
                 public QVLightRole,
                 public QVSectionDepthRole,
                 public QVFindableRole,
-                public QVDeviceObject
+                public QVFocusRole,
+                public QVDeviceObject,
+                public QVGLModelLightDataSource
 {
 public:
     // Children of the <shape> element after the base ones, and keys of the archive. A name
@@ -61,6 +71,13 @@ public:
     static inline const QString ColorKey = QStringLiteral("color");
     static inline const QString SecondColorKey = QStringLiteral("color2");
     static inline const QString UseKey = QStringLiteral("use");
+    static inline const QString ChannelKey = QStringLiteral("chan");
+    static inline const QString ChannelsKey = QStringLiteral("chans");
+    static inline const QString DimmerKey = QStringLiteral("dim");
+    static inline const QString CircuitKey = QStringLiteral("cir");
+    static inline const QString BeamKey = QStringLiteral("beam");
+    static inline const QString GoboKey = QStringLiteral("gobo");
+    static inline const QString ModelDataKey = QStringLiteral("glr");
     static inline const QString PanKey = QStringLiteral("mpan");
     static inline const QString TiltKey = QStringLiteral("mtilt");
     static inline const QString MarkKey = QStringLiteral("mk");
@@ -150,7 +167,8 @@ public:
     void setWithShape(const QVShape &shape) override;
     // A new identity, and no tie to a former owner.
     void wasPasted() override;
-    const std::optional<QString> &beamColorString() const { return _beamcolor; }
+    // The beam colour read from the file, written back as it was.
+    const std::optional<QString> &storedBeamColor() const { return _beamcolor; }
     bool mixIsBlack() const { return _mixIsBlack; }
 
     // Placement (QVLightPlacement.cpp). The location is the centre of the symbol.
@@ -255,32 +273,168 @@ public:
     bool matchesUUID(const ZQUUID *uuid) const;
     bool matchesAnyID(const QString &identifier) const;
 
-    // Hanging point and focus (QVLightBeam.cpp)
-    QPointF locationForBeam() const override;
-    // The hanging point in 3-D: the plan location and offsets at the world's default height.
-    QVPoint3d locationForBeam3d() const;
+    // Hanging point, focus, pan and tilt (QVLightFocus.cpp). Offsets and focus are read from the
+    // own dictionary at single precision (a missing one as 0) and written back as doubles.
+    // The hanging point: the linked position maps the plan location with the offsets, else the
+    // topmost position of the "hang" name on the layer, else the location at the world's
+    // default height plus the offsets.
+    QVPoint3d locationForBeam3d() const override;
+    QPointF locationForBeam() const override { return locationForBeam3d().nspoint(); }
+    QVPoint3d focusForBeam3d() const override;
+    QPointF focusForBeam() const override { return focusForBeam3d().nspoint(); }
+    // Straight into the dictionary: no undo, no lock, no side effects.
+    void setFocusPoint3d(const QVPoint3d &focus);
+    // Moves the focus along the beam line onto the beam plane, undoably; nothing when the line
+    // never reaches it.
+    void normalizeFocusToBeamPlane();
+    // Where the beam meets the beam plane, or with bounce the bounce plane, as the world's
+    // "x , y" text; "" when it never does.
     QString focusPointStringAtBounce(bool bounce) const;
-    void updatePanAndTiltWithFocusIfNeeded();
+    // The owner's focus from this moving light's pan and tilt, at the owner's present distance.
     void updateFocusWithPanAndTilt();
+    // The aiming direction of pan and tilt (degrees) through the installation in the device
+    // table, with the distance as radius; none without "ipan", "itilt_x" and "itilt_y".
+    std::optional<QVSphericalPoint> relativeFocusForPan(double pan, double tilt, const QString &params,
+                                                        double distance) const;
+    // This moving light's pan and tilt from its owner's hanging and focus points.
+    void updatePanAndTiltWithFocus();
+    // Only for a type whose device profile has a pan channel.
+    void updatePanAndTiltWithFocusIfNeeded();
+    // Straight into the dictionary, no undo; a value that is not finite is stored as 0.
+    void setPan(double pan, double tilt);
+    // "rev_pan" for "mpan" and "rev_tilt" for "mtilt" of the device table; false otherwise.
+    bool invertDeviceParameterForKey(const QString &key) const override;
+
+    // Focus records and focus sharing by purpose (QVLightFocus.cpp)
+    QVFocusInfo focusInfo() const;
+    // Nothing without "foc_x"; else the focus texts, focus minus hanging point and the use.
+    void copyFocusInfoTo(QVFocusInfo &info) const;
+    // Each focus text the record holds, undoably.
+    void setFocusInfoWith(const QVFocusInfo &info);
+    // The hanging point plus the record's offsets (bit 0 of how mirrors x, bit 1 y), stored
+    // through the raw setter.
+    void setFocusDeltaWith(const QVFocusInfo &info, int how);
+    void copyFocusInfoTo(QVariantMap &focus) const override;
+    void setFocusInfoWith(const QVariantMap &focus) override;
+    void setFocusDeltaWith(const QVariantMap &focus, int how) override;
+    // The use equals the text up to its first line break; an instrument without a use matches
+    // nothing.
+    bool useEquals(const QString &use) const;
+    bool isFocusPoint() const;
+    bool isFocusPointAndUseEquals(const QString &use) const override;
+    // A focus point is never refocused by another.
+    void updateFocusInfoIfUseEquals(const QVFocusInfo &info) override;
+    // A focus point takes its location at the beam plane as its focus and hands it to the
+    // instruments of its purpose, unless "disable_auto_focus"; its own focus undoes with theirs.
+    void autoUpdateFocusInfo();
+    // The same for the explicit command, whatever the preference, keeping the focus height.
+    void updateFocusLinkedToUse();
+    // With "duplicate_uses_relative_focus" the copy keeps the source's offset to its focus.
+    void willBeDuplicated() override;
+    void wasDuplicated() override;
+
+    // The beam interface: no instrument has a beam, so these answer fixed values and the beam
+    // and level commands do nothing.
+    QVShape *beam() const { return nullptr; }
+    void setBeam(QVShape *) {}
+    void createBeam() {}
+    void disconnectBeam() {}
+    void removeBeam() {}
+    void lockBeam() {}
+    QString beamColorString() const { return QStringLiteral(""); }
+    void setBeamColorString(const QString &) {}
+    double transmissionForBeam() const { return 1.0; }
+    void setMixIsBlack(bool) {}
+    void makeLEDBeamIfNeeded() {}
+    QString channelStringForKey(const QString &) const { return QString(); }
+    void setLevel(float, const QString &) {}
+    void setBeamForLevel(float) {}
+    void setChannelLevelsFromDictionary(const QVariantMap &) {}
+    void setLevelsFromLevelArray(const QByteArray &, qint32, qint32) {}
+    void setLevelsFromDimmerRefs(const QVariant &) {}
+    void setDimmer(qint64, double) {}
+    void setValue(const QVariant &, const QString &) {}
+    float beamWidth() const { return 30; }
+    float beamLength() const { return 30; }
+    float altBeamWidth() const { return 30; }
+    float altBeamLength() const { return 30; }
+    float beamRotation() const { return 0; }
+    double candela() const { return 10000; }
 
     // Beam, colour and device hooks (QVLightBeam.cpp); no instrument has a beam.
     void updateBeam();
     void resetBeam();
-    void setVariableBeamPercent(double percent, bool setInfo);
-    double variableBeamPercent() const;
-    void updateOwnerVariableBeamPercentage(QVLight *owner, const QVariant &percentage);
     void colorizeWith(const QString &color);
     void colorizeMixWith(const QString &color);
+    void colorizeBeamWith(const QString &color);
     void updateColorForMixType();
     void setBlackFillColor();
-    void updateDeviceParameters();
     // A focus point gives its focus to the instruments of its purpose; any other instrument
     // takes the focus of the focus point of its purpose.
     void shareFocusWithUse();
     void takeFocusOfFocusPoint(QVShape *focusPoint);
-    QString useStringForIndex(qint64 index, bool ownerAsChannel) const;
     QString positionOffsetString() const;
+
+    // Channels and device values (QVLightChannels.cpp)
+    // Counts each number the instrument uses under the key ("chan", "dim", "cir" or another
+    // numeric key) and answers the highest so far.
+    int addToUnusedList(QVLightCountList &list, const QString &key, int highest) const;
+    // Registers each channel in the hookup; false when one of its addresses was patched already
+    // (reported), true otherwise.
+    bool addToMasterChannels(QVMultiMasterChannels &channels) const;
+    // What the instrument counts for in a count report: frames for "color+frame" and "color+type".
+    qint32 incrementForKey(const QString &key) const;
+    // "dtable" parsed into the device parameters.
+    void updateDeviceParameters();
+    std::optional<QString> deviceParameterForKey(const QString &key) const;
+    // The own or the type's value, else the owner's, else the device level kept for the key.
     QVariant deviceValueForKey(const QString &key) const override;
+    // Stores a device value: an own field undoably, else through the owner.
+    void setDeviceValue(const QVariant &value, const QString &key) override;
+    const std::optional<QVariantMap> &deviceLevels() const { return _dlevels; }
+    void clearDeviceValues();
+    // Clears the colour and the mix levels of a device whose profile asks for it.
+    void clearDeviceColors();
+
+    // Beam and device data (QVLightBeamData.cpp). Angles in degrees.
+    // The zoom position as a fraction of the range; none without "vbeam".
+    std::optional<double> variableBeamPercent() const;
+    // Sets the zoom; with setInfo the iris is kept and "vbeam" stored undoably.
+    void setVariableBeamPercent(double percent, bool setInfo);
+    void setQVLightSpotFloodProperty(const QVariant &angle);
+    // The alternate angle at the current zoom; -1 without "vbeam".
+    double variableAltBeamAngle() const;
+    void setVariableIrisPercent(double fraction);
+    void calculateCandelaForVariableBeam();
+    // The device's beam-size percentage turned into the owner's iris.
+    void updateOwnerVariableBeamPercentage(QVLight *owner, const QVariant &percentage);
+    double getVariableBeamPercentageFromOwner() const;
+    // 2 oval beam, 1 soft edge, 0 hard edge.
+    int edgeType() const;
+    double ovalBeamRatio() const override;
+    static double ovalBeamRatioWithX(double x, const QVariant &y);
+    double ovalBeamRotation() const override;
+    bool useOvalBeamMask() const override;
+    // The model data ("glr": "%;" then one-letter entries; "W" marks a text without "w").
+    QString modelDataString() const;
+    std::optional<ModelData> modelDataDictionary() const override;
+    static std::optional<ModelData> modelDataDictionaryWithString(const QString &text);
+    static QString modelDataStringWithDictionary(const ModelData &data);
+    void setModelDataStringWithDictionary(const ModelData &data);
+    QString goboString() const override;
+    QVKey *modelPatternSource() const override;
+    QVShapeWorld *world() const override { return QVShape::world(); }
+    // One channel text per console channel the instrument uses; none without a channel.
+    std::optional<QStringList> arrayOfChannels() const override;
+    QStringList arrayOfChannelsExpandedFromString(const QString &text) const;
+    // The dimmer ("cir" with byCircuit) of a channel; none when there is none.
+    std::optional<QString> patchForIndex(qint64 index, bool byCircuit, bool resolveUniverse) const;
+    // The purpose of a channel; null for none.
+    QString useStringForIndex(qint64 index, bool ownerAsChannel) const;
+    // A report cell of a device channel's row: the parameter's own columns and the place.
+    QString reportInfoForKey(const QString &key, qint64 index) const;
+    std::optional<QList<QVDeviceChannel::Entry>> DMXTableForIndex(qint64 index) const;
+    QString channelStringForExtendedChannel(const QString &text, int index) const;
 
     // Canvas editing (QVLightEditing.cpp)
     // Inside the symbol's outline.
@@ -308,8 +462,6 @@ public:
     // This instrument's shown labels, or their placements, become the document's defaults.
     void copyDefaultVisibleInfoFields();
     void copyDefaultFieldLocations();
-    // A focus point hands its place on as focus; the focus operations fill it in.
-    void autoUpdateFocusInfo();
 
     // Accessories and owned devices (QVLightAccessories.cpp)
     // What may travel with the instruments of a layer, found in one walk of it: its "misc"
@@ -351,11 +503,22 @@ private:
     QString typeStringForKey(const QString &key) const;
     QString formattedInfo(const QString &key, const QVariant &value) const;
     QString colorWithSecondColor() const;
+    QVDeviceInfo *deviceProfile() const;
+    // The field schema's parameter names, through the document.
+    const QVDeviceKeyNames *keyNames() const;
+    // The owner, connected first when missing.
+    QVLight *connectedOwner();
+    // The zoom range: "abm_t" and "abm_w" stand in for limits that read 0.
+    std::pair<float, float> zoomRange() const;
     void invalidateLookupIndex() const;
     void invalidateOwnerIDIndex() const;
     // "hang" straight into the dictionary, as an undo step.
     void storeHangUndoably(const QString &name);
     static bool claimsOnce(QSet<const QVShape *> *claimed, const QVShape *shape);
+    // Focus and offsets as the 3-D operations read them.
+    float ownSingleValueForKey(const QString &key) const;
+    // The focus as stored, straight into the dictionary as an undo step (a missing one removed).
+    void storeFocusUndoably(const QVariant &x, const QVariant &y, const QVariant &z);
 
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;

@@ -157,5 +157,3 @@ void QVLight::copyDefaultFieldLocations()
     if (QVDocument *owner = document())
         owner->defaultInfoFields()->setDefaultLocationsWithLight(*this);
 }
-
-void QVLight::autoUpdateFocusInfo() {}

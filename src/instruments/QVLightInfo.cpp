@@ -259,7 +259,7 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
                key == QLatin1String("gobo")) {
         updateBeam();
     } else if (key == VariableBeamKey) {
-        setVariableBeamPercent(variableBeamPercent(), false);
+        setVariableBeamPercent(variableBeamPercent().value_or(0), false);
     } else if (key == VariableBeamPercentKey) {
         updateOwnerVariableBeamPercentage(this, stored);
     } else if (key == UseKey) {

@@ -5,6 +5,8 @@
 // raw setter's lock on focus and offsets.
 #include "InstrumentFixture.h"
 
+#include "database/QVDatabaseManager.h"
+
 #include "dmx/QVDeviceInfo.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQXMLObject.h"
@@ -108,8 +110,12 @@ TEST_F(QVLightInfoTest, ADeviceProfileAnswersPanAndTiltLevels)
     mover->setInfo(QStringLiteral("135"), QStringLiteral("mpan"));
     EXPECT_EQ(mover->infoForKey(QStringLiteral("pan_per")), QStringLiteral("75"));
     EXPECT_EQ(mover->infoForKey(QStringLiteral("tilt_per")), QStringLiteral("-1"));
-    // The instrument has no console channels yet.
-    EXPECT_TRUE(mover->infoForKey(QStringLiteral("pan_chan")).isNull());
+    // The console channel of the pan parameter: its sub-channel of the instrument's channel.
+    EXPECT_EQ(mover->infoForKey(QStringLiteral("pan_chan")), QStringLiteral(""));
+    mover->setInfo(QStringLiteral("101"), QStringLiteral("chan"));
+    const qint64 pan = document->databaseManager()->subindexForKey(QStringLiteral("mpan")) - 1;
+    ASSERT_GT(pan, 0);
+    EXPECT_EQ(mover->infoForKey(QStringLiteral("pan_chan")), QStringLiteral("101.%1").arg(pan));
 }
 
 TEST_F(QVLightInfoTest, SetInfoChangesOnlyHeldKeysAsOneNamedStep)

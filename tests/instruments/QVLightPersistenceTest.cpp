@@ -159,7 +159,7 @@ TEST_F(QVLightPersistenceTest, TheBeamColourIsWrittenOnlyForPartsAndBlackMixes)
         // Outside a document, where no type clears it.
         auto light = read(text, nullptr);
         ASSERT_TRUE(light);
-        EXPECT_EQ(light->beamColorString(), QString::fromLatin1(c.color));
+        EXPECT_EQ(light->storedBeamColor(), QString::fromLatin1(c.color));
         light->setOwner(c.owner == 1 ? other.get() : c.owner == 2 ? light.get() : nullptr);
         EXPECT_EQ(bool(light->xmlObject()->oneForQuery(QStringLiteral("<shape><beamcolor>"))), c.written)
             << c.color << c.owner;

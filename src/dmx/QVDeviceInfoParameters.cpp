@@ -1,0 +1,167 @@
+// QVDeviceInfo: a profile's parameters by index, as the instruments of its type ask for them
+// (console sub-channels, names, defined values, patch addresses), and clearing a device.
+#include "dmx/QVDeviceInfo.h"
+
+#include "dmx/QVDeviceKeyNames.h"
+#include "dmx/QVDeviceObject.h"
+#include "foundation/ZQStringUtilities.h"
+#include "platform/FileNumbers.h"
+#include "platform/Strings.h"
+
+namespace
+{
+
+QString colorFrameTitle()
+{
+    return Strings::localized(QStringLiteral("colorframe_title"));
+}
+
+// A fine parameter's name says so, once.
+QString nameForChannel(const QVDeviceChannel &channel, QString name)
+{
+    if (channel.fine() && !name.contains(QLatin1String("fine"), Qt::CaseInsensitive))
+        return QStringLiteral("%1 (fine)").arg(name);
+    return name;
+}
+
+} // namespace
+
+const QVDeviceChannel *QVDeviceInfo::deviceChannelAtIndex(qint64 index) const
+{
+    const QList<QVDeviceChannel> &channels = deviceChannels();
+    return index >= 0 && index < channels.size() ? &channels.at(index) : nullptr;
+}
+
+std::optional<QString> QVDeviceInfo::keyForIndex(qint64 index) const
+{
+    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
+    return channel ? channel->key() : std::nullopt;
+}
+
+qint64 QVDeviceInfo::offsetForIndex(qint64 index) const
+{
+    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
+    return channel ? channel->offset() : NotFound;
+}
+
+qint64 QVDeviceInfo::subIndexForDeviceChannelIndex(qint64 index, const QVDeviceKeyNames *names) const
+{
+    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
+    if (!channel)
+        return index < 0 || index > NotFound - 50 ? index : index + 50;
+    if (const std::optional<qint64> subindex = channel->subindex())
+        return *subindex;
+    return defaultSubindexForDeviceChannel(index, names);
+}
+
+qint64 QVDeviceInfo::defaultSubindexForDeviceChannel(qint64 index, const QVDeviceKeyNames *names) const
+{
+    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
+    if (!channel)
+        return 0;
+    const QString key = channel->key().value_or(QString());
+    const qint64 schema = names && channel->key() ? names->subindexForKey(key) : 0;
+    if (schema > 0)
+        return channel->fine() && schema < 500 ? schema + 499 : schema - 1;
+    const qint64 first = indexOfKey(key);
+    const QVDeviceChannel *firstChannel = channel->key() ? deviceChannelAtIndex(first) : nullptr;
+    if (firstChannel && first != index && firstChannel->subindex())
+        return *QVDeviceChannel::modifySubindex(firstChannel->subindex(), channel->fine());
+    if (channel->subindex() && *channel->subindex() > 49)
+        return *channel->subindex();
+    const qint64 position = first < 0 ? index : first;
+    return position + (channel->fine() ? 550 : 50);
+}
+
+QString QVDeviceInfo::humanKeyForIndex(qint64 index, const QVDeviceKeyNames *names) const
+{
+    return useStringForIndex(index, names);
+}
+
+QString QVDeviceInfo::useStringForIndex(qint64 index, const QVDeviceKeyNames *provider) const
+{
+    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
+    if (!channel || !channel->key())
+        return QString();
+    const QString &key = *channel->key();
+    if (key == QLatin1String("color"))
+        return nameForChannel(*channel, colorFrameTitle());
+    QString name = provider ? provider->humanKeyForLightInfoKey(key) : QString();
+    if (name.isEmpty() && provider)
+        name = provider->humanKeyForSubindexKey(key);
+    return nameForChannel(*channel, name.isEmpty() ? key : name);
+}
+
+std::optional<QList<QVDeviceChannel::Entry>> QVDeviceInfo::dmxTableForIndex(qint64 index) const
+{
+    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
+    if (!channel || channel->entries().isEmpty())
+        return std::nullopt;
+    return channel->entries();
+}
+
+std::optional<QString> QVDeviceInfo::patchStringForDimmer(const QString &dimmer, qint64 index,
+                                                          bool resolveUniverse) const
+{
+    const QString separator = universeSeparator();
+    const bool universe = !separator.isEmpty() && dimmer.contains(separator);
+    const qint64 base = addressOnly(universe ? resolveUniverseNotation(dimmer) : dimmer);
+    const qint64 offset = offsetForIndex(index);
+    if (base <= 0 || offset == NotFound)
+        return std::nullopt;
+    // Offsets come from files: the sum stays within 64 bits.
+    const qint64 address = offset > NotFound - base ? NotFound : base + offset;
+    return encodeUniverseNotation(address, universe && !resolveUniverse);
+}
+
+QString QVDeviceInfo::resolveUniverseNotation(const QString &text)
+{
+    const QString separator = universeSeparator();
+    if (text.isEmpty() || separator.isEmpty())
+        return text;
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return text;
+    const qsizetype levelAt = text.indexOf(QLatin1Char('@'));
+    const QString address = levelAt < 0 ? text : text.left(levelAt);
+    if (levelAt >= 0 && at >= levelAt)
+        return text;
+    const qint64 universe = leadingInt(address.left(at));
+    const qint64 within = leadingInt(address.mid(at + separator.size()));
+    const int resolved = FileNumbers::saturatingCast<int>(double((universe - 1) * 512 + within));
+    return levelAt < 0 ? QString::number(resolved) : QString::number(resolved) + text.mid(levelAt);
+}
+
+QString QVDeviceInfo::encodeUniverseNotation(qint64 address, bool shouldEncode)
+{
+    return shouldEncode ? ZQStringUtilities::encodeUniverseNotation(address) : QString::number(address);
+}
+
+bool QVDeviceInfo::shouldClearDeviceColors() const
+{
+    for (const QVDeviceChannel &channel : deviceChannels())
+        if (const auto &key = channel.key(); key && (*key == QLatin1String("color") || key->startsWith(QLatin1String("mix"))))
+            return true;
+    return false;
+}
+
+void QVDeviceInfo::clearDevice(QVDeviceObject &device) const
+{
+    // A copy: storing a value may replace the profile's channels under the loop.
+    const QList<QVDeviceChannel> channels = deviceChannels();
+    const auto partner = [&channels](const QVDeviceChannel &of, bool fine) -> const QVDeviceChannel * {
+        for (const QVDeviceChannel &channel : channels)
+            if (channel.key() == of.key() && channel.fine() == fine)
+                return &channel;
+        return nullptr;
+    };
+    for (const QVDeviceChannel &channel : channels) {
+        if (channel.fine()) {
+            const QVDeviceChannel *coarse = partner(channel, false);
+            channel.setDevice(device, 0, channel.offset(), coarse ? coarse->max() : 0, coarse ? coarse->min() : 0);
+        } else {
+            const QVDeviceChannel *fine = partner(channel, true);
+            channel.setDevice(device, 0, fine ? fine->offset() : -1, channel.max(), channel.min());
+        }
+    }
+}

@@ -1,0 +1,16 @@
+// The field schema's names for device parameters, as a device profile needs them: the schema
+// lives above the profiles, so it answers through this interface (QVDatabaseManager adopts it).
+#pragma once
+
+#include <QString>
+
+class QVDeviceKeyNames
+{
+public:
+    virtual ~QVDeviceKeyNames() = default;
+    // Null when no field has the key.
+    virtual QString humanKeyForLightInfoKey(const QString &key) const = 0;
+    virtual QString humanKeyForSubindexKey(const QString &key) const = 0;
+    // The key's console parameter number plus one; 0 when the key has none.
+    virtual qint64 subindexForKey(const QString &key) const = 0;
+};

@@ -1,0 +1,52 @@
+// One console channel as the plot sees it: group, purposes, colour, defined values, home and
+// park levels, a hilite mark for the channels of the instruments being registered, and its patch.
+#pragma once
+
+#include "dmx/QVDeviceChannel.h"
+#include "dmx/QVPatchableElement.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QVMasterChannel : public QVPatchableElement
+{
+public:
+    std::shared_ptr<QVPatchableElement> copy() const override;
+
+    const std::optional<QString> &group() const { return _group; }
+    void setGroup(const std::optional<QString> &group) { _group = group; }
+    const std::optional<QString> &use() const { return _use; }
+    void setUse(const std::optional<QString> &use) { _use = use; }
+    // Adds a purpose not yet contained in the use text, after ", ".
+    void addUse(const QString &use);
+    const std::optional<QString> &color() const { return _color; }
+    void setColor(const std::optional<QString> &color) { _color = color; }
+    const std::optional<QList<QVDeviceChannel::Entry>> &definedValues() const { return _definedValues; }
+    void setDefinedValues(const std::optional<QList<QVDeviceChannel::Entry>> &values) { _definedValues = values; }
+    float home() const { return _home; }
+    void setHome(float home) { _home = home; }
+    // Below 0: not parked.
+    float park() const { return _park; }
+    void setPark(float park) { _park = park; }
+    bool hilite() const { return _hilite; }
+    void setHilite(bool hilite) { _hilite = hilite; }
+    qint64 intensityIndex() const { return _intensityIndex; }
+    void setIntensityIndex(qint64 index) { _intensityIndex = index; }
+
+    // "grp", "use", "color" and "patch"; none for any other key.
+    virtual std::optional<QString> infoForKey(const QString &key) const;
+    // Every field and the patch into another channel.
+    void copyChannelTo(QVMasterChannel &channel) const;
+
+private:
+    std::optional<QString> _group;
+    std::optional<QString> _use;
+    std::optional<QString> _color;
+    std::optional<QList<QVDeviceChannel::Entry>> _definedValues;
+    float _home = 0;
+    float _park = -1;
+    bool _hilite = false;
+    qint64 _intensityIndex = 0;
+};

@@ -1,0 +1,35 @@
+// Ties a console parameter number (subindex: 0 intensity, n + 500 the fine half of n) to the
+// place of its sub-channel inside a channel, with a DMX offset (-1 for none) and a title.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QVSubindexRef
+{
+public:
+    QVSubindexRef(qint64 subindex, qint64 index, const std::optional<QString> &key = std::nullopt)
+        : _subindex(subindex), _index(index), _key(key)
+    {
+    }
+
+    qint64 subindex() const { return _subindex; }
+    void changeSubindex(qint64 subindex) { _subindex = subindex; }
+    qint64 index() const { return _index; }
+    void setIndex(qint64 index) { _index = index; }
+    qint64 offset() const { return _offset; }
+    void setOffset(qint64 offset) { _offset = offset; }
+    const std::optional<QString> &key() const { return _key; }
+    void setKey(const std::optional<QString> &key) { _key = key; }
+
+    // Fine parameters sort right after their coarse one: 500 → 0.1, 502 → 2.1.
+    double subindexForSort() const { return _subindex < 500 ? double(_subindex) : double(_subindex - 500) + 0.1; }
+    bool operator<(const QVSubindexRef &other) const { return subindexForSort() < other.subindexForSort(); }
+
+private:
+    qint64 _subindex = 0;
+    qint64 _index = 0;
+    qint64 _offset = -1;
+    std::optional<QString> _key;
+};

@@ -1,0 +1,237 @@
+// QVLight: the console side. The numbers an instrument uses for the unused-number counts, its
+// channels registered in the hookup with their patch, and the values of a multi-parameter
+// device, which a part of the device stores through its owner.
+#include "instruments/QVLight.h"
+
+#include "database/QVDatabaseManager.h"
+#include "database/QVKeyEntry.h"
+#include "database/QVKind.h"
+#include "dmx/QVDeviceInfo.h"
+#include "dmx/QVMultiMasterChannels.h"
+#include "document/QVDocument.h"
+#include "foundation/QVStringUtilities.h"
+#include "foundation/ZQNumberText.h"
+#include "foundation/ZQPropertiesFileParser.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQStringUtilities.h"
+#include "instruments/QVLightCountList.h"
+#include "platform/FileNumbers.h"
+
+namespace
+{
+
+const QString DuplicatePatchWarning = QStringLiteral("warning patch duplication error at address ");
+constexpr quint64 DuplicatePatchLevel = 53;
+
+// Device keys mirrored into the gobo and shutter model data, by their letters.
+QString modelDataLetterForKey(const QString &key)
+{
+    static const QHash<QString, QString> letters = {
+        {QStringLiteral("wh1rot"), QStringLiteral("q")}, {QStringLiteral("shutrot"), QStringLiteral("s")},
+        {QStringLiteral("shut1a"), QStringLiteral("t")}, {QStringLiteral("shut2a"), QStringLiteral("b")},
+        {QStringLiteral("shut3a"), QStringLiteral("l")}, {QStringLiteral("shut4a"), QStringLiteral("r")}};
+    return letters.value(key);
+}
+
+bool isPlainAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return false;
+    for (const QChar c : address)
+        if (!c.isDigit())
+            return false;
+    const QString separator = universeSeparator();
+    return separator.isEmpty() || !address.contains(separator);
+}
+
+} // namespace
+
+QVDeviceInfo *QVLight::deviceProfile() const
+{
+    const QVKeyEntry *entry = keyEntry();
+    return entry ? entry->deviceInfo().get() : nullptr;
+}
+
+const QVDeviceKeyNames *QVLight::keyNames() const
+{
+    QVDocument *owner = document();
+    return owner ? owner->databaseManager() : nullptr;
+}
+
+QVLight *QVLight::connectedOwner()
+{
+    if (!_owner)
+        connectOwner();
+    return _owner;
+}
+
+int QVLight::addToUnusedList(QVLightCountList &list, const QString &key, int highest) const
+{
+    const auto count = [&](const QString &text) {
+        const double n = QVStringUtilities::decodeNumericProperty(text, key);
+        list.ifNotZeroCountString(shortestNumberText(n), 1);
+        highest = std::max(highest, FileNumbers::saturatingCast<int>(n));
+    };
+    if (key == QLatin1String("chan")) {
+        if (const std::optional<QStringList> channels = arrayOfChannels())
+            for (const QString &channel : *channels)
+                count(channel);
+    } else if (key == QLatin1String("dim") || key == QLatin1String("cir")) {
+        if (const std::optional<QStringList> channels = arrayOfChannels()) {
+            for (qsizetype i = 0; i < channels->size(); ++i)
+                count(patchForIndex(i, key == QLatin1String("cir"), true).value_or(QString()));
+        } else if (const QString value = infoForKey(key); !value.isEmpty()) {
+            count(value);
+        }
+    } else if (const QString value = infoForKey(key); !value.isNull()) {
+        count(value);
+    }
+    return highest;
+}
+
+bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels) const
+{
+    const std::optional<QStringList> list = arrayOfChannels();
+    if (!list)
+        return true;
+    const QVDeviceInfo *profile = deviceProfile();
+    const QVKeyEntry *entry = keyEntry();
+    const bool virtualIntensity = profile && !profile->deviceChannelForKey(QStringLiteral("intensity")) &&
+                                  entry->hasKeyField(MixTypeKey) && entry->kind() && entry->kind()->beamCapable();
+    const QVDeviceKeyNames *names = keyNames();
+    const QString group = infoForKey(QStringLiteral("grp"));
+    const QString color = infoForKey(ColorKey);
+    bool unique = true;
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        const QString &text = list->at(i);
+        const QString use = profile ? profile->useStringForIndex(i, names) : QString();
+        QVMasterChannel *channel = channels.masterChannelForString(text, true, use);
+        if (!channel)
+            continue;
+        channel->setHilite(true);
+        if (!group.isNull())
+            channel->setGroup(group);
+        if (const QString purpose = useStringForIndex(i, true); !purpose.isNull())
+            channel->addUse(purpose);
+        if (!color.isNull())
+            channel->setColor(color);
+        const std::optional<QString> patch = patchForIndex(i, false, false);
+        channel->setDefinedValues(DMXTableForIndex(i));
+        if (patch && !channels.patchAddress(*patch, channel)) {
+            const QString shown = isPlainAddress(*patch)
+                                      ? ZQStringUtilities::encodeUniverseNotation(leadingInteger(*patch))
+                                      : *patch;
+            ZQStatusReporter::reportStatus(DuplicatePatchWarning + shown, DuplicatePatchLevel);
+            unique = false;
+        }
+        const QVDeviceChannel *parameter = profile ? profile->deviceChannelAtIndex(i) : nullptr;
+        channels.setChannelString(text, parameter ? parameter->offset() : 0);
+    }
+    if (virtualIntensity)
+        if (QVMultiMasterChannel *channel = channels.multiMasterChannelForNumber(leadingInt(infoForKey(ChannelKey))))
+            channel->setVirtualIntensity(true);
+    return unique;
+}
+
+qint32 QVLight::incrementForKey(const QString &key) const
+{
+    if (key != QLatin1String("color+frame") && key != QLatin1String("color+type"))
+        return 1;
+    const QVKeyEntry *entry = keyEntry();
+    return entry ? entry->framesNeeded() : 1;
+}
+
+void QVLight::updateDeviceParameters()
+{
+    const QString table = infoForKey(DeviceTableKey);
+    const auto parsed = table.isNull()
+                            ? std::nullopt
+                            : ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
+    if (!parsed) {
+        _dparams.reset();
+        return;
+    }
+    QVariantMap parameters;
+    for (auto it = parsed->cbegin(); it != parsed->cend(); ++it)
+        parameters.insert(it.key(), it.value());
+    _dparams = std::move(parameters);
+}
+
+std::optional<QString> QVLight::deviceParameterForKey(const QString &key) const
+{
+    if (!_dparams || !_dparams->contains(key))
+        return std::nullopt;
+    return _dparams->value(key).toString();
+}
+
+QVariant QVLight::deviceValueForKey(const QString &key) const
+{
+    if (const QString own = infoForKey(key); !own.isNull())
+        return own;
+    // No instrument has a beam, so "intensity" has no beam level to answer.
+    // Reading finds the owner the same way writing does: the link is resolved on first use.
+    if (QVLight *owner = const_cast<QVLight *>(this)->connectedOwner())
+        if (const QString value = owner->infoForKey(key); !value.isNull())
+            return value;
+    return _dlevels ? _dlevels->value(key) : QVariant();
+}
+
+void QVLight::setDeviceValue(const QVariant &value, const QString &key)
+{
+    const QString text = textOfValue(value);
+    if (!infoForKey(key).isNull()) {
+        setInfoValue(value, key);
+        return;
+    }
+    if (key == QLatin1String("intensity"))
+        return; // the beam's level; no instrument has a beam
+    QVLight *owner = connectedOwner();
+    if (!owner)
+        return;
+    if (key == VariableBeamPercentKey) {
+        updateOwnerVariableBeamPercentage(owner, value);
+        return;
+    }
+    if (key == ColorKey) {
+        owner->colorizeBeamWith(text);
+        return;
+    }
+    if (key == QLatin1String("wh1"))
+        setInfo(text, GoboKey);
+    if (!owner->infoForKey(key).isNull()) {
+        owner->setInfoValue(value, key);
+        return;
+    }
+    if (const QString letter = modelDataLetterForKey(key); !letter.isEmpty() && !owner->infoForKey(ModelDataKey).isNull())
+        if (std::optional<ModelData> data = modelDataDictionary()) {
+            data->insert(letter, text);
+            setModelDataStringWithDictionary(*data);
+        }
+    // An owner keeps the levels of its device, which it owns as a device itself.
+    if (!owner->_dlevels && !owner->infoForKey(DeviceTableKey).isNull())
+        owner->_dlevels = QVariantMap();
+    if (owner->_dlevels)
+        owner->_dlevels->insert(key, value);
+}
+
+void QVLight::clearDeviceValues()
+{
+    if (const QVDeviceInfo *profile = deviceProfile())
+        profile->clearDevice(*this);
+}
+
+void QVLight::clearDeviceColors()
+{
+    const QVDeviceInfo *profile = deviceProfile();
+    if (!profile || !profile->shouldClearDeviceColors())
+        return;
+    if (QVLight *owner = connectedOwner())
+        owner->colorizeWith(QStringLiteral(""));
+    const QVKeyEntry *entry = keyEntry();
+    const std::optional<QVariant> mixType = entry ? entry->objectForKey(MixTypeKey) : std::nullopt;
+    if (!mixType || !entry->kind())
+        return;
+    if (const std::optional<QStringList> keys = entry->kind()->mixFieldsForMixType(textOfValue(*mixType)))
+        for (const QString &key : *keys)
+            setInfo(QStringLiteral(""), key);
+}

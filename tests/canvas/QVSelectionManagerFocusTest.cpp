@@ -1,0 +1,83 @@
+// The selection's focus commands: moving lights aim at their focus and focus points come down
+// to the beam plane, only among the selected instruments that have the keys, each command one
+// undo step that announces the selection again; the script command runs the same.
+#include "../instruments/MovingLightFixture.h"
+
+#include "canvas/QVSelectionManager.h"
+#include "document/QVDocumentScripting.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "platform/NotificationCenter.h"
+
+namespace
+{
+
+class QVSelectionManagerFocusTest : public MovingLightFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVSelectionManager::registerWithDocuments();
+        MovingLightFixture::SetUp();
+        // Two moving lights aimed level toward +y by their focus, and a profile spot.
+        for (const double x : {0.0, 200.0}) {
+            auto light = mover(QPointF(x, 0));
+            light->setFocusPoint3d(QVPoint3d(x, 300, kHeight));
+            movers.append(light);
+        }
+        spot = newLight("S26");
+        spot->setFocusPoint3d(QVPoint3d(50, 300, kHeight));
+        for (const auto &light : movers)
+            selection()->selectObject(light);
+        selection()->selectObject(spot);
+        settle();
+    }
+
+    QVDocumentSelection *selection() const { return document->selectionManager(); }
+    static QString tilt(const QVLight &light) { return light.infoForKey(QVLight::TiltKey); }
+
+    QList<std::shared_ptr<QVLight>> movers;
+    std::shared_ptr<QVLight> spot;
+};
+
+} // namespace
+
+TEST_F(QVSelectionManagerFocusTest, PanAndTiltFollowTheFocusOfTheSelectedMovingLightsOnly)
+{
+    for (const bool byScript : {false, true}) {
+        for (const auto &light : movers)
+            light->setPan(0, 0);
+        int announced = 0;
+        const auto observer = NotificationCenter::defaultCenter().addObserverForName(
+            QVDocumentSelection::SelectionChangeNotification, nullptr,
+            [&announced](const Notification &) { ++announced; });
+        if (byScript)
+            document->scripting().updatePanAndTilt({});
+        else
+            selection()->updatePanAndTiltWithFocus();
+        RunLoop::runUntilIdle();
+        NotificationCenter::defaultCenter().removeObserver(observer);
+        for (const auto &light : movers) {
+            EXPECT_NEAR(light->info().value(QVLight::TiltKey).toDouble(), 90, 0.01) << byScript;
+            EXPECT_NEAR(light->info().value(QVLight::PanKey).toDouble(), 0, 0.01) << byScript;
+        }
+        EXPECT_TRUE(spot->infoForKey(QVLight::PanKey).isNull());
+        EXPECT_EQ(announced, 1) << byScript;
+    }
+}
+
+TEST_F(QVSelectionManagerFocusTest, TheFocusOfTheSelectionComesDownToTheBeamPlaneInOneStep)
+{
+    document->viewSettings()->setBeamPlane(100);
+    for (const auto &light : movers)
+        light->setFocusPoint3d(QVPoint3d(light->location().x(), 400, 0));
+    spot->setFocusPoint3d(QVPoint3d(50, 400, 0));
+    settle();
+    dynamic_cast<QVSelectionManager *>(selection())->normalizeFocusToPlane();
+    RunLoop::runUntilIdle();
+    for (const auto &light : QList<std::shared_ptr<QVLight>>{movers.first(), movers.last(), spot})
+        EXPECT_NEAR(light->focusForBeam3d().z(), 100, 1e-3);
+    ASSERT_TRUE(undo()->undo());
+    for (const auto &light : QList<std::shared_ptr<QVLight>>{movers.first(), movers.last(), spot})
+        EXPECT_NEAR(light->focusForBeam3d().z(), 0, 1e-3);
+    EXPECT_FALSE(undo()->canUndo());
+}

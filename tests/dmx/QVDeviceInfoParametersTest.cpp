@@ -1,0 +1,164 @@
+// Guards a profile's parameters by index as instruments ask for them: console sub-channels by
+// their own number or the default rule, names with the fine mark, patch addresses offset from
+// the dimmer in the notation the dimmer used, universe notation both ways, and clearing a device
+// to what level 0 gives (16-bit pairs keep the other byte; defined values by the nearest entry).
+#include "dmx/QVDeviceInfo.h"
+#include "dmx/QVDeviceKeyNames.h"
+#include "dmx/QVDeviceObject.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/UserDefaults.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Names : public QVDeviceKeyNames
+{
+public:
+    QString humanKeyForLightInfoKey(const QString &key) const override
+    {
+        return key == QLatin1String("mpan") ? QStringLiteral("Pan") : QString();
+    }
+    QString humanKeyForSubindexKey(const QString &key) const override
+    {
+        return key == QLatin1String("zoom") ? QStringLiteral("Zoom") : QString();
+    }
+    // Pan is parameter 2, tilt 4 (the number plus one).
+    qint64 subindexForKey(const QString &key) const override
+    {
+        return key == QLatin1String("mpan") ? 3 : key == QLatin1String("mtilt") ? 5 : 0;
+    }
+};
+
+class Device : public QVDeviceObject
+{
+public:
+    QHash<QString, QVariant> values;
+    QVariant deviceValueForKey(const QString &key) const override { return values.value(key); }
+    void setDeviceValue(const QVariant &value, const QString &key) override { values.insert(key, value); }
+};
+
+std::shared_ptr<QVDeviceInfo> profile(const QString &channels)
+{
+    const QString text = QStringLiteral("<device>\n<dchans>\n%1\n</dchans>\n</device>\n").arg(channels);
+    const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(text);
+    return device ? QVDeviceInfo::deviceInfoWithXMLObject(*device) : nullptr;
+}
+
+QString channel(const char *key, int offset, const char *extra = "")
+{
+    return QStringLiteral("<devicechan><os>%1</os><key>%2</key>%3</devicechan>\n")
+        .arg(offset)
+        .arg(QLatin1String(key), QLatin1String(extra));
+}
+
+} // namespace
+
+TEST(QVDeviceInfoParametersTest, SubChannelsNamesAndTablesByIndex)
+{
+    const auto mover = profile(channel("mpan", 0, "<min>-270</min><max>270</max>") +
+                               channel("mpan", 1, "<fine>y</fine>") + channel("zoom", 2) +
+                               channel("zoom", 3, "<fine>y</fine>") + channel("gobo", 4, "<si>75</si>") +
+                               channel("color", 5, "<dmxtable><dmxentry><lv>0</lv><v>Open</v></dmxentry></dmxtable>") +
+                               channel("iris", 6, "<si>60</si>") + channel("iris", 7, "<fine>y</fine>"));
+    ASSERT_TRUE(mover);
+    const Names names;
+    struct Case {
+        qint64 index;
+        qint64 subindex;
+        QString name;
+    };
+    const Case cases[] = {
+        {0, 2, QStringLiteral("Pan")},          {1, 502, QStringLiteral("Pan (fine)")},
+        {2, 52, QStringLiteral("Zoom")},        {3, 552, QStringLiteral("Zoom (fine)")},
+        {4, 75, QStringLiteral("gobo")},        {5, 55, QStringLiteral("Color Frame")},
+        {7, 560, QStringLiteral("iris (fine)")}, {9, 59, QString()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(mover->subIndexForDeviceChannelIndex(c.index, &names), c.subindex) << c.index;
+        EXPECT_EQ(mover->humanKeyForIndex(c.index, &names), c.name) << c.index;
+    }
+    EXPECT_EQ(mover->keyForIndex(1), QStringLiteral("mpan"));
+    EXPECT_EQ(mover->keyForIndex(8), std::nullopt);
+    EXPECT_EQ(mover->offsetForIndex(8), QVDeviceInfo::NotFound);
+    EXPECT_FALSE(mover->dmxTableForIndex(0)) << "an empty table is none";
+    ASSERT_TRUE(mover->dmxTableForIndex(5));
+    EXPECT_EQ(mover->dmxTableForIndex(5)->first().value, QStringLiteral("Open"));
+    EXPECT_TRUE(mover->shouldClearDeviceColors());
+    EXPECT_TRUE(profile(channel("mixHue", 0))->shouldClearDeviceColors());
+    EXPECT_FALSE(profile(channel("mpan", 0))->shouldClearDeviceColors());
+}
+
+TEST(QVDeviceInfoParametersTest, UniverseNotationAndParameterPatches)
+{
+    struct Address {
+        qint64 address;
+        const char *encoded;
+    };
+    for (const Address &a : {Address{512, "512"}, Address{513, "2.1"}, Address{1024, "2.512"}, Address{1536, "3.512"}}) {
+        EXPECT_EQ(QVDeviceInfo::encodeUniverseNotation(a.address, true), QLatin1String(a.encoded));
+        EXPECT_EQ(QVDeviceInfo::resolveUniverseNotation(QLatin1String(a.encoded)), QString::number(a.address));
+    }
+    EXPECT_EQ(QVDeviceInfo::encodeUniverseNotation(513, false), QStringLiteral("513"));
+    struct Text {
+        const char *text;
+        const char *resolved;
+    };
+    for (const Text &t : {Text{"2.17@50", "529@50"}, Text{"12@50.5", "12@50.5"}, Text{"", ""}, Text{"7", "7"},
+                          Text{"99999999999.1", "2147483647"}})
+        EXPECT_EQ(QVDeviceInfo::resolveUniverseNotation(QLatin1String(t.text)), QLatin1String(t.resolved)) << t.text;
+
+    const auto device = profile(channel("intensity", 0) + channel("mpan", 3) +
+                                QStringLiteral("<devicechan><os>9223372036854775806</os></devicechan>"));
+    struct Patch {
+        const char *dimmer;
+        qint64 index;
+        bool resolve;
+        std::optional<QString> patch;
+    };
+    const Patch patches[] = {
+        {"2.17@50", 1, false, QStringLiteral("2.20")}, {"2.17@50", 1, true, QStringLiteral("532")},
+        {"101", 1, false, QStringLiteral("104")},      {"600", 0, false, QStringLiteral("600")},
+        {"0", 0, false, std::nullopt},                 {"101", 7, false, std::nullopt},
+        {"101", 2, false, QString::number(QVDeviceInfo::NotFound)},
+    };
+    for (const Patch &p : patches)
+        EXPECT_EQ(device->patchStringForDimmer(QLatin1String(p.dimmer), p.index, p.resolve), p.patch) << p.dimmer;
+
+    UserDefaults::standard().setObject(QStringLiteral(","), QStringLiteral("universeSeparator"));
+    EXPECT_EQ(QVDeviceInfo::resolveUniverseNotation(QStringLiteral("2,5@40")), QStringLiteral("517@40"));
+}
+
+TEST(QVDeviceInfoParametersTest, ClearingSetsWhatLevelZeroGives)
+{
+    const auto device = profile(
+        channel("mpan", 0, "<min>-270</min><max>270</max>") + channel("mpan", 1, "<fine>y</fine>") +
+        channel("zoom", 2, "<min>0</min><max>65535</max>") + channel("zoom", 3, "<fine>y</fine>") +
+        channel("wh1", 4, "<dmxtable><dmxentry><lv>10</lv><v>\"Dots\"</v></dmxentry></dmxtable>") +
+        channel("color", 5,
+                "<dmxtable><dmxentry><lv>150</lv><v>Far</v></dmxentry><dmxentry><lv>5</lv><v>\"R26\"</v></dmxentry>"
+                "<dmxentry><lv>-5</lv><v>Tie</v></dmxentry></dmxtable>") +
+        channel("gobo", 6, "<dmxtable><dmxentry><lv>100</lv><v>Far</v></dmxentry></dmxtable>") +
+        channel("fx1", 7));
+    Device mover;
+    mover.values.insert(QStringLiteral("zoom"), QStringLiteral("4660")); // 0x1234
+    mover.values.insert(QStringLiteral("gobo"), QStringLiteral("Kept"));
+    device->clearDevice(mover);
+    EXPECT_EQ(mover.values.value(QStringLiteral("mpan")).toString(), QStringLiteral("-270.000000"));
+    // The coarse byte goes to 0 keeping 0x34, then the fine byte goes to 0.
+    EXPECT_EQ(mover.values.value(QStringLiteral("zoom")).toString(), QStringLiteral("0.000000"));
+    EXPECT_EQ(mover.values.value(QStringLiteral("wh1")).toString(), QStringLiteral("Dots")) << "quotes dropped";
+    EXPECT_EQ(mover.values.value(QStringLiteral("color")).toString(), QStringLiteral("\"R26\"")) << "first of two";
+    EXPECT_EQ(mover.values.value(QStringLiteral("gobo")).toString(), QStringLiteral("Kept")) << "none closer than 100";
+    EXPECT_FALSE(mover.values.contains(QStringLiteral("fx1"))) << "an empty table sets nothing";
+
+    const auto coarseOnly = profile(channel("zoom", 0, "<min>0</min><max>65535</max>") + channel("zoom", 1, "<fine>y</fine>"));
+    Device lamp;
+    lamp.values.insert(QStringLiteral("zoom"), QStringLiteral("4660"));
+    const QVDeviceChannel *coarse = coarseOnly->deviceChannelAtIndex(0);
+    coarse->setDevice(lamp, 100, 1, 65535, 0);
+    EXPECT_EQ(lamp.values.value(QStringLiteral("zoom")).toString(), QStringLiteral("65332.000000")) << "0xFF34";
+}

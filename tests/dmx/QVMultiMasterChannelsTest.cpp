@@ -1,0 +1,101 @@
+// Guards the channel hookup the instruments register into: channel texts address channels 1 to
+// 1024 and their sub-channels by subindex (the first title of a sub-channel stays), an address
+// patched exclusively ends on one sub-channel of the whole hookup and says when another gave it
+// up, and offsets are recorded only where the channel and sub-channel exist.
+#include "dmx/QVMultiMasterChannels.h"
+#include "dmx/QVPatchableElement.h"
+
+#include <gtest/gtest.h>
+
+TEST(QVMultiMasterChannelsTest, ChannelTextsAddressChannelsAndSubChannelsWithinRange)
+{
+    QVMultiMasterChannels hookup;
+    for (const char *outside : {"0", "1025", "-3", ""})
+        EXPECT_EQ(hookup.masterChannelForString(QLatin1String(outside), true, QString()), nullptr) << outside;
+    EXPECT_EQ(hookup.numberOfElements(), 0);
+    EXPECT_EQ(hookup.masterChannelForString(QStringLiteral("12"), false, QString()), nullptr);
+
+    QVMasterChannel *intensity = hookup.masterChannelForString(QStringLiteral("12"), true, QString());
+    ASSERT_NE(intensity, nullptr);
+    EXPECT_EQ(hookup.numberOfElements(), 12);
+    EXPECT_EQ(hookup.multiMasterChannelForNumber(11)->numberOfSubItems(), 1) << "an empty intensity only";
+    EXPECT_EQ(hookup.patchableElementForNumber(12), intensity);
+
+    QVMasterChannel *pan = hookup.masterChannelForString(QStringLiteral("12.2"), true, QStringLiteral("Pan"));
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(hookup.masterChannelForString(QStringLiteral("12.2"), true, QStringLiteral("Other")), pan);
+    QVMultiMasterChannel *channel = hookup.multiMasterChannelForNumber(12);
+    EXPECT_EQ(channel->refForSubindex(2)->key(), QStringLiteral("Pan")) << "the first title stays";
+    // Old fine numbers: .3 is the fine half of 2.
+    hookup.masterChannelForString(QStringLiteral("12.3"), true, QString());
+    hookup.masterChannelForString(QStringLiteral("12.1"), true, QString());
+    QList<qint64> order;
+    for (const QVSubindexRef &ref : channel->subIndices())
+        order.append(ref.subindex());
+    EXPECT_EQ(order, (QList<qint64>{0, 1, 2, 502}));
+    EXPECT_EQ(channel->refForSubindex(1)->index(), 3) << "the sub-channel's place, not its row";
+
+    hookup.setChannelString(QStringLiteral("12.2"), 4);
+    hookup.setChannelString(QStringLiteral("12.7"), 9);
+    hookup.setChannelString(QStringLiteral("40"), 9);
+    EXPECT_EQ(channel->refForSubindex(2)->offset(), 4);
+    EXPECT_EQ(channel->refForSubindex(7), nullptr) << "nothing is made";
+    EXPECT_EQ(hookup.numberOfElements(), 12);
+}
+
+TEST(QVMultiMasterChannelsTest, ExclusivePatchingKeepsOneHolderAndReportsATakenAddress)
+{
+    QVMultiMasterChannels hookup;
+    QVMasterChannel *twelve = hookup.masterChannelForString(QStringLiteral("12"), true, QString());
+    EXPECT_TRUE(hookup.patchAddress(QStringLiteral("5"), twelve));
+    EXPECT_TRUE(hookup.patchAddress(QStringLiteral("5"), twelve)) << "the same channel again";
+    EXPECT_EQ(twelve->patchString(), QStringLiteral("5"));
+    EXPECT_TRUE(hookup.patchAddress(QString(), twelve));
+
+    QVMasterChannel *thirteen = hookup.masterChannelForString(QStringLiteral("13"), true, QString());
+    twelve = hookup.masterChannelForString(QStringLiteral("12"), false, QString());
+    EXPECT_FALSE(hookup.patchAddress(QStringLiteral("5"), thirteen));
+    EXPECT_EQ(thirteen->patchString(), QStringLiteral("5"));
+    EXPECT_EQ(twelve->patchString(), QString()) << "channel 12 gave it up";
+
+    // A sub-channel of another channel gives it up too; universe texts are one address.
+    QVMasterChannel *tilt = hookup.masterChannelForString(QStringLiteral("12.4"), true, QString());
+    EXPECT_FALSE(hookup.patchAddress(QStringLiteral("1.5@50"), tilt));
+    EXPECT_EQ(thirteen->patchString(), QString());
+    EXPECT_EQ(tilt->patchString(), QStringLiteral("1.5@50"));
+}
+
+TEST(QVMultiMasterChannelsTest, PatchEntriesReadTheirLevelAndKeepOnePerAddress)
+{
+    struct Case {
+        const char *text;
+        qint64 address;
+        double level;
+    };
+    const Case cases[] = {{"12", 12, 100}, {"5@50@70", 5, 50}, {"7@", 7, 0}, {"2.17@50", 529, 50}, {"abc", 0, 100}};
+    for (const Case &c : cases) {
+        const QVPatchElement entry = QVPatchElement::patchElementWithString(QLatin1String(c.text));
+        EXPECT_EQ(entry.address(), c.address) << c.text;
+        EXPECT_DOUBLE_EQ(entry.level(), c.level) << c.text;
+    }
+
+    QVPatchableElement patch;
+    patch.addToPatch(QStringLiteral("12@50"));
+    patch.addToPatch(QStringLiteral("3"));
+    patch.addToPatch(QStringLiteral("12"));
+    EXPECT_EQ(patch.patchString(), QStringLiteral("3, 12")) << "another level replaces the entry";
+    patch.addToPatch(QStringLiteral("12@100"));
+    EXPECT_EQ(patch.patchString(), QStringLiteral("3, 12")) << "the same level keeps its text";
+    EXPECT_TRUE(patch.removeFromPatch(QStringLiteral("3@20")));
+    EXPECT_FALSE(patch.removeFromPatch(QStringLiteral("3")));
+}
+
+TEST(QVMultiMasterChannelsTest, UsesAccumulateWithoutRepeating)
+{
+    QVMasterChannel channel;
+    for (const char *use : {"Wash", "Wash", "Back", "Was"})
+        channel.addUse(QLatin1String(use));
+    EXPECT_EQ(channel.use(), QStringLiteral("Wash, Back"));
+    EXPECT_EQ(channel.infoForKey(QStringLiteral("use")), QStringLiteral("Wash, Back"));
+    EXPECT_EQ(channel.infoForKey(QStringLiteral("home")), std::nullopt);
+}

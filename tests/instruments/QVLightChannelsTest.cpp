@@ -1,0 +1,230 @@
+// Guards the console side of an instrument: the numbers it counts for unused lists, its
+// channels registered in the hookup (a taken address is reported in universe notation, answered
+// NO, and the registration goes on), the virtual intensity of a colour-mixing device, and the
+// values of a device and its parts (own value before the owner's; a part's values kept by its
+// owner, model-data letters mirrored into the part's "glr").
+#include "InstrumentFixture.h"
+
+#include "database/QVDatabaseManager.h"
+#include "dmx/QVDeviceInfo.h"
+#include "dmx/QVMultiMasterChannels.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQStringUtilities.h"
+#include "instruments/QVLightCountList.h"
+
+namespace
+{
+
+class CountedTexts : public QVLightCountList
+{
+public:
+    QStringList texts;
+    void ifNotZeroCountString(const QString &text, int increment) override
+    {
+        if (leadingInteger(text) != 0)
+            texts.append(QStringLiteral("%1x%2").arg(text).arg(increment));
+    }
+};
+
+std::shared_ptr<QVDeviceInfo> profileOf(const QString &channels)
+{
+    const ZQXMLObjectPtr device =
+        ZQXMLObject::rootWithString(QStringLiteral("<device>\n<dchans>\n%1</dchans>\n</device>\n").arg(channels));
+    return device ? QVDeviceInfo::deviceInfoWithXMLObject(*device) : nullptr;
+}
+
+QString channelElement(const char *key, int offset, const char *extra = "")
+{
+    return QStringLiteral("<devicechan><os>%1</os><key>%2</key>%3</devicechan>\n")
+        .arg(offset)
+        .arg(QLatin1String(key), QLatin1String(extra));
+}
+
+class QVLightChannelsTest : public InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentFixture::SetUp();
+        observer = ZQStatusReporter::addStatusObserver(
+            [this](const QString &message, quint64 level) { reports.append({message, level}); });
+    }
+    void TearDown() override
+    {
+        ZQStatusReporter::removeStatusObserver(observer);
+        InstrumentFixture::TearDown();
+    }
+
+    std::shared_ptr<QVLight> lightWith(const char *keyID, TypeValues values)
+    {
+        auto light = newLight(keyID);
+        for (const auto &[name, value] : values)
+            light->setInfo(QString::fromUtf8(value), QString::fromLatin1(name));
+        return light;
+    }
+
+    int observer = 0;
+    QList<std::pair<QString, quint64>> reports;
+};
+
+} // namespace
+
+TEST_F(QVLightChannelsTest, RegisteringChannelsPatchesEachAddressOnceAndReportsDuplicates)
+{
+    QVMultiMasterChannels hookup;
+    EXPECT_TRUE(lightWith("S26", {})->addToMasterChannels(hookup));
+    EXPECT_EQ(hookup.numberOfElements(), 0) << "no channels, nothing registered";
+
+    auto first = lightWith("S26", {{"chan", "1"}, {"dim", "513"}, {"grp", "Front"}, {"color", "R02"}, {"use", "Wash"}});
+    auto second = lightWith("S26", {{"chan", "2;3"}, {"dim", "513;7"}, {"use", "Back"}});
+    EXPECT_TRUE(first->addToMasterChannels(hookup));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_FALSE(second->addToMasterChannels(hookup));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first().first, QStringLiteral("warning patch duplication error at address 2.1"));
+    EXPECT_EQ(reports.first().second, 53u);
+
+    const QVMasterChannel *one = hookup.masterChannelForNumber(1);
+    ASSERT_NE(hookup.masterChannelForString(QStringLiteral("3"), false, QString()), nullptr);
+    EXPECT_EQ(hookup.masterChannelForString(QStringLiteral("3"), false, QString())->patchString(), QStringLiteral("7"))
+        << "the loop goes on after a duplicate";
+    EXPECT_EQ(hookup.masterChannelForString(QStringLiteral("2"), false, QString())->patchString(),
+              QStringLiteral("513"));
+    const QVMasterChannel *firstChannel = hookup.masterChannelForString(QStringLiteral("1"), false, QString());
+    EXPECT_EQ(firstChannel->patchString(), QString()) << "the later instrument took the address";
+    EXPECT_TRUE(firstChannel->hilite());
+    EXPECT_EQ(firstChannel->group(), QStringLiteral("Front"));
+    EXPECT_EQ(firstChannel->color(), QStringLiteral("R02"));
+    EXPECT_EQ(firstChannel->use(), QStringLiteral("Wash"));
+    EXPECT_EQ(one, firstChannel) << "a channel number stands for its intensity";
+}
+
+TEST_F(QVLightChannelsTest, AColourMixingDeviceWithoutIntensityGetsAVirtualOne)
+{
+    const QVKeyEntryPtr mover = key->entryWithKeyID(QStringLiteral("MOVER"));
+    ASSERT_TRUE(mover);
+    mover->setDeviceInfo(profileOf(channelElement("mpan", 0) + channelElement("mtilt", 1)));
+    auto light = lightWith("MOVER", {{"chan", "20"}, {"dim", "101"}});
+    QVMultiMasterChannels hookup;
+    EXPECT_TRUE(light->addToMasterChannels(hookup));
+    ASSERT_NE(hookup.multiMasterChannelForNumber(20), nullptr);
+    EXPECT_TRUE(hookup.multiMasterChannelForNumber(20)->virtualIntensity());
+    EXPECT_EQ(hookup.multiMasterChannelForNumber(20)->numberOfSubItems(), 3) << "intensity, pan and tilt";
+    const QVSubindexRef *tilt = hookup.multiMasterChannelForNumber(20)->subIndices().constLast().subindex() > 0
+                                    ? &hookup.multiMasterChannelForNumber(20)->subIndices().constLast()
+                                    : nullptr;
+    ASSERT_NE(tilt, nullptr);
+    EXPECT_EQ(tilt->offset(), 1) << "the parameter's offset is recorded";
+
+    mover->setDeviceInfo(profileOf(channelElement("intensity", 0) + channelElement("mpan", 1)));
+    QVMultiMasterChannels withIntensity;
+    light->addToMasterChannels(withIntensity);
+    EXPECT_FALSE(withIntensity.multiMasterChannelForNumber(20)->virtualIntensity());
+}
+
+TEST_F(QVLightChannelsTest, UsedNumbersAreCountedAndTheHighestKept)
+{
+    struct Case {
+        TypeValues values;
+        const char *key;
+        int highest;
+        QStringList counted;
+        int answer;
+    };
+    const Case cases[] = {
+        {{{"chan", "1;2"}, {"dim", "5;7"}}, "dim", 3, {"5x1", "7x1"}, 7},
+        {{{"chan", "1;2"}, {"dim", "5;7"}}, "dim", 9, {"5x1", "7x1"}, 9},
+        {{{"chan", "1"}, {"dim", "2.1"}}, "dim", 0, {"513x1"}, 513},
+        {{{"chan", "0"}}, "chan", 4, {}, 4},
+        {{{"chan", "12;14"}}, "chan", 0, {"12x1", "14x1"}, 14},
+        {{{"dim", "6"}}, "dim", 0, {"6x1"}, 6},
+        {{{"chan", "3"}, {"cir", "8;9"}}, "cir", 0, {"8x1"}, 8},
+        {{{"chan", "3"}, {"dim", "x"}}, "dim", 1, {}, 1},
+        {{{"num", "4"}}, "num", 2, {"4x1"}, 4},
+    };
+    for (const Case &c : cases) {
+        auto light = lightWith("S26", c.values);
+        CountedTexts list;
+        EXPECT_EQ(light->addToUnusedList(list, QLatin1String(c.key), c.highest), c.answer) << c.key;
+        EXPECT_EQ(list.texts, c.counted) << c.key;
+    }
+}
+
+TEST_F(QVLightChannelsTest, IncrementsCountFramesOnlyForColourAndFrameKeys)
+{
+    addType("strip", "STRIP", {{"lpc", "1-1"}});
+    auto strip = newLight("STRIP");
+    auto spot = newLight("S26");
+    for (const char *keyName : {"color+frame", "color+type", "chan"}) {
+        const qint32 expected = QLatin1String(keyName) == QLatin1String("chan") ? 1 : 2;
+        EXPECT_EQ(strip->incrementForKey(QLatin1String(keyName)), expected) << keyName;
+        EXPECT_EQ(spot->incrementForKey(QLatin1String(keyName)), 1) << keyName;
+    }
+}
+
+TEST_F(QVLightChannelsTest, DeviceValuesOfPartsGoThroughTheirOwner)
+{
+    auto owner = lightWith("MOVER", {{"color", "R80"}, {"mpan", "30"}});
+    auto part = lightWith("S26", {{"color", "R02"}});
+    part->setInfo(owner->uuidString(), QStringLiteral("owner"));
+    ASSERT_EQ(part->owner(), owner.get());
+    EXPECT_EQ(part->deviceValueForKey(QStringLiteral("color")).toString(), QStringLiteral("R02")) << "own first";
+    EXPECT_EQ(part->deviceValueForKey(QStringLiteral("mpan")).toString(), QStringLiteral("30"));
+    EXPECT_FALSE(part->deviceValueForKey(QStringLiteral("wh1rot")).isValid());
+
+    part->setDeviceValue(QStringLiteral("45"), QStringLiteral("wh1rot"));
+    EXPECT_EQ(part->infoForKey(QStringLiteral("glr")), QStringLiteral("%;q45;w"));
+    ASSERT_TRUE(owner->deviceLevels());
+    EXPECT_EQ(owner->deviceLevels()->value(QStringLiteral("wh1rot")).toString(), QStringLiteral("45"));
+    EXPECT_FALSE(part->deviceValueForKey(QStringLiteral("wh1rot")).isValid())
+        << "the owner keeps it; the part reads the owner's fields and its own levels";
+
+    settle();
+    part->setDeviceValue(QStringLiteral("90"), QStringLiteral("mpan"));
+    EXPECT_EQ(owner->infoForKey(QStringLiteral("mpan")), QStringLiteral("90"));
+    part->setDeviceValue(QStringLiteral("R26"), QStringLiteral("color"));
+    EXPECT_EQ(part->infoForKey(QStringLiteral("color")), QStringLiteral("R26"));
+    settle();
+    part->setDeviceValue(QStringLiteral("Dots"), QStringLiteral("wh1"));
+    EXPECT_EQ(part->infoForKey(QStringLiteral("gobo")), QStringLiteral("Dots"));
+    EXPECT_EQ(owner->deviceLevels()->value(QStringLiteral("wh1")).toString(), QStringLiteral("Dots"));
+    undo()->undo();
+    EXPECT_EQ(part->infoForKey(QStringLiteral("gobo")), QStringLiteral("")) << "the gobo is one undo step";
+
+    // A layer sends a type's value to its instruments that carry a device table.
+    layer()->setDeviceValue(QStringLiteral("12"), QStringLiteral("mtilt"), owner->keyEntry());
+    EXPECT_EQ(owner->infoForKey(QStringLiteral("mtilt")), QStringLiteral("12"));
+
+    auto alone = lightWith("S26", {});
+    alone->setDeviceValue(QStringLiteral("1"), QStringLiteral("wh1rot"));
+    EXPECT_EQ(alone->infoForKey(QStringLiteral("glr")), QStringLiteral("")) << "no owner, nothing";
+}
+
+TEST_F(QVLightChannelsTest, DeviceParametersAndClearingColours)
+{
+    const QVKeyEntryPtr mover = key->entryWithKeyID(QStringLiteral("MOVER"));
+    mover->setObject(QStringLiteral("cmy"), QStringLiteral("mixtype"));
+    mover->setDeviceInfo(profileOf(channelElement("mpan", 0, "<min>-270</min><max>270</max>")));
+    auto light = lightWith("MOVER", {{"dtable", "bm_t=20;bm_w=80"}, {"mixCy", "50"}, {"mpan", "100"}});
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), QStringLiteral("20"));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("zoom")), std::nullopt);
+    // A table from a file: a broken escape reads as no table; a huge one reads whole.
+    light->setInfo(QStringLiteral("bm_t=2\\\t0;bm_w=80"), QStringLiteral("dtable"));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_w")), std::nullopt);
+    QString huge;
+    for (int i = 0; i < 20000; ++i)
+        huge += QStringLiteral("p%1=%1;").arg(i);
+    light->setInfo(huge + QStringLiteral("bm_t=20"), QStringLiteral("dtable"));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("p19999")), QStringLiteral("19999"));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), QStringLiteral("20"));
+    ASSERT_EQ(light->infoForKey(QStringLiteral("mixCy")), QStringLiteral("50"));
+
+    light->clearDeviceColors();
+    EXPECT_EQ(light->infoForKey(QStringLiteral("mixCy")), QStringLiteral("50")) << "the profile does not ask";
+    light->clearDeviceValues();
+    EXPECT_EQ(light->infoForKey(QStringLiteral("mpan")), QStringLiteral("-270.000000"));
+
+    mover->setDeviceInfo(profileOf(channelElement("color", 0)));
+    light->clearDeviceColors();
+    EXPECT_EQ(light->infoForKey(QStringLiteral("mixCy")), QStringLiteral(""));
+}
