@@ -54,7 +54,7 @@ void QVSelectionManager::autoUpdateFocusInfo()
 
 void QVSelectionManager::findLightsNearbyAccessoriesAndOwnedDevices()
 {
-    if (UserDefaults::standard().boolForKey(QVLight::LightsMoveDevicesOffPreference))
+    if (UserDefaults::standard().boolForKey(QVLight::DisableLightsMoveDevicesPreference))
         return;
     // Each layer is walked once for the whole selection.
     QHash<const QVLayer *, QVLight::NearbyCandidates> candidates;
@@ -69,7 +69,7 @@ void QVSelectionManager::findLightsNearbyAccessoriesAndOwnedDevices()
 
 void QVSelectionManager::resetLightsNearbyAccessoriesAndOwnedDevices()
 {
-    if (UserDefaults::standard().boolForKey(QVLight::LightsMoveDevicesOffPreference))
+    if (UserDefaults::standard().boolForKey(QVLight::DisableLightsMoveDevicesPreference))
         return;
     for (const auto &light : selectedLights())
         light->resetNearbyAccessoriesAndOwnedDevices();

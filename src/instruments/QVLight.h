@@ -88,7 +88,7 @@ public:
     static inline const QString MixTypeKey = QStringLiteral("mixtype");
     static inline const QString DeviceMarkKey = QStringLiteral("d_mk");
     // Preference: moving or turning an instrument leaves its accessories and owned devices.
-    static inline const QString LightsMoveDevicesOffPreference = QStringLiteral("disable_lights_move_devices");
+    static inline const QString DisableLightsMoveDevicesPreference = QStringLiteral("disable_lights_move_devices");
     // The beam colour of a colour mix that is black.
     static inline const QString MixBlack = QStringLiteral("mix_black");
 

@@ -52,6 +52,12 @@ void QVLight::mouseDragged(const QPointF &point, bool constrain, QVShapeView *vi
         return;
 
     QVDocument *owner = document();
+    // In a section view the step is in section terms: the selection moves there, nothing snaps.
+    if (view && view->sectionLayer()) {
+        if (owner)
+            owner->offsetSelectionByX(step.x(), step.y(), view);
+        return;
+    }
     const QVViewSettingsModel *settings = owner ? owner->qvviewSettings() : nullptr;
     const bool grid = (settings && settings->snapToGrid()) != constrain;
     const QVDocumentSelection *selection = owner ? owner->selectionManager() : nullptr;

@@ -2,10 +2,13 @@
 // once, moved instruments ask for their positions, the label-placement clipboard copies from the
 // first selected object and pastes onto all, and the inspector's lists tell a multiple selection.
 #include "../instruments/InstrumentFixture.h"
+#include "../positions/SectionViewFakes.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVInfoLocationManager.h"
+#include "document/QVSectionLayer.h"
+#include "document/QVViewSettingsModel.h"
 #include "inspector/QVSelectionProperties.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
@@ -57,7 +60,7 @@ TEST_F(QVSelectionManagerLightsTest, AnAccessoryNearTwoSelectedInstrumentsMovesO
     EXPECT_TRUE(selection().autodetectPositionsRequired());
 
     // With the preference set, nothing travels along.
-    UserDefaults::standard().setBool(true, QVLight::LightsMoveDevicesOffPreference);
+    UserDefaults::standard().setBool(true, QVLight::DisableLightsMoveDevicesPreference);
     selection().findLightsNearbyAccessoriesAndOwnedDevices();
     selection().offsetSelectionByX(10, 0, nullptr);
     EXPECT_EQ(iris->location(), before + QPointF(10, 0));
@@ -124,4 +127,19 @@ TEST_F(QVSelectionManagerLightsTest, TheInspectorListsMergeTheSelectionAsMultipl
     selection().addToInspectableProperties(measures);
     EXPECT_TRUE(measures.propertyForKey(QStringLiteral("loc_x"))->hasMultipleValues());
     EXPECT_FALSE(measures.propertyForKey(QStringLiteral("loc_y"))->hasMultipleValues());
+}
+
+TEST_F(QVSelectionManagerLightsTest, ADragInASectionMovesInSectionTermsAndNeverSnaps)
+{
+    auto position = newPosition(QStringLiteral("LX1"), QPointF(0, 100), QPointF(400, 100), "");
+    auto light = lightOn(position.get(), QPointF(150, 100));
+    document->qvviewSettings()->setSnapToGrid(true);
+    selection().selectObject(light);
+    QVSectionLayer *front = document->layerManager()->frontSectionLayer();
+    ASSERT_TRUE(front);
+    FakeSectionView view(front);
+    light->mouseDown(QPointF(150, 0), &view);
+    light->mouseDragged(QPointF(163, 40), false, &view);
+    // Along the front section's plan x, the rise going into height, and no snap to the position.
+    EXPECT_EQ(light->location(), QPointF(163, 100));
 }
