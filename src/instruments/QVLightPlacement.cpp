@@ -2,6 +2,8 @@
 // the place in section views, the lock.
 #include "instruments/QVLight.h"
 
+#include "instruments/QVCornerHandles.h"
+
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -61,19 +63,7 @@ void QVLight::setDirectRotationWithNumber(double degrees)
 
 QPointF QVLight::handlePoint(int handle) const
 {
-    const QRectF b = bounds();
-    switch (handle) {
-    case 1:
-        return QPointF(minX(b), minY(b));
-    case 2:
-        return QPointF(minX(b), maxY(b));
-    case 3:
-        return QPointF(maxX(b), minY(b));
-    case 4:
-        return QPointF(maxX(b), maxY(b));
-    default:
-        return QPointF(0, 0);
-    }
+    return cornerHandlePoint(handle, bounds());
 }
 
 QRectF QVLight::allBounds() const
