@@ -4,6 +4,7 @@
 #include "document/QVLayerManager.h"
 #include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVOSCQVDocumentReceiver.h"
+#include "network/QVOSCSenderInterface.h"
 #include "positions/QVPositionShapeClasses.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
@@ -17,4 +18,5 @@ void registerApplicationClasses()
     QVLayerManager::registerArchiveClasses();
     QVSelectionManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
+    QVOSCSenderInterface::registerAsSharedSender();
 }

@@ -38,14 +38,14 @@ QVDeviceChannel QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &e
         channel._max = fileNumber(textOf(node));
     if (const auto table = child(element, TableTag)) {
         for (const auto &row : table->allForQuery(QStringLiteral("<%1><%2>").arg(TableTag, EntryTag))) {
-            Entry entry;
+            QVDMXTableEntry entry;
             if (const auto level = child(*row, LevelTag))
                 entry.level = float(fileNumber(textOf(level)));
             if (const auto value = child(*row, ValueTag))
                 entry.value = textOf(value);
             if (const auto label = child(*row, LabelTag))
                 entry.label = textOf(label);
-            channel._entries.append(entry);
+            channel._table.addEntry(entry);
         }
     }
     channel.convertFinePanTiltIfNeeded();
@@ -89,14 +89,7 @@ double QVDeviceChannel::levelPercentageForFloatValue(double value, bool invert) 
 
 double QVDeviceChannel::levelForDefinedValue(const QString &name) const
 {
-    for (const Entry &entry : _entries)
-        if (entry.value == name)
-            return entry.level;
-    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
-    for (const Entry &entry : _entries)
-        if (entry.value == quoted)
-            return entry.level;
-    return -1;
+    return _table.levelForDefinedValue(name, false);
 }
 
 double QVDeviceChannel::getDevicePercentForValue(const QVDeviceObject &device, const QString &value) const

@@ -3,6 +3,7 @@
 // only; the profile keeps the element itself for writing.
 #pragma once
 
+#include "dmx/QVDMXTable.h"
 #include "foundation/ZQXMLObjectFwd.h"
 
 #include <QList>
@@ -28,13 +29,6 @@ public:
     static inline const QString ValueTag = QStringLiteral("v");
     static inline const QString LabelTag = QStringLiteral("lbl");
 
-    // One row of the defined-value table.
-    struct Entry {
-        float level = 0;
-        QString value;
-        std::optional<QString> label;
-    };
-
     // Starts from offset 0, no subindex, not fine, range 0 to 0, no key, an empty table, and
     // takes what the element holds; "fpan" and "ftilt" become the fine pan and tilt.
     static QVDeviceChannel deviceChannelWithXMLObject(const ZQXMLObject &element);
@@ -45,7 +39,12 @@ public:
     double min() const { return _min; }
     double max() const { return _max; }
     const std::optional<QString> &key() const { return _key; }
-    const QList<Entry> &entries() const { return _entries; }
+    // One row of the defined-value table.
+    using Entry = QVDMXTableEntry;
+
+    // The defined values; an empty table when the element has none.
+    const QVDMXTable &dmxTable() const { return _table; }
+    const QList<Entry> &entries() const { return _table.entries(); }
 
     // "color", "gobo", "wh1", "wh2", "fx1" and "fx2" select defined values; the others are numbers.
     bool setsLevelsForDeviceByString() const;
@@ -86,5 +85,5 @@ private:
     double _min = 0;
     double _max = 0;
     std::optional<QString> _key;
-    QList<Entry> _entries;
+    QVDMXTable _table;
 };

@@ -37,17 +37,17 @@ std::optional<qint64> QVDeviceChannel::modifySubindex(std::optional<qint64> subi
 
 std::optional<QString> QVDeviceChannel::definedValueForLevel(double level) const
 {
-    if (_entries.isEmpty())
+    if (_table.entries().isEmpty())
         return std::nullopt;
     const Entry *found = nullptr;
-    for (const Entry &entry : _entries)
+    for (const Entry &entry : _table.entries())
         if (entry.level == level) {
             found = &entry;
             break;
         }
     if (!found) {
         double nearest = 100;
-        for (const Entry &entry : _entries) {
+        for (const Entry &entry : _table.entries()) {
             const double distance = std::fabs(entry.level - level);
             if (distance < nearest) {
                 nearest = distance;

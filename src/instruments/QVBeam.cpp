@@ -20,13 +20,6 @@ bool hasElements(const std::optional<BezierPath> &path)
     return path && !path->isEmpty();
 }
 
-// The colour of the instrument's gel for its beam. Its beam colour text is always empty, and an
-// empty text gives white.
-std::optional<Color> colorForBeamUsingTransmission(const QVLight &, bool)
-{
-    return Color::whiteColor();
-}
-
 } // namespace
 
 std::shared_ptr<QVShape> QVBeam::newInstance() const
@@ -171,7 +164,7 @@ void QVBeam::setFillColorWithLightColor()
     if (!instrument)
         return;
     const std::optional<Color> color =
-        colorWithColor(colorForBeamUsingTransmission(*instrument, false), _level, true);
+        colorWithColor(instrument->colorForBeamUsingTransmission(false), _level, true);
     if (!color)
         return;
     setWithSelectionProperty(

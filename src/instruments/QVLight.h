@@ -6,9 +6,9 @@
 //
 // One class split by concern: type and creation (QVLight.cpp), the dictionary
 // (QVLightInfo.cpp), labels (QVLightLabels.cpp), file forms (QVLightPersistence.cpp),
-// placement (QVLightPlacement.cpp), drawing (QVLightDrawing.cpp), and the links, focus, beam and
-// device operations that later parts of the instrument fill in (QVLightLinks.cpp,
-// QVLightBeam.cpp).
+// placement (QVLightPlacement.cpp), drawing (QVLightDrawing.cpp), colours from the gel and the
+// mix levels (QVLightColor.cpp, QVLightColorMix.cpp), and the links, focus, beam and device
+// operations that later parts of the instrument fill in (QVLightLinks.cpp, QVLightBeam.cpp).
 #pragma once
 
 #include "dmx/QVDeviceChannel.h"
@@ -28,6 +28,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -364,11 +365,6 @@ public:
     // Beam, colour and device hooks (QVLightBeam.cpp); no instrument has a beam.
     void updateBeam();
     void resetBeam();
-    void colorizeWith(const QString &color);
-    void colorizeMixWith(const QString &color);
-    void colorizeBeamWith(const QString &color);
-    void updateColorForMixType();
-    void setBlackFillColor();
     // A focus point gives its focus to the instruments of its purpose; any other instrument
     // takes the focus of the focus point of its purpose.
     void shareFocusWithUse();
@@ -437,7 +433,7 @@ public:
     QString channelStringForExtendedChannel(const QString &text, int index) const;
 
     // Canvas editing (QVLightEditing.cpp)
-    // Inside the symbol's outline.
+    // Inside the outline it fills (a strip type's fill outline).
     bool containsPoint(const QPointF &point, QVShapeView *view) const override;
     // A label under the point answers by the document's field selection and the alternate flag.
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
@@ -486,10 +482,72 @@ public:
     void offsetAccessoriesAndDevicesByX(double dx, double dy);
 
     // Drawing (QVLightDrawing.cpp)
-    // The type's symbol, or the default symbol without a type, at the location, rotation and flip.
+    // The type's symbol, or the default symbol without a type, at the location, rotation and
+    // flip; a strip type's fill outline is built with it.
     void createPath() override;
+    // A strip type's are its fill outline's, even where the stroked outline reaches further.
+    // Kept until the outline changes: every redraw asks each instrument for them.
+    QRectF bounds() const override;
+    void setPath(std::optional<BezierPath> path) override;
+    // The outline a strip type fills: the "end" partner of a "mid" symbol (the key's custom
+    // symbols first, then the libraries), the library symbol one below an odd identifier, or the
+    // instrument's own path.
+    const std::optional<BezierPath> &pathForStripFill() const;
+    void drawStripFill(QPainter &painter);
+    // Fill and stroke clipped to the instrument, then the labels unclipped; under the document's
+    // override colour every type but "misc" fills white and all stroke black.
     void draw(QPainter &painter) override;
+    // The same, lightened, unclipped, and white under the override colour for every type.
     void drawLighter(QPainter &painter, float lightness) override;
+    // Never in a section view; else when the instrument or one of its labels meets the rect.
+    bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    // A disc inscribed in the instrument's bounds in the section.
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                         float lightness) override;
+    void changeFont(const QFont &font, const QString &key) override;
+    using QVLabelledShape<QVShape>::changeFont;
+    void checkFontAndFieldStyles() override;
+
+    // Colours from the gel (QVLightColor.cpp)
+    // The gel's colour (white for no gel), mixed with its transmission colour when asked; the
+    // shape's colours when the gel has none.
+    std::optional<Color> colorForBeamUsingTransmission(bool useTransmission) const;
+    // The fill colour, mixed with the gel's transmission colour when the gel has one.
+    std::optional<Color> colorForRendering() const;
+    // A gel name: to the mix levels first, else to a colour-frame device, else onto the shape.
+    void colorizeWith(const QString &color);
+    void colorizeMixWith(const QString &color);
+    // A gel name or colour text as the beam colour, colouring the shape.
+    void colorizeBeamWith(const QString &color);
+    // Hands the colour to the owner as its beam colour.
+    virtual void colorizeBeamWithColor(const Color &color);
+    // Fill ("auto_color") and stroke ("auto_color_stroke") from the colour, each one undoable
+    // step through the selection properties; a nearly black colour fills dark grey and a nearly
+    // white one strokes black.
+    virtual void colorizeWithColor(const std::optional<Color> &color);
+    // Sends the type's mix levels for the colour; false for a type without a mix type.
+    bool setMixValuesWithColor(const Color &color);
+    // Sends the level of the colour frame's value nearest to the colour; false without a colour
+    // frame that has one.
+    bool colorizeWithFrameFor(const Color &color);
+    // The colour of the mix levels, by the type's mix type.
+    void updateColorForMixType();
+    void setBlackFillColor();
+
+    // The colour of the mix levels, one per mixing model (QVLightColorMix.cpp). A level missing
+    // on the instrument and its type leaves everything as it is.
+    void updateColorWithCMY();
+    void updateColorWithHSI();
+    void updateColorWithRGB();
+    void updateColorWithRGBA();
+    void updateColorWithRGBW();
+    void updateColorWithRGBAW();
+    void updateColorWithRGBAWV();
+    void updateColorWith7LED();
+    void updateColorWith7LEDPlus();
+    void updateColorWith7LEDTwo();
+    void updateColorWithWWCW();
 
 protected:
     // Label placements are stored with the instrument's rotation.
@@ -515,6 +573,18 @@ private:
     // "hang" straight into the dictionary, as an undo step.
     void storeHangUndoably(const QString &name);
     static bool claimsOnce(QSet<const QVShape *> *claimed, const QVShape *shape);
+    // Plain drawing keeps a "misc" fill under the override colour.
+    void drawPlan(QPainter &painter, float lightness, bool plain);
+    void drawSectionDisc(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                         float lightness);
+    // The levels of the mix keys divided by 100, in order; none when one key has no value.
+    // anyText notes whether some value was a text that is not empty.
+    std::optional<QList<double>> mixLevels(std::initializer_list<const char *> keys, bool &anyText) const;
+    // The black rule of the emitter models, then the colour to the owner's beam.
+    void showMixColor(Color color, bool anyText);
+    // The levels of the keys mixed by the function, shown by the black rule.
+    void showMixOf(std::initializer_list<const char *> keys, Color (*mix)(const QList<double> &levels));
+    void sendLevel(float level, const QString &key);
     // Focus and offsets as the 3-D operations read them.
     float ownSingleValueForKey(const QString &key) const;
     // The focus as stored, straight into the dictionary as an undo step (a missing one removed).
@@ -532,6 +602,8 @@ private:
     bool _mixIsBlack = false;
     // Not owned: the layer holds them.
     QList<std::weak_ptr<QVShape>> _associatedShapes;
+    std::optional<BezierPath> _stripFillPath;
+    mutable std::optional<QRectF> _bounds;
 };
 
 // The sort callback of instrument lists: a's comparison with b by the context.

@@ -22,7 +22,8 @@
 
 bool QVLight::containsPoint(const QPointF &point, QVShapeView *) const
 {
-    const auto &outline = path();
+    const QVKeyEntry *entry = keyEntry();
+    const auto &outline = entry && entry->isStrip() ? pathForStripFill() : path();
     return outline && outline->containsPoint(point);
 }
 

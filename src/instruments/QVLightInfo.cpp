@@ -33,7 +33,7 @@ bool isMixKey(const QString &key)
         QStringLiteral("mixHue"), QStringLiteral("mixSat"), QStringLiteral("mixCy"), QStringLiteral("mixMg"),
         QStringLiteral("mixYl"),  QStringLiteral("mixRd"),  QStringLiteral("mixGn"), QStringLiteral("mixBl"),
         QStringLiteral("mixRo"),  QStringLiteral("mixAm"),  QStringLiteral("mixIn"), QStringLiteral("mixWh"),
-        QStringLiteral("mixLm")};
+        QStringLiteral("mixWW"),  QStringLiteral("mixCW"),  QStringLiteral("mixLm")};
     return keys.contains(key);
 }
 

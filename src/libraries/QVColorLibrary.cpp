@@ -234,6 +234,9 @@ void QVColorLibrary::sortEntriesByHue()
 
 qsizetype QVColorLibrary::indexOfName(const QString &name) const
 {
+    // A <color> without <cname> has an empty name; an instrument without a gel must not find it.
+    if (name.isEmpty())
+        return -1;
     // Plots look up every instrument's colour on opening and drawing; a scan per lookup
     // would cost the whole list each time.
     const quint64 generation = QVColorEntry::nameGeneration();

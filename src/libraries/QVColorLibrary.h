@@ -69,7 +69,7 @@ public:
     void sortEntriesByFullName();
     void sortEntriesByHue();
 
-    // The first entry of exactly that name.
+    // The first entry of exactly that name; none for the empty name.
     QVColorEntryPtr entryForName(const QString &name) const;
     // The colour of an instrument's "color" text: a colour string, a name, a count of layered
     // filters and a name ("2+R02"), or several names ("R02+L201", the first counts).

@@ -64,8 +64,8 @@ TEST(QVDeviceInfoTest, ChannelsAreReadFromTheCarriedElement)
     const QVDeviceChannel *color = mover->deviceChannelForKey(QStringLiteral("color"));
     ASSERT_TRUE(color);
     EXPECT_EQ(color->subindex(), 7);
-    ASSERT_EQ(color->entries().size(), 2);
-    EXPECT_EQ(color->entries().at(1).label, QStringLiteral("Red"));
+    ASSERT_EQ(color->dmxTable().entries().size(), 2);
+    EXPECT_EQ(color->dmxTable().entries().at(1).label, QStringLiteral("Red"));
     // A coarse "fpan" channel is the fine pan.
     const QVDeviceChannel &fine = mover->deviceChannels().at(3);
     EXPECT_EQ(fine.key(), QStringLiteral("mpan"));
@@ -155,4 +155,46 @@ TEST(QVDeviceInfoTest, DamagedChannelsReadAsDefaults)
     const ZQXMLObjectPtr bare = parse(QStringLiteral("<device><notchans/></device>"));
     EXPECT_EQ(QVDeviceInfo::deviceInfoWithXMLObject(*bare)->numberOfDeviceChannels(), 0);
     EXPECT_EQ(QVDeviceInfo::deviceInfo()->numberOfDeviceChannels(), 0);
+}
+
+TEST(QVDeviceInfoTest, TheColourFramesTableAnswersTitlesAndLevels)
+{
+    const auto mover = profile(
+        kMover +
+        QStringLiteral(
+            "<devicechan><os>5</os><key>gobo</key><dmxtable><dmxentry><lv>40</lv><v>R26</v></dmxentry>"
+            "<dmxentry><lv>60</lv><v>R26</v><lbl>Later</lbl></dmxentry></dmxtable></devicechan>"));
+    ASSERT_TRUE(mover);
+    const QVDeviceChannel *frame = mover->deviceChannelForKey(QStringLiteral("color"));
+    ASSERT_TRUE(frame);
+    const QVDMXTable &table = frame->dmxTable();
+    EXPECT_EQ(table.arrayOfDefinedValues(false), (QStringList{"Open", "\"R26\" Red"}));
+    const auto fullNames = [](const QString &name) -> std::optional<QString> {
+        return name == QLatin1String("Open") ? std::optional<QString>(QStringLiteral("No colour"))
+                                             : std::nullopt;
+    };
+    EXPECT_EQ(table.arrayOfDefinedValues(true, fullNames), (QStringList{"Open No colour", "\"R26\""}));
+    EXPECT_EQ(table.arrayOfDefinedValues(true), (QStringList{"Open", "\"R26\""}));
+
+    struct Case {
+        const char *name;
+        bool findTitle;
+        double level;
+    };
+    const Case cases[] = {
+        {"Open", false, 0},
+        {"R26", false, 25.5},
+        {"\"R26\" Red", true, 25.5},
+        {"\"R26\" Red", false, -1},
+        {"Open", true, 0},
+        {"L201", false, -1},
+        {"", false, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(table.levelForDefinedValue(QString::fromLatin1(c.name), c.findTitle), c.level) << c.name;
+    // The first row of a repeated value answers.
+    EXPECT_EQ(
+        mover->deviceChannelForKey(QStringLiteral("gobo"))->dmxTable().levelForDefinedValue("R26", false),
+        40);
+    EXPECT_TRUE(mover->deviceChannelForKey(QStringLiteral("mtilt"))->dmxTable().entries().isEmpty());
 }

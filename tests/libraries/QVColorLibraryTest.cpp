@@ -146,8 +146,17 @@ TEST(QVColorLibraryTest, NameLookups)
         {"<color><cname>R02</cname><full_cname>Pale</full_cname><trans>42.5</trans>"
          "<spectrum><t>0</t><t>75</t><t>75</t><t>75</t><t>75</t><t>75</t><t>75</t><t>75</t><t>75</t>"
          "</spectrum></color>",
-         "<color><cname>Bare</cname></color>"}));
+         "<color><cname>Bare</cname></color>",
+         "<color><red>65535</red><trans>50</trans><spectrum><t>10</t><t>10</t></spectrum></color>"}));
     bool found = false;
+    // An entry without a name is listed but found by no name, the empty one included.
+    EXPECT_EQ(library->count(), 3);
+    EXPECT_FALSE(library->entryForName(""));
+    EXPECT_FALSE(library->colorForName(""));
+    EXPECT_FALSE(library->transmissionColorForName(""));
+    EXPECT_FALSE(library->fullNameForName(""));
+    EXPECT_EQ(library->transmissionForName("", &found), 100);
+    EXPECT_FALSE(found);
     EXPECT_EQ(library->transmissionForName("R02", &found), 42.5);
     EXPECT_TRUE(found);
     EXPECT_EQ(library->transmissionForName("Bare", &found), 0);

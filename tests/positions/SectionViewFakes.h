@@ -47,11 +47,11 @@ inline void sectionGesture(QVShape &shape, QVShapeView &view, UndoManager &undo,
     RunLoop::runUntilIdle();
 }
 
-// A white picture 420 by 280 drawn by the function with heights (or plan y) growing upward, as
-// the canvas and the section view draw.
-inline QImage upwardPicture(const std::function<void(QPainter &)> &draw)
+// A white picture (420 by 280 unless told) drawn by the function with heights (or plan y)
+// growing upward, as the canvas and the section view draw.
+inline QImage upwardPicture(const std::function<void(QPainter &)> &draw, const QSize &size = QSize(420, 280))
 {
-    QImage image(420, 280, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

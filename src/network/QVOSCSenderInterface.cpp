@@ -1,0 +1,6 @@
+#include "network/QVOSCSenderInterface.h"
+
+void QVOSCSenderInterface::registerAsSharedSender()
+{
+    QVLevelSender::setSharedSenderFinder([]() -> QVLevelSender * { return sharedOSCSenderInterface(); });
+}
