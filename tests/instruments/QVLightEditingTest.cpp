@@ -324,3 +324,24 @@ TEST_F(QVLightEditingTest, PlacementsCopyFromOneInstrumentAndPasteOntoAnother)
     ASSERT_TRUE(document->defaultInfoFields()->locationMgr()->pointForKey(chan, stored));
     EXPECT_NEAR(stored.y(), -18, 0.001);
 }
+
+TEST_F(QVLightEditingTest, TurningAnInstrumentTurnsItsAccessoriesUnlessThePreferenceKeepsThem)
+{
+    for (const bool keep : {false, true}) {
+        UserDefaults::standard().setBool(keep, QVLight::DisableLightsMoveDevicesPreference);
+        auto light = newLight("S26");
+        light->setLocation(QPointF(200, 200));
+        auto iris = newLight("IRIS");
+        iris->setLocation(QPointF(200 + light->bounds().width() / 2, 200));
+        const QPointF before = iris->location();
+        ASSERT_TRUE(light->setObject(90.0, QVShape::RotateKey));
+        EXPECT_NEAR(QLineF(iris->location(), light->location()).length(), QLineF(before, light->location()).length(),
+                    1e-9);
+        if (keep)
+            EXPECT_EQ(iris->location(), before);
+        else
+            EXPECT_GT(QLineF(iris->location(), before).length(), 1);
+        layer()->removeObject(light);
+        layer()->removeObject(iris);
+    }
+}
