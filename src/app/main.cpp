@@ -2,6 +2,7 @@
 #include "app/QVClassRegistration.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
+#include "database/QVInfoLocationManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
 #include "database/ui/QtListSheetRunner.h"
@@ -69,6 +70,8 @@ int main(int argc, char **argv)
     QVColorLibrary::initSharedLibraryWithStandardFiles();
     // The gobo library, after the symbol manager and the colour library.
     QVGoboLibrary::initSharedLibraryWithStandardFiles();
+    // The clipboard of label placements, after the libraries and before the focus clipboard.
+    QVInfoLocationManager::initSharedInfoLocationManager();
     // The focus clipboard, last of the shared objects of the plot's instruments.
     QVFocusInfo::initSharedFocusInfo();
     // The key libraries new documents start from.
@@ -120,6 +123,7 @@ int main(int argc, char **argv)
 
     QVKeyManager::releaseSharedKeyManager();
     QVFocusInfo::releaseSharedFocusInfo();
+    QVInfoLocationManager::releaseSharedInfoLocationManager();
     QVGoboLibrary::releaseSharedQVGoboLibrary();
     QVColorLibrary::releaseSharedQVColorLibrary();
     QVSymbolManager::releaseSharedQVSymbolManager();
