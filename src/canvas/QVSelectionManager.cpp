@@ -1,16 +1,30 @@
 #include "canvas/QVSelectionManager.h"
 
+#include "canvas/QVSelectionViewHost.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "text/QVDimensionLine.h"
+#include "text/QVDimensionTextField.h"
+#include "text/QVInfoTextField.h"
+#include "text/QVInfoTextFields.h"
+
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "database/QVInfoLocationManager.h"
 #include "inspector/QVSelectionInfoProperty.h"
+#include "inspector/QVSelectionProperty.h"
 #include "instruments/QVLight.h"
 #include "platform/UserDefaults.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
+#include "shapes/QVGroup.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <optional>
 
 void QVSelectionManager::registerWithDocuments()
 {
@@ -23,26 +37,140 @@ QVSelectionManager *QVSelectionManager::selectionManagerOf(const QVDocument &doc
     return dynamic_cast<QVSelectionManager *>(document.selectionManager());
 }
 
+void QVSelectionManager::setCurrentView(QVSelectionViewHost *view)
+{
+    _currentView = view;
+    setWindowToRestoreToKey(currentWindow());
+}
+
+const void *QVSelectionManager::currentWindow() const
+{
+    return _currentView ? _currentView->window() : nullptr;
+}
+
+void QVSelectionManager::selectAll()
+{
+    selectArray(_currentView ? _currentView->selectableObjects() : QList<std::shared_ptr<QVShape>>());
+}
+
+QList<std::shared_ptr<QVShape>> QVSelectionManager::copyOfSelection() const
+{
+    QList<std::shared_ptr<QVShape>> copy = selection();
+    std::stable_sort(copy.begin(), copy.end(),
+                     [](const auto &a, const auto &b) { return QVShape::zOrderLess(a.get(), b.get()); });
+    return copy;
+}
+
+QRectF QVSelectionManager::boundsOfSelection() const
+{
+    if (selection().isEmpty())
+        return {};
+    QRectF bounds = selection().first()->allBounds();
+    for (qsizetype i = 1; i < selection().size(); ++i)
+        bounds = NSRectCombiningRects(bounds, selection().at(i)->allBounds());
+    return bounds;
+}
+
+bool QVSelectionManager::movesWithSelectedOwner(const QVShape &object) const
+{
+    if (const auto *label = dynamic_cast<const QVInfoTextField *>(&object))
+        return label->boss() && objectIsSelected(label->boss()->boss());
+    if (const auto *label = dynamic_cast<const QVDimensionTextField *>(&object))
+        return label->line() && objectIsSelected(label->line());
+    return false;
+}
+
+void QVSelectionManager::forEachSelected(const std::function<void(QVShape &)> &step)
+{
+    try {
+        for (const auto &object : QList(selection()))
+            if (objectIsSelected(object.get()))
+                step(*object);
+    } catch (const std::exception &e) {
+        // What changed so far stays, as one step with the group the caller closes.
+        qWarning("%s", e.what());
+    }
+}
+
 void QVSelectionManager::offsetSelectionByX(double dx, double dy, QVShapeView *view)
+{
+    moveSelection(dx, dy, view, false);
+}
+
+void QVSelectionManager::nudgeByX(double dx, double dy, QVShapeView *view)
+{
+    moveSelection(dx, dy, view, true);
+    selectionChange();
+}
+
+void QVSelectionManager::moveSelection(double dx, double dy, QVShapeView *view, bool nudge)
 {
     QVShapeSectionLayer *section = view ? view->sectionLayer() : nullptr;
     // A copy: moving may change the selection.
     for (const auto &object : QList(selection())) {
+        if (!objectIsSelected(object.get()))
+            continue;
         object->repaintInAllViews();
+        if (movesWithSelectedOwner(*object))
+            continue;
         if (!view || object->view() == view) {
-            object->offsetLocationByX(dx, dy);
+            if (nudge)
+                object->nudgeByX(dx, dy);
+            else
+                object->offsetLocationByX(dx, dy);
             if (dynamic_cast<const QVLight *>(object.get()))
                 setAutodetectPositionsRequired(true);
         } else if (section) {
             const double along = section->isReversed() ? -dx : dx;
-            if (section->isFront())
-                object->offsetLocationInSectionByX(along, 0);
+            const QPointF step = section->isFront() ? QPointF(along, 0) : QPointF(0, along);
+            if (nudge)
+                object->nudgeByX(step.x(), step.y());
             else
-                object->offsetLocationInSectionByX(0, along);
+                object->offsetLocationInSectionByX(step.x(), step.y());
             object->offsetLocationByZ(dy);
         }
         object->repaintInAllViews();
     }
+}
+
+void QVSelectionManager::selectOwner()
+{
+    if (selectionCount() != 1)
+        return;
+    auto *light = dynamic_cast<QVLight *>(selection().first().get());
+    if (!light || light->infoForKey(QStringLiteral("owner")).isEmpty())
+        return;
+    QVShape *owner = light->owner();
+    if (!owner)
+        return;
+    selectObject(owner->shared_from_this());
+    if (_currentView)
+        _currentView->setSoloSelection(true);
+}
+
+void QVSelectionManager::selectNextObjectWithOffset(qint64 offset)
+{
+    QVLayer *layer = _currentView ? _currentView->currentLayer() : nullptr;
+    if (!layer || layer->objects().isEmpty())
+        return;
+    std::shared_ptr<QVShape> reference = selection().isEmpty() ? layer->objects().first()
+                                         : offset < 1         ? selection().first()
+                                                              : selection().last();
+    if (auto *group = dynamic_cast<QVGroup *>(reference.get()); group && group->specialObject())
+        reference = group->specialObject()->shared_from_this();
+    deselectAllSendChange(false);
+    QVShapeContainer *container = reference->container();
+    const auto next = container ? container->nextObjectAfter(reference.get(), offset, true)
+                                : layer->nextObjectAfter(reference.get(), offset, true);
+    if (next)
+        selectIndividualObject(next);
+}
+
+void QVSelectionManager::selectionChange() const
+{
+    QVDocumentSelection::selectionChange();
+    if (_currentView)
+        _currentView->setSoloSelection(false);
 }
 
 void QVSelectionManager::autoUpdateFocusInfo()
@@ -184,24 +312,72 @@ void QVSelectionManager::setWithSelectionProperty(const QVShapeSelectionProperty
     UndoManager *undo = lastSelectedObject()->undoManager();
     UndoGroup group(undo);
     resynchForUndoWithUndoManager(undo);
-    for (const auto &object : QList(selection())) {
-        object->setWithSelectionProperty(property);
-        object->repaint();
-    }
+    forEachSelected([&](QVShape &object) {
+        object.setWithSelectionProperty(property);
+        object.repaint();
+    });
     resynchNowForRedoWithUndoManager(undo);
+}
+
+void QVSelectionManager::forEachSelectedAsOneStep(const std::function<void(QVShape &)> &step, bool grouped)
+{
+    if (selection().isEmpty())
+        return;
+    std::optional<UndoGroup> group;
+    if (grouped)
+        group.emplace(undoManager());
+    resynchForUndo();
+    forEachSelected(step);
+    resynchNowForRedo();
 }
 
 void QVSelectionManager::setWithInfoProperty(const QVShapeSelectionProperty &property)
 {
+    forEachSelectedAsOneStep([&](QVShape &object) {
+        object.setWithInfoProperty(property);
+        object.repaint();
+    });
+}
+
+void QVSelectionManager::setAlignment(qint64 alignment)
+{
+    // The text objects repaint themselves.
+    forEachSelectedAsOneStep([&](QVShape &object) { object.setAlignmentWithNumber(alignment); });
+}
+
+void QVSelectionManager::addInfoTextFieldForKey(const QString &key)
+{
+    forEachSelectedAsOneStep([&](QVShape &object) { object.addInfoTextFieldForKey(key); }, false);
+}
+
+void QVSelectionManager::removeInfoTextFieldForKey(const QString &key)
+{
+    forEachSelectedAsOneStep([&](QVShape &object) { object.removeInfoTextFieldForKey(key); }, false);
+}
+
+std::shared_ptr<QVSelectionProperty>
+QVSelectionManager::gather(const QString &key, void (QVShape::*ask)(QVShapeSelectionProperty &) const) const
+{
+    auto property = QVSelectionProperty::nullProperty();
     if (selection().isEmpty())
-        return;
-    UndoGroup group(undoManager());
-    resynchForUndo();
-    for (const auto &object : QList(selection())) {
-        object->setWithInfoProperty(property);
-        object->repaint();
+        return property;
+    property->setKey(key);
+    for (const auto &object : selection()) {
+        ((*object).*ask)(*property);
+        if (property->hasMultipleValues())
+            break;
     }
-    resynchNowForRedo();
+    return property;
+}
+
+std::shared_ptr<QVSelectionProperty> QVSelectionManager::getSelectionPropertyForKey(const QString &key) const
+{
+    return gather(key, &QVShape::getSelectionProperty);
+}
+
+std::shared_ptr<QVSelectionProperty> QVSelectionManager::getSelectionInfoPropertyForKey(const QString &key) const
+{
+    return gather(key, &QVShape::getInfoProperty);
 }
 
 void QVSelectionManager::useColorNamed(const QString &name)

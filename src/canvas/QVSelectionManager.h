@@ -4,8 +4,14 @@
 
 #include "document/QVDocumentSelection.h"
 
+#include <QRectF>
+
+#include <functional>
+
 class QVDocument;
 class QVLight;
+class QVSelectionProperty;
+class QVSelectionViewHost;
 class QVShapeSelectionProperties;
 class QVShapeSelectionProperty;
 class UndoManager;
@@ -19,6 +25,30 @@ public:
     static void registerWithDocuments();
     // The document's selection manager; none when the document was made without it.
     static QVSelectionManager *selectionManagerOf(const QVDocument &document);
+
+    // The view the user works in; none leaves "Select All" without objects.
+    QVSelectionViewHost *currentView() const { return _currentView; }
+    // Also remembers the view's window as the one to bring back.
+    void setCurrentView(QVSelectionViewHost *view);
+    // Selects every selectable object of the current view, as one undo step.
+    void selectAll();
+    // A new list of the members, bottom first in stacking order.
+    QList<std::shared_ptr<QVShape>> copyOfSelection() const;
+    // The union of the members' full bounds, widened to whole points (one member's as they are);
+    // an empty rect at the origin for an empty selection.
+    QRectF boundsOfSelection() const;
+
+    // With exactly one instrument selected whose "owner" resolves, selects the owner too and
+    // turns solo selection on; posts nothing.
+    void selectOwner();
+    // Selects the object the offset away (1 next, -1 previous) from the last (or, going back,
+    // the first) selected object, within its group or the current layer; with nothing
+    // selected, from the current layer's first object.
+    void selectNextObjectWithOffset(qint64 offset);
+    // Also turns solo selection off in the current view.
+    void selectionChange() const override;
+    // The arrow keys: as offsetSelectionByX, through each object's nudge, then posts the change.
+    void nudgeByX(double dx, double dy, QVShapeView *view);
 
     // Moves every selected object, repainting it in all views before and after: by (dx, dy) in
     // its own plan view (or without a view); in a section view dx runs along the section's plan
@@ -58,6 +88,17 @@ public:
     void setWithSelectionProperty(const QVShapeSelectionProperty &property);
     // Every selected object takes the information value, in one undo group.
     void setWithInfoProperty(const QVShapeSelectionProperty &property);
+    // Each selected object shows, or drops, its label of the key, as one undo step.
+    void addInfoTextFieldForKey(const QString &key);
+    void removeInfoTextFieldForKey(const QString &key);
+    // Text alignment (0 left, 1 right, 2 centre, 3 justified) of every selected object, in one
+    // undo group.
+    void setAlignment(qint64 alignment);
+    // The selection's value for the key, asked in selection order until the values differ; an
+    // empty selection gives a property without key or value.
+    std::shared_ptr<QVSelectionProperty> getSelectionPropertyForKey(const QString &key) const;
+    std::shared_ptr<QVSelectionProperty> getSelectionInfoPropertyForKey(const QString &key) const;
+
     // Nothing without a selection or a name.
     void useColorNamed(const QString &name) override;
     void useGoboNamed(const QString &name) override;
@@ -67,9 +108,24 @@ public:
     void updatePanAndTiltWithFocus() override;
     void normalizeFocusToPlane() override;
 
+protected:
+    const void *currentWindow() const override;
+
 private:
+    // Runs the step on a snapshot of the selection, skipping objects an earlier step took out
+    // of it. With a group, an exception is logged, ends the walk and the group still closes.
+    void forEachSelected(const std::function<void(QVShape &)> &step);
+    // The fan-out as one undo step, announced once after its undo or redo; in an explicit
+    // undo group when grouped.
+    void forEachSelectedAsOneStep(const std::function<void(QVShape &)> &step, bool grouped = true);
+    std::shared_ptr<QVSelectionProperty> gather(const QString &key,
+                                                void (QVShape::*ask)(QVShapeSelectionProperty &) const) const;
+    bool movesWithSelectedOwner(const QVShape &object) const;
+    void moveSelection(double dx, double dy, QVShapeView *view, bool nudge);
     UndoManager *undoManager() const;
     QList<QVLight *> selectedLights() const;
     // Every selected instrument with a value for the key takes the step, in one undo group.
     void forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &));
+
+    QVSelectionViewHost *_currentView = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +22,8 @@ class QVDocumentSelection : public QVShapeSelection
 {
 public:
     static inline const QString SelectionChangeNotification = QStringLiteral("selectionChange");
+    // Object: the window to bring to the front, or none.
+    static inline const QString MakeKeyFrontNotification = QStringLiteral("makeKeyFront");
 
     // An empty selection of the document; undo and notifications go through it.
     explicit QVDocumentSelection(QVLayerDocument *document = nullptr) : _document(document) {}
@@ -34,6 +37,14 @@ public:
     void selectObject(const std::shared_ptr<QVShape> &object) override;
     void deselectObject(const std::shared_ptr<QVShape> &object) override;
     bool objectIsSelected(const QVShape *object) const override;
+    // Selects or deselects as the inverse of the other, each registering its inverse.
+    void toggleSelectionOfObject(const std::shared_ptr<QVShape> &object);
+    // Selects each object of the list in order, then posts the change once.
+    void selectArray(const QList<std::shared_ptr<QVShape>> &objects);
+    // The list becomes the selection (duplicates dropped); undo restores the previous one.
+    void setSelection(const QList<std::shared_ptr<QVShape>> &objects);
+    // Adds or removes the object without undo, as a live marquee does.
+    void setObjectSelection(const std::shared_ptr<QVShape> &object, bool selected);
 
     qsizetype selectionCount() const { return _selection.size(); }
     // Set when instruments moved during a gesture, so that their positions are found again at
@@ -50,14 +61,15 @@ public:
     // An object leaves its layer: it is deselected.
     void removingObject(QVShape *object);
     void deselectAllSendChange(bool sendChange);
-    // Adds the object to the selection and posts the change.
+    // Adds the object to the selection (a group's member as the group's direct selection) and
+    // posts the change.
     void selectIndividualObject(const std::shared_ptr<QVShape> &object);
     // While disabled, nothing is selected.
     void disableSelection() { _disabled = true; }
     void enableSelection() { _disabled = false; }
     bool selectionIsEnabled() const { return !_disabled; }
     // Queues the coalesced "selectionChange" (object: the document).
-    void selectionChange() const;
+    virtual void selectionChange() const;
     // The first selected object shown in the view that answers the point, in selection order.
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) const;
     // Moves every selected object shown in the view (every one without a view); the canvas's
@@ -77,12 +89,27 @@ public:
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.
     virtual void normalizeFocusToPlane() {}
 
+    // The window to bring back after an edit in the inspector or another window; used once.
+    void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }
+    void windowWasClosed(const void *window);
+    // Posts "makeKeyFront" at once with the remembered window, else the current view's.
+    void notifyWindowShouldBecomeKeyAndFront();
+
+protected:
+    // The window of the view the user works in; none without one.
+    virtual const void *currentWindow() const { return nullptr; }
+
 private:
-    void setObject(const std::shared_ptr<QVShape> &object, bool selected);
+    // By value: callers pass elements of the list it changes.
+    void setObject(std::shared_ptr<QVShape> object, bool selected);
+    void setSelectionList(const QList<std::shared_ptr<QVShape>> &objects);
     const void *notificationObject() const;
 
     QVLayerDocument *_document = nullptr;
     QList<std::shared_ptr<QVShape>> _selection;
+    // Beside the list so that membership tests stay constant time for large selections.
+    QSet<const QVShape *> _members;
+    const void *_restoreWindow = nullptr;
     bool _disabled = false;
     bool _autodetectPositionsRequired = false;
 };

@@ -1,5 +1,7 @@
 #include "document/QVLayersTableModel.h"
 
+#include "document/QVDocumentSelection.h"
+
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerDocument.h"
@@ -405,7 +407,12 @@ void QVLayersTableModel::resetSelection()
 void QVLayersTableModel::notifyWindowShouldBecomeKeyAndFront()
 {
     std::shared_ptr<QVLayerManager> manager = layerManager();
-    const void *owner = manager ? manager->owner() : nullptr;
+    QVLayerDocument *owner = manager ? manager->owner() : nullptr;
+    // The document's selection knows which window to bring back.
+    if (auto *selection = owner ? dynamic_cast<QVDocumentSelection *>(owner->selectionManager()) : nullptr) {
+        selection->notifyWindowShouldBecomeKeyAndFront();
+        return;
+    }
     NotificationCenter::defaultCenter().post(MakeKeyFrontNotification, owner);
 }
 

@@ -143,3 +143,33 @@ TEST_F(QVSelectionManagerLightsTest, ADragInASectionMovesInSectionTermsAndNeverS
     // Along the front section's plan x, the rise going into height, and no snap to the position.
     EXPECT_EQ(light->location(), QPointF(163, 100));
 }
+
+TEST_F(QVSelectionManagerLightsTest, NudgingMovesASelectedLabelOnceWithItsInstrument)
+{
+    const QString chan = QStringLiteral("chan");
+    auto light = lightAt("S26", QPointF(100, 100));
+    light->setInfo(QStringLiteral("1"), chan);
+    light->addInfoTextFieldForKey(chan);
+    auto label = light->infoTextFields()->labelForKey(chan);
+    ASSERT_TRUE(label);
+    selection().selectObject(light);
+    selection().selectObject(label);
+
+    struct Case {
+        bool section;
+        QPointF planStep;
+        bool autodetect;
+    };
+    // The plan view, then a reversed side section: along plan y, negated, and into height.
+    for (const Case &c : {Case{false, {3, 2}, true}, Case{true, {0, -3}, false}}) {
+        QVSectionLayer *side = document->layerManager()->sideSectionLayer();
+        side->setReversed(true);
+        FakeSectionView view(side);
+        const QPointF at = light->location(), labelAt = label->referencePoint();
+        selection().setAutodetectPositionsRequired(false);
+        selection().nudgeByX(3, 2, c.section ? &view : nullptr);
+        EXPECT_EQ(light->location(), at + c.planStep) << c.section;
+        EXPECT_EQ(label->referencePoint(), labelAt + c.planStep) << c.section;
+        EXPECT_EQ(selection().autodetectPositionsRequired(), c.autodetect) << c.section;
+    }
+}

@@ -62,5 +62,6 @@ TEST(QVDocumentScriptingDocumentTest, LayersTableEditsUpdateTheDocument)
     NotificationRecorder keyFront("makeKeyFront");
     model.setObjectValue("Dim", "show", 0);
     EXPECT_TRUE(doc.selectionManager()->selection().isEmpty()) << "layersNeedUpdate empties the selection";
-    EXPECT_EQ(keyFront.countFor(doc.notificationObject()), 1);
+    // The document's selection posts it with the window to bring back: none without a view.
+    EXPECT_EQ(keyFront.countFor(nullptr), 1);
 }

@@ -1,0 +1,91 @@
+// The selection over a generated plot of 10,000 instruments: select-all through the current
+// view and its undo, the stacking-order copy, the bounds, and a live marquee adding every object
+// one by one without undo. Each should stay near linear in the number of objects.
+
+#include "PlotBenchmarks.h"
+
+#include "canvas/QVSelectionManager.h"
+#include "canvas/QVSelectionViewHost.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+class AllObjectsHost : public QVSelectionViewHost
+{
+public:
+    QVShapeList objects;
+    QList<std::shared_ptr<QVShape>> selectableObjects() const override { return objects; }
+    QVLayer *currentLayer() const override { return nullptr; }
+};
+
+struct Plot {
+    std::unique_ptr<QVDocument> doc;
+    AllObjectsHost host;
+};
+
+Plot &plot()
+{
+    static Plot *made = [] {
+        QVSelectionManager::registerWithDocuments();
+        auto *p = new Plot{riggedPlot(500, 20, 20), {}};
+        p->doc->layerManager()->addLightsToList(p->host.objects, true, QString(), false);
+        QVSelectionManager::selectionManagerOf(*p->doc)->setCurrentView(&p->host);
+        return p;
+    }();
+    return *made;
+}
+
+QVSelectionManager &manager() { return *QVSelectionManager::selectionManagerOf(*plot().doc); }
+
+void SelectAllAndUndo(benchmark::State &state)
+{
+    UndoManager *undo = plot().doc->undoManager();
+    for (auto _ : state) {
+        manager().selectAll();
+        undo->undo();
+    }
+    state.counters["objects"] = double(plot().host.objects.size());
+}
+
+// As a live marquee does: one object at a time, without undo.
+void marqueeEveryObject()
+{
+    manager().resetSelection();
+    for (const auto &object : plot().host.objects)
+        manager().setObjectSelection(object, true);
+}
+
+void CopyOfSelection(benchmark::State &state)
+{
+    marqueeEveryObject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager().copyOfSelection());
+}
+
+void BoundsOfSelection(benchmark::State &state)
+{
+    marqueeEveryObject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager().boundsOfSelection());
+}
+
+void LiveMarquee(benchmark::State &state)
+{
+    for (auto _ : state)
+        marqueeEveryObject();
+}
+
+} // namespace
+
+BENCHMARK(SelectAllAndUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyOfSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoundsOfSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveMarquee)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runWithGuiApplication(argc, argv);
+}

@@ -1,0 +1,25 @@
+// What the selection manager needs of the canvas view the user works in; the plan canvas and
+// the section views implement it, tests use a small fake.
+#pragma once
+
+#include <QList>
+
+#include <memory>
+
+class QVLayer;
+class QVShape;
+
+class QVSelectionViewHost
+{
+public:
+    virtual ~QVSelectionViewHost() = default;
+
+    // The objects "Select All" selects, in stacking order.
+    virtual QList<std::shared_ptr<QVShape>> selectableObjects() const = 0;
+    // Solo selection draws the layers lightened and the selection on top.
+    virtual void setSoloSelection(bool solo) {}
+    // The layer new objects go into; stepping through objects walks it.
+    virtual QVLayer *currentLayer() const = 0;
+    // The window showing the view, brought back to the front after an edit elsewhere.
+    virtual const void *window() const { return nullptr; }
+};
