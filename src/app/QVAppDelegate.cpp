@@ -188,6 +188,9 @@ void QVAppDelegate::insureUserDirectories()
     if (folder.isEmpty())
         return;
     if (!existsAt(folder)) {
+        // A fresh account may have no data folder yet ($XDG_DATA_HOME): the folder it lives in
+        // is made first, or the user would have no library folder at all.
+        QDir().mkpath(QFileInfo(folder).path());
         const QString old = QVApplicationSupport::_oldUserAppSupportPath();
         if (!old.isEmpty() && existsAt(old)) {
             // A rename: a failed one leaves the old folder whole.

@@ -14,12 +14,15 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
+
+Q_LOGGING_CATEGORY(appSteps, "zephlot.app", QtWarningMsg)
 
 int main(int argc, char **argv)
 {
@@ -53,6 +56,8 @@ int main(int argc, char **argv)
     // Launch: defaults, ruler units and the shared managers in their order, then the one
     // document controller.
     QVAppDelegate delegate;
+    // QT_LOGGING_RULES="zephlot.app.debug=true" shows the launch and quit steps.
+    delegate.setRecorder([](const QString &step) { qCDebug(appSteps).noquote() << step; });
     delegate.setHook(QVAppDelegate::Shared::MessageWindow,
                      {{}, [] { ZQMessageWindowController::applicationWillTerminate(); }});
     delegate.applicationWillFinishLaunching();

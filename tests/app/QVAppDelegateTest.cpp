@@ -98,6 +98,13 @@ TEST_F(AppDelegateTest, UserFolderIsMadeMovedOrLeftAsFound)
     const QStringList all = QVAppDelegate::userSubfolders();
     const std::vector<Case> cases = {
         {"neither location", [](auto &) {}, all, {}},
+        {"neither, nor the folder it lives in",
+         [](auto &t) {
+             t.current = t.home.path() + "/data/Zephlot",
+             Paths::setUserFolderLocationsForTesting(t.current, t.old);
+         },
+         all,
+         {}},
         {"only the old one",
          [](auto &t) {
              makeFile(t.old + "/symbols/mine.qvsymbols");
@@ -138,8 +145,9 @@ TEST_F(AppDelegateTest, FailedMoveOrCreationLogsAndStops)
     for (const Case &c : {Case{"move", true, "Could not move user library folder\n"},
                           Case{"create", false, "Could not create user library folder\n"}}) {
         SCOPED_TRACE(c.name);
-        // The current location's parent does not exist, so neither a rename nor a mkdir succeeds.
-        const QString unreachable = home.path() + "/no/such/parent/current";
+        // A file stands where the current location's folder would be made.
+        makeFile(home.path() + "/blocked");
+        const QString unreachable = home.path() + "/blocked/current";
         Paths::setUserFolderLocationsForTesting(unreachable, old);
         QDir(old).removeRecursively();
         if (c.withOld)
