@@ -89,7 +89,7 @@ QVAppDelegate::QVAppDelegate()
 
 QVAppDelegate::~QVAppDelegate()
 {
-    NotificationCenter::defaultCenter().removeObserver(m_scriptErrorObserver);
+    removeObservers();
     if (sharedDelegate == this)
         sharedDelegate = nullptr;
 }
@@ -166,10 +166,18 @@ void QVAppDelegate::applicationWillFinishLaunching()
     m_exitingVersionBrowser = false;
     m_documentController->setAutosavingDelay(
         int(UserDefaults::standard().integerForKey(AutosaveDelayDefault)));
-    NotificationCenter::defaultCenter().removeObserver(m_scriptErrorObserver);
-    m_scriptErrorObserver = NotificationCenter::defaultCenter().addObserverForName(
-        ScriptErrorNotification, nullptr,
-        [this](const Notification &notification) { scriptError(notification); });
+    removeObservers();
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    m_observers = {
+        center.addObserverForName(ScriptErrorNotification, nullptr,
+                                  [this](const Notification &notification) { scriptError(notification); }),
+        center.addObserverForName(DMXSettingChangeNotification, nullptr,
+                                  [this](const Notification &) { dmxSettingChanged(); }),
+        center.addObserverForName(OSCPrefChangedNotification, nullptr,
+                                  [this](const Notification &) { OSCPrefsChanged(); }),
+        center.addObserverForName(
+            NetworkConfigurationChangedNotification, nullptr,
+            [this](const Notification &notification) { networkAddressChanged(notification); })};
     create(Shared::AddressWatcher);
 }
 
@@ -238,8 +246,13 @@ void QVAppDelegate::applicationWillTerminate()
                           Shared::ReportTemplates, Shared::KeyLibraries, Shared::Components, Shared::Scripts,
                           Shared::MessageWindow, Shared::Box, Shared::Dropbox})
         release(shared);
-    NotificationCenter::defaultCenter().removeObserver(m_scriptErrorObserver);
-    m_scriptErrorObserver = {};
+    removeObservers();
+}
+
+void QVAppDelegate::removeObservers()
+{
+    for (const ObserverToken &token : std::exchange(m_observers, {}))
+        NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 void QVAppDelegate::applicationWillResignActive()

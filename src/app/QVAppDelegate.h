@@ -59,6 +59,10 @@ public:
     };
 
     static inline const QString ScriptErrorNotification = QStringLiteral("ScriptErrorNotification");
+    static inline const QString DMXSettingChangeNotification = QStringLiteral("DMXSettingChangeNotification");
+    static inline const QString OSCPrefChangedNotification = QStringLiteral("osc_pref_changed");
+    static inline const QString NetworkConfigurationChangedNotification =
+        QStringLiteral("kQVNetworkIPv4ConfigurationChanged");
     // The script error's text: a string under this key of the notification's user info.
     static inline const QString ScriptErrorMessageKey = QStringLiteral("message");
     static inline const QString DisableVersionCheckDefault = QStringLiteral("disable_version_check");
@@ -105,6 +109,10 @@ public:
     void menuNeedsUpdate(QObject *menu);
 
     void scriptError(const Notification &notification);
+    // Observed from launch; the console and network links they would reset are never created.
+    void dmxSettingChanged() {}
+    void OSCPrefsChanged() {}
+    void networkAddressChanged(const Notification &) {}
 
     // The basic error alert: "error_encounter" with the message (also an empty one), else the
     // error's reason, as informative text; with an error, "Details..." sends it to the message
@@ -131,7 +139,9 @@ private:
     QPointer<QObject> m_scriptMenu;
     QPointer<QObject> m_componentMenu;
     QPointer<QObject> m_viewsMenu;
-    ObserverToken m_scriptErrorObserver{};
+    void removeObservers();
+
+    QList<ObserverToken> m_observers;
     bool m_fieldsLoaded = false;
     bool m_terminating = false;
     bool m_terminated = false;
