@@ -72,3 +72,9 @@ std::optional<QString> QVDeviceInfo::getDeviceChannelForKey(const QVDeviceObject
         return std::nullopt;
     return channels->at(index);
 }
+
+double QVDeviceInfo::levelForDefinedValue(const QString &value, const QString &key) const
+{
+    const QVDeviceChannel *channel = deviceChannelForKey(key);
+    return channel ? channel->levelForDefinedValue(value) : -1;
+}

@@ -44,6 +44,9 @@ public:
     double getDevicePercentForKey(const QVDeviceObject &device, const QString &key) const;
     // The device's console channel of the parameter, or none.
     std::optional<QString> getDeviceChannelForKey(const QVDeviceObject &device, const QString &key) const;
+    // The level of a defined value (a gel name, say) of the parameter; -1 when the parameter has
+    // no channel or the value is not defined.
+    double levelForDefinedValue(const QString &value, const QString &key) const;
 
     // Parameters by index, for the instruments' channels, patch and purposes
     // (QVDeviceInfoParameters.cpp). Names come from the field schema when one is given.

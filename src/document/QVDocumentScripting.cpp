@@ -11,6 +11,8 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace
@@ -109,10 +111,52 @@ std::optional<QVShapeList> QVDocumentScripting::elementsForKey(const QString &ke
     return std::nullopt;
 }
 
-QVShapeList QVDocumentScripting::symbols() const
+struct QVDocumentScripting::SymbolOrder {
+    // The manager's stamp when the list was sorted; 0 without a manager.
+    quint64 stamp = 0;
+    QList<std::weak_ptr<QVShape>> lights;
+    QHash<const QVShape *, qint64> places;
+};
+
+const QVDocumentScripting::SymbolOrder &QVDocumentScripting::symbolOrder() const
 {
     QVLayerManager *manager = layerManager();
-    return manager ? sortedLights(manager->objectsWithClass(QVShapeClass::of<QVLightRole>())) : QVShapeList();
+    const quint64 stamp = manager ? manager->lightOrderStamp() : 0;
+    if (_symbolOrder && _symbolOrder->stamp == stamp)
+        return *_symbolOrder;
+    auto order = std::make_shared<SymbolOrder>();
+    order->stamp = stamp;
+    if (manager) {
+        const QVShapeList sorted = sortedLights(manager->objectsWithClass(QVShapeClass::of<QVLightRole>()));
+        order->lights.reserve(sorted.size());
+        order->places.reserve(sorted.size());
+        for (const QVShapeRef &light : sorted) {
+            order->places.insert(light.get(), order->lights.size());
+            order->lights.append(light);
+        }
+    }
+    _symbolOrder = std::move(order);
+    return *_symbolOrder;
+}
+
+QVShapeList QVDocumentScripting::symbols() const
+{
+    QVShapeList list;
+    const SymbolOrder &order = symbolOrder();
+    list.reserve(order.lights.size());
+    for (const std::weak_ptr<QVShape> &light : order.lights)
+        if (QVShapeRef alive = light.lock())
+            list.append(std::move(alive));
+    return list;
+}
+
+std::optional<qint64> QVDocumentScripting::indexOfSymbol(const QVShape *object) const
+{
+    const SymbolOrder &order = symbolOrder();
+    const auto place = order.places.constFind(object);
+    if (place == order.places.constEnd())
+        return std::nullopt;
+    return *place;
 }
 
 QVShapeList QVDocumentScripting::lights() const

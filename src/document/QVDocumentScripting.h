@@ -51,8 +51,12 @@ public:
     static const QStringList &elementKeys();
     // None for a key that names no list.
     std::optional<ShapeList> elementsForKey(const QString &key) const;
-    // Lights, members of groups included, by position order and then unit number.
+    // Lights of the shown layers, members of groups included, by position order and then unit
+    // number. Kept until the layer manager's light order stamp moves, so that scripts walking
+    // the list do not sort it again for every instrument.
     ShapeList symbols() const;
+    // The place of the object in symbols(); none for an object that is not listed.
+    std::optional<qint64> indexOfSymbol(const QVShape *object) const;
     // As symbols, only lights whose instrument type has the field "hang".
     ShapeList lights() const;
     // Top layer first.
@@ -126,10 +130,14 @@ protected:
 
 private:
     ShapeList sortedLights(ShapeList lights) const;
+    // symbols() as kept: weakly, so that the list keeps no removed light alive.
+    struct SymbolOrder;
+    const SymbolOrder &symbolOrder() const;
     // The current layer; a plot left without one gets its top layer back as current.
     QVLayer *layerForNewObject() const;
 
     QVDocument *_document;
     QString _someLightsKey;
     QString _someLightsValue;
+    mutable std::shared_ptr<SymbolOrder> _symbolOrder;
 };

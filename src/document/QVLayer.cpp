@@ -302,11 +302,18 @@ qint64 QVLayer::showNumberValue() const
     return _dim ? 2 : 1;
 }
 
+void QVLayer::setShow(bool show)
+{
+    _show = show;
+    lightOrderChanged();
+}
+
 void QVLayer::setShowWithObject(qint64 value)
 {
     const qint64 old = showNumberValue();
     registerUndo([old](QVLayer &layer) { layer.setShowWithObject(old); });
     _show = value != 0;
+    lightOrderChanged();
     _dim = value != 0 && value != 1;
     postLayerChange();
 }

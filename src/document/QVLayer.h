@@ -114,7 +114,7 @@ public:
     QString name() const override { return _name; }
     void setName(const QString &name);
     bool show() const { return _show; }
-    void setShow(bool show) { _show = show; }
+    void setShow(bool show);
     bool dim() const override { return _dim; }
     void setDim(bool dim) { _dim = dim; }
     bool selectable() const { return _selectable; }
@@ -275,6 +275,7 @@ public:
     // The position name, light identifier, "hang" and position link indexes follow the object
     // list by themselves. Lights and positions call this when a "pname", "hang", identifier or
     // position link changes, and groups when their members change.
+    void groupMembersChanged() const override { invalidateLookupIndex(); }
     void invalidateLookupIndex() const;
     // The lights' half alone, when a light alone joins or leaves the layer: the positions' half
     // stays.
@@ -314,6 +315,8 @@ private:
     // at the end joins the lights' half instead.
     void invalidateIndexFor(const QVShape *object, bool appended = false) const;
     const QHash<QString, QVShape *> &ownerIDIndex() const;
+    // Every change that drops part of the index may reorder the document's lights too.
+    void lightOrderChanged() const;
     std::shared_ptr<QVShape> nextObjectInOtherLayer(qint64 offset);
     bool hasObjectsToStepTo() const;
 

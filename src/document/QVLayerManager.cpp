@@ -9,8 +9,13 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeFactory.h"
 
+#include <atomic>
+
 namespace
 {
+// Shared by every manager, so that no two ever hold the same light order stamp.
+std::atomic<quint64> lastLightOrderStamp{0};
+
 // A stored current index outside the list means the top layer.
 qint64 storedCurrentIndex(qint64 value, qsizetype count)
 {
@@ -22,9 +27,15 @@ QVLayerManager::QVLayerManager()
     : _sideSectionLayer(QVSectionLayer::sectionLayer(false)),
       _frontSectionLayer(QVSectionLayer::sectionLayer(true))
 {
+    lightOrderChanged();
 }
 
 QVLayerManager::~QVLayerManager() = default;
+
+void QVLayerManager::lightOrderChanged() const
+{
+    _lightOrderStamp = ++lastLightOrderStamp;
+}
 
 std::shared_ptr<QVLayerManager> QVLayerManager::layerManager()
 {
@@ -104,6 +115,7 @@ void QVLayerManager::encodeWithCoder(KeyedArchiver &coder) const
 bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
 {
     _layers.clear();
+    lightOrderChanged();
     _current = -1;
     _owner = nullptr;
     _currentSectionLayer = nullptr;
@@ -200,6 +212,7 @@ void QVLayerManager::setLayers(const QVLayerList &layers)
     const QVLayerList old = _layers;
     registerUndo([old](QVLayerManager &manager) { manager.setLayers(old); });
     _layers = layers;
+    lightOrderChanged();
     refreshAllViews();
     postLayerChange();
 }
@@ -232,6 +245,7 @@ bool QVLayerManager::placeLayer(const QVLayerRef &layer, qint64 index)
     });
     _layers.insert(index, layer);
     layer->setOwner(this);
+    lightOrderChanged();
     setIndexOfCurrentLayer(index, false);
     refreshAllViews();
     return true;
@@ -255,6 +269,7 @@ void QVLayerManager::removeLayer(const QVLayerRef &layer)
         setIndexOfCurrentLayer(current - 1);
     }
     _layers.removeAt(index);
+    lightOrderChanged();
     // New objects go into the current layer: never leave the plot without one.
     if (!currentLayer()) {
         setIndexOfCurrentLayer(_layers.size() - 1, false);

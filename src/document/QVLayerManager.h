@@ -212,6 +212,12 @@ public:
 
     // Tells every layer that lights or positions changed their names or identifiers.
     void invalidateLookupIndexes() const;
+    // A stamp that changes whenever the order of the document's lights may have changed: a layer
+    // added, removed, shown or hidden, an object joining, leaving or restacking a layer or a
+    // group, a light's position link, "hang" or "num". Stamps are unique across managers, so a
+    // list kept under one stamp is never taken for another manager's.
+    quint64 lightOrderStamp() const { return _lightOrderStamp; }
+    void lightOrderChanged() const;
 
 private:
     void registerUndo(std::function<void(QVLayerManager &)> action);
@@ -230,4 +236,5 @@ private:
     std::shared_ptr<QVSectionLayer> _sideSectionLayer;
     std::shared_ptr<QVSectionLayer> _frontSectionLayer;
     QVSectionLayer *_currentSectionLayer = nullptr;
+    mutable quint64 _lightOrderStamp = 0;
 };

@@ -121,15 +121,23 @@ QString QVLayer::positionName(const QVShape &position)
     return role ? role->infoForKey(QVPositionRole::NameKey) : QString();
 }
 
+void QVLayer::lightOrderChanged() const
+{
+    if (_owner)
+        _owner->lightOrderChanged();
+}
+
 void QVLayer::invalidateLookupIndex() const
 {
     _index.reset();
     _lightIndex.reset();
+    lightOrderChanged();
 }
 
 void QVLayer::invalidateLightIndex() const
 {
     _lightIndex.reset();
+    lightOrderChanged();
 }
 
 void QVLayer::invalidateIndexFor(const QVShape *object, bool appended) const
@@ -141,6 +149,7 @@ void QVLayer::invalidateIndexFor(const QVShape *object, bool appended) const
     } else if (appended && _lightIndex) {
         // Reading a plot adds its lights one by one, each asking the index for its owner.
         _lightIndex->append(_objects.back());
+        lightOrderChanged();
     } else {
         invalidateLightIndex();
     }
@@ -148,12 +157,14 @@ void QVLayer::invalidateIndexFor(const QVShape *object, bool appended) const
 
 void QVLayer::invalidatePositionLinks(const QVShape *light) const
 {
+    lightOrderChanged();
     if (_lightIndex && _lightIndex->members.contains(light))
         _lightIndex->lightsByPosition.reset();
 }
 
 void QVLayer::invalidateLightIndex(const QVShape *light) const
 {
+    lightOrderChanged();
     if (_lightIndex && _lightIndex->members.contains(light))
         _lightIndex.reset();
 }
@@ -215,6 +226,7 @@ const QHash<QString, QVShape *> &QVLayer::ownerIDIndex() const
 
 void QVLayer::invalidateOwnerIDIndex() const
 {
+    lightOrderChanged();
     if (_lightIndex)
         _lightIndex->lightsByOwnerID.reset();
 }

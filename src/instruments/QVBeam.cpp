@@ -81,6 +81,12 @@ void QVBeam::setLight(QVLight *light)
     _light = light ? light->weak_from_this() : std::weak_ptr<QVShape>();
 }
 
+std::optional<Color> QVBeam::gelColor() const
+{
+    const QVLight *instrument = light();
+    return instrument ? instrument->colorForBeamUsingTransmission(true) : std::nullopt;
+}
+
 QVDocument *QVBeam::beamDocument() const
 {
     if (auto *own = dynamic_cast<QVDocument *>(qvdocument()))

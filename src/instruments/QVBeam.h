@@ -21,7 +21,10 @@
 #include <memory>
 #include <optional>
 
+class QVBeamModel;
+class QVColladaExporter;
 class QVDocument;
+class QVGLModelLightDataSource;
 class QVLight;
 class QVShapeSectionLayer;
 
@@ -138,13 +141,80 @@ public:
     void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
     void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
                          float lightness) override;
-    void drawBeamWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
-                             float lightness = 1.0f);
-    void drawAltBeamWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
-                                float lightness = 1.0f);
+    virtual void drawBeamWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
+                                     float lightness = 1.0f);
+    virtual void drawAltBeamWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer,
+                                        const QRectF &rect, float lightness = 1.0f);
     QRectF boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const override;
 
-private:
+    // Export and illumination (QVBeamExport.cpp). Nothing sends these to a beam yet.
+    // Preferences: "csv" or "txt" write the numeric record, anything else the "Spotlight" one;
+    // the "Spotlight" record relative to (0, 0, 0); the gel's share of the rendered candela.
+    static inline const QString ExportFormatPreference = QStringLiteral("beam_export_format");
+    static inline const QString ExportDocumentCoordinatesPreference =
+        QStringLiteral("acad_dxf_use_doc_coords");
+    static inline const QString GelTransmissionFactorPreference =
+        QStringLiteral("render_gel_transmission_factor");
+
+    // Hands the beam to a 3-D model, or appends its light record to the text.
+    virtual void updateModel(QVBeamModel *model, const QVPoint3d &ref);
+    virtual void updateModel(QString &records, const QVPoint3d &ref);
+    virtual void addToColladaExporter(QVColladaExporter &exporter, const QVPoint3d &ref, qint64 flags);
+    virtual void appendStringForPOV(QString &text);
+    // The illuminance on the point (its plan point inside an outline), in candela per square
+    // ruler unit; the normal options are those of the class operation below.
+    virtual double illuminationAtPoint(const QVPoint3d &point, qint64 normalOption) const;
+    // The instrument's candela with the share `factor` of it passed through the gel, whose
+    // transmission counts as at least lowLimit (and a gel reading 0 as clear).
+    double candelaModifiedByTransmission(double factor, double lowLimit) const;
+    double preferredCandelaModifiedByTransmission() const;
+
+    // The larger spread (the length when the width is not a number).
+    static double largerSpread(double width, double length);
+    // (p − ref) ÷ scale.
+    static QVPoint3d pointRelativeTo(const QVPoint3d &point, const QVPoint3d &ref, double scale);
+    static void updateModel(QVBeamModel *model, const std::optional<Color> &color, const QVPoint3d &ref,
+                            double beamAngle, int type, double candela,
+                            const QVGLModelLightDataSource *source);
+    // The last step of the hand-over: no 3-D model exists, so it does nothing.
+    static void updateModel(QVBeamModel *model, const std::optional<Color> &color, const QVPoint3d &ref,
+                            double beamAngle, int type, double candela,
+                            const QVGLModelLightDataSource *source, const QVPoint3d &location,
+                            const QVPoint3d &focus);
+    // The numeric record: thirteen "%f" fields and a line break.
+    static void addBeamToString(QString &text, const std::optional<Color> &color, const QVPoint3d &from,
+                                const QVPoint3d &to, const QVPoint3d &ref, double beamAngle, double candela,
+                                double level, double transmission, double scale);
+    // The "Spotlight" record; an empty name writes none, line breaks in it become spaces.
+    static void addBeamToString(QString &text, const std::optional<Color> &color, const QVPoint3d &from,
+                                const QVPoint3d &to, const QVPoint3d &ref, double hotSpot, double fallOff,
+                                double candela, double level, double scale, const QString &name);
+    // A POV-Ray light_source: type 1 tight, 2 soft (falloff half the radius), else falloff at the
+    // radius. Coordinates in x, z, y order, scaled into POV units.
+    static void appendStringForPOVWithColor(QString &text, const std::optional<Color> &color,
+                                            const QVPoint3d &from, const QVPoint3d &to, double radius,
+                                            int type);
+    // c ÷ d² with d in the document's ruler unit; options 1 to 6 weigh it by the angle to the
+    // normal +z, −y, +y, −x, +x, −z. The point at the source, and any other option, answer 0.
+    static double illuminationAtPoint(const QVPoint3d &point, const QVPoint3d &source, double candela,
+                                      qint64 normalOption, const QVDocument *document);
+
+protected:
+    // The gel colour through its transmission.
+    std::optional<Color> gelColor() const;
+    double mainAngle() const { return largerSpread(beamWidth(), beamLength()); }
+    double altAngle() const { return largerSpread(altBeamWidth(), altBeamLength()); }
+    // The preference "beam_export_format".
+    static QString exportFormat();
+    // The world's points per foot; 18 outside a document.
+    double scaleConversionFactor() const;
+    // The point with the world origin taken off its plan coordinates.
+    QVPoint3d pointFromOrigin(const QVPoint3d &point) const;
+    // One light record of the beam or of a lamp in the export format given.
+    void appendRecord(QString &records, const QString &format, const std::optional<Color> &color,
+                      const QVPoint3d &from, const QVPoint3d &to, const QVPoint3d &ref, double mainAngle,
+                      double altAngle) const;
+
     // The document of the beam, else of its instrument: what the view settings are read from.
     QVDocument *beamDocument() const;
     // The instrument's hanging point and focus, and the document's beam plane.
@@ -169,6 +239,7 @@ private:
     void drawSectionOutline(QPainter &painter, const std::optional<BezierPath> &path, const QRectF &rect,
                             float lightness);
 
+private:
     std::weak_ptr<QVShape> _light;
     double _level = 1.0;
     std::optional<BezierPath> _altpath;

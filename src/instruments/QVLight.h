@@ -130,7 +130,6 @@ public:
     // The undoable setter: changes only keys the dictionary holds (a colour on a colour-mixing
     // type goes to its mix levels), names the step after the field and refreshes its label.
     void setInfo(const QString &value, const QString &key) override;
-    using QVShape::setInfo;
     // The same for a stored value of any kind; undo puts back exactly the value stored before.
     void setInfoValue(const QVariant &value, const QString &key);
     void autofillInfo(const QString &value, const QString &key) { setInfo(value, key); }
@@ -428,6 +427,49 @@ public:
     std::optional<QList<QVDeviceChannel::Entry>> DMXTableForIndex(qint64 index) const;
     QString channelStringForExtendedChannel(const QString &text, int index) const;
 
+    // Properties by key and scripting (QVLightProperties.cpp, QVLightScripting.cpp)
+    static inline const QString KeyIDProperty = QStringLiteral("id");
+    static inline const QString IrisPercentKey = QStringLiteral("iris_per");
+    static inline const QString IntensityKey = QStringLiteral("intensity");
+    // Preferences: labels keep their places when the instrument turns or changes type; nearby
+    // accessories and owned devices stay put when it turns.
+    static inline const QString DisableFieldLocUpdatePreference = QStringLiteral("disable_field_loc_update");
+    static inline const QString DisableLightsMoveDevicesPreference =
+        QStringLiteral("disable_lights_move_devices");
+    // The drawing attributes, "loc_x" and "loc_y" as ruler text, "locked", "rotate", "id",
+    // "vbm_per", "iris_per", "color" (the device level of the gel), "mpan", "mtilt",
+    // "intensity", the device profile's keys and "not_empty"; none for any other key.
+    QVariant getObjectForKey(const QString &key) const override;
+    // True for the drawing attributes, the location, "locked", "rotate", "id" and "vbm_per";
+    // false for every other key and for a value of the wrong kind. A new location re-detects the
+    // position and renumbers; a new rotation or type puts the labels at their defaults.
+    bool setObject(const QVariant &value, const QString &key) override;
+    // The six script properties: channel, circuit and dimmer as the numbers they sort by, and the
+    // texts of color, hangposition and unitnumber. Writing one sets the information undoably.
+    static const QStringList &propertyKeys();
+    QVariant valueForKey(const QString &key) const;
+    // False for a key that names no property or a value that is no text or number.
+    bool setValueForKey(const QVariant &value, const QString &key);
+    double channel() const;
+    double circuit() const;
+    double dimmer() const;
+    QString color() const;
+    QString hangposition() const;
+    QString unitnumber() const;
+    // Index in the document's sorted "symbols"; none outside that list.
+    std::optional<ObjectSpecifier> objectSpecifier() const override;
+    // Script commands. A "key" that is no text, or a value that is no text or number, counts as
+    // missing. showField, changeField and setInfo answer none; getInfo none without a key and ""
+    // for a key without a value.
+    QVariant showField(const QVariantMap &arguments) override;
+    QVariant changeField(const QVariantMap &arguments) override;
+    QVariant getInfo(const QVariantMap &arguments) override;
+    QVariant setInfo(const QVariantMap &arguments) override;
+    QString getMeasurement(const QVariantMap &arguments) const override;
+    QVShape *setMeasurement(const QVariantMap &arguments) override;
+    // Clears the device's colours, then sets "mpan" and "mtilt" to "0". Answers the instrument.
+    QVShape *clearDevice(const QVariantMap &arguments);
+
     // Drawing (QVLightDrawing.cpp)
     // The type's symbol, or the default symbol without a type, at the location, rotation and
     // flip; a strip type's fill outline is built with it.
@@ -535,6 +577,12 @@ private:
     float ownSingleValueForKey(const QString &key) const;
     // The focus as stored, straight into the dictionary as an undo step (a missing one removed).
     void storeFocusUndoably(const QVariant &x, const QVariant &y, const QVariant &z);
+    bool setLocationProperty(const QVariant &value, bool vertical);
+    void setRotationProperty(double degrees);
+    void setKeyIDProperty(const QString &keyID);
+    void setInfoDictionaryUndoably(const QVariantMap &info);
+    // The accessories near the instrument and the devices it owns, which follow its turns.
+    QList<QVShape *> nearbyAccessoriesAndOwnedDevices() const;
 
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;

@@ -202,3 +202,8 @@ bool QVLight::matchesAnyID(const QString &identifier) const
 }
 
 void QVLight::offsetAccessoriesAndDevicesByX(double, double) {}
+
+QList<QVShape *> QVLight::nearbyAccessoriesAndOwnedDevices() const
+{
+    return {};
+}

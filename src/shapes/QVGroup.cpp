@@ -253,8 +253,15 @@ void QVGroup::setObjects(const ShapeList &objects)
     ShapeList old = _objects;
     registerUndo([old](QVShape &shape) { static_cast<QVGroup &>(shape).setObjects(old); });
     _objects = objects;
+    membersChanged();
     setBoundsFromObjects();
     repaint();
+}
+
+void QVGroup::membersChanged() const
+{
+    if (const QVShapeLayer *own = layer())
+        own->groupMembersChanged();
 }
 
 bool QVGroup::containsShape(const QVShape *shape) const
@@ -272,6 +279,7 @@ void QVGroup::sortObjectsByZOrder()
 {
     std::stable_sort(_objects.begin(), _objects.end(),
                      [](const auto &a, const auto &b) { return QVShape::zOrderLess(a.get(), b.get()); });
+    membersChanged();
 }
 
 void QVGroup::addObject(const std::shared_ptr<QVShape> &object)
@@ -290,6 +298,7 @@ void QVGroup::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
     });
     index = std::clamp<qint64>(index, 0, static_cast<qint64>(_objects.size()));
     _objects.insert(_objects.begin() + index, object);
+    membersChanged();
     if (object->isLocked())
         _lockedOnJoin.insert(object.get());
     object->setLocked(false);
@@ -305,6 +314,7 @@ void QVGroup::removeObject(const std::shared_ptr<QVShape> &object)
     registerUndo(
         [object, index](QVShape &shape) { static_cast<QVGroup &>(shape).insertObject(object, index); });
     _objects.erase(_objects.begin() + index);
+    membersChanged();
     object->repaint();
 }
 
@@ -377,6 +387,7 @@ void QVGroup::moveSpecialObjectToFront()
         return;
     _objects.erase(_objects.begin() + index);
     _objects.push_back(_specialObject);
+    membersChanged();
     repaintInAllViews();
 }
 
@@ -387,6 +398,7 @@ void QVGroup::moveSpecialObjectToBack()
         return;
     _objects.erase(_objects.begin() + index);
     _objects.insert(_objects.begin(), _specialObject);
+    membersChanged();
     repaintInAllViews();
 }
 

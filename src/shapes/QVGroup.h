@@ -218,6 +218,8 @@ public:
 
 private:
     void registerBoundsFirst();
+    // Tells the layer, whose lookups reach into groups.
+    void membersChanged() const;
     // Path, size and location from the members, without undo or repaint.
     void fitToObjects();
     void readMembers(const ZQXMLObject &xml);

@@ -32,4 +32,7 @@ public:
     // the document one by one.
     virtual void beginGroupOperation() {}
     virtual void endGroupOperation() {}
+    // A group of this layer gained, lost or restacked members: what the layer knows of the
+    // objects under it is out of date.
+    virtual void groupMembersChanged() const {}
 };

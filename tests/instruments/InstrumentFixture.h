@@ -12,6 +12,7 @@
 #include "foundation/ZQSystemLog.h"
 #include "instruments/QVInstrumentShapeClasses.h"
 #include "instruments/QVLight.h"
+#include "platform/BezierPath.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -24,6 +25,18 @@
 
 #include <initializer_list>
 #include <utility>
+
+// A closed square outline with its corner at (x, y).
+inline BezierPath squarePath(double x, double y, double side)
+{
+    BezierPath path;
+    path.moveToPoint(QPointF(x, y));
+    path.lineToPoint(QPointF(x + side, y));
+    path.lineToPoint(QPointF(x + side, y + side));
+    path.lineToPoint(QPointF(x, y + side));
+    path.closePath();
+    return path;
+}
 
 using TypeValues = std::initializer_list<std::pair<const char *, const char *>>;
 

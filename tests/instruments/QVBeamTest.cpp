@@ -41,17 +41,6 @@ protected:
             layer()->addObject(beam);
         return beam;
     }
-
-    static BezierPath square(double x, double y, double side)
-    {
-        BezierPath path;
-        path.moveToPoint(QPointF(x, y));
-        path.lineToPoint(QPointF(x + side, y));
-        path.lineToPoint(QPointF(x + side, y + side));
-        path.lineToPoint(QPointF(x, y + side));
-        path.closePath();
-        return path;
-    }
 };
 
 // Keeps every property offered, in order.
@@ -143,9 +132,9 @@ TEST_F(QVBeamTest, ProducersGiveNoOutlineSoABeamHasNoneAndIsHitNowhere)
     settings()->setConnectBeams(true);
     auto light = newLight("S26");
     auto beam = beamOf(light);
-    beam->setPath(square(0, 0, 10));
-    beam->setAltPath(square(0, 0, 20));
-    beam->setClipPath(square(0, 0, 5));
+    beam->setPath(squarePath(0, 0, 10));
+    beam->setAltPath(squarePath(0, 0, 20));
+    beam->setClipPath(squarePath(0, 0, 5));
     beam->createPath();
     EXPECT_FALSE(beam->path());
     EXPECT_FALSE(beam->altPath());
@@ -337,7 +326,7 @@ TEST_F(QVBeamTest, BoundsHandlesAndHitsFollowTheOutlinesSetOnIt)
 {
     auto light = newLight("S26");
     auto beam = beamOf(light);
-    const BezierPath main = square(10.5, 10.5, 20), alternate = square(25, 0, 20.2);
+    const BezierPath main = squarePath(10.5, 10.5, 20), alternate = squarePath(25, 0, 20.2);
 
     beam->setPath(main);
     EXPECT_EQ(beam->bounds(), main.bounds());
