@@ -3,6 +3,7 @@
 #include "app/QVApplicationSupport.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
+#include "database/QVInfoLocationManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVLampManager.h"
 #include "document/QVDocument.h"
@@ -79,6 +80,8 @@ QVAppDelegate::QVAppDelegate()
                                   [] { QVColorLibrary::releaseSharedQVColorLibrary(); }};
     m_hooks[size_t(S::Gobos)] = {[] { QVGoboLibrary::initSharedLibraryWithStandardFiles(); },
                                  [] { QVGoboLibrary::releaseSharedQVGoboLibrary(); }};
+    m_hooks[size_t(S::LabelLocations)] = {[] { QVInfoLocationManager::initSharedInfoLocationManager(); },
+                                          [] { QVInfoLocationManager::releaseSharedInfoLocationManager(); }};
     m_hooks[size_t(S::FocusClipboard)] = {[] { QVFocusInfo::initSharedFocusInfo(); },
                                           [] { QVFocusInfo::releaseSharedFocusInfo(); }};
     m_hooks[size_t(S::ReportTemplates)] = {[] { QVReportsManager::initSharedReportsManager(); },

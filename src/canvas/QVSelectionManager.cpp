@@ -1,8 +1,11 @@
 #include "canvas/QVSelectionManager.h"
 
 #include "document/QVDocument.h"
+#include "document/QVLayer.h"
+#include "database/QVInfoLocationManager.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "instruments/QVLight.h"
+#include "platform/UserDefaults.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
@@ -28,6 +31,8 @@ void QVSelectionManager::offsetSelectionByX(double dx, double dy, QVShapeView *v
         object->repaintInAllViews();
         if (!view || object->view() == view) {
             object->offsetLocationByX(dx, dy);
+            if (dynamic_cast<const QVLight *>(object.get()))
+                setAutodetectPositionsRequired(true);
         } else if (section) {
             const double along = section->isReversed() ? -dx : dx;
             if (section->isFront())
@@ -38,6 +43,98 @@ void QVSelectionManager::offsetSelectionByX(double dx, double dy, QVShapeView *v
         }
         object->repaintInAllViews();
     }
+}
+
+void QVSelectionManager::autoUpdateFocusInfo()
+{
+    for (const auto &light : selectedLights())
+        if (light->hasKey(QVLight::FocusXKey))
+            light->autoUpdateFocusInfo();
+}
+
+void QVSelectionManager::findLightsNearbyAccessoriesAndOwnedDevices()
+{
+    if (UserDefaults::standard().boolForKey(QVLight::DisableLightsMoveDevicesPreference))
+        return;
+    // Each layer is walked once for the whole selection.
+    QHash<const QVLayer *, QVLight::NearbyCandidates> candidates;
+    QSet<const QVShape *> claimed;
+    for (const auto &light : selectedLights()) {
+        const auto *layer = dynamic_cast<const QVLayer *>(light->layer());
+        if (layer && !candidates.contains(layer))
+            candidates.insert(layer, QVLight::nearbyCandidatesOnLayer(*layer));
+        light->findNearbyAccessoriesAndOwnedDevices(&claimed, layer ? &candidates[layer] : nullptr);
+    }
+}
+
+void QVSelectionManager::resetLightsNearbyAccessoriesAndOwnedDevices()
+{
+    if (UserDefaults::standard().boolForKey(QVLight::DisableLightsMoveDevicesPreference))
+        return;
+    for (const auto &light : selectedLights())
+        light->resetNearbyAccessoriesAndOwnedDevices();
+}
+
+QList<QVLight *> QVSelectionManager::selectedLights() const
+{
+    QList<QVLight *> lights;
+    for (const auto &object : selection())
+        if (auto *light = dynamic_cast<QVLight *>(object.get()))
+            lights.append(light);
+    return lights;
+}
+
+void QVSelectionManager::copyInfoLocations()
+{
+    QVInfoLocationManager *clipboard = QVInfoLocationManager::sharedInfoLocationManager();
+    if (!clipboard)
+        return;
+    clipboard->resetLocations();
+    if (selection().isEmpty())
+        return;
+    *clipboard = *QVInfoLocationManager::infoLocationManagerWithShape(*selection().first());
+}
+
+void QVSelectionManager::pasteInfoLocations()
+{
+    const QVInfoLocationManager *clipboard = QVInfoLocationManager::sharedInfoLocationManager();
+    if (!clipboard)
+        return;
+    const QVariantMap store = clipboard->store();
+    for (const auto &object : QList(selection()))
+        object->pasteInfoLocationsFrom(store);
+}
+
+void QVSelectionManager::pasteInfoLocationForKey(const QString &key)
+{
+    const QVInfoLocationManager *clipboard = QVInfoLocationManager::sharedInfoLocationManager();
+    if (!clipboard)
+        return;
+    const QVariantMap store = clipboard->store();
+    for (const auto &object : QList(selection()))
+        if (auto *owner = dynamic_cast<QVInfoLabelsOwnerRole *>(object.get()))
+            owner->pasteInfoLocationForKey(key, store);
+}
+
+void QVSelectionManager::addToInspectableProperties(QVShapeSelectionProperties &properties)
+{
+    const bool multiple = selectionCount() > 1;
+    for (const auto &object : selection())
+        object->addToInspectableProperties(properties, multiple);
+}
+
+void QVSelectionManager::addToInfoProperties(QVShapeSelectionProperties &properties)
+{
+    const bool multiple = selectionCount() > 1;
+    for (const auto &object : selection())
+        object->addToInfoProperties(properties, multiple);
+}
+
+void QVSelectionManager::addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties)
+{
+    const bool multiple = selectionCount() > 1;
+    for (const auto &object : selection())
+        object->addToInfoPropertiesForDevice(properties, multiple);
 }
 
 UndoManager *QVSelectionManager::undoManager() const

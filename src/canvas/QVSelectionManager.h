@@ -6,6 +6,7 @@
 
 class QVDocument;
 class QVLight;
+class QVShapeSelectionProperties;
 class QVShapeSelectionProperty;
 class UndoManager;
 
@@ -22,8 +23,26 @@ public:
     // Moves every selected object, repainting it in all views before and after: by (dx, dy) in
     // its own plan view (or without a view); in a section view dx runs along the section's plan
     // axis (negated when the section is mirrored) and dy raises the height; in any other view
-    // it stays.
+    // it stays. Moving an instrument in its plan view notes that positions must be found again.
     void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
+
+    // Every selected instrument with a focus runs its focus update.
+    void autoUpdateFocusInfo() override;
+    // The selected instruments keep, or forget, the accessories and owned devices that move
+    // with them; nothing while "disable_lights_move_devices" is set. An accessory near two
+    // selected instruments moves with the first only.
+    void findLightsNearbyAccessoriesAndOwnedDevices();
+    void resetLightsNearbyAccessoriesAndOwnedDevices();
+    // The label-placement clipboard: filled from the first selected object, pasted onto every
+    // selected object.
+    void copyInfoLocations();
+    void pasteInfoLocations();
+    void pasteInfoLocationForKey(const QString &key);
+    // The inspector's lists: every selected object reports into them, with multiple set when
+    // more than one is selected.
+    void addToInspectableProperties(QVShapeSelectionProperties &properties);
+    void addToInfoProperties(QVShapeSelectionProperties &properties);
+    void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties);
 
     // Undo resynchronisation: a change that is one undo step calls the first before it changes
     // anything and the last after, so that undoing or redoing the step ends with one
@@ -50,6 +69,7 @@ public:
 
 private:
     UndoManager *undoManager() const;
+    QList<QVLight *> selectedLights() const;
     // Every selected instrument with a value for the key takes the step, in one undo group.
     void forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &));
 };

@@ -31,9 +31,7 @@ void QVDefaultInfoFields::setDefaultFieldsWithLight(QVShape &light)
 
 void QVDefaultInfoFields::setDefaultLocationsWithLight(const QVShape &light)
 {
-    QVariantMap store = QVInfoLocationManager().store();
-    light.copyInfoLocationsTo(store);
-    m_locationMgr = QVInfoLocationManager::managerWithStore(store);
+    m_locationMgr = QVInfoLocationManager::infoLocationManagerWithShape(light);
 }
 
 ZQXMLObjectPtr QVDefaultInfoFields::xmlobject() const

@@ -1,5 +1,46 @@
 #include "database/QVInfoLocationManager.h"
 
+#include "foundation/ZQGraphicUtilities.h"
+#include "platform/SharedInstance.h"
+#include "shapes/QVShape.h"
+
+namespace
+{
+using SharedManager = SharedInstance<QVInfoLocationManager>;
+
+// The side of the symbol an offset lies on: -1, 1, or 0 when it lies on the axis, where the
+// side is undefined.
+int sideOfOffset(double x)
+{
+    return (x > 0) - (x < 0);
+}
+} // namespace
+
+void QVInfoLocation::reflectUsingAngle(double angle, bool flip)
+{
+    const int before = sideOfOffset(point.x());
+    const QPointF origin(0, 0);
+    const double distance = distanceBetweenPoints(origin, point);
+    double bearing = degreesBetweenPoints(origin, point);
+    if (flip)
+        bearing = normalizeDegrees(180 - bearing);
+    bearing = angleFromAngleReflected(bearing, angle);
+    point = pointFromStartWithLengthDirection(origin, distance, flip ? 180 - bearing : bearing);
+
+    if (rotation != 0) {
+        double turned = angleFromAngleReflected(rotation, angle);
+        if (turned > 90 && turned < 270)
+            turned -= 180;
+        rotation = turned;
+        return;
+    }
+    if (alignment == 2)
+        return;
+    const int after = sideOfOffset(point.x());
+    if (after != before || after == 0 || before == 0)
+        alignment = alignment == 1 ? 0 : 1;
+}
+
 std::optional<QVInfoLocation> QVInfoLocation::locationWithXMLObject(const ZQXMLObjectPtr &iloc)
 {
     const auto dx = iloc->childWithIdent(QVInfoLocationManager::DXKey);
@@ -24,6 +65,34 @@ ZQXMLObjectPtr QVInfoLocation::xmlobjectWithKey(const QString &key) const
     iloc->addChildWithIdent(QVInfoLocationManager::RotationKey, rotation);
     iloc->addChildWithIdent(QVInfoLocationManager::AlignmentKey, qint32(alignment));
     return iloc;
+}
+
+void QVInfoLocationManager::initSharedInfoLocationManager()
+{
+    SharedManager::set(std::make_shared<QVInfoLocationManager>());
+}
+
+QVInfoLocationManager *QVInfoLocationManager::sharedInfoLocationManager()
+{
+    return SharedManager::get().get();
+}
+
+void QVInfoLocationManager::releaseSharedInfoLocationManager()
+{
+    SharedManager::release();
+}
+
+std::shared_ptr<QVInfoLocationManager> QVInfoLocationManager::infoLocationManagerWithShape(const QVShape &shape)
+{
+    QVariantMap store = QVInfoLocationManager().store();
+    shape.copyInfoLocationsTo(store);
+    return managerWithStore(store);
+}
+
+void QVInfoLocationManager::reflectLocationsUsingAngle(double angle, bool flip)
+{
+    for (auto &entry : m_locations)
+        entry.second.reflectUsingAngle(angle, flip);
 }
 
 std::shared_ptr<QVInfoLocationManager>

@@ -22,8 +22,14 @@ struct QVInfoLocation {
     // None when any of <dx>, <dy>, <r>, <a> is missing.
     static std::optional<QVInfoLocation> locationWithXMLObject(const ZQXMLObjectPtr &iloc);
     ZQXMLObjectPtr xmlobjectWithKey(const QString &key) const;
+    // Mirrors the placement across the axis at the bearing (degrees clockwise from +y); flip
+    // mirrors it first about the x axis. A turned label keeps its alignment and never ends
+    // upside down; an unturned one that changes sides reads away from the symbol.
+    void reflectUsingAngle(double angle, bool flip);
     bool operator==(const QVInfoLocation &) const = default;
 };
+
+class QVShape;
 
 class QVInfoLocationManager
 {
@@ -42,6 +48,14 @@ public:
     // the object the placements were copied from.
     static inline const QString StoreLocations = QStringLiteral("locations");
     static inline const QString StoreRotation = QStringLiteral("rotation");
+
+    // The label-placement clipboard of the selection's copy and paste commands: created at
+    // start-up, released at exit.
+    static void initSharedInfoLocationManager();
+    static QVInfoLocationManager *sharedInfoLocationManager();
+    static void releaseSharedInfoLocationManager();
+    // A new manager holding the placements the object copies out of its labels.
+    static std::shared_ptr<QVInfoLocationManager> infoLocationManagerWithShape(const QVShape &shape);
 
     // Null for a null element.
     static std::shared_ptr<QVInfoLocationManager>
@@ -65,6 +79,7 @@ public:
     quint64 alignmentForKey(const QString &key) const;
     double rotationForKey(const QString &key) const;
     void setLocation(QPointF point, quint64 alignment, double rotation, const QString &key);
+    void reflectLocationsUsingAngle(double angle, bool flip);
 
 private:
     const QVInfoLocation *find(const QString &key) const;

@@ -1,3 +1,10 @@
+// GCC 12 at -O2 takes the copies of std::optional<QString> members for reads of uninitialised
+// memory (a known false positive, reported inside the standard templates, hence before the
+// includes); the members are always constructed.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "dmx/QVPatchableElement.h"
 
 #include "foundation/ZQStringUtilities.h"
@@ -5,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+
 
 std::shared_ptr<QVPatchableElement> QVPatchableElement::copy() const
 {

@@ -35,6 +35,15 @@ public:
     void deselectObject(const std::shared_ptr<QVShape> &object) override;
     bool objectIsSelected(const QVShape *object) const override;
 
+    qsizetype selectionCount() const { return _selection.size(); }
+    // Set when instruments moved during a gesture, so that their positions are found again at
+    // its end.
+    bool autodetectPositionsRequired() const { return _autodetectPositionsRequired; }
+    void setAutodetectPositionsRequired(bool required) { _autodetectPositionsRequired = required; }
+    // Focus points among the selected instruments hand their place on as focus; a plain selection
+    // does nothing.
+    virtual void autoUpdateFocusInfo() {}
+
     // Marks the selected objects for redrawing and empties the selection, without undo and
     // without a notification.
     void resetSelection();
@@ -75,4 +84,5 @@ private:
     QVLayerDocument *_document = nullptr;
     QList<std::shared_ptr<QVShape>> _selection;
     bool _disabled = false;
+    bool _autodetectPositionsRequired = false;
 };

@@ -27,3 +27,12 @@ std::shared_ptr<QVShapeSelectionProperty> QVSelectionInfoProperty::copyProperty(
 {
     return std::make_shared<QVSelectionInfoProperty>(*this);
 }
+
+bool QVSelectionInfoProperty::canAbsorbProperty(const QVShapeSelectionProperty &other)
+{
+    if (!QVSelectionProperty::canAbsorbProperty(other))
+        return false;
+    if (const auto *info = dynamic_cast<const QVSelectionInfoProperty *>(&other))
+        setHasTextField(info->textFieldStatus());
+    return true;
+}

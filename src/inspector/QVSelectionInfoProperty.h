@@ -19,6 +19,8 @@ public:
     void setHasTextField(int status);
     void setHasTextFieldWithBool(bool hasField) { setHasTextField(hasField ? Shown : Hidden); }
     std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override;
+    // Also merges the other's label state.
+    bool canAbsorbProperty(const QVShapeSelectionProperty &other) override;
 
 protected:
     // Value, key and the one object's label state, for the makers of each kind.

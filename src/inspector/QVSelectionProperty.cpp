@@ -31,3 +31,11 @@ std::shared_ptr<QVShapeSelectionProperty> QVSelectionProperty::copyProperty() co
 {
     return std::make_shared<QVSelectionProperty>(*this);
 }
+
+bool QVSelectionProperty::canAbsorbProperty(const QVShapeSelectionProperty &other)
+{
+    if (other.key() != _key)
+        return false;
+    replyWithObject(other.object());
+    return true;
+}

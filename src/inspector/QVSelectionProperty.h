@@ -29,6 +29,9 @@ public:
     bool hasResponse() const { return _hasResponse; }
     bool hasNoResponse() const { return _noResponse; }
     std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override;
+    // A property of the same key is taken in as one more object's reply (true); any other is
+    // left alone (false).
+    virtual bool canAbsorbProperty(const QVShapeSelectionProperty &other);
 
 private:
     QString _key;

@@ -21,6 +21,9 @@
 #include "shapes/QVShapeRoles.h"
 #include "text/QVLabelledShape.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -32,6 +35,7 @@
 class QVDocument;
 class QVInfoTextFields;
 class QVKeyEntry;
+class QVLayer;
 class QVDeviceInfo;
 class QVDeviceKeyNames;
 class QVLightCountList;
@@ -266,8 +270,6 @@ public:
     bool matchesOwnerID(const QString &ownerID) const override;
     bool matchesUUID(const ZQUUID *uuid) const;
     bool matchesAnyID(const QString &identifier) const;
-    // Moves the nearby accessories and the devices this instrument owns along with it.
-    void offsetAccessoriesAndDevicesByX(double dx, double dy);
 
     // Hanging point, focus, pan and tilt (QVLightFocus.cpp). Offsets and focus are read from the
     // own dictionary at single precision (a missing one as 0) and written back as doubles.
@@ -427,6 +429,55 @@ public:
     std::optional<QList<QVDeviceChannel::Entry>> DMXTableForIndex(qint64 index) const;
     QString channelStringForExtendedChannel(const QString &text, int index) const;
 
+    // Canvas editing (QVLightEditing.cpp)
+    // Inside the outline it fills (a strip type's fill outline).
+    bool containsPoint(const QPointF &point, QVShapeView *view) const override;
+    // A label under the point answers by the document's field selection and the alternate flag.
+    QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
+    using QVShape::objectUnderMousePoint;
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    // Moves the selection by the snapped step; a lone instrument with grid snapping (Shift
+    // inverts it) snaps onto the position under it, or the grid. A locked one stays.
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
+    // After a drag or a creation the selection re-links positions and focus; a creation ends
+    // with the new instrument's initial values.
+    void mouseUp(const QPointF &point) override;
+    // "loc_x", "loc_y" and "rotate".
+    void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    // One per light field of the type the schema does not hide (nor marks single-only when
+    // several objects are selected); nothing without a type.
+    void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
+    // The same, then one per device level, as a percentage.
+    void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple) override;
+    static std::shared_ptr<QVShapeSelectionProperty> selectionInfoPropertyWith(const QVariant &value,
+                                                                               const QString &key, bool hasField);
+    void getInfoProperty(QVShapeSelectionProperty &property) const override;
+    // This instrument's shown labels, or their placements, become the document's defaults.
+    void copyDefaultVisibleInfoFields();
+    void copyDefaultFieldLocations();
+
+    // Accessories and owned devices (QVLightAccessories.cpp)
+    // What may travel with the instruments of a layer, found in one walk of it: its "misc"
+    // instruments, and the instruments owned by another, by owner.
+    struct NearbyCandidates {
+        QList<std::shared_ptr<QVShape>> accessories;
+        QHash<const QVShape *, QList<std::shared_ptr<QVShape>>> ownedBy;
+    };
+    static NearbyCandidates nearbyCandidatesOnLayer(const QVLayer &layer);
+    // The "misc" instruments within 2 points of the bounds, then the instruments this one owns,
+    // on its layer (the candidates of its layer, when given), neither grouped nor selected; none
+    // for a "misc" or grouped instrument.
+    std::optional<QList<std::shared_ptr<QVShape>>>
+    nearbyAccessoriesAndOwnedDevices(const NearbyCandidates *candidates = nullptr) const;
+    // Keeps that list for the move; with claimed, leaves out what another instrument keeps, so
+    // that nothing moves twice.
+    void findNearbyAccessoriesAndOwnedDevices(QSet<const QVShape *> *claimed = nullptr,
+                                              const NearbyCandidates *candidates = nullptr);
+    void resetNearbyAccessoriesAndOwnedDevices();
+    QList<std::shared_ptr<QVShape>> associatedShapes() const;
+    // Moves the kept list along with the instrument.
+    void offsetAccessoriesAndDevicesByX(double dx, double dy);
+
     // Properties by key and scripting (QVLightProperties.cpp, QVLightScripting.cpp)
     static inline const QString KeyIDProperty = QStringLiteral("id");
     static inline const QString IrisPercentKey = QStringLiteral("iris_per");
@@ -561,6 +612,7 @@ private:
     void invalidateOwnerIDIndex() const;
     // "hang" straight into the dictionary, as an undo step.
     void storeHangUndoably(const QString &name);
+    static bool claimsOnce(QSet<const QVShape *> *claimed, const QVShape *shape);
     // Plain drawing keeps a "misc" fill under the override colour.
     void drawPlan(QPainter &painter, float lightness, bool plain);
     void drawSectionDisc(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
@@ -581,8 +633,6 @@ private:
     void setRotationProperty(double degrees);
     void setKeyIDProperty(const QString &keyID);
     void setInfoDictionaryUndoably(const QVariantMap &info);
-    // The accessories near the instrument and the devices it owns, which follow its turns.
-    QList<QVShape *> nearbyAccessoriesAndOwnedDevices() const;
 
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;
@@ -594,6 +644,8 @@ private:
     std::shared_ptr<ZQUUID> _uuid;
     std::optional<QString> _beamcolor;
     bool _mixIsBlack = false;
+    // Not owned: the layer holds them.
+    QList<std::weak_ptr<QVShape>> _associatedShapes;
     std::optional<BezierPath> _stripFillPath;
     mutable std::optional<QRectF> _bounds;
 };

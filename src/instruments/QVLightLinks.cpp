@@ -201,9 +201,3 @@ bool QVLight::matchesAnyID(const QString &identifier) const
     return matchesOwnerID(identifier) || identifier == uuidString();
 }
 
-void QVLight::offsetAccessoriesAndDevicesByX(double, double) {}
-
-QList<QVShape *> QVLight::nearbyAccessoriesAndOwnedDevices() const
-{
-    return {};
-}

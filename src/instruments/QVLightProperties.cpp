@@ -159,8 +159,9 @@ void QVLight::setRotationProperty(double degrees)
             mark->setRotation(r);
     }
     if (!preference(DisableLightsMoveDevicesPreference))
-        for (QVShape *accessory : nearbyAccessoriesAndOwnedDevices())
-            accessory->rotateAboutPoint(location(), r - old);
+        if (const auto nearby = nearbyAccessoriesAndOwnedDevices())
+            for (const auto &accessory : *nearby)
+                accessory->rotateAboutPoint(location(), r - old);
 }
 
 void QVLight::setKeyIDProperty(const QString &keyID)

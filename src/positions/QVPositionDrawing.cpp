@@ -52,11 +52,8 @@ bool QVPosition::shouldDrawInRect(const QRectF &rect, QVShapeView *view) const
 
 QVShape *QVPosition::objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view)
 {
-    if (QVShape *label = _fields->objectUnderMousePoint(point, view)) {
-        const QVShapeDocument *owner = qvdocument();
-        const bool ownerFirst = owner && owner->disableFieldSelection();
-        return ownerFirst != alternate ? this : label;
-    }
+    if (QVShape *picked = labelOrSelfUnderMousePoint(point, alternate, view))
+        return picked;
     return QVLabelledShape<QVLineShape>::objectUnderMousePoint(point, alternate, view);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/VariantNumbers.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeDocument.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
 
@@ -27,6 +28,17 @@ template <class Base> void QVLabelledShape<Base>::setLocked(bool locked)
     Base::setLocked(locked);
     if (_fields)
         _fields->setLocked(locked);
+}
+
+template <class Base>
+QVShape *QVLabelledShape<Base>::labelOrSelfUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view)
+{
+    QVShape *label = _fields->objectUnderMousePoint(point, view);
+    if (!label)
+        return nullptr;
+    const QVShapeDocument *owner = this->qvdocument();
+    const bool ownerFirst = owner && owner->disableFieldSelection();
+    return ownerFirst != alternate ? static_cast<QVShape *>(this) : label;
 }
 
 template <class Base> void QVLabelledShape<Base>::removeAllFieldsFromUndoManager(UndoManager *undo) const

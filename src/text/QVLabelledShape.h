@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +20,7 @@ class KeyedUnarchiver;
 class QVInfoLocationManager;
 class QVInfoTextFields;
 class QVShape;
+class QVShapeView;
 class UndoManager;
 
 // Base is QVShape (instruments) or QVLineShape (positions); both are instantiated in
@@ -60,6 +62,9 @@ public:
     using Base::changeFieldStyle;
 
 protected:
+    // The label under the point, or this object: the label unless the alternate flag equals the
+    // document's disableFieldSelection. None when no label is under the point.
+    QVShape *labelOrSelfUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view);
     // Adds what the owner records beside its label placements (an instrument its rotation).
     virtual void willStoreInfoLocations(QVInfoLocationManager &manager) const {}
     // One <info> per value whose text is not empty, in key order, then <fields>.

@@ -5,6 +5,7 @@
 
 #include "app/QVAppDelegate.h"
 #include "app/QVApplicationSupport.h"
+#include "database/QVInfoLocationManager.h"
 #include "database/QVKeyManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -197,6 +198,7 @@ TEST_F(AppDelegateTest, LaunchQuitAndReloadRunTheManagersInTheirOrders)
                                     "report templates", "key libraries", "scripts"}) +
                QStringList{"checkUpdate false", "create address watcher"}));
     EXPECT_TRUE(QVSymbolManager::sharedQVSymbolManager());
+    EXPECT_TRUE(QVInfoLocationManager::sharedInfoLocationManager());
     EXPECT_TRUE(QVKeyManager::sharedKeyManager());
 
     steps.clear();
@@ -227,6 +229,7 @@ TEST_F(AppDelegateTest, LaunchQuitAndReloadRunTheManagersInTheirOrders)
                                 "label locations", "focus clipboard", "report templates", "key libraries",
                                 "components", "scripts", "message window", "box", "dropbox"})));
     EXPECT_FALSE(QVSymbolManager::sharedQVSymbolManager());
+    EXPECT_FALSE(QVInfoLocationManager::sharedInfoLocationManager());
     EXPECT_FALSE(QVKeyManager::sharedKeyManager());
     // The controller stays.
     EXPECT_EQ(QVDocumentController::sharedDocumentController(), delegate->documentController());

@@ -67,6 +67,11 @@ TEST_F(QVLightDrawingTest, AStripFillsThePartnerSymbolsOutline)
         EXPECT_NEAR(light->bounds().width(), 2 * c.fillHalf, 1e-6) << c.symbol;
     }
 
+    // A click hits what the strip fills, not the wider outline it strokes.
+    auto clicked = lightAt("STRIP0", QPointF(100, 100));
+    EXPECT_TRUE(clicked->containsPoint(QPointF(105, 100), nullptr));
+    EXPECT_FALSE(clicked->containsPoint(QPointF(110.5, 100), nullptr));
+
     // The fill outline moves with the instrument.
     auto moved = lightAt("STRIP0", QPointF(100, 100));
     moved->setLocation(QPointF(40, 60));
