@@ -1,32 +1,28 @@
 // Entry point of the Zephlot desktop application.
+#include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
-#include "database/QVDatabaseManager.h"
-#include "database/QVFrameManager.h"
-#include "database/QVInfoLocationManager.h"
-#include "database/QVKeyManager.h"
-#include "database/QVLampManager.h"
+#include "app/ui/QVAppMenus.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/ui/QVDocumentLibraryWindows.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
-#include "instruments/QVFocusInfo.h"
-#include "libraries/QVColorLibrary.h"
-#include "libraries/QVGoboLibrary.h"
-#include "libraries/QVSymbolManager.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
+
+Q_LOGGING_CATEGORY(appSteps, "zephlot.app", QtWarningMsg)
 
 int main(int argc, char **argv)
 {
@@ -51,36 +47,35 @@ int main(int argc, char **argv)
 
     // The one message window; status messages reach it from here on.
     (new ZQMessageWindowController)->awakeFromNib();
-    QObject::connect(&app, &QApplication::aboutToQuit,
-                     [] { ZQMessageWindowController::applicationWillTerminate(); });
 
     // Classes that files and the pasteboard name, before anything is read.
     registerApplicationClasses();
     // The windows documents open for their libraries.
     QVDocumentLibraryWindows::registerWithDocuments();
 
-    // Shared managers in start-up order: the field schema first (every document's key copies
-    // it), then the lamp and frame lists that instrument types look up.
-    const bool fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile();
-    QVLampManager::initSharedQVLampManagerWithStandardFiles();
-    QVFrameManager::initSharedQVFrameManagerWithStandardFiles();
-    // Symbols before the key libraries: instrument types resolve their symbols as keys load.
-    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles();
-    // The shared libraries that instrument colours are looked up in.
-    QVColorLibrary::initSharedLibraryWithStandardFiles();
-    // The gobo library, after the symbol manager and the colour library.
-    QVGoboLibrary::initSharedLibraryWithStandardFiles();
-    // The clipboard of label placements, after the libraries and before the focus clipboard.
-    QVInfoLocationManager::initSharedInfoLocationManager();
-    // The focus clipboard, last of the shared objects of the plot's instruments.
-    QVFocusInfo::initSharedFocusInfo();
-    // The key libraries new documents start from.
-    QVKeyManager::initSharedKeyManager();
-    // The one document controller, before the first document opens.
-    QVDocumentController documentController;
+    // Launch: defaults, ruler units and the shared managers in their order, then the one
+    // document controller.
+    QVAppDelegate delegate;
+    // QT_LOGGING_RULES="zephlot.app.debug=true" shows the launch and quit steps.
+    delegate.setRecorder([](const QString &step) { qCDebug(appSteps).noquote() << step; });
+    delegate.setHook(QVAppDelegate::Shared::MessageWindow,
+                     {{}, [] { ZQMessageWindowController::applicationWillTerminate(); }});
+    delegate.applicationWillFinishLaunching();
+    QVAppMenus menus(delegate);
+    QVDocumentController &documentController = *delegate.documentController();
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
+    // Quit runs the termination sequence once, before the event loop ends.
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
+        delegate.applicationShouldTerminate();
+        delegate.applicationWillTerminate();
+    });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged,
+                     [&delegate](Qt::ApplicationState state) {
+                         if (state != Qt::ApplicationActive)
+                             delegate.applicationWillResignActive();
+                     });
 
     // Stand-in window until the document window exists.
     QMainWindow window;
@@ -96,40 +91,42 @@ int main(int argc, char **argv)
     auto *openURL = new QAction(QObject::tr("Open URL..."), &window);
     QObject::connect(openURL, &QAction::triggered, &window,
                      [&documentController] { documentController.openURL(); });
-    window.menuBar()->addMenu(QObject::tr("File"))->addAction(openURL);
+    QMenu *fileMenu = window.menuBar()->addMenu(QObject::tr("File"));
+    fileMenu->addAction(openURL);
+    fileMenu->addAction(QObject::tr("Reload Libraries"), &window,
+                        [&delegate] { delegate.reloadLibraries(); });
     // The most recently opened plot's library windows.
     auto *editColors = new QAction(QObject::tr("Color Library"), &window);
     QObject::connect(editColors, &QAction::triggered, &window, [&documentController] {
         const auto &documents = documentController.documents();
-        if (auto *document = documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
+        if (auto *document =
+                documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
             document->editColors();
     });
     auto *editGobos = new QAction(QObject::tr("Templates"), &window);
     QObject::connect(editGobos, &QAction::triggered, &window, [&documentController] {
         const auto &documents = documentController.documents();
-        if (auto *document = documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
+        if (auto *document =
+                documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
             document->editGobos();
     });
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);
     windowMenu->addAction(editGobos);
+    window.menuBar()->addMenu(menus.viewsMenu());
+    window.menuBar()->addMenu(menus.scriptMenu());
+    window.menuBar()->addMenu(menus.componentMenu());
     window.resize(800, 600);
     window.show();
-    if (!fieldsLoaded)
+    if (!delegate.fieldDatabaseLoaded())
         QMessageBox::warning(&window, QStringLiteral("Zephlot"),
                              QObject::tr("The standard field database could not be read. "
                                          "Information fields will have no names."));
+    // An untitled plot when none is named on the command line.
+    if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
+        documentController.openUntitledDocument(true);
     const int status = app.exec();
 
-    QVKeyManager::releaseSharedKeyManager();
-    QVFocusInfo::releaseSharedFocusInfo();
-    QVInfoLocationManager::releaseSharedInfoLocationManager();
-    QVGoboLibrary::releaseSharedQVGoboLibrary();
-    QVColorLibrary::releaseSharedQVColorLibrary();
-    QVSymbolManager::releaseSharedQVSymbolManager();
-    QVFrameManager::releaseSharedQVFrameManager();
-    QVLampManager::releaseSharedQVLampManager();
-    QVDatabaseManager::releaseSharedQVDatabaseManager();
     QVListSheetRunner::setShared(nullptr);
     Dialogs::setShared(nullptr);
     return status;

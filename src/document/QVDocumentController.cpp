@@ -6,6 +6,7 @@
 #include "foundation/ZQStringUtilities.h"
 #include "platform/Dialogs.h"
 #include "platform/RunLoop.h"
+#include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
@@ -15,6 +16,12 @@ namespace
 {
 
 QVDocumentController *sharedController = nullptr;
+
+QVDocumentController::BasicErrorAlertHandler &basicErrorAlertHandler()
+{
+    static QVDocumentController::BasicErrorAlertHandler handler;
+    return handler;
+}
 
 const QString DefaultURLKey = QStringLiteral("http://address:port/window_title/plot.qvplot");
 
@@ -42,6 +49,7 @@ QVDocumentController::QVDocumentController()
 {
     if (!sharedController)
         sharedController = this;
+    QObject::connect(&m_autosaveTimer, &QTimer::timeout, [this] { autosaveEditedDocuments(); });
 }
 
 QVDocumentController::~QVDocumentController()
@@ -242,20 +250,56 @@ void QVDocumentController::closeURLPanel()
     m_urlPanelObjects = nullptr;
 }
 
+void QVDocumentController::setBasicErrorAlertHandler(BasicErrorAlertHandler handler)
+{
+    basicErrorAlertHandler() = std::move(handler);
+    if (basicErrorAlertHandler())
+        SharedState::addReset(&basicErrorAlertHandler(), [] { setBasicErrorAlertHandler(nullptr); });
+    else
+        SharedState::removeReset(&basicErrorAlertHandler());
+}
+
 void QVDocumentController::showBasicErrorAlert(const std::optional<QVDocumentError> &error,
                                                const QString &message)
 {
-    Alert alert;
-    alert.messageText = localized(QStringLiteral("error_encounter"));
-    alert.informativeText = !message.isEmpty() ? message : error ? error->failureReason : QString();
-    alert.buttons = {QStringLiteral("OK")};
-    if (error)
-        alert.buttons.append(QStringLiteral("Details"));
-    const AlertResponse response = Dialogs::shared().runAlert(alert);
-    if (error && response.button == 1)
-        ZQStatusReporter::reportStatus(
-            QStringLiteral("%1 (%2 %3)")
-                .arg(error->failureReason.isEmpty() ? message : error->failureReason, error->domain)
-                .arg(error->code),
-            quint64(ZQStatusReporter::NoSystemLog | 1));
+    const std::optional<QString> shownMessage = message.isNull() ? std::nullopt : std::optional(message);
+    if (const BasicErrorAlertHandler &handler = basicErrorAlertHandler()) {
+        handler(error, shownMessage);
+        return;
+    }
+    qWarning("%s: %s", qPrintable(shownMessage.value_or(QString())),
+             qPrintable(error ? error->failureReason : QString()));
+}
+
+void QVDocumentController::setAutosavingDelay(int seconds)
+{
+    m_autosavingDelay = std::max(0, seconds);
+    if (m_autosavingDelay == 0) {
+        m_autosaveTimer.stop();
+        return;
+    }
+    m_autosaveTimer.start(std::chrono::seconds(m_autosavingDelay));
+}
+
+void QVDocumentController::autosaveEditedDocuments()
+{
+    // A copy: an autosave's alert may let a document close meanwhile.
+    const QList<DocumentPtr> documents = m_documents;
+    for (const DocumentPtr &document : documents) {
+        if (!document->isDocumentEdited())
+            continue;
+        QVDocumentError error;
+        if (!document->autosaveDocument(&error))
+            ZQStatusReporter::reportStatus(
+                QStringLiteral("The plot could not be autosaved: %1").arg(error.failureReason), quint64(1));
+    }
+}
+
+void QVDocumentController::closeAllDocuments()
+{
+    // Released one at a time, newest first, outside the list they were kept in.
+    QList<DocumentPtr> documents = std::move(m_documents);
+    m_documents.clear();
+    while (!documents.isEmpty())
+        documents.takeLast().reset();
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -70,9 +71,21 @@ public:
     void enterURLPanelActionCode(int code, const QString &urlString) override;
     ZQEnterURLPanel *urlPanel() const { return m_urlPanel; }
 
-    // The application's basic error alert: the message, else the error's reason; Details
-    // sends the error to the message window.
+    // The application's basic error alert, shown by whoever installed the handler (the
+    // application delegate); a null message is none. Without a handler the error is logged.
+    using BasicErrorAlertHandler = std::function<void(const std::optional<QVDocumentError> &error,
+                                                      const std::optional<QString> &message)>;
+    static void setBasicErrorAlertHandler(BasicErrorAlertHandler handler);
     static void showBasicErrorAlert(const std::optional<QVDocumentError> &error, const QString &message);
+
+    // Seconds between autosaves of the edited documents; 0 turns autosaving off.
+    void setAutosavingDelay(int seconds);
+    int autosavingDelay() const { return m_autosavingDelay; }
+    // Autosaves every open document that has unsaved changes.
+    void autosaveEditedDocuments();
+
+    // Drops every open document (at quit, before the shared managers go).
+    void closeAllDocuments();
 
 private:
     void closeURLPanel();
@@ -83,4 +96,6 @@ private:
     QList<DocumentPtr> m_documents;
     ZQEnterURLPanel *m_urlPanel = nullptr;
     std::shared_ptr<ZQEnterURLPanel> m_urlPanelObjects;
+    int m_autosavingDelay = 0;
+    QTimer m_autosaveTimer;
 };

@@ -478,6 +478,27 @@ public:
     // Moves the kept list along with the instrument.
     void offsetAccessoriesAndDevicesByX(double dx, double dy);
 
+    // Geometry commands. The focus moves with no undo of its own: the callers that are undone
+    // register the old focus (registerFocusUndo), the origin change is not undoable.
+    void translateFocusByX(double dx, double dy, double scale) override;
+    void mirrorAboutX(double x) override;
+    void mirrorAboutY(double y) override;
+    void cleanUpLocation() override;
+    void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option) override;
+    // An instrument cannot become a position.
+    std::shared_ptr<QVShape> convertToPosition() override { return nullptr; }
+    // The plan point of an accessory on this host, by the accessory type's "acc_loc".
+    QPointF pointForAccessory(const QVLight &accessory) const;
+    static inline const QString AccessoryLocationKey = QStringLiteral("acc_loc");
+    // The mirror-image partner on the other half of the position under the instrument, not yet
+    // in any container; none off a position.
+    std::shared_ptr<QVLight> repeatAndReverse() const;
+    // Adds an accessory instrument of the type (kind 1: a gobo) to this host; answers the
+    // accessory, or the new group of host and accessory, or none where the host takes none.
+    std::shared_ptr<QVShape> addAccessorySymbol(qint64 kind, const QString &keyID, bool group);
+    // Free text fields for the labels and a plain path shape in the instrument's place.
+    void convertToSimple();
+
     // Properties by key and scripting (QVLightProperties.cpp, QVLightScripting.cpp)
     static inline const QString KeyIDProperty = QStringLiteral("id");
     static inline const QString IrisPercentKey = QStringLiteral("iris_per");
@@ -629,6 +650,7 @@ private:
     float ownSingleValueForKey(const QString &key) const;
     // The focus as stored, straight into the dictionary as an undo step (a missing one removed).
     void storeFocusUndoably(const QVariant &x, const QVariant &y, const QVariant &z);
+    void registerFocusUndo();
     bool setLocationProperty(const QVariant &value, bool vertical);
     void setRotationProperty(double degrees);
     void setKeyIDProperty(const QString &keyID);

@@ -15,8 +15,10 @@ void QVLight::offsetLocationByX(double dx, double dy)
 {
     if (lockedAgainstMove())
         return;
-    if (!isCreating() && UserDefaults::standard().boolForKey(QStringLiteral("focus_moves_with_light")))
+    if (!isCreating() && UserDefaults::standard().boolForKey(QStringLiteral("focus_moves_with_light"))) {
+        registerFocusUndo();
         translateFocusByX(dx, dy, 1);
+    }
     setLocation(location() + QPointF(dx, dy));
     _fields->offsetLocationByX(dx, dy);
     offsetAccessoriesAndDevicesByX(dx, dy);

@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include "platform/SharedState.h"
+#include "platform/Strings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,8 @@ namespace
 
 std::mutex overrideMutex;
 QString resourcesOverride;
+QString currentLocationOverride;
+QString oldLocationOverride;
 
 bool isFolder(const QString &path)
 {
@@ -43,17 +46,68 @@ QString Paths::resourcesFolder()
     return QDir::cleanPath(QStringLiteral(ZEPHLOT_INSTALL_RESOURCES));
 }
 
+QString Paths::expandTilde(const QString &path)
+{
+    if (path == QLatin1String("~"))
+        return QDir::homePath();
+    if (path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+QString Paths::currentUserFolderLocation()
+{
+    QString location;
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex);
+        location = currentLocationOverride;
+    }
+    if (location.isEmpty())
+        location = Strings::localized(QStringLiteral("user_app_support_path"), QStringLiteral("Localizable"),
+                                      QStringLiteral(" "))
+                       .trimmed();
+    if (location.isEmpty()) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return base.isEmpty() ? QString() : QDir::cleanPath(base + "/Zephlot");
+    }
+    return QDir::cleanPath(expandTilde(location));
+}
+
+QString Paths::oldUserFolderLocation()
+{
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex);
+        if (!currentLocationOverride.isEmpty())
+            return oldLocationOverride.isEmpty() ? QString()
+                                                 : QDir::cleanPath(expandTilde(oldLocationOverride));
+    }
+    const QString location = Strings::localized(QStringLiteral("old_user_app_support_path"),
+                                                QStringLiteral("Localizable"), QStringLiteral(" "))
+                                 .trimmed();
+    return location.isEmpty() ? QString() : QDir::cleanPath(expandTilde(location));
+}
+
 QString Paths::userFolder()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        return {};
-    const QString folder = QDir::cleanPath(base + "/Zephlot");
-    if (!QDir().mkpath(folder)) {
-        qWarning("Paths: cannot create the user folder %s", qPrintable(folder));
-        return {};
-    }
-    return folder;
+    const QString current = currentUserFolderLocation();
+    if (!current.isEmpty() && QFileInfo::exists(current))
+        return current;
+    const QString old = oldUserFolderLocation();
+    if (!old.isEmpty() && QFileInfo::exists(old))
+        return old;
+    return current;
+}
+
+void Paths::setUserFolderLocationsForTesting(const QString &current, const QString &old)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    currentLocationOverride = current;
+    oldLocationOverride = old;
+    if (current.isEmpty())
+        SharedState::removeReset(&currentLocationOverride);
+    else
+        SharedState::addReset(&currentLocationOverride,
+                              [] { setUserFolderLocationsForTesting(QString(), QString()); });
 }
 
 QStringList Paths::searchFolders(const QString &subfolder)

@@ -7,6 +7,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeContainer.h"
 #include "shapes/QVShapeView.h"
 #include "text/QVInfoTextField.h"
 
@@ -196,6 +197,22 @@ void QVInfoTextFields::removeAllFromUndoManager(UndoManager *undo) const
         return;
     for (const Label &label : _fields)
         undo->removeAllActionsWithTarget(label.get());
+}
+
+void QVInfoTextFields::convertToTextFieldsInContainer(QVShapeContainer *container) const
+{
+    if (!container)
+        return;
+    for (const Label &label : _fields) {
+        const std::optional<QString> shown = label->text();
+        if (!shown || shown->isEmpty())
+            continue;
+        // A text of its own: the owner and its values go away with the conversion.
+        auto free = std::make_shared<QVTextfield>();
+        free->init();
+        free->setWithShape(*label);
+        container->addObject(free);
+    }
 }
 
 // Every label

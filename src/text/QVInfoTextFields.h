@@ -19,6 +19,7 @@ class QPainter;
 class QVInfoLocationManager;
 class QVInfoTextField;
 class QVShape;
+class QVShapeContainer;
 class QVShapeView;
 class UndoManager;
 
@@ -71,6 +72,8 @@ public:
     // Keeps the labels that have a text; not undoable. True when none is left.
     bool cullEmptyFields() override;
     void removeAllFromUndoManager(UndoManager *undo) const;
+    // A free text field for each label that shows a text, added to the container.
+    void convertToTextFieldsInContainer(QVShapeContainer *container) const;
 
     // Applied to every label in order.
     void setLocked(bool locked);

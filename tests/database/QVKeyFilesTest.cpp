@@ -78,6 +78,8 @@ protected:
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
         support = Paths::userFolder();
         ASSERT_FALSE(support.isEmpty());
+        // Launch makes it.
+        ASSERT_TRUE(QDir().mkpath(support));
         Dialogs::setShared(&dialogs);
         key = std::make_shared<QVKey>();
         key->setOwner(&document);

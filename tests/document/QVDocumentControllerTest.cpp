@@ -39,6 +39,11 @@ protected:
     void SetUp() override
     {
         Dialogs::setShared(&dialogs);
+        // The application's alert: what it is asked to show.
+        QVDocumentController::setBasicErrorAlertHandler(
+            [this](const std::optional<QVDocumentError> &error, const std::optional<QString> &message) {
+                basicAlerts.append({error, message});
+            });
         UserDefaults::standard().removeObjectForKey(QVDocumentController::RecentURLDefault);
         controller.setDocumentFactory([] { return std::make_shared<FakeFileDocument>(); });
         controller.setURLPanelLoader([this](ZQEnterURLPanelBoss *boss) {
@@ -58,6 +63,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
+    QList<std::pair<std::optional<QVDocumentError>, std::optional<QString>>> basicAlerts;
     QVDocumentController controller;
     int panelsLoaded = 0;
     std::weak_ptr<FakeURLPanel> lastPanel;
@@ -197,15 +203,14 @@ TEST_F(QVDocumentControllerTest, ImproperAddressesAlertAndForgetTheRememberedOne
     for (const QString &text : improper) {
         UserDefaults::standard().setObject(QStringLiteral("http://h/p.qvplot"),
                                            QVDocumentController::RecentURLDefault);
-        dialogs.answerAlert(0);
         controller.openURL();
         controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, text);
         EXPECT_EQ(controller.urlPanel(), nullptr) << qPrintable(text);
         EXPECT_FALSE(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault))
             << qPrintable(text);
-        ASSERT_FALSE(dialogs.alerts().isEmpty());
-        EXPECT_EQ(dialogs.alerts().last().informativeText, QStringLiteral("Improper URL"))
-            << qPrintable(text);
+        ASSERT_FALSE(basicAlerts.isEmpty());
+        EXPECT_FALSE(basicAlerts.last().first);
+        EXPECT_EQ(basicAlerts.last().second, QStringLiteral("Improper URL")) << qPrintable(text);
     }
     EXPECT_TRUE(controller.documents().isEmpty());
 }
@@ -224,16 +229,15 @@ TEST_F(QVDocumentControllerTest, AFileOpenedFromThePanelIsUntitledAndRemembered)
     EXPECT_TRUE(controller.documents().first()->fileURL().isEmpty());
     EXPECT_EQ(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault),
               QUrl::fromLocalFile(path).toString());
-    EXPECT_TRUE(dialogs.alerts().isEmpty());
+    EXPECT_TRUE(basicAlerts.isEmpty());
 
     // A failed open shows the alert with the error.
-    dialogs.answerAlert(0);
     controller.openURL();
     controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode,
                                        QStringLiteral("file://") + dir.filePath("gone.qvplot"));
-    ASSERT_EQ(dialogs.alerts().size(), 1);
-    EXPECT_EQ(dialogs.alerts().first().informativeText,
-              QStringLiteral("The plot could not be opened from that address."));
+    ASSERT_EQ(basicAlerts.size(), 1);
+    EXPECT_TRUE(basicAlerts.first().first);
+    EXPECT_EQ(basicAlerts.first().second, QStringLiteral("The plot could not be opened from that address."));
     EXPECT_EQ(controller.documents().size(), 1);
 }
 

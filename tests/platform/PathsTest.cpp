@@ -1,5 +1,5 @@
 // Guards: resources are found in the source tree from the build tree; the user folder follows
-// $XDG_DATA_HOME and is made on demand; lookups try the resources first, then the user folder,
+// $XDG_DATA_HOME and is not made on demand; lookups try the resources first, then the user folder,
 // and never leave the folder they were asked about.
 #include <gtest/gtest.h>
 
@@ -48,12 +48,12 @@ TEST_F(PathsTest, ResourcesOfTheSourceTreeFromTheBuildTree)
     EXPECT_EQ(Paths::resourcesFolder(), QDir::cleanPath(ZEPHLOT_SOURCE_RESOURCES));
 }
 
-TEST_F(PathsTest, UserFolderFollowsXdgDataHomeAndIsCreated)
+TEST_F(PathsTest, UserFolderFollowsXdgDataHomeAndIsNotCreated)
 {
+    // The application makes the folder at launch; asking for it makes nothing.
     const QString expected = dataHome.path() + "/Zephlot";
-    EXPECT_FALSE(QFileInfo::exists(expected));
     EXPECT_EQ(Paths::userFolder(), expected);
-    EXPECT_TRUE(QFileInfo(expected).isDir());
+    EXPECT_FALSE(QFileInfo::exists(expected));
 }
 
 TEST_F(PathsTest, ResourcesFirstThenUserFolder)

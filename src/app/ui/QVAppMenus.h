@@ -1,0 +1,28 @@
+// The application delegate's three menus: Scripts, Components and Views. The window menu bars
+// show them; the Scripts and Components menus are rebuilt by the delegate as they open.
+#pragma once
+
+#include <QMenu>
+
+#include <memory>
+
+class QVAppDelegate;
+
+class QVAppMenus
+{
+public:
+    explicit QVAppMenus(QVAppDelegate &delegate);
+    ~QVAppMenus();
+    QVAppMenus(const QVAppMenus &) = delete;
+    QVAppMenus &operator=(const QVAppMenus &) = delete;
+
+    QMenu *scriptMenu() const { return m_scripts.get(); }
+    QMenu *componentMenu() const { return m_components.get(); }
+    QMenu *viewsMenu() const { return m_views.get(); }
+
+private:
+    QVAppDelegate &m_delegate;
+    std::unique_ptr<QMenu> m_scripts;
+    std::unique_ptr<QMenu> m_components;
+    std::unique_ptr<QMenu> m_views;
+};
