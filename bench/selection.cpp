@@ -83,7 +83,6 @@ BENCHMARK(SelectAllAndUndo)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyOfSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoundsOfSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiveMarquee)->Unit(benchmark::kMillisecond);
-} // namespace
 
 int main(int argc, char **argv)
 {
