@@ -43,6 +43,27 @@ bool stops(char c, quint64 mask)
     return b < 64 && ((mask >> b) & 1);
 }
 
+#if defined(__SSE2__)
+inline __m128i block(const char *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+// Bit k set where byte k of the block stops a run: a dropped control character, "<", "&" or
+// the given mark.
+inline unsigned stopBits(__m128i v, char mark)
+{
+    const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(31)), _mm_setzero_si128());
+    const __m128i kept =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8(13)));
+    const __m128i marks = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8(mark)));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)));
+}
+#endif
+
 // Where the run of plain characters from i ends: at the first stop of text (tag false) or of a
 // tag, or at n. Sixteen bytes at a time where the processor allows; the bytes of characters
 // beyond ASCII are never stops.
@@ -53,20 +74,9 @@ template <bool tag> inline qsizetype plainRunEnd(const char *p, qsizetype i, qsi
     if (i < n && stops(p[i], mask))
         return i;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i belowSpace = _mm_set1_epi8(31);
-    const __m128i tab = _mm_set1_epi8(9), lineFeed = _mm_set1_epi8(10), carriageReturn = _mm_set1_epi8(13);
-    const __m128i less = _mm_set1_epi8('<'), ampersand = _mm_set1_epi8('&');
-    const __m128i greater = _mm_set1_epi8(tag ? '>' : '<');
     for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, belowSpace), zero);
-        const __m128i kept = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
-                                          _mm_cmpeq_epi8(v, carriageReturn));
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), _mm_cmpeq_epi8(v, greater));
-        if (const int found = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)))
-            return i + std::countr_zero(unsigned(found));
+        if (const unsigned found = stopBits(block(p + i), tag ? '>' : '<'))
+            return i + std::countr_zero(found);
     }
 #endif
     while (i < n && !stops(p[i], mask))
@@ -79,20 +89,10 @@ template <bool tag> inline qsizetype plainRunEnd(const char *p, qsizetype i, qsi
 inline qsizetype tagRunEnd(const char *p, qsizetype i, qsizetype n, bool &equals)
 {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i belowSpace = _mm_set1_epi8(31);
-    const __m128i tab = _mm_set1_epi8(9), lineFeed = _mm_set1_epi8(10), carriageReturn = _mm_set1_epi8(13);
-    const __m128i less = _mm_set1_epi8('<'), ampersand = _mm_set1_epi8('&'), greater = _mm_set1_epi8('>');
     const __m128i equal = _mm_set1_epi8('=');
     for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, belowSpace), zero);
-        const __m128i kept = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
-                                          _mm_cmpeq_epi8(v, carriageReturn));
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), _mm_cmpeq_epi8(v, greater));
-        const unsigned found =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)));
+        const __m128i v = block(p + i);
+        const unsigned found = stopBits(v, '>');
         const unsigned equalsAt = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, equal)));
         if (found) {
             const int at = std::countr_zero(found);

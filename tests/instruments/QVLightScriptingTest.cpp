@@ -22,9 +22,9 @@ protected:
         const QVShapeList fresh = QVDocumentScripting(document.get()).symbols();
         EXPECT_EQ(document->scripting().symbols(), fresh) << change;
         for (qsizetype i = 0; i < fresh.size(); ++i) {
-            const auto spec = fresh[i]->objectSpecifier();
-            ASSERT_TRUE(spec) << change;
-            EXPECT_EQ(*spec, (QVShape::ObjectSpecifier{QStringLiteral("symbols"), i})) << change;
+            const auto specifier = fresh[i]->objectSpecifier();
+            ASSERT_TRUE(specifier) << change;
+            EXPECT_EQ(*specifier, (QVShape::ObjectSpecifier{QStringLiteral("symbols"), i})) << change;
         }
     }
 };
