@@ -169,7 +169,15 @@ void QVViewScrollArea::paintEvent(QPaintEvent *event)
     painter.setClipRect(event->rect());
     const QTransform t = documentTransform();
     painter.setTransform(t);
-    const QRectF dirty = t.inverted().mapRect(QRectF(event->rect()));
+    // The view is the page: nothing it draws reaches the margin around a page smaller than the
+    // viewport.
+    const QVDocument *document = _view->document();
+    const QRectF page = document && document->world() ? QRectF(QPointF(0, 0), document->world()->documentSize())
+                                                      : QRectF();
+    const QRectF dirty = t.inverted().mapRect(QRectF(event->rect())).intersected(page);
+    if (dirty.isEmpty())
+        return;
+    painter.setClipRect(page, Qt::IntersectClip);
     _view->drawRect(painter, dirty, true);
 }
 
