@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QCursor;
 class QPageLayout;
 class QPainter;
 class QVDocument;
@@ -185,6 +186,17 @@ public:
     // Seconds, the time stamp of the last mouse-down on any canvas.
     static double mouseDownTime() { return s_mouseDownTime; }
     static void setMouseDownTime(double seconds) { s_mouseDownTime = seconds; }
+
+    // Cursors from the resources' "cursors" folder, each made once with its hot spot and kept.
+    static const QCursor &openCrosshairCursor();
+    static const QCursor &closedCrosshairCursor();
+    static const QCursor &moveCursor();
+    static const QCursor &smallArrowCursor();
+    static const QCursor &resize2_7Cursor();
+    static const QCursor &resize5_4Cursor();
+    static const QCursor &resize1_8Cursor();
+    static const QCursor &resize3_6Cursor();
+    static const QCursor &disabledCursor();
 
     // Diagnostics: logs "label => seconds since the previous call".
     static void reportTime(const QString &label);

@@ -20,7 +20,9 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 
+#include <QCursor>
 #include <QImage>
+#include <QPixmap>
 #include <QPageLayout>
 #include <QPainter>
 
@@ -532,6 +534,24 @@ TEST_F(QVViewTest, TheDocumentAsksItsCanvas)
     EXPECT_EQ(surface.fullRedraws, 0);
     NotificationCenter::defaultCenter().post(QVView::RefreshViewsNotification, doc->notificationObject());
     EXPECT_EQ(surface.fullRedraws, 1);
+}
+
+TEST(QVViewCursorsTest, EachCursorIsOurImageWithItsHotSpot)
+{
+    struct Case {
+        const QCursor &(*cursor)();
+        QPoint hotSpot;
+    };
+    for (const Case &c : {Case{&QVView::openCrosshairCursor, {5, 5}}, Case{&QVView::closedCrosshairCursor, {5, 5}},
+                          Case{&QVView::moveCursor, {6, 6}}, Case{&QVView::smallArrowCursor, {1, 1}},
+                          Case{&QVView::resize2_7Cursor, {8, 8}}, Case{&QVView::resize5_4Cursor, {8, 8}},
+                          Case{&QVView::resize1_8Cursor, {8, 8}}, Case{&QVView::resize3_6Cursor, {8, 8}},
+                          Case{&QVView::disabledCursor, {6, 6}}}) {
+        const QCursor &made = c.cursor();
+        EXPECT_FALSE(made.pixmap().isNull());
+        EXPECT_EQ(made.hotSpot(), c.hotSpot);
+        EXPECT_EQ(&c.cursor(), &made) << "made once and kept";
+    }
 }
 
 } // namespace
