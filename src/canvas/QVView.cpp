@@ -66,6 +66,11 @@ QVLayer *QVView::currentLayer() const
     return document() ? document()->currentLayer() : nullptr;
 }
 
+const void *QVView::window() const
+{
+    return _surface ? _surface->windowIdentity() : nullptr;
+}
+
 QVLayerManager *QVView::layerSelectionProvider() const
 {
     return document() ? document()->layerManager().get() : nullptr;

@@ -78,6 +78,7 @@ public:
     virtual QVSelectionManager *selectionManager() const;
     QVDocumentSelection *documentSelection() const;
     QVLayer *currentLayer() const override;
+    const void *window() const override;
     virtual QVLayerManager *layerSelectionProvider() const;
     QList<std::shared_ptr<QVShape>> selectableObjects() const override;
     QVDocumentWorldSpace *world() const;
@@ -120,6 +121,8 @@ public:
     void modelLocationNeedsDisplayUpdate();
     // The marquee of a mouse gesture; none in this view until gestures exist.
     virtual void drawMarquee(QPainter &painter) {}
+    // A section view selects the plan objects its marquee covers; the plan canvas does nothing.
+    virtual void updateMarqueeForSectionRect(const QRectF &rect) {}
     void setSoloSelection(bool solo) override;
     bool soloSelection() const { return _soloSelection; }
 

@@ -49,6 +49,16 @@ bool indexRange(double lo, double hi, double step, double &first, double &last)
     return std::isfinite(first) && std::isfinite(last) && last >= first && last - first < kMaximumLines;
 }
 
+bool finitePoint(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+bool finiteSize(const QSizeF &s)
+{
+    return std::isfinite(s.width()) && std::isfinite(s.height());
+}
+
 void strokeLines(QPainter &painter, const QPainterPath &path, const QColor &colour, double width)
 {
     QPen pen(colour, width);
@@ -83,7 +93,7 @@ void QVView::drawRect(QPainter &painter, const QRectF &dirty, bool toScreen)
         const QTransform t = painter.worldTransform();
         painter.setWorldTransform(QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0));
     }
-    if (space)
+    if (space && finiteSize(space->documentSize()))
         painter.fillRect(QRectF(QPointF(0, 0), space->documentSize()), Qt::white);
 
     if (_isExportingPDF && _dragShape) {
@@ -143,12 +153,14 @@ void QVView::drawGridIfNeededInRect(QPainter &painter, const QRectF &rect)
         drawGridInRect(painter, space->spacing(), offset.x(), offset.y(), rect);
         const QPointF o = space->origin();
         const QSizeF size = space->documentSize();
-        QPainterPath axes;
-        axes.moveTo(0, o.y());
-        axes.lineTo(size.width(), o.y());
-        axes.moveTo(o.x(), 0);
-        axes.lineTo(o.x(), size.height());
-        strokeLines(painter, axes, kGridColor, 0.5);
+        if (finitePoint(o) && finiteSize(size)) {
+            QPainterPath axes;
+            axes.moveTo(0, o.y());
+            axes.lineTo(size.width(), o.y());
+            axes.moveTo(o.x(), 0);
+            axes.lineTo(o.x(), size.height());
+            strokeLines(painter, axes, kGridColor, 0.5);
+        }
     }
     if (settings->showPageBreaks() && !space->scaleToOnePageBeforePrinting() && document()) {
         const QPageLayout layout = document()->effectivePrintInfo();

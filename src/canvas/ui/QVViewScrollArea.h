@@ -38,6 +38,7 @@ public:
     void setNeedsDisplayInRect(const QRectF &rect) override;
     void setNeedsDisplay() override;
     void setRulersVisible(bool visible) override;
+    const void *windowIdentity() const override { return window(); }
 
     // Takes the frame size, scale and rulers from the document's view settings.
     void syncWithDocument();
