@@ -49,26 +49,7 @@ Canvas &canvas()
         QVSelectionManager::registerWithDocuments();
         auto *c = new Canvas;
         c->doc = generated::instrumentPlot(kInstruments, kLayers);
-        QVLayerManager &manager = *c->doc->layerManager();
-        const DisabledUndoRegistration quiet(c->doc->undoManager());
-        for (int i = 0; i < kShapes; ++i) {
-            QVLayer *layer = manager.layerAtIndex(i % kLayers);
-            const double x = 23.0 * (i % 140), y = 900 + 19.0 * (i / 140);
-            if (i % 3 == 2) {
-                auto line = std::make_shared<QVLineShape>();
-                line->init();
-                line->setStart(QPointF(x, y));
-                line->setEnd(QPointF(x + 36, y + 9));
-                layer->addObject(line);
-                continue;
-            }
-            std::shared_ptr<QVShape> shape =
-                i % 3 == 0 ? std::make_shared<QVShape>() : std::make_shared<QVOvalShape>();
-            shape->init();
-            shape->setLocation(QPointF(x, y));
-            shape->setSize(QSizeF(16, 12));
-            layer->addObject(shape);
-        }
+        generated::addShapes(*c->doc, kShapes, QPointF(0, 900));
         c->view = std::make_unique<QVView>(c->doc.get());
         c->window.view = c->view.get();
         c->doc->setWindowSide(&c->window);

@@ -2,6 +2,7 @@
 // positive, finite spacings, edges included), the drawing order and what each mode leaves out,
 // solo mode, snapping, every zoom request within limits with the centre kept, the gestures' undo
 // history, the view toggles and the ruler markers in ruler coordinates.
+#include "CanvasWindowFake.h"
 #include "RecordingPaintDevice.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -61,29 +62,13 @@ public:
     void setMaxLinePosition(double p) override { lines[2] = p; }
 };
 
-class FakeWindow : public QVDocumentWindowSide
-{
-public:
-    QVShapeView *view = nullptr;
-    QRectF windowFrame() const override { return {}; }
-    QVShapeView *mainView() const override { return view; }
-    QRectF mainViewBounds() const override { return {}; }
-    QRectF documentVisibleRect() const override { return {}; }
-    QList<Tab> tabs() const override { return {}; }
-    int selectedTabIndex() const override { return 0; }
-    void selectTabAtIndex(int) override {}
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return {}; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
-    void refreshAllViews() override {}
-};
-
 class QVViewTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<QVDocument> doc;
     std::unique_ptr<QVView> view;
     FakeSurface surface;
-    FakeWindow window;
+    CanvasWindowFake window;
 
     void SetUp() override
     {

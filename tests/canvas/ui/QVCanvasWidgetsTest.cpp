@@ -3,6 +3,7 @@
 // origin and repaint only the strips their markers leave and reach; the popup button and the
 // matrix show their menus as their users expect. Pictures of two zooms with the grid on are
 // written for looking at.
+#include "../CanvasWindowFake.h"
 #include "../RecordingPaintDevice.h"
 #include "Screenshot.h"
 
@@ -13,7 +14,6 @@
 #include "canvas/ui/QVRulerView.h"
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
-#include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVViewSettingsModel.h"
@@ -35,29 +35,12 @@
 namespace
 {
 
-// The document finds its canvas (for the grid under the current layer) through its window.
-class CanvasWindow : public QVDocumentWindowSide
-{
-public:
-    QVShapeView *view = nullptr;
-    QRectF windowFrame() const override { return {}; }
-    QVShapeView *mainView() const override { return view; }
-    QRectF mainViewBounds() const override { return {}; }
-    QRectF documentVisibleRect() const override { return {}; }
-    QList<Tab> tabs() const override { return {}; }
-    int selectedTabIndex() const override { return 0; }
-    void selectTabAtIndex(int) override {}
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return {}; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
-    void refreshAllViews() override {}
-};
-
 class CanvasWidgetsTest : public ::testing::Test
 {
 protected:
     std::shared_ptr<QVDocument> doc;
     std::unique_ptr<QVViewScrollArea> area;
-    CanvasWindow window;
+    CanvasWindowFake window;
 
     void SetUp() override
     {
