@@ -8,10 +8,12 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "inspector/QVSelectionProperty.h"
 #include "platform/Geometry.h"
+#include "platform/NotificationQueue.h"
 #include "platform/UndoGuards.h"
 #include "platform/UserDefaults.h"
 
@@ -42,6 +44,8 @@ void QVView::setDocumentZoom(double requested)
         _surface->setFrameSize(world()->documentSize() * z);
     // A zoom read from a damaged file may be no ratio to rescale from.
     setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
+    NotificationQueue::defaultQueue().enqueueNotification(
+        {QVLayerManager::LayerChangeNotification, document()->notificationObject(), {}});
 }
 
 QRectF QVView::selectionBounds() const

@@ -359,6 +359,17 @@ TEST_F(QVViewTest, ZoomRequestsStayWithinWhatTheExtentCanHold)
     EXPECT_LE(std::max(size.width(), size.height()) * view->zoom(), QVView::kMaximumExtent);
     view->setDocumentZoom(-4);
     EXPECT_EQ(view->zoom(), QVView::kMinimumZoom);
+    // Each change is announced once the loop is idle, as one layer change for the document.
+    int announced = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+        QVLayerManager::LayerChangeNotification, doc->notificationObject(),
+        [&announced](const Notification &) { ++announced; });
+    view->zoomIn();
+    view->zoomIn();
+    EXPECT_EQ(announced, 0);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(announced, 1);
+    NotificationCenter::defaultCenter().removeObserver(token);
     for (int i = 0; i < 40; ++i)
         view->zoomIn();
     EXPECT_TRUE(std::isfinite(view->zoom()));
