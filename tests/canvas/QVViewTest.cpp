@@ -19,6 +19,7 @@
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
 
 #include <QCursor>
@@ -42,11 +43,12 @@ public:
     QSizeF pixels{400, 300};
     double scale = 1;
     int fullRedraws = 0;
+    QList<QRectF> repainted;
     QRectF visibleRect() const override { return QRectF(origin, pixels / scale); }
     void scrollToPoint(const QPointF &point) override { origin = point; }
     void setFrameSize(const QSizeF &) override {}
     void setScale(double zoom) override { scale = zoom; }
-    void setNeedsDisplayInRect(const QRectF &) override {}
+    void setNeedsDisplayInRect(const QRectF &rect) override { repainted.append(rect); }
     void setNeedsDisplay() override { ++fullRedraws; }
 };
 
@@ -530,6 +532,19 @@ TEST_F(QVViewTest, TheDocumentAsksItsCanvas)
     EXPECT_EQ(surface.fullRedraws, 0);
     NotificationCenter::defaultCenter().post(QVView::RefreshViewsNotification, doc->notificationObject());
     EXPECT_EQ(surface.fullRedraws, 1);
+    // A new dimension style redraws the dimension-styled lines, from any sender.
+    for (const qint64 style : {0, 5}) {
+        auto line = std::make_shared<QVLineShape>();
+        line->init();
+        doc->currentLayer()->addObject(line);
+        line->setStart(QPointF(10, 10));
+        line->setEnd(QPointF(200, 10));
+        line->setLineStyle(style);
+        surface.repainted.clear();
+        NotificationCenter::defaultCenter().post(QVView::DimensionStyleChangedNotification, nullptr);
+        EXPECT_EQ(surface.repainted.isEmpty(), style == 0) << style;
+        doc->currentLayer()->removeObject(line);
+    }
 }
 
 TEST(QVViewCursorsTest, EachCursorIsOurImageWithItsHotSpot)
