@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -109,7 +110,9 @@ bool QVView::isFlipped() const
 double QVView::zoom() const
 {
     const QVViewSettingsModel *settings = document() ? document()->qvviewSettings() : nullptr;
-    return settings ? settings->zoom() : 1.0;
+    const double z = settings ? settings->zoom() : 1.0;
+    // A zoom a file stored that no view can show counts as 100 %, so nothing divides by it.
+    return std::isfinite(z) && z > 0 ? z : 1.0;
 }
 
 void QVView::setNeedsDisplayInRect(const QRectF &rect)
@@ -143,12 +146,12 @@ void QVView::setSoloSelection(bool solo)
 
 void QVView::zoomIn()
 {
-    setDocumentZoom(viewSettings() ? viewSettings()->zoom() * 2 : 2);
+    setDocumentZoom(zoom() * 2);
 }
 
 void QVView::zoomOut()
 {
-    setDocumentZoom(viewSettings() ? viewSettings()->zoom() * 0.5 : 0.5);
+    setDocumentZoom(zoom() * 0.5);
 }
 
 void QVView::toggleRuler()

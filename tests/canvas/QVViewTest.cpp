@@ -351,6 +351,11 @@ TEST_F(QVViewTest, ZoomRequestsStayWithinWhatTheExtentCanHold)
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    // A zoom a file stored that no view can show reads as 100 %.
+    for (const double stored : {0.0, -2.0, nan}) {
+        settings().setZoom(stored);
+        EXPECT_EQ(view->zoom(), 1) << stored;
+    }
     settings().setZoom(1);
     view->setDocumentZoom(nan);
     view->setDocumentZoom(inf);
