@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QCursor;
 class QPageLayout;
 class QPainter;
@@ -174,6 +175,10 @@ public:
     virtual void toggleGrid();
     virtual void toggleSnapToGrid();
     void toggleShowPageBreaks();
+
+    // Enables a menu item whose object name is the action it sends ("toggleGrid") and sets its
+    // title or check mark; items of actions this view does not know are enabled.
+    virtual bool validateMenuItem(QAction *item) const;
 
     // Notification handlers
     void refreshQVViews(const Notification &notification);

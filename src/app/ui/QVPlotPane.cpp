@@ -6,7 +6,6 @@
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
-#include "document/QVViewSettingsModel.h"
 #include "platform/Strings.h"
 
 #include <QAction>
@@ -158,8 +157,11 @@ void QVPlotPane::buildViewMenu()
                 (canvas->*action)();
         });
     _viewMenu->addSeparator();
-    add(QString(), QKeySequence(Qt::CTRL | Qt::Key_R), &QVView::toggleRuler)->setObjectName("toggleRuler");
-    add(QString(), QKeySequence(Qt::CTRL | Qt::Key_G), &QVView::toggleGrid)->setObjectName("toggleGrid");
+    // Object names are the actions the canvas validates.
+    add(Strings::localized("show_rulers"), QKeySequence(Qt::CTRL | Qt::Key_R), &QVView::toggleRuler)
+        ->setObjectName("toggleRuler");
+    add(Strings::localized("show_grid"), QKeySequence(Qt::CTRL | Qt::Key_G), &QVView::toggleGrid)
+        ->setObjectName("toggleGrid");
     QAction *snap = add(tr("Snap to Grid"), QKeySequence(), &QVView::toggleSnapToGrid);
     snap->setObjectName("toggleSnapToGrid");
     snap->setCheckable(true);
@@ -173,16 +175,6 @@ void QVPlotPane::buildViewMenu()
 void QVPlotPane::updateViewMenu()
 {
     const QVView *canvas = view();
-    const QVViewSettingsModel *settings = canvas ? canvas->viewSettings() : nullptr;
-    for (QAction *item : _viewMenu->actions()) {
-        const QString name = item->objectName();
-        if (name == "toggleRuler")
-            item->setText(Strings::localized(settings && settings->showRulers() ? "hide_rulers" : "show_rulers"));
-        else if (name == "toggleGrid")
-            item->setText(Strings::localized(settings && settings->drawGrid() ? "hide_grid" : "show_grid"));
-        else if (name == "toggleSnapToGrid")
-            item->setChecked(settings && settings->snapToGrid());
-        else if (name == "toggleShowPageBreaks")
-            item->setChecked(settings && settings->showPageBreaks());
-    }
+    for (QAction *item : _viewMenu->actions())
+        item->setEnabled(canvas && canvas->validateMenuItem(item));
 }

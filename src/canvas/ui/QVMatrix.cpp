@@ -13,6 +13,12 @@ QVView *QVMatrix::planView() const
     return _document ? dynamic_cast<QVView *>(_document->view()) : nullptr;
 }
 
+bool QVMatrix::validateMenuItem(QAction *item) const
+{
+    const QVView *view = planView();
+    return view && view->validateMenuItem(item);
+}
+
 void QVMatrix::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = menuForEvent(event);
@@ -21,5 +27,7 @@ void QVMatrix::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     event->accept();
+    for (QAction *item : menu->actions())
+        item->setEnabled(validateMenuItem(item));
     menu->popup(event->globalPos());
 }

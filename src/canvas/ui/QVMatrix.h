@@ -26,6 +26,8 @@ public:
     QMenu *menuForEvent(QContextMenuEvent *event) const { return _contextMenu; }
     // The canvas the menu's commands go to; none without a document window.
     QVView *planView() const;
+    // Enabled exactly when the plan canvas would enable it; nothing is without one.
+    bool validateMenuItem(QAction *item) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

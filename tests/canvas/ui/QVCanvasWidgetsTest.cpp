@@ -200,14 +200,18 @@ TEST_F(CanvasWidgetsTest, MatrixShowsItsMenuForARightClickAnywhere)
     matrix.resize(80, 40);
     matrix.show();
     QMenu menu;
-    menu.addAction(QStringLiteral("Reshape"));
+    QAction *grid = menu.addAction(QStringLiteral("Grid"));
+    grid->setObjectName(QStringLiteral("toggleGrid"));
     matrix.setContextMenu(&menu);
+    EXPECT_FALSE(matrix.validateMenuItem(grid)) << "no canvas enables nothing";
     matrix.setDocument(doc.get());
     for (QWidget *target : {static_cast<QWidget *>(cell), static_cast<QWidget *>(&matrix)}) {
         const QPoint at = target == cell ? QPoint(10, 10) : QPoint(60, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QApplication::sendEvent(target, &event);
         EXPECT_TRUE(menu.isVisible());
+        EXPECT_TRUE(grid->isEnabled());
+        EXPECT_EQ(grid->text(), QStringLiteral("Show Grid")) << "validated by the plan canvas";
         menu.hide();
     }
     EXPECT_EQ(matrix.planView(), area->view()) << "the menu's commands go to the plan canvas";
