@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -65,6 +66,7 @@ QVPrefsWindow::QVPrefsWindow(QVPrefsController &controller, QWidget *parent)
         m_pageList->addItem(controller.tableView(row).value_or(QString()));
     m_pageList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pageList->setSpacing(2);
     m_pageList->setFixedWidth(m_pageList->sizeHintForColumn(0) + 2 * m_pageList->frameWidth() + 24);
 
     m_pages = new QStackedWidget(this);
@@ -101,10 +103,18 @@ void QVPrefsWindow::buildPages()
     for (int page = 0; page < QVPrefsController::PageCount; ++page) {
         auto *widget = new QWidget(m_pages);
         auto *form = new QFormLayout(widget);
-        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
         form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_pages->addWidget(widget);
     }
+    // Say why the beam page cannot be changed rather than leave it looking broken.
+    auto *beamsNote = new QLabel(text(QStringLiteral("The beam export is not part of this version.")));
+    beamsNote->setObjectName(QStringLiteral("beamsNote"));
+    beamsNote->setWordWrap(true);
+    formOf(m_pages->widget(QVPrefsController::control(QStringLiteral("_useModelPointButton"))->page))
+        ->addRow(beamsNote);
+    // The no-bitmap box depends on the preserve-PDF box: it stands under it, indented.
+    QWidget *dependentBox = nullptr;
     for (const QVPrefsController::Control &control : QVPrefsController::controls()) {
         QWidget *page = m_pages->widget(control.page);
         QFormLayout *form = formOf(page);
@@ -116,7 +126,16 @@ void QVPrefsWindow::buildPages()
             auto *box = new QCheckBox(title, page);
             connect(box, &QCheckBox::clicked, this,
                     [this, outlet](bool on) { m_controller.controlDidChange(outlet, on); });
-            form->addRow(box);
+            if (control.rule == QVPrefsController::StoreRule::NoBitmap) {
+                dependentBox = new QWidget(page);
+                auto *indent = new QHBoxLayout(dependentBox);
+                indent->setContentsMargins(box->sizeHint().height(), 0, 0, 0);
+                indent->addWidget(box);
+            } else {
+                form->addRow(box);
+            }
+            if (dependentBox && control.key == QLatin1String("qvx_preserve_pdf"))
+                form->addRow(std::exchange(dependentBox, nullptr));
             widget = box;
             break;
         }
@@ -194,6 +213,9 @@ void QVPrefsWindow::buildPages()
         }
         widget->setObjectName(outlet);
         m_widgets.insert(outlet, widget);
+        if (QWidget *label =
+                form->labelForField(widget->parentWidget() == page ? widget : widget->parentWidget()))
+            m_labels.insert(outlet, label);
         if (outlet == SharingPortOutlet || outlet == OSCPortOutlet)
             addNetworkRow(page, outlet);
     }
@@ -236,6 +258,8 @@ void QVPrefsWindow::updateFromController()
         QWidget *widget = m_widgets.value(control.outlet);
         const QVPrefsController::ControlState state = m_controller.controlState(control.outlet);
         widget->setEnabled(state.enabled);
+        if (QWidget *label = m_labels.value(control.outlet))
+            label->setEnabled(state.enabled);
         switch (control.kind) {
         case QVPrefsController::ControlKind::CheckBox: {
             auto *box = static_cast<QCheckBox *>(widget);

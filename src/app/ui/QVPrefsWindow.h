@@ -38,6 +38,7 @@ private:
     QListWidget *m_pageList = nullptr;
     QStackedWidget *m_pages = nullptr;
     QHash<QString, QWidget *> m_widgets;
+    QHash<QString, QWidget *> m_labels;
     QHash<QString, QButtonGroup *> m_radioGroups;
     QComboBox *m_netSharingPopUp = nullptr;
     QComboBox *m_oscPopUp = nullptr;
