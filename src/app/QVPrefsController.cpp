@@ -76,6 +76,24 @@ QVPrefsController::Control popUp(const char *outlet, const char *key, Rule rule,
     return {outlet, key, Kind::PopUp, rule, action, page, title, items, values, alwaysDisabled};
 }
 
+// At once on the main thread; from elsewhere handed to it, once for a burst of calls.
+void refreshOnMainThread(const QPointer<QVPrefsController> &self,
+                         const std::shared_ptr<std::atomic<bool>> &pending)
+{
+    if (RunLoop::isMainThread()) {
+        if (self)
+            self->setupInterfaceForStandardDefaults();
+        return;
+    }
+    if (pending->exchange(true))
+        return;
+    RunLoop::performOnMain([self, pending] {
+        pending->store(false);
+        if (self)
+            self->setupInterfaceForStandardDefaults();
+    });
+}
+
 // The user's address list; a failed read of the interfaces lists none.
 std::optional<QStringList> systemAddresses()
 {
@@ -290,20 +308,8 @@ void QVPrefsController::applicationFinishedLaunchingPrefsAreLoaded()
     QPointer<QVPrefsController> self(this);
     auto pending = m_refreshPending;
     m_defaultsObserver = NotificationCenter::defaultCenter().addObserverForName(
-        UserDefaults::DidChangeNotification, nullptr, [self, pending](const Notification &) {
-            if (RunLoop::isMainThread()) {
-                if (self)
-                    self->setupInterfaceForStandardDefaults();
-                return;
-            }
-            if (pending->exchange(true))
-                return;
-            RunLoop::performOnMain([self, pending] {
-                pending->store(false);
-                if (self)
-                    self->setupInterfaceForStandardDefaults();
-            });
-        });
+        UserDefaults::DidChangeNotification, nullptr,
+        [self, pending](const Notification &) { refreshOnMainThread(self, pending); });
 }
 
 void QVPrefsController::applicationWillTerminate()
@@ -321,19 +327,7 @@ void QVPrefsController::removeObservers()
 
 void QVPrefsController::setStatesUsingStandardDefaults()
 {
-    if (RunLoop::isMainThread()) {
-        setupInterfaceForStandardDefaults();
-        return;
-    }
-    QPointer<QVPrefsController> self(this);
-    auto pending = m_refreshPending;
-    if (pending->exchange(true))
-        return;
-    RunLoop::performOnMain([self, pending] {
-        pending->store(false);
-        if (self)
-            self->setupInterfaceForStandardDefaults();
-    });
+    refreshOnMainThread(this, m_refreshPending);
 }
 
 void QVPrefsController::setupInterfaceForStandardDefaults()
