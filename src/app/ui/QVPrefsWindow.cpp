@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -76,6 +77,10 @@ QVPrefsWindow::QVPrefsWindow(QVPrefsController &controller, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_pageList);
     layout->addWidget(m_pages, 1);
+
+    // Nothing to apply or cancel: the usual close key just closes.
+    auto *closeKey = new QShortcut(QKeySequence::Close, this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 
     connect(m_pageList, &QListWidget::currentRowChanged, this,
             [this](int row) { m_controller.tableViewSelectionDidChange(row); });

@@ -1,7 +1,7 @@
 // Guards: the window's real controls, driven as a user drives them, write their preferences by
 // each control's rule and show every later change of them; the page list walks the twelve
 // pages; text being typed survives a refresh; the address pop-ups and refresh buttons follow
-// the listing; closing and reopening shows current values; the Preferences... item opens the
+// the listing; the close key closes and reopening shows current values; the Preferences... item opens the
 // window. Every page is rendered to a PNG for looking at.
 #include <gtest/gtest.h>
 
@@ -264,7 +264,8 @@ TEST_F(PrefsWindowTest, ClosedAndReopenedShowsCurrentValues)
 {
     showAndList();
     clickPage(5);
-    window->close();
+    QApplication::setActiveWindow(window.get());
+    QTest::keySequence(window.get(), QKeySequence::Close); // nothing to apply: the key closes
     EXPECT_FALSE(window->isVisible());
     prefs().setInteger(4, "key_block_rows");
     showAndList();
