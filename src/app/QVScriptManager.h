@@ -86,7 +86,13 @@ public:
 private:
     struct TaskState;
     static QVScriptMenu *delegateMenu();
-    void startScriptTask(const QStringList &arguments);
+    using TaskBody = void (*)(const std::shared_ptr<TaskState> &, const QString &tool, const QString &);
+    void startScriptTask(TaskBody body, const QString &sourceOrPath);
+    // The worker bodies: the tool with "-so -e" and the text, or "-so" and the file.
+    static void runScriptWithSource(const std::shared_ptr<TaskState> &state, const QString &tool,
+                                    const QString &source);
+    static void runOSAScriptWithPath(const std::shared_ptr<TaskState> &state, const QString &tool,
+                                     const QString &path);
     static void runScriptTask(const std::shared_ptr<TaskState> &state, const QString &tool,
                               const QStringList &arguments);
 

@@ -79,14 +79,14 @@ void QVScriptManager::runOSAScriptWithTitle(const QString &title)
 
 void QVScriptManager::runScriptTaskWithSource(const QString &source)
 {
-    startScriptTask({QStringLiteral("-so"), QStringLiteral("-e"), source});
+    startScriptTask(&QVScriptManager::runScriptWithSource, source);
 }
 
 void QVScriptManager::runScriptTaskWithPath(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return;
-    startScriptTask({QStringLiteral("-so"), path});
+    startScriptTask(&QVScriptManager::runOSAScriptWithPath, path);
 }
 
 bool QVScriptManager::isRunningScriptTask() const
@@ -100,7 +100,7 @@ void QVScriptManager::waitForScriptTask()
         m_scriptThread.join();
 }
 
-void QVScriptManager::startScriptTask(const QStringList &arguments)
+void QVScriptManager::startScriptTask(TaskBody body, const QString &sourceOrPath)
 {
     if (!m_task)
         m_task = std::make_shared<TaskState>();
@@ -112,7 +112,19 @@ void QVScriptManager::startScriptTask(const QStringList &arguments)
     if (m_scriptThread.joinable())
         m_scriptThread.join();
     const QString tool = UserDefaults::standard().stringForKey(ScriptToolPathDefault).value_or(QString());
-    m_scriptThread = std::thread(&QVScriptManager::runScriptTask, m_task, tool, arguments);
+    m_scriptThread = std::thread(body, m_task, tool, sourceOrPath);
+}
+
+void QVScriptManager::runScriptWithSource(const std::shared_ptr<TaskState> &state, const QString &tool,
+                                          const QString &source)
+{
+    runScriptTask(state, tool, {QStringLiteral("-so"), QStringLiteral("-e"), source});
+}
+
+void QVScriptManager::runOSAScriptWithPath(const std::shared_ptr<TaskState> &state, const QString &tool,
+                                           const QString &path)
+{
+    runScriptTask(state, tool, {QStringLiteral("-so"), path});
 }
 
 void QVScriptManager::runScriptTask(const std::shared_ptr<TaskState> &state, const QString &tool,
