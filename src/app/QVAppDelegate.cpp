@@ -2,6 +2,7 @@
 
 #include "app/QVApplicationSupport.h"
 #include "app/QVPrefsController.h"
+#include "app/QVScriptManager.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
 #include "database/QVInfoLocationManager.h"
@@ -92,6 +93,9 @@ QVAppDelegate::QVAppDelegate() : m_prefsController(std::make_unique<QVPrefsContr
                                            [] { QVReportsManager::releaseSharedReportsManager(); }};
     m_hooks[size_t(S::KeyLibraries)] = {[] { QVKeyManager::initSharedKeyManager(); },
                                         [] { QVKeyManager::releaseSharedKeyManager(); }};
+    m_hooks[size_t(S::Scripts)] = {&QVScriptManager::initSharedScriptManager,
+                                   &QVScriptManager::releaseSharedScriptManager};
+    m_calls.reloadScripts = &QVScriptManager::reloadScripts;
 }
 
 QVAppDelegate::~QVAppDelegate()
@@ -303,6 +307,18 @@ void QVAppDelegate::menuNeedsUpdate(QObject *menu)
         if (m_calls.reloadComponents)
             m_calls.reloadComponents();
     }
+}
+
+void QVAppDelegate::runScript(const QString &title)
+{
+    QVScriptManager::runScriptWithTitle(title, true);
+}
+
+void QVAppDelegate::runLastScript()
+{
+    QVScriptManager::executeScriptWithPath(
+        UserDefaults::standard().stringForKey(QVScriptManager::LastScriptPathDefault).value_or(QString()),
+        false);
 }
 
 void QVAppDelegate::scriptError(const Notification &notification)

@@ -10,6 +10,7 @@
 
 class QVAppDelegate;
 class QVPrefsWindow;
+class QtScriptMenu;
 
 class QVAppMenus
 {
@@ -26,6 +27,7 @@ public:
     // Made the first time it is shown; none before.
     QVPrefsWindow *preferencesWindow() const { return m_preferencesWindow.get(); }
     void showPreferences();
+    QtScriptMenu *scriptMenuItems() const { return m_scriptItems.get(); }
 
 private:
     QVAppDelegate &m_delegate;
@@ -34,4 +36,5 @@ private:
     std::unique_ptr<QMenu> m_views;
     std::unique_ptr<QAction> m_preferences;
     std::unique_ptr<QVPrefsWindow> m_preferencesWindow;
+    std::unique_ptr<QtScriptMenu> m_scriptItems;
 };
