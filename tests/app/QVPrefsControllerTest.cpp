@@ -166,6 +166,20 @@ TEST_F(PrefsControllerTest, PortsNoServerCanListenOnAreStoredAsZero)
     }
 }
 
+TEST_F(PrefsControllerTest, KeyBlockRowsTakeTheLeadingWholeNumberAndNoNegative)
+{
+    const struct {
+        const char *typed;
+        qint64 stored;
+    } cases[] = {{"12", 12}, {"3 rows", 3}, {"-3", 0}, {"x", 0}, {"0", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        change("key_block_rows", QString::fromUtf8(c.typed));
+        EXPECT_EQ(prefs().integerForKey("key_block_rows"), c.stored);
+        EXPECT_EQ(shown("key_block_rows").toString(), QString::number(c.stored));
+    }
+}
+
 TEST_F(PrefsControllerTest, TramliteInAnyCaseIsStoredAsItsConnectionName)
 {
     const QString tramlite = QVPrefsController::localized("Tramlite");
