@@ -16,6 +16,8 @@
 #include <optional>
 
 class QVDocumentController;
+class QVScriptMenu;
+class QVPrefsController;
 
 class QVAppDelegate : public QObject
 {
@@ -107,12 +109,22 @@ public:
     QObject *componentMenu() const { return m_componentMenu; }
     QObject *viewsMenu() const { return m_viewsMenu; }
     void menuNeedsUpdate(QObject *menu);
+    // What the script manager fills: the Scripts menu's items (the widgets side sets it).
+    void setScriptMenuItems(QVScriptMenu *items) { m_scriptMenuItems = items; }
+    QVScriptMenu *scriptMenuItems() const { return m_scriptMenuItems; }
+    // The Scripts menu's actions: a script chosen by its title is remembered as the last
+    // script; the run-last item runs "last_script_path" without remembering.
+    void runScript(const QString &title);
+    void runLastScript();
 
     void scriptError(const Notification &notification);
     // Observed from launch; the console and network links they would reset are never created.
     void dmxSettingChanged() {}
     void OSCPrefsChanged() {}
     void networkAddressChanged(const Notification &) {}
+    // What the preferences would ask after launch to bring back the links; there are none.
+    void restoreOSC() {}
+    void restoreDMX() {}
 
     // The basic error alert: "error_encounter" with the message (also an empty one), else the
     // error's reason, as informative text; with an error, "Details..." sends it to the message
@@ -124,6 +136,9 @@ public:
     void showBasicErrorAlertOnMainThreadWithError(const QVDocumentError &error);
 
     QVDocumentController *documentController() const { return m_documentController.get(); }
+    // The preferences window's controller, made with the delegate; launch and quit run it
+    // through the preferences hook.
+    QVPrefsController *prefsController() const { return m_prefsController.get(); }
     // Whether launch read the standard field database.
     bool fieldDatabaseLoaded() const { return m_fieldsLoaded; }
 
@@ -133,12 +148,14 @@ private:
     void record(const QString &step) const;
 
     std::unique_ptr<QVDocumentController> m_documentController;
+    std::unique_ptr<QVPrefsController> m_prefsController;
     std::array<Hook, size_t(Shared::Count)> m_hooks;
     Calls m_calls;
     std::function<void(const QString &)> m_recorder;
     QPointer<QObject> m_scriptMenu;
     QPointer<QObject> m_componentMenu;
     QPointer<QObject> m_viewsMenu;
+    QVScriptMenu *m_scriptMenuItems = nullptr;
     void removeObservers();
 
     QList<ObserverToken> m_observers;
