@@ -139,9 +139,9 @@ int main(int argc, char **argv)
             [&window, path](const QVDocumentController::DocumentPtr &, bool,
                             const std::optional<QVDocumentError> &error) {
                 if (error)
-                    QMessageBox::warning(&window, QStringLiteral("Zephlot"),
-                                         QObject::tr("The plot %1 could not be opened. %2")
-                                             .arg(path, error->failureReason));
+                    QMessageBox::warning(
+                        &window, QStringLiteral("Zephlot"),
+                        QObject::tr("The plot %1 could not be opened. %2").arg(path, error->failureReason));
             });
     }
     const int status = app.exec();

@@ -199,10 +199,10 @@ bool QVView::validateMenuItem(QAction *item) const
     const QString action = item->objectName();
     if (action == QLatin1String("toggleRuler")) {
         item->setText(Strings::localized(settings->showRulers() ? QStringLiteral("hide_rulers")
-                                                                 : QStringLiteral("show_rulers")));
+                                                                : QStringLiteral("show_rulers")));
     } else if (action == QLatin1String("toggleGrid")) {
         item->setText(Strings::localized(settings->drawGrid() ? QStringLiteral("hide_grid")
-                                                               : QStringLiteral("show_grid")));
+                                                              : QStringLiteral("show_grid")));
     } else if (action == QLatin1String("toggleSnapToGrid")) {
         item->setCheckable(true);
         item->setChecked(settings->snapToGrid());

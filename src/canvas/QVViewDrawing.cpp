@@ -165,11 +165,13 @@ void QVView::drawGridIfNeededInRect(QPainter &painter, const QRectF &rect)
     if (settings->showPageBreaks() && !space->scaleToOnePageBeforePrinting() && document()) {
         const QPageLayout layout = document()->effectivePrintInfo();
         const double factor = space->allowZoomedPrinting() ? settings->zoom() : 1.0;
-        drawPageBreaksInRect(painter, &layout, factor, space->documentSize().height(), rect, _drawingToScreen);
+        drawPageBreaksInRect(painter, &layout, factor, space->documentSize().height(), rect,
+                             _drawingToScreen);
     }
 }
 
-void QVView::drawGridInRect(QPainter &painter, double spacing, double xOffset, double yOffset, const QRectF &rect)
+void QVView::drawGridInRect(QPainter &painter, double spacing, double xOffset, double yOffset,
+                            const QRectF &rect)
 {
     if (!drawableSpacing(spacing, deviceScale(painter)) || !std::isfinite(xOffset) || !std::isfinite(yOffset))
         return;

@@ -64,7 +64,8 @@ void QVView::setZoom(double)
     // The surface takes its scale from the stored zoom, so the factor needs no applying here;
     // the visible rectangle still has the old scale until the surface repaints at the new one.
     const QVDocumentSelection *selection = documentSelection();
-    const QPointF c = selection && selection->selectionCount() > 0 ? selectionBounds().center() : visibleCentre();
+    const QPointF c =
+        selection && selection->selectionCount() > 0 ? selectionBounds().center() : visibleCentre();
     if (!_surface)
         return;
     _surface->setScale(zoom());

@@ -5,7 +5,6 @@
 #include "database/QVKey.h"
 #include "database/QVKeyManager.h"
 #include "document/QVDocumentCanvas.h"
-#include "shapes/QVShapeView.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
@@ -24,6 +23,7 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeReading.h"
+#include "shapes/QVShapeView.h"
 
 #include <QFileInfo>
 #include <QFont>

@@ -24,9 +24,9 @@
 
 #include <QCursor>
 #include <QImage>
-#include <QPixmap>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -513,13 +513,15 @@ TEST_F(QVViewTest, RulerMarkersShowTheSelectionsPlainBoundsInRulerCoordinates)
     view->toggleRuler();
     EXPECT_TRUE(settings().showRulers());
     view->updateRulersForSelection();
-    EXPECT_EQ((std::vector<double>(horizontal.lines, horizontal.lines + 3)), (std::vector<double>{10, 25, 40}));
+    EXPECT_EQ((std::vector<double>(horizontal.lines, horizontal.lines + 3)),
+              (std::vector<double>{10, 25, 40}));
     EXPECT_EQ((std::vector<double>(vertical.lines, vertical.lines + 3)), (std::vector<double>{20, 40, 60}));
     // Scrolled and zoomed: pixels from the visible origin.
     surface.origin = QPointF(5, 10);
     settings().setZoom(2);
     view->updateRulersForSelection();
-    EXPECT_EQ((std::vector<double>(horizontal.lines, horizontal.lines + 3)), (std::vector<double>{10, 40, 70}));
+    EXPECT_EQ((std::vector<double>(horizontal.lines, horizontal.lines + 3)),
+              (std::vector<double>{10, 40, 70}));
     view->setRulers(nullptr, nullptr);
 }
 
@@ -558,11 +560,11 @@ TEST(QVViewCursorsTest, EachCursorIsOurImageWithItsHotSpot)
         const QCursor &(*cursor)();
         QPoint hotSpot;
     };
-    for (const Case &c : {Case{&QVView::openCrosshairCursor, {5, 5}}, Case{&QVView::closedCrosshairCursor, {5, 5}},
-                          Case{&QVView::moveCursor, {6, 6}}, Case{&QVView::smallArrowCursor, {1, 1}},
-                          Case{&QVView::resize2_7Cursor, {8, 8}}, Case{&QVView::resize5_4Cursor, {8, 8}},
-                          Case{&QVView::resize1_8Cursor, {8, 8}}, Case{&QVView::resize3_6Cursor, {8, 8}},
-                          Case{&QVView::disabledCursor, {6, 6}}}) {
+    for (const Case &c : {Case{&QVView::openCrosshairCursor, {5, 5}},
+                          Case{&QVView::closedCrosshairCursor, {5, 5}}, Case{&QVView::moveCursor, {6, 6}},
+                          Case{&QVView::smallArrowCursor, {1, 1}}, Case{&QVView::resize2_7Cursor, {8, 8}},
+                          Case{&QVView::resize5_4Cursor, {8, 8}}, Case{&QVView::resize1_8Cursor, {8, 8}},
+                          Case{&QVView::resize3_6Cursor, {8, 8}}, Case{&QVView::disabledCursor, {6, 6}}}) {
         const QCursor &made = c.cursor();
         EXPECT_FALSE(made.pixmap().isNull());
         EXPECT_EQ(made.hotSpot(), c.hotSpot);

@@ -45,7 +45,10 @@ public:
     int selectedTabIndex() const override { return 0; }
     void selectTabAtIndex(int) override {}
     std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return std::nullopt; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return std::nullopt; }
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override
+    {
+        return std::nullopt;
+    }
     void refreshAllViews() override;
     void setMainViewFrameSize(QSizeF size) override;
     void setupRulers() override;

@@ -31,7 +31,8 @@ QVRulerView::QVRulerView(QVViewScrollArea *scrollView, Orientation orientation)
 
 QRectF QVRulerView::lineRectForFloat(double position) const
 {
-    return _orientation == Horizontal ? QRectF(position, 0, 1, kThickness) : QRectF(0, position, kThickness, 1);
+    return _orientation == Horizontal ? QRectF(position, 0, 1, kThickness)
+                                      : QRectF(0, position, kThickness, 1);
 }
 
 void QVRulerView::moveLine(double &field, double position)
@@ -68,7 +69,8 @@ bool QVRulerView::unitScale(double &pixelsPerUnit, double &zero, QString &unitNa
     const QRectF visible = _scrollView->visibleRect();
     const QPointF origin = space->origin();
     pixelsPerUnit = pointsPerUnit * scale;
-    zero = _orientation == Horizontal ? (origin.x() - minX(visible)) * scale : (origin.y() - minY(visible)) * scale;
+    zero = _orientation == Horizontal ? (origin.x() - minX(visible)) * scale
+                                      : (origin.y() - minY(visible)) * scale;
     return std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0 && std::isfinite(zero);
 }
 
@@ -78,7 +80,8 @@ double QVRulerView::labelStepInUnits(double pixelsPerUnit) const
     const std::optional<RulerUnit> unit =
         view && view->world() ? RulerUnits::unitNamed(view->world()->rulerUnits()) : std::nullopt;
     const QList<double> up = unit && !unit->stepUpCycle.isEmpty() ? unit->stepUpCycle : QList<double>{2.0};
-    const QList<double> down = unit && !unit->stepDownCycle.isEmpty() ? unit->stepDownCycle : QList<double>{0.5};
+    const QList<double> down =
+        unit && !unit->stepDownCycle.isEmpty() ? unit->stepDownCycle : QList<double>{0.5};
     double step = 1;
     for (int k = 0; step * pixelsPerUnit < kMinimumLabelPixels && k < 200; ++k)
         step *= up.at(k % up.size()) > 1 ? up.at(k % up.size()) : 2.0;

@@ -75,8 +75,9 @@ QRectF QVViewScrollArea::visibleRect() const
     const QSize vp = viewport()->size();
     const double w = vp.width() / _scale, h = vp.height() / _scale;
     const double x = horizontalScrollBar()->value() / _scale;
-    const double y = _view->isFlipped() ? verticalScrollBar()->value() / _scale
-                                        : documentHeight() - (verticalScrollBar()->value() + vp.height()) / _scale;
+    const double y = _view->isFlipped()
+                         ? verticalScrollBar()->value() / _scale
+                         : documentHeight() - (verticalScrollBar()->value() + vp.height()) / _scale;
     return QRectF(x, y, w, h);
 }
 
@@ -86,9 +87,11 @@ void QVViewScrollArea::scrollToPoint(const QPointF &point)
     const double y = _view->isFlipped() ? point.y() * _scale
                                         : (documentHeight() - point.y()) * _scale - viewport()->height();
     if (std::isfinite(x))
-        horizontalScrollBar()->setValue(int(std::lround(std::clamp(x, 0.0, double(horizontalScrollBar()->maximum())))));
+        horizontalScrollBar()->setValue(
+            int(std::lround(std::clamp(x, 0.0, double(horizontalScrollBar()->maximum())))));
     if (std::isfinite(y))
-        verticalScrollBar()->setValue(int(std::lround(std::clamp(y, 0.0, double(verticalScrollBar()->maximum())))));
+        verticalScrollBar()->setValue(
+            int(std::lround(std::clamp(y, 0.0, double(verticalScrollBar()->maximum())))));
 }
 
 void QVViewScrollArea::setFrameSize(const QSizeF &size)
@@ -172,8 +175,8 @@ void QVViewScrollArea::paintEvent(QPaintEvent *event)
     // The view is the page: nothing it draws reaches the margin around a page smaller than the
     // viewport.
     const QVDocument *document = _view->document();
-    const QRectF page = document && document->world() ? QRectF(QPointF(0, 0), document->world()->documentSize())
-                                                      : QRectF();
+    const QRectF page =
+        document && document->world() ? QRectF(QPointF(0, 0), document->world()->documentSize()) : QRectF();
     const QRectF dirty = t.inverted().mapRect(QRectF(event->rect())).intersected(page);
     if (dirty.isEmpty())
         return;
