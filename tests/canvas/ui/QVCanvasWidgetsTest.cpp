@@ -20,15 +20,19 @@
 #include "platform/Color.h"
 #include "platform/RulerUnits.h"
 #include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +110,42 @@ TEST_F(CanvasWidgetsTest, ExtentAndVisibleRectangleFollowTheZoom)
     view().setDocumentZoom(1e9);
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(area->horizontalScrollBar()->maximum(), int(QVView::kMaximumExtent));
+}
+
+TEST_F(CanvasWidgetsTest, WheelAndPinchReachTheView)
+{
+    area->show();
+    QCoreApplication::processEvents();
+    view().setDocumentZoom(2);
+    auto wheel = [this](Qt::KeyboardModifiers modifiers, QPoint angle) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &event);
+    };
+    // One notch is one unit: three percentage points; Alt may turn the wheel sideways.
+    wheel(Qt::AltModifier, QPoint(0, -120));
+    EXPECT_DOUBLE_EQ(view().zoom(), 1.97);
+    wheel(Qt::AltModifier, QPoint(-120, 0));
+    EXPECT_DOUBLE_EQ(view().zoom(), 1.94);
+    const int scrolled = area->verticalScrollBar()->value();
+    wheel(Qt::NoModifier, QPoint(0, -120));
+    EXPECT_DOUBLE_EQ(view().zoom(), 1.94);
+    EXPECT_GT(area->verticalScrollBar()->value(), scrolled);
+
+    auto gesture = [this](Qt::NativeGestureType type, double value) {
+        const QPointF at(50, 50);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                  area->viewport()->mapToGlobal(at), value, QPointF());
+        QApplication::sendEvent(area->viewport(), &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.5);
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_DOUBLE_EQ(view().zoom(), 2.44);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(doc->undoManager()->groupingLevel(), 0);
+    EXPECT_FALSE(doc->undoManager()->canUndo());
 }
 
 TEST_F(CanvasWidgetsTest, RulersLabelTheUnitFromTheOrigin)
