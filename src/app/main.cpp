@@ -68,8 +68,12 @@ int main(int argc, char **argv)
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
-    // Quit runs the termination sequence once, before the event loop ends.
-    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
+    // Quit runs the termination sequence once, before the event loop ends; the canvas lets go of
+    // its plot first, so that plots go before the shared managers.
+    QVPlotPane *plotPane = nullptr;
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate, &plotPane] {
+        if (plotPane)
+            plotPane->closeDocument();
         delegate.applicationShouldTerminate();
         delegate.applicationWillTerminate();
     });
@@ -84,6 +88,7 @@ int main(int argc, char **argv)
     window.setWindowTitle("Zephlot");
     // Its centre shows the plot opened last: the canvas with its rulers.
     auto *pane = new QVPlotPane(&window);
+    plotPane = pane;
     window.setCentralWidget(pane);
     documentController.setDocumentPresenter(
         [pane](const QVDocumentController::DocumentPtr &document) { pane->showDocument(document); });

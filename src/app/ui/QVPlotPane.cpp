@@ -19,16 +19,16 @@ QVPlotPane::QVPlotPane(QWidget *parent) : QWidget(parent)
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    auto *placeholder = new QLabel(tr("No plot"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    _layout->addWidget(placeholder, 1);
+    _placeholder = new QLabel(tr("No plot"), this);
+    _placeholder->setAlignment(Qt::AlignCenter);
+    _layout->addWidget(_placeholder, 1);
     _canvasIndex = 0;
     buildViewMenu();
 }
 
 QVPlotPane::~QVPlotPane()
 {
-    detach();
+    closeDocument();
 }
 
 QVView *QVPlotPane::view() const
@@ -47,7 +47,7 @@ void QVPlotPane::addWidgetBelow(QWidget *widget)
     _layout->addWidget(widget);
 }
 
-void QVPlotPane::detach()
+void QVPlotPane::closeDocument()
 {
     if (!_document)
         return;
@@ -67,12 +67,9 @@ void QVPlotPane::showDocument(const std::shared_ptr<QVFileDocument> &file)
     auto document = std::dynamic_pointer_cast<QVDocument>(file);
     if (!document || document == _document)
         return;
-    if (!_document)
-        if (QLayoutItem *placeholder = _layout->takeAt(_canvasIndex)) {
-            delete placeholder->widget();
-            delete placeholder;
-        }
-    detach();
+    delete _placeholder;
+    _placeholder = nullptr;
+    closeDocument();
     _document = document;
     auto *area = new QVViewScrollArea(std::make_unique<QVView>(document.get()), this);
     _layout->insertWidget(_canvasIndex, area, 1);

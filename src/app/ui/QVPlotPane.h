@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QLabel;
 class QMenu;
 class QVBoxLayout;
 class QVDocument;
@@ -27,6 +28,8 @@ public:
     // Shows the plot in the canvas, in place of the one shown so far; a document that is no
     // plot leaves the pane as it was.
     void showDocument(const std::shared_ptr<QVFileDocument> &document);
+    // Lets go of the plot shown, its canvas first; the pane then shows nothing.
+    void closeDocument();
     QVDocument *document() const { return _document.get(); }
     QVView *view() const;
     QVViewScrollArea *scrollArea() const { return _scrollArea; }
@@ -56,10 +59,11 @@ public:
 private:
     void buildViewMenu();
     void updateViewMenu();
-    void detach();
 
     std::shared_ptr<QVDocument> _document;
     QVViewScrollArea *_scrollArea = nullptr;
+    // Shown until the first plot.
+    QLabel *_placeholder = nullptr;
     QVBoxLayout *_layout = nullptr;
     int _canvasIndex = 0;
     QMenu *_viewMenu = nullptr;

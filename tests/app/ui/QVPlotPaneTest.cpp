@@ -16,6 +16,8 @@
 #include "shapes/QVShape.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -90,6 +92,16 @@ TEST(QVPlotPaneTest, ShowsThePlotAndDrivesItsCanvasFromTheViewMenu)
     pane->showDocument(other);
     EXPECT_EQ(doc->view(), nullptr);
     EXPECT_EQ(other->view(), pane->view());
+    // Letting go keeps the widgets around the canvas, and the next plot takes its place.
+    auto *below = new QLabel(QStringLiteral("status"));
+    pane->addWidgetBelow(below);
+    pane->closeDocument();
+    EXPECT_EQ(other->view(), nullptr);
+    EXPECT_EQ(pane->view(), nullptr);
+    pane->showDocument(doc);
+    EXPECT_EQ(doc->view(), pane->view());
+    EXPECT_EQ(below->parent(), pane);
+    EXPECT_EQ(pane->layout()->indexOf(below), pane->layout()->count() - 1);
 }
 
 } // namespace
