@@ -6,6 +6,7 @@
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
 #include "foundation/ZQSystemLog.h"
 #include "inspector/QVInspector.h"
 #include "instruments/QVBasicLightSortSpecifier.h"
@@ -40,7 +41,10 @@ RigAnchors sortedAnchors(const QVSelectionManager &manager, const QString &ifKey
 {
     RigAnchors rig;
     const QVSelectionViewHost *view = manager.currentView();
-    if (manager.selection().size() < 2 || (view && view->isSectionView()))
+    // A section view works in its own section layer.
+    const bool section =
+        view && (view->isSectionView() || dynamic_cast<const QVSectionLayer *>(view->currentLayer()));
+    if (manager.selection().size() < 2 || section)
         return rig;
     QVShapeList lights;
     // Instruments inside selected groups count at any depth.
@@ -58,8 +62,12 @@ RigAnchors sortedAnchors(const QVSelectionManager &manager, const QString &ifKey
         order.append(position.get());
     sortLightsWithContext(lights, QVBasicLightSortSpecifier::specifierWithPositions(order));
 
-    rig.lights = lights;
-    for (const auto &light : lights) {
+    for (const auto &light : lights)
+        if (dynamic_cast<const QVLight *>(light.get()))
+            rig.lights.append(light);
+    if (rig.lights.size() < 2)
+        return {};
+    for (const auto &light : rig.lights) {
         QPointF anchor = light->location();
         if (!rig.anchors.isEmpty()) {
             const QPointF first = rig.anchors.first();

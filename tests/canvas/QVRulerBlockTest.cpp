@@ -16,6 +16,8 @@
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextfield.h"
 
+#include <QFontDatabase>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,6 +130,8 @@ TEST_F(QVRulerBlockTest, ScaleFeetHorizontalWithText)
             EXPECT_NEAR(label->referencePoint().y(), y, 1e-6);
             EXPECT_EQ(label->alignment(), QVTextfield::AlignCenter);
             EXPECT_EQ(label->font()->pointSizeF(), 10);
+            EXPECT_TRUE(QFontDatabase::families().contains(label->font()->family()))
+                << label->font()->family().toStdString();
             placed[*label->text()] << label->referencePoint().x();
         }
         EXPECT_EQ(placed.value("0"), QList<double>{0});

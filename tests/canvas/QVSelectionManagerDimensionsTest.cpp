@@ -10,6 +10,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVSectionLayer.h"
 #include "shapes/QVGroup.h"
 #include "shapes/QVOvalShape.h"
 #include "text/QVDimensionLine.h"
@@ -266,6 +267,13 @@ TEST_F(QVSelectionManagerDimensionsTest, WhatTakesPart)
     selection().createConnection(false);
     selection().createDimensions();
     view.section = false;
+    QVLayer *sectionLayer = document->layerManager()->frontSectionLayer();
+    ASSERT_TRUE(sectionLayer);
+    const qsizetype inSection = sectionLayer->objects().size();
+    view.layer = sectionLayer;
+    selection().createDimensions();
+    view.layer = layer();
+    EXPECT_EQ(sectionLayer->objects().size(), inSection);
     EXPECT_EQ(dimensionLines().size(), 2);
     EXPECT_TRUE(objectsOfClass<QVGroup>(layer()->objects()).size() == 1);
 
