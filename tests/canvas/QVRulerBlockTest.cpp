@@ -3,6 +3,7 @@
 // bar on the side the options say; and distances that are not finite or far too long refuse the
 // block with a message instead of running away.
 #include "canvas/QVRulerBlock.h"
+#include "MeasuringStandIns.h"
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -25,21 +26,7 @@
 namespace
 {
 
-class FakeOptions : public QVRulerBlockOptionsController
-{
-public:
-    QString left, right;
-    bool isVertical = false, text = true, reverse = false;
-    int answer = 1;
-    void setLeftDistance(const QString &d) override { left = d; }
-    void setRightDistance(const QString &d) override { right = d; }
-    QString leftDistance() const override { return left; }
-    QString rightDistance() const override { return right; }
-    bool vertical() const override { return isVertical; }
-    bool includeText() const override { return text; }
-    bool reverseText() const override { return reverse; }
-    int runSheet(QObject *) override { return answer; }
-};
+using FakeOptions = RulerOptionsStandIn;
 
 struct Block {
     QList<std::shared_ptr<QVShape>> bars;

@@ -5,6 +5,7 @@
 // with company, section views and instruments without "hang" make nothing; length labels are
 // refreshed on selected lines only.
 #include "../instruments/InstrumentFixture.h"
+#include "MeasuringStandIns.h"
 
 #include "canvas/QVMeasuringActions.h"
 #include "canvas/QVSelectionManager.h"
@@ -19,17 +20,7 @@
 namespace
 {
 
-class FakeView : public QVSelectionViewHost
-{
-public:
-    QVLayer *layer = nullptr;
-    bool flipped = false;
-    bool section = false;
-    QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
-    QVLayer *currentLayer() const override { return layer; }
-    bool isFlipped() const override { return flipped; }
-    bool isSectionView() const override { return section; }
-};
+using FakeView = PlanViewStandIn;
 
 template <class T> QList<std::shared_ptr<T>> objectsOfClass(const QVShapeList &objects)
 {

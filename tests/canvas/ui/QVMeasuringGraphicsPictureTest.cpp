@@ -1,7 +1,8 @@
 // A plot with a dimensioned row of instruments, a connection drawing and ruler blocks in feet
 // and metres, drawn the way the canvas draws its layers, for looking at. The geometry itself is
 // guarded by the model tests; this only states that everything landed on the plot.
-#include "../instruments/InstrumentFixture.h"
+#include "../../instruments/InstrumentFixture.h"
+#include "../MeasuringStandIns.h"
 
 #include "canvas/QVRulerBlock.h"
 #include "canvas/QVSelectionManager.h"
@@ -20,28 +21,6 @@
 
 namespace
 {
-
-class PlanView : public QVSelectionViewHost
-{
-public:
-    QVLayer *layer = nullptr;
-    QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
-    QVLayer *currentLayer() const override { return layer; }
-};
-
-class Options : public QVRulerBlockOptionsController
-{
-public:
-    QString left, right;
-    void setLeftDistance(const QString &d) override { left = d; }
-    void setRightDistance(const QString &d) override { right = d; }
-    QString leftDistance() const override { return left; }
-    QString rightDistance() const override { return right; }
-    bool vertical() const override { return false; }
-    bool includeText() const override { return true; }
-    bool reverseText() const override { return false; }
-    int runSheet(QObject *) override { return 1; }
-};
 
 class QVMeasuringGraphicsPictureTest : public InstrumentFixture
 {
@@ -62,7 +41,7 @@ TEST_F(QVMeasuringGraphicsPictureTest, ARowDimensionedAndConnectedWithRulerBlock
     document->world()->setOrigin(QPointF(0, 0));
     UserDefaults::standard().setDouble(36, QStringLiteral("dist"));
     UserDefaults::standard().setDouble(0, QStringLiteral("dir"));
-    PlanView view;
+    PlanViewStandIn view;
     view.layer = layer();
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*document);
     selection.setCurrentView(&view);
@@ -82,7 +61,7 @@ TEST_F(QVMeasuringGraphicsPictureTest, ARowDimensionedAndConnectedWithRulerBlock
     for (const auto &light : row)
         EXPECT_EQ(light->infoForKey(QVLight::ChannelKey), "21");
 
-    Options options;
+    RulerOptionsStandIn options;
     options.left = QStringLiteral("5'");
     options.right = QStringLiteral("20'");
     document->world()->setOrigin(QPointF(120, 60));
