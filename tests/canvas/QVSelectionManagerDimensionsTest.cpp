@@ -12,6 +12,7 @@
 #include "canvas/QVSelectionViewHost.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVSectionLayer.h"
+#include "platform/UndoGuards.h"
 #include "shapes/QVGroup.h"
 #include "shapes/QVOvalShape.h"
 #include "text/QVDimensionLine.h"
@@ -210,7 +211,19 @@ TEST_F(QVSelectionManagerDimensionsTest, WiringTakesTheFirstNonEmptyValueAndStop
     // Lines only: nothing is written.
     selection().createConnection(false);
     EXPECT_EQ(lights[0]->infoForKey(chan), "");
-    selection().createConnection(true);
+    settle();
+    const qsizetype objectsBefore = layer()->objects().size();
+    {
+        // One menu event: undone as one step, lines and values together.
+        const UndoGroup event(undo());
+        selection().createConnection(true);
+    }
+    undo()->undo();
+    EXPECT_EQ(layer()->objects().size(), objectsBefore);
+    EXPECT_EQ(lights[0]->infoForKey(chan), "");
+    EXPECT_EQ(lights[2]->infoForKey(chan), "14");
+    undo()->redo();
+    EXPECT_EQ(layer()->objects().size(), objectsBefore + 1);
     for (const auto &light : lights) {
         EXPECT_EQ(light->infoForKey(chan), "12");
         EXPECT_EQ(light->infoForKey(dim), "");
