@@ -58,6 +58,12 @@ protected:
         options.left = options.right = QStringLiteral("25'-0\"");
     }
 
+    void TearDown() override
+    {
+        QVGeneratedBlocks::setRulerOptionsLoader({});
+        QVGeneratedBlocks::setRulerBlockMaker({});
+    }
+
     void units(const QString &name, const QPointF &origin)
     {
         doc.world()->setRulerUnits(name);
@@ -266,7 +272,4 @@ TEST_F(QVRulerBlockTest, TheDocumentAddsTheBlockAsOneUndoableStep)
     doc.undoManager()->undo();
     EXPECT_EQ(layer->objects().size(), before);
     EXPECT_FALSE(doc.undoManager()->canUndo());
-
-    QVGeneratedBlocks::setRulerOptionsLoader({});
-    QVGeneratedBlocks::setRulerBlockMaker({});
 }
