@@ -98,6 +98,7 @@ int main(int argc, char **argv)
     fileMenu->addAction(openURL);
     fileMenu->addAction(QObject::tr("Reload Libraries"), &window,
                         [&delegate] { delegate.reloadLibraries(); });
+    fileMenu->addAction(menus.preferencesAction());
     // The most recently opened plot's library windows.
     auto *editColors = new QAction(QObject::tr("Color Library"), &window);
     QObject::connect(editColors, &QAction::triggered, &window, [&documentController] {
