@@ -3,6 +3,7 @@
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVPlotPane.h"
+#include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     registerApplicationClasses();
     // The windows documents open for their libraries.
     QVDocumentLibraryWindows::registerWithDocuments();
+    QVRulerBlockOptionsSheet::registerWithDocuments();
 
     // Launch: defaults, ruler units and the shared managers in their order, then the one
     // document controller.
