@@ -85,7 +85,7 @@ public:
     QVDocumentWorldSpace *world() const;
     QVViewSettingsModel *viewSettings() const;
     QVDocumentViewSettingsManager *docViewSettings() const;
-    virtual bool isSectionView() const { return false; }
+    bool isSectionView() const override { return false; }
     bool isOpaque() const { return true; }
     bool reshapePaths() const override { return _reshapepaths; }
     void setReshapePaths(bool reshape) { _reshapepaths = reshape; }
