@@ -4,10 +4,11 @@
 // solo mode at zoom 1, and the grid at zoom 0.1 with a spacing of 18 points.
 
 #include "GeneratedPlots.h"
+// The document finds its canvas, for the grid, through its window: the tests' stand-in.
+#include "../tests/canvas/CanvasWindowFake.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
-#include "document/QVDocumentWindowSide.h"
 #include "document/QVViewSettingsModel.h"
 
 #include <QImage>
@@ -20,27 +21,10 @@ constexpr int kInstruments = 6000;
 constexpr int kShapes = 6000;
 constexpr int kLayers = 30;
 
-// The document finds its canvas, for the grid, through its window.
-class BenchWindow : public QVDocumentWindowSide
-{
-public:
-    QVShapeView *view = nullptr;
-    QRectF windowFrame() const override { return {}; }
-    QVShapeView *mainView() const override { return view; }
-    QRectF mainViewBounds() const override { return {}; }
-    QRectF documentVisibleRect() const override { return {}; }
-    QList<Tab> tabs() const override { return {}; }
-    int selectedTabIndex() const override { return 0; }
-    void selectTabAtIndex(int) override {}
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return {}; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
-    void refreshAllViews() override {}
-};
-
 struct Canvas {
     std::unique_ptr<QVDocument> doc;
     std::unique_ptr<QVView> view;
-    BenchWindow window;
+    CanvasWindowFake window;
 };
 
 Canvas &canvas()

@@ -8,67 +8,94 @@
 #include <QCursor>
 #include <QPixmap>
 
+#include <array>
+
 namespace
 {
-const QCursor &cursor(const char *name, int hotX, int hotY, Qt::CursorShape fallback)
+struct CursorImage {
+    const char *name;
+    int hotX, hotY;
+    Qt::CursorShape fallback;
+};
+
+enum Cursor {
+    OpenCrosshair,
+    ClosedCrosshair,
+    Move,
+    SmallArrow,
+    Resize27,
+    Resize54,
+    Resize18,
+    Resize36,
+    Disabled
+};
+
+constexpr std::array<CursorImage, 9> kImages = {{{"opencrosshair", 5, 5, Qt::CrossCursor},
+                                                 {"closedcrosshair", 5, 5, Qt::CrossCursor},
+                                                 {"movecursor", 6, 6, Qt::SizeAllCursor},
+                                                 {"smallArrowCursor", 1, 1, Qt::ArrowCursor},
+                                                 {"resize2_7cursor", 8, 8, Qt::SizeVerCursor},
+                                                 {"resize5_4cursor", 8, 8, Qt::SizeHorCursor},
+                                                 {"resize1_8cursor", 8, 8, Qt::SizeFDiagCursor},
+                                                 {"resize3_6cursor", 8, 8, Qt::SizeBDiagCursor},
+                                                 {"disabledCursor", 6, 6, Qt::ForbiddenCursor}}};
+
+const QCursor &made(Cursor which)
 {
-    const QPixmap image(Paths::resourcesFolder() + QStringLiteral("/cursors/") + QLatin1String(name) +
-                        QStringLiteral(".png"));
     // Never freed: a cursor outliving the application object must not be torn down after it.
-    return *(image.isNull() ? new QCursor(fallback) : new QCursor(image, hotX, hotY));
+    static std::array<const QCursor *, kImages.size()> cursors{};
+    if (!cursors[which]) {
+        const CursorImage &image = kImages[which];
+        const QPixmap picture(Paths::resourcesFolder() + QStringLiteral("/cursors/") +
+                              QLatin1String(image.name) + QStringLiteral(".png"));
+        cursors[which] =
+            picture.isNull() ? new QCursor(image.fallback) : new QCursor(picture, image.hotX, image.hotY);
+    }
+    return *cursors[which];
 }
 } // namespace
 
 const QCursor &QVView::openCrosshairCursor()
 {
-    static const QCursor &made = cursor("opencrosshair", 5, 5, Qt::CrossCursor);
-    return made;
+    return made(OpenCrosshair);
 }
 
 const QCursor &QVView::closedCrosshairCursor()
 {
-    static const QCursor &made = cursor("closedcrosshair", 5, 5, Qt::CrossCursor);
-    return made;
+    return made(ClosedCrosshair);
 }
 
 const QCursor &QVView::moveCursor()
 {
-    static const QCursor &made = cursor("movecursor", 6, 6, Qt::SizeAllCursor);
-    return made;
+    return made(Move);
 }
 
 const QCursor &QVView::smallArrowCursor()
 {
-    static const QCursor &made = cursor("smallArrowCursor", 1, 1, Qt::ArrowCursor);
-    return made;
+    return made(SmallArrow);
 }
 
 const QCursor &QVView::resize2_7Cursor()
 {
-    static const QCursor &made = cursor("resize2_7cursor", 8, 8, Qt::SizeVerCursor);
-    return made;
+    return made(Resize27);
 }
 
 const QCursor &QVView::resize5_4Cursor()
 {
-    static const QCursor &made = cursor("resize5_4cursor", 8, 8, Qt::SizeHorCursor);
-    return made;
+    return made(Resize54);
 }
 
 const QCursor &QVView::resize1_8Cursor()
 {
-    static const QCursor &made = cursor("resize1_8cursor", 8, 8, Qt::SizeFDiagCursor);
-    return made;
+    return made(Resize18);
 }
 
 const QCursor &QVView::resize3_6Cursor()
 {
-    static const QCursor &made = cursor("resize3_6cursor", 8, 8, Qt::SizeBDiagCursor);
-    return made;
+    return made(Resize36);
 }
 
 const QCursor &QVView::disabledCursor()
 {
-    static const QCursor &made = cursor("disabledCursor", 6, 6, Qt::ForbiddenCursor);
-    return made;
+    return made(Disabled);
 }
