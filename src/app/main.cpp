@@ -2,6 +2,7 @@
 #include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVAppMenus.h"
+#include "app/ui/QVToolsPalette.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -83,6 +84,12 @@ int main(int argc, char **argv)
     auto *label = new QLabel(QStringLiteral("Zephlot %1").arg(ZEPHLOT_VERSION), &window);
     label->setAlignment(Qt::AlignCenter);
     window.setCentralWidget(label);
+    // The tool palette above the centre serves the plot shown last.
+    QVToolsPalette *toolsPalette = QVToolsPalette::addToWindow(window);
+    documentController.setDocumentPresenter(
+        [toolsPalette](const QVDocumentController::DocumentPtr &document) {
+            toolsPalette->setDocument(dynamic_cast<QVDocument *>(document.get()));
+        });
     auto *quit = new QAction(QObject::tr("Quit"), &window);
     quit->setShortcut(QKeySequence::Quit);
     quit->setShortcutContext(Qt::ApplicationShortcut);
