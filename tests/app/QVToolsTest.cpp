@@ -12,8 +12,10 @@
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
 #include "document/QVUserViewManager.h"
+#include "platform/Color.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVToolDefaults.h"
 
 #include <memory>
 
@@ -397,4 +399,18 @@ TEST(QVToolsTest, ChoosingALayerByTitleTakesTheLowestOfThatName)
     f.tools.selectLayer(QStringLiteral("Set"));
     EXPECT_EQ(layers.indexOfCurrentLayer(), 0);
     EXPECT_TRUE(layers.layerAtIndex(0)->show());
+}
+
+TEST(QVToolsTest, ColourWithNothingSelectedGoesToTheChosenToolsDefaults)
+{
+    PaletteFixture f;
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    f.tools.setToolAtIndex(QVToolPalette::LightTool);
+    f.document->setStrokeColor(red);
+    EXPECT_EQ(QVToolDefaults::strokeColorForType(QVToolPalette::LightTool), red);
+    EXPECT_EQ(QVToolDefaults::strokeColorForType(QVToolPalette::RectangleTool), Color::blackColor());
+    f.tools.setToolAtIndex(QVToolPalette::RectangleTool);
+    f.document->setFillColor(blue);
+    EXPECT_EQ(QVToolDefaults::fillColorForType(QVToolPalette::RectangleTool), blue);
+    EXPECT_EQ(QVToolDefaults::fillColorForType(QVToolPalette::LightTool), Color::whiteColor());
 }
