@@ -311,8 +311,8 @@ void QVTools::updateUserViews()
 
 void QVTools::chooseUserView(int index)
 {
-    // Both items save the current view, as the title item of a pop-up of commands does.
-    if (_document && index >= 0 && index < _userViewTitles.size())
+    // Without saved views the menu's one item saves the current view.
+    if (_document && index > 0 && index < _userViewTitles.size())
         _document->saveCurrentView();
 }
 

@@ -106,9 +106,9 @@ public:
     void updateLayers() override;
     void selectLayer(const QString &title) override;
     void updateUserViews();
-    // The saved-view pop-up's titles; the first is its title item.
+    // The saved-view pull-down's titles: its own title, then its menu's items.
     QStringList userViewTitles() const { return _userViewTitles; }
-    // The pop-up's item at that index was chosen.
+    // The item at that index of the titles was chosen.
     void chooseUserView(int index);
 
     // Readouts

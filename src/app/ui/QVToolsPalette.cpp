@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
@@ -66,17 +67,15 @@ QVToolsPalette::QVToolsPalette(QWidget *parent) : QWidget(parent)
     _layerPopUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _layerPopUp->setMinimumContentsLength(14);
     popUps->addWidget(_layerPopUp);
-    _userViewPopUp = new QComboBox(this);
+    // A pull-down: its first item is the title it always shows, the others its menu.
+    _userViewPopUp = new QToolButton(this);
     _userViewPopUp->setToolTip(tr("Saved views"));
-    _userViewPopUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    _userViewPopUp->setMinimumContentsLength(14);
+    _userViewPopUp->setPopupMode(QToolButton::InstantPopup);
+    _userViewPopUp->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    _userViewPopUp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _userViewPopUp->setMenu(new QMenu(_userViewPopUp));
     popUps->addWidget(_userViewPopUp);
     layout->addLayout(popUps);
-    connect(_userViewPopUp, &QComboBox::activated, this, [this](int index) {
-        // The pop-up is a list of commands under its title item, which it always shows.
-        _userViewPopUp->setCurrentIndex(0);
-        _tools.chooseUserView(index);
-    });
 
     layout->addSpacing(6);
     auto *readouts = new QGridLayout;
@@ -199,10 +198,12 @@ void QVToolsPalette::updateLayers()
 
 void QVToolsPalette::updateUserViews()
 {
-    const QSignalBlocker blocker(_userViewPopUp);
-    _userViewPopUp->clear();
-    _userViewPopUp->addItems(_tools.userViewTitles());
-    _userViewPopUp->setCurrentIndex(0);
+    const QStringList titles = _tools.userViewTitles();
+    QMenu *menu = _userViewPopUp->menu();
+    menu->clear();
+    _userViewPopUp->setText(titles.value(0));
+    for (int index = 1; index < titles.size(); ++index)
+        menu->addAction(titles.at(index), this, [this, index] { _tools.chooseUserView(index); });
     _userViewPopUp->setEnabled(_tools.document() != nullptr);
 }
 

@@ -9,7 +9,6 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QComboBox;
 class QLineEdit;
 class QMainWindow;
 class QToolButton;
@@ -34,7 +33,7 @@ public:
     QButtonGroup *toolsMatrix() const { return _matrix; }
     QToolButton *cellButton(int column) const;
     QVLayerPopUpButton *layerPopUp() const { return _layerPopUp; }
-    QComboBox *userViewPopUp() const { return _userViewPopUp; }
+    QToolButton *userViewPopUp() const { return _userViewPopUp; }
     QLineEdit *xLocationField() const { return _xLocationField; }
     QLineEdit *yLocationField() const { return _yLocationField; }
     QLineEdit *xDeltaField() const { return _xDeltaField; }
@@ -58,7 +57,7 @@ private:
     QVTools _tools;
     QButtonGroup *_matrix = nullptr;
     QVLayerPopUpButton *_layerPopUp = nullptr;
-    QComboBox *_userViewPopUp = nullptr;
+    QToolButton *_userViewPopUp = nullptr;
     QLineEdit *_xLocationField = nullptr;
     QLineEdit *_yLocationField = nullptr;
     QLineEdit *_xDeltaField = nullptr;

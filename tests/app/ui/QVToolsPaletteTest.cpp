@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -202,12 +203,10 @@ TEST(QVToolsPaletteTest, LayerPopUpFollowsItsOwnDocument)
 TEST(QVToolsPaletteTest, SavedViewPopUpAndNoDocument)
 {
     PaletteFixture f;
-    QComboBox *views = f.palette->userViewPopUp();
-    ASSERT_EQ(views->count(), 2);
-    EXPECT_EQ(views->itemText(0), "Views");
-    EXPECT_EQ(views->itemText(1), "Save View...");
-    views->activated(1);
-    EXPECT_EQ(views->currentIndex(), 0) << "the title item stays shown";
+    QToolButton *views = f.palette->userViewPopUp();
+    EXPECT_EQ(views->text(), "Views");
+    ASSERT_EQ(views->menu()->actions().size(), 1);
+    EXPECT_EQ(views->menu()->actions().at(0)->text(), "Save View...");
 
     // The plot closes while the window stays: the pop-ups empty, nothing is left pointing at it.
     f.document.reset();
