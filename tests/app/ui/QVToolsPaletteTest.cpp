@@ -12,6 +12,7 @@
 #include "document/QVLayerManager.h"
 #include "document/ui/QVLayerPopUpButton.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 
 #include "Screenshot.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -214,4 +216,18 @@ TEST(QVToolsPaletteTest, SavedViewPopUpAndNoDocument)
     EXPECT_FALSE(views->isEnabled());
     f.palette->tools().updateMouseAtPoint(QPointF(1, 1), nullptr);
     EXPECT_EQ(f.palette->xLocationField()->text(), "");
+}
+
+TEST(QVToolsPaletteTest, CellsWithoutImageFilesStillSayWhatTheyAre)
+{
+    QTemporaryDir empty;
+    Paths::setResourcesFolderForTesting(empty.path());
+    PaletteFixture f;
+    for (int column = 0; column < QVToolPalette::ToolCount; ++column) {
+        EXPECT_TRUE(f.cell(column)->icon().isNull()) << column;
+        EXPECT_EQ(f.cell(column)->text(), f.cell(column)->toolTip()) << column;
+    }
+    QTest::mouseClick(f.cell(QVToolPalette::CurveTool), Qt::LeftButton);
+    EXPECT_EQ(f.palette->tools().tool(), QVToolPalette::CurveTool);
+    saveScreenshot(f.window, QStringLiteral("tools-palette-no-images"));
 }
