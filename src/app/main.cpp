@@ -3,6 +3,7 @@
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVPlotPane.h"
+#include "app/ui/QVToolsPalette.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
@@ -88,12 +89,16 @@ int main(int argc, char **argv)
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
-    // Its centre shows the plot opened last: the canvas with its rulers.
+    // Its centre shows the plot opened last: the canvas with its rulers, under the tool palette.
     auto *pane = new QVPlotPane(&window);
     plotPane = pane;
     window.setCentralWidget(pane);
+    QVToolsPalette *toolsPalette = QVToolsPalette::addToWindow(window);
     documentController.setDocumentPresenter(
-        [pane](const QVDocumentController::DocumentPtr &document) { pane->showDocument(document); });
+        [pane, toolsPalette](const QVDocumentController::DocumentPtr &document) {
+            pane->showDocument(document);
+            toolsPalette->setDocument(dynamic_cast<QVDocument *>(document.get()));
+        });
     auto *quit = new QAction(QObject::tr("Quit"), &window);
     quit->setShortcut(QKeySequence::Quit);
     quit->setShortcutContext(Qt::ApplicationShortcut);
