@@ -9,6 +9,7 @@
 #include "document/QVViewSettingsModel.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
+#include "shapes/QVFieldEditor.h"
 #include "shapes/QVDragState.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@ QVView::QVView(QVDocument *document) : _delegate(document)
                                          [this](const Notification &n) { refreshQVViews(n); }));
     _observers.append(center.addObserver(this, DimensionStyleChangedNotification, nullptr,
                                          [this](const Notification &n) { dimensionStyleChanged(n); }));
+    _observers.append(center.addObserver(this, ToolChangeNotification, nullptr,
+                                         [this](const Notification &n) { toolChange(n); }));
 }
 
 QVView::~QVView()
@@ -41,6 +44,10 @@ QVView::~QVView()
     NotificationCenter::defaultCenter().removeObserver(this);
     // A gesture still open when the view goes closes its group; the document outlives its views.
     _gestureGroup.reset();
+    _mouseGroup.reset();
+    // The undo step that ends editing must not outlive the view.
+    if (UndoManager *undo = undoManager())
+        undo->removeAllActionsWithTarget(this);
 }
 
 void QVView::setRulers(QVRulerMarkerLines *horizontal, QVRulerMarkerLines *vertical)

@@ -137,6 +137,15 @@ public:
     void mouseUp(const QPointF &point) override;
 
     bool isEditing() const { return _editing; }
+    void setEditing(bool editing) { _editing = editing; }
+
+    // A new field of the text tool: the tool's colours, an empty text in the default text font,
+    // creating.
+    void initWithDefaults() override;
+    // In-place editing: a one-line editor with the field's text, font, alignment and colour,
+    // reusing the view's editor when that is one; reading back sets text and font undoably.
+    void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
+    void endEditingInQVView(QVShapeView *view) override;
 
 protected:
     // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the

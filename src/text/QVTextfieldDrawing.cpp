@@ -5,6 +5,8 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
+#include "shapes/QVFieldEditor.h"
+#include "shapes/QVShapeView.h"
 
 #include <QPainter>
 
@@ -65,4 +67,53 @@ void QVTextfield::mouseUp(const QPointF &point)
 {
     QVShape::mouseUp(point);
     QVDragState::setDragState(0);
+}
+
+void QVTextfield::initWithDefaults()
+{
+    QVShape::initWithDefaults();
+    _text = QString();
+    _attributes = QVariantMap{{kFontAttribute, labelFontOfSize(12)}};
+    _alignment = AlignCenter;
+    _isCreating = true;
+}
+
+void QVTextfield::startEditingInQVView(QVShapeView *view, const QPointF &)
+{
+    if (!view)
+        return;
+    findBoundsIfNeeded();
+    const QRectF frame = box();
+    const std::shared_ptr<QVFieldEditor> editor = view->makeFieldEditor(QVFieldEditor::LineField, frame);
+    if (!editor)
+        return;
+    editor->setFrame(frame);
+    editor->setText(_text.value_or(QString()));
+    editor->setFont(font().value_or(labelFontOfSize(12)));
+    editor->setAlignment(int(_alignment));
+    editor->setTextColor(strokeColor().value_or(Color()));
+    editor->setDelegate([view] { view->endEditing(); });
+    _isCreating = false;
+    _editing = true;
+    view->setEditingField(this, editor);
+    repaint();
+}
+
+void QVTextfield::endEditingInQVView(QVShapeView *view)
+{
+    if (!view)
+        return;
+    if (QVFieldEditor *editor = view->fieldEditor()) {
+        const QString text = editor->text();
+        if (_text.value_or(QString()) != text)
+            setText(text);
+        const QFont typed = editor->font();
+        if (font() != typed)
+            setFont(typed);
+        editor->setDelegate(nullptr);
+    }
+    view->removeFieldEditor();
+    _editing = false;
+    updateDrawPoint();
+    repaint();
 }
