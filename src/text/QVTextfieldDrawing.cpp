@@ -63,9 +63,9 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
     painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *shown);
 }
 
-void QVTextfield::mouseUp(const QPointF &point)
+void QVTextfield::mouseUp(const QPointF &)
 {
-    QVShape::mouseUp(point);
+    // Still creating: the canvas opens a new field for editing at the mouse-up.
     QVDragState::setDragState(0);
 }
 
