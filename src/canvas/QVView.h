@@ -119,6 +119,11 @@ public:
     // The in-place editor's frame in document points, and whether it is a plain text view
     // (which gets no focus ring); none while nothing is edited.
     void setFieldEditorFrame(const std::optional<QRectF> &frame, bool plainTextView = false);
+    // The focus ring is drawn around every installed editor but a plain text view.
+    bool fieldEditorHasFocusRing() const
+    {
+        return _editingField && _fieldEditorFrame && !_fieldEditorIsPlainText;
+    }
 
     // The gesture and export state the later Parts steer.
     QVShape *dragShape() const { return _dragShape; }

@@ -18,6 +18,8 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVFieldEditor.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeFactory.h"
+#include "text/QVTextarea.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextfield.h"
 
@@ -164,6 +166,16 @@ TEST_F(QVViewGestureTest, ToolTableMakesTheObjectOfThePalettesToolAndModes)
         const std::shared_ptr<QVShape> shape = view->shapeForCurrentTool();
         ASSERT_TRUE(shape) << c.tool;
         EXPECT_EQ(shape->className(), QLatin1String(c.className)) << "tool " << c.tool << " 3d " << c.mode3d;
+    }
+    palette.current = 7;
+    // Channel and circuit fields fall back to a plain field until their classes are registered.
+    const char *textClasses[] = {"QVTextfield", "QVTextarea", "QVChannelTextField", "QVCircuitTextField"};
+    for (int mode : {1, 2, 3, 0}) {
+        UserDefaults::standard().setInteger(mode, QStringLiteral("new_text_field_mode"));
+        const QString expected = QLatin1String(textClasses[mode]);
+        const QString made = view->shapeForCurrentTool()->className();
+        EXPECT_TRUE(made == expected || (!QVShapeFactory::isRegistered(expected) && made == "QVTextfield"))
+            << mode << " made " << made.toStdString();
     }
     palette.current = 0;
     EXPECT_FALSE(view->shapeForCurrentTool());
@@ -439,6 +451,30 @@ TEST_F(QVViewGestureTest, NewTextObjectOpensForEditingAtMouseUp)
     ASSERT_TRUE(view->editingField());
     EXPECT_EQ(view->editingField()->className(), QStringLiteral("QVTextfield"));
     EXPECT_EQ(selection().selectionCount(), 0);
+}
+
+TEST_F(QVViewGestureTest, TextAreaEditorDependsOnTheZoom)
+{
+    UserDefaults::standard().setInteger(1, QStringLiteral("new_text_field_mode"));
+    palette.current = 7;
+    for (const auto &[zoom, kind, ring] :
+         {std::tuple{1.5, QVFieldEditor::RichTextView, false}, std::tuple{1.0, QVFieldEditor::ScrollingRichText, true}}) {
+        doc->qvviewSettings()->setZoom(zoom);
+        gesture({at(50, 50), at(150, 100, 0.01)});
+        ASSERT_TRUE(view->editingField()) << zoom;
+        EXPECT_EQ(view->editingField()->className(), QStringLiteral("QVTextarea"));
+        ASSERT_TRUE(view->fieldEditor());
+        EXPECT_EQ(view->fieldEditor()->kind(), kind) << zoom;
+        EXPECT_EQ(view->fieldEditorHasFocusRing(), ring) << zoom;
+
+        QTextDocument typed;
+        typed.setPlainText(QStringLiteral("Boom left\nBoom right"));
+        view->fieldEditor()->setAttributedString(typed);
+        auto *area = static_cast<QVTextarea *>(view->editingField());
+        view->endEditing();
+        EXPECT_EQ(area->text().string(), QStringLiteral("Boom left\nBoom right"));
+        EXPECT_FALSE(view->fieldEditorHasFocusRing());
+    }
 }
 
 TEST(QVPlainFieldEditorTest, AttributedStringIsACopy)
