@@ -454,8 +454,14 @@ void QVView::updateMarquee(const QPointF &point)
         QSet<const QVShape *> kept;
         for (const std::shared_ptr<QVShape> &object : _shiftSelection)
             kept.insert(object.get());
-        for (const std::shared_ptr<QVShape> &object : selectableObjects())
-            selection->setObjectSelection(object, object->includesRect(rect) || kept.contains(object.get()));
+        QSet<const QVShape *> released;
+        for (const std::shared_ptr<QVShape> &object : selectableObjects()) {
+            if (object->includesRect(rect) || kept.contains(object.get()))
+                selection->setObjectSelection(object, true);
+            else if (selection->objectIsSelected(object.get()))
+                released.insert(object.get());
+        }
+        selection->deselectObjectsWithoutUndo(released);
     }
     updateMarqueeForSectionRect(rect);
     QRectF dirty = unionRect(old, rect);
