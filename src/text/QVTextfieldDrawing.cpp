@@ -82,8 +82,22 @@ void QVTextfield::startEditingInQVView(QVShapeView *view, const QPointF &)
 {
     if (!view)
         return;
-    findBoundsIfNeeded();
-    const QRectF frame = box();
+    QRectF frame = box();
+    if (_isCreating) {
+        // A click without a drag still gets room to type.
+        if (frame.width() < 2)
+            frame.adjust(-12, 0, 25 - 12 - frame.width(), 0);
+        if (frame.height() < 2)
+            frame.adjust(0, -10, 0, 20 - 10 - frame.height());
+        setSize(frame.size());
+        setLocation(frame.topLeft());
+    } else {
+        findBoundsIfNeeded();
+        const QRectF outline = bounds();
+        frame = QRectF(QPointF(), size());
+        frame.moveCenter(outline.center());
+        frame.adjust(-6, -5, 6, 5);
+    }
     const std::shared_ptr<QVFieldEditor> editor = view->makeFieldEditor(QVFieldEditor::LineField, frame);
     if (!editor)
         return;

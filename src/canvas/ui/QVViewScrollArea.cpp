@@ -362,6 +362,12 @@ void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
         return;
     }
     QWidget *widget = onScreen->widget();
+    onScreen->resized = [this, onScreen](const QRect &geometry) {
+        const QRectF frame = documentTransform().inverted().mapRect(QRectF(geometry));
+        onScreen->setFrame(frame);
+        _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
+        viewport()->update();
+    };
     widget->setGeometry(documentTransform().mapRect(editor->frame()).toAlignedRect());
     widget->show();
     widget->setFocus();

@@ -3,6 +3,7 @@
 #include "canvas/ui/QVTextEditorView.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -15,6 +16,19 @@ QVWidgetFieldEditor::QVWidgetFieldEditor(Kind kind, const QRectF &frame, QWidget
         _line = new QLineEdit(parent);
         _line->setFrame(false);
         _widget = _line;
+        // The field grows about its centre as the text outgrows it, as the placed text will.
+        QObject::connect(_line, &QLineEdit::textChanged, this, [this](const QString &text) {
+            const int wanted = _line->fontMetrics().horizontalAdvance(text) + 12;
+            if (wanted <= _line->width())
+                return;
+            QRect grown = _line->geometry();
+            const QPoint centre = grown.center();
+            grown.setWidth(wanted);
+            grown.moveCenter(centre);
+            _line->setGeometry(grown);
+            if (resized)
+                resized(grown);
+        });
         break;
     case RichTextView:
         _plain = new QTextEdit(parent);

@@ -21,6 +21,8 @@ public:
     ~QVWidgetFieldEditor() override;
 
     QWidget *widget() const { return _widget; }
+    // Told the new geometry (viewport pixels) when the field grows with its text.
+    std::function<void(const QRect &geometry)> resized;
     Kind kind() const override { return _kind; }
     QRectF frame() const override { return _frame; }
     void setFrame(const QRectF &frame) override { _frame = frame; }
