@@ -22,4 +22,6 @@ public:
     virtual QVLayer *currentLayer() const = 0;
     // The window showing the view, brought back to the front after an edit elsewhere.
     virtual const void *window() const { return nullptr; }
+    // A section view: moved instruments keep their positions there.
+    virtual bool isSectionView() const { return false; }
 };

@@ -1,5 +1,7 @@
 #include "inspector/QVInspector.h"
 
+#include "platform/FileNumbers.h"
+#include "foundation/QVStringUtilities.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
 
@@ -36,4 +38,70 @@ bool QVInspector::drawStrokeForSymbolTool(bool symbolTool)
 bool QVInspector::drawFillForSymbolTool(bool symbolTool)
 {
     return QVToolDefaults::drawFillForSymbolTool(symbolTool);
+}
+
+namespace
+{
+const QString StartKey = QStringLiteral("start");
+const QString ChangeByKey = QStringLiteral("inspector_tools_delta");
+const QString ChangeEveryKey = QStringLiteral("every");
+const QString AppendSubdivisionsKey = QStringLiteral("appendsubs");
+const QString FillFieldKey = QStringLiteral("fillfield");
+} // namespace
+
+double QVInspector::startWith()
+{
+    const UserDefaults &defaults = UserDefaults::standard();
+    if (fillField() == QLatin1String("Dimmer")) {
+        const std::optional<QVariant> stored = defaults.objectForKey(StartKey);
+        return static_cast<float>(
+            QVStringUtilities::decodeNumericProperty(stored.value_or(QVariant()), QStringLiteral("dim")));
+    }
+    return static_cast<float>(defaults.doubleForKey(StartKey));
+}
+
+void QVInspector::setStartWithPreference(double start)
+{
+    UserDefaults::standard().setDouble(static_cast<float>(start), StartKey);
+}
+
+int QVInspector::changeBy()
+{
+    return FileNumbers::saturatingCast<int>(UserDefaults::standard().integerForKey(ChangeByKey));
+}
+
+void QVInspector::setChangeBy(int step)
+{
+    UserDefaults::standard().setInteger(step, ChangeByKey);
+}
+
+int QVInspector::changeEvery()
+{
+    const double every = static_cast<float>(UserDefaults::standard().doubleForKey(ChangeEveryKey));
+    return FileNumbers::saturatingCast<int>(every);
+}
+
+void QVInspector::setChangeEvery(int every)
+{
+    UserDefaults::standard().setInteger(every, ChangeEveryKey);
+}
+
+bool QVInspector::appendSubdivisions()
+{
+    return UserDefaults::standard().boolForKey(AppendSubdivisionsKey);
+}
+
+void QVInspector::setAppendSubdivisions(bool append)
+{
+    UserDefaults::standard().setBool(append, AppendSubdivisionsKey);
+}
+
+QString QVInspector::fillField()
+{
+    return UserDefaults::standard().stringForKey(FillFieldKey).value_or(QString());
+}
+
+void QVInspector::setFillField(const QString &name)
+{
+    UserDefaults::standard().setObject(name, FillFieldKey);
 }

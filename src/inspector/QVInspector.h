@@ -3,6 +3,8 @@
 // flags. Read from the user defaults at every call; nothing is kept in memory.
 #pragma once
 
+#include <QString>
+
 class QVInspector
 {
 public:
@@ -17,4 +19,22 @@ public:
     // "drawSt4sym" (or "drawFl4sym") for the symbol tool, "drawSt" ("drawFl") otherwise.
     static bool drawStrokeForSymbolTool(bool symbolTool);
     static bool drawFillForSymbolTool(bool symbolTool);
+
+    // The numbering values of the tools tab.
+    // "start" as a float; with "fillfield" "Dimmer" a stored text is read as a dimmer address,
+    // so universe notation counts.
+    static double startWith();
+    static void setStartWithPreference(double start);
+    // "inspector_tools_delta".
+    static int changeBy();
+    static void setChangeBy(int step);
+    // "every", read as a float and truncated; numbering raises values below 1 to 1.
+    static int changeEvery();
+    static void setChangeEvery(int every);
+    // "appendsubs".
+    static bool appendSubdivisions();
+    static void setAppendSubdivisions(bool append);
+    // "fillfield": the human name of the field numbering fills; null when never set.
+    static QString fillField();
+    static void setFillField(const QString &name);
 };

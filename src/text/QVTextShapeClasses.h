@@ -1,4 +1,4 @@
-// The drawable classes of the text folder: text fields, dimension lines with their labels, and
+// The drawable classes of the text folder: text fields (plain, channel and circuit), dimension lines with their labels, and
 // information labels with the sets that carry them.
 #pragma once
 

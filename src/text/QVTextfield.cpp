@@ -1,5 +1,10 @@
 #include "text/QVTextfield.h"
 
+#include "database/QVDatabaseManager.h"
+#include "document/QVDocument.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
+
 #include "database/FieldFormat.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
@@ -500,4 +505,31 @@ void QVTextfield::decodeText(KeyedUnarchiver &coder)
 {
     const QString text = coder.decodeStringForKey(TextKey);
     _text = text.isNull() ? std::nullopt : std::optional<QString>(text);
+}
+
+ArchivableRef QVTextfield::awakeAfterUsingCoder(KeyedUnarchiver &coder)
+{
+    if (className() == ClassName) {
+        std::shared_ptr<QVTextfield> field;
+        if (coder.containsValueForKey(QVChannelTextField::ChannelStringKey) ||
+            coder.containsValueForKey(QVChannelTextField::ConsoleModeKey))
+            field = std::make_shared<QVChannelTextField>();
+        else if (coder.containsValueForKey(QVCircuitTextField::CircuitStringKey) ||
+                 coder.containsValueForKey(QVCircuitTextField::UsedKey))
+            field = std::make_shared<QVCircuitTextField>();
+        if (field)
+            return field->initWithCoder(coder) && !coder.failed() ? field : nullptr;
+    }
+    return QVShape::awakeAfterUsingCoder(coder);
+}
+
+void QVTextfield::setUndoActionNameForInfoKey(const QString &key) const
+{
+    UndoManager *undo = undoManager();
+    if (!undo)
+        return;
+    const auto *owner = dynamic_cast<const QVDocument *>(qvdocument());
+    const QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
+    const QString name = database ? database->humanKeyForLightInfoKey(key) : QString();
+    undo->setActionName(name.isEmpty() ? key : name);
 }

@@ -127,6 +127,8 @@ public:
     bool initWithCoder(KeyedUnarchiver &coder) override;
     virtual void encodeText(KeyedArchiver &coder) const;
     virtual void decodeText(KeyedUnarchiver &coder);
+    // A channel or circuit field archived under this class's name comes back as itself.
+    ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override;
     // The value types the attributes dictionary carries in archives.
     static void registerArchiveTypes();
 
@@ -139,6 +141,8 @@ public:
     bool isEditing() const { return _editing; }
 
 protected:
+    // Names the current undo step after the information field, as the field database calls it.
+    void setUndoActionNameForInfoKey(const QString &key) const;
     // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the
     // text upside down goes half a turn back, so the text stays readable.
     void mirrorUprightAboutX(double x);

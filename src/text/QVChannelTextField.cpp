@@ -1,0 +1,95 @@
+#include "text/QVChannelTextField.h"
+
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+namespace
+{
+
+QVChannelTextField &asChannelField(QVShape &shape)
+{
+    return static_cast<QVChannelTextField &>(shape);
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVChannelTextField::newInstance() const
+{
+    return std::make_shared<QVChannelTextField>();
+}
+
+QString QVChannelTextField::infoForKey(const QString &key) const
+{
+    return key == ChannelKey ? _channelString.value_or(QString()) : QString();
+}
+
+void QVChannelTextField::setInfo(const QString &value, const QString &key)
+{
+    if (key != ChannelKey)
+        return;
+    const std::optional<QString> old = _channelString;
+    registerUndo([old](QVShape &shape) {
+        auto &field = asChannelField(shape);
+        field.setInfo(old.value_or(QString()), ChannelKey);
+        field.setChannelString(old);
+    });
+    setUndoActionNameForInfoKey(key);
+    _channelString = value;
+    sizeToFit();
+}
+
+void QVChannelTextField::autofillInfo(const QString &value, const QString &key)
+{
+    if (key != ChannelKey)
+        return;
+    const std::optional<QString> old = _channelString;
+    registerUndo([old](QVShape &shape) { asChannelField(shape).setChannelString(old); });
+    setUndoActionNameForInfoKey(key);
+    setText(value);
+    _channelString = value;
+    sizeToFit();
+}
+
+void QVChannelTextField::setWithShape(const QVShape &shape)
+{
+    QVTextfield::setWithShape(shape);
+    if (const auto *other = dynamic_cast<const QVChannelTextField *>(&shape))
+        _consoleMode = other->_consoleMode;
+}
+
+ZQXMLObjectPtr QVChannelTextField::xmlObject() const
+{
+    ZQXMLObjectPtr xml = QVTextfield::xmlObject();
+    if (_channelString)
+        xml->addChildWithIdent(ChannelStringKey, *_channelString);
+    if (_consoleMode)
+        xml->addChildWithIdent(ConsoleModeKey, true);
+    return xml;
+}
+
+void QVChannelTextField::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+{
+    QVTextfield::initWithXMLObject(xml, container);
+    const ZQXMLObjectPtr channel = xml.childWithIdent(ChannelStringKey);
+    _channelString = channel ? channel->data().value_or(QString()) : text();
+    const ZQXMLObjectPtr console = xml.childWithIdent(ConsoleModeKey);
+    _consoleMode = console && console->data() == QStringLiteral("y");
+}
+
+void QVChannelTextField::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVTextfield::encodeWithCoder(coder);
+    coder.encodeObject(_channelString ? QVariant(*_channelString) : QVariant(), ChannelStringKey);
+    coder.encodeBool(_consoleMode, ConsoleModeKey);
+}
+
+bool QVChannelTextField::initWithCoder(KeyedUnarchiver &coder)
+{
+    if (!QVTextfield::initWithCoder(coder))
+        return false;
+    const QString channel = coder.decodeStringForKey(ChannelStringKey);
+    _channelString = channel.isNull() ? text() : std::optional<QString>(channel);
+    _consoleMode = coder.decodeBoolForKey(ConsoleModeKey);
+    return !coder.failed();
+}
