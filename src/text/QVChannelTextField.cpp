@@ -24,18 +24,19 @@ QString QVChannelTextField::infoForKey(const QString &key) const
     return key == ChannelKey ? _channelString.value_or(QString()) : QString();
 }
 
+void QVChannelTextField::setChannelStringUndoably(const std::optional<QString> &channel)
+{
+    const std::optional<QString> old = _channelString;
+    registerUndo([old](QVShape &shape) { asChannelField(shape).setChannelStringUndoably(old); });
+    _channelString = channel;
+}
+
 void QVChannelTextField::setInfo(const QString &value, const QString &key)
 {
     if (key != ChannelKey)
         return;
-    const std::optional<QString> old = _channelString;
-    registerUndo([old](QVShape &shape) {
-        auto &field = asChannelField(shape);
-        field.setInfo(old.value_or(QString()), ChannelKey);
-        field.setChannelString(old);
-    });
+    setChannelStringUndoably(value);
     setUndoActionNameForInfoKey(key);
-    _channelString = value;
     sizeToFit();
 }
 
@@ -43,11 +44,9 @@ void QVChannelTextField::autofillInfo(const QString &value, const QString &key)
 {
     if (key != ChannelKey)
         return;
-    const std::optional<QString> old = _channelString;
-    registerUndo([old](QVShape &shape) { asChannelField(shape).setChannelString(old); });
-    setUndoActionNameForInfoKey(key);
     setText(value);
-    _channelString = value;
+    setChannelStringUndoably(value);
+    setUndoActionNameForInfoKey(key);
     sizeToFit();
 }
 

@@ -44,6 +44,8 @@ public:
     bool initWithCoder(KeyedUnarchiver &coder) override;
 
 private:
+    void setChannelStringUndoably(const std::optional<QString> &channel);
+
     std::optional<QString> _channelString;
     bool _consoleMode = false;
 };

@@ -15,6 +15,13 @@ void QVCircuitTextField::setText(const std::optional<QString> &text)
     setInfo(text.value_or(QString()), CircuitKey);
 }
 
+void QVCircuitTextField::setCircuitStringUndoably(const std::optional<QString> &circuit)
+{
+    const std::optional<QString> old = _circuitString;
+    registerUndo([old](QVShape &shape) { static_cast<QVCircuitTextField &>(shape).setCircuitStringUndoably(old); });
+    _circuitString = circuit;
+}
+
 QString QVCircuitTextField::infoForKey(const QString &key) const
 {
     return key == CircuitKey ? _circuitString.value_or(QString()) : QString();
@@ -24,10 +31,8 @@ void QVCircuitTextField::setInfo(const QString &value, const QString &key)
 {
     if (key != CircuitKey)
         return;
-    const std::optional<QString> old = _circuitString;
-    registerUndo([old](QVShape &shape) { static_cast<QVCircuitTextField &>(shape).setCircuitString(old); });
+    setCircuitStringUndoably(value);
     setUndoActionNameForInfoKey(key);
-    _circuitString = value;
 }
 
 void QVCircuitTextField::autofillInfo(const QString &value, const QString &key)

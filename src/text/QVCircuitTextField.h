@@ -41,6 +41,8 @@ public:
     bool initWithCoder(KeyedUnarchiver &coder) override;
 
 private:
+    void setCircuitStringUndoably(const std::optional<QString> &circuit);
+
     std::optional<QString> _circuitString;
     bool _used = false;
 };

@@ -1,0 +1,147 @@
+// Guards the channel and circuit text fields: each keeps its value apart from its text as it
+// should (typing sets a circuit, never a channel), numbering sets both and undoes, other keys are
+// ignored, and both stored forms round-trip byte for byte, the archive under the text field's
+// class name, with a missing value taking the text.
+#include "shapes/ShapeFakes.h"
+
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UndoGuards.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShapeFactory.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
+#include "text/QVTextShapeClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class QVChannelTextFieldTest : public ::testing::Test
+{
+protected:
+    FakeLayer layer;
+
+    void SetUp() override { registerTextShapeClasses(); }
+
+    template <class Field> std::shared_ptr<Field> field(const char *text)
+    {
+        auto made = std::make_shared<Field>();
+        made->initForAlgorithm();
+        layer.addObject(made);
+        made->setLocation(QPointF(100, 100));
+        made->setText(QString::fromLatin1(text));
+        return made;
+    }
+
+    std::shared_ptr<QVShape> readXML(const QString &xml)
+    {
+        const ZQXMLObjectPtr parsed = ZQXMLObject::rootWithString(xml);
+        return parsed ? QVShape::shapeWithXMLObject(*parsed, &layer) : nullptr;
+    }
+
+};
+
+} // namespace
+
+TEST_F(QVChannelTextFieldTest, TypingSetsACircuitButNotAChannelAndNumberingSetsBoth)
+{
+    auto channel = field<QVChannelTextField>("12");
+    auto circuit = field<QVCircuitTextField>("A1");
+    EXPECT_EQ(channel->channelString(), std::nullopt);
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("A1"));
+
+    channel->autofillInfo(QStringLiteral("7"), QStringLiteral("chan"));
+    circuit->autofillInfo(QStringLiteral("8"), QStringLiteral("cir"));
+    EXPECT_EQ(channel->text(), QStringLiteral("7"));
+    EXPECT_EQ(channel->infoForKey(QStringLiteral("chan")), QStringLiteral("7"));
+    EXPECT_EQ(circuit->text(), QStringLiteral("8"));
+    EXPECT_EQ(circuit->infoForKey(QStringLiteral("cir")), QStringLiteral("8"));
+
+    // Each takes only its own key.
+    channel->autofillInfo(QStringLiteral("9"), QStringLiteral("cir"));
+    circuit->autofillInfo(QStringLiteral("9"), QStringLiteral("chan"));
+    channel->setInfo(QStringLiteral("9"), QStringLiteral("dim"));
+    EXPECT_EQ(channel->text(), QStringLiteral("7"));
+    EXPECT_EQ(circuit->text(), QStringLiteral("8"));
+    EXPECT_TRUE(channel->infoForKey(QStringLiteral("cir")).isNull());
+
+    // Setting the channel leaves the text; typing a circuit sets it.
+    channel->setInfo(QStringLiteral("20"), QStringLiteral("chan"));
+    EXPECT_EQ(channel->channelString(), QStringLiteral("20"));
+    EXPECT_EQ(channel->text(), QStringLiteral("7"));
+    circuit->setText(QStringLiteral("3"));
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("3"));
+}
+
+TEST_F(QVChannelTextFieldTest, NumberingUndoesBackToTheFieldAsItWas)
+{
+    UndoManager &undo = layer.undo;
+    auto channel = field<QVChannelTextField>("12");
+    auto circuit = field<QVCircuitTextField>("A1");
+    undo.removeAllActions();
+    {
+        UndoGroup group(&undo);
+        channel->autofillInfo(QStringLiteral("7"), QStringLiteral("chan"));
+        circuit->autofillInfo(QStringLiteral("8"), QStringLiteral("cir"));
+    }
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(channel->text(), QStringLiteral("12"));
+    EXPECT_EQ(channel->channelString(), std::nullopt);
+    EXPECT_EQ(circuit->text(), QStringLiteral("A1"));
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("A1"));
+    ASSERT_TRUE(undo.redo());
+    EXPECT_EQ(channel->channelString(), QStringLiteral("7"));
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("8"));
+}
+
+TEST_F(QVChannelTextFieldTest, BothFormsRoundTripAndAMissingValueTakesTheText)
+{
+    auto channel = field<QVChannelTextField>("Chan");
+    channel->setChannelString(QStringLiteral("5&6"));
+    channel->setConsoleMode(true);
+    auto circuit = field<QVCircuitTextField>("Circ");
+    circuit->setCircuitString(QStringLiteral("2.17"));
+    circuit->setUsed(true);
+
+    for (const std::shared_ptr<QVTextfield> &original : {std::shared_ptr<QVTextfield>(channel), std::shared_ptr<QVTextfield>(circuit)}) {
+        const QString xml = original->xmlObject()->xmlString();
+        auto read = readXML(xml);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->className(), original->className());
+        EXPECT_EQ(read->xmlObject()->xmlString(), xml);
+
+        const auto data = KeyedArchiver::archivedData(ArchivableRef(original));
+        ASSERT_TRUE(data);
+        auto unarchived = KeyedUnarchiver::unarchivedObjectOfClass<QVShape>(*data, QVShapeFactory::archiveAllowList());
+        ASSERT_TRUE(unarchived);
+        EXPECT_EQ(unarchived->className(), original->className());
+        EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(unarchived)), data);
+        EXPECT_EQ(unarchived->xmlObject()->xmlString(), xml);
+    }
+    EXPECT_TRUE(channel->xmlObject()->xmlString().contains(QStringLiteral("<console_mode>y</console_mode>")));
+
+    // Without the value element the value is the text; without the flag it is off.
+    for (const auto &[className, valueTag, flagTag] :
+         {std::tuple{"QVChannelTextField", "chan_str", "console_mode"}, std::tuple{"QVCircuitTextField", "cir_str", "used"}}) {
+        const std::shared_ptr<QVTextfield> original =
+            className == QLatin1String("QVChannelTextField") ? std::shared_ptr<QVTextfield>(channel) : circuit;
+        const ZQXMLObjectPtr xml = original->xmlObject();
+        for (const char *tag : {valueTag, flagTag})
+            xml->removeChild(xml->oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag))));
+        auto read = readXML(xml->xmlString());
+        ASSERT_TRUE(read) << className;
+        const QString key = className == QLatin1String("QVChannelTextField") ? QStringLiteral("chan") : QStringLiteral("cir");
+        if (auto *c = dynamic_cast<QVChannelTextField *>(read.get())) {
+            EXPECT_EQ(c->infoForKey(key), QStringLiteral("Chan"));
+            EXPECT_FALSE(c->consoleMode());
+        } else {
+            auto *r = dynamic_cast<QVCircuitTextField *>(read.get());
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->infoForKey(key), QStringLiteral("Circ"));
+            EXPECT_FALSE(r->used());
+        }
+    }
+}
