@@ -10,8 +10,9 @@
 #include <functional>
 
 class QVDocument;
-class QVLight;
 class QVKeyEntry;
+class QVLight;
+class QVPosition;
 class QVSelectionProperties;
 class QVSelectionProperty;
 class QVSelectionViewHost;
@@ -179,4 +180,7 @@ private:
     // Runs the step on each object in an undo group; an exception is logged, skips the rest and
     // the group still closes.
     void runInUndoGroup(const QList<QVShape *> &objects, const std::function<void(QVShape &)> &step);
+    // The step on every selected position (in groups too) in one undo group, then the
+    // announcement; nothing without positions.
+    void mapSelectedPositions(const std::function<void(QVPosition &)> &step);
 };

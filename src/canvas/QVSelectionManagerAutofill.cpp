@@ -144,7 +144,8 @@ void QVSelectionManager::updateFocusLinkedToUse()
         light->updateFocusLinkedToUse();
 }
 
-double QVSelectionManager::levelForDeviceKey(const QString &key, const QVSelectionProperties *infoProperties) const
+double QVSelectionManager::levelForDeviceKey(const QString &key,
+                                             const QVSelectionProperties *infoProperties) const
 {
     if (selection().isEmpty())
         return 0;

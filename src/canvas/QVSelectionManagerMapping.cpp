@@ -44,7 +44,8 @@ const QString CreateBeamsAction = QStringLiteral("createBeams:");
 
 } // namespace
 
-void QVSelectionManager::runInUndoGroup(const QList<QVShape *> &objects, const std::function<void(QVShape &)> &step)
+void QVSelectionManager::runInUndoGroup(const QList<QVShape *> &objects,
+                                        const std::function<void(QVShape &)> &step)
 {
     UndoGroup group(undoManager());
     try {
@@ -55,33 +56,28 @@ void QVSelectionManager::runInUndoGroup(const QList<QVShape *> &objects, const s
     }
 }
 
-void QVSelectionManager::mapPositionsToVertical()
+void QVSelectionManager::mapSelectedPositions(const std::function<void(QVPosition &)> &step)
 {
     const QList<QVShape *> positions = selectedPositions(selection());
     if (positions.isEmpty())
         return;
-    runInUndoGroup(positions, [](QVShape &position) { static_cast<QVPosition &>(position).mapToVertical(); });
+    runInUndoGroup(positions, [&step](QVShape &position) { step(static_cast<QVPosition &>(position)); });
     selectionChange();
+}
+
+void QVSelectionManager::mapPositionsToVertical()
+{
+    mapSelectedPositions([](QVPosition &position) { position.mapToVertical(); });
 }
 
 void QVSelectionManager::mapPositionsToAsDrawn()
 {
-    const QList<QVShape *> positions = selectedPositions(selection());
-    if (positions.isEmpty())
-        return;
-    runInUndoGroup(positions, [](QVShape &position) { static_cast<QVPosition &>(position).mapToAsDrawn(); });
-    selectionChange();
+    mapSelectedPositions([](QVPosition &position) { position.mapToAsDrawn(); });
 }
 
 void QVSelectionManager::setMapPoint(const QPointF &point)
 {
-    const QList<QVShape *> positions = selectedPositions(selection());
-    if (positions.isEmpty())
-        return;
-    runInUndoGroup(positions, [&point](QVShape &position) {
-        static_cast<QVPosition &>(position).mapToVerticalAtPoint(point);
-    });
-    selectionChange();
+    mapSelectedPositions([&point](QVPosition &position) { position.mapToVerticalAtPoint(point); });
 }
 
 void QVSelectionManager::setFocusPoint(const QPointF &point)
@@ -97,7 +93,8 @@ void QVSelectionManager::setFocusPoint(const QPointF &point)
     const QList<QVLight *> lights = gatherLights(QString(), 1);
     if (lights.isEmpty())
         return;
-    runInUndoGroup(asShapes(lights), [&focus](QVShape &light) { static_cast<QVLight &>(light).setFocusInfoWith(focus); });
+    runInUndoGroup(asShapes(lights),
+                   [&focus](QVShape &light) { static_cast<QVLight &>(light).setFocusInfoWith(focus); });
     selectionChange();
 }
 

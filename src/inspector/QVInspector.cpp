@@ -1,7 +1,7 @@
 #include "inspector/QVInspector.h"
 
-#include "platform/FileNumbers.h"
 #include "foundation/QVStringUtilities.h"
+#include "platform/FileNumbers.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
 

@@ -18,7 +18,8 @@ void QVCircuitTextField::setText(const std::optional<QString> &text)
 void QVCircuitTextField::setCircuitStringUndoably(const std::optional<QString> &circuit)
 {
     const std::optional<QString> old = _circuitString;
-    registerUndo([old](QVShape &shape) { static_cast<QVCircuitTextField &>(shape).setCircuitStringUndoably(old); });
+    registerUndo(
+        [old](QVShape &shape) { static_cast<QVCircuitTextField &>(shape).setCircuitStringUndoably(old); });
     _circuitString = circuit;
 }
 

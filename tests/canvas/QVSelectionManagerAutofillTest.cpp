@@ -25,7 +25,10 @@ namespace
 class ThrowingLight : public QVLight
 {
 public:
-    void autofillInfo(const QString &, const QString &) override { throw std::runtime_error("no number here"); }
+    void autofillInfo(const QString &, const QString &) override
+    {
+        throw std::runtime_error("no number here");
+    }
 };
 
 // A selected object that answers its properties from a table.

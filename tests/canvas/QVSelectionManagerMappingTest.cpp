@@ -67,7 +67,8 @@ TEST_F(QVSelectionManagerMappingTest, PositionsInAGroupMapTogetherAsOneStep)
     EXPECT_EQ(announcements([&] { selection().mapPositionsToVertical(); }), 1);
     for (const auto &position : {a, b}) {
         EXPECT_TRUE(position->mapPoints());
-        expectNear(mapEnd(*position), QVPoint3d(position->end().x(), position->end().y(), 40), 1e-9, "vertical");
+        expectNear(mapEnd(*position), QVPoint3d(position->end().x(), position->end().y(), 40), 1e-9,
+                   "vertical");
         EXPECT_NEAR(number(*position, QVPosition::MapStartZKey), 40 + position->length(), 1e-3);
     }
     ASSERT_TRUE(undo()->undo());
@@ -176,7 +177,9 @@ TEST_F(QVSelectionManagerMappingTest, AFocusBelowTheHangingPointComesDownAlongTh
     ASSERT_DOUBLE_EQ(hang.z(), 500);
     selection().selectObject(light);
 
-    const auto at = [&hang](double dx, double dz) { return QVPoint3d(hang.x() + dx, hang.y(), hang.z() + dz); };
+    const auto at = [&hang](double dx, double dz) {
+        return QVPoint3d(hang.x() + dx, hang.y(), hang.z() + dz);
+    };
     struct Case {
         QVPoint3d focus;
         QVPoint3d expected;

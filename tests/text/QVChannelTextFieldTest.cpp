@@ -41,7 +41,6 @@ protected:
         const ZQXMLObjectPtr parsed = ZQXMLObject::rootWithString(xml);
         return parsed ? QVShape::shapeWithXMLObject(*parsed, &layer) : nullptr;
     }
-
 };
 
 } // namespace
@@ -106,7 +105,8 @@ TEST_F(QVChannelTextFieldTest, BothFormsRoundTripAndAMissingValueTakesTheText)
     circuit->setCircuitString(QStringLiteral("2.17"));
     circuit->setUsed(true);
 
-    for (const std::shared_ptr<QVTextfield> &original : {std::shared_ptr<QVTextfield>(channel), std::shared_ptr<QVTextfield>(circuit)}) {
+    for (const std::shared_ptr<QVTextfield> &original :
+         {std::shared_ptr<QVTextfield>(channel), std::shared_ptr<QVTextfield>(circuit)}) {
         const QString xml = original->xmlObject()->xmlString();
         auto read = readXML(xml);
         ASSERT_TRUE(read);
@@ -115,7 +115,8 @@ TEST_F(QVChannelTextFieldTest, BothFormsRoundTripAndAMissingValueTakesTheText)
 
         const auto data = KeyedArchiver::archivedData(ArchivableRef(original));
         ASSERT_TRUE(data);
-        auto unarchived = KeyedUnarchiver::unarchivedObjectOfClass<QVShape>(*data, QVShapeFactory::archiveAllowList());
+        auto unarchived =
+            KeyedUnarchiver::unarchivedObjectOfClass<QVShape>(*data, QVShapeFactory::archiveAllowList());
         ASSERT_TRUE(unarchived);
         EXPECT_EQ(unarchived->className(), original->className());
         EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(unarchived)), data);
@@ -125,15 +126,18 @@ TEST_F(QVChannelTextFieldTest, BothFormsRoundTripAndAMissingValueTakesTheText)
 
     // Without the value element the value is the text; without the flag it is off.
     for (const auto &[className, valueTag, flagTag] :
-         {std::tuple{"QVChannelTextField", "chan_str", "console_mode"}, std::tuple{"QVCircuitTextField", "cir_str", "used"}}) {
-        const std::shared_ptr<QVTextfield> original =
-            className == QLatin1String("QVChannelTextField") ? std::shared_ptr<QVTextfield>(channel) : circuit;
+         {std::tuple{"QVChannelTextField", "chan_str", "console_mode"},
+          std::tuple{"QVCircuitTextField", "cir_str", "used"}}) {
+        const std::shared_ptr<QVTextfield> original = className == QLatin1String("QVChannelTextField")
+                                                          ? std::shared_ptr<QVTextfield>(channel)
+                                                          : circuit;
         const ZQXMLObjectPtr xml = original->xmlObject();
         for (const char *tag : {valueTag, flagTag})
             xml->removeChild(xml->oneForQuery(QStringLiteral("<shape><%1>").arg(QLatin1String(tag))));
         auto read = readXML(xml->xmlString());
         ASSERT_TRUE(read) << className;
-        const QString key = className == QLatin1String("QVChannelTextField") ? QStringLiteral("chan") : QStringLiteral("cir");
+        const QString key =
+            className == QLatin1String("QVChannelTextField") ? QStringLiteral("chan") : QStringLiteral("cir");
         if (auto *c = dynamic_cast<QVChannelTextField *>(read.get())) {
             EXPECT_EQ(c->infoForKey(key), QStringLiteral("Chan"));
             EXPECT_FALSE(c->consoleMode());
