@@ -192,16 +192,23 @@ TEST_F(QVSelectionManagerAutofillTest, AFieldNoTargetTakesChangesNothingButTheSt
     auto channel = textField<QVChannelTextField>("5");
     layer()->addObject(channel);
     selection().selectObject(channel);
-    struct Case {
-        QString fillField;
-    };
-    for (const Case &c : {Case{humanName("cir")}, Case{QStringLiteral("No Such Field")}}) {
-        tools("chan", 3, 2, 1, false);
-        QVInspector::setFillField(c.fillField);
-        selection().autofill();
-        EXPECT_EQ(channel->text(), QStringLiteral("5")) << c.fillField.toStdString();
-        EXPECT_EQ(QVInspector::startWith(), 5) << c.fillField.toStdString();
-    }
+    // Circuits over a channel field only.
+    tools("cir", 3, 2, 1, false);
+    selection().autofill();
+    EXPECT_EQ(channel->text(), QStringLiteral("5"));
+    EXPECT_EQ(QVInspector::startWith(), 5);
+
+    // A field the database does not know: not even an instrument takes it.
+    auto light = newLight("S26");
+    light->setInfo(QStringLiteral("9"), QStringLiteral("chan"));
+    selection().selectObject(light);
+    const QVariantMap before = light->info();
+    QVInspector::setFillField(QStringLiteral("No Such Field"));
+    selection().autofill();
+    EXPECT_EQ(light->info(), before);
+    EXPECT_EQ(channel->text(), QStringLiteral("5"));
+    EXPECT_EQ(QVInspector::startWith(), 9);
+
     // Nothing selected that can be numbered: the start stays.
     selection().deselectAllSendChange(false);
     auto rectangle = std::make_shared<QVShape>();
@@ -209,7 +216,7 @@ TEST_F(QVSelectionManagerAutofillTest, AFieldNoTargetTakesChangesNothingButTheSt
     layer()->addObject(rectangle);
     selection().selectObject(rectangle);
     selection().autofill();
-    EXPECT_EQ(QVInspector::startWith(), 5);
+    EXPECT_EQ(QVInspector::startWith(), 9);
 }
 
 TEST_F(QVSelectionManagerAutofillTest, AFailureMidwayIsLoggedAndKeepsWhatWasNumbered)
