@@ -6,6 +6,7 @@
 #include "../instruments/MovingLightFixture.h"
 
 #include "canvas/QVSelectionManager.h"
+#include "database/QVDatabaseManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "platform/NotificationCenter.h"
 #include "shapes/QVGroup.h"
@@ -196,4 +197,47 @@ TEST_F(QVSelectionManagerMappingTest, AFocusBelowTheHangingPointComesDownAlongTh
         selection().normalizeFocusToPlane();
         expectNear(light->focusForBeam3d(), c.expected, 1e-3, "focus");
     }
+}
+
+TEST_F(QVSelectionManagerMappingTest, InstrumentActionsNeedASelectionAndTheLinkedFocusOneThePreference)
+{
+    struct Case {
+        const char *action;
+        bool selected;
+        bool disableAutoFocus;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"autoFill:", false, false, false},
+        {"autoFill:", true, false, true},
+        {"updatePanTilt:", true, false, true},
+        {"normalizeFocusToPlane:", false, true, false},
+        {"createBeams:", true, false, true},
+        {"updateFocusLinkedToUse:", true, false, false},
+        {"updateFocusLinkedToUse:", true, true, true},
+        {"updateFocusLinkedToUse:", false, true, false},
+        {"group:", true, false, false},
+    };
+    auto light = newLight("S26");
+    for (const Case &c : cases) {
+        selection().deselectAllSendChange(false);
+        if (c.selected)
+            selection().selectObject(light);
+        UserDefaults::standard().setBool(c.disableAutoFocus, QVLight::DisableAutoFocusPreference);
+        EXPECT_EQ(selection().validateInstrumentAction(QString::fromLatin1(c.action)), c.enabled)
+            << c.action << c.selected << c.disableAutoFocus;
+    }
+
+    // The action numbers and announces the selection once.
+    selection().deselectAllSendChange(false);
+    selection().selectObject(light);
+    UserDefaults::standard().setObject(
+        document->databaseManager()->humanKeyForLightInfoKey(QStringLiteral("chan")),
+        QStringLiteral("fillfield"));
+    UserDefaults::standard().setDouble(31, QStringLiteral("start"));
+    EXPECT_EQ(
+        announcements([&] { EXPECT_TRUE(selection().performInstrumentAction(QStringLiteral("autoFill:"))); }),
+        1);
+    EXPECT_EQ(light->infoForKey(QStringLiteral("chan")), QStringLiteral("31"));
+    EXPECT_FALSE(selection().performInstrumentAction(QStringLiteral("group:")));
 }
