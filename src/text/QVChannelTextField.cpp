@@ -57,6 +57,11 @@ void QVChannelTextField::setWithShape(const QVShape &shape)
         _consoleMode = other->_consoleMode;
 }
 
+bool QVChannelTextField::isFoundUsingContext(QVFindContext &context)
+{
+    return isValueFoundUsingContext(context, ChannelKey, _channelString);
+}
+
 ZQXMLObjectPtr QVChannelTextField::xmlObject() const
 {
     ZQXMLObjectPtr xml = QVTextfield::xmlObject();

@@ -4,9 +4,10 @@
 // Console mode is the field's label switch of the inspector.
 #pragma once
 
+#include "shapes/QVShapeRoles.h"
 #include "text/QVTextfield.h"
 
-class QVChannelTextField : public QVTextfield
+class QVChannelTextField : public QVTextfield, public QVFindableRole
 {
 public:
     static inline const QString ClassName = QStringLiteral("QVChannelTextField");
@@ -36,6 +37,10 @@ public:
 
     // <chan_str> when there is one, <console_mode> "y" when on; a file without <chan_str> takes
     // the text.
+    // Searches and replaces the value (not the text), without undo, when the panel searches
+    // this field's key or all.
+    bool isFoundUsingContext(QVFindContext &context) override;
+
     ZQXMLObjectPtr xmlObject() const override;
     void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
     // Archived as a text field with "chan_str" and "console_mode"; the text field turns it back.

@@ -42,6 +42,11 @@ void QVCircuitTextField::autofillInfo(const QString &value, const QString &key)
         setText(value);
 }
 
+bool QVCircuitTextField::isFoundUsingContext(QVFindContext &context)
+{
+    return isValueFoundUsingContext(context, CircuitKey, _circuitString);
+}
+
 ZQXMLObjectPtr QVCircuitTextField::xmlObject() const
 {
     ZQXMLObjectPtr xml = QVTextfield::xmlObject();

@@ -2,9 +2,10 @@
 // it changes its circuit too; "used" crosses it out and is the field's label switch.
 #pragma once
 
+#include "shapes/QVShapeRoles.h"
 #include "text/QVTextfield.h"
 
-class QVCircuitTextField : public QVTextfield
+class QVCircuitTextField : public QVTextfield, public QVFindableRole
 {
 public:
     static inline const QString ClassName = QStringLiteral("QVCircuitTextField");
@@ -30,6 +31,10 @@ public:
     void setInfo(const QString &value, const QString &key);
     // The text, and through it the circuit; other keys are ignored.
     void autofillInfo(const QString &value, const QString &key) override;
+
+    // Searches and replaces the value (not the text), without undo, when the panel searches
+    // this field's key or all.
+    bool isFoundUsingContext(QVFindContext &context) override;
 
     ZQXMLObjectPtr xmlObject() const override;
     void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;

@@ -2,6 +2,7 @@
 
 #include "database/QVDatabaseManager.h"
 #include "document/QVDocument.h"
+#include "document/QVFindContext.h"
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
 
@@ -532,4 +533,17 @@ void QVTextfield::setUndoActionNameForInfoKey(const QString &key) const
     const QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
     const QString name = database ? database->humanKeyForLightInfoKey(key) : QString();
     undo->setActionName(name.isEmpty() ? key : name);
+}
+
+bool QVTextfield::isValueFoundUsingContext(QVFindContext &context, const QString &key,
+                                           std::optional<QString> &value)
+{
+    const QString field = context.searchField();
+    if (field != QVFindContext::AllFields && field != key)
+        return false;
+    if (!context.stringMatchesFindString(value.value_or(QString()), QString()))
+        return false;
+    if (context.shouldReplaceWhenFound())
+        value = context.replaceString();
+    return true;
 }

@@ -11,6 +11,8 @@
 
 #include "shapes/QVShape.h"
 
+class QVFindContext;
+
 #include <QFont>
 #include <QString>
 #include <QVariantMap>
@@ -143,6 +145,10 @@ public:
 protected:
     // Names the current undo step after the information field, as the field database calls it.
     void setUndoActionNameForInfoKey(const QString &key) const;
+    // The find panel's test of a field that carries one value under the key: only when the
+    // panel searches that key or all; a match is replaced in place when the panel asks.
+    static bool isValueFoundUsingContext(QVFindContext &context, const QString &key,
+                                         std::optional<QString> &value);
     // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the
     // text upside down goes half a turn back, so the text stays readable.
     void mirrorUprightAboutX(double x);

@@ -2,6 +2,7 @@
 // should (typing sets a circuit, never a channel), numbering sets both and undoes, other keys are
 // ignored, and both stored forms round-trip byte for byte, the archive under the text field's
 // class name, with a missing value taking the text.
+#include "FindPanel.h"
 #include "shapes/ShapeFakes.h"
 
 #include "foundation/ZQXMLObject.h"
@@ -148,4 +149,38 @@ TEST_F(QVChannelTextFieldTest, BothFormsRoundTripAndAMissingValueTakesTheText)
             EXPECT_FALSE(r->used());
         }
     }
+}
+
+TEST_F(QVChannelTextFieldTest, FindSearchesTheValueOfItsOwnKeyOnlyAndReplacesIt)
+{
+    auto channel = field<QVChannelTextField>("text 12");
+    channel->setChannelString(QStringLiteral("12"));
+    auto circuit = field<QVCircuitTextField>("12");
+    struct Case {
+        const char *searchField;
+        const char *find;
+        bool channelFound;
+        bool circuitFound;
+    };
+    const Case cases[] = {
+        {"All", "12", true, true},   {"chan", "12", true, false},   {"cir", "12", false, true},
+        {"dim", "12", false, false}, {"All", "text", false, false},
+    };
+    for (const Case &c : cases) {
+        FindPanel panel;
+        panel.field = QString::fromLatin1(c.searchField);
+        panel.find = QString::fromLatin1(c.find);
+        EXPECT_EQ(channel->isFoundUsingContext(panel), c.channelFound) << c.searchField << " " << c.find;
+        EXPECT_EQ(circuit->isFoundUsingContext(panel), c.circuitFound) << c.searchField << " " << c.find;
+    }
+    FindPanel replace;
+    replace.field = QStringLiteral("chan");
+    replace.find = QStringLiteral("12");
+    replace.replacement = QStringLiteral("40");
+    replace.replace = true;
+    EXPECT_TRUE(channel->isFoundUsingContext(replace));
+    EXPECT_EQ(channel->channelString(), QStringLiteral("40"));
+    EXPECT_EQ(channel->text(), QStringLiteral("text 12"));
+    EXPECT_FALSE(circuit->isFoundUsingContext(replace));
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("12"));
 }
