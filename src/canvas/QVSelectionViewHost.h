@@ -22,6 +22,9 @@ public:
     virtual QVLayer *currentLayer() const = 0;
     // The window showing the view, brought back to the front after an edit elsewhere.
     virtual const void *window() const { return nullptr; }
-    // A section view: moved instruments keep their positions there.
+    // The world's flip flag as the view shows it; measuring graphics keep to the screen side.
+    virtual bool isFlipped() const { return false; }
+    // A front or side section, where plan measuring commands do nothing and moved instruments
+    // keep their positions.
     virtual bool isSectionView() const { return false; }
 };
