@@ -1,6 +1,5 @@
 #include "inspector/QVInspector.h"
 
-#include "foundation/QVStringUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/FileNumbers.h"
 #include "platform/UserDefaults.h"
@@ -49,7 +48,6 @@ bool QVInspector::drawFillForSymbolTool(bool symbolTool)
 
 namespace
 {
-const QString StartKey = QStringLiteral("start");
 const QString ChangeByKey = QStringLiteral("inspector_tools_delta");
 const QString ChangeEveryKey = QStringLiteral("every");
 const QString AppendSubdivisionsKey = QStringLiteral("appendsubs");
@@ -58,18 +56,12 @@ const QString FillFieldKey = QStringLiteral("fillfield");
 
 double QVInspector::startWith()
 {
-    const UserDefaults &defaults = UserDefaults::standard();
-    if (fillField() == QLatin1String("Dimmer")) {
-        const std::optional<QVariant> stored = defaults.objectForKey(StartKey);
-        return static_cast<float>(
-            QVStringUtilities::decodeNumericProperty(stored.value_or(QVariant()), QStringLiteral("dim")));
-    }
-    return static_cast<float>(defaults.doubleForKey(StartKey));
+    return QVToolDefaults::numberingStart();
 }
 
 void QVInspector::setStartWithPreference(double start)
 {
-    UserDefaults::standard().setDouble(static_cast<float>(start), StartKey);
+    QVToolDefaults::setNumberingStart(start);
 }
 
 int QVInspector::changeBy()

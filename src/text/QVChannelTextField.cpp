@@ -1,8 +1,13 @@
 #include "text/QVChannelTextField.h"
 
+#include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "shapes/QVToolDefaults.h"
+
+#include <cmath>
 
 namespace
 {
@@ -55,6 +60,20 @@ void QVChannelTextField::setWithShape(const QVShape &shape)
     QVTextfield::setWithShape(shape);
     if (const auto *other = dynamic_cast<const QVChannelTextField *>(&shape))
         _consoleMode = other->_consoleMode;
+}
+
+void QVChannelTextField::willBeDuplicated()
+{
+    QVToolDefaults::setNumberingStart(leadingInt(_channelString.value_or(QString())));
+}
+
+void QVChannelTextField::wasDuplicated()
+{
+    const int next = FileNumbers::saturatingCast<int>(std::trunc(QVToolDefaults::numberingStart()) + 1);
+    QVToolDefaults::setNumberingStart(next);
+    const QString text = QString::asprintf("%i", next);
+    setChannelStringUndoably(text);
+    setText(text);
 }
 
 bool QVChannelTextField::isFoundUsingContext(QVFindContext &context)

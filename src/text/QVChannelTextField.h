@@ -37,6 +37,10 @@ public:
 
     // <chan_str> when there is one, <console_mode> "y" when on; a file without <chan_str> takes
     // the text.
+    // Numbering by duplication: the original hands its whole number to the tools tab's start,
+    // each copy takes the next one as value and text and moves the start on.
+    void willBeDuplicated() override;
+    void wasDuplicated() override;
     // Searches and replaces the value (not the text), without undo, when the panel searches
     // this field's key or all.
     bool isFoundUsingContext(QVFindContext &context) override;

@@ -1,8 +1,13 @@
 #include "text/QVCircuitTextField.h"
 
+#include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "shapes/QVToolDefaults.h"
+
+#include <cmath>
 
 std::shared_ptr<QVShape> QVCircuitTextField::newInstance() const
 {
@@ -40,6 +45,19 @@ void QVCircuitTextField::autofillInfo(const QString &value, const QString &key)
 {
     if (key == CircuitKey)
         setText(value);
+}
+
+void QVCircuitTextField::willBeDuplicated()
+{
+    QVToolDefaults::setNumberingStart(leadingInt(_circuitString.value_or(QString())));
+}
+
+void QVCircuitTextField::wasDuplicated()
+{
+    const int next = FileNumbers::saturatingCast<int>(std::trunc(QVToolDefaults::numberingStart()) + 1);
+    QVToolDefaults::setNumberingStart(next);
+    const QString text = QString::asprintf("%i", next);
+    setText(text);
 }
 
 bool QVCircuitTextField::isFoundUsingContext(QVFindContext &context)

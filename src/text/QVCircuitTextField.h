@@ -32,6 +32,10 @@ public:
     // The text, and through it the circuit; other keys are ignored.
     void autofillInfo(const QString &value, const QString &key) override;
 
+    // Numbering by duplication: the original hands its whole number to the tools tab's start,
+    // each copy takes the next one as value and text and moves the start on.
+    void willBeDuplicated() override;
+    void wasDuplicated() override;
     // Searches and replaces the value (not the text), without undo, when the panel searches
     // this field's key or all.
     bool isFoundUsingContext(QVFindContext &context) override;

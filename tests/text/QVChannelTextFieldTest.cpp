@@ -11,6 +11,7 @@
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeFactory.h"
+#include "shapes/QVToolDefaults.h"
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
 #include "text/QVTextShapeClasses.h"
@@ -183,4 +184,29 @@ TEST_F(QVChannelTextFieldTest, FindSearchesTheValueOfItsOwnKeyOnlyAndReplacesIt)
     EXPECT_EQ(channel->text(), QStringLiteral("text 12"));
     EXPECT_FALSE(circuit->isFoundUsingContext(replace));
     EXPECT_EQ(circuit->circuitString(), QStringLiteral("12"));
+}
+
+TEST_F(QVChannelTextFieldTest, CopiesTakeTheNumbersAfterTheOriginal)
+{
+    auto channel = field<QVChannelTextField>("x");
+    channel->setChannelString(QStringLiteral("5"));
+    auto circuit = field<QVCircuitTextField>("12A");
+    for (const std::shared_ptr<QVTextfield> &original :
+         {std::shared_ptr<QVTextfield>(channel), std::shared_ptr<QVTextfield>(circuit)}) {
+        original->willBeDuplicated();
+        const int first = channel == original ? 6 : 13;
+        for (int n = first; n < first + 3; ++n) {
+            auto copy = std::dynamic_pointer_cast<QVTextfield>(original->newInstance());
+            copy->initForAlgorithm();
+            copy->setWithShape(*original);
+            layer.addObject(copy);
+            copy->wasDuplicated();
+            EXPECT_EQ(copy->text(), QString::number(n));
+            if (auto *c = dynamic_cast<QVChannelTextField *>(copy.get()))
+                EXPECT_EQ(c->channelString(), QString::number(n));
+            else
+                EXPECT_EQ(dynamic_cast<QVCircuitTextField &>(*copy).circuitString(), QString::number(n));
+        }
+        EXPECT_EQ(QVToolDefaults::numberingStart(), first + 2);
+    }
 }
