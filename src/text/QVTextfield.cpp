@@ -14,11 +14,13 @@
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeContainer.h"
 
 #include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 const QString QVTextfield::kFontAttribute = QStringLiteral("NSFont");
 const QString QVTextfield::kForegroundColorAttribute = QStringLiteral("NSColor");
@@ -546,4 +548,51 @@ bool QVTextfield::isValueFoundUsingContext(QVFindContext &context, const QString
     if (context.shouldReplaceWhenFound())
         value = context.replaceString();
     return true;
+}
+
+namespace
+{
+
+std::shared_ptr<QVShape> replaceOnTop(QVTextfield &field, const std::shared_ptr<QVTextfield> &replacement,
+                                      QVShapeContainer *container)
+{
+    const std::shared_ptr<QVShape> self = field.weak_from_this().lock();
+    if (!container || !self || !container->containsObject(self.get()))
+        return nullptr;
+    replacement->init();
+    replacement->setWithShape(field);
+    container->addObject(replacement);
+    container->removeObject(self);
+    return replacement;
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVTextfield::convertToTextfieldInContainer(QVShapeContainer *container)
+{
+    if (typeid(*this) == typeid(QVTextfield))
+        return shared_from_this();
+    return replaceOnTop(*this, std::make_shared<QVTextfield>(), container);
+}
+
+std::shared_ptr<QVShape> QVTextfield::convertToChannelFieldInContainer(QVShapeContainer *container)
+{
+    if (typeid(*this) != typeid(QVTextfield))
+        return nullptr;
+    auto channel = std::make_shared<QVChannelTextField>();
+    const auto made = replaceOnTop(*this, channel, container);
+    if (made)
+        channel->setChannelString(text());
+    return made;
+}
+
+std::shared_ptr<QVShape> QVTextfield::convertToCircuitFieldInContainer(QVShapeContainer *container)
+{
+    if (typeid(*this) != typeid(QVTextfield))
+        return nullptr;
+    auto circuit = std::make_shared<QVCircuitTextField>();
+    const auto made = replaceOnTop(*this, circuit, container);
+    if (made)
+        circuit->setCircuitString(text());
+    return made;
 }

@@ -129,6 +129,14 @@ public:
     bool initWithCoder(KeyedUnarchiver &coder) override;
     virtual void encodeText(KeyedArchiver &coder) const;
     virtual void decodeText(KeyedUnarchiver &coder);
+    // Conversions for the convert commands: the new field takes this one's geometry, text and
+    // attributes, joins the container on top, and this one leaves it. A plain field answers
+    // itself for the first; channel and circuit fields answer none for the other two.
+    virtual std::shared_ptr<QVShape> convertToTextfieldInContainer(QVShapeContainer *container);
+    // The value of the new field is the text.
+    std::shared_ptr<QVShape> convertToChannelFieldInContainer(QVShapeContainer *container);
+    std::shared_ptr<QVShape> convertToCircuitFieldInContainer(QVShapeContainer *container);
+
     // A channel or circuit field archived under this class's name comes back as itself.
     ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override;
     // The value types the attributes dictionary carries in archives.

@@ -210,3 +210,36 @@ TEST_F(QVChannelTextFieldTest, CopiesTakeTheNumbersAfterTheOriginal)
         EXPECT_EQ(QVToolDefaults::numberingStart(), first + 2);
     }
 }
+
+TEST_F(QVChannelTextFieldTest, ConversionsSwapTheFieldOnTopKeepingTextAndPlace)
+{
+    auto plain = field<QVTextfield>("21");
+    auto below = field<QVTextfield>("other");
+    layer.removeObject(below);
+    layer.insertObject(below, 0);
+    const QRectF bounds = plain->bounds();
+
+    auto channel =
+        std::dynamic_pointer_cast<QVChannelTextField>(plain->convertToChannelFieldInContainer(&layer));
+    ASSERT_TRUE(channel);
+    EXPECT_FALSE(layer.containsObject(plain.get()));
+    EXPECT_EQ(layer.indexOfObject(channel.get()), qint64(layer.list.objects.size()) - 1);
+    EXPECT_EQ(channel->channelString(), QStringLiteral("21"));
+    EXPECT_EQ(channel->text(), QStringLiteral("21"));
+    EXPECT_EQ(channel->bounds(), bounds);
+    // Only a plain field turns into a channel or circuit field.
+    EXPECT_EQ(channel->convertToCircuitFieldInContainer(&layer), nullptr);
+
+    auto back = std::dynamic_pointer_cast<QVTextfield>(channel->convertToTextfieldInContainer(&layer));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(typeid(*back), typeid(QVTextfield));
+    EXPECT_EQ(back->text(), QStringLiteral("21"));
+    EXPECT_FALSE(layer.containsObject(channel.get()));
+    EXPECT_EQ(back->convertToTextfieldInContainer(&layer), back);
+
+    auto circuit =
+        std::dynamic_pointer_cast<QVCircuitTextField>(back->convertToCircuitFieldInContainer(&layer));
+    ASSERT_TRUE(circuit);
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("21"));
+    EXPECT_EQ(qint64(layer.list.objects.size()), 2);
+}
