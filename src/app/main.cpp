@@ -2,6 +2,7 @@
 #include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVAppMenus.h"
+#include "app/ui/QVSelectionEditMenu.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -109,6 +110,10 @@ int main(int argc, char **argv)
         if (auto *document =
                 documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
             document->editGobos();
+    });
+    new QVSelectionEditMenu(window, [&documentController] {
+        const auto &documents = documentController.documents();
+        return documents.isEmpty() ? nullptr : std::dynamic_pointer_cast<QVDocument>(documents.last());
     });
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);

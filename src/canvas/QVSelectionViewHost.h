@@ -8,6 +8,7 @@
 
 class QVLayer;
 class QVShape;
+class QVShapeSectionLayer;
 
 class QVSelectionViewHost
 {
@@ -22,4 +23,9 @@ public:
     virtual QVLayer *currentLayer() const = 0;
     // The window showing the view, brought back to the front after an edit elsewhere.
     virtual const void *window() const { return nullptr; }
+    // The section a section view shows; none for the plan canvas.
+    virtual QVShapeSectionLayer *sectionLayer() const { return nullptr; }
+    bool isSectionView() const { return sectionLayer() != nullptr; }
+    // Scrolls so that the selection is visible.
+    virtual void scrollToSelection() {}
 };
