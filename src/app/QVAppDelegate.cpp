@@ -1,6 +1,7 @@
 #include "app/QVAppDelegate.h"
 
 #include "app/QVApplicationSupport.h"
+#include "app/QVScriptManager.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
 #include "database/QVInfoLocationManager.h"
@@ -88,6 +89,9 @@ QVAppDelegate::QVAppDelegate()
                                            [] { QVReportsManager::releaseSharedReportsManager(); }};
     m_hooks[size_t(S::KeyLibraries)] = {[] { QVKeyManager::initSharedKeyManager(); },
                                         [] { QVKeyManager::releaseSharedKeyManager(); }};
+    m_hooks[size_t(S::Scripts)] = {&QVScriptManager::initSharedScriptManager,
+                                   &QVScriptManager::releaseSharedScriptManager};
+    m_calls.reloadScripts = &QVScriptManager::reloadScripts;
 }
 
 QVAppDelegate::~QVAppDelegate()
@@ -299,6 +303,18 @@ void QVAppDelegate::menuNeedsUpdate(QObject *menu)
         if (m_calls.reloadComponents)
             m_calls.reloadComponents();
     }
+}
+
+void QVAppDelegate::runScript(const QString &title)
+{
+    QVScriptManager::runScriptWithTitle(title, true);
+}
+
+void QVAppDelegate::runLastScript()
+{
+    QVScriptManager::executeScriptWithPath(
+        UserDefaults::standard().stringForKey(QVScriptManager::LastScriptPathDefault).value_or(QString()),
+        false);
 }
 
 void QVAppDelegate::scriptError(const Notification &notification)

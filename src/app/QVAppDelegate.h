@@ -16,6 +16,7 @@
 #include <optional>
 
 class QVDocumentController;
+class QVScriptMenu;
 
 class QVAppDelegate : public QObject
 {
@@ -107,6 +108,13 @@ public:
     QObject *componentMenu() const { return m_componentMenu; }
     QObject *viewsMenu() const { return m_viewsMenu; }
     void menuNeedsUpdate(QObject *menu);
+    // What the script manager fills: the Scripts menu's items (the widgets side sets it).
+    void setScriptMenuItems(QVScriptMenu *items) { m_scriptMenuItems = items; }
+    QVScriptMenu *scriptMenuItems() const { return m_scriptMenuItems; }
+    // The Scripts menu's actions: a script chosen by its title is remembered as the last
+    // script; the run-last item runs "last_script_path" without remembering.
+    void runScript(const QString &title);
+    void runLastScript();
 
     void scriptError(const Notification &notification);
     // Observed from launch; the console and network links they would reset are never created.
@@ -139,6 +147,7 @@ private:
     QPointer<QObject> m_scriptMenu;
     QPointer<QObject> m_componentMenu;
     QPointer<QObject> m_viewsMenu;
+    QVScriptMenu *m_scriptMenuItems = nullptr;
     void removeObservers();
 
     QList<ObserverToken> m_observers;

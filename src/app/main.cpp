@@ -61,8 +61,9 @@ int main(int argc, char **argv)
     delegate.setRecorder([](const QString &step) { qCDebug(appSteps).noquote() << step; });
     delegate.setHook(QVAppDelegate::Shared::MessageWindow,
                      {{}, [] { ZQMessageWindowController::applicationWillTerminate(); }});
-    delegate.applicationWillFinishLaunching();
+    // The delegate's menus exist before launch: the script manager fills the Scripts menu then.
     QVAppMenus menus(delegate);
+    delegate.applicationWillFinishLaunching();
     QVDocumentController &documentController = *delegate.documentController();
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(

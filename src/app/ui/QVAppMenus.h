@@ -7,6 +7,7 @@
 #include <memory>
 
 class QVAppDelegate;
+class QtScriptMenu;
 
 class QVAppMenus
 {
@@ -19,10 +20,12 @@ public:
     QMenu *scriptMenu() const { return m_scripts.get(); }
     QMenu *componentMenu() const { return m_components.get(); }
     QMenu *viewsMenu() const { return m_views.get(); }
+    QtScriptMenu *scriptMenuItems() const { return m_scriptItems.get(); }
 
 private:
     QVAppDelegate &m_delegate;
     std::unique_ptr<QMenu> m_scripts;
     std::unique_ptr<QMenu> m_components;
     std::unique_ptr<QMenu> m_views;
+    std::unique_ptr<QtScriptMenu> m_scriptItems;
 };
