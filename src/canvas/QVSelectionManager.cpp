@@ -306,8 +306,7 @@ void QVSelectionManager::pasteInfoLocations()
     if (!clipboard)
         return;
     const QVariantMap store = clipboard->store();
-    for (const auto &object : QList(selection()))
-        object->pasteInfoLocationsFrom(store);
+    forEachSelected([&store](QVShape &object) { object.pasteInfoLocationsFrom(store); });
 }
 
 void QVSelectionManager::pasteInfoLocationForKey(const QString &key)
@@ -316,9 +315,10 @@ void QVSelectionManager::pasteInfoLocationForKey(const QString &key)
     if (!clipboard)
         return;
     const QVariantMap store = clipboard->store();
-    for (const auto &object : QList(selection()))
-        if (auto *owner = dynamic_cast<QVInfoLabelsOwnerRole *>(object.get()))
+    forEachSelected([&](QVShape &object) {
+        if (auto *owner = dynamic_cast<QVInfoLabelsOwnerRole *>(&object))
             owner->pasteInfoLocationForKey(key, store);
+    });
 }
 
 void QVSelectionManager::addToInspectableProperties(QVShapeSelectionProperties &properties)

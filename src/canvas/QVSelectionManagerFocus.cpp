@@ -92,14 +92,13 @@ void QVSelectionManager::pasteFocusWithOffset()
     const QVDocumentWorldSpace *world = document() ? document()->world() : nullptr;
     if (!clipboard || !world || selection().isEmpty())
         return;
-    const QString units = world->rulerUnits();
     const QString savedX = clipboard->focusX(), savedY = clipboard->focusY();
     int taken = 0;
     for (const auto &object : QList(selection())) {
         if (!objectIsSelected(object.get()))
             continue;
         // Objects that take no focus still advance the offset.
-        clipboard->offsetUsingInspector(units);
+        clipboard->offsetUsingInspector(*world);
         if (auto *focus = dynamic_cast<QVFocusRole *>(object.get())) {
             focus->setFocusInfoWith(clipboard->toMap());
             ++taken;

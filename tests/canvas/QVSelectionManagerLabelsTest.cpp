@@ -153,24 +153,31 @@ TEST_F(QVSelectionManagerLabelsTest, FocusPastesAsMirroredOffsetsAndSteppedDista
     }
     EXPECT_EQ(announced(), 1);
 
-    // Each selected object, instrument or not, moves the pasted focus one more step.
-    selection().setSelection({lights[0]});
-    selection().copyFocusInfo();
-    const QString copiedX = clipboard.focusX(), copiedY = clipboard.focusY();
-    ASSERT_FALSE(copiedX.isNull());
+    // Each selected object, instrument or not, moves the pasted focus one more step; the same
+    // in a plot measured in feet and in one measured in inches.
     QVInspector::setDistance(24);
     QVInspector::setDirection(90);
-    selection().setSelection({lights[0], box, lights[1], lights[2]});
-    selection().pasteFocusWithOffset();
-    // Focus texts are written to the quarter inch of the plot's scale: within half a point.
-    const double first = lights[0]->focusForBeam3d().x();
-    EXPECT_NEAR(first, 100 + 24, 0.5);
-    EXPECT_NEAR(lights[1]->focusForBeam3d().x() - first, 48, 1e-3);
-    EXPECT_NEAR(lights[2]->focusForBeam3d().x() - first, 72, 1e-3);
-    EXPECT_NEAR(lights[2]->focusForBeam3d().y(), 500, 0.5);
-    EXPECT_EQ(clipboard.focusX(), copiedX);
-    EXPECT_EQ(clipboard.focusY(), copiedY);
-    EXPECT_EQ(announced(), 1);
+    for (const QString &units : {QVDocumentWorldSpace::kScaleFeet, QStringLiteral("Inches")}) {
+        document->world()->setRulerUnits(units);
+        lights[0]->setFocusPoint3d(QVPoint3d(100, 500, 0));
+        selection().setSelection({lights[0]});
+        selection().copyFocusInfo();
+        const QString copiedX = clipboard.focusX(), copiedY = clipboard.focusY();
+        ASSERT_FALSE(copiedX.isNull());
+        selection().setSelection({lights[0], box, lights[1], lights[2]});
+        announced();
+        selection().pasteFocusWithOffset();
+        // The clipboard holds texts, written to the quarter inch of scale (1 point) or to the
+        // hundredth of an inch (0.72 points), and each step reads the last one back.
+        const double first = lights[0]->focusForBeam3d().x();
+        EXPECT_NEAR(first, 100 + 24, 1) << units.toStdString();
+        EXPECT_NEAR(lights[1]->focusForBeam3d().x() - first, 48, 1) << units.toStdString();
+        EXPECT_NEAR(lights[2]->focusForBeam3d().x() - first, 72, 1.5) << units.toStdString();
+        EXPECT_NEAR(lights[2]->focusForBeam3d().y(), 500, 1) << units.toStdString();
+        EXPECT_EQ(clipboard.focusX(), copiedX);
+        EXPECT_EQ(clipboard.focusY(), copiedY);
+        EXPECT_EQ(announced(), 1);
+    }
 }
 
 TEST_F(QVSelectionManagerLabelsTest, FontChangesKeepEachFamilyAndUndoAsOneStep)

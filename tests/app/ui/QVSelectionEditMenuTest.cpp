@@ -59,7 +59,8 @@ TEST(QVSelectionEditMenuTest, EditMenuDrivesTheCurrentPlotsSelection)
         return edit->statusLine()->text();
     };
     EXPECT_EQ(trigger("Select All"), QStringLiteral("4 selected"));
-    EXPECT_EQ(saveScreenshot(window, QStringLiteral("edit_menu_selected")).isEmpty(), false);
+    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("edit_menu_selected")).isEmpty());
+    EXPECT_FALSE(saveScreenshot(*edit->menu(), QStringLiteral("edit_menu_items")).isEmpty());
     EXPECT_EQ(trigger("Deselect All"), QStringLiteral("0 selected"));
     EXPECT_EQ(trigger("Undo"), QStringLiteral("4 selected"));
     EXPECT_EQ(trigger("Undo"), QStringLiteral("0 selected"));
