@@ -59,7 +59,10 @@ QVSelectionEditMenu::QVSelectionEditMenu(QMainWindow &window, CurrentDocument cu
     add(tr("Redo"), QKeySequence::Redo, &QVSelectionEditMenu::redo);
     _menu->addSeparator();
     add(tr("Select All"), QKeySequence::SelectAll, &QVSelectionEditMenu::selectAll);
-    add(tr("Deselect All"), QKeySequence::Deselect, &QVSelectionEditMenu::deselectAll);
+    QAction *deselect = add(tr("Deselect All"), QKeySequence::Deselect, &QVSelectionEditMenu::deselectAll);
+    // Not every desktop names a deselect key.
+    if (deselect->shortcut().isEmpty())
+        deselect->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     connect(_menu, &QMenu::aboutToShow, this, &QVSelectionEditMenu::updateActions);
 
     _status = new QLabel(&window);
