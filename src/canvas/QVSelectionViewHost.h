@@ -25,7 +25,10 @@ public:
     virtual const void *window() const { return nullptr; }
     // The section a section view shows; none for the plan canvas.
     virtual QVShapeSectionLayer *sectionLayer() const { return nullptr; }
-    bool isSectionView() const { return sectionLayer() != nullptr; }
+    // The world's flip flag as the view shows it; measuring graphics keep to the screen side.
+    virtual bool isFlipped() const { return false; }
+    // A front or side section, where plan measuring commands do nothing.
+    virtual bool isSectionView() const { return sectionLayer() != nullptr; }
     // Scrolls so that the selection is visible.
     virtual void scrollToSelection() {}
 };

@@ -54,6 +54,12 @@ double QVInspector::direction()
     return singlePrecisionDefault("dir");
 }
 
+QPointF QVInspector::deltaOffset(double extra, bool flipped)
+{
+    const double bearing = flipped ? 180 - direction() : direction();
+    return pointFromStartWithLengthDirection(QPointF(0, 0), distance() + extra, bearing);
+}
+
 bool QVInspector::drawStrokeForSymbolTool(bool symbolTool)
 {
     return QVToolDefaults::drawStrokeForSymbolTool(symbolTool);
@@ -77,12 +83,6 @@ void QVInspector::setDistance(double points)
 void QVInspector::setDirection(double degrees)
 {
     defaults().setDouble(degrees, QStringLiteral("dir"));
-}
-
-QPointF QVInspector::deltaOffset(double extra, bool flipped)
-{
-    const double bearing = flipped ? 180 - direction() : direction();
-    return pointFromStartWithLengthDirection(QPointF(0, 0), distance() + extra, bearing);
 }
 
 int QVInspector::copies()

@@ -19,6 +19,10 @@ public:
     static double distance();
     // Degrees, 0 toward +y and 90 toward +x; "dir" at single precision.
     static double direction();
+    // The tool offset: the point "dist" plus the extra from the origin in the compass direction
+    // "dir", taken as 180 - "dir" in a flipped view so that 0 still points up the screen.
+    static QPointF deltaOffset(double extra, bool flipped);
+    static QPointF offsetWithFlip(bool flipped) { return deltaOffset(0, flipped); }
     // "drawSt4sym" (or "drawFl4sym") for the symbol tool, "drawSt" ("drawFl") otherwise.
     static bool drawStrokeForSymbolTool(bool symbolTool);
     static bool drawFillForSymbolTool(bool symbolTool);
@@ -26,10 +30,6 @@ public:
     static void setRotation(double degrees);
     static void setDistance(double points);
     static void setDirection(double degrees);
-    // The point at distance + extra from the origin in the tool direction; in a flipped view
-    // (y down) the direction is mirrored so that 0 still points up the screen.
-    static QPointF deltaOffset(double extra, bool flipped);
-    static QPointF offsetWithFlip(bool flipped) { return deltaOffset(0, flipped); }
 
     // Copies made by duplicate and add new; anything below 1 reads 1.
     static int copies();
