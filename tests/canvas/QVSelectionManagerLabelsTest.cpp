@@ -22,6 +22,8 @@ class PlanHost : public QVSelectionViewHost
 {
 public:
     QVShapeSectionLayer *section = nullptr;
+    bool solo = false;
+    void setSoloSelection(bool on) override { solo = on; }
     QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
     QVLayer *currentLayer() const override { return nullptr; }
     QVShapeSectionLayer *sectionLayer() const override { return section; }
@@ -217,4 +219,25 @@ TEST_F(QVSelectionManagerLabelsTest, FontChangesKeepEachFamilyAndUndoAsOneStep)
     for (const auto &field : fields)
         EXPECT_EQ(field->attributes()->value(QVTextfield::kUnderlineStyleAttribute).toInt(), 1);
     EXPECT_FALSE(undo()->canUndo());
+}
+
+TEST_F(QVSelectionManagerLabelsTest, SelectingTheOwnerOfADeviceAddsItQuietlyInSolo)
+{
+    struct Case {
+        QString owner;
+        bool resolves;
+    } const cases[] = {{QStringLiteral("no such light"), false}, {lights[0]->uuidString(), true}};
+    for (const Case &c : cases) {
+        lights[1]->setInfo(c.owner, QVLightRole::OwnerKey);
+        lights[1]->connectOwner();
+        ASSERT_EQ(lights[1]->owner() == lights[0].get(), c.resolves);
+        selection().setSelection({lights[1]});
+        announced();
+        host.solo = false;
+        selection().selectOwner();
+        EXPECT_EQ(members().size(), c.resolves ? 2 : 1);
+        EXPECT_EQ(selection().objectIsSelected(lights[0].get()), c.resolves);
+        EXPECT_EQ(host.solo, c.resolves);
+        EXPECT_EQ(announced(), 0) << "nothing is posted";
+    }
 }
