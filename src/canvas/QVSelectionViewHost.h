@@ -8,7 +8,6 @@
 
 class QVLayer;
 class QVShape;
-class QVShapeSectionLayer;
 
 class QVSelectionViewHost
 {
@@ -23,12 +22,10 @@ public:
     virtual QVLayer *currentLayer() const = 0;
     // The window showing the view, brought back to the front after an edit elsewhere.
     virtual const void *window() const { return nullptr; }
-    // The section a section view shows; none for the plan canvas.
-    virtual QVShapeSectionLayer *sectionLayer() const { return nullptr; }
     // The world's flip flag as the view shows it; measuring graphics keep to the screen side.
     virtual bool isFlipped() const { return false; }
     // A front or side section, where plan measuring commands do nothing.
-    virtual bool isSectionView() const { return sectionLayer() != nullptr; }
+    virtual bool isSectionView() const { return false; }
     // Scrolls so that the selection is visible.
     virtual void scrollToSelection() {}
 };

@@ -26,7 +26,7 @@ public:
     void setSoloSelection(bool on) override { solo = on; }
     QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
     QVLayer *currentLayer() const override { return nullptr; }
-    QVShapeSectionLayer *sectionLayer() const override { return section; }
+    bool isSectionView() const override { return section != nullptr; }
 };
 
 class QVSelectionManagerLabelsTest : public InstrumentFixture

@@ -37,7 +37,7 @@ public:
     int scrolls = 0;
     QVShapeSectionLayer *section = nullptr;
     QList<std::shared_ptr<QVShape>> selectableObjects() const override { return objects; }
-    QVShapeSectionLayer *sectionLayer() const override { return section; }
+    bool isSectionView() const override { return section != nullptr; }
     void scrollToSelection() override { ++scrolls; }
     QVLayer *currentLayer() const override { return layer; }
     void setSoloSelection(bool on) override { solo = on; }

@@ -91,7 +91,8 @@ QVSelectionManager *QVSelectionEditMenu::manager()
         if (manager)
             _host->document = document;
     }
-    if (manager && manager->currentView() != _host.get())
+    // The plot's canvas, when it shows one, is the view; the host stands in otherwise.
+    if (manager && !manager->currentView())
         manager->setCurrentView(_host.get());
     return manager;
 }

@@ -1,7 +1,7 @@
 // The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo) and its "n selected"
-// status line, working on the most recently opened plot until the document window's canvas
-// exists. A small view host gives that plot's selection manager the objects of its shown,
-// selectable layers and the window to bring back.
+// status line, working on the most recently opened plot until the document window exists.
+// The plot's canvas is the selection's view when one shows it; otherwise a small view host
+// gives the selection manager the objects of the shown, selectable layers and the window.
 #pragma once
 
 #include "canvas/QVSelectionViewHost.h"
