@@ -9,6 +9,7 @@
 #include "document/QVSectionLayer.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/QVPoint3d.h"
+#include "database/QVDefaultInfoFields.h"
 #include "instruments/QVFocusInfo.h"
 #include "inspector/QVInspector.h"
 #include "platform/FontManager.h"
@@ -239,5 +240,23 @@ TEST_F(QVSelectionManagerLabelsTest, SelectingTheOwnerOfADeviceAddsItQuietlyInSo
         EXPECT_EQ(selection().objectIsSelected(lights[0].get()), c.resolves);
         EXPECT_EQ(host.solo, c.resolves);
         EXPECT_EQ(announced(), 0) << "nothing is posted";
+    }
+}
+
+TEST_F(QVSelectionManagerLabelsTest, OneInstrumentsLabelsBecomeTheDefaultsAndAnythingElseClearsThem)
+{
+    QVDefaultInfoFields &defaults = *document->defaultInfoFields();
+    selection().setSelection({lights[0]});
+    selection().copyDefaultVisibleInfoFields();
+    EXPECT_EQ(defaults.fields(), lights[0]->fields()->allFieldKeys());
+    EXPECT_TRUE(defaults.fields().contains(chan));
+
+    for (const QVShapeList &chosen : {QVShapeList{lights[0], lights[1]}, QVShapeList{}}) {
+        selection().setSelection({lights[0]});
+        selection().copyDefaultVisibleInfoFields();
+        ASSERT_TRUE(defaults.hasDefaults());
+        selection().setSelection(chosen);
+        selection().copyDefaultVisibleInfoFields();
+        EXPECT_FALSE(defaults.hasDefaults()) << chosen.size();
     }
 }
