@@ -27,4 +27,6 @@ public:
     // A front or side section, where plan measuring commands do nothing and moved instruments
     // keep their positions.
     virtual bool isSectionView() const { return false; }
+    // Scrolls so that the selection is visible.
+    virtual void scrollToSelection() {}
 };

@@ -1,9 +1,13 @@
 #include "inspector/QVInspector.h"
 
 #include "foundation/ZQGraphicUtilities.h"
-#include "platform/FileNumbers.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -11,6 +15,25 @@ namespace
 double singlePrecisionDefault(const char *key)
 {
     return static_cast<float>(UserDefaults::standard().doubleForKey(QString::fromLatin1(key)));
+}
+
+UserDefaults &defaults()
+{
+    return UserDefaults::standard();
+}
+
+// Stored numbers come from a file the user may have edited: saturate instead of overflowing.
+int saturatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(double(std::numeric_limits<int>::min()), std::trunc(value),
+                      double(std::numeric_limits<int>::max())));
+}
+
+int intDefault(const char *key)
+{
+    return saturatedInt(defaults().doubleForKey(QString::fromLatin1(key)));
 }
 
 } // namespace
@@ -46,61 +69,88 @@ bool QVInspector::drawFillForSymbolTool(bool symbolTool)
     return QVToolDefaults::drawFillForSymbolTool(symbolTool);
 }
 
-namespace
+void QVInspector::setRotation(double degrees)
 {
-const QString ChangeByKey = QStringLiteral("inspector_tools_delta");
-const QString ChangeEveryKey = QStringLiteral("every");
-const QString AppendSubdivisionsKey = QStringLiteral("appendsubs");
-const QString FillFieldKey = QStringLiteral("fillfield");
-} // namespace
-
-double QVInspector::startWith()
-{
-    return QVToolDefaults::numberingStart();
+    defaults().setDouble(degrees, QStringLiteral("rotate"));
 }
 
-void QVInspector::setStartWithPreference(double start)
+void QVInspector::setDistance(double points)
+{
+    defaults().setDouble(points, QStringLiteral("dist"));
+}
+
+void QVInspector::setDirection(double degrees)
+{
+    defaults().setDouble(degrees, QStringLiteral("dir"));
+}
+
+int QVInspector::copies()
+{
+    return std::max(1, intDefault("copies"));
+}
+
+void QVInspector::setCopies(int copies)
+{
+    defaults().setInteger(copies, QStringLiteral("copies"));
+}
+
+float QVInspector::startWith()
+{
+    return float(QVToolDefaults::numberingStart());
+}
+
+void QVInspector::setStartWithPreference(float start)
 {
     QVToolDefaults::setNumberingStart(start);
 }
 
 int QVInspector::changeBy()
 {
-    return FileNumbers::saturatingCast<int>(UserDefaults::standard().integerForKey(ChangeByKey));
+    return intDefault("inspector_tools_delta");
 }
 
 void QVInspector::setChangeBy(int step)
 {
-    UserDefaults::standard().setInteger(step, ChangeByKey);
+    defaults().setInteger(step, QStringLiteral("inspector_tools_delta"));
 }
 
 int QVInspector::changeEvery()
 {
-    const double every = static_cast<float>(UserDefaults::standard().doubleForKey(ChangeEveryKey));
-    return FileNumbers::saturatingCast<int>(every);
+    return intDefault("every");
 }
 
 void QVInspector::setChangeEvery(int every)
 {
-    UserDefaults::standard().setInteger(every, ChangeEveryKey);
+    defaults().setInteger(every, QStringLiteral("every"));
 }
 
 bool QVInspector::appendSubdivisions()
 {
-    return UserDefaults::standard().boolForKey(AppendSubdivisionsKey);
+    return defaults().boolForKey(QStringLiteral("appendsubs"));
 }
 
 void QVInspector::setAppendSubdivisions(bool append)
 {
-    UserDefaults::standard().setBool(append, AppendSubdivisionsKey);
+    defaults().setBool(append, QStringLiteral("appendsubs"));
 }
 
 QString QVInspector::fillField()
 {
-    return UserDefaults::standard().stringForKey(FillFieldKey).value_or(QString());
+    return defaults().stringForKey(QStringLiteral("fillfield")).value_or(QString());
 }
 
-void QVInspector::setFillField(const QString &name)
+void QVInspector::setFillField(const QString &field)
 {
-    UserDefaults::standard().setObject(name, FillFieldKey);
+    defaults().setObject(field, QStringLiteral("fillfield"));
+}
+
+unsigned QVInspector::textAlignment()
+{
+    const qint64 stored = defaults().integerForKey(QStringLiteral("textalign"));
+    return stored < 0 || stored > std::numeric_limits<unsigned>::max() ? 0 : unsigned(stored);
+}
+
+void QVInspector::setTextAlignment(unsigned alignment)
+{
+    defaults().setInteger(alignment, QStringLiteral("textalign"));
 }
