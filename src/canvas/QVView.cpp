@@ -9,8 +9,8 @@
 #include "document/QVViewSettingsModel.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
-#include "shapes/QVFieldEditor.h"
 #include "shapes/QVDragState.h"
+#include "shapes/QVFieldEditor.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -227,7 +227,7 @@ public:
     void endGesture();
     // A gesture the platform cancelled closes like one that ended.
     void cancelGesture() { endGesture(); }
-    void scrollToSelection();
+    void scrollToSelection() override;
     void scrollToSelectionIfNeeded();
     void updateRulersForSelection();
     void setShowingRulers(bool show);
@@ -280,7 +280,7 @@ public:
 
 private:
     QRectF selectionBounds() const;
-    void nextClickSets(qint32 mode);
+    void nextClickSets(qint32 mode, bool emptySelection);
     void invalidateCursor();
     void setRulerLinesAt(const QPointF &point, bool min, bool max);
     void hideRulerMaxLines(const QPointF &point);

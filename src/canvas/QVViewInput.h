@@ -33,9 +33,8 @@ constexpr char16_t LeftArrow = 0xF702;
 constexpr char16_t RightArrow = 0xF703;
 } // namespace QVFunctionKey
 
-// What the canvas's gestures and keys ask of the window, the inspector, the saved views and the
-// position commands. Every operation has the answer of a window that does not offer it; the
-// window installs its own with QVView::setServices.
+// What the canvas's gestures and keys ask of the window, the inspector and the saved views. Every operation
+// has the answer of a window that does not offer it; the window installs its own with QVView::setServices.
 class QVViewServices
 {
 public:
@@ -45,11 +44,6 @@ public:
     // fallback unless the window takes it.
     virtual bool changeOrigin(QVView &view, const QPointF &point) { return false; }
     virtual void setModelPoint(QVView &view, const QPointF &point) {}
-    virtual void setMapPoint(QVView &view, const QPointF &point) {}
-    virtual void setFocusPoint(QVView &view, const QPointF &point) {}
-    // At the end of a gesture: the moved instruments find their positions again. Without it the
-    // request is dropped.
-    virtual void autoDetectPositionsIfRequired(QVView &view);
 
     // The inspector's information fields.
     virtual void editInfoForKey(QVView &view, const QString &key) {}

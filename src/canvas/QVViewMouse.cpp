@@ -63,12 +63,6 @@ std::shared_ptr<QVShape> newTextObject()
 }
 } // namespace
 
-void QVViewServices::autoDetectPositionsIfRequired(QVView &view)
-{
-    if (QVDocumentSelection *selection = view.documentSelection())
-        selection->setAutodetectPositionsRequired(false);
-}
-
 QVViewServices &QVView::services() const
 {
     static QVViewServices none;
@@ -154,10 +148,12 @@ bool QVView::setPointWithClickAt(const QPointF &point)
         services().setModelPoint(*this, point);
         break;
     case 3:
-        services().setMapPoint(*this, point);
+        if (QVSelectionManager *manager = selectionManager())
+            manager->setMapPoint(point);
         break;
     case 4:
-        services().setFocusPoint(*this, point);
+        if (QVSelectionManager *manager = selectionManager())
+            manager->setFocusPoint(point);
         break;
     }
     _dragShape = nullptr;
@@ -181,7 +177,8 @@ std::shared_ptr<QVShape> QVView::shapeForCurrentTool() const
         return light;
     }
     case QVToolPalette::RectangleTool:
-        shape = mode3d ? std::shared_ptr<QVShape>(std::make_shared<QVShape3d>()) : std::make_shared<QVShape>();
+        shape =
+            mode3d ? std::shared_ptr<QVShape>(std::make_shared<QVShape3d>()) : std::make_shared<QVShape>();
         break;
     case QVToolPalette::OvalTool:
         shape = std::make_shared<QVOvalShape>();
@@ -255,8 +252,9 @@ void QVView::mouseDown(const QVMouseInput &event)
         selection->selectObject(_dragShapeRef);
     } else if (selection) {
         QVLayerManager *layers = layerSelectionProvider();
-        QVShape *hit = layers ? layers->objectUnderMousePoint(p, event.option, static_cast<QVShapeView *>(this))
-                              : nullptr;
+        QVShape *hit = layers
+                           ? layers->objectUnderMousePoint(p, event.option, static_cast<QVShapeView *>(this))
+                           : nullptr;
         _dragShapeRef = hit ? hit->shared_from_this() : nullptr;
         _dragShape = hit;
         if (hit) {
@@ -310,7 +308,8 @@ void QVView::mouseDragged(const QVMouseInput &event)
     if (event.timestamp < mouseDownTime() + kDragDelay && !_dragShape->isCreating())
         return;
     if (event.shift)
-        if (QVDocumentSelection *selection = documentSelection(); selection && !selection->objectIsSelected(_dragShape))
+        if (QVDocumentSelection *selection = documentSelection();
+            selection && !selection->objectIsSelected(_dragShape))
             selection->selectObject(_dragShapeRef);
     updateDragShapeAtPoint(p, event.shift);
 }
@@ -327,7 +326,10 @@ void QVView::mouseUp(const QVMouseInput &event)
     } else {
         endMarquee(p);
     }
-    services().autoDetectPositionsIfRequired(*this);
+    if (manager)
+        manager->autoDetectPositionsIfRequired();
+    else if (selection)
+        selection->setAutodetectPositionsRequired(false);
 
     QVToolPalette *tools = document() ? document()->tools() : nullptr;
     bool deselectStep = true;
@@ -549,38 +551,35 @@ void QVView::drawMarquee(QPainter &painter)
     painter.drawRect(insetRect(spanned(*_marqueeAnchor, *_marquee), 1, 1));
 }
 
-void QVView::nextClickSets(qint32 mode)
+void QVView::nextClickSets(qint32 mode, bool emptySelection)
 {
+    // The inspector and reports must stop showing what is no longer selected, so the emptying
+    // is announced.
+    if (QVDocumentSelection *selection = emptySelection ? documentSelection() : nullptr) {
+        selection->resetSelection();
+        selection->selectionChange();
+    }
     setClickSetsPoint(_clickSetsPoint == mode ? 0 : mode);
 }
 
 void QVView::nextClickSetsOrigin()
 {
-    // The inspector and reports must stop showing what is no longer selected.
-    if (QVDocumentSelection *selection = documentSelection()) {
-        selection->resetSelection();
-        selection->selectionChange();
-    }
-    nextClickSets(1);
+    nextClickSets(1, true);
 }
 
 void QVView::nextClickSetsModelLocation()
 {
-    if (QVDocumentSelection *selection = documentSelection()) {
-        selection->resetSelection();
-        selection->selectionChange();
-    }
-    nextClickSets(2);
+    nextClickSets(2, true);
 }
 
 void QVView::nextClickSetsMapPoint()
 {
-    nextClickSets(3);
+    nextClickSets(3, false);
 }
 
 void QVView::nextClickSetsFocusPoint()
 {
-    nextClickSets(4);
+    nextClickSets(4, false);
 }
 
 void QVView::toggleReshapePaths()

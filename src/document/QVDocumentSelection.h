@@ -66,7 +66,7 @@ public:
     void deselectAllSendChange(bool sendChange);
     // Adds the object to the selection (a group's member as the group's direct selection) and
     // posts the change.
-    void selectIndividualObject(const std::shared_ptr<QVShape> &object);
+    virtual void selectIndividualObject(const std::shared_ptr<QVShape> &object);
     // While disabled, nothing is selected.
     void disableSelection() { _disabled = true; }
     void enableSelection() { _disabled = false; }
@@ -91,6 +91,9 @@ public:
     virtual void updatePanAndTiltWithFocus() {}
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.
     virtual void normalizeFocusToPlane() {}
+    // The level of the selected instruments; the canvas's selection manager has nothing to set
+    // either, as no instrument has a beam here.
+    virtual void setLevelOfSelectedLights(float level) {}
 
     // The window to bring back after an edit in the inspector or another window; used once.
     void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }

@@ -77,10 +77,7 @@ public:
     {
         return std::unique_ptr<QTextDocument>(_text.clone());
     }
-    void setAttributedString(const QTextDocument &text) override
-    {
-        _text.setHtml(text.toHtml());
-    }
+    void setAttributedString(const QTextDocument &text) override { _text.setHtml(text.toHtml()); }
     void setTypingFont(const QFont &font) override { _text.setDefaultFont(font); }
 
 private:

@@ -19,8 +19,8 @@
 #include "shapes/QVFieldEditor.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeFactory.h"
-#include "text/QVTextarea.h"
 #include "text/QVTextShapeClasses.h"
+#include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
 #include <QCursor>
@@ -107,8 +107,9 @@ protected:
         doc->qvviewSettings()->setZoom(1);
         RunLoop::runUntilIdle();
         doc->undoManager()->removeAllActions();
-        NotificationCenter::defaultCenter().addObserver(this, QVDocumentSelection::SelectionChangeNotification,
-                                                        nullptr, [this](const Notification &) { ++selectionChanges; });
+        NotificationCenter::defaultCenter().addObserver(
+            this, QVDocumentSelection::SelectionChangeNotification, nullptr,
+            [this](const Notification &) { ++selectionChanges; });
     }
     void TearDown() override
     {
@@ -154,10 +155,10 @@ TEST_F(QVViewGestureTest, ToolTableMakesTheObjectOfThePalettesToolAndModes)
         qint64 lineStyle;
         const char *className;
     } cases[] = {
-        {2, false, 0, "QVShape"},        {2, true, 0, "QVShape3d"},      {3, false, 0, "QVOvalShape"},
+        {2, false, 0, "QVShape"},         {2, true, 0, "QVShape3d"},       {3, false, 0, "QVOvalShape"},
         {5, false, 5, "QVDimensionLine"}, {5, true, 5, "QVDimensionLine"}, {5, true, 0, "QVLine3d"},
-        {5, false, 0, "QVLineShape"},    {6, false, 0, "QVCurveShape"},  {7, false, 0, "QVTextfield"},
-        {4, false, 0, "QVPosition"},     {1, false, 0, "QVLight"},
+        {5, false, 0, "QVLineShape"},     {6, false, 0, "QVCurveShape"},   {7, false, 0, "QVTextfield"},
+        {4, false, 0, "QVPosition"},      {1, false, 0, "QVLight"},
     };
     for (const Case &c : cases) {
         UserDefaults::standard().setBool(c.mode3d, QStringLiteral("tools_3d_mode"));
@@ -168,14 +169,12 @@ TEST_F(QVViewGestureTest, ToolTableMakesTheObjectOfThePalettesToolAndModes)
         EXPECT_EQ(shape->className(), QLatin1String(c.className)) << "tool " << c.tool << " 3d " << c.mode3d;
     }
     palette.current = 7;
-    // Channel and circuit fields fall back to a plain field until their classes are registered.
     const char *textClasses[] = {"QVTextfield", "QVTextarea", "QVChannelTextField", "QVCircuitTextField"};
     for (int mode : {1, 2, 3, 0}) {
         UserDefaults::standard().setInteger(mode, QStringLiteral("new_text_field_mode"));
         const QString expected = QLatin1String(textClasses[mode]);
         const QString made = view->shapeForCurrentTool()->className();
-        EXPECT_TRUE(made == expected || (!QVShapeFactory::isRegistered(expected) && made == "QVTextfield"))
-            << mode << " made " << made.toStdString();
+        EXPECT_EQ(made, expected) << mode;
     }
     palette.current = 0;
     EXPECT_FALSE(view->shapeForCurrentTool());
@@ -358,7 +357,8 @@ TEST_F(QVViewGestureTest, ToolChangeEmptiesTheSelectionWithoutUndoAndAnnouncesTh
     const void *posted = nullptr;
     NotificationCenter::defaultCenter().addObserver(this, QVView::ToolDidChangeNotification, nullptr,
                                                     [&](const Notification &n) { posted = n.object; });
-    NotificationCenter::defaultCenter().post(QVToolPalette::ToolChangeNotification, palette.notificationObject());
+    NotificationCenter::defaultCenter().post(QVToolPalette::ToolChangeNotification,
+                                             palette.notificationObject());
     EXPECT_EQ(selection().selectionCount(), 0);
     EXPECT_FALSE(doc->undoManager()->canUndo());
     EXPECT_EQ(posted, view.get());
@@ -381,7 +381,8 @@ TEST_F(QVViewGestureTest, KeysWithASelection)
         services.calls.clear();
         EXPECT_TRUE(view->keyDown({QString(l.letter)}));
         EXPECT_TRUE(view->keyDown({QString(l.letter.toUpper())}));
-        EXPECT_EQ(services.calls, (QStringList{QStringLiteral("edit ") + l.key, QStringLiteral("toggle ") + l.key}));
+        EXPECT_EQ(services.calls,
+                  (QStringList{QStringLiteral("edit ") + l.key, QStringLiteral("toggle ") + l.key}));
     }
 
     for (bool flipped : {false, true}) {
@@ -457,8 +458,8 @@ TEST_F(QVViewGestureTest, TextAreaEditorDependsOnTheZoom)
 {
     UserDefaults::standard().setInteger(1, QStringLiteral("new_text_field_mode"));
     palette.current = 7;
-    for (const auto &[zoom, kind, ring] :
-         {std::tuple{1.5, QVFieldEditor::RichTextView, false}, std::tuple{1.0, QVFieldEditor::ScrollingRichText, true}}) {
+    for (const auto &[zoom, kind, ring] : {std::tuple{1.5, QVFieldEditor::RichTextView, false},
+                                           std::tuple{1.0, QVFieldEditor::ScrollingRichText, true}}) {
         doc->qvviewSettings()->setZoom(zoom);
         gesture({at(50, 50), at(150, 100, 0.01)});
         ASSERT_TRUE(view->editingField()) << zoom;

@@ -16,7 +16,10 @@
 #include "positions/QVPosition.h"
 #include "positions/QVPositionShapeClasses.h"
 #include "positions/QVShape3d.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
 #include "text/QVInfoTextFields.h"
+#include "text/QVTextarea.h"
 
 #include <QFile>
 
@@ -51,6 +54,28 @@ protected:
         light->infoTextFields()->addFieldForKey(QStringLiteral("chan"));
         // A fixed identity, so that the file is the same each time it is written.
         light->setUUID(ZQUUID::zquuidWithString(QStringLiteral("0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9")));
+
+        auto channel = std::make_shared<QVChannelTextField>();
+        channel->initForAlgorithm();
+        lights->addObject(channel);
+        channel->setLocation(QPointF(560, 150));
+        channel->autofillInfo(QStringLiteral("14"), QStringLiteral("chan"));
+        auto circuit = std::make_shared<QVCircuitTextField>();
+        circuit->initForAlgorithm();
+        lights->addObject(circuit);
+        circuit->setLocation(QPointF(560, 110));
+        circuit->autofillInfo(QStringLiteral("2.17"), QStringLiteral("cir"));
+        circuit->setUsed(true);
+        auto notes = std::make_shared<QVTextarea>();
+        notes->init();
+        lights->addObject(notes);
+        notes->setLocation(QPointF(560, 40));
+        notes->setSize(QSizeF(120, 50));
+        TextAttributes bold;
+        bold.bold = true;
+        StyledText text(QStringLiteral("Booms on\n"));
+        text.append(QStringLiteral("both sides"), bold);
+        notes->setText(text);
 
         auto line = std::make_shared<QVLine3d>();
         line->init();

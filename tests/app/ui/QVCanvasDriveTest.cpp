@@ -49,7 +49,9 @@ TEST(QVCanvasDriveTest, DrawSelectDragNudgeTypeUndoRedoInTheWindow)
     QVViewScrollArea *area = pane->scrollArea();
     QWidget *canvas = area->viewport();
     area->scrollToPoint(QPointF(0, 0));
-    const auto pixel = [&](double x, double y) { return area->documentTransform().map(QPointF(x, y)).toPoint(); };
+    const auto pixel = [&](double x, double y) {
+        return area->documentTransform().map(QPointF(x, y)).toPoint();
+    };
     QVLayer *layer = doc->currentLayer();
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
     UndoManager &undo = *doc->undoManager();
