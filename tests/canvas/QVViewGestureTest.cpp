@@ -24,6 +24,8 @@
 #include "text/QVTextfield.h"
 
 #include <QCursor>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,23 @@ TEST_F(QVViewGestureTest, ShiftMarqueeAddsAndDraggingBackReleasesOnlyTheNewlyTou
     EXPECT_FALSE(view->marquee());
 }
 
+TEST_F(QVViewGestureTest, MarqueeIsAGrayFrameInsetByOne)
+{
+    view->mouseDown(at(10, 10));
+    view->mouseDragged(at(50, 40, 1));
+    QImage image(60, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view->drawMarquee(painter);
+    }
+    view->mouseUp(at(50, 40, 1));
+    EXPECT_EQ(image.pixelColor(11, 25), QColor(Qt::gray));
+    EXPECT_EQ(image.pixelColor(30, 11), QColor(Qt::gray));
+    EXPECT_EQ(image.pixelColor(10, 25), QColor(Qt::white)) << "inset by 1";
+    EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::white)) << "a frame, not a fill";
+}
+
 TEST_F(QVViewGestureTest, AfterAShapeDragTheLastClickIsBesideTheSelection)
 {
     const auto box = addBox(QRectF(100, 100, 20, 20));
@@ -321,12 +340,13 @@ TEST_F(QVViewGestureTest, ClickToDrawChainsShapesFromThePreviousMouseUp)
     palette.clickToDraw = true;
     palette.oneShot = false;
     const qsizetype before = layer()->objects().size();
-    gesture({at(10, 10)});
+    // The chain starts on the page corner, which is a point like any other.
+    gesture({at(0, 0)});
     EXPECT_EQ(layer()->objects().size(), before) << "the first click creates nothing";
-    EXPECT_EQ(view->continuePoint(), QPointF(10, 10));
+    EXPECT_EQ(view->continuePoint(), QPointF(0, 0));
     gesture({at(80, 80)});
     ASSERT_EQ(layer()->objects().size(), before + 1);
-    EXPECT_EQ(layer()->objects().last()->location(), QPointF(10, 10));
+    EXPECT_EQ(layer()->objects().last()->location(), QPointF(0, 0));
     EXPECT_EQ(view->continuePoint(), QPointF(80, 80));
     EXPECT_EQ(view->cursorForCurrentTool().hotSpot(), QPoint(5, 5));
     palette.oneShot = true;
