@@ -2,6 +2,7 @@
 #include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVAppMenus.h"
+#include "app/ui/QVPlotPane.h"
 #include "app/ui/QVToolsPalette.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
@@ -14,8 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -70,8 +71,12 @@ int main(int argc, char **argv)
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
-    // Quit runs the termination sequence once, before the event loop ends.
-    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
+    // Quit runs the termination sequence once, before the event loop ends; the canvas lets go of
+    // its plot first, so that plots go before the shared managers.
+    QVPlotPane *plotPane = nullptr;
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate, &plotPane] {
+        if (plotPane)
+            plotPane->closeDocument();
         delegate.applicationShouldTerminate();
         delegate.applicationWillTerminate();
     });
@@ -84,14 +89,16 @@ int main(int argc, char **argv)
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
-    auto *label = new QLabel(QStringLiteral("Zephlot %1").arg(ZEPHLOT_VERSION), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    // The tool palette above the centre serves the plot shown last.
-    QVToolsPalette *toolsPalette = QVToolsPalette::addToWindow(window);
+    // Its centre shows the plot opened last: the tool palette above the canvas with its rulers.
+    auto *pane = new QVPlotPane(&window);
+    plotPane = pane;
+    window.setCentralWidget(pane);
+    auto *toolsPalette = new QVToolsPalette(pane);
+    pane->addWidgetAbove(toolsPalette);
     documentController.setDocumentPresenter(
-        [toolsPalette](const QVDocumentController::DocumentPtr &document) {
-            toolsPalette->setDocument(dynamic_cast<QVDocument *>(document.get()));
+        [pane, toolsPalette](const QVDocumentController::DocumentPtr &document) {
+            pane->showDocument(document);
+            toolsPalette->setDocument(pane->document());
         });
     auto *quit = new QAction(QObject::tr("Quit"), &window);
     quit->setShortcut(QKeySequence::Quit);
@@ -124,6 +131,7 @@ int main(int argc, char **argv)
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);
     windowMenu->addAction(editGobos);
+    window.menuBar()->addMenu(pane->viewMenu());
     window.menuBar()->addMenu(menus.viewsMenu());
     window.menuBar()->addMenu(menus.scriptMenu());
     window.menuBar()->addMenu(menus.componentMenu());
@@ -136,6 +144,19 @@ int main(int argc, char **argv)
     // An untitled plot when none is named on the command line.
     if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
         documentController.openUntitledDocument(true);
+    // "zephlot PATH" opens that plot.
+    if (QCoreApplication::arguments().size() > 1) {
+        const QString path = QCoreApplication::arguments().at(1);
+        documentController.openDocumentWithContentsOfURL(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), true,
+            [&window, path](const QVDocumentController::DocumentPtr &, bool,
+                            const std::optional<QVDocumentError> &error) {
+                if (error)
+                    QMessageBox::warning(
+                        &window, QStringLiteral("Zephlot"),
+                        QObject::tr("The plot %1 could not be opened. %2").arg(path, error->failureReason));
+            });
+    }
     const int status = app.exec();
 
     QVListSheetRunner::setShared(nullptr);
