@@ -90,15 +90,16 @@ int main(int argc, char **argv)
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
-    // Its centre shows the plot opened last: the canvas with its rulers, under the tool palette.
+    // Its centre shows the plot opened last: the tool palette above the canvas with its rulers.
     auto *pane = new QVPlotPane(&window);
     plotPane = pane;
     window.setCentralWidget(pane);
-    QVToolsPalette *toolsPalette = QVToolsPalette::addToWindow(window);
+    auto *toolsPalette = new QVToolsPalette(pane);
+    pane->addWidgetAbove(toolsPalette);
     documentController.setDocumentPresenter(
         [pane, toolsPalette](const QVDocumentController::DocumentPtr &document) {
             pane->showDocument(document);
-            toolsPalette->setDocument(dynamic_cast<QVDocument *>(document.get()));
+            toolsPalette->setDocument(pane->document());
         });
     auto *quit = new QAction(QObject::tr("Quit"), &window);
     quit->setShortcut(QKeySequence::Quit);

@@ -13,10 +13,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,18 +122,6 @@ QVToolsPalette::QVToolsPalette(QWidget *parent) : QWidget(parent)
 QVToolsPalette::~QVToolsPalette()
 {
     _tools.setDisplay(nullptr);
-}
-
-QVToolsPalette *QVToolsPalette::addToWindow(QMainWindow &window)
-{
-    auto *bar = new QToolBar(tr("Tools"), &window);
-    bar->setObjectName(QStringLiteral("toolsPalette"));
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    auto *palette = new QVToolsPalette(bar);
-    bar->addWidget(palette);
-    window.addToolBar(Qt::TopToolBarArea, bar);
-    return palette;
 }
 
 void QVToolsPalette::setDocument(QVDocument *document)

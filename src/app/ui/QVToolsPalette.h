@@ -10,7 +10,6 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLineEdit;
-class QMainWindow;
 class QToolButton;
 class QVLayerPopUpButton;
 
@@ -21,9 +20,6 @@ class QVToolsPalette : public QWidget, public QVToolsDisplay
 public:
     explicit QVToolsPalette(QWidget *parent = nullptr);
     ~QVToolsPalette() override;
-
-    // A palette in a tool bar along the top of the window, above its central widget.
-    static QVToolsPalette *addToWindow(QMainWindow &window);
 
     // The document the palette serves; none empties the pop-ups.
     void setDocument(QVDocument *document);

@@ -35,12 +35,13 @@ namespace
 struct PaletteFixture {
     std::shared_ptr<QVDocument> document = std::make_shared<QVDocument>();
     QMainWindow window;
-    QVToolsPalette *palette = QVToolsPalette::addToWindow(window);
+    QVToolsPalette *palette = new QVToolsPalette;
 
     PaletteFixture()
     {
+        window.setCentralWidget(palette);
         palette->setDocument(document.get());
-        window.resize(palette->sizeHint().width() + 40, 160);
+        window.resize(palette->sizeHint());
     }
     QToolButton *cell(int column) const { return palette->cellButton(column); }
     QStringList layerTitles() const
