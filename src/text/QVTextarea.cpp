@@ -111,7 +111,8 @@ void QVTextarea::draw(QPainter &painter)
 void QVTextarea::drawLighter(QPainter &painter, float lightness)
 {
     if (_isCreating) {
-        QVShape::draw(painter);
+        // By name: the base's draw() would come back here.
+        QVShape::drawLighter(painter, lightness);
         return;
     }
     if (_drawFill && _fillColor && _path) {

@@ -12,8 +12,9 @@
 
 void QVTextfield::draw(QPainter &painter)
 {
+    // The base's own box, called by name: its draw() would come back here through drawLighter.
     if (_isCreating) {
-        QVShape::draw(painter);
+        QVShape::drawLighter(painter, 1.0f);
         return;
     }
     if (_drawFill && _fillColor && _path) {
@@ -29,7 +30,7 @@ void QVTextfield::draw(QPainter &painter)
 void QVTextfield::drawLighter(QPainter &painter, float lightness)
 {
     if (_isCreating) {
-        QVShape::draw(painter);
+        QVShape::drawLighter(painter, lightness);
         return;
     }
     if (_drawFill && _fillColor && _path) {

@@ -468,6 +468,19 @@ TEST_F(QVViewGestureTest, DoubleClickEditsInPlaceAndUndoOrAClickEndsIt)
 TEST_F(QVViewGestureTest, NewTextObjectOpensForEditingAtMouseUp)
 {
     palette.current = 7;
+    // Drawn while the button is down, as the screen does between the events.
+    for (int mode : {0, 1}) {
+        UserDefaults::standard().setInteger(mode, QStringLiteral("new_text_field_mode"));
+        view->mouseDown(at(50, 50));
+        QImage image(100, 100, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        view->drawRect(painter, QRectF(0, 0, 100, 100));
+        painter.end();
+        view->mouseUp(at(50, 50));
+        view->endEditing();
+        palette.current = 7;
+    }
+    UserDefaults::standard().setInteger(0, QStringLiteral("new_text_field_mode"));
     gesture({at(50, 50)});
     ASSERT_TRUE(view->editingField());
     EXPECT_EQ(view->editingField()->className(), QStringLiteral("QVTextfield"));

@@ -362,6 +362,7 @@ void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
         return;
     }
     QWidget *widget = onScreen->widget();
+    onScreen->setDisplayScale(_scale);
     onScreen->resized = [this, onScreen](const QRect &geometry) {
         const QRectF frame = documentTransform().inverted().mapRect(QRectF(geometry));
         onScreen->setFrame(frame);

@@ -77,13 +77,24 @@ QFont QVWidgetFieldEditor::font() const
 {
     if (!_widget)
         return {};
-    return _line ? _line->font() : richText()->currentFont();
+    return _line ? _font : richText()->currentFont();
 }
 
 void QVWidgetFieldEditor::setFont(const QFont &font)
 {
-    if (_widget)
-        _widget->setFont(font);
+    _font = font;
+    setDisplayScale(_scale);
+}
+
+void QVWidgetFieldEditor::setDisplayScale(double scale)
+{
+    _scale = scale > 0 ? scale : 1;
+    if (!_widget)
+        return;
+    QFont shown = _font;
+    if (_font.pointSizeF() > 0)
+        shown.setPointSizeF(_font.pointSizeF() * _scale);
+    _widget->setFont(shown);
 }
 
 void QVWidgetFieldEditor::setTextColor(const Color &color)

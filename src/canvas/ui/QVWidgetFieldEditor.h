@@ -21,6 +21,9 @@ public:
     ~QVWidgetFieldEditor() override;
 
     QWidget *widget() const { return _widget; }
+    // Pixels per document point: the widget shows the text at the canvas's zoom, while font()
+    // answers the font in points as set.
+    void setDisplayScale(double scale);
     // Told the new geometry (viewport pixels) when the field grows with its text.
     std::function<void(const QRect &geometry)> resized;
     Kind kind() const override { return _kind; }
@@ -46,6 +49,8 @@ private:
     Kind _kind;
     QRectF _frame;
     Color _color;
+    QFont _font;
+    double _scale = 1;
     QPointer<QWidget> _widget;
     QLineEdit *_line = nullptr;
     QVTextEditorView *_scrolling = nullptr;
