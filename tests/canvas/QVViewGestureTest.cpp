@@ -188,7 +188,10 @@ TEST_F(QVViewGestureTest, DrawingToolOnAHiddenLayerCreatesNothingAndHitTests)
     layer()->setShow(false);
     palette.current = 2;
     const qsizetype before = layer()->objects().size();
-    gesture({at(20, 20), at(40, 40, 1)});
+    view->mouseDown(at(20, 20));
+    // Nothing of a hidden layer is under the mouse, so the arrow's path starts a marquee.
+    EXPECT_TRUE(view->marquee());
+    view->mouseUp(at(40, 40, 1));
     EXPECT_EQ(layer()->objects().size(), before);
 }
 
