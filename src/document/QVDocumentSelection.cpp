@@ -7,6 +7,7 @@
 #include "shapes/QVGroup.h"
 #include "shapes/QVShape.h"
 
+#include <algorithm>
 #include <utility>
 
 std::shared_ptr<QVShape> QVDocumentSelection::lastSelectedObject() const
@@ -174,4 +175,10 @@ void QVDocumentSelection::notifyWindowShouldBecomeKeyAndFront()
     if (!window)
         window = currentWindow();
     NotificationCenter::defaultCenter().post(MakeKeyFrontNotification, window);
+}
+
+void QVDocumentSelection::sortSelectionByStackingOrder()
+{
+    std::stable_sort(_selection.begin(), _selection.end(),
+                     [](const auto &a, const auto &b) { return QVShape::zOrderLess(a.get(), b.get()); });
 }
