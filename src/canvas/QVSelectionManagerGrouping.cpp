@@ -12,6 +12,8 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeView.h"
 
+#include <QHash>
+
 namespace
 {
 
@@ -38,6 +40,10 @@ void QVSelectionManager::groupArray(const QList<std::shared_ptr<QVShape>> &objec
             members.push_back(object);
     if (members.size() < 2)
         return;
+    // Making the group makes it the members' container; where they lay comes first.
+    QHash<const QVShape *, QVShapeContainer *> containers;
+    for (const std::shared_ptr<QVShape> &member : members)
+        containers.insert(member.get(), member->container());
     const std::shared_ptr<QVGroup> group = QVGroup::groupWithArray(members, layer);
     if (group->objects().empty())
         return;
@@ -46,15 +52,19 @@ void QVSelectionManager::groupArray(const QList<std::shared_ptr<QVShape>> &objec
     // layers or of groups leave their own containers, so nothing ends in two.
     qint64 index = NotFound;
     for (const std::shared_ptr<QVShape> &member : group->objects())
-        if (member->container() == static_cast<QVShapeContainer *>(layer)) {
+        if (containers.value(member.get()) == static_cast<QVShapeContainer *>(layer)) {
             index = layer->indexOfObject(member.get());
             break;
         }
     {
         const GroupOperation operation(layer);
-        for (const std::shared_ptr<QVShape> &member : group->objects())
-            if (QVShapeContainer *container = member->container())
+        const QVGroup::ShapeList joined = group->objects();
+        for (const std::shared_ptr<QVShape> &member : joined) {
+            if (QVShapeContainer *container = containers.value(member.get()))
                 container->removeObject(member);
+            if (member->container() != static_cast<QVShapeContainer *>(group.get()))
+                member->setContainer(group.get());
+        }
     }
     const qint64 count = qint64(layer->objects().size());
     if (index == NotFound || index > count)

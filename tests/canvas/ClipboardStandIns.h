@@ -1,0 +1,30 @@
+// The plan view the clipboard tests paste into: a page, the part of it on screen, a zoom and the
+// paste anchor, as the canvas keeps them.
+#pragma once
+
+#include "canvas/QVSelectionViewHost.h"
+
+#include <QPointF>
+#include <QRectF>
+
+class PasteViewStandIn : public QVSelectionViewHost
+{
+public:
+    QVLayer *layer = nullptr;
+    QRectF page{0, 0, 1000, 800};
+    QRectF visible;
+    double zoomFactor = 1;
+    bool section = false;
+    QPointF anchor;
+    QRectF scrolledTo;
+
+    QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
+    QVLayer *currentLayer() const override { return layer; }
+    bool isSectionView() const override { return section; }
+    QRectF viewBounds() const override { return page; }
+    QRectF visibleRect() const override { return visible.isNull() ? page : visible; }
+    void scrollRectToVisible(const QRectF &rect) override { scrolledTo = rect; }
+    double zoom() const override { return zoomFactor; }
+    QPointF lastClick() const override { return anchor; }
+    void setLastClick(const QPointF &point) override { anchor = point; }
+};
