@@ -2,6 +2,7 @@
 #include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVAppMenus.h"
+#include "app/ui/QVPlotPane.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
@@ -13,8 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -69,8 +70,12 @@ int main(int argc, char **argv)
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
-    // Quit runs the termination sequence once, before the event loop ends.
-    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
+    // Quit runs the termination sequence once, before the event loop ends; the canvas lets go of
+    // its plot first, so that plots go before the shared managers.
+    QVPlotPane *plotPane = nullptr;
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate, &plotPane] {
+        if (plotPane)
+            plotPane->closeDocument();
         delegate.applicationShouldTerminate();
         delegate.applicationWillTerminate();
     });
@@ -83,9 +88,12 @@ int main(int argc, char **argv)
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
-    auto *label = new QLabel(QStringLiteral("Zephlot %1").arg(ZEPHLOT_VERSION), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
+    // Its centre shows the plot opened last: the canvas with its rulers.
+    auto *pane = new QVPlotPane(&window);
+    plotPane = pane;
+    window.setCentralWidget(pane);
+    documentController.setDocumentPresenter(
+        [pane](const QVDocumentController::DocumentPtr &document) { pane->showDocument(document); });
     auto *quit = new QAction(QObject::tr("Quit"), &window);
     quit->setShortcut(QKeySequence::Quit);
     quit->setShortcutContext(Qt::ApplicationShortcut);
@@ -117,6 +125,7 @@ int main(int argc, char **argv)
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);
     windowMenu->addAction(editGobos);
+    window.menuBar()->addMenu(pane->viewMenu());
     window.menuBar()->addMenu(menus.viewsMenu());
     window.menuBar()->addMenu(menus.scriptMenu());
     window.menuBar()->addMenu(menus.componentMenu());
@@ -129,6 +138,19 @@ int main(int argc, char **argv)
     // An untitled plot when none is named on the command line.
     if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
         documentController.openUntitledDocument(true);
+    // "zephlot PATH" opens that plot.
+    if (QCoreApplication::arguments().size() > 1) {
+        const QString path = QCoreApplication::arguments().at(1);
+        documentController.openDocumentWithContentsOfURL(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), true,
+            [&window, path](const QVDocumentController::DocumentPtr &, bool,
+                            const std::optional<QVDocumentError> &error) {
+                if (error)
+                    QMessageBox::warning(
+                        &window, QStringLiteral("Zephlot"),
+                        QObject::tr("The plot %1 could not be opened. %2").arg(path, error->failureReason));
+            });
+    }
     const int status = app.exec();
 
     QVListSheetRunner::setShared(nullptr);
