@@ -33,8 +33,9 @@ Plot &plot()
 {
     static Plot *made = [] {
         QVSelectionManager::registerWithDocuments();
-        UserDefaults::standard().setBool(true, QVClipFormat::XMLPasteboardPreference);
         auto *p = new Plot{riggedPlot(100, 50, 1), {}, nullptr};
+        // After the plot: its set-up puts the preferences in memory.
+        UserDefaults::standard().setBool(true, QVClipFormat::XMLPasteboardPreference);
         QVLayer *layer = p->doc->currentLayer();
         {
             DisabledUndoRegistration quiet(p->doc->undoManager());
@@ -60,6 +61,7 @@ QVSelectionManager &manager() { return *QVSelectionManager::selectionManagerOf(*
 
 void CopyAll(benchmark::State &state)
 {
+    plot();
     for (auto _ : state) {
         std::unique_ptr<QMimeData> data(manager().copyDataForSelection());
         benchmark::DoNotOptimize(data->data(QVClipFormat::ShapesType).size());

@@ -55,10 +55,7 @@ void QVSelectionManager::selectAll()
 
 QList<std::shared_ptr<QVShape>> QVSelectionManager::copyOfSelection() const
 {
-    QList<std::shared_ptr<QVShape>> copy = selection();
-    std::stable_sort(copy.begin(), copy.end(),
-                     [](const auto &a, const auto &b) { return QVShape::zOrderLess(a.get(), b.get()); });
-    return copy;
+    return sortedByStackingOrder(selection());
 }
 
 QRectF QVSelectionManager::boundsOfSelection() const

@@ -50,6 +50,9 @@ public:
     // Reorders the list into stacking order, bottom first, without undo: after a copy the last
     // selected object is the topmost copied one.
     void sortSelectionByStackingOrder();
+    // The objects bottom first, as QVShape::compareZOrder orders them; each container's indexes
+    // are taken once, so thousands sort in n log n.
+    static QList<std::shared_ptr<QVShape>> sortedByStackingOrder(QList<std::shared_ptr<QVShape>> objects);
     // Set when instruments moved during a gesture, so that their positions are found again at
     // its end.
     bool autodetectPositionsRequired() const { return _autodetectPositionsRequired; }
