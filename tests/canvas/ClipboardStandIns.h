@@ -1,8 +1,13 @@
-// The plan view the clipboard tests paste into: a page, the part of it on screen, a zoom and the
-// paste anchor, as the canvas keeps them.
+// The plan view the clipboard and grouping tests paste into: a page, the part of it on screen, a
+// zoom and the paste anchor, as the canvas keeps them; and a plot of instruments whose selection
+// manager works in that view.
 #pragma once
 
+#include "../instruments/InstrumentFixture.h"
+
+#include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
+#include "text/QVTextShapeClasses.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -27,4 +32,33 @@ public:
     double zoom() const override { return zoomFactor; }
     QPointF lastClick() const override { return anchor; }
     void setLastClick(const QPointF &point) override { anchor = point; }
+};
+
+class PasteFixture : public InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVSelectionManager::registerWithDocuments();
+        InstrumentFixture::SetUp();
+        registerTextShapeClasses();
+        view.layer = layer();
+        selection().setCurrentView(&view);
+        settle();
+    }
+    void TearDown() override
+    {
+        selection().setCurrentView(nullptr);
+        InstrumentFixture::TearDown();
+    }
+
+    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
+    void select(const QList<std::shared_ptr<QVShape>> &objects)
+    {
+        selection().deselectAllSendChange(false);
+        for (const auto &object : objects)
+            selection().selectObject(object);
+    }
+
+    PasteViewStandIn view;
 };

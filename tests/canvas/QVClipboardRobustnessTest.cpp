@@ -1,7 +1,6 @@
 // Any process can fill the clipboard: every prefix of a valid shapes archive, instrument-type
 // archive and clip, and thousands of random byte flips of each, paste nothing or what survived,
 // without a crash or a sanitizer report, and leave every object in one container.
-#include "../instruments/InstrumentFixture.h"
 #include "ClipboardStandIns.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -17,17 +16,13 @@
 namespace
 {
 
-class ClipboardRobustnessTest : public InstrumentFixture, public ::testing::WithParamInterface<const char *>
+class ClipboardRobustnessTest : public PasteFixture, public ::testing::WithParamInterface<const char *>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        registerTextShapeClasses();
+        PasteFixture::SetUp();
         UserDefaults::standard().setBool(true, QVClipFormat::XMLPasteboardPreference);
-        view.layer = layer();
-        selection().setCurrentView(&view);
 
         auto light = newLight("S26");
         light->setLocation(QPointF(100, 100));
@@ -55,14 +50,6 @@ protected:
         originalKey = document->key()->copy();
         typeCount = originalKey->entries().size();
     }
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
-
     // Pastes the bytes as the one format, then takes back whatever it added.
     void pasteAndClear(const QString &format, const QByteArray &bytes, qsizetype *added = nullptr)
     {
@@ -83,7 +70,6 @@ protected:
         undo()->removeAllActions();
     }
 
-    PasteViewStandIn view;
     std::unique_ptr<QMimeData> valid;
     qsizetype baseline = 0;
     QVKeyPtr originalKey;

@@ -2,7 +2,6 @@
 // each format carries and in what order, the order paste tries the formats in, where pasted
 // objects land, what a drop adds, and that a clipboard filled by another process pastes
 // nothing or only what survived.
-#include "../instruments/InstrumentFixture.h"
 #include "ClipboardStandIns.h"
 
 #include "canvas/QVEditActions.h"
@@ -45,26 +44,9 @@ QPointF centreOf(const QRectF &r)
     return QPointF(r.x() + r.width() / 2, r.y() + r.height() / 2);
 }
 
-class ClipboardTest : public InstrumentFixture
+class ClipboardTest : public PasteFixture
 {
 protected:
-    void SetUp() override
-    {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        registerTextShapeClasses();
-        view.layer = layer();
-        selection().setCurrentView(&view);
-        settle();
-    }
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
-
     std::shared_ptr<QVShape> rectangle(const QRectF &r, QVLayer *into = nullptr)
     {
         auto shape = std::make_shared<QVShape>();
@@ -79,12 +61,6 @@ protected:
         auto light = newLight(type);
         light->setLocation(at);
         return light;
-    }
-    void select(std::initializer_list<std::shared_ptr<QVShape>> objects)
-    {
-        selection().deselectAllSendChange(false);
-        for (const auto &object : objects)
-            selection().selectObject(object);
     }
     std::unique_ptr<QMimeData> copied() { return std::unique_ptr<QMimeData>(selection().copyDataForSelection()); }
     // Only the named formats of the data.
@@ -121,8 +97,6 @@ protected:
     const QVKeyPtr &key() const { return document->key(); }
     void xmlPreference(bool on) { UserDefaults::standard().setBool(on, QVClipFormat::XMLPasteboardPreference); }
     QPointF offset() const { return QVInspector::offsetWithFlip(false); }
-
-    PasteViewStandIn view;
 };
 
 QStringList keyIDsIn(const QByteArray &archive)

@@ -1,7 +1,6 @@
 // Guards grouping: only objects of the current view join, the group takes its lowest member's
 // place, no member ends in two containers, undo gives the members back, and two selected
 // instruments are connected as device and owner before they are grouped.
-#include "../instruments/InstrumentFixture.h"
 #include "ClipboardStandIns.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -11,24 +10,9 @@
 namespace
 {
 
-class GroupingTest : public InstrumentFixture
+class GroupingTest : public PasteFixture
 {
 protected:
-    void SetUp() override
-    {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        view.layer = layer();
-        selection().setCurrentView(&view);
-        settle();
-    }
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
     std::shared_ptr<QVShape> rectangle(double x, QVLayer *into = nullptr)
     {
         auto shape = std::make_shared<QVShape>();
@@ -45,14 +29,6 @@ protected:
             list << object.get();
         return list;
     }
-    void select(const QList<std::shared_ptr<QVShape>> &objects)
-    {
-        selection().deselectAllSendChange(false);
-        for (const auto &object : objects)
-            selection().selectObject(object);
-    }
-
-    PasteViewStandIn view;
 };
 
 } // namespace
