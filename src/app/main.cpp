@@ -3,6 +3,7 @@
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVPlotPane.h"
+#include "app/ui/QVSelectionEditMenu.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
@@ -121,6 +122,10 @@ int main(int argc, char **argv)
         if (auto *document =
                 documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
             document->editGobos();
+    });
+    new QVSelectionEditMenu(window, [&documentController] {
+        const auto &documents = documentController.documents();
+        return documents.isEmpty() ? nullptr : std::dynamic_pointer_cast<QVDocument>(documents.last());
     });
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);

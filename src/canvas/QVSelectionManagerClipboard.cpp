@@ -125,7 +125,7 @@ ZQXMLObjectPtr QVSelectionManager::qvclipUsingSelectionAndKeyArray(const QList<Q
 {
     ZQXMLObjectPtr clip = ZQXMLObject::objectWithIdent(QVClipFormat::ClipTag);
     ZQXMLObjectPtr shapes = clip->addChildWithIdent(QVClipFormat::ShapesTag);
-    sortSelectionByStackingOrder();
+    reorderSelection(copyOfSelection());
     for (const std::shared_ptr<QVShape> &object : selection())
         if (object->isPastable())
             if (ZQXMLObjectPtr xml = object->xmlObject())
@@ -143,7 +143,7 @@ ZQXMLObjectPtr QVSelectionManager::qvclipUsingSelectionAndKeyArray(const QList<Q
 QMimeData *QVSelectionManager::copyDataForSelection()
 {
     auto *data = new QMimeData;
-    sortSelectionByStackingOrder();
+    reorderSelection(copyOfSelection());
     QVariantList objects;
     for (const std::shared_ptr<QVShape> &object : selection())
         objects << archivableVariant(object);

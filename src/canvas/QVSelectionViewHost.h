@@ -27,8 +27,11 @@ public:
     virtual const void *window() const { return nullptr; }
     // The world's flip flag as the view shows it; measuring graphics keep to the screen side.
     virtual bool isFlipped() const { return false; }
-    // A front or side section, where plan measuring commands do nothing.
+    // A front or side section, where plan measuring commands do nothing and moved instruments
+    // keep their positions.
     virtual bool isSectionView() const { return false; }
+    // Scrolls so that the selection is visible.
+    virtual void scrollToSelection() {}
 
     // Pasting, dropping and copying.
     // The view objects shown in it answer (QVShape::view); none for a view outside a window.

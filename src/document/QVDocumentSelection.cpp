@@ -1,6 +1,5 @@
 #include "document/QVDocumentSelection.h"
 
-#include "document/QVLayer.h"
 #include "document/QVLayerDocument.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
@@ -8,9 +7,6 @@
 #include "shapes/QVGroup.h"
 #include "shapes/QVShape.h"
 
-#include <QHash>
-
-#include <algorithm>
 #include <utility>
 
 std::shared_ptr<QVShape> QVDocumentSelection::lastSelectedObject() const
@@ -180,56 +176,12 @@ void QVDocumentSelection::notifyWindowShouldBecomeKeyAndFront()
     NotificationCenter::defaultCenter().post(MakeKeyFrontNotification, window);
 }
 
-void QVDocumentSelection::sortSelectionByStackingOrder()
+void QVDocumentSelection::reorderSelection(const QList<std::shared_ptr<QVShape>> &sameMembers)
 {
-    _selection = sortedByStackingOrder(_selection);
-}
-
-QList<std::shared_ptr<QVShape>> QVDocumentSelection::sortedByStackingOrder(QList<std::shared_ptr<QVShape>> objects)
-{
-    // The key of QVShape::compareZOrder: the layer's place, then the index in each container
-    // from the layer down. Indexes come from one pass over each container met.
-    QHash<const QVShapeContainer *, QHash<const QVShape *, qint64>> indexes;
-    const auto indexIn = [&indexes](QVShapeContainer *container, const QVShape *shape) -> qint64 {
-        auto found = indexes.find(container);
-        if (found == indexes.end()) {
-            QHash<const QVShape *, qint64> map;
-            qint64 i = 0;
-            if (const auto *layer = dynamic_cast<const QVLayer *>(container))
-                for (const auto &member : layer->objects())
-                    map.insert(member.get(), i++);
-            else if (const auto *group = dynamic_cast<const QVGroup *>(container))
-                for (const auto &member : group->objects())
-                    map.insert(member.get(), i++);
-            else
-                return container->indexOfObject(shape);
-            found = indexes.insert(container, map);
-        }
-        return found->value(shape, NotFound);
-    };
-    QList<std::pair<QList<qint64>, std::shared_ptr<QVShape>>> keyed;
-    keyed.reserve(objects.size());
-    for (std::shared_ptr<QVShape> &object : objects) {
-        QList<qint64> key;
-        const QVShape *current = object.get();
-        QVShapeContainer *container = object->container();
-        for (int depth = 0; container && depth < 1000; ++depth) {
-            key.prepend(indexIn(container, current));
-            current = dynamic_cast<const QVShape *>(container);
-            if (!current)
-                break;
-            container = current->container();
-        }
-        QVShapeLayer *layer = object->layer();
-        key.prepend(layer ? layer->indexInLayerManager() : -1);
-        keyed.append({std::move(key), std::move(object)});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
-    });
-    QList<std::shared_ptr<QVShape>> sorted;
-    sorted.reserve(keyed.size());
-    for (auto &entry : keyed)
-        sorted.append(std::move(entry.second));
-    return sorted;
+    if (sameMembers.size() != _selection.size())
+        return;
+    for (const auto &object : sameMembers)
+        if (!_members.contains(object.get()))
+            return;
+    _selection = sameMembers;
 }

@@ -47,12 +47,9 @@ public:
     void setObjectSelection(const std::shared_ptr<QVShape> &object, bool selected);
 
     qsizetype selectionCount() const { return _selection.size(); }
-    // Reorders the list into stacking order, bottom first, without undo: after a copy the last
-    // selected object is the topmost copied one.
-    void sortSelectionByStackingOrder();
-    // The objects bottom first, as QVShape::compareZOrder orders them; each container's indexes
-    // are taken once, so thousands sort in n log n.
-    static QList<std::shared_ptr<QVShape>> sortedByStackingOrder(QList<std::shared_ptr<QVShape>> objects);
+    // The same members in the given order, without undo (after a copy, stacking order, so that
+    // the last selected object is the topmost copied one). A list of other members is ignored.
+    void reorderSelection(const QList<std::shared_ptr<QVShape>> &sameMembers);
     // Set when instruments moved during a gesture, so that their positions are found again at
     // its end.
     bool autodetectPositionsRequired() const { return _autodetectPositionsRequired; }
@@ -69,7 +66,7 @@ public:
     void deselectAllSendChange(bool sendChange);
     // Adds the object to the selection (a group's member as the group's direct selection) and
     // posts the change.
-    void selectIndividualObject(const std::shared_ptr<QVShape> &object);
+    virtual void selectIndividualObject(const std::shared_ptr<QVShape> &object);
     // While disabled, nothing is selected.
     void disableSelection() { _disabled = true; }
     void enableSelection() { _disabled = false; }
@@ -97,6 +94,9 @@ public:
     // Places, adds and selects pasted objects in the view the user works in; a plain
     // selection has no view and adds nothing.
     virtual void pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects) {}
+    // The level of the selected instruments; the canvas's selection manager has nothing to set
+    // either, as no instrument has a beam here.
+    virtual void setLevelOfSelectedLights(float level) {}
 
     // The window to bring back after an edit in the inspector or another window; used once.
     void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }
