@@ -45,9 +45,6 @@ QVView::~QVView()
     // A gesture still open when the view goes closes its group; the document outlives its views.
     _gestureGroup.reset();
     _mouseGroup.reset();
-    // The undo step that ends editing must not outlive the view.
-    if (UndoManager *undo = undoManager())
-        undo->removeAllActionsWithTarget(this);
 }
 
 void QVView::setRulers(QVRulerMarkerLines *horizontal, QVRulerMarkerLines *vertical)

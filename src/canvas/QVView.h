@@ -89,6 +89,16 @@ public:
     QVViewSettingsModel *viewSettings() const;
     QVDocumentViewSettingsManager *docViewSettings() const;
     bool isSectionView() const override { return false; }
+    // Pasting and dropping (QVViewPaste.cpp): the page, the part on screen and the paste anchor
+    // as the selection manager's clipboard operations place objects by them.
+    QVShapeView *shapeView() const override { return const_cast<QVView *>(this); }
+    QRectF viewBounds() const override;
+    QRectF visibleRect() const override;
+    void scrollRectToVisible(const QRectF &rect) override;
+    // The last click (or, after a drag, the selection's centre plus the paste offset), where
+    // the next paste is centred.
+    std::optional<QPointF> lastClick() const override { return _lastclick; }
+    void setLastClick(const std::optional<QPointF> &point) override { _lastclick = point; }
     bool isOpaque() const { return true; }
     bool reshapePaths() const override { return _reshapepaths; }
     void setReshapePaths(bool reshape) { _reshapepaths = reshape; }
@@ -136,10 +146,8 @@ public:
     qint32 clickSetsPoint() const { return _clickSetsPoint; }
     // Modes 0 (none) to 4; the cursor is chosen again.
     void setClickSetsPoint(qint32 mode);
-    // The last click (or, after a drag, the selection's centre plus the paste offset), the next
-    // click-to-draw shape's start and the live marquee's corner; none while unset, so that a
-    // click on the page corner counts.
-    std::optional<QPointF> lastClick() const { return _lastclick; }
+    // The next click-to-draw shape's start and the live marquee's corner; none while unset, so
+    // that a click on the page corner counts.
     std::optional<QPointF> continuePoint() const { return _continuepoint; }
     std::optional<QPointF> marquee() const { return _marquee; }
     void setServices(QVViewServices *services) { _services = services; }
@@ -307,6 +315,8 @@ private:
     std::shared_ptr<QVFieldEditor> _fieldEditor;
     bool _fieldEditorInstalled = false;
     EditorMaker _editorMaker;
+    // Undo steps that call back into the view hold this weakly.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
     QVShape *_editingField = nullptr;
     std::optional<QRectF> _fieldEditorFrame;
     bool _fieldEditorIsPlainText = false;

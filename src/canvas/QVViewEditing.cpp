@@ -43,8 +43,13 @@ void QVView::startEditingField(QVShape *field, const QPointF &point)
 {
     if (!field)
         return;
+    // The step may outlive the view (a document can go after its window's canvas or before it),
+    // so it checks the view's token instead of the view reaching the document when it goes.
     if (UndoManager *undo = undoManager())
-        undo->registerUndoWithTarget(this, [this] { endEditing(); });
+        undo->registerUndoWithTarget(this, [this, alive = std::weak_ptr<int>(_alive)] {
+            if (alive.lock())
+                endEditing();
+        });
     if (QVDocumentSelection *selection = documentSelection())
         selection->deselectAllSendChange(false);
     field->startEditingInQVView(this, point);

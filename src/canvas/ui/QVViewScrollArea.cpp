@@ -1,5 +1,6 @@
 #include "canvas/ui/QVViewScrollArea.h"
 
+#include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVRulerView.h"
 #include "document/QVDocument.h"
@@ -11,8 +12,11 @@
 #include "platform/Strings.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,6 +35,7 @@ QVViewScrollArea::QVViewScrollArea(std::unique_ptr<QVView> view, QWidget *parent
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     _view->setEditorMaker([this](int kind, const QRectF &frame) {
         return std::make_shared<QVWidgetFieldEditor>(QVFieldEditor::Kind(kind), frame, viewport());
@@ -372,6 +377,40 @@ void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
     widget->setGeometry(documentTransform().mapRect(editor->frame()).toAlignedRect());
     widget->show();
     widget->setFocus();
+}
+
+void QVViewScrollArea::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void QVViewScrollArea::dragMoveEvent(QDragMoveEvent *event)
+{
+    const Qt::DropAction action =
+        QVSelectionManager::draggingEntered(event->mimeData(), event->possibleActions());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void QVViewScrollArea::dropEvent(QDropEvent *event)
+{
+    QVSelectionManager *selection = _view->selectionManager();
+    if (!selection)
+        return;
+    // The canvas that takes the drop is the one the pictures go into.
+    if (selection->currentView() != _view.get())
+        selection->setCurrentView(_view.get());
+    bool invertible = false;
+    const QPointF point = documentTransform().inverted(&invertible).map(event->position());
+    if (selection->performDragOperation(event->mimeData(), event->possibleActions(),
+                                        invertible ? point : QPointF())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void QVViewScrollArea::scrollContentsBy(int, int)
