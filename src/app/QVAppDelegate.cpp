@@ -21,6 +21,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
+#include "network/QVNetSharingController.h"
 #include "reports/QVReportsManager.h"
 
 #include <QDir>
@@ -92,10 +93,13 @@ QVAppDelegate::QVAppDelegate()
     m_hooks[size_t(S::Scripts)] = {&QVScriptManager::initSharedScriptManager,
                                    &QVScriptManager::releaseSharedScriptManager};
     m_calls.reloadScripts = &QVScriptManager::reloadScripts;
+    setUpActionHooks();
 }
 
 QVAppDelegate::~QVAppDelegate()
 {
+    m_cancelUpdateChecks = true;
+    joinUpdateChecks();
     removeObservers();
     if (sharedDelegate == this)
         sharedDelegate = nullptr;

@@ -1,6 +1,8 @@
 // Entry point of the Zephlot desktop application.
 #include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
+#include "app/QVSingleInstance.h"
+#include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -38,6 +41,12 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Zephlot");
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
+    // A second start hands its plots and URLs to the first and leaves.
+    const QVSingleInstance::Request startRequest{QCoreApplication::arguments().mid(1), QDir::currentPath()};
+    QVSingleInstance instance;
+    if (instance.sendToRunningInstance(startRequest))
+        return 0;
+    instance.listen();
 
     // Model code asks the user through these; without them it answers without blocking.
     QtDialogs dialogs;
@@ -117,6 +126,8 @@ int main(int argc, char **argv)
     window.menuBar()->addMenu(menus.viewsMenu());
     window.menuBar()->addMenu(menus.scriptMenu());
     window.menuBar()->addMenu(menus.componentMenu());
+    QVAppActions appActions(delegate, &window);
+    appActions.addToMenuBar(window.menuBar());
     window.resize(800, 600);
     window.show();
     if (!delegate.fieldDatabaseLoaded())
@@ -126,6 +137,12 @@ int main(int argc, char **argv)
     // An untitled plot when none is named on the command line.
     if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
         documentController.openUntitledDocument(true);
+    instance.setHandler([&delegate, &window](const QVSingleInstance::Request &request) {
+        window.raise();
+        window.activateWindow();
+        delegate.handleArguments(request.arguments, request.workingFolder);
+    });
+    delegate.handleArguments(startRequest.arguments, startRequest.workingFolder);
     const int status = app.exec();
 
     QVListSheetRunner::setShared(nullptr);
