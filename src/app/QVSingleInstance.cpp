@@ -80,19 +80,19 @@ bool QVSingleInstance::sendToRunningInstance(const Request &request, int timeout
 
 bool QVSingleInstance::listen()
 {
+    // Someone answering there is the running instance. Listening would take its name over, as
+    // the server is made aside and moved into place.
+    QLocalSocket probe;
+    probe.connectToServer(m_serverName);
+    if (probe.waitForConnected(1000))
+        return false;
+    // What is left there belongs to an instance that died.
+    QLocalServer::removeServer(m_serverName);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
-        if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-            return false;
-        // Someone answers there: that is the running instance.
-        QLocalSocket probe;
-        probe.connectToServer(m_serverName);
-        if (probe.waitForConnected(1000))
-            return false;
-        QLocalServer::removeServer(m_serverName);
-        if (!m_server->listen(m_serverName))
-            return false;
+        m_server.reset();
+        return false;
     }
     QObject::connect(m_server.get(), &QLocalServer::newConnection, this, [this] { acceptConnections(); });
     return true;
