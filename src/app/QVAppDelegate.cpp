@@ -15,13 +15,13 @@
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "libraries/QVSymbolManager.h"
+#include "network/QVNetSharingController.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RulerUnits.h"
 #include "platform/RunLoop.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
-#include "network/QVNetSharingController.h"
 #include "reports/QVReportsManager.h"
 
 #include <QDir>

@@ -198,7 +198,8 @@ public:
     };
     Desktop &desktop() { return m_desktop; }
 
-    static inline const QString ToolsPreferencesChangedNotification = QStringLiteral("ToolsPreferencesChanged");
+    static inline const QString ToolsPreferencesChangedNotification =
+        QStringLiteral("ToolsPreferencesChanged");
     static inline const QString OSCReceivedNotification = QStringLiteral("QVOSC_Received");
     // The message of the OSC notification, under this key of its user info.
     static inline const QString OSCMessageKey = QStringLiteral("message");
@@ -253,7 +254,8 @@ public:
     // Copies of extras from the resources to the Downloads folder; one copy of the whole item,
     // which fails when the destination exists. The folders default to the real ones.
     enum class Extra { BuiltinScripts, SketchupPlugins, UninstallScript };
-    bool copyExtra(Extra extra, const QString &resourcesFolder = QString(), const QString &downloadsFolder = QString());
+    bool copyExtra(Extra extra, const QString &resourcesFolder = QString(),
+                   const QString &downloadsFolder = QString());
 
     // Network sharing.
     void toggleSharing();

@@ -98,7 +98,8 @@ bool copyItem(const QString &source, const QString &destination, QString *error)
         } else {
             QFile file(path);
             if (!file.copy(target)) {
-                *error = QStringLiteral("“%1” couldn’t be copied: %2").arg(entry.fileName(), file.errorString());
+                *error =
+                    QStringLiteral("“%1” couldn’t be copied: %2").arg(entry.fileName(), file.errorString());
                 return false;
             }
         }
@@ -122,7 +123,8 @@ ExtraCopy extraCopy(QVAppDelegate::Extra extra)
     case QVAppDelegate::Extra::UninstallScript:
         break;
     }
-    return {"UninstallCorvane.command", "Uninstall Corvane.command", "Uninstall shell script copied to Downloads."};
+    return {"UninstallCorvane.command", "Uninstall Corvane.command",
+            "Uninstall shell script copied to Downloads."};
 }
 
 } // namespace
@@ -162,8 +164,8 @@ const QPageLayout &QVAppDelegate::printInfo()
     if (!m_printinfo) {
         const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
         // A page layout is never centred; the margins alone place the printout.
-        m_printinfo = QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
-                                  QMarginsF(), QPageLayout::Point);
+        m_printinfo = QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4),
+                                  QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
         m_printinfo->setMode(QPageLayout::FullPageMode);
         setPageMargins(100, 36, 40, 18);
     }
@@ -250,7 +252,7 @@ bool QVAppDelegate::validateMenuItem(MenuItem &item) const
     switch (item.action) {
     case Action::shareOnNetwork:
         item.title = m_qvnetsharing ? QStringLiteral("%1 %2").arg(localized(QStringLiteral("Stop Sharing")),
-                                                                    m_qvnetsharing->internetAddressPortString())
+                                                                  m_qvnetsharing->internetAddressPortString())
                                     : localized(QStringLiteral("Share on Network"));
         break;
     case Action::toggleClickToDraw:
@@ -347,7 +349,8 @@ void QVAppDelegate::openAboutPanel()
 
 std::optional<QUrl> QVAppDelegate::configuredURL(const QString &key)
 {
-    const QString text = Strings::localized(key, QStringLiteral("Localizable"), QStringLiteral(" ")).trimmed();
+    const QString text =
+        Strings::localized(key, QStringLiteral("Localizable"), QStringLiteral(" ")).trimmed();
     if (text.isEmpty() || text == key)
         return std::nullopt;
     const QUrl url(text);
@@ -380,7 +383,8 @@ void QVAppDelegate::showScriptHelp()
 
 void QVAppDelegate::openQVWebsite()
 {
-    if (const std::optional<QUrl> url = configuredURL(QStringLiteral("qvwebsite_url")); url && m_desktop.openURL)
+    if (const std::optional<QUrl> url = configuredURL(QStringLiteral("qvwebsite_url"));
+        url && m_desktop.openURL)
         m_desktop.openURL(*url);
 }
 
@@ -494,7 +498,8 @@ void QVAppDelegate::handleEvent(const QVURLEvent &event, QVURLReplyEvent &reply)
         QPointer<QVAppDelegate> self(this);
         m_documentController->openDocumentWithContentsOfURL(
             QUrl(event.directObject), true,
-            [self](const QVDocumentController::DocumentPtr &, bool, const std::optional<QVDocumentError> &error) {
+            [self](const QVDocumentController::DocumentPtr &, bool,
+                   const std::optional<QVDocumentError> &error) {
                 if (error && self)
                     self->showBasicErrorAlertOnMainThreadWithError(*error);
             });
@@ -513,7 +518,8 @@ void QVAppDelegate::handleArguments(const QStringList &arguments, const QString 
         QVURLEvent event;
         // An absolute path or one with no scheme before it is a file; "C:" never occurs here.
         if (argument.startsWith('/') || schemeOf(argument).isEmpty())
-            event.directObject = QUrl::fromLocalFile(QDir(workingFolder).absoluteFilePath(argument)).toString();
+            event.directObject =
+                QUrl::fromLocalFile(QDir(workingFolder).absoluteFilePath(argument)).toString();
         else
             event.directObject = argument;
         QVURLReplyEvent reply;

@@ -155,7 +155,8 @@ void QVAppDelegate::postUpdateIsAvailable()
     alert.buttons = {localized(QStringLiteral("Yes")), localized(QStringLiteral("No"))};
     if (Dialogs::shared().runAlert(alert).button != 0)
         return;
-    if (const std::optional<QUrl> page = configuredURL(QStringLiteral("download_url")); page && m_desktop.openURL)
+    if (const std::optional<QUrl> page = configuredURL(QStringLiteral("download_url"));
+        page && m_desktop.openURL)
         m_desktop.openURL(*page);
 }
 
@@ -173,7 +174,8 @@ void QVAppDelegate::postUpdateCheckFailure()
     Alert alert;
     alert.style = AlertStyle::Informational;
     alert.messageText = localized(QStringLiteral("Could not connect to check status."));
-    alert.informativeText = localized(QStringLiteral("Be sure that you have an internet connection and try again."));
+    alert.informativeText =
+        localized(QStringLiteral("Be sure that you have an internet connection and try again."));
     alert.buttons = {localized(QStringLiteral("OK"))};
     Dialogs::shared().runAlert(alert);
 }

@@ -18,7 +18,10 @@ public:
     virtual void rebind(const std::optional<QString> &address, int port) = 0;
 
     static QVOSCInterface *sharedInterface() { return Shared::get().get(); }
-    static void setSharedInterface(std::shared_ptr<QVOSCInterface> interface) { Shared::set(std::move(interface)); }
+    static void setSharedInterface(std::shared_ptr<QVOSCInterface> interface)
+    {
+        Shared::set(std::move(interface));
+    }
     static void resetAddress(const std::optional<QString> &address, int port)
     {
         if (const auto shared = Shared::get())

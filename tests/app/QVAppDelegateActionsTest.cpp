@@ -57,7 +57,10 @@ template <class Condition> bool waitFor(Condition condition, int limitMs = 5000)
 
 struct RecordingSignIn : QVCloudSignInInterface {
     QStringList redirects;
-    void handleRedirect(const QVURLEvent &event, QVURLReplyEvent &) override { redirects << event.directObject; }
+    void handleRedirect(const QVURLEvent &event, QVURLReplyEvent &) override
+    {
+        redirects << event.directObject;
+    }
 };
 
 struct RecordingOSC : QVOSCInterface {
@@ -143,7 +146,11 @@ TEST_F(AppActionsTest, URLEventsGoByTheirCaseSensitiveScheme)
         {boxURL, {boxURL}, {}, {}, 0},
         {dropboxURL, {}, {dropboxURL}, {}, 0},
         {"db-k7mzq2hwfe9xtpd-pro:/x", {}, {"db-k7mzq2hwfe9xtpd-pro:/x"}, {}, 0},
-        {"box-z9hq4ktm2wrx7vbn3cfy8jpd5sel6uagX:/x", {}, {}, "unknown URL scheme box-z9hq4ktm2wrx7vbn3cfy8jpd5sel6uagX\n", 0},
+        {"box-z9hq4ktm2wrx7vbn3cfy8jpd5sel6uagX:/x",
+         {},
+         {},
+         "unknown URL scheme box-z9hq4ktm2wrx7vbn3cfy8jpd5sel6uagX\n",
+         0},
         {"db-k7mzq2hwfe9xtpd-:/x", {}, {}, "unknown URL scheme db-k7mzq2hwfe9xtpd-\n", 0},
         {"zephlot://open", {}, {}, {}, 0},
         {"File://" + goldenPlot(), {}, {}, "unknown URL scheme File\n", 0},
@@ -176,7 +183,8 @@ TEST_F(AppActionsTest, AFileThatCannotOpenAlertsOnTheMainThreadLater)
 {
     launch();
     QVURLReplyEvent reply;
-    delegate->handleEvent(QVURLEvent{QUrl::fromLocalFile(temp.path() + "/missing.qvxplot").toString()}, reply);
+    delegate->handleEvent(QVURLEvent{QUrl::fromLocalFile(temp.path() + "/missing.qvxplot").toString()},
+                          reply);
     EXPECT_TRUE(dialogs.alerts().isEmpty());
     RunLoop::runUntilIdle();
     ASSERT_EQ(dialogs.alerts().size(), 1);
@@ -201,11 +209,11 @@ TEST_F(AppActionsTest, TextModesCycleAndPostWhileClickToDrawPostsNothing)
     UserDefaults &defaults = UserDefaults::standard();
     int posts = 0;
     const void *lastSender = nullptr;
-    NotificationCenter::defaultCenter().addObserverForName(
-        QVAppDelegate::ToolsPreferencesChangedNotification, nullptr, [&](const Notification &n) {
-            ++posts;
-            lastSender = n.object;
-        });
+    NotificationCenter::defaultCenter().addObserverForName(QVAppDelegate::ToolsPreferencesChangedNotification,
+                                                           nullptr, [&](const Notification &n) {
+                                                               ++posts;
+                                                               lastSender = n.object;
+                                                           });
     const int sender = 0;
     QList<qint64> modes;
     for (int i = 0; i < 4; ++i) {
@@ -254,7 +262,8 @@ TEST_F(AppActionsTest, ConsoleInputItemsAreDisabledWhateverThePreferences)
 TEST_F(AppActionsTest, SharingItemNamesTheRunningServer)
 {
     EXPECT_EQ(validated(Action::shareOnNetwork).title, "Share on Network");
-    UserDefaults::standard().setObject(QStringLiteral("10.1.2.3"), QVNetSharingController::PreferredAddressDefault);
+    UserDefaults::standard().setObject(QStringLiteral("10.1.2.3"),
+                                       QVNetSharingController::PreferredAddressDefault);
     delegate->perform(Action::shareOnNetwork);
     ASSERT_TRUE(delegate->isSharing());
     const int port = delegate->netSharingController()->port();
@@ -274,9 +283,12 @@ TEST_F(AppActionsTest, PrintInfoIsMadeOnceFromTheDefaultsOrTheStoredOne)
     EXPECT_EQ(&delegate->printInfo(), &layout);
     EXPECT_EQ(delegate->printInfo().margins(QPageLayout::Point), QMarginsF(2, 1, 4, 3));
 
-    QPageLayout stored(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 6, 7, 8), QPageLayout::Point);
-    const QByteArray archive = KeyedArchiver::archivedData(QVariant(QVDocument::dictionaryWithPageLayout(stored))).value();
-    UserDefaults::standard().setObject(QString::fromLatin1(archive.toBase64()), QVAppDelegate::PrintInfoDefault);
+    QPageLayout stored(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 6, 7, 8),
+                       QPageLayout::Point);
+    const QByteArray archive =
+        KeyedArchiver::archivedData(QVariant(QVDocument::dictionaryWithPageLayout(stored))).value();
+    UserDefaults::standard().setObject(QString::fromLatin1(archive.toBase64()),
+                                       QVAppDelegate::PrintInfoDefault);
     QVAppDelegate other;
     EXPECT_EQ(other.printInfo().margins(QPageLayout::Point), QMarginsF(5, 6, 7, 8));
     EXPECT_EQ(other.printInfo().orientation(), QPageLayout::Landscape);
@@ -325,7 +337,8 @@ TEST_F(AppActionsTest, CopiesToDownloadsNeverOverwrite)
     EXPECT_EQ(nested.readAll(), "/scripts/sub/b.scpt");
     ASSERT_EQ(dialogs.alerts().size(), 1);
     EXPECT_EQ(dialogs.alerts()[0].messageText, "Success!");
-    EXPECT_EQ(dialogs.alerts()[0].informativeText, "The example scripts were copied to your Downloads folder.");
+    EXPECT_EQ(dialogs.alerts()[0].informativeText,
+              "The example scripts were copied to your Downloads folder.");
     EXPECT_TRUE(status.reports.isEmpty());
 
     // Again: the folder is there, nothing is touched, the message window hears why.
@@ -333,7 +346,8 @@ TEST_F(AppActionsTest, CopiesToDownloadsNeverOverwrite)
     EXPECT_FALSE(delegate->copyExtra(QVAppDelegate::Extra::BuiltinScripts, resources, downloads));
     EXPECT_TRUE(QFileInfo::exists(copied + "/a.scpt"));
     ASSERT_EQ(status.reports.size(), 1);
-    EXPECT_TRUE(status.reports[0].first.startsWith("Error copying files: ")) << qPrintable(status.reports[0].first);
+    EXPECT_TRUE(status.reports[0].first.startsWith("Error copying files: "))
+        << qPrintable(status.reports[0].first);
     EXPECT_EQ(status.reports[0].second & 0x3F, 33u);
     EXPECT_EQ(dialogs.alerts().size(), 1);
 
@@ -450,7 +464,8 @@ TEST_F(AppActionsTest, SecondStartHandsItsRequestToTheFirst)
     // Malformed and oversized requests are dropped; the next good one still arrives.
     LogCapture log;
     qsizetype dropped = 0;
-    for (const QByteArray &bytes : {QByteArray("not json"), QByteArray(QVSingleInstance::MaxRequestBytes + 10, 'x')}) {
+    for (const QByteArray &bytes :
+         {QByteArray("not json"), QByteArray(QVSingleInstance::MaxRequestBytes + 10, 'x')}) {
         QLocalSocket socket;
         socket.connectToServer(name);
         ASSERT_TRUE(socket.waitForConnected(1000));
@@ -471,10 +486,11 @@ TEST(QVSingleInstanceTest, DecodeTakesOnlyWellFormedRequests)
     const QByteArray good = QVSingleInstance::encode({{"a", "b"}, "/w"});
     ASSERT_TRUE(QVSingleInstance::decode(good).has_value());
     for (const QByteArray &bytes :
-         {good.left(good.size() - 3), QByteArray(), QByteArray("[]"), QByteArray("{\"arguments\":[1],\"cwd\":\"/\"}"),
-          QByteArray("{\"arguments\":\"a\",\"cwd\":\"/\"}"), QByteArray("{\"arguments\":[]}"),
-          QByteArray("{\"arguments\":[],\"cwd\":\"/\",\"x\":\"") + QByteArray(QVSingleInstance::MaxRequestBytes, 'y') +
-              "\"}",
+         {good.left(good.size() - 3), QByteArray(), QByteArray("[]"),
+          QByteArray("{\"arguments\":[1],\"cwd\":\"/\"}"), QByteArray("{\"arguments\":\"a\",\"cwd\":\"/\"}"),
+          QByteArray("{\"arguments\":[]}"),
+          QByteArray("{\"arguments\":[],\"cwd\":\"/\",\"x\":\"") +
+              QByteArray(QVSingleInstance::MaxRequestBytes, 'y') + "\"}",
           QByteArray(100000, '[') + QByteArray(100000, ']')})
         EXPECT_FALSE(QVSingleInstance::decode(bytes).has_value()) << bytes.left(40).constData();
 }

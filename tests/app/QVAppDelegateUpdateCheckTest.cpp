@@ -61,11 +61,12 @@ public:
 private:
     void answer(QTcpSocket *socket) const
     {
-        socket->write(QStringLiteral("HTTP/1.1 %1 Status\r\nContent-Type: text/plain\r\nContent-Length: %2\r\n"
-                                     "Connection: close\r\n\r\n")
-                          .arg(status)
-                          .arg(body.size())
-                          .toLatin1());
+        socket->write(
+            QStringLiteral("HTTP/1.1 %1 Status\r\nContent-Type: text/plain\r\nContent-Length: %2\r\n"
+                           "Connection: close\r\n\r\n")
+                .arg(status)
+                .arg(body.size())
+                .toLatin1());
         socket->write(body);
         socket->disconnectFromHost();
     }
@@ -172,7 +173,8 @@ TEST_F(UpdateCheckTest, AnswersDecideByTheirLeadingNumber)
                 EXPECT_EQ(alert.informativeText.contains("use Preferences"), !byUser);
             }
             if (QString(expected) == Failure) {
-                EXPECT_EQ(alert.informativeText, "Be sure that you have an internet connection and try again.");
+                EXPECT_EQ(alert.informativeText,
+                          "Be sure that you have an internet connection and try again.");
             }
             dialogs = ScriptedDialogs();
         }

@@ -132,11 +132,18 @@ void QVAppActions::validate(QMenu *menu) const
 
 QMenu *QVAppActions::menuTitled(QMenuBar *bar, const QString &title)
 {
-    for (QAction *action : bar->actions()) {
+    const QList<QAction *> menus = bar->actions();
+    for (QAction *action : menus) {
         if (action->menu() && action->text().remove('&') == title)
             return action->menu();
     }
-    return bar->addMenu(title);
+    // A missing Edit menu goes after the first (File), as users look for it there.
+    auto *menu = new QMenu(title, bar);
+    if (title == QObject::tr("Edit") && menus.size() > 1)
+        bar->insertMenu(menus[1], menu);
+    else
+        bar->addMenu(menu);
+    return menu;
 }
 
 void QVAppActions::addToMenuBar(QMenuBar *bar)

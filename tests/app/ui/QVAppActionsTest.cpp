@@ -48,6 +48,9 @@ struct AppActionsUiTest : ::testing::Test {
 TEST_F(AppActionsUiTest, MenusShowTheDelegatesValidation)
 {
     QMainWindow window;
+    window.menuBar()->addMenu("File");
+    window.menuBar()->addMenu("Window");
+    window.menuBar()->addMenu("Views");
     QVAppActions actions(delegate, &window);
     actions.addToMenuBar(window.menuBar());
     QMenu *tools = actions.toolsMenu();
@@ -81,7 +84,7 @@ TEST_F(AppActionsUiTest, MenusShowTheDelegatesValidation)
     QStringList bar;
     for (QAction *menu : window.menuBar()->actions())
         bar << menu->text();
-    EXPECT_EQ(bar, (QStringList{"Edit", "Window", "Tools", "Help"}));
+    EXPECT_EQ(bar, (QStringList{"File", "Edit", "Window", "Views", "Tools", "Help"}));
     EXPECT_EQ(actions.findActions()[0]->shortcut(), QKeySequence(QKeySequence::Find));
 
     tools->popup(QPoint(0, 0));
