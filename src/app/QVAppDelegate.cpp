@@ -1,6 +1,7 @@
 #include "app/QVAppDelegate.h"
 
 #include "app/QVApplicationSupport.h"
+#include "app/QVPrefsController.h"
 #include "app/QVScriptManager.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
@@ -63,11 +64,14 @@ const QStringList &QVAppDelegate::userSubfolders()
     return names;
 }
 
-QVAppDelegate::QVAppDelegate()
+QVAppDelegate::QVAppDelegate() : m_prefsController(std::make_unique<QVPrefsController>())
 {
     if (!sharedDelegate)
         sharedDelegate = this;
     using S = Shared;
+    m_hooks[size_t(S::Preferences)] = {
+        [this] { m_prefsController->applicationFinishedLaunchingPrefsAreLoaded(); },
+        [this] { m_prefsController->applicationWillTerminate(); }};
     m_hooks[size_t(S::FieldDatabase)] = {
         [this] { m_fieldsLoaded = QVDatabaseManager::initSharedQVDatabaseManagerWithStandardFile(); },
         &QVDatabaseManager::releaseSharedQVDatabaseManager};

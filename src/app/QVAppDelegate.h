@@ -27,6 +27,7 @@ class QVFindPanelController;
 class QVInfoDoubleClickTarget;
 class QVNetSharingController;
 class QVScriptMenu;
+class QVPrefsController;
 
 class QVAppDelegate : public QObject, public QVOSCInterfaceDelegate
 {
@@ -131,6 +132,9 @@ public:
     void dmxSettingChanged() {}
     void OSCPrefsChanged();
     void networkAddressChanged(const Notification &) {}
+    // What the preferences would ask after launch to bring back the links; there are none.
+    void restoreOSC() {}
+    void restoreDMX() {}
 
     // The basic error alert: "error_encounter" with the message (also an empty one), else the
     // error's reason, as informative text; with an error, "Details..." sends it to the message
@@ -142,6 +146,9 @@ public:
     void showBasicErrorAlertOnMainThreadWithError(const QVDocumentError &error);
 
     QVDocumentController *documentController() const { return m_documentController.get(); }
+    // The preferences window's controller, made with the delegate; launch and quit run it
+    // through the preferences hook.
+    QVPrefsController *prefsController() const { return m_prefsController.get(); }
     // Whether launch read the standard field database.
     bool fieldDatabaseLoaded() const { return m_fieldsLoaded; }
 
@@ -301,6 +308,7 @@ private:
     void record(const QString &step) const;
 
     std::unique_ptr<QVDocumentController> m_documentController;
+    std::unique_ptr<QVPrefsController> m_prefsController;
     std::array<Hook, size_t(Shared::Count)> m_hooks;
     Calls m_calls;
     std::function<void(const QString &)> m_recorder;

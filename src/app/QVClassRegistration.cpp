@@ -1,5 +1,6 @@
 #include "app/QVClassRegistration.h"
 
+#include "canvas/QVRulerBlock.h"
 #include "canvas/QVSelectionManager.h"
 #include "document/QVLayerManager.h"
 #include "instruments/QVInstrumentShapeClasses.h"
@@ -17,6 +18,7 @@ void registerApplicationClasses()
     registerInstrumentShapeClasses();
     QVLayerManager::registerArchiveClasses();
     QVSelectionManager::registerWithDocuments();
+    QVRulerBlock::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
     QVOSCSenderInterface::registerAsSharedSender();
 }

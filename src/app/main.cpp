@@ -4,6 +4,7 @@
 #include "app/QVSingleInstance.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
+#include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     registerApplicationClasses();
     // The windows documents open for their libraries.
     QVDocumentLibraryWindows::registerWithDocuments();
+    QVRulerBlockOptionsSheet::registerWithDocuments();
 
     // Launch: defaults, ruler units and the shared managers in their order, then the one
     // document controller.
@@ -105,6 +107,7 @@ int main(int argc, char **argv)
     fileMenu->addAction(openURL);
     fileMenu->addAction(QObject::tr("Reload Libraries"), &window,
                         [&delegate] { delegate.reloadLibraries(); });
+    fileMenu->addAction(menus.preferencesAction());
     // The most recently opened plot's library windows.
     auto *editColors = new QAction(QObject::tr("Color Library"), &window);
     QObject::connect(editColors, &QAction::triggered, &window, [&documentController] {

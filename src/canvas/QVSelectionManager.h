@@ -108,6 +108,18 @@ public:
     void updatePanAndTiltWithFocus() override;
     void normalizeFocusToPlane() override;
 
+    // Measuring and wiring graphics for the selected instruments (QVSelectionManagerDimensions.cpp).
+    // Both need two selected objects, two instruments among them and a plan view; the
+    // instruments are sorted along the rig and each later anchor within 2 points of the first
+    // one's x (else y) is straightened onto it. The graphics go the inspector's offset away.
+    // A dimension line between each pair of neighbouring instruments ("hang" types only).
+    void createDimensions();
+    // One group of stub, dot, ..., bus line; with the flag every instrument also takes the
+    // first non-empty channel, dimmer and circuit.
+    void createConnection(bool copyWiring);
+    // Every selected dimension line makes or refreshes its length label, as one undo group.
+    void createLengthLabels();
+
 protected:
     const void *currentWindow() const override;
 

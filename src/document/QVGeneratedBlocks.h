@@ -20,6 +20,13 @@ public:
     // Distance texts in ruler notation.
     virtual void setLeftDistance(const QString &distance) = 0;
     virtual void setRightDistance(const QString &distance) = 0;
+    // The options the builder reads: the two distance texts as typed, the direction of the block
+    // and where its numbers go.
+    virtual QString leftDistance() const = 0;
+    virtual QString rightDistance() const = 0;
+    virtual bool vertical() const = 0;
+    virtual bool includeText() const = 0;
+    virtual bool reverseText() const = 0;
     // Shows the sheet modal to the window and waits; 1 when the user confirmed.
     virtual int runSheet(QObject *window) = 0;
     // The sheet is ordered out and closed.

@@ -1,5 +1,6 @@
 #include "inspector/QVInspector.h"
 
+#include "foundation/ZQGraphicUtilities.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
 
@@ -26,6 +27,12 @@ double QVInspector::distance()
 double QVInspector::direction()
 {
     return singlePrecisionDefault("dir");
+}
+
+QPointF QVInspector::deltaOffset(double extra, bool flipped)
+{
+    const double bearing = flipped ? 180 - direction() : direction();
+    return pointFromStartWithLengthDirection(QPointF(0, 0), distance() + extra, bearing);
 }
 
 bool QVInspector::drawStrokeForSymbolTool(bool symbolTool)

@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileNumbers.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -417,18 +418,30 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return;
     }
-    std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    const QVariant stored = normalised(value);
-    d->values.insert(key, stored);
-    // Written at once: the process may end without returning to the event loop.
-    d->persist(key);
+    {
+        std::lock_guard<std::recursive_mutex> lock(d->mutex);
+        const QVariant stored = normalised(value);
+        d->values.insert(key, stored);
+        // Written at once: the process may end without returning to the event loop.
+        d->persist(key);
+    }
+    postChange(key);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
-    std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    d->values.remove(key);
-    d->persist(key);
+    {
+        std::lock_guard<std::recursive_mutex> lock(d->mutex);
+        d->values.remove(key);
+        d->persist(key);
+    }
+    postChange(key);
+}
+
+void UserDefaults::postChange(const QString &key)
+{
+    // Outside the lock: an observer may read or write the store again.
+    NotificationCenter::defaultCenter().post(DidChangeNotification, this, {{KeyUserInfoKey, key}});
 }
 
 bool UserDefaults::synchronize()

@@ -32,6 +32,12 @@ public:
     // shipped defaults stay registered. The shared test main calls it.
     static void useInMemoryStoreForTesting();
 
+    // Posted after every write (set or remove) of any store, on the writing thread, with the
+    // store as object and the key under KeyUserInfoKey. Observers on other threads hand their
+    // work to the main thread themselves.
+    static inline const QString DidChangeNotification = QStringLiteral("UserDefaultsDidChangeNotification");
+    static inline const QString KeyUserInfoKey = QStringLiteral("key");
+
     // A preferences file larger than this is not read.
     static constexpr qint64 MaxFileBytes = qint64(64) << 20;
     // The values of a preferences file's bytes: one JSON object; none, with the reason, for
@@ -69,6 +75,8 @@ public:
     bool synchronize();
 
 private:
+    void postChange(const QString &key);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -39,6 +39,11 @@ public:
     std::function<void()> whileShowing;
     void setLeftDistance(const QString &d) override { left = d; }
     void setRightDistance(const QString &d) override { right = d; }
+    QString leftDistance() const override { return left; }
+    QString rightDistance() const override { return right; }
+    bool vertical() const override { return false; }
+    bool includeText() const override { return true; }
+    bool reverseText() const override { return false; }
     int runSheet(QObject *) override
     {
         ++runs;

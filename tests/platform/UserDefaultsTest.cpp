@@ -1,12 +1,17 @@
 // Guards: an unset key reads false, 0 or none (none distinct from a value of ""); a registered
 // default is read until a value is set and again after removal; typed reads convert as the
-// preferences code expects; a persisted store gives back what was written, types included.
+// preferences code expects; a persisted store gives back what was written, types included;
+// every write is announced on the writing thread with its store and key.
 #include <gtest/gtest.h>
 
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -170,4 +175,53 @@ TEST(UserDefaultsTest, StandardStoreStartsEmptyInTests)
     EXPECT_EQ(UserDefaults::standard().stringForKey("standard_test_key"), QString("x"));
     UserDefaults::useInMemoryStoreForTesting();
     EXPECT_FALSE(UserDefaults::standard().stringForKey("standard_test_key").has_value());
+}
+
+TEST(UserDefaultsTest, EveryWriteIsAnnouncedOnTheWritingThread)
+{
+    struct Seen {
+        const void *store;
+        QString key;
+        std::thread::id thread;
+        bool valueVisible;
+    };
+    std::mutex mutex;
+    QList<Seen> seen;
+    UserDefaults memory;
+    QTemporaryDir dir;
+    UserDefaults persisted(dir.filePath("prefs.json"));
+    NotificationCenter::defaultCenter().addObserverForName(
+        UserDefaults::DidChangeNotification, nullptr, [&](const Notification &n) {
+            const QString key = n.userInfo.value(UserDefaults::KeyUserInfoKey).toString();
+            // The observer may read the store: the new value is already there.
+            const bool visible = n.objectAs<UserDefaults>()->objectForKey(key).has_value();
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.append({n.object, key, std::this_thread::get_id(), visible});
+        });
+
+    std::thread::id worker;
+    std::thread([&] {
+        worker = std::this_thread::get_id();
+        memory.setBool(true, "a");
+        persisted.setInteger(2, "b");
+    }).join();
+    memory.setObject("same", "c");
+    memory.setObject("same", "c"); // an unchanged value is a write too
+    memory.removeObjectForKey("a");
+    memory.setObject(QVariant(), "c");
+
+    const QList<Seen> expected = {{&memory, "a", worker, true},
+                                  {&persisted, "b", worker, true},
+                                  {&memory, "c", std::this_thread::get_id(), true},
+                                  {&memory, "c", std::this_thread::get_id(), true},
+                                  {&memory, "a", std::this_thread::get_id(), false},
+                                  {&memory, "c", std::this_thread::get_id(), false}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].store, expected[i].store);
+        EXPECT_EQ(seen[i].key, expected[i].key);
+        EXPECT_EQ(seen[i].thread, expected[i].thread);
+        EXPECT_EQ(seen[i].valueVisible, expected[i].valueVisible);
+    }
 }

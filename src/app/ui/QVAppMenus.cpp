@@ -1,7 +1,11 @@
 #include "app/ui/QVAppMenus.h"
 
 #include "app/QVAppDelegate.h"
+#include "app/QVPrefsController.h"
+#include "app/ui/QVPrefsWindow.h"
 #include "app/ui/QtScriptMenu.h"
+
+#include <QKeySequence>
 
 QVAppMenus::QVAppMenus(QVAppDelegate &delegate)
     : m_delegate(delegate), m_scripts(std::make_unique<QMenu>(QObject::tr("Scripts"))),
@@ -14,6 +18,21 @@ QVAppMenus::QVAppMenus(QVAppDelegate &delegate)
     }
     m_delegate.setMenus(m_scripts.get(), m_components.get(), m_views.get());
     m_delegate.setScriptMenuItems(m_scriptItems.get());
+    m_preferences = std::make_unique<QAction>(QObject::tr("Preferences..."));
+    m_preferences->setMenuRole(QAction::PreferencesRole);
+    // The platform's own key where it has one, else the common Ctrl+,.
+    const QKeySequence standard(QKeySequence::Preferences);
+    m_preferences->setShortcut(standard.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma) : standard);
+    m_preferences->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(m_preferences.get(), &QAction::triggered, [this] { showPreferences(); });
+}
+
+void QVAppMenus::showPreferences()
+{
+    QVPrefsController *controller = m_delegate.prefsController();
+    if (!m_preferencesWindow)
+        m_preferencesWindow = std::make_unique<QVPrefsWindow>(*controller);
+    controller->showWindow();
 }
 
 QVAppMenus::~QVAppMenus()

@@ -1,12 +1,15 @@
 // The application delegate's three menus: Scripts, Components and Views. The window menu bars
-// show them; the Scripts and Components menus are rebuilt by the delegate as they open.
+// show them; the Scripts and Components menus are rebuilt by the delegate as they open. Also the
+// Preferences... item, which shows the one preferences window.
 #pragma once
 
+#include <QAction>
 #include <QMenu>
 
 #include <memory>
 
 class QVAppDelegate;
+class QVPrefsWindow;
 class QtScriptMenu;
 
 class QVAppMenus
@@ -20,6 +23,10 @@ public:
     QMenu *scriptMenu() const { return m_scripts.get(); }
     QMenu *componentMenu() const { return m_components.get(); }
     QMenu *viewsMenu() const { return m_views.get(); }
+    QAction *preferencesAction() const { return m_preferences.get(); }
+    // Made the first time it is shown; none before.
+    QVPrefsWindow *preferencesWindow() const { return m_preferencesWindow.get(); }
+    void showPreferences();
     QtScriptMenu *scriptMenuItems() const { return m_scriptItems.get(); }
 
 private:
@@ -27,5 +34,7 @@ private:
     std::unique_ptr<QMenu> m_scripts;
     std::unique_ptr<QMenu> m_components;
     std::unique_ptr<QMenu> m_views;
+    std::unique_ptr<QAction> m_preferences;
+    std::unique_ptr<QVPrefsWindow> m_preferencesWindow;
     std::unique_ptr<QtScriptMenu> m_scriptItems;
 };
