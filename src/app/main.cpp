@@ -4,6 +4,7 @@
 #include "app/QVSingleInstance.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
+#include "app/ui/QVWindow.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
                      });
 
     // Stand-in window until the document window exists.
-    QMainWindow window;
+    QVWindow window;
     window.setWindowTitle("Zephlot");
     auto *label = new QLabel(QStringLiteral("Zephlot %1").arg(ZEPHLOT_VERSION), &window);
     label->setAlignment(Qt::AlignCenter);

@@ -29,6 +29,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -272,6 +273,44 @@ TEST_F(AppActionsTest, SharingItemNamesTheRunningServer)
     delegate->perform(Action::shareOnNetwork);
     EXPECT_FALSE(delegate->isSharing());
     EXPECT_EQ(validated(Action::shareOnNetwork).title, "Share on Network");
+}
+
+TEST_F(AppActionsTest, SharingThatCannotStartSaysSoAndRunsNothing)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    UserDefaults::standard().setInteger(taken.serverPort(), QVNetSharingController::PortDefault);
+    delegate->perform(Action::shareOnNetwork);
+    EXPECT_FALSE(delegate->isSharing());
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_TRUE(dialogs.alerts()[0].informativeText.contains(QString::number(taken.serverPort())));
+    EXPECT_EQ(validated(Action::shareOnNetwork).title, "Share on Network");
+}
+
+TEST_F(AppActionsTest, HelpAndFolderCommandsOpenTheirPlaces)
+{
+    QList<QUrl> opened;
+    delegate->desktop().openURL = [&](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    const QUrl help = QUrl::fromLocalFile(Paths::resourcesFolder() + "/help/index.html");
+    struct Case {
+        Action action;
+        QString expected;
+    };
+    for (const Case &c : {Case{Action::helpOpenLicense, help.toString() + "#license"},
+                          Case{Action::showScriptHelp, help.toString() + "#script_menu_anchor"},
+                          Case{Action::openUserLibraryFolder, QUrl::fromLocalFile(temp.path() + "/user").toString()},
+                          Case{Action::openQVWebsite, QString()}}) {
+        opened.clear();
+        delegate->perform(c.action);
+        EXPECT_EQ(opened, c.expected.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.expected)}) << int(c.action);
+    }
+    QFile page(help.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.contains("id=\"license\"") && html.contains("id=\"script_menu_anchor\""));
 }
 
 TEST_F(AppActionsTest, PrintInfoIsMadeOnceFromTheDefaultsOrTheStoredOne)
