@@ -14,6 +14,7 @@
 #include "app/QVSingleInstance.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
+#include "document/QVLayerManager.h"
 #include "foundation/ZQStatusReporter.h"
 #include "network/QVCloudSignIn.h"
 #include "network/QVNetSharingController.h"
@@ -341,11 +342,21 @@ TEST_F(AppActionsTest, ExamplePlotOpensUntitledAndAFailureAlerts)
 {
     QVDocumentController &controller = launch();
     ASSERT_TRUE(QFileInfo::exists(QVAppDelegate::exampleFileURL().toLocalFile()));
-    delegate->perform(Action::helpOpenExample);
-    RunLoop::runUntilIdle();
+    {
+        LogCapture log;
+        delegate->perform(Action::helpOpenExample);
+        RunLoop::runUntilIdle();
+        EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join('|'));
+    }
     ASSERT_EQ(controller.documents().size(), 1);
     EXPECT_TRUE(controller.documents()[0]->fileURL().isEmpty());
     EXPECT_TRUE(dialogs.alerts().isEmpty());
+    // The example shows instruments on two positions.
+    auto *example = dynamic_cast<QVDocument *>(controller.documents()[0].get());
+    ASSERT_NE(example, nullptr);
+    QVShapeList lights;
+    example->layerManager()->addLightsToList(lights, QStringLiteral("1st Electric"));
+    EXPECT_EQ(lights.size(), 8);
 
     // Resources without the example: the alert names the address that failed.
     Paths::setResourcesFolderForTesting(temp.path());
