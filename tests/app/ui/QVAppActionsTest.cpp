@@ -10,11 +10,14 @@
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVFindPanel.h"
 #include "app/ui/QVWindow.h"
+#include "foundation/ui/ZQMessageWindowController.h"
+#include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -145,4 +148,24 @@ TEST_F(AppActionsUiTest, TestPanelSaysWhenItGoes)
     LogCapture log;
     delete new QVTESTWindow;
     EXPECT_EQ(log.lines(), QStringList{"__test window was deallocated__"});
+}
+
+TEST_F(AppActionsUiTest, WindowMenuShowsAndClearsTheMessages)
+{
+    auto *controller = new ZQMessageWindowController;
+    controller->awakeFromNib();
+    controller->addMessage(QStringLiteral("a message\n"));
+    RunLoop::runUntilIdle();
+    ASSERT_FALSE(controller->messageString().isEmpty());
+    QMainWindow window;
+    QVAppActions actions(delegate, &window);
+    ASSERT_EQ(actions.messageActions().size(), 2);
+    EXPECT_EQ(actions.messageActions()[0]->text(), "Show Messages");
+    actions.messageActions()[0]->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(controller->window()->isVisible());
+    actions.messageActions()[1]->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(controller->messageString().isEmpty());
+    ZQMessageWindowController::applicationWillTerminate();
 }
