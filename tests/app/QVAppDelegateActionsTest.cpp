@@ -300,13 +300,15 @@ TEST_F(AppActionsTest, HelpAndFolderCommandsOpenTheirPlaces)
         Action action;
         QString expected;
     };
-    for (const Case &c : {Case{Action::helpOpenLicense, help.toString() + "#license"},
-                          Case{Action::showScriptHelp, help.toString() + "#script_menu_anchor"},
-                          Case{Action::openUserLibraryFolder, QUrl::fromLocalFile(temp.path() + "/user").toString()},
-                          Case{Action::openQVWebsite, QString()}}) {
+    for (const Case &c :
+         {Case{Action::helpOpenLicense, help.toString() + "#license"},
+          Case{Action::showScriptHelp, help.toString() + "#script_menu_anchor"},
+          Case{Action::openUserLibraryFolder, QUrl::fromLocalFile(temp.path() + "/user").toString()},
+          Case{Action::openQVWebsite, QString()}}) {
         opened.clear();
         delegate->perform(c.action);
-        EXPECT_EQ(opened, c.expected.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.expected)}) << int(c.action);
+        EXPECT_EQ(opened, c.expected.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.expected)})
+            << int(c.action);
     }
     QFile page(help.toLocalFile());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
