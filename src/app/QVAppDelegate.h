@@ -130,6 +130,7 @@ public:
     void scriptError(const Notification &notification);
     // Observed from launch; the console and network links they would reset are never created.
     void dmxSettingChanged() {}
+    // Any thread: resets the OSC link on the main thread, later.
     void OSCPrefsChanged();
     void networkAddressChanged(const Notification &) {}
     // What the preferences would ask after launch to bring back the links; there are none.
