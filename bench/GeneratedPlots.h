@@ -54,15 +54,16 @@ inline std::unique_ptr<QVDocument> emptyPlot(int layers)
     return doc;
 }
 
-// Rectangles, ovals and lines in turn, dealt to the layers in turn.
-inline std::unique_ptr<QVDocument> shapePlot(int shapes, int layers)
+// Rectangles, ovals and lines in turn, dealt to the document's layers in turn, 150 to a row of
+// 18-point steps from the corner.
+inline void addShapes(QVDocument &doc, int shapes, QPointF corner = QPointF())
 {
-    auto doc = emptyPlot(layers);
-    QVLayerManager &manager = *doc->layerManager();
-    const DisabledUndoRegistration quiet(doc->undoManager());
+    QVLayerManager &manager = *doc.layerManager();
+    const qsizetype layers = manager.layers().size();
+    const DisabledUndoRegistration quiet(doc.undoManager());
     for (int i = 0; i < shapes; ++i) {
         QVLayer *layer = manager.layerAtIndex(i % layers);
-        const double x = 18.0 * (i % 150), y = 18.0 * (i / 150);
+        const double x = corner.x() + 18.0 * (i % 150), y = corner.y() + 18.0 * (i / 150);
         if (i % 3 == 2) {
             auto line = std::make_shared<QVLineShape>();
             line->init();
@@ -78,6 +79,13 @@ inline std::unique_ptr<QVDocument> shapePlot(int shapes, int layers)
         shape->setSize(QSizeF(12, 9));
         layer->addObject(shape);
     }
+}
+
+// Rectangles, ovals and lines in turn, dealt to the layers in turn.
+inline std::unique_ptr<QVDocument> shapePlot(int shapes, int layers)
+{
+    auto doc = emptyPlot(layers);
+    addShapes(*doc, shapes);
     return doc;
 }
 

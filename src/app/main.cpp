@@ -4,6 +4,7 @@
 #include "app/QVSingleInstance.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
+#include "app/ui/QVPlotPane.h"
 #include "app/ui/QVWindow.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -79,8 +79,12 @@ int main(int argc, char **argv)
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
-    // Quit runs the termination sequence once, before the event loop ends.
-    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
+    // Quit runs the termination sequence once, before the event loop ends; the canvas lets go of
+    // its plot first, so that plots go before the shared managers.
+    QVPlotPane *plotPane = nullptr;
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate, &plotPane] {
+        if (plotPane)
+            plotPane->closeDocument();
         delegate.applicationShouldTerminate();
         delegate.applicationWillTerminate();
     });
@@ -93,9 +97,12 @@ int main(int argc, char **argv)
     // Stand-in window until the document window exists.
     QVWindow window;
     window.setWindowTitle("Zephlot");
-    auto *label = new QLabel(QStringLiteral("Zephlot %1").arg(ZEPHLOT_VERSION), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
+    // Its centre shows the plot opened last: the canvas with its rulers.
+    auto *pane = new QVPlotPane(&window);
+    plotPane = pane;
+    window.setCentralWidget(pane);
+    documentController.setDocumentPresenter(
+        [pane](const QVDocumentController::DocumentPtr &document) { pane->showDocument(document); });
     auto *quit = new QAction(QObject::tr("Quit"), &window);
     quit->setShortcut(QKeySequence::Quit);
     quit->setShortcutContext(Qt::ApplicationShortcut);
@@ -127,6 +134,7 @@ int main(int argc, char **argv)
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);
     windowMenu->addAction(editGobos);
+    window.menuBar()->addMenu(pane->viewMenu());
     window.menuBar()->addMenu(menus.viewsMenu());
     window.menuBar()->addMenu(menus.scriptMenu());
     window.menuBar()->addMenu(menus.componentMenu());
@@ -141,6 +149,7 @@ int main(int argc, char **argv)
     // An untitled plot when none is named on the command line.
     if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
         documentController.openUntitledDocument(true);
+    // Plots and URLs named on the command line, or by a later start.
     instance.setHandler([&delegate, &window](const QVSingleInstance::Request &request) {
         window.raise();
         window.activateWindow();

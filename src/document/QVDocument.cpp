@@ -4,6 +4,7 @@
 #include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "database/QVKeyManager.h"
+#include "document/QVDocumentCanvas.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
@@ -22,6 +23,7 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeReading.h"
+#include "shapes/QVShapeView.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -624,6 +626,24 @@ void QVDocument::auxWindowBecameKeyOrMain(bool isDocumentWindow)
 QVShapeView *QVDocument::view() const
 {
     return _window ? _window->mainView() : nullptr;
+}
+
+void QVDocument::drawGridIfNeededInRect(QPainter &painter, const QRectF &rect)
+{
+    if (auto *canvas = dynamic_cast<QVDocumentCanvas *>(view()))
+        canvas->drawGridIfNeededInRect(painter, rect);
+}
+
+void QVDocument::setSoloSelection(bool solo)
+{
+    if (auto *canvas = dynamic_cast<QVDocumentCanvas *>(view()))
+        canvas->setSoloSelection(solo);
+}
+
+bool QVDocument::reshapePathMode() const
+{
+    const auto *canvas = dynamic_cast<const QVDocumentCanvas *>(view());
+    return canvas && canvas->reshapePaths();
 }
 
 void QVDocument::resetSelection()

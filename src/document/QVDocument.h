@@ -256,6 +256,10 @@ public:
     void deselectAllSendChange(bool sendChange) override;
     void selectIndividualObject(QVShape *object) override;
     QVShape *selectionObjectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
+    // Asked of the plan canvas when a window shows one; nothing, off and no otherwise.
+    void drawGridIfNeededInRect(QPainter &painter, const QRectF &rect) override;
+    void setSoloSelection(bool solo) override;
+    bool reshapePathMode() const override;
 
     // Scripting (QVDocumentScripting.cpp): the document's scripting object, which lives as long
     // as the document, and the lists that number shapes and lines for object specifiers.

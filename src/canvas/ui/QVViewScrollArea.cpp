@@ -1,0 +1,250 @@
+#include "canvas/ui/QVViewScrollArea.h"
+
+#include "canvas/QVView.h"
+#include "canvas/ui/QVRulerView.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVViewSettingsModel.h"
+
+#include <QNativeGestureEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+QVViewScrollArea::QVViewScrollArea(std::unique_ptr<QVView> view, QWidget *parent)
+    : QAbstractScrollArea(parent), _view(std::move(view))
+{
+    _horizontalRuler = new QVRulerView(this, QVRulerView::Horizontal);
+    _verticalRuler = new QVRulerView(this, QVRulerView::Vertical);
+    _view->setSurface(this);
+    _view->setRulers(_horizontalRuler, _verticalRuler);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    syncWithDocument();
+}
+
+QVViewScrollArea::~QVViewScrollArea()
+{
+    _view->setSurface(nullptr);
+    _view->setRulers(nullptr, nullptr);
+}
+
+void QVViewScrollArea::syncWithDocument()
+{
+    QVDocument *document = _view->document();
+    const QVViewSettingsModel *settings = document ? document->qvviewSettings() : nullptr;
+    double zoom = settings ? settings->zoom() : 1.0;
+    // A zoom a damaged file stored is brought within the limits the view keeps.
+    if (!std::isfinite(zoom) || zoom < QVView::kMinimumZoom || zoom > _view->maximumZoom()) {
+        _view->setDocumentZoom(std::isfinite(zoom) ? zoom : 1.0);
+        zoom = settings ? settings->zoom() : 1.0;
+    }
+    _scale = zoom;
+    _extent = document && document->world() ? document->world()->documentSize() * zoom : QSizeF();
+    setRulersVisible(settings && settings->showRulers());
+    updateScrollBars();
+    viewport()->update();
+}
+
+double QVViewScrollArea::documentHeight() const
+{
+    const QVDocument *document = _view->document();
+    return document && document->world() ? document->world()->documentSize().height() : 0;
+}
+
+QTransform QVViewScrollArea::documentTransform() const
+{
+    QTransform t;
+    t.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    if (_view->isFlipped()) {
+        t.scale(_scale, _scale);
+    } else {
+        t.translate(0, documentHeight() * _scale);
+        t.scale(_scale, -_scale);
+    }
+    return t;
+}
+
+QRectF QVViewScrollArea::visibleRect() const
+{
+    const QSize vp = viewport()->size();
+    const double w = vp.width() / _scale, h = vp.height() / _scale;
+    const double x = horizontalScrollBar()->value() / _scale;
+    const double y = _view->isFlipped()
+                         ? verticalScrollBar()->value() / _scale
+                         : documentHeight() - (verticalScrollBar()->value() + vp.height()) / _scale;
+    return QRectF(x, y, w, h);
+}
+
+void QVViewScrollArea::scrollToPoint(const QPointF &point)
+{
+    const double x = point.x() * _scale;
+    const double y = _view->isFlipped() ? point.y() * _scale
+                                        : (documentHeight() - point.y()) * _scale - viewport()->height();
+    if (std::isfinite(x))
+        horizontalScrollBar()->setValue(
+            int(std::lround(std::clamp(x, 0.0, double(horizontalScrollBar()->maximum())))));
+    if (std::isfinite(y))
+        verticalScrollBar()->setValue(
+            int(std::lround(std::clamp(y, 0.0, double(verticalScrollBar()->maximum())))));
+}
+
+void QVViewScrollArea::setFrameSize(const QSizeF &size)
+{
+    _extent = size;
+}
+
+void QVViewScrollArea::setScale(double zoom)
+{
+    if (!std::isfinite(zoom) || zoom <= 0)
+        return;
+    // Keep the visible origin while the ranges change; the view scrolls right after.
+    const QRectF before = visibleRect();
+    _scale = zoom;
+    updateScrollBars();
+    scrollToPoint(QPointF(before.x(), before.y()));
+    viewport()->update();
+    _horizontalRuler->update();
+    _verticalRuler->update();
+}
+
+void QVViewScrollArea::updateScrollBars()
+{
+    const QSize vp = viewport()->size();
+    const double w = std::isfinite(_extent.width()) ? _extent.width() : 0;
+    const double h = std::isfinite(_extent.height()) ? _extent.height() : 0;
+    const auto range = [](double extent, int page) {
+        return int(std::clamp(std::ceil(extent) - page, 0.0, QVView::kMaximumExtent));
+    };
+    horizontalScrollBar()->setRange(0, range(w, vp.width()));
+    horizontalScrollBar()->setPageStep(vp.width());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setRange(0, range(h, vp.height()));
+    verticalScrollBar()->setPageStep(vp.height());
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void QVViewScrollArea::setNeedsDisplayInRect(const QRectF &rect)
+{
+    if (!rect.isValid() && !rect.isNull()) {
+        viewport()->update();
+        return;
+    }
+    // Antialiased edges and hairlines reach a pixel beyond the rectangle.
+    const QRect pixels = documentTransform().mapRect(rect).toAlignedRect().adjusted(-2, -2, 2, 2);
+    viewport()->update(pixels.intersected(viewport()->rect()));
+}
+
+void QVViewScrollArea::setNeedsDisplay()
+{
+    viewport()->update();
+}
+
+void QVViewScrollArea::setRulersVisible(bool visible)
+{
+    _rulersVisible = visible;
+    const int t = visible ? QVRulerView::kThickness : 0;
+    setViewportMargins(t, t, 0, 0);
+    _horizontalRuler->setVisible(visible);
+    _verticalRuler->setVisible(visible);
+    layoutRulers();
+    updateScrollBars();
+}
+
+void QVViewScrollArea::layoutRulers()
+{
+    const QRect vp = viewport()->geometry();
+    const int t = QVRulerView::kThickness;
+    _horizontalRuler->setGeometry(vp.x(), vp.y() - t, vp.width(), t);
+    _verticalRuler->setGeometry(vp.x() - t, vp.y(), t, vp.height());
+}
+
+void QVViewScrollArea::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Mid));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(event->rect());
+    const QTransform t = documentTransform();
+    painter.setTransform(t);
+    // The view is the page: nothing it draws reaches the margin around a page smaller than the
+    // viewport.
+    const QVDocument *document = _view->document();
+    const QRectF page =
+        document && document->world() ? QRectF(QPointF(0, 0), document->world()->documentSize()) : QRectF();
+    const QRectF dirty = t.inverted().mapRect(QRectF(event->rect())).intersected(page);
+    if (dirty.isEmpty())
+        return;
+    painter.setClipRect(page, Qt::IntersectClip);
+    _view->drawRect(painter, dirty, true);
+}
+
+void QVViewScrollArea::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    layoutRulers();
+}
+
+void QVViewScrollArea::wheelEvent(QWheelEvent *event)
+{
+    // One notch is one unit; with Alt some platforms turn the vertical wheel sideways.
+    const QPoint angle = event->angleDelta();
+    const bool option = event->modifiers() & Qt::AltModifier;
+    const double delta = (angle.y() != 0 || !option ? angle.y() : angle.x()) / 120.0;
+    if (_view->scrollWheel(delta, option)) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void QVViewScrollArea::mousePressEvent(QMouseEvent *event)
+{
+    QVView::setMouseDownTime(event->timestamp() / 1000.0);
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void QVViewScrollArea::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    _horizontalRuler->update();
+    _verticalRuler->update();
+    _view->updateRulersForSelection();
+}
+
+bool QVViewScrollArea::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            _view->beginGesture();
+            return true;
+        case Qt::ZoomNativeGesture:
+            _view->magnify(gesture->value());
+            return true;
+        case Qt::RotateNativeGesture:
+            _view->rotate(gesture->value());
+            return true;
+        case Qt::EndNativeGesture:
+            _view->endGesture();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void QVViewScrollArea::hideEvent(QHideEvent *event)
+{
+    // A gesture cut short by the window going away must not leave its undo group open.
+    _view->cancelGesture();
+    QAbstractScrollArea::hideEvent(event);
+}

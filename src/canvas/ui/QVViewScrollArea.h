@@ -1,0 +1,66 @@
+// The plan canvas on screen: a virtual canvas in a QAbstractScrollArea, whose scroll extent is the
+// document size times the zoom, with the two rulers beside the viewport. It paints the view in
+// document points through one transform (y up unless the world is flipped) and hands it the
+// wheel, trackpad gestures and mouse-down times. No widget is as large as the extent, so the
+// zoom is limited only by what a scroll bar can hold (QVView::maximumZoom).
+#pragma once
+
+#include "canvas/QVViewSurface.h"
+
+#include <QAbstractScrollArea>
+#include <QTransform>
+
+#include <memory>
+
+class QVRulerView;
+class QVView;
+
+class QVViewScrollArea : public QAbstractScrollArea, public QVViewSurface
+{
+    Q_OBJECT
+public:
+    // Takes the view (a plan canvas or a section view) and becomes its surface.
+    explicit QVViewScrollArea(std::unique_ptr<QVView> view, QWidget *parent = nullptr);
+    ~QVViewScrollArea() override;
+
+    QVView *view() const { return _view.get(); }
+    QVRulerView *horizontalRuler() const { return _horizontalRuler; }
+    QVRulerView *verticalRuler() const { return _verticalRuler; }
+    double scale() const { return _scale; }
+    // Document points to viewport pixels.
+    QTransform documentTransform() const;
+
+    // QVViewSurface
+    QRectF visibleRect() const override;
+    void scrollToPoint(const QPointF &point) override;
+    void setFrameSize(const QSizeF &size) override;
+    void setScale(double zoom) override;
+    void setNeedsDisplayInRect(const QRectF &rect) override;
+    void setNeedsDisplay() override;
+    void setRulersVisible(bool visible) override;
+    const void *windowIdentity() const override { return window(); }
+
+    // Takes the frame size, scale and rulers from the document's view settings.
+    void syncWithDocument();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void updateScrollBars();
+    void layoutRulers();
+    double documentHeight() const;
+
+    std::unique_ptr<QVView> _view;
+    QVRulerView *_horizontalRuler = nullptr;
+    QVRulerView *_verticalRuler = nullptr;
+    QSizeF _extent;
+    double _scale = 1;
+    bool _rulersVisible = false;
+};
