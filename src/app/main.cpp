@@ -5,6 +5,7 @@
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVPlotPane.h"
+#include "app/ui/QVSelectionEditMenu.h"
 #include "app/ui/QVWindow.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
@@ -130,6 +131,10 @@ int main(int argc, char **argv)
         if (auto *document =
                 documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
             document->editGobos();
+    });
+    new QVSelectionEditMenu(window, [&documentController] {
+        const auto &documents = documentController.documents();
+        return documents.isEmpty() ? nullptr : std::dynamic_pointer_cast<QVDocument>(documents.last());
     });
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);

@@ -2,10 +2,12 @@
 
 #include "canvas/QVSelectionViewHost.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQSystemLog.h"
 #include "text/QVDimensionLine.h"
 #include "text/QVDimensionTextField.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
+#include "text/QVTextfield.h"
 
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
@@ -13,6 +15,7 @@
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/QVSelectionProperty.h"
 #include "instruments/QVLight.h"
+#include "platform/FontManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
@@ -53,11 +56,80 @@ void QVSelectionManager::selectAll()
     selectArray(_currentView ? _currentView->selectableObjects() : QList<std::shared_ptr<QVShape>>());
 }
 
+namespace
+{
+
+// Stacking keys as QVShape::compareZOrder builds them (layer index, then the index in each
+// container from the layer down), with each container's indexes found in one walk of it, so
+// that ordering thousands of objects does not search a layer once per object.
+class StackingKeys
+{
+public:
+    QList<qint64> keyOf(const QVShape &shape)
+    {
+        QList<qint64> key;
+        const QVShape *current = &shape;
+        QVShapeContainer *container = shape.container();
+        for (int depth = 0; container && depth < 1000; ++depth) {
+            key.prepend(indexIn(container, current));
+            current = dynamic_cast<const QVShape *>(container);
+            if (!current)
+                break;
+            container = current->container();
+        }
+        QVShapeLayer *layer = shape.layer();
+        if (!layer) {
+            key.prepend(-1);
+        } else {
+            auto found = _layers.constFind(layer);
+            if (found == _layers.cend())
+                found = _layers.insert(layer, layer->indexInLayerManager());
+            key.prepend(*found);
+        }
+        return key;
+    }
+
+private:
+    qint64 indexIn(QVShapeContainer *container, const QVShape *shape)
+    {
+        auto found = _indexes.find(container);
+        if (found == _indexes.end()) {
+            QHash<const QVShape *, qint64> indexes;
+            const auto fill = [&indexes](const auto &objects) {
+                qint64 at = 0;
+                for (const auto &object : objects)
+                    indexes.insert(object.get(), at++);
+            };
+            if (const auto *layer = dynamic_cast<const QVLayer *>(container))
+                fill(layer->objects());
+            else if (const auto *group = dynamic_cast<const QVGroup *>(container))
+                fill(group->objects());
+            found = _indexes.insert(container, indexes);
+        }
+        const auto at = found->constFind(shape);
+        return at != found->cend() ? *at : container->indexOfObject(shape);
+    }
+
+    QHash<const QVShapeContainer *, QHash<const QVShape *, qint64>> _indexes;
+    QHash<const QVShapeLayer *, qint64> _layers;
+};
+
+} // namespace
+
 QList<std::shared_ptr<QVShape>> QVSelectionManager::copyOfSelection() const
 {
-    QList<std::shared_ptr<QVShape>> copy = selection();
-    std::stable_sort(copy.begin(), copy.end(),
-                     [](const auto &a, const auto &b) { return QVShape::zOrderLess(a.get(), b.get()); });
+    StackingKeys keys;
+    QList<std::pair<QList<qint64>, std::shared_ptr<QVShape>>> keyed;
+    keyed.reserve(selection().size());
+    for (const auto &object : selection())
+        keyed.append({keys.keyOf(*object), object});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
+    });
+    QList<std::shared_ptr<QVShape>> copy;
+    copy.reserve(keyed.size());
+    for (auto &entry : keyed)
+        copy.append(std::move(entry.second));
     return copy;
 }
 
@@ -88,7 +160,7 @@ void QVSelectionManager::forEachSelected(const std::function<void(QVShape &)> &s
                 step(*object);
     } catch (const std::exception &e) {
         // What changed so far stays, as one step with the group the caller closes.
-        qWarning("%s", e.what());
+        zqSystemLog(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -169,8 +241,13 @@ void QVSelectionManager::selectNextObjectWithOffset(qint64 offset)
 void QVSelectionManager::selectionChange() const
 {
     QVDocumentSelection::selectionChange();
+    const auto font = getSelectionPropertyForKey(QVTextfield::FontProperty);
+    if (font->object().metaType() == QMetaType::fromType<QFont>())
+        FontManager::sharedFontManager().setSelectedFont(font->object().value<QFont>(),
+                                                          font->hasMultipleValues());
     if (_currentView)
         _currentView->setSoloSelection(false);
+    repaintAll();
 }
 
 void QVSelectionManager::autoUpdateFocusInfo()
@@ -229,8 +306,7 @@ void QVSelectionManager::pasteInfoLocations()
     if (!clipboard)
         return;
     const QVariantMap store = clipboard->store();
-    for (const auto &object : QList(selection()))
-        object->pasteInfoLocationsFrom(store);
+    forEachSelected([&store](QVShape &object) { object.pasteInfoLocationsFrom(store); });
 }
 
 void QVSelectionManager::pasteInfoLocationForKey(const QString &key)
@@ -239,9 +315,10 @@ void QVSelectionManager::pasteInfoLocationForKey(const QString &key)
     if (!clipboard)
         return;
     const QVariantMap store = clipboard->store();
-    for (const auto &object : QList(selection()))
-        if (auto *owner = dynamic_cast<QVInfoLabelsOwnerRole *>(object.get()))
+    forEachSelected([&](QVShape &object) {
+        if (auto *owner = dynamic_cast<QVInfoLabelsOwnerRole *>(&object))
             owner->pasteInfoLocationForKey(key, store);
+    });
 }
 
 void QVSelectionManager::addToInspectableProperties(QVShapeSelectionProperties &properties)

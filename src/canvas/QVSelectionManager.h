@@ -5,10 +5,14 @@
 #include "document/QVDocumentSelection.h"
 
 #include <QRectF>
+#include <QString>
 
 #include <functional>
 
+class FontManager;
+class QPainter;
 class QVDocument;
+class QVLayerManager;
 class QVLight;
 class QVSelectionProperty;
 class QVSelectionViewHost;
@@ -45,8 +49,32 @@ public:
     // the first) selected object, within its group or the current layer; with nothing
     // selected, from the current layer's first object.
     void selectNextObjectWithOffset(qint64 offset);
-    // Also turns solo selection off in the current view.
+    // Also shows the selection's font in the shared font manager and turns solo selection off
+    // in the current view.
     void selectionChange() const override;
+    // Outside a section view, the object's layer becomes the current one (shown if hidden);
+    // then as the document's, and the view scrolls to the selection.
+    void selectIndividualObject(const std::shared_ptr<QVShape> &object) override;
+
+    // The instruments of every selected position (also inside selected groups) join the
+    // selection; the positions stay.
+    void selectEntirePositions();
+    // The selection becomes the lines chained end to end with the selected lines; anything
+    // else leaves it.
+    void selectConnectedLines();
+    // With one information label selected in the plan, every label of its key in the document.
+    void selectSimilarInfoFields();
+    // The selected objects' labels of the key become the selection.
+    void selectInfoFieldsForKey(const QString &key);
+    // Every label of the key in the document becomes the selection, selected or not.
+    void selectAllInfoFieldsForKey(const QString &key);
+
+    // Drawing: the handles of each member that draws in the rect of the view; the second also
+    // draws the member itself first (solo selection, over the lightened layers).
+    void drawSelectionInRect(QPainter &painter, const QRectF &rect, QVShapeView *view) const;
+    void drawSelectionObjectsInRect(QPainter &painter, const QRectF &rect, QVShapeView *view) const;
+    // Marks every member for repainting in all views.
+    void repaintAll() const;
     // The arrow keys: as offsetSelectionByX, through each object's nudge, then posts the change.
     void nudgeByX(double dx, double dy, QVShapeView *view);
 
@@ -68,6 +96,27 @@ public:
     void copyInfoLocations();
     void pasteInfoLocations();
     void pasteInfoLocationForKey(const QString &key);
+    // With one instrument selected, its shown labels become the document's default labels;
+    // otherwise the document's defaults are cleared.
+    void copyDefaultVisibleInfoFields();
+    // The selected objects' labels (all, or those of the key) go back to their default places.
+    void resetDefaultInfoLocations();
+    void setDefaultInfoLocationForKey(const QString &key);
+
+    // The focus clipboard: copied from the first selected instrument that has a focus; pasted
+    // as the focus texts, as the copied offset from each instrument's own hanging point (mode
+    // bit 0 mirrors x, bit 1 y), or as the focus moved by the inspector's distance and direction
+    // once more for each selected object. Each paste announces the selection when an object
+    // took it.
+    void copyFocusInfo();
+    void pasteFocusInfo();
+    void pasteFocusDelta(int mode);
+    void pasteFocusWithOffset();
+
+    // Each selected object applies the font manager's change to its own font, in one undo group.
+    void changeFont(const FontManager &fonts);
+    // Text fields only; they register nothing, so this cannot be undone.
+    void toggleUnderline();
     // The inspector's lists: every selected object reports into them, with multiple set when
     // more than one is selected.
     void addToInspectableProperties(QVShapeSelectionProperties &properties);
@@ -135,6 +184,7 @@ private:
     bool movesWithSelectedOwner(const QVShape &object) const;
     void moveSelection(double dx, double dy, QVShapeView *view, bool nudge);
     UndoManager *undoManager() const;
+    QVLayerManager *layerManager() const;
     QList<QVLight *> selectedLights() const;
     // Every selected instrument with a value for the key takes the step, in one undo group.
     void forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &));

@@ -26,4 +26,6 @@ public:
     virtual bool isFlipped() const { return false; }
     // A front or side section, where plan measuring commands do nothing.
     virtual bool isSectionView() const { return false; }
+    // Scrolls so that the selection is visible.
+    virtual void scrollToSelection() {}
 };

@@ -158,7 +158,7 @@ public:
     void endGesture();
     // A gesture the platform cancelled closes like one that ended.
     void cancelGesture() { endGesture(); }
-    void scrollToSelection();
+    void scrollToSelection() override;
     void scrollToSelectionIfNeeded();
     void updateRulersForSelection();
     void setShowingRulers(bool show);

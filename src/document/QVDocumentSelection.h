@@ -63,7 +63,7 @@ public:
     void deselectAllSendChange(bool sendChange);
     // Adds the object to the selection (a group's member as the group's direct selection) and
     // posts the change.
-    void selectIndividualObject(const std::shared_ptr<QVShape> &object);
+    virtual void selectIndividualObject(const std::shared_ptr<QVShape> &object);
     // While disabled, nothing is selected.
     void disableSelection() { _disabled = true; }
     void enableSelection() { _disabled = false; }

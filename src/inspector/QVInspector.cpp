@@ -1,8 +1,14 @@
 #include "inspector/QVInspector.h"
 
+#include "foundation/QVStringUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -10,6 +16,25 @@ namespace
 double singlePrecisionDefault(const char *key)
 {
     return static_cast<float>(UserDefaults::standard().doubleForKey(QString::fromLatin1(key)));
+}
+
+UserDefaults &defaults()
+{
+    return UserDefaults::standard();
+}
+
+// Stored numbers come from a file the user may have edited: saturate instead of overflowing.
+int saturatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(double(std::numeric_limits<int>::min()), std::trunc(value),
+                      double(std::numeric_limits<int>::max())));
+}
+
+int intDefault(const char *key)
+{
+    return saturatedInt(defaults().doubleForKey(QString::fromLatin1(key)));
 }
 
 } // namespace
@@ -43,4 +68,94 @@ bool QVInspector::drawStrokeForSymbolTool(bool symbolTool)
 bool QVInspector::drawFillForSymbolTool(bool symbolTool)
 {
     return QVToolDefaults::drawFillForSymbolTool(symbolTool);
+}
+
+void QVInspector::setRotation(double degrees)
+{
+    defaults().setDouble(degrees, QStringLiteral("rotate"));
+}
+
+void QVInspector::setDistance(double points)
+{
+    defaults().setDouble(points, QStringLiteral("dist"));
+}
+
+void QVInspector::setDirection(double degrees)
+{
+    defaults().setDouble(degrees, QStringLiteral("dir"));
+}
+
+int QVInspector::copies()
+{
+    return std::max(1, intDefault("copies"));
+}
+
+void QVInspector::setCopies(int copies)
+{
+    defaults().setInteger(copies, QStringLiteral("copies"));
+}
+
+float QVInspector::startWith()
+{
+    const QString key = QStringLiteral("start");
+    if (fillField() == QStringLiteral("Dimmer"))
+        return float(QVStringUtilities::decodeNumericProperty(defaults().objectForKey(key).value_or(QVariant()),
+                                                             QStringLiteral("dim")));
+    return float(defaults().doubleForKey(key));
+}
+
+void QVInspector::setStartWithPreference(float start)
+{
+    defaults().setDouble(start, QStringLiteral("start"));
+}
+
+int QVInspector::changeBy()
+{
+    return intDefault("inspector_tools_delta");
+}
+
+void QVInspector::setChangeBy(int step)
+{
+    defaults().setInteger(step, QStringLiteral("inspector_tools_delta"));
+}
+
+int QVInspector::changeEvery()
+{
+    return intDefault("every");
+}
+
+void QVInspector::setChangeEvery(int every)
+{
+    defaults().setInteger(every, QStringLiteral("every"));
+}
+
+bool QVInspector::appendSubdivisions()
+{
+    return defaults().boolForKey(QStringLiteral("appendsubs"));
+}
+
+void QVInspector::setAppendSubdivisions(bool append)
+{
+    defaults().setBool(append, QStringLiteral("appendsubs"));
+}
+
+QString QVInspector::fillField()
+{
+    return defaults().stringForKey(QStringLiteral("fillfield")).value_or(QString());
+}
+
+void QVInspector::setFillField(const QString &field)
+{
+    defaults().setObject(field, QStringLiteral("fillfield"));
+}
+
+unsigned QVInspector::textAlignment()
+{
+    const qint64 stored = defaults().integerForKey(QStringLiteral("textalign"));
+    return stored < 0 || stored > std::numeric_limits<unsigned>::max() ? 0 : unsigned(stored);
+}
+
+void QVInspector::setTextAlignment(unsigned alignment)
+{
+    defaults().setInteger(alignment, QStringLiteral("textalign"));
 }

@@ -18,6 +18,17 @@ void QVFocusInfo::offsetUsingInspector(const QString &toUnits)
     _fy = moved(_fy, d.y());
 }
 
+void QVFocusInfo::offsetUsingInspector(const QVDocumentWorldSpace &world)
+{
+    const QPointF d =
+        pointFromStartWithLengthDirection(QPointF(0, 0), QVInspector::distance(), QVInspector::direction());
+    const auto moved = [&world](const QString &text, double by) {
+        return world.unroundedRulerStringFromFloat(world.floatWithUnitsObject(text) + by);
+    };
+    _fx = moved(_fx, d.x());
+    _fy = moved(_fy, d.y());
+}
+
 QVariantMap QVFocusInfo::toMap() const
 {
     QVariantMap map{{DeltaXKey, _dx}, {DeltaYKey, _dy}, {DeltaZKey, _dz}};

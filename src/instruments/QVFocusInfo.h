@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QVDocumentWorldSpace;
+
 class QVFocusInfo
 {
 public:
@@ -43,6 +45,9 @@ public:
     // Moves the focus texts by the inspector's distance along its direction (0 toward +y, 90
     // toward +x), reading and writing them in the ruler units. z, the offsets and the use stay.
     void offsetUsingInspector(const QString &toUnits);
+    // The same, reading and writing the texts as the plot's world space does, which also holds
+    // in a plot measured in inches or metric units.
+    void offsetUsingInspector(const QVDocumentWorldSpace &world);
 
     // The map form: null texts are left out.
     QVariantMap toMap() const;

@@ -137,6 +137,16 @@ void QVTextfield::changeFont(const QFont &font)
     setFont(font);
 }
 
+void QVTextfield::toggleUnderline()
+{
+    QVariantMap attributes = _attributes.value_or(QVariantMap());
+    const bool underlined = attributes.value(kUnderlineStyleAttribute).toInt() != 0;
+    attributes.insert(kUnderlineStyleAttribute, underlined ? 0 : 1);
+    _attributes = attributes;
+    updateDrawPoint();
+    repaint();
+}
+
 void QVTextfield::setAlignmentWithNumber(qint64 alignment)
 {
     const qint64 old = _alignment;

@@ -74,6 +74,8 @@ public:
     void setAlignment(qint64 alignment) { _alignment = alignment; }
     // Undoable; recomputes the draw point and repaints.
     void setAlignmentWithNumber(qint64 alignment) override;
+    // Switches the underline between 0 and 1; registers nothing for undo.
+    void toggleUnderline();
 
     // Geometry
     // The text measured with the attributes; an empty text at least 8 × 8, no text 0 × 0.

@@ -5,14 +5,21 @@
 #include "canvas/QVSelectionViewHost.h"
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
+#include "foundation/ZQSystemLog.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/QVSelectionProperty.h"
 #include "platform/Color.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
 #include "shapes/QVGroup.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +34,11 @@ public:
     QList<std::shared_ptr<QVShape>> objects;
     QVLayer *layer = nullptr;
     bool solo = false;
+    int scrolls = 0;
+    QVShapeSectionLayer *section = nullptr;
     QList<std::shared_ptr<QVShape>> selectableObjects() const override { return objects; }
+    bool isSectionView() const override { return section != nullptr; }
+    void scrollToSelection() override { ++scrolls; }
     QVLayer *currentLayer() const override { return layer; }
     void setSoloSelection(bool on) override { solo = on; }
     int windowTag = 0;
@@ -41,6 +52,12 @@ public:
     bool throws = false;
     std::shared_ptr<QVShape> removes;
     int infoChanges = 0;
+    mutable int handlesDrawn = 0;
+    int drawn = 0;
+    bool inRect = true;
+    bool shouldDrawInRect(const QRectF &, QVShapeView *) const override { return inRect; }
+    void draw(QPainter &) override { ++drawn; }
+    void drawSelectionIndicationForView(QPainter &, QVShapeView *) override { ++handlesDrawn; }
     QVariant reply; // what it answers for the key "k"; none: no answer
     void getSelectionProperty(QVShapeSelectionProperty &property) const override
     {
@@ -224,7 +241,11 @@ TEST_F(QVSelectionManagerSelectingTest, InformationFanOutSurvivesLeavingAndThrow
 
     // The last throws: logged, earlier changes kept and undone as one step.
     shapes[2]->throws = true;
+    QStringList logged;
+    zqSetSystemLogSink([&logged](const QString &line) { logged.append(line); });
     selection().setWithInfoProperty(*property);
+    zqSetSystemLogSink({});
+    EXPECT_EQ(logged, QStringList{QStringLiteral("fake failure")});
     EXPECT_EQ(shapes[0]->infoChanges, 2);
     EXPECT_EQ(shapes[0]->location(), at0 + QPointF(2, 0));
     EXPECT_EQ(settle(), 1);
@@ -344,4 +365,113 @@ TEST_F(QVSelectionManagerSelectingTest, GatheringTellsResponsesAndDifferences)
     }
     selection().resetSelection();
     EXPECT_TRUE(selection().getSelectionPropertyForKey(QStringLiteral("k"))->key().isEmpty());
+}
+
+TEST_F(QVSelectionManagerSelectingTest, SelectingOneObjectBringsItsLayerForwardAndScrolls)
+{
+    QVLayerManager &layers = *doc->layerManager();
+    layers.addNewLayer();
+    const qint64 otherIndex = layers.layers().size() - 1;
+    QVLayer *other = layers.layerAtIndex(otherIndex);
+    other->setShow(false);
+    auto shape = std::make_shared<FakeShape>();
+    shape->init();
+    other->addObject(shape);
+    layers.setIndexOfCurrentLayer(0);
+    settle();
+
+    struct Case {
+        bool section;
+        qint64 currentAfter;
+    } const cases[] = {{false, otherIndex}, {true, 0}};
+    for (const Case &c : cases) {
+        layers.setIndexOfCurrentLayer(0);
+        selection().resetSelection();
+        host.scrolls = 0;
+        host.section = c.section ? layers.frontSectionLayer() : nullptr;
+        selection().selectIndividualObject(shape);
+        host.section = nullptr;
+        EXPECT_EQ(layers.indexOfCurrentLayer(), c.currentAfter) << c.section;
+        if (!c.section)
+            EXPECT_TRUE(other->show()) << "a hidden layer is shown";
+        EXPECT_EQ(members(), QList<QVShape *>{shape.get()});
+        EXPECT_EQ(host.scrolls, 1);
+        EXPECT_EQ(settle(), 1);
+    }
+}
+
+TEST_F(QVSelectionManagerSelectingTest, ConnectedLinesReplaceTheSelection)
+{
+    const auto line = [this](QPointF a, QPointF b) {
+        auto made = std::make_shared<QVLineShape>();
+        made->init();
+        made->setStart(a);
+        made->setEnd(b);
+        doc->currentLayer()->addObject(made);
+        return made;
+    };
+    auto ab = line({0, 0}, {10, 0});
+    auto bc = line({10, 0}, {10, 10});
+    auto cd = line({10, 10}, {0, 10});
+    auto apart = line({100, 100}, {110, 100});
+    settle();
+    selection().selectObject(bc);
+    selection().selectObject(shapes[0]); // not a line: it leaves
+    settle();
+    selection().selectConnectedLines();
+    auto chosen = members();
+    std::sort(chosen.begin(), chosen.end());
+    QList<QVShape *> expected{ab.get(), bc.get(), cd.get()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(chosen, expected);
+    EXPECT_FALSE(selection().objectIsSelected(apart.get()));
+    EXPECT_EQ(settle(), 1);
+    doc->undoManager()->undo();
+    EXPECT_EQ(members(), (QList<QVShape *>{bc.get(), shapes[0].get()}));
+}
+
+TEST_F(QVSelectionManagerSelectingTest, DrawingAsksEachMemberForTheRect)
+{
+    shapes[0]->inRect = false;
+    selection().selectArray({shapes[0], shapes[1]});
+    QImage image(20, 20, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    selection().drawSelectionInRect(painter, QRectF(0, 0, 20, 20), nullptr);
+    EXPECT_EQ(shapes[0]->handlesDrawn, 0);
+    EXPECT_EQ(shapes[1]->handlesDrawn, 1);
+    EXPECT_EQ(shapes[1]->drawn, 0);
+    selection().drawSelectionObjectsInRect(painter, QRectF(0, 0, 20, 20), nullptr);
+    EXPECT_EQ(shapes[0]->drawn, 0);
+    EXPECT_EQ(shapes[1]->drawn, 1);
+    EXPECT_EQ(shapes[1]->handlesDrawn, 2);
+}
+
+TEST_F(QVSelectionManagerSelectingTest, StackingCopyMatchesTheShapesOwnOrder)
+{
+    // Objects over two layers and inside a group, selected out of order.
+    QVLayerManager &layers = *doc->layerManager();
+    layers.addNewLayer();
+    QVLayer *top = layers.layerAtIndex(layers.layers().size() - 1);
+    QList<std::shared_ptr<QVShape>> all(shapes.begin(), shapes.end());
+    for (int i = 0; i < 3; ++i) {
+        auto shape = std::make_shared<FakeShape>();
+        shape->init();
+        top->addObject(shape);
+        all.append(shape);
+    }
+    auto inner = std::make_shared<FakeShape>();
+    inner->init();
+    auto sibling = std::make_shared<FakeShape>();
+    sibling->init();
+    auto group = QVGroup::groupWithArray({inner, sibling}, doc->currentLayer());
+    doc->currentLayer()->insertObject(group, 1);
+    all.append(group);
+    QList<std::shared_ptr<QVShape>> scrambled{all[4], group, all[0], all[5], all[2], all[3], all[1]};
+    selection().selectArray(scrambled);
+
+    QList<std::shared_ptr<QVShape>> expected = scrambled;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto &a, const auto &b) { return QVShape::zOrderLess(a.get(), b.get()); });
+    EXPECT_EQ(selection().copyOfSelection(), expected);
+    EXPECT_EQ(selection().copyOfSelection().first(), all[0]);
 }

@@ -1,0 +1,145 @@
+#include "app/ui/QVSelectionEditMenu.h"
+
+#include "canvas/QVSelectionManager.h"
+#include "document/QVDocument.h"
+#include "document/QVLayerManager.h"
+#include "platform/UndoManager.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+class QVSelectionEditMenu::Host : public QVSelectionViewHost
+{
+public:
+    explicit Host(const QMainWindow &window) : _window(window) {}
+
+    std::weak_ptr<QVDocument> document;
+
+    QList<std::shared_ptr<QVShape>> selectableObjects() const override
+    {
+        const auto plot = document.lock();
+        return plot ? plot->layerManager()->selectableObjects() : QList<std::shared_ptr<QVShape>>();
+    }
+    QVLayer *currentLayer() const override
+    {
+        const auto plot = document.lock();
+        return plot ? plot->currentLayer() : nullptr;
+    }
+    // Lets the plot it served go, when that is still open.
+    void release()
+    {
+        if (const auto plot = document.lock())
+            if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*plot);
+                manager && manager->currentView() == this)
+                manager->setCurrentView(nullptr);
+        document.reset();
+    }
+    const void *window() const override { return &_window; }
+
+private:
+    const QMainWindow &_window;
+};
+
+QVSelectionEditMenu::QVSelectionEditMenu(QMainWindow &window, CurrentDocument currentDocument)
+    : QObject(&window), _window(window), _currentDocument(std::move(currentDocument)),
+      _host(std::make_unique<Host>(window))
+{
+    _menu = window.menuBar()->addMenu(tr("Edit"));
+    const auto add = [this](const QString &title, QKeySequence::StandardKey key, void (QVSelectionEditMenu::*run)()) {
+        QAction *action = _menu->addAction(title, this, run);
+        action->setShortcut(key);
+        return action;
+    };
+    add(tr("Undo"), QKeySequence::Undo, &QVSelectionEditMenu::undo);
+    add(tr("Redo"), QKeySequence::Redo, &QVSelectionEditMenu::redo);
+    _menu->addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, &QVSelectionEditMenu::selectAll);
+    QAction *deselect = add(tr("Deselect All"), QKeySequence::Deselect, &QVSelectionEditMenu::deselectAll);
+    // Not every desktop names a deselect key.
+    if (deselect->shortcut().isEmpty())
+        deselect->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    connect(_menu, &QMenu::aboutToShow, this, &QVSelectionEditMenu::updateActions);
+
+    _status = new QLabel(&window);
+    window.statusBar()->addWidget(_status);
+    // Any document's change: the count shown is the current plot's.
+    _observer = NotificationCenter::defaultCenter().addObserverForName(
+        QVDocumentSelection::SelectionChangeNotification, nullptr,
+        [this](const Notification &) { refreshStatus(); });
+    refreshStatus();
+}
+
+QVSelectionEditMenu::~QVSelectionEditMenu()
+{
+    NotificationCenter::defaultCenter().removeObserver(_observer);
+    // No selection manager may keep this host once it is gone.
+    _host->release();
+}
+
+QVSelectionManager *QVSelectionEditMenu::manager()
+{
+    const std::shared_ptr<QVDocument> document = _currentDocument ? _currentDocument() : nullptr;
+    QVSelectionManager *manager = document ? QVSelectionManager::selectionManagerOf(*document) : nullptr;
+    // The host serves one plot at a time.
+    if (document != _host->document.lock()) {
+        _host->release();
+        if (manager)
+            _host->document = document;
+    }
+    // The plot's canvas, when it shows one, is the view; the host stands in otherwise.
+    if (manager && !manager->currentView())
+        manager->setCurrentView(_host.get());
+    return manager;
+}
+
+void QVSelectionEditMenu::selectAll()
+{
+    if (QVSelectionManager *selection = manager())
+        selection->selectAll();
+}
+
+void QVSelectionEditMenu::deselectAll()
+{
+    if (QVSelectionManager *selection = manager())
+        selection->deselectAllSendChange(true);
+}
+
+void QVSelectionEditMenu::undo()
+{
+    if (QVSelectionManager *selection = manager(); selection && selection->document())
+        if (UndoManager *undo = selection->document()->undoManager(); undo && undo->canUndo())
+            undo->undo();
+    refreshStatus();
+}
+
+void QVSelectionEditMenu::redo()
+{
+    if (QVSelectionManager *selection = manager(); selection && selection->document())
+        if (UndoManager *undo = selection->document()->undoManager(); undo && undo->canRedo())
+            undo->redo();
+    refreshStatus();
+}
+
+void QVSelectionEditMenu::refreshStatus()
+{
+    const std::shared_ptr<QVDocument> document = _currentDocument ? _currentDocument() : nullptr;
+    QVSelectionManager *selection = document ? QVSelectionManager::selectionManagerOf(*document) : nullptr;
+    _status->setText(selection ? tr("%n selected", nullptr, int(selection->selectionCount())) : QString());
+}
+
+void QVSelectionEditMenu::updateActions()
+{
+    QVSelectionManager *selection = manager();
+    UndoManager *undo = selection && selection->document() ? selection->document()->undoManager() : nullptr;
+    const QList<QAction *> actions = _menu->actions();
+    // Undo, Redo, separator, Select All, Deselect All.
+    actions[0]->setEnabled(undo && undo->canUndo());
+    actions[1]->setEnabled(undo && undo->canRedo());
+    actions[3]->setEnabled(selection != nullptr);
+    actions[4]->setEnabled(selection && selection->selectionCount() > 0);
+}

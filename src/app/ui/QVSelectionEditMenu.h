@@ -1,0 +1,53 @@
+// The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo) and its "n selected"
+// status line, working on the most recently opened plot until the document window exists.
+// The plot's canvas is the selection's view when one shows it; otherwise a small view host
+// gives the selection manager the objects of the shown, selectable layers and the window.
+#pragma once
+
+#include "canvas/QVSelectionViewHost.h"
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QVDocument;
+class QVSelectionManager;
+
+class QVSelectionEditMenu : public QObject
+{
+public:
+    // The plot to work on, or none; asked each time.
+    using CurrentDocument = std::function<std::shared_ptr<QVDocument>()>;
+
+    QVSelectionEditMenu(QMainWindow &window, CurrentDocument currentDocument);
+    ~QVSelectionEditMenu() override;
+
+    QMenu *menu() const { return _menu; }
+    QLabel *statusLine() const { return _status; }
+
+    void selectAll();
+    void deselectAll();
+    void undo();
+    void redo();
+    // Shows how many objects of the current plot are selected.
+    void refreshStatus();
+
+private:
+    class Host;
+
+    // The current plot's selection manager, with this window's host as its view.
+    QVSelectionManager *manager();
+    void updateActions();
+
+    QMainWindow &_window;
+    CurrentDocument _currentDocument;
+    std::unique_ptr<Host> _host;
+    QMenu *_menu = nullptr;
+    QLabel *_status = nullptr;
+    ObserverToken _observer{};
+};
