@@ -250,13 +250,6 @@ void QVSelectionManager::selectionChange() const
     repaintAll();
 }
 
-void QVSelectionManager::autoUpdateFocusInfo()
-{
-    for (const auto &light : selectedLights())
-        if (light->hasKey(QVLight::FocusXKey))
-            light->autoUpdateFocusInfo();
-}
-
 void QVSelectionManager::findLightsNearbyAccessoriesAndOwnedDevices()
 {
     if (UserDefaults::standard().boolForKey(QVLight::DisableLightsMoveDevicesPreference))
@@ -474,27 +467,4 @@ void QVSelectionManager::useGoboNamed(const QString &name)
 void QVSelectionManager::setSelectionPropertyObject(const QVariant &value, const QString &key)
 {
     setWithSelectionProperty(*QVSelectionProperty::propertyWith(value, key));
-}
-
-void QVSelectionManager::forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &))
-{
-    {
-        UndoGroup group(undoManager());
-        for (const auto &object : QList(selection()))
-            if (auto *light = dynamic_cast<QVLight *>(object.get());
-                light && !light->infoForKey(key).isNull())
-                step(*light);
-    }
-    selectionChange();
-}
-
-void QVSelectionManager::updatePanAndTiltWithFocus()
-{
-    forSelectedLightsWithKey(QVLight::PanKey,
-                             [](QVLight &light) { light.updatePanAndTiltWithFocusIfNeeded(); });
-}
-
-void QVSelectionManager::normalizeFocusToPlane()
-{
-    forSelectedLightsWithKey(QVLight::FocusXKey, [](QVLight &light) { light.normalizeFocusToBeamPlane(); });
 }

@@ -6,14 +6,18 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class FontManager;
 class QPainter;
 class QVDocument;
+class QVKeyEntry;
 class QVLayerManager;
 class QVLight;
+class QVPosition;
+class QVSelectionProperties;
 class QVSelectionProperty;
 class QVSelectionViewHost;
 class QVShapeSelectionProperties;
@@ -84,8 +88,6 @@ public:
     // it stays. Moving an instrument in its plan view notes that positions must be found again.
     void offsetSelectionByX(double dx, double dy, QVShapeView *view) override;
 
-    // Every selected instrument with a focus runs its focus update.
-    void autoUpdateFocusInfo() override;
     // The selected instruments keep, or forget, the accessories and owned devices that move
     // with them; nothing while "disable_lights_move_devices" is set. An accessory near two
     // selected instruments moves with the first only.
@@ -152,10 +154,6 @@ public:
     void useColorNamed(const QString &name) override;
     void useGoboNamed(const QString &name) override;
     void setSelectionPropertyObject(const QVariant &value, const QString &key) override;
-    // Each over the selected instruments with "mpan" (with "foc_x"), in one undo group, then the
-    // selection is announced again.
-    void updatePanAndTiltWithFocus() override;
-    void normalizeFocusToPlane() override;
 
     // Measuring and wiring graphics for the selected instruments (QVSelectionManagerDimensions.cpp).
     // Both need two selected objects, two instruments among them and a plan view; the
@@ -186,8 +184,65 @@ private:
     UndoManager *undoManager() const;
     QVLayerManager *layerManager() const;
     QList<QVLight *> selectedLights() const;
-    // Every selected instrument with a value for the key takes the step, in one undo group.
-    void forSelectedLightsWithKey(const QString &key, void (*step)(QVLight &));
 
     QVSelectionViewHost *_currentView = nullptr;
+
+public:
+    // Instrument data (QVSelectionManagerAutofill.cpp): numbering, finding positions, focus
+    // links and the inspector's device levels.
+    // Numbers the selected instruments (a group only by its directly selected instrument), then
+    // the circuit and then the channel text fields among and inside the selected objects, with
+    // the tools tab's start, step, repeat count, subdivisions and field, in one undo group. The
+    // start reached is stored back, also when no target takes the field.
+    void autofill();
+    // Links the selected instruments (in groups too) to the positions under them and renumbers
+    // the positions concerned once; nothing in a section view.
+    void autoDetectPositions();
+    // At the end of a gesture: autoDetectPositions once, when moved instruments asked for it.
+    void autoDetectPositionsIfRequired();
+    // Focus points among the selected instruments (in groups too) hand on their place.
+    void autoUpdateFocusInfo() override;
+    // The same whatever "disable_auto_focus" says, keeping the focus height.
+    void updateFocusLinkedToUse();
+    // The level the inspector shows for a device key: the selection's value (pan, tilt and
+    // colour never below 0; "vbeam" from "vbm_per" in percent; "vbm_per" from "iris_per"), else
+    // the information list's, else 0; 0 for an empty selection.
+    double levelForDeviceKey(const QString &key, const QVSelectionProperties *infoProperties) const;
+    // Device values and levels go to a console this program does not drive: no effect.
+    void setDeviceValue(const QVariant &value, const QString &key, QVKeyEntry *keyEntry, bool broadcast);
+    void setLevelOfSelectedLights(float level) override;
+    void createBeams();
+    void setLight(QVLight &light, float level);
+
+    // Placing in 3-D (QVSelectionManagerMapping.cpp). Positions are the selected ones and those
+    // in selected groups; each command with objects is one undo group and announces the
+    // selection; without objects nothing happens.
+    void mapPositionsToVertical();
+    void mapPositionsToAsDrawn();
+    // The click of the map-point mode: the positions stand vertically at the point.
+    void setMapPoint(const QPointF &point);
+    // The click of the focus-point mode: the selected instruments (a group by its directly
+    // selected instrument) focus at the point on the beam plane.
+    void setFocusPoint(const QPointF &point);
+    // Over the selected instruments with "mpan" (with "foc_x"), in groups too, in one undo group
+    // even when none has it; the selection is announced again.
+    void updatePanAndTiltWithFocus() override;
+    void normalizeFocusToPlane() override;
+
+    // The canvas's instrument menu actions by their names ("autoFill:", "updateFocusLinkedToUse:",
+    // "updatePanTilt:", "normalizeFocusToPlane:", "createBeams:"), for the view to validate and
+    // send; false for any other name.
+    static const QStringList &instrumentActionNames();
+    bool validateInstrumentAction(const QString &action) const;
+    bool performInstrumentAction(const QString &action);
+
+private:
+    // The selected instruments with the key (null: any), groups by select mode (QVLayer).
+    QList<QVLight *> gatherLights(const QString &ifKey, int select) const;
+    // Runs the step on each object in an undo group; an exception is logged, skips the rest and
+    // the group still closes.
+    void runInUndoGroup(const QList<QVShape *> &objects, const std::function<void(QVShape &)> &step);
+    // The step on every selected position (in groups too) in one undo group, then the
+    // announcement; nothing without positions.
+    void mapSelectedPositions(const std::function<void(QVPosition &)> &step);
 };

@@ -24,7 +24,8 @@ public:
     virtual const void *window() const { return nullptr; }
     // The world's flip flag as the view shows it; measuring graphics keep to the screen side.
     virtual bool isFlipped() const { return false; }
-    // A front or side section, where plan measuring commands do nothing.
+    // A front or side section, where plan measuring commands do nothing and moved instruments
+    // keep their positions.
     virtual bool isSectionView() const { return false; }
     // Scrolls so that the selection is visible.
     virtual void scrollToSelection() {}

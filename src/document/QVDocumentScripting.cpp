@@ -483,7 +483,11 @@ void QVDocumentScripting::clearDevices()
         manager->clearDevices();
 }
 
-void QVDocumentScripting::setLevelOfSelectedLights(float) {}
+void QVDocumentScripting::setLevelOfSelectedLights(float level)
+{
+    if (QVDocumentSelection *selection = _document ? _document->selectionManager() : nullptr)
+        selection->setLevelOfSelectedLights(level);
+}
 
 void QVDocumentScripting::updateBeamsInAuxWindows()
 {

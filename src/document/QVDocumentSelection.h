@@ -88,6 +88,9 @@ public:
     virtual void updatePanAndTiltWithFocus() {}
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.
     virtual void normalizeFocusToPlane() {}
+    // The level of the selected instruments; the canvas's selection manager has nothing to set
+    // either, as no instrument has a beam here.
+    virtual void setLevelOfSelectedLights(float level) {}
 
     // The window to bring back after an edit in the inspector or another window; used once.
     void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }

@@ -167,6 +167,8 @@ public:
     static void addObjectsIfEqualsClass(const QVShapeClass &shapeClass, const QVShapeList &fromArray,
                                         QVShapeList &toArray);
     void addLightsToList(QVShapeList &list, const QString &ifKey, bool ifNotEmpty) const;
+    // Select 0: a group gives all its instruments at any depth; select 1: only its directly
+    // selected member, when that is an instrument.
     static void addLightsToList(QVShapeList &list, const QVShapeList &fromArray, const QString &ifKey,
                                 bool ifNotEmpty, int select);
     void addLightsToList(QVShapeList &list, const QString &ifInfo, const QString &forKey) const;

@@ -2,6 +2,7 @@
 
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "shapes/QVGroup.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -267,10 +268,24 @@ void QVLayer::addLightsToList(QVShapeList &list, const QString &ifKey, bool ifNo
 }
 
 void QVLayer::addLightsToList(QVShapeList &list, const QVShapeList &fromArray, const QString &ifKey,
-                              bool ifNotEmpty, int)
+                              bool ifNotEmpty, int select)
 {
-    collect(fromArray, list,
-            [&](const QVShape &object) { return object.shouldAddLightToList(ifKey, ifNotEmpty); });
+    const auto takes = [&](const QVShape &object) { return object.shouldAddLightToList(ifKey, ifNotEmpty); };
+    if (select != 1) {
+        collect(fromArray, list, takes);
+        return;
+    }
+    // A group stands for its directly selected member only, when that is an instrument.
+    for (const QVShapeRef &object : fromArray) {
+        if (takes(*object)) {
+            list.append(object);
+        } else if (const auto *group = dynamic_cast<const QVGroup *>(object.get())) {
+            QList<QVShape *> members;
+            group->addLightsToList(members, ifKey, ifNotEmpty, 1);
+            for (QVShape *member : members)
+                list.append(member->shared_from_this());
+        }
+    }
 }
 
 void QVLayer::addLightsToList(QVShapeList &list, const QString &ifInfo, const QString &forKey) const

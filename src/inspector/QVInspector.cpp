@@ -1,6 +1,5 @@
 #include "inspector/QVInspector.h"
 
-#include "foundation/QVStringUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
@@ -97,16 +96,12 @@ void QVInspector::setCopies(int copies)
 
 float QVInspector::startWith()
 {
-    const QString key = QStringLiteral("start");
-    if (fillField() == QStringLiteral("Dimmer"))
-        return float(QVStringUtilities::decodeNumericProperty(defaults().objectForKey(key).value_or(QVariant()),
-                                                             QStringLiteral("dim")));
-    return float(defaults().doubleForKey(key));
+    return float(QVToolDefaults::numberingStart());
 }
 
 void QVInspector::setStartWithPreference(float start)
 {
-    defaults().setDouble(start, QStringLiteral("start"));
+    QVToolDefaults::setNumberingStart(start);
 }
 
 int QVInspector::changeBy()

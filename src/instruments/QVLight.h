@@ -136,7 +136,7 @@ public:
     void setInfo(const QString &value, const QString &key) override;
     // The same for a stored value of any kind; undo puts back exactly the value stored before.
     void setInfoValue(const QVariant &value, const QString &key);
-    void autofillInfo(const QString &value, const QString &key) { setInfo(value, key); }
+    void autofillInfo(const QString &value, const QString &key) override { setInfo(value, key); }
     // A value the selection applies (the inspector, a library window's colour or gobo).
     void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
     // The raw setter: stores any key with its side effects and no undo. Focus and hanging
@@ -506,6 +506,7 @@ public:
     // Preferences: labels keep their places when the instrument turns or changes type; nearby
     // accessories and owned devices stay put when it turns.
     static inline const QString DisableFieldLocUpdatePreference = QStringLiteral("disable_field_loc_update");
+    static inline const QString DisableAutoFocusPreference = QStringLiteral("disable_auto_focus");
     static inline const QString DisableLightsMoveDevicesPreference =
         QStringLiteral("disable_lights_move_devices");
     // The drawing attributes, "loc_x" and "loc_y" as ruler text, "locked", "rotate", "id",

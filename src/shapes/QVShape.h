@@ -150,6 +150,8 @@ public:
     // Information fields: instruments, positions, groups and text fields fill these in.
     virtual void setWithInfoProperty(const QVShapeSelectionProperty &property) {}
     virtual void getInfoProperty(QVShapeSelectionProperty &property) const {}
+    // A number the auto-fill command hands out; objects without such a field ignore it.
+    virtual void autofillInfo(const QString &value, const QString &key) {}
     virtual void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) {}
     virtual void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple)
     {

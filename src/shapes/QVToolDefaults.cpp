@@ -1,5 +1,6 @@
 #include "shapes/QVToolDefaults.h"
 
+#include "foundation/QVStringUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
@@ -81,4 +82,20 @@ void QVToolDefaults::setStrokeColor(const Color &color, bool symbolTool)
 void QVToolDefaults::setFillColor(const Color &color, bool symbolTool)
 {
     setArchivedColor(color, symbolTool ? "flColor4sym" : "flColor");
+}
+
+double QVToolDefaults::numberingStart()
+{
+    const QString start = QStringLiteral("start");
+    if (defaults().stringForKey(QStringLiteral("fillfield")) == QStringLiteral("Dimmer")) {
+        const std::optional<QVariant> stored = defaults().objectForKey(start);
+        return static_cast<float>(
+            QVStringUtilities::decodeNumericProperty(stored.value_or(QVariant()), QStringLiteral("dim")));
+    }
+    return static_cast<float>(defaults().doubleForKey(start));
+}
+
+void QVToolDefaults::setNumberingStart(double start)
+{
+    defaults().setDouble(static_cast<float>(start), QStringLiteral("start"));
 }

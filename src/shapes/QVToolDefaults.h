@@ -36,6 +36,12 @@ public:
     // A colour stored as a keyed archive under the key, as the inspector writes it.
     static std::optional<Color> archivedColorForKey(const char *key);
 
+    // The first number of the numbering commands ("start" as a float); with the fill field
+    // ("fillfield") "Dimmer" a stored text is read as a dimmer address, so universe notation
+    // counts. Numbered text fields read and store it as they are duplicated.
+    static double numberingStart();
+    static void setNumberingStart(double start);
+
     // The inspector's writers: the symbol tool's colour, or that of every other tool.
     static void setStrokeColor(const Color &color, bool symbolTool);
     static void setFillColor(const Color &color, bool symbolTool);

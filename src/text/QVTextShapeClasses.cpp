@@ -2,6 +2,8 @@
 
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShapeFactory.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
 #include "text/QVDimensionLine.h"
 #include "text/QVDimensionTextField.h"
 #include "text/QVInfoTextField.h"
@@ -14,6 +16,8 @@ void registerTextShapeClasses()
         return;
     QVTextfield::registerArchiveTypes();
     QVShapeFactory::registerShapeClass<QVTextfield>(QVTextfield::ClassName);
+    QVShapeFactory::registerShapeClass<QVChannelTextField>(QVChannelTextField::ClassName);
+    QVShapeFactory::registerShapeClass<QVCircuitTextField>(QVCircuitTextField::ClassName);
     QVShapeFactory::registerShapeClass<QVDimensionTextField>(QVDimensionTextField::ClassName);
     QVShapeFactory::registerShapeClass<QVDimensionLine>(QVDimensionLine::ClassName);
     QVShapeFactory::registerShapeClass<QVInfoTextField>(QVInfoTextField::ClassName);

@@ -1,5 +1,5 @@
-// The drawable classes of the text folder: text fields, dimension lines with their labels, and
-// information labels with the sets that carry them.
+// The drawable classes of the text folder: text fields (plain, channel and circuit), dimension lines with
+// their labels, and information labels with the sets that carry them.
 #pragma once
 
 // Registers them (and the shape classes below them) with QVShapeFactory, and makes line styles

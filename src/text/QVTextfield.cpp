@@ -1,5 +1,11 @@
 #include "text/QVTextfield.h"
 
+#include "database/QVDatabaseManager.h"
+#include "document/QVDocument.h"
+#include "document/QVFindContext.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
+
 #include "database/FieldFormat.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
@@ -8,11 +14,13 @@
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeContainer.h"
 
 #include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 const QString QVTextfield::kFontAttribute = QStringLiteral("NSFont");
 const QString QVTextfield::kForegroundColorAttribute = QStringLiteral("NSColor");
@@ -510,4 +518,91 @@ void QVTextfield::decodeText(KeyedUnarchiver &coder)
 {
     const QString text = coder.decodeStringForKey(TextKey);
     _text = text.isNull() ? std::nullopt : std::optional<QString>(text);
+}
+
+ArchivableRef QVTextfield::awakeAfterUsingCoder(KeyedUnarchiver &coder)
+{
+    if (className() == ClassName) {
+        std::shared_ptr<QVTextfield> field;
+        if (coder.containsValueForKey(QVChannelTextField::ChannelStringKey) ||
+            coder.containsValueForKey(QVChannelTextField::ConsoleModeKey))
+            field = std::make_shared<QVChannelTextField>();
+        else if (coder.containsValueForKey(QVCircuitTextField::CircuitStringKey) ||
+                 coder.containsValueForKey(QVCircuitTextField::UsedKey))
+            field = std::make_shared<QVCircuitTextField>();
+        if (field)
+            return field->initWithCoder(coder) && !coder.failed() ? field : nullptr;
+    }
+    return QVShape::awakeAfterUsingCoder(coder);
+}
+
+void QVTextfield::setUndoActionNameForInfoKey(const QString &key) const
+{
+    UndoManager *undo = undoManager();
+    if (!undo)
+        return;
+    const auto *owner = dynamic_cast<const QVDocument *>(qvdocument());
+    const QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
+    const QString name = database ? database->humanKeyForLightInfoKey(key) : QString();
+    undo->setActionName(name.isEmpty() ? key : name);
+}
+
+bool QVTextfield::isValueFoundUsingContext(QVFindContext &context, const QString &key,
+                                           std::optional<QString> &value)
+{
+    const QString field = context.searchField();
+    if (field != QVFindContext::AllFields && field != key)
+        return false;
+    if (!context.stringMatchesFindString(value.value_or(QString()), QString()))
+        return false;
+    if (context.shouldReplaceWhenFound())
+        value = context.replaceString();
+    return true;
+}
+
+namespace
+{
+
+std::shared_ptr<QVShape> replaceOnTop(QVTextfield &field, const std::shared_ptr<QVTextfield> &replacement,
+                                      QVShapeContainer *container)
+{
+    const std::shared_ptr<QVShape> self = field.weak_from_this().lock();
+    if (!container || !self || !container->containsObject(self.get()))
+        return nullptr;
+    replacement->init();
+    replacement->setWithShape(field);
+    container->addObject(replacement);
+    container->removeObject(self);
+    return replacement;
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVTextfield::convertToTextfieldInContainer(QVShapeContainer *container)
+{
+    if (typeid(*this) == typeid(QVTextfield))
+        return shared_from_this();
+    return replaceOnTop(*this, std::make_shared<QVTextfield>(), container);
+}
+
+std::shared_ptr<QVShape> QVTextfield::convertToChannelFieldInContainer(QVShapeContainer *container)
+{
+    if (typeid(*this) != typeid(QVTextfield))
+        return nullptr;
+    auto channel = std::make_shared<QVChannelTextField>();
+    const auto made = replaceOnTop(*this, channel, container);
+    if (made)
+        channel->setChannelString(text());
+    return made;
+}
+
+std::shared_ptr<QVShape> QVTextfield::convertToCircuitFieldInContainer(QVShapeContainer *container)
+{
+    if (typeid(*this) != typeid(QVTextfield))
+        return nullptr;
+    auto circuit = std::make_shared<QVCircuitTextField>();
+    const auto made = replaceOnTop(*this, circuit, container);
+    if (made)
+        circuit->setCircuitString(text());
+    return made;
 }

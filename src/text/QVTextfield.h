@@ -11,6 +11,8 @@
 
 #include "shapes/QVShape.h"
 
+class QVFindContext;
+
 #include <QFont>
 #include <QString>
 #include <QVariantMap>
@@ -129,6 +131,16 @@ public:
     bool initWithCoder(KeyedUnarchiver &coder) override;
     virtual void encodeText(KeyedArchiver &coder) const;
     virtual void decodeText(KeyedUnarchiver &coder);
+    // Conversions for the convert commands: the new field takes this one's geometry, text and
+    // attributes, joins the container on top, and this one leaves it. A plain field answers
+    // itself for the first; channel and circuit fields answer none for the other two.
+    virtual std::shared_ptr<QVShape> convertToTextfieldInContainer(QVShapeContainer *container);
+    // The value of the new field is the text.
+    std::shared_ptr<QVShape> convertToChannelFieldInContainer(QVShapeContainer *container);
+    std::shared_ptr<QVShape> convertToCircuitFieldInContainer(QVShapeContainer *container);
+
+    // A channel or circuit field archived under this class's name comes back as itself.
+    ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override;
     // The value types the attributes dictionary carries in archives.
     static void registerArchiveTypes();
 
@@ -141,6 +153,12 @@ public:
     bool isEditing() const { return _editing; }
 
 protected:
+    // Names the current undo step after the information field, as the field database calls it.
+    void setUndoActionNameForInfoKey(const QString &key) const;
+    // The find panel's test of a field that carries one value under the key: only when the
+    // panel searches that key or all; a match is replaced in place when the panel asks.
+    static bool isValueFoundUsingContext(QVFindContext &context, const QString &key,
+                                         std::optional<QString> &value);
     // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the
     // text upside down goes half a turn back, so the text stays readable.
     void mirrorUprightAboutX(double x);

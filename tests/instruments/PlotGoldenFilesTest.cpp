@@ -16,6 +16,8 @@
 #include "positions/QVPosition.h"
 #include "positions/QVPositionShapeClasses.h"
 #include "positions/QVShape3d.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
 #include "text/QVInfoTextFields.h"
 
 #include <QFile>
@@ -51,6 +53,18 @@ protected:
         light->infoTextFields()->addFieldForKey(QStringLiteral("chan"));
         // A fixed identity, so that the file is the same each time it is written.
         light->setUUID(ZQUUID::zquuidWithString(QStringLiteral("0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9")));
+
+        auto channel = std::make_shared<QVChannelTextField>();
+        channel->initForAlgorithm();
+        lights->addObject(channel);
+        channel->setLocation(QPointF(560, 150));
+        channel->autofillInfo(QStringLiteral("14"), QStringLiteral("chan"));
+        auto circuit = std::make_shared<QVCircuitTextField>();
+        circuit->initForAlgorithm();
+        lights->addObject(circuit);
+        circuit->setLocation(QPointF(560, 110));
+        circuit->autofillInfo(QStringLiteral("2.17"), QStringLiteral("cir"));
+        circuit->setUsed(true);
 
         auto line = std::make_shared<QVLine3d>();
         line->init();
