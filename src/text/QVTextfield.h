@@ -159,7 +159,8 @@ protected:
     // The find panel's test of a field that carries one value under the key: only when the
     // panel searches that key or all; a match is replaced through the field's undoable setter
     // when the panel asks, so a replace all undoes as one step.
-    bool isValueFoundUsingContext(QVFindContext &context, const QString &key, const std::optional<QString> &value,
+    bool isValueFoundUsingContext(QVFindContext &context, const QString &key,
+                                  const std::optional<QString> &value,
                                   const std::function<void(const QString &)> &setValue);
     // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the
     // text upside down goes half a turn back, so the text stays readable.

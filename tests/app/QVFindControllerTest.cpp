@@ -37,8 +37,7 @@ protected:
         return made;
     }
 
-    template <class Field>
-    std::shared_ptr<Field> textField(const char *value, QVLayer *on = nullptr)
+    template <class Field> std::shared_ptr<Field> textField(const char *value, QVLayer *on = nullptr)
     {
         auto made = std::make_shared<Field>();
         made->initForAlgorithm();
@@ -66,7 +65,8 @@ protected:
         find.setFindString(QString::fromLatin1(findText));
         find.searchFieldChanged(QString());
         if (QString::fromLatin1(field) != QVFindContext::AllFields)
-            find.searchFieldChanged(document->databaseManager()->humanKeyForLightInfoKey(QString::fromLatin1(field)));
+            find.searchFieldChanged(
+                document->databaseManager()->humanKeyForLightInfoKey(QString::fromLatin1(field)));
     }
 
     std::shared_ptr<QVDocument> current;
@@ -85,9 +85,9 @@ TEST_F(QVFindControllerTest, MatchingFollowsTheOptions)
         bool matches;
     };
     const Case cases[] = {
-        {"", "", false, true, true},       {"", "x", false, true, false},
-        {"ab", "AB", false, false, false}, {"ab", "AB", true, false, true},
-        {"ab", "abc", true, false, false}, {"ab", "xABc", true, true, true},
+        {"", "", false, true, true},        {"", "x", false, true, false},
+        {"ab", "AB", false, false, false},  {"ab", "AB", true, false, true},
+        {"ab", "abc", true, false, false},  {"ab", "xABc", true, true, true},
         {"ab", "xABc", false, true, false}, {"12", "12", false, false, true},
         {"1", nullptr, true, true, false},
     };

@@ -32,8 +32,7 @@ std::shared_ptr<QVDocument> documentControllersCurrent()
 } // namespace
 
 QVFindPanel::QVFindPanel(QVAppDelegate &owner, QVFindController::DocumentSource currentDocument)
-    : QDialog(nullptr, Qt::Tool),
-      m_owner(owner),
+    : QDialog(nullptr, Qt::Tool), m_owner(owner),
       m_controller(currentDocument ? std::move(currentDocument) : documentControllersCurrent)
 {
     setWindowTitle(tr("Find"));
@@ -87,7 +86,8 @@ QVFindPanel::QVFindPanel(QVAppDelegate &owner, QVFindController::DocumentSource 
             [this] { m_controller.searchFieldChanged(m_fieldPopup->currentText()); });
     connect(m_ignoreCase, &QCheckBox::toggled, this, [this](bool on) { m_controller.ignoreCaseChanged(on); });
     connect(m_contains, &QCheckBox::toggled, this, [this](bool on) { m_controller.containsChanged(on); });
-    connect(m_matchSymbol, &QCheckBox::toggled, this, [this](bool on) { m_controller.matchSymbolChanged(on); });
+    connect(m_matchSymbol, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller.matchSymbolChanged(on); });
     connect(m_sameLayer, &QCheckBox::toggled, this, [this](bool on) { m_controller.layerOnlyChanged(on); });
 }
 
