@@ -1,7 +1,7 @@
 // Find all and replace all over a generated plot of 10,000 objects, 5,000 of them instruments:
 // the walk asks every object once, so both should stay linear in the number of objects.
 
-#include "PlotBenchmarks.h"
+#include "GeneratedPlots.h"
 
 #include "app/QVFindController.h"
 #include "canvas/QVSelectionManager.h"
@@ -21,15 +21,15 @@ Plot &plot()
     static Plot *made = [] {
         QVSelectionManager::registerWithDocuments();
         auto *p = new Plot;
-        p->doc = std::shared_ptr<QVDocument>(instrumentPlot(5000, 2).release());
-        addShapes(*p->doc, 5000);
+        p->doc = std::shared_ptr<QVDocument>(generated::instrumentPlot(5000, 2).release());
+        generated::addShapes(*p->doc, 5000);
         p->find.searchFieldChanged(QString());
         return p;
     }();
     return *made;
 }
 
-// Every instrument whose channel contains "12": 176 of them.
+// Every object with "12" in any of its values.
 void FindAll(benchmark::State &state)
 {
     Plot &p = plot();
