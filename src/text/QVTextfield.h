@@ -17,6 +17,7 @@ class QVFindContext;
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QVTextfield : public QVShape
@@ -165,9 +166,11 @@ protected:
     // Names the current undo step after the information field, as the field database calls it.
     void setUndoActionNameForInfoKey(const QString &key) const;
     // The find panel's test of a field that carries one value under the key: only when the
-    // panel searches that key or all; a match is replaced in place when the panel asks.
-    static bool isValueFoundUsingContext(QVFindContext &context, const QString &key,
-                                         std::optional<QString> &value);
+    // panel searches that key or all; a match is replaced through the field's undoable setter
+    // when the panel asks, so a replace all undoes as one step.
+    bool isValueFoundUsingContext(QVFindContext &context, const QString &key,
+                                  const std::optional<QString> &value,
+                                  const std::function<void(const QString &)> &setValue);
     // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the
     // text upside down goes half a turn back, so the text stays readable.
     void mirrorUprightAboutX(double x);
