@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QObject;
 class QVLayer;
 class QVShape;
 
@@ -22,6 +23,8 @@ public:
     virtual QVLayer *currentLayer() const = 0;
     // The window showing the view, brought back to the front after an edit elsewhere.
     virtual const void *window() const { return nullptr; }
+    // The window alerts about the view's edits are modal to; none headless.
+    virtual QObject *alertWindow() const { return nullptr; }
     // The world's flip flag as the view shows it; measuring graphics keep to the screen side.
     virtual bool isFlipped() const { return false; }
     // A front or side section, where plan measuring commands do nothing and moved instruments

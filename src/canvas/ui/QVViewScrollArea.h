@@ -39,6 +39,7 @@ public:
     void setNeedsDisplay() override;
     void setRulersVisible(bool visible) override;
     const void *windowIdentity() const override { return window(); }
+    QObject *alertWindow() const override { return window(); }
 
     // Takes the frame size, scale and rulers from the document's view settings.
     void syncWithDocument();
