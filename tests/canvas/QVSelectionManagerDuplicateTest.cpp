@@ -114,14 +114,22 @@ TEST_F(QVSelectionManagerDuplicateTest, ACopyOutsideThePlotEndsThatObjectsCopies
     const double right = plot.right() - 2;
     auto nearEdge = box(layer(), QPointF(right - 12, plot.y() + 20));
     auto lower = box(layer(), QPointF(right - 15, plot.y() + 40));
+    // An instrument with a label, placed the same way by its bounds.
+    auto light = newLight("S26");
+    light->setInfo(QStringLiteral("7"), QStringLiteral("chan"));
+    light->addInfoTextFieldForKey(QStringLiteral("chan"));
+    light->setLocation(QPointF(plot.x() + 100, plot.y() + 100));
+    light->setLocation(light->location() + QPointF(right - 12 - light->bounds().left(), 0));
     selection().selectObject(nearEdge);
     selection().selectObject(lower);
+    selection().selectObject(light);
     settle();
 
     selection().duplicateObjects();
-    ASSERT_EQ(layer()->objects().size(), 4);
-    EXPECT_EQ(layer()->objects().at(2)->location(), nearEdge->location() + QPointF(10, 0));
-    EXPECT_EQ(layer()->objects().at(3)->location(), lower->location() + QPointF(10, 0));
+    ASSERT_EQ(layer()->objects().size(), 6);
+    EXPECT_EQ(layer()->objects().at(3)->location(), nearEdge->location() + QPointF(10, 0));
+    EXPECT_EQ(layer()->objects().at(4)->location(), lower->location() + QPointF(10, 0));
+    EXPECT_EQ(layer()->objects().at(5)->location(), light->location() + QPointF(10, 0));
     ASSERT_EQ(dialogs.alerts().size(), 1);
     const Alert &alert = dialogs.alerts().first();
     EXPECT_EQ(alert.messageText, Strings::localized(QStringLiteral("Objects outside of plot")));
@@ -132,10 +140,10 @@ TEST_F(QVSelectionManagerDuplicateTest, ACopyOutsideThePlotEndsThatObjectsCopies
     // Undo takes exactly the two made copies; nothing of the discarded ones is left to undo.
     RunLoop::runUntilIdle();
     ASSERT_TRUE(undo()->undo());
-    EXPECT_EQ(layer()->objects(), (QVShapeList{nearEdge, lower}));
+    EXPECT_EQ(layer()->objects(), (QVShapeList{nearEdge, lower, light}));
     EXPECT_FALSE(undo()->canUndo());
     ASSERT_TRUE(undo()->redo());
-    EXPECT_EQ(layer()->objects().size(), 4);
+    EXPECT_EQ(layer()->objects().size(), 6);
 }
 
 TEST_F(QVSelectionManagerDuplicateTest, CopiesOfTwoLayersGoToTheCurrentLayerLowerBelowUpper)
