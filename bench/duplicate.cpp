@@ -36,7 +36,7 @@ std::unique_ptr<Plot> makePlot()
 {
     QVSelectionManager::registerWithDocuments();
     auto p = std::make_unique<Plot>();
-    p->doc = shapePlot(kObjects, 1);
+    p->doc = generated::shapePlot(kObjects, 1);
     p->view.layer = p->doc->layerManager()->layerAtIndex(0);
     p->selection = QVSelectionManager::selectionManagerOf(*p->doc);
     p->selection->setCurrentView(&p->view);
