@@ -4,6 +4,7 @@
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVPlotPane.h"
 #include "app/ui/QVSelectionEditMenu.h"
+#include "app/ui/QVToolsPalette.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
@@ -89,12 +90,17 @@ int main(int argc, char **argv)
     // Stand-in window until the document window exists.
     QMainWindow window;
     window.setWindowTitle("Zephlot");
-    // Its centre shows the plot opened last: the canvas with its rulers.
+    // Its centre shows the plot opened last: the tool palette above the canvas with its rulers.
     auto *pane = new QVPlotPane(&window);
     plotPane = pane;
     window.setCentralWidget(pane);
+    auto *toolsPalette = new QVToolsPalette(pane);
+    pane->addWidgetAbove(toolsPalette);
     documentController.setDocumentPresenter(
-        [pane](const QVDocumentController::DocumentPtr &document) { pane->showDocument(document); });
+        [pane, toolsPalette](const QVDocumentController::DocumentPtr &document) {
+            pane->showDocument(document);
+            toolsPalette->setDocument(pane->document());
+        });
     auto *quit = new QAction(QObject::tr("Quit"), &window);
     quit->setShortcut(QKeySequence::Quit);
     quit->setShortcutContext(Qt::ApplicationShortcut);

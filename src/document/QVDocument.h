@@ -49,6 +49,7 @@ class QVKey;
 class QVLayer;
 class QVSectionController;
 class QVSectionLayer;
+class QVToolPalette;
 class QVUserViewManager;
 class QVViewSettingsModel;
 
@@ -183,6 +184,9 @@ public:
     // The window side
     QVDocumentWindowSide *windowSide() const { return _window; }
     void setWindowSide(QVDocumentWindowSide *window) { _window = window; }
+    // The tool palette of the document's window, which sets itself here; none without a window.
+    QVToolPalette *tools() const { return _tools; }
+    void setTools(QVToolPalette *tools) { _tools = tools; }
     // The window closes: the document is closing and "documentClose" is posted, once.
     void windowWillClose();
     // Before a revert: posts "hide_aux_windows", closes the colour window and lets the window
@@ -351,6 +355,7 @@ private:
     std::optional<QPageLayout> _printInfo;
 
     QVDocumentWindowSide *_window = nullptr;
+    QVToolPalette *_tools = nullptr;
     QVSectionController *_sectionController = nullptr;
     ZQNotesWindowController *_notesWindowController = nullptr;
     QList<ObserverToken> _observers;

@@ -3,6 +3,7 @@
 
 #include "database/QVKey.h"
 #include "document/QVDocumentWindowSide.h"
+#include "document/QVToolPalette.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "libraries/QVLibraryEditWindow.h"
@@ -161,7 +162,7 @@ void QVDocument::setSelectionOrToolColor(const Color &color, bool stroke)
             QVariant::fromValue(color), stroke ? QStringLiteral("st_color") : QStringLiteral("fl_color"));
         return;
     }
-    const bool symbolTool = _window && _window->currentToolType() == QVToolDefaults::LightTool;
+    const bool symbolTool = _tools && _tools->toolIsSymbolTool();
     if (stroke)
         QVToolDefaults::setStrokeColor(color, symbolTool);
     else

@@ -1,5 +1,6 @@
 #include "document/QVSectionLayer.h"
 
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -203,6 +204,16 @@ QPointF QVSectionLayer::convertPoint(const QPointF &point) const
     if (_reversed)
         x = _sectionSize.width() / _viewState.zoom - x;
     return QPointF(x, _origin.y() + point.y());
+}
+
+QPointF QVSectionLayer::rulerOrigin() const
+{
+    const QVDocumentWorldSpace *space = world();
+    const QPointF worldOrigin = space ? space->origin() : QPointF(0, 0);
+    double x = (_front ? worldOrigin.x() : worldOrigin.y()) + _origin.x();
+    if (_reversed)
+        x = _sectionSize.width() / _viewState.zoom - x;
+    return QPointF(x, _origin.y());
 }
 
 QPointF QVSectionLayer::reverseConvertPoint(const QPointF &point) const

@@ -100,6 +100,9 @@ public:
     // (section axis coordinate, height) to sheet coordinates.
     QPointF convertPoint(const QPointF &point) const override;
     QPointF reverseConvertPoint(const QPointF &point) const;
+    // The sheet point of the world origin at height 0, where the rulers count from: the origin's
+    // x on the front section, its y on the side one.
+    QPointF rulerOrigin() const;
 
 private:
     bool _front = false;
