@@ -9,6 +9,8 @@
 #include "canvas/QVSelectionViewHost.h"
 #include "inspector/QVInspector.h"
 
+#include "BenchPlanView.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -17,18 +19,10 @@ namespace
 constexpr int kObjects = 10000;
 constexpr int kSelected = 2000;
 
-class BenchView : public QVSelectionViewHost
-{
-public:
-    QVLayer *layer = nullptr;
-    QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
-    QVLayer *currentLayer() const override { return layer; }
-};
-
 struct Plot {
     std::unique_ptr<QVDocument> doc;
     QVSelectionManager *selection = nullptr;
-    BenchView view;
+    BenchPlanView view;
 };
 
 // One layer of shapes; every fifth selected, spread over the whole list.
