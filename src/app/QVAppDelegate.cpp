@@ -16,6 +16,7 @@
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "libraries/QVSymbolManager.h"
+#include "network/QVNetSharingController.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RulerUnits.h"
@@ -96,10 +97,13 @@ QVAppDelegate::QVAppDelegate() : m_prefsController(std::make_unique<QVPrefsContr
     m_hooks[size_t(S::Scripts)] = {&QVScriptManager::initSharedScriptManager,
                                    &QVScriptManager::releaseSharedScriptManager};
     m_calls.reloadScripts = &QVScriptManager::reloadScripts;
+    setUpActionHooks();
 }
 
 QVAppDelegate::~QVAppDelegate()
 {
+    m_cancelUpdateChecks = true;
+    joinUpdateChecks();
     removeObservers();
     if (sharedDelegate == this)
         sharedDelegate = nullptr;

@@ -4,22 +4,32 @@
 #pragma once
 
 #include "document/QVDocumentError.h"
+#include "network/QVOSCInterface.h"
+#include "network/QVURLEvent.h"
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 class QVDocumentController;
+class QVFindPanelController;
+class QVInfoDoubleClickTarget;
+class QVNetSharingController;
 class QVScriptMenu;
 class QVPrefsController;
 
-class QVAppDelegate : public QObject
+class QVAppDelegate : public QObject, public QVOSCInterfaceDelegate
 {
 public:
     // What the delegate creates and releases. Each has a create and a release hook; those of
@@ -120,7 +130,8 @@ public:
     void scriptError(const Notification &notification);
     // Observed from launch; the console and network links they would reset are never created.
     void dmxSettingChanged() {}
-    void OSCPrefsChanged() {}
+    // Any thread: resets the OSC link on the main thread, later.
+    void OSCPrefsChanged();
     void networkAddressChanged(const Notification &) {}
     // What the preferences would ask after launch to bring back the links; there are none.
     void restoreOSC() {}
@@ -141,6 +152,156 @@ public:
     QVPrefsController *prefsController() const { return m_prefsController.get(); }
     // Whether launch read the standard field database.
     bool fieldDatabaseLoaded() const { return m_fieldsLoaded; }
+
+    // --- Application actions, menus, URL events and the update check ---
+
+    // The application-wide menu commands that need no document.
+    enum class Action {
+        openAboutPanel,
+        helpOpenLicense,
+        openQVWebsite,
+        openUserLibraryFolder,
+        helpOpenExample,
+        checkForUpdate,
+        runScript,
+        runLastScript,
+        showScriptHelp,
+        copyBuiltinScripts,
+        copySketchupPlugins,
+        copyUninstallScript,
+        shareOnNetwork,
+        toggleDMXIn,
+        toggleOSC,
+        performFindPanelAction,
+        toggleClickToDraw,
+        toggleNewTextFieldsAreStyled,
+        setNewTextFieldsPlain,
+        setNewTextFieldsStyled,
+        setNewTextFieldsChannel,
+        setNewTextFieldsCircuit,
+        toggleTool3DMode,
+        showMessages,
+        clearMessages,
+        other
+    };
+    // A menu item as validation sees it: its action and tag in, its title, check mark and
+    // enabled state out.
+    struct MenuItem {
+        Action action = Action::other;
+        int tag = 0;
+        QString title;
+        bool checked = false;
+        bool enabled = true;
+    };
+    // What the desktop does for the actions; the defaults use the desktop services, tests
+    // record instead.
+    struct Desktop {
+        std::function<bool(const QUrl &)> openURL;
+        std::function<void()> showAboutPanel;
+        std::function<void()> showMessages;
+        std::function<void()> clearMessages;
+        // Builds the find panel with the delegate as owner; the panel's controller registers
+        // itself with setFindController. The answer keeps the panel's objects alive.
+        std::function<std::shared_ptr<QObject>(QVAppDelegate &)> loadFindPanel;
+    };
+    Desktop &desktop() { return m_desktop; }
+
+    static inline const QString ToolsPreferencesChangedNotification =
+        QStringLiteral("ToolsPreferencesChanged");
+    static inline const QString OSCReceivedNotification = QStringLiteral("QVOSC_Received");
+    // The message of the OSC notification, under this key of its user info.
+    static inline const QString OSCMessageKey = QStringLiteral("message");
+    static inline const QString NewTextFieldModeDefault = QStringLiteral("new_text_field_mode");
+    static inline const QString Tools3DModeDefault = QStringLiteral("tools_3d_mode");
+    static inline const QString ClickToDrawDefault = QStringLiteral("click_to_draw");
+    static inline const QString PrintInfoDefault = QStringLiteral("printinfo");
+    static inline const QString OSCAddressDefault = QStringLiteral("osc_ip_address");
+    static inline const QString OSCPortDefault = QStringLiteral("osc_port");
+    // The version this program is, as the update check compares it.
+    static constexpr double CurrentVersion = 5.2;
+
+    bool browsingVersions() const { return m_browsingVersions; }
+    void setBrowsingVersions(bool browsing) { m_browsingVersions = browsing; }
+    bool exitingVersionBrowser() const { return m_exitingVersionBrowser; }
+    void setExitingVersionBrowser(bool exiting) { m_exitingVersionBrowser = exiting; }
+
+    // Not owned; the find panel's controller sets itself as it loads.
+    void setFindController(QVFindPanelController *controller) { m_findcontroller = controller; }
+    QVFindPanelController *findController() const { return m_findcontroller; }
+    bool findPanelIsKey() const;
+
+    // The application's print settings, made on first use: the stored "printinfo", else the
+    // default paper centred neither way with margins 100, 36, 40 and 18 points.
+    const QPageLayout &printInfo();
+    void setPageMargins(double top, double left, double bottom, double right);
+
+    // Runs the action; the sender is the notification object of what it posts.
+    void perform(Action action, const void *sender = nullptr, int tag = 0);
+    bool validateMenuItem(MenuItem &item) const;
+
+    // Incoming URLs: the two sign-in redirects, "file" opens the plot, the application's own
+    // scheme is ignored, anything else is logged.
+    void handleEvent(const QVURLEvent &event, QVURLReplyEvent &reply);
+    // A start's arguments: URLs as they are, paths as "file" URLs of their absolute path.
+    void handleArguments(const QStringList &arguments, const QString &workingFolder);
+    static QString schemeOf(const QString &urlText);
+
+    void openAboutPanel();
+    void helpOpenLicense();
+    void openQVWebsite();
+    void openUserLibraryFolder();
+    void helpOpenExample();
+    void showScriptHelp();
+    // The help page at the anchor, in the browser.
+    bool openHelpAnchor(const QString &anchor);
+    // The address in the string table under the key; none when empty.
+    static std::optional<QUrl> configuredURL(const QString &key);
+    // The example plot's address: a relative one lies in the resources folder.
+    static QUrl exampleFileURL();
+
+    // Copies of extras from the resources to the Downloads folder; one copy of the whole item,
+    // which fails when the destination exists. The folders default to the real ones.
+    enum class Extra { BuiltinScripts, SketchupPlugins, UninstallScript };
+    bool copyExtra(Extra extra, const QString &resourcesFolder = QString(),
+                   const QString &downloadsFolder = QString());
+
+    // Network sharing.
+    void toggleSharing();
+    bool isSharing() const { return m_qvnetsharing != nullptr; }
+    QVNetSharingController *netSharingController() const { return m_qvnetsharing.get(); }
+
+    void toggleClickToDraw(const void *sender);
+    void toggleNewTextFieldsAreStyled(const void *sender);
+    void setNewTextFieldMode(int mode, const void *sender);
+    void toggleTool3DMode(const void *sender);
+    // Find panel commands by tag: 1 shows the panel (loaded and centred the first time), 2 finds
+    // again.
+    void performFindPanelAction(int tag);
+    // The inspector's double action comes back to it.
+    void infoDoubleClick(QVInfoDoubleClickTarget *sender);
+
+    // The console links: nothing creates them, so only the preference callbacks are reached.
+    void resetOSCConnection();
+    void oscMessageReceived(const QVariant &message) override;
+    void oscInterfaceError(const QString &text, int level) override;
+    void oscError(const QString &text);
+    void oscSocketCreated() {}
+    void toggleOSC() {}
+    void toggleDMXInput() {}
+    void rememberConnections() {}
+
+    // The update check: one worker thread per check, the alerts on the main thread.
+    void checkUpdate(bool byUser);
+    void checkUpdateFor(bool byUser);
+    void postUpdateIsAvailable();
+    void postSoftwareIsUpToDate();
+    void postUpdateCheckFailure();
+    // Checks not yet finished (their result may still be on its way to the main thread).
+    int runningUpdateChecks() const { return m_runningUpdateChecks.load(); }
+    // The most of an answer the check reads.
+    static constexpr qint64 UpdateAnswerPrefixBytes = 256;
+    // Seconds the check waits for the answer.
+    static int updateCheckTimeout(bool byUser) { return byUser ? 10 : 3; }
 
 private:
     void create(Shared shared);
@@ -165,4 +326,17 @@ private:
     bool m_hasOpenedNew = false;
     bool m_browsingVersions = false;
     bool m_exitingVersionBrowser = false;
+
+    // --- Application actions, menus, URL events and the update check ---
+    Desktop m_desktop;
+    QVFindPanelController *m_findcontroller = nullptr;
+    std::shared_ptr<QObject> m_findControllerObjects;
+    std::optional<QPageLayout> m_printinfo;
+    std::unique_ptr<QVNetSharingController> m_qvnetsharing;
+    std::atomic<bool> _checkUpdateForUser{false};
+    std::atomic<int> m_runningUpdateChecks{0};
+    std::atomic<bool> m_cancelUpdateChecks{false};
+    std::vector<std::thread> m_updateCheckThreads;
+    void setUpActionHooks();
+    void joinUpdateChecks();
 };

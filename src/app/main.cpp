@@ -1,10 +1,13 @@
 // Entry point of the Zephlot desktop application.
 #include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
+#include "app/QVSingleInstance.h"
+#include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVPlotPane.h"
 #include "app/ui/QVSelectionEditMenu.h"
 #include "app/ui/QVToolsPalette.h"
+#include "app/ui/QVWindow.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
@@ -16,7 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMainWindow>
@@ -42,6 +45,12 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Zephlot");
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
+    // A second start hands its plots and URLs to the first and leaves.
+    const QVSingleInstance::Request startRequest{QCoreApplication::arguments().mid(1), QDir::currentPath()};
+    QVSingleInstance instance;
+    if (instance.sendToRunningInstance(startRequest))
+        return 0;
+    instance.listen();
 
     // Model code asks the user through these; without them it answers without blocking.
     QtDialogs dialogs;
@@ -88,7 +97,7 @@ int main(int argc, char **argv)
                      });
 
     // Stand-in window until the document window exists.
-    QMainWindow window;
+    QVWindow window;
     window.setWindowTitle("Zephlot");
     // Its centre shows the plot opened last: the tool palette above the canvas with its rulers.
     auto *pane = new QVPlotPane(&window);
@@ -140,6 +149,8 @@ int main(int argc, char **argv)
     window.menuBar()->addMenu(menus.viewsMenu());
     window.menuBar()->addMenu(menus.scriptMenu());
     window.menuBar()->addMenu(menus.componentMenu());
+    QVAppActions appActions(delegate, &window);
+    appActions.addToMenuBar(window.menuBar());
     window.resize(800, 600);
     window.show();
     if (!delegate.fieldDatabaseLoaded())
@@ -149,19 +160,13 @@ int main(int argc, char **argv)
     // An untitled plot when none is named on the command line.
     if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
         documentController.openUntitledDocument(true);
-    // "zephlot PATH" opens that plot.
-    if (QCoreApplication::arguments().size() > 1) {
-        const QString path = QCoreApplication::arguments().at(1);
-        documentController.openDocumentWithContentsOfURL(
-            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), true,
-            [&window, path](const QVDocumentController::DocumentPtr &, bool,
-                            const std::optional<QVDocumentError> &error) {
-                if (error)
-                    QMessageBox::warning(
-                        &window, QStringLiteral("Zephlot"),
-                        QObject::tr("The plot %1 could not be opened. %2").arg(path, error->failureReason));
-            });
-    }
+    // Plots and URLs named on the command line, or by a later start.
+    instance.setHandler([&delegate, &window](const QVSingleInstance::Request &request) {
+        window.raise();
+        window.activateWindow();
+        delegate.handleArguments(request.arguments, request.workingFolder);
+    });
+    delegate.handleArguments(startRequest.arguments, startRequest.workingFolder);
     const int status = app.exec();
 
     QVListSheetRunner::setShared(nullptr);

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "document/QVDocumentSelection.h"
+#include "foundation/ZQXMLObject.h"
 
+#include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -11,8 +14,10 @@
 #include <functional>
 
 class FontManager;
+class QMimeData;
 class QPainter;
 class QVDocument;
+class QVImage;
 class QVKeyEntry;
 class QVLayer;
 class QVLayerManager;
@@ -168,6 +173,69 @@ public:
     // Every selected dimension line makes or refreshes its length label, as one undo group.
     void createLengthLabels();
 
+    // ---- Clipboard, paste, drop and grouping (QVSelectionManagerClipboard.cpp,
+    // QVSelectionManagerGrouping.cpp) ----
+    // Appends the types of the selected instruments (those inside selected groups too), each
+    // once, in the order of their first instrument; instruments without a type add nothing.
+    void addSelectedLightsKeyEntriesToArray(QList<std::shared_ptr<QVKeyEntry>> &list) const;
+    // <qv_clip> with <shapes> of the pastable selected objects bottom first, then <key> with the
+    // types when there are any. Sorts the selection into stacking order.
+    ZQXMLObjectPtr qvclipUsingSelectionAndKeyArray(const QList<std::shared_ptr<QVKeyEntry>> &keys);
+    // The selection in the system's own formats: "qv_shapes", "qv_key_entries" with instrument
+    // types, and the clip as text while "xml_pasteboard_format" is on. Sorts the selection into
+    // stacking order. The caller owns the result.
+    QMimeData *copyDataForSelection();
+    // copyDataForSelection onto the system clipboard.
+    void docopy();
+    // The selection drawn alone at the zoom: its bounds' size times the zoom; null when empty.
+    QImage pictureOfSelection(double zoom) const;
+    QByteArray pdfOfSelection(double zoom) const;
+
+    // The Edit menu. Copy adds the picture of the selection at the view's zoom as PDF and PNG
+    // and clears the paste anchor; nothing without a selection.
+    void copy();
+    // Copy, then delete: locked objects are copied but stay.
+    void cut();
+    // Removes the unlocked selected objects from their containers, renumbers the positions and
+    // announces the selection once; locked objects stay selected.
+    void deleteSelection();
+    // Instrument types and shapes; else the text as a clip; else pictures and picture files;
+    // else the text as light data.
+    void paste(const QMimeData *pasteboard);
+    void paste();
+    // Whether the clipboard holds something paste takes.
+    static bool canPaste(const QMimeData *pasteboard);
+
+    void pasteShapesFromPasteBoard(const QMimeData *pasteboard);
+    // Placed by the paste anchor or one paste offset from a still present source; brought to the
+    // page's middle when they would lie partly off it; instruments join the position under them.
+    void pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects) override;
+    // Picture files or a picture; false when the clipboard holds neither.
+    bool pasteImagesFromPasteboard(const QMimeData *pasteboard);
+    void pasteImageFilesFromPasteBoard(const QMimeData *pasteboard);
+    // A picture file (an EPS file is refused with a message), a DXF drawing, else nothing.
+    void addImageFromFile(const QString &path);
+    // Centred on the drop point during a drop, else on the page; replaces the selection.
+    void addImageFromNSImage(const std::shared_ptr<QVImage> &image);
+    // The file extensions and clipboard types of readable pictures.
+    static QStringList imageFileTypes();
+    static QStringList imagePasteboardTypes();
+    // Drops: copy when files or a picture are offered and the source allows copying.
+    static Qt::DropAction draggingEntered(const QMimeData *data, Qt::DropActions sourceActions);
+    // True whenever the source allows copying, also when nothing could be added.
+    bool performDragOperation(const QMimeData *data, Qt::DropActions sourceActions, const QPointF &dropPoint);
+
+    // Groups the objects shown in the current view (two at least) into the current layer, in the
+    // place of the lowest member; each member leaves its own container.
+    void groupArray(const QList<std::shared_ptr<QVShape>> &objects);
+    void ungroupArray(const QList<std::shared_ptr<QVShape>> &objects);
+    // With exactly two selected, connects a device to its instrument first.
+    void group();
+    void ungroup();
+    // With exactly two instruments selected: the one with its own "owner" entry (the first
+    // tried first) records the other's UUID, undoably.
+    void autoConnectDevice();
+
 protected:
     const void *currentWindow() const override;
 
@@ -187,6 +255,8 @@ private:
     QList<QVLight *> selectedLights() const;
 
     QVSelectionViewHost *_currentView = nullptr;
+    // The drop point while a drop adds its pictures; the zero point otherwise.
+    QPointF _dropPoint;
 
 public:
     // Instrument data (QVSelectionManagerAutofill.cpp): numbering, finding positions, focus

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 
 #include <memory>
 
 class QObject;
 class QVLayer;
 class QVShape;
+class QVShapeView;
 
 class QVSelectionViewHost
 {
@@ -32,4 +35,18 @@ public:
     virtual bool isSectionView() const { return false; }
     // Scrolls so that the selection is visible.
     virtual void scrollToSelection() {}
+
+    // Pasting, dropping and copying.
+    // The view objects shown in it answer (QVShape::view); none for a view outside a window.
+    virtual QVShapeView *shapeView() const { return nullptr; }
+    // The view's bounds, the whole page; empty lets the document's page size stand in.
+    virtual QRectF viewBounds() const { return {}; }
+    // The part of the page on screen; empty: the whole page.
+    virtual QRectF visibleRect() const { return {}; }
+    virtual void scrollRectToVisible(const QRectF &rect) {}
+    // The zoom copy draws its picture at.
+    virtual double zoom() const { return 1; }
+    // Where the next paste is centred; the zero point is no anchor.
+    virtual QPointF lastClick() const { return {}; }
+    virtual void setLastClick(const QPointF &point) {}
 };

@@ -87,6 +87,14 @@ public:
     QVViewSettingsModel *viewSettings() const;
     QVDocumentViewSettingsManager *docViewSettings() const;
     bool isSectionView() const override { return false; }
+    // Pasting and dropping (QVViewPaste.cpp): the page, the part on screen and the paste anchor
+    // as the selection manager's clipboard operations place objects by them.
+    QVShapeView *shapeView() const override { return const_cast<QVView *>(this); }
+    QRectF viewBounds() const override;
+    QRectF visibleRect() const override;
+    void scrollRectToVisible(const QRectF &rect) override;
+    QPointF lastClick() const override { return _lastclick; }
+    void setLastClick(const QPointF &point) override { _lastclick = point; }
     bool isOpaque() const { return true; }
     bool reshapePaths() const override { return _reshapepaths; }
     void setReshapePaths(bool reshape) { _reshapepaths = reshape; }

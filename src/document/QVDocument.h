@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class QVDatabaseManager;
 class QVDelimitedData;
 class QVDefaultInfoFields;
@@ -474,4 +475,27 @@ private:
 
     LibraryWindow _colorWindow;
     LibraryWindow _goboWindow;
+
+    // ---- Pasting into the document (QVDocumentPaste.cpp) ----
+public:
+    // The DXF importer, registered by the import folder; until then a dropped drawing is
+    // passed over.
+    using DXFFileImporter = std::function<void(const QString &path, QVDocument &document)>;
+    static void setDXFFileImporter(DXFFileImporter importer);
+    // A DXF file dropped on the canvas becomes layers and shapes of this document.
+    void importDXFFile(const QString &path);
+    // Adds the instrument types under "qv_key_entries": the key keeps an existing type of the
+    // same identifier; one undoable key change. A damaged archive adds nothing.
+    void pasteKeyEntriesFromPasteBoard(const QMimeData *pasteboard);
+    // The plain text as an XML clip, only while "xml_pasteboard_format" is on and the text
+    // begins with "<?xml"; true when it held a shape element.
+    bool pasteXMLStringFromPasteboard(const QMimeData *pasteboard);
+    // Key part first, then the shapes through the selection manager's view. True when the
+    // clip holds at least one shape element, even when none of them could be pasted.
+    bool pasteClippingFromXML(const ZQXMLObject &root);
+    // The plain text as delimited light data (comma or tab by "useCommaDelimiter"). Text
+    // naming no instrument column is no light data and changes nothing. Always false.
+    bool pasteDelimitedDataStringFromPasteboard(const QMimeData *pasteboard);
+    // A clip file, as pasted; an unreadable file changes nothing.
+    void insertComponentFromPath(const QString &path);
 };

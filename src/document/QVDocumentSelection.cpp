@@ -175,3 +175,13 @@ void QVDocumentSelection::notifyWindowShouldBecomeKeyAndFront()
         window = currentWindow();
     NotificationCenter::defaultCenter().post(MakeKeyFrontNotification, window);
 }
+
+void QVDocumentSelection::reorderSelection(const QList<std::shared_ptr<QVShape>> &sameMembers)
+{
+    if (sameMembers.size() != _selection.size())
+        return;
+    for (const auto &object : sameMembers)
+        if (!_members.contains(object.get()))
+            return;
+    _selection = sameMembers;
+}

@@ -47,6 +47,9 @@ public:
     void setObjectSelection(const std::shared_ptr<QVShape> &object, bool selected);
 
     qsizetype selectionCount() const { return _selection.size(); }
+    // The same members in the given order, without undo (after a copy, stacking order, so that
+    // the last selected object is the topmost copied one). A list of other members is ignored.
+    void reorderSelection(const QList<std::shared_ptr<QVShape>> &sameMembers);
     // Set when instruments moved during a gesture, so that their positions are found again at
     // its end.
     bool autodetectPositionsRequired() const { return _autodetectPositionsRequired; }
@@ -88,6 +91,9 @@ public:
     virtual void updatePanAndTiltWithFocus() {}
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.
     virtual void normalizeFocusToPlane() {}
+    // Places, adds and selects pasted objects in the view the user works in; a plain
+    // selection has no view and adds nothing.
+    virtual void pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects) {}
     // The level of the selected instruments; the canvas's selection manager has nothing to set
     // either, as no instrument has a beam here.
     virtual void setLevelOfSelectedLights(float level) {}

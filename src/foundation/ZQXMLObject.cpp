@@ -306,7 +306,11 @@ ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QClipboard *pasteboard)
 {
     if (!pasteboard)
         return nullptr;
-    const QMimeData *mime = pasteboard->mimeData();
+    return rootFromPasteboard(pasteboard->mimeData());
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QMimeData *mime)
+{
     if (!mime || !mime->hasFormat(QStringLiteral("text/plain")))
         return nullptr;
     const QByteArray bytes = mime->data(QStringLiteral("text/plain"));

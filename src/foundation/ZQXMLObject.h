@@ -14,6 +14,7 @@
 #include <vector>
 
 class QClipboard;
+class QMimeData;
 class ZQXMLNodeArena;
 
 // What a node needs on every reference it gains or loses of the parse that carved it. Until any
@@ -129,6 +130,8 @@ public:
     // A file over the parser's limit is refused from its size, before it is read.
     static ZQXMLObjectPtr rootFromFilename(const QString &path, QString *reason = nullptr);
     static ZQXMLObjectPtr rootFromPasteboard(const QClipboard *pasteboard);
+    // The plain text as UTF-8, parsed only when it begins with "<?xml".
+    static ZQXMLObjectPtr rootFromPasteboard(const QMimeData *pasteboard);
 
     // Accessors
     // The parent while it lives; a parent released by every holder reads as none.

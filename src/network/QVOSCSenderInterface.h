@@ -8,6 +8,8 @@ class QVOSCSenderInterface : public QVLevelSender
 {
 public:
     static QVOSCSenderInterface *sharedOSCSenderInterface() { return nullptr; }
+    // Closes and releases the shared sender; there is none to close.
+    static void closeSharedOSCSenderInterface() {}
     // Makes the level senders of instruments and devices ask for the shared sender.
     static void registerAsSharedSender();
 

@@ -3,6 +3,8 @@
 // the basic error alert shows what it is given, also from workers and failed XML writes.
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
+
 #include "app/QVAppDelegate.h"
 #include "app/QVApplicationSupport.h"
 #include "database/QVInfoLocationManager.h"
@@ -29,25 +31,6 @@ namespace
 {
 
 using Shared = QVAppDelegate::Shared;
-
-// Log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines = &m_lines, m_previous = qInstallMessageHandler(&handle); }
-    ~LogCapture() { qInstallMessageHandler(m_previous), s_lines = nullptr; }
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (s_lines)
-            s_lines->append(message);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 struct AppDelegateTest : ::testing::Test {
     QTemporaryDir home;

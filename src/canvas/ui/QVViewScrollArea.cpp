@@ -1,11 +1,15 @@
 #include "canvas/ui/QVViewScrollArea.h"
 
+#include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVRulerView.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVViewSettingsModel.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,6 +28,7 @@ QVViewScrollArea::QVViewScrollArea(std::unique_ptr<QVView> view, QWidget *parent
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     syncWithDocument();
 }
@@ -208,6 +213,38 @@ void QVViewScrollArea::mousePressEvent(QMouseEvent *event)
 {
     QVView::setMouseDownTime(event->timestamp() / 1000.0);
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void QVViewScrollArea::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void QVViewScrollArea::dragMoveEvent(QDragMoveEvent *event)
+{
+    const Qt::DropAction action = QVSelectionManager::draggingEntered(event->mimeData(), event->possibleActions());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void QVViewScrollArea::dropEvent(QDropEvent *event)
+{
+    QVSelectionManager *selection = _view->selectionManager();
+    if (!selection)
+        return;
+    // The canvas that takes the drop is the one the pictures go into.
+    if (selection->currentView() != _view.get())
+        selection->setCurrentView(_view.get());
+    bool invertible = false;
+    const QPointF point = documentTransform().inverted(&invertible).map(event->position());
+    if (selection->performDragOperation(event->mimeData(), event->possibleActions(), invertible ? point : QPointF())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void QVViewScrollArea::scrollContentsBy(int, int)

@@ -1,0 +1,82 @@
+#include "app/ui/QVWindow.h"
+
+#include "app/QVAppDelegate.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QtDebug>
+
+QVWindow::QVWindow(QWidget *parent) : QMainWindow(parent)
+{
+    // Input goes straight to the widget under the mouse or with the focus, so the window
+    // looks at the application's events, not only at its own.
+    qApp->installEventFilter(this);
+}
+
+QVWindow::~QVWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool QVWindow::dropsEvents()
+{
+    const QVAppDelegate *delegate = QVAppDelegate::shared();
+    return delegate && delegate->exitingVersionBrowser();
+}
+
+bool QVWindow::isInputEvent(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool QVWindow::event(QEvent *event)
+{
+    if (isInputEvent(event) && dropsEvents())
+        return true;
+    return QMainWindow::event(event);
+}
+
+bool QVWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The cheap test first: this runs for every event of the application.
+    if (!isInputEvent(event) || !dropsEvents() || !watched->isWidgetType())
+        return false;
+    if (static_cast<QWidget *>(watched)->window() == this) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+QVTESTWindow::QVTESTWindow(QWidget *parent) : QWidget(parent, Qt::Tool) {}
+
+QVTESTWindow::~QVTESTWindow()
+{
+    qInfo().noquote() << "__test window was deallocated__";
+}

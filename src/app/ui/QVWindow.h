@@ -1,0 +1,32 @@
+// The window class of the plot windows: while the application leaves the version browser, the
+// user's input to the window and everything in it is dropped. QVTESTWindow is a panel that says
+// in the log when it goes.
+#pragma once
+
+#include <QMainWindow>
+
+class QVAppDelegate;
+
+class QVWindow : public QMainWindow
+{
+public:
+    explicit QVWindow(QWidget *parent = nullptr);
+    ~QVWindow() override;
+
+    // Whether input to the window is dropped now.
+    static bool dropsEvents();
+    // Mouse, key, wheel, touch, tablet, shortcut, context-menu and drag events: the input the
+    // window would act on.
+    static bool isInputEvent(const QEvent *event);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+class QVTESTWindow : public QWidget
+{
+public:
+    explicit QVTESTWindow(QWidget *parent = nullptr);
+    ~QVTESTWindow() override;
+};

@@ -1,0 +1,525 @@
+// Copying the selection into the system's clipboard formats, and pasting objects, pictures and
+// drawings back: from the clipboard, from files on it and from drops onto the canvas.
+
+#include "canvas/QVSelectionManager.h"
+
+#include "canvas/QVSelectionViewHost.h"
+#include "database/QVKey.h"
+#include "database/QVKeyEntry.h"
+#include "document/QVClipFormat.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQXMLObject.h"
+#include "inspector/QVInspector.h"
+#include "instruments/QVLight.h"
+#include "platform/Geometry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/UserDefaults.h"
+#include "shapes/QVImage.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeFactory.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QUrl>
+
+#include <cmath>
+
+namespace
+{
+
+QVDocument *qvDocumentOf(const QVSelectionManager &manager)
+{
+    return dynamic_cast<QVDocument *>(manager.document());
+}
+
+QPointF centreOf(const QRectF &rect)
+{
+    return QPointF(midX(rect), midY(rect));
+}
+
+// The picture's canvas: the selection's bounds at the zoom, y up unless the world is flipped.
+void setUpSelectionPainter(QPainter &painter, const QRectF &bounds, double zoom, double height, bool flipped)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (flipped) {
+        painter.scale(zoom, zoom);
+    } else {
+        painter.translate(0, height);
+        painter.scale(zoom, -zoom);
+    }
+    painter.translate(-bounds.x(), -bounds.y());
+}
+
+QList<QString> localFilesOf(const QMimeData *data)
+{
+    QList<QString> paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+bool hasFileNames(const QMimeData *data)
+{
+    return !localFilesOf(data).isEmpty();
+}
+
+bool hasImageType(const QMimeData *data)
+{
+    if (!data)
+        return false;
+    if (data->hasImage())
+        return true;
+    for (const QString &type : QVSelectionManager::imagePasteboardTypes())
+        if (data->hasFormat(type))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Copying
+
+void QVSelectionManager::addSelectedLightsKeyEntriesToArray(QList<QVKeyEntryPtr> &list) const
+{
+    const QVDocument *doc = qvDocumentOf(*this);
+    if (!doc || !doc->key())
+        return;
+    // Instruments know their type by address; the key holds the shared entries.
+    QHash<const QVKeyEntry *, QVKeyEntryPtr> shared;
+    for (const QVKeyEntryPtr &entry : doc->key()->entries())
+        shared.insert(entry.get(), entry);
+    QSet<const QVKeyEntry *> listed;
+    for (const QVKeyEntryPtr &entry : list)
+        listed.insert(entry.get());
+
+    QVShapeList lights;
+    QVLayer::addLightsToList(lights, selection(), QString(), false, 0);
+    for (const std::shared_ptr<QVShape> &object : lights) {
+        const auto *light = dynamic_cast<const QVLightRole *>(object.get());
+        const QVKeyEntry *entry = light ? light->keyEntry() : nullptr;
+        if (!entry || listed.contains(entry))
+            continue;
+        const QVKeyEntryPtr ref = shared.value(entry);
+        if (!ref)
+            continue;
+        listed.insert(entry);
+        list << ref;
+    }
+}
+
+ZQXMLObjectPtr QVSelectionManager::qvclipUsingSelectionAndKeyArray(const QList<QVKeyEntryPtr> &keys)
+{
+    ZQXMLObjectPtr clip = ZQXMLObject::objectWithIdent(QVClipFormat::ClipTag);
+    ZQXMLObjectPtr shapes = clip->addChildWithIdent(QVClipFormat::ShapesTag);
+    reorderSelection(copyOfSelection());
+    for (const std::shared_ptr<QVShape> &object : selection())
+        if (object->isPastable())
+            if (ZQXMLObjectPtr xml = object->xmlObject())
+                shapes->adoptChild(xml);
+    if (!keys.isEmpty()) {
+        ZQXMLObjectPtr key = clip->addChildWithIdent(QVClipFormat::KeyTag);
+        const QVDocument *doc = qvDocumentOf(*this);
+        for (const QVKeyEntryPtr &entry : keys)
+            if (ZQXMLObjectPtr xml = entry->xmlObjectWithDistanceConverter(doc ? doc->keyDistanceConverter() : nullptr))
+                key->adoptChild(xml);
+    }
+    return clip;
+}
+
+QMimeData *QVSelectionManager::copyDataForSelection()
+{
+    auto *data = new QMimeData;
+    reorderSelection(copyOfSelection());
+    QVariantList objects;
+    for (const std::shared_ptr<QVShape> &object : selection())
+        objects << archivableVariant(object);
+    QList<QVKeyEntryPtr> keys;
+    addSelectedLightsKeyEntriesToArray(keys);
+
+    if (UserDefaults::standard().boolForKey(QVClipFormat::XMLPasteboardPreference))
+        data->setData(QVClipFormat::PlainTextType, qvclipUsingSelectionAndKeyArray(keys)->nsdataWithDocType(std::nullopt));
+    if (const std::optional<QByteArray> archive = KeyedArchiver::archivedData(QVariant(objects)))
+        data->setData(QVClipFormat::ShapesType, *archive);
+    if (!keys.isEmpty()) {
+        QVariantList entries;
+        for (const QVKeyEntryPtr &entry : keys)
+            entries << archivableVariant(entry);
+        if (const std::optional<QByteArray> archive = KeyedArchiver::archivedData(QVariant(entries)))
+            data->setData(QVClipFormat::KeyEntriesType, *archive);
+    }
+    return data;
+}
+
+void QVSelectionManager::docopy()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setMimeData(copyDataForSelection());
+}
+
+QImage QVSelectionManager::pictureOfSelection(double zoom) const
+{
+    const QRectF bounds = ZQBoundsFromObjects(selection());
+    if (selection().isEmpty() || !(zoom > 0) || isEmptyRect(bounds))
+        return {};
+    const QSize size(qMax(1, int(std::ceil(bounds.width() * zoom))), qMax(1, int(std::ceil(bounds.height() * zoom))));
+    // A picture bigger than this is no clipboard picture; the archive still carries the objects.
+    if (qint64(size.width()) * size.height() > qint64(64) * 1024 * 1024)
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    setUpSelectionPainter(painter, bounds, zoom, size.height(), _currentView && _currentView->isFlipped());
+    for (const std::shared_ptr<QVShape> &object : copyOfSelection())
+        object->draw(painter);
+    return image;
+}
+
+QByteArray QVSelectionManager::pdfOfSelection(double zoom) const
+{
+    const QRectF bounds = ZQBoundsFromObjects(selection());
+    if (selection().isEmpty() || !(zoom > 0) || isEmptyRect(bounds))
+        return {};
+    const QSizeF size(bounds.width() * zoom, bounds.height() * zoom);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(size, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        setUpSelectionPainter(painter, bounds, zoom, size.height(), _currentView && _currentView->isFlipped());
+        for (const std::shared_ptr<QVShape> &object : copyOfSelection())
+            object->draw(painter);
+    }
+    return bytes;
+}
+
+// The Edit menu
+
+void QVSelectionManager::copy()
+{
+    if (selection().isEmpty())
+        return;
+    QMimeData *data = copyDataForSelection();
+    const double zoom = _currentView ? _currentView->zoom() : 1.0;
+    const QByteArray pdf = pdfOfSelection(zoom);
+    if (!pdf.isEmpty())
+        data->setData(QVClipFormat::PDFType, pdf);
+    const QImage picture = pictureOfSelection(zoom);
+    if (!picture.isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.save(&buffer, "PNG"))
+            data->setData(QVClipFormat::PNGType, png);
+    }
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setMimeData(data);
+    else
+        delete data;
+    if (_currentView)
+        _currentView->setLastClick(QPointF());
+}
+
+void QVSelectionManager::cut()
+{
+    copy();
+    deleteSelection();
+}
+
+void QVSelectionManager::deleteSelection()
+{
+    if (selection().isEmpty())
+        return;
+    resynchForUndo();
+    const QList<std::shared_ptr<QVShape>> objects = selection();
+    for (const std::shared_ptr<QVShape> &object : objects) {
+        if (object->isLocked())
+            continue;
+        if (QVShapeContainer *container = object->container())
+            container->removeObject(object);
+    }
+    if (QVDocument *doc = qvDocumentOf(*this))
+        if (doc->layerManager())
+            doc->layerManager()->updatePositions();
+    resynchNowForRedo();
+    selectionChange();
+}
+
+bool QVSelectionManager::canPaste(const QMimeData *pasteboard)
+{
+    return pasteboard && (pasteboard->hasFormat(QVClipFormat::ShapesType) ||
+                          pasteboard->hasFormat(QVClipFormat::KeyEntriesType) ||
+                          pasteboard->hasFormat(QVClipFormat::PlainTextType) || hasFileNames(pasteboard) ||
+                          hasImageType(pasteboard));
+}
+
+void QVSelectionManager::paste()
+{
+    if (const QClipboard *clipboard = QGuiApplication::clipboard())
+        paste(clipboard->mimeData());
+}
+
+void QVSelectionManager::paste(const QMimeData *pasteboard)
+{
+    QVDocument *doc = qvDocumentOf(*this);
+    if (!pasteboard || !doc)
+        return;
+    bool pasted = false;
+    if (pasteboard->hasFormat(QVClipFormat::KeyEntriesType)) {
+        doc->pasteKeyEntriesFromPasteBoard(pasteboard);
+        pasted = true;
+    }
+    if (pasteboard->hasFormat(QVClipFormat::ShapesType)) {
+        pasteShapesFromPasteBoard(pasteboard);
+        pasted = true;
+    }
+    if (pasted)
+        return;
+    const bool text = pasteboard->hasFormat(QVClipFormat::PlainTextType);
+    if (text && doc->pasteXMLStringFromPasteboard(pasteboard))
+        return;
+    if (pasteImagesFromPasteboard(pasteboard))
+        return;
+    if (text)
+        doc->pasteDelimitedDataStringFromPasteboard(pasteboard);
+}
+
+// Pasting objects
+
+void QVSelectionManager::pasteShapesFromPasteBoard(const QMimeData *pasteboard)
+{
+    if (!pasteboard || !pasteboard->hasFormat(QVClipFormat::ShapesType))
+        return;
+    // Any process can fill the clipboard: only drawable classes and what they carry decode, and a
+    // damaged archive pastes nothing.
+    const KeyedUnarchiver::Result result =
+        KeyedUnarchiver::unarchivedObject(pasteboard->data(QVClipFormat::ShapesType), QVShapeFactory::archiveAllowList());
+    if (!result.ok())
+        return;
+    QList<std::shared_ptr<QVShape>> objects;
+    for (const QVariant &item : result.value.toList())
+        if (std::shared_ptr<QVShape> object = archivableCast<QVShape>(item); object && object->isPastable())
+            objects << object;
+    pasteShapesFromArray(objects);
+}
+
+void QVSelectionManager::pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects)
+{
+    QVLayer *layer = _currentView ? _currentView->currentLayer() : nullptr;
+    QVDocument *doc = qvDocumentOf(*this);
+    if (!layer || !doc)
+        return;
+    QList<std::shared_ptr<QVShape>> pastable;
+    for (const std::shared_ptr<QVShape> &object : objects)
+        if (object && object->isPastable() && !pastable.contains(object))
+            pastable << object;
+
+    const QPointF offset = QVInspector::offsetWithFlip(_currentView->isFlipped());
+    QRectF page = _currentView->viewBounds();
+    if (isEmptyRect(page) && doc->world())
+        page = QRectF(QPointF(0, 0), doc->world()->documentSize());
+    QRectF visible = _currentView->visibleRect();
+    if (isEmptyRect(visible))
+        visible = page;
+
+    QPointF shift = offset;
+    bool move = false;
+    QPointF anchor = _currentView->lastClick();
+    const bool anchored = !anchor.isNull();
+    if (anchored) {
+        if (!pointInRect(anchor, visible)) {
+            anchor = centreOf(visible);
+            _currentView->setLastClick(anchor);
+        }
+        QRectF r;
+        for (const std::shared_ptr<QVShape> &object : pastable) {
+            object->setContainer(layer);
+            object->createPath();
+            r = r.isNull() ? object->allBounds() : unionRect(r, object->allBounds());
+        }
+        shift = anchor - centreOf(r);
+        move = true;
+    }
+
+    deselectAllSendChange(true);
+    QRectF added;
+    bool first = true;
+    for (const std::shared_ptr<QVShape> &object : pastable) {
+        if (first && !anchored) {
+            // The source still lies there: the copy lands one offset away; else where it was.
+            if (layer->containsSameGraphicAs(*object)) {
+                move = true;
+                shift = offset;
+            } else {
+                shift = QPointF();
+            }
+        }
+        first = false;
+        layer->addObject(object);
+        selectObject(object);
+        object->setLocked(false);
+        object->wasPasted();
+        added = added.isNull() ? object->allBounds() : unionRect(added, object->allBounds());
+    }
+    if (selection().isEmpty())
+        return;
+
+    QPointF extra;
+    if (!anchored && !containsRect(page, added)) {
+        extra = centreOf(page) - centreOf(added);
+        move = true;
+    }
+    QRectF placed;
+    const QList<std::shared_ptr<QVShape>> members = selection();
+    for (const std::shared_ptr<QVShape> &object : members) {
+        if (!object->isPastable())
+            continue;
+        object->checkFontAndFieldStyles();
+        if (move)
+            object->offsetLocationByX(shift.x() + extra.x(), shift.y() + extra.y());
+        else
+            object->repaintAll();
+        if (auto *light = dynamic_cast<QVLight *>(object.get()))
+            light->autoDetectPositionAndNumber(true, true, false);
+        placed = placed.isNull() ? object->allBounds() : unionRect(placed, object->allBounds());
+    }
+    _currentView->setLastClick(centreOf(placed) + offset);
+    if (doc->layerManager())
+        doc->layerManager()->updatePositions();
+    _currentView->scrollRectToVisible(placed);
+}
+
+// Pictures and drawings
+
+QStringList QVSelectionManager::imageFileTypes()
+{
+    return QVImage::readableFileExtensions();
+}
+
+QStringList QVSelectionManager::imagePasteboardTypes()
+{
+    // Vector first: a PDF picture keeps its quality at any zoom.
+    QStringList types{QVClipFormat::PDFType};
+    for (const QByteArray &type : QImageReader::supportedMimeTypes())
+        if (!types.contains(QString::fromLatin1(type)))
+            types << QString::fromLatin1(type);
+    return types;
+}
+
+bool QVSelectionManager::pasteImagesFromPasteboard(const QMimeData *pasteboard)
+{
+    if (!pasteboard)
+        return false;
+    if (hasFileNames(pasteboard)) {
+        pasteImageFilesFromPasteBoard(pasteboard);
+        return true;
+    }
+    if (!hasImageType(pasteboard))
+        return false;
+    auto image = std::make_shared<QVImage>();
+    image->init();
+    if (pasteboard->hasFormat(QVClipFormat::PDFType)) {
+        image->setPDFData(pasteboard->data(QVClipFormat::PDFType));
+    } else {
+        for (const QString &type : imagePasteboardTypes()) {
+            if (!pasteboard->hasFormat(type))
+                continue;
+            QImage picture;
+            if (picture.loadFromData(pasteboard->data(type)) && !picture.isNull()) {
+                image->setImage(picture);
+                break;
+            }
+        }
+        if (!image->hasPicture() && pasteboard->hasImage()) {
+            const QImage picture = qvariant_cast<QImage>(pasteboard->imageData());
+            if (!picture.isNull())
+                image->setImage(picture);
+        }
+    }
+    if (image->hasPicture()) {
+        image->setSizeFromImage();
+        addImageFromNSImage(image);
+    }
+    return true;
+}
+
+void QVSelectionManager::pasteImageFilesFromPasteBoard(const QMimeData *pasteboard)
+{
+    for (const QString &path : localFilesOf(pasteboard))
+        addImageFromFile(path);
+}
+
+void QVSelectionManager::addImageFromFile(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    if (imageFileTypes().contains(extension)) {
+        if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path))
+            addImageFromNSImage(image);
+        return;
+    }
+    // An EPS picture is refused with a message rather than passed over in silence.
+    if (QVImage::refuseEPSFile(path))
+        return;
+    if (extension.compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0)
+        if (QVDocument *doc = qvDocumentOf(*this))
+            doc->importDXFFile(path);
+}
+
+void QVSelectionManager::addImageFromNSImage(const std::shared_ptr<QVImage> &image)
+{
+    QVLayer *layer = _currentView ? _currentView->currentLayer() : nullptr;
+    QVDocument *doc = qvDocumentOf(*this);
+    if (!image || !layer || !doc)
+        return;
+    const QSizeF size = image->imageSize();
+    QRectF page = _currentView->viewBounds();
+    if (isEmptyRect(page) && doc->world())
+        page = QRectF(QPointF(0, 0), doc->world()->documentSize());
+    if (_dropPoint.isNull())
+        image->setLocation(QPointF((page.width() - size.width()) / 2, (page.height() - size.height()) / 2));
+    else
+        image->setLocation(_dropPoint - QPointF(size.width() / 2, size.height() / 2));
+    deselectAllSendChange(true);
+    layer->addObject(image);
+    selectObject(image);
+}
+
+Qt::DropAction QVSelectionManager::draggingEntered(const QMimeData *data, Qt::DropActions sourceActions)
+{
+    if (!(sourceActions & Qt::CopyAction))
+        return Qt::IgnoreAction;
+    if (hasFileNames(data) || hasImageType(data))
+        return Qt::CopyAction;
+    return Qt::IgnoreAction;
+}
+
+bool QVSelectionManager::performDragOperation(const QMimeData *data, Qt::DropActions sourceActions,
+                                              const QPointF &dropPoint)
+{
+    if (!(sourceActions & Qt::CopyAction))
+        return false;
+    _dropPoint = dropPoint;
+    if (hasFileNames(data))
+        pasteImageFilesFromPasteBoard(data);
+    else
+        pasteImagesFromPasteboard(data);
+    _dropPoint = QPointF();
+    return true;
+}
