@@ -12,22 +12,16 @@
 #include "shapes/QVGroup.h"
 #include "text/QVTextShapeClasses.h"
 
+#include "BenchPlanView.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
 
-class PlanView : public QVSelectionViewHost
-{
-public:
-    QVLayer *layer = nullptr;
-    QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
-    QVLayer *currentLayer() const override { return layer; }
-};
-
 struct Plot {
     std::unique_ptr<QVDocument> doc;
-    PlanView view;
+    BenchPlanView view;
 };
 
 Plot &plot()

@@ -19,6 +19,7 @@ class QPainter;
 class QVDocument;
 class QVImage;
 class QVKeyEntry;
+class QVLayer;
 class QVLayerManager;
 class QVLight;
 class QVPosition;
@@ -305,6 +306,52 @@ public:
     static const QStringList &instrumentActionNames();
     bool validateInstrumentAction(const QString &action) const;
     bool performInstrumentAction(const QString &action);
+
+public:
+    // Stacking, locking and moving between layers (QVSelectionManagerArrange.cpp). None opens an
+    // undo group: the menu event that runs one makes it one undo step.
+    // Every selected object takes the lock flag; nothing without a selection.
+    void lock(bool locked);
+    // Each selected object, in selection order, one place up or down, or to the top or bottom of
+    // its own layer; with a section layer given only the objects on it. One group selected with
+    // a directly selected member: front and back restack that member within the group.
+    void bringForward(QVLayer *layer);
+    void bringToFront(QVLayer *layer);
+    void sendBackward(QVLayer *layer);
+    void sendToBack(QVLayer *layer);
+    // Plan objects move on top of the layer and leave the selection; objects of a section layer
+    // only take it as their plan layer.
+    void sendSelectionToLayer(QVLayer *layer);
+
+    // The tools tab's commands (QVSelectionManagerDuplicate.cpp), with the inspector's offset and
+    // copy count in the current view. Copies and new objects that would fall outside the plot
+    // are not made, and one warning says so.
+    void moveObjects();
+    void duplicateObjects();
+    void addNewObjects();
+    // For each selected instrument over a position, its mirror image across the position's
+    // middle, as one undo step; the copies become the selection.
+    void repeatAndReverseLights();
+    // The alert about objects outside the plot, modal to the current view's window.
+    void showObjectsOutsidePlotWarning(const QString &message);
+    static inline const QString OutsidePlotTitleKey = QStringLiteral("Objects outside of plot");
+    static inline const QString DuplicatesOutsidePlotMessage =
+        QStringLiteral("Duplicate objects outside of the plot were not created.");
+
+    // The arrange and tools menu actions by name ("lock:", "unlock:", "bringForward:",
+    // "bringToFront:", "sendBackward:", "sendToBack:", "moveObjects:", "duplicateObjects:",
+    // "addNewObjects:", "rnrObjects:"); each needs a selection. False for any other name.
+    static const QStringList &arrangeActionNames();
+    bool validateArrangeAction(const QString &action) const;
+    bool performArrangeAction(const QString &action);
+
+private:
+    enum class Restack { Forward, ToFront, Backward, ToBack };
+    void restackSelection(QVLayer *layer, Restack how);
+    // Duplicate and add new: make(source, k) answers the k-th new object for the source (none to
+    // stop), not yet in a layer; the rest is shared.
+    void placeNewObjects(const std::function<std::shared_ptr<QVShape>(const QVShape &, int)> &make,
+                         bool duplicating);
 
 private:
     // The selected instruments with the key (null: any), groups by select mode (QVLayer).

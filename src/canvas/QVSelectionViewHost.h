@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QVLayer;
 class QVShape;
 class QVShapeView;
@@ -26,6 +27,8 @@ public:
     virtual QVLayer *currentLayer() const = 0;
     // The window showing the view, brought back to the front after an edit elsewhere.
     virtual const void *window() const { return nullptr; }
+    // The window alerts about the view's edits are modal to; none headless.
+    virtual QObject *alertWindow() const { return nullptr; }
     // The world's flip flag as the view shows it; measuring graphics keep to the screen side.
     virtual bool isFlipped() const { return false; }
     // A front or side section, where plan measuring commands do nothing and moved instruments

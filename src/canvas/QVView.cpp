@@ -78,6 +78,11 @@ const void *QVView::window() const
     return _surface ? _surface->windowIdentity() : nullptr;
 }
 
+QObject *QVView::alertWindow() const
+{
+    return _surface ? _surface->alertWindow() : nullptr;
+}
+
 QVLayerManager *QVView::layerSelectionProvider() const
 {
     return document() ? document()->layerManager().get() : nullptr;

@@ -83,6 +83,7 @@ public:
     QVDocumentSelection *documentSelection() const;
     QVLayer *currentLayer() const override;
     const void *window() const override;
+    QObject *alertWindow() const override;
     virtual QVLayerManager *layerSelectionProvider() const;
     QList<std::shared_ptr<QVShape>> selectableObjects() const override;
     QVDocumentWorldSpace *world() const;

@@ -3,6 +3,7 @@
 // it; tests use a small fake.
 #pragma once
 
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -27,6 +28,8 @@ public:
     virtual void resetCursorRects() {}
     // The window showing the canvas, as the selection remembers windows; none headless.
     virtual const void *windowIdentity() const { return nullptr; }
+    // The same window as alerts take it.
+    virtual QObject *alertWindow() const { return nullptr; }
 };
 
 // The marker lines of one ruler, in the ruler's own coordinates: device pixels along the ruler

@@ -386,6 +386,27 @@ void QVLayer::setObjectsRepaint(const QVShapeList &objects)
         object->repaintInAllViews();
 }
 
+bool QVLayer::restackObjects(const QVShapeList &objects)
+{
+    if (objects.size() != _objects.size())
+        return false;
+    QHash<const QVShape *, qsizetype> count;
+    count.reserve(objects.size());
+    for (const QVShapeRef &object : objects)
+        ++count[object.get()];
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (_members.value(it.key()) != it.value())
+            return false;
+    const QVShapeList old = _objects;
+    registerUndo([old](QVLayer &layer) { layer.restackObjects(old); });
+    _objects = objects;
+    invalidateLookupIndex();
+    for (qsizetype i = 0; i < _objects.size(); ++i)
+        if (_objects.at(i) != old.at(i))
+            _objects.at(i)->repaintInAllViews();
+    return true;
+}
+
 void QVLayer::addObject(const std::shared_ptr<QVShape> &object)
 {
     insertObject(object, _objects.size());

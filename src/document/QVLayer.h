@@ -136,6 +136,10 @@ public:
     void set_objects(const QVShapeList &objects);
     void setObjects(const QVShapeList &objects);
     void setObjectsRepaint(const QVShapeList &objects);
+    // The same objects in a new stacking order, as one undoable change that leaves the selection
+    // alone and tells no object it was removed (a position taken out would let go of its
+    // instruments). False, changing nothing, unless the list holds exactly the layer's objects.
+    bool restackObjects(const QVShapeList &objects);
     void addObject(const std::shared_ptr<QVShape> &object) override;
     void insertObject(const std::shared_ptr<QVShape> &object, qint64 index) override;
     void removeObject(const std::shared_ptr<QVShape> &object) override;
@@ -302,8 +306,6 @@ protected:
     void readShapesFromXMLObject(const ZQXMLObjectPtr &xml);
     // Appends the objects' elements, beams and objects without one left out.
     void addShapesToXMLObject(const ZQXMLObjectPtr &xml) const;
-    // Installs a new order of the same objects: undoable, redrawn, the selection kept.
-    void restackObjects(const QVShapeList &objects);
     // Reads and writes "obs", "name", "show", "dim" and "selectable".
     void encodeLayerKeys(KeyedArchiver &coder) const;
     bool decodeLayerKeys(KeyedUnarchiver &coder);

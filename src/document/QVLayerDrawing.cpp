@@ -100,15 +100,6 @@ void QVLayer::presortForSectionLayerSide(bool side)
         restackObjects(sorted);
 }
 
-void QVLayer::restackObjects(const QVShapeList &objects)
-{
-    const QVShapeList old = _objects;
-    registerUndo([old](QVLayer &layer) { layer.restackObjects(old); });
-    set_objects(objects);
-    for (const QVShapeRef &object : _objects)
-        object->repaintInAllViews();
-}
-
 namespace
 {
 // The objects sorted by depth, walked in the direction the section is seen from.

@@ -5,6 +5,8 @@
 // announcing the selection with nothing to do; a focus brought down along the beam.
 #include "../instruments/MovingLightFixture.h"
 
+#include "SelectionAnnouncements.h"
+
 #include "canvas/QVSelectionManager.h"
 #include "database/QVDatabaseManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
@@ -25,19 +27,7 @@ protected:
 
     QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
-    // How many "selectionChange" the command posts, once the event loop is idle.
-    int announcements(const std::function<void()> &command)
-    {
-        RunLoop::runUntilIdle();
-        int count = 0;
-        const auto observer = NotificationCenter::defaultCenter().addObserverForName(
-            QVDocumentSelection::SelectionChangeNotification, nullptr,
-            [&count](const Notification &) { ++count; });
-        command();
-        RunLoop::runUntilIdle();
-        NotificationCenter::defaultCenter().removeObserver(observer);
-        return count;
-    }
+    static int announcements(const std::function<void()> &command) { return selectionAnnouncements(command); }
 
     static double number(const QVPosition &position, const QString &key)
     {

@@ -40,6 +40,7 @@ public:
         document.reset();
     }
     const void *window() const override { return &_window; }
+    QObject *alertWindow() const override { return const_cast<QMainWindow *>(&_window); }
 
 private:
     const QMainWindow &_window;
@@ -50,7 +51,8 @@ QVSelectionEditMenu::QVSelectionEditMenu(QMainWindow &window, CurrentDocument cu
       _host(std::make_unique<Host>(window))
 {
     _menu = window.menuBar()->addMenu(tr("Edit"));
-    const auto add = [this](const QString &title, QKeySequence::StandardKey key, void (QVSelectionEditMenu::*run)()) {
+    const auto add = [this](const QString &title, QKeySequence::StandardKey key,
+                            void (QVSelectionEditMenu::*run)()) {
         QAction *action = _menu->addAction(title, this, run);
         action->setShortcut(key);
         return action;
@@ -64,6 +66,7 @@ QVSelectionEditMenu::QVSelectionEditMenu(QMainWindow &window, CurrentDocument cu
     if (deselect->shortcut().isEmpty())
         deselect->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     connect(_menu, &QMenu::aboutToShow, this, &QVSelectionEditMenu::updateActions);
+    buildArrangeMenu(window);
 
     _status = new QLabel(&window);
     window.statusBar()->addWidget(_status);
@@ -142,4 +145,38 @@ void QVSelectionEditMenu::updateActions()
     actions[1]->setEnabled(undo && undo->canRedo());
     actions[3]->setEnabled(selection != nullptr);
     actions[4]->setEnabled(selection && selection->selectionCount() > 0);
+}
+
+void QVSelectionEditMenu::buildArrangeMenu(QMainWindow &window)
+{
+    _arrangeMenu = window.menuBar()->addMenu(tr("Arrange"));
+    const QStringList titles = {tr("Lock"),
+                                tr("Unlock"),
+                                tr("Bring Forward"),
+                                tr("Bring to Front"),
+                                tr("Send Backward"),
+                                tr("Send to Back"),
+                                tr("Move Objects"),
+                                tr("Duplicate Objects"),
+                                tr("Add New Objects"),
+                                tr("Repeat and Reverse")};
+    const QStringList &names = QVSelectionManager::arrangeActionNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i == 2 || i == 6)
+            _arrangeMenu->addSeparator();
+        QAction *item =
+            _arrangeMenu->addAction(titles.value(i, names.at(i)), this, [this, name = names.at(i)] {
+                if (QVSelectionManager *selection = manager();
+                    selection && selection->validateArrangeAction(name))
+                    selection->performArrangeAction(name);
+                refreshStatus();
+            });
+        item->setData(names.at(i));
+    }
+    connect(_arrangeMenu, &QMenu::aboutToShow, this, [this] {
+        QVSelectionManager *selection = manager();
+        for (QAction *item : _arrangeMenu->actions())
+            if (!item->isSeparator())
+                item->setEnabled(selection && selection->validateArrangeAction(item->data().toString()));
+    });
 }

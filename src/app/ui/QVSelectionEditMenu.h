@@ -1,4 +1,5 @@
-// The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo) and its "n selected"
+// The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo), its Arrange menu (the
+// selection manager's stacking, lock and tools commands by action name) and its "n selected"
 // status line, working on the most recently opened plot until the document window exists.
 // The plot's canvas is the selection's view when one shows it; otherwise a small view host
 // gives the selection manager the objects of the shown, selectable layers and the window.
@@ -28,6 +29,7 @@ public:
     ~QVSelectionEditMenu() override;
 
     QMenu *menu() const { return _menu; }
+    QMenu *arrangeMenu() const { return _arrangeMenu; }
     QLabel *statusLine() const { return _status; }
 
     void selectAll();
@@ -43,11 +45,13 @@ private:
     // The current plot's selection manager, with this window's host as its view.
     QVSelectionManager *manager();
     void updateActions();
+    void buildArrangeMenu(QMainWindow &window);
 
     QMainWindow &_window;
     CurrentDocument _currentDocument;
     std::unique_ptr<Host> _host;
     QMenu *_menu = nullptr;
+    QMenu *_arrangeMenu = nullptr;
     QLabel *_status = nullptr;
     ObserverToken _observer{};
 };

@@ -46,6 +46,7 @@ public:
     QVMouseInput mouseInput(const QMouseEvent &event, int clickCount) const;
     // The key event as the canvas reads it: its text, the arrows as function-key characters.
     static QVKeyInput keyInput(const QKeyEvent &event);
+    QObject *alertWindow() const override { return window(); }
 
     // Takes the frame size, scale and rulers from the document's view settings.
     void syncWithDocument();

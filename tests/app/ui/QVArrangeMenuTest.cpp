@@ -1,0 +1,145 @@
+// Guards the stand-in window's Arrange menu on a shown plot: items need a selection; restacking
+// overlapping shapes, locking one (a drag then leaves it in place) and duplicating a row of
+// instruments three times at an offset each undo as one step from the Edit menu. Pictures of
+// each stage are written for looking at.
+#include "../../instruments/InstrumentFixture.h"
+#include "Screenshot.h"
+
+#include "app/ui/QVPlotPane.h"
+#include "app/ui/QVSelectionEditMenu.h"
+#include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
+#include "inspector/QVInspector.h"
+#include "platform/Color.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+
+namespace
+{
+
+QAction *itemTitled(const QMenu &menu, const QString &title)
+{
+    for (QAction *item : menu.actions())
+        if (item->text() == title)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
+{
+    QVSelectionManager::registerWithDocuments();
+    ensureSharedFieldDatabase();
+    registerInstrumentShapeClasses();
+    registerPositionShapeClasses();
+    auto doc = std::make_shared<QVDocument>();
+    auto key = std::make_shared<QVKey>();
+    key->addEntry(makeEntry(QStringLiteral("ers"), QStringLiteral("S26")), -1, nullptr);
+    doc->setKey(key);
+    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    QVLayer *layer = doc->currentLayer();
+    QList<std::shared_ptr<QVShape>> boxes;
+    const Color colours[] = {Color(0.85, 0.2, 0.2), Color(0.2, 0.7, 0.3), Color(0.2, 0.35, 0.85)};
+    for (int i = 0; i < 3; ++i) {
+        auto box = std::make_shared<QVShape>();
+        box->init();
+        layer->addObject(box);
+        box->setLocation(QPointF(60 + 40 * i, 60 + 30 * i));
+        box->setSize(QSizeF(120, 80));
+        box->setFillColor(colours[i]);
+        boxes << box;
+    }
+    QList<std::shared_ptr<QVShape>> row;
+    for (int i = 0; i < 4; ++i) {
+        auto light = QVLight::lightWithContainer(layer);
+        layer->addObject(light);
+        light->setLocation(QPointF(320 + 36 * i, 80));
+        row << light;
+    }
+    RunLoop::runUntilIdle();
+    doc->undoManager()->removeAllActions();
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Zephlot"));
+    auto *pane = new QVPlotPane(&window);
+    window.setCentralWidget(pane);
+    window.resize(760, 520);
+    auto *edit = new QVSelectionEditMenu(window, [&doc] { return doc; });
+    pane->showDocument(doc);
+    window.show();
+    QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
+    // The pictures show the objects and the room the copies take above the row.
+    auto corner = std::make_shared<QVShape>();
+    corner->init();
+    layer->addObject(corner);
+    corner->setLocation(QPointF(40, 340));
+    corner->setSize(QSizeF(1, 1));
+    selection.selectObject(corner);
+    selection.selectObject(boxes[0]);
+    pane->view()->scrollToSelection();
+    layer->removeObject(corner);
+    selection.deselectAllSendChange(false);
+    RunLoop::runUntilIdle();
+    doc->undoManager()->removeAllActions();
+    const QMenu &arrange = *edit->arrangeMenu();
+    const auto item = [&](const char *title) {
+        QAction *found = itemTitled(arrange, QString::fromLatin1(title));
+        EXPECT_TRUE(found) << title;
+        return found;
+    };
+    const auto run = [&](const char *title) {
+        item(title)->trigger();
+        RunLoop::runUntilIdle();
+    };
+    const auto undo = [&] {
+        itemTitled(*edit->menu(), QStringLiteral("Undo"))->trigger();
+        RunLoop::runUntilIdle();
+    };
+
+    Q_EMIT edit->arrangeMenu()->aboutToShow();
+    EXPECT_FALSE(item("Bring to Front")->isEnabled());
+
+    // The bottom shape to the front, and back by undo.
+    selection.selectObject(boxes[0]);
+    RunLoop::runUntilIdle();
+    Q_EMIT edit->arrangeMenu()->aboutToShow();
+    EXPECT_TRUE(item("Bring to Front")->isEnabled());
+    EXPECT_FALSE(saveScreenshot(*edit->arrangeMenu(), QStringLiteral("arrange_menu_items")).isEmpty());
+    run("Bring to Front");
+    EXPECT_EQ(layer->objects().at(6), boxes[0]);
+    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_red_to_front")).isEmpty());
+    undo();
+    EXPECT_EQ(layer->objects().at(0), boxes[0]);
+
+    // A locked shape refuses the move a drag makes; undo unlocks it.
+    run("Lock");
+    EXPECT_TRUE(boxes[0]->isLocked());
+    const QPointF before = boxes[0]->location();
+    selection.offsetSelectionByX(50, 0, pane->view());
+    EXPECT_EQ(boxes[0]->location(), before);
+    undo();
+    EXPECT_FALSE(boxes[0]->isLocked());
+
+    // The row three times, one offset further each time, then undone at once.
+    selection.deselectAllSendChange(false);
+    for (const auto &light : row)
+        selection.selectObject(light);
+    QVInspector::setDistance(72);
+    QVInspector::setDirection(layer->isFlipped() ? 180 : 0);
+    QVInspector::setCopies(3);
+    RunLoop::runUntilIdle();
+    run("Duplicate Objects");
+    EXPECT_EQ(layer->objects().size(), 3 + 4 * 4);
+    EXPECT_EQ(selection.selectionCount(), 12);
+    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_row_duplicated")).isEmpty());
+    undo();
+    EXPECT_EQ(layer->objects().size(), 3 + 4);
+    EXPECT_EQ(selection.selectionCount(), 4);
+    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_row_undone")).isEmpty());
+
+    delete edit;
+    pane->closeDocument();
+}
