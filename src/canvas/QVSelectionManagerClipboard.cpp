@@ -135,7 +135,8 @@ ZQXMLObjectPtr QVSelectionManager::qvclipUsingSelectionAndKeyArray(const QList<Q
         ZQXMLObjectPtr key = clip->addChildWithIdent(QVClipFormat::KeyTag);
         const QVDocument *doc = qvDocumentOf(*this);
         for (const QVKeyEntryPtr &entry : keys)
-            if (ZQXMLObjectPtr xml = entry->xmlObjectWithDistanceConverter(doc ? doc->keyDistanceConverter() : nullptr))
+            if (ZQXMLObjectPtr xml =
+                    entry->xmlObjectWithDistanceConverter(doc ? doc->keyDistanceConverter() : nullptr))
                 key->adoptChild(xml);
     }
     return clip;
@@ -152,7 +153,8 @@ QMimeData *QVSelectionManager::copyDataForSelection()
     addSelectedLightsKeyEntriesToArray(keys);
 
     if (UserDefaults::standard().boolForKey(QVClipFormat::XMLPasteboardPreference))
-        data->setData(QVClipFormat::PlainTextType, qvclipUsingSelectionAndKeyArray(keys)->nsdataWithDocType(std::nullopt));
+        data->setData(QVClipFormat::PlainTextType,
+                      qvclipUsingSelectionAndKeyArray(keys)->nsdataWithDocType(std::nullopt));
     if (const std::optional<QByteArray> archive = KeyedArchiver::archivedData(QVariant(objects)))
         data->setData(QVClipFormat::ShapesType, *archive);
     if (!keys.isEmpty()) {
@@ -184,7 +186,8 @@ QImage QVSelectionManager::pictureOfSelection(double zoom) const
     const QRectF bounds = ZQBoundsFromObjects(selection());
     if (selection().isEmpty() || !(zoom > 0) || isEmptyRect(bounds))
         return {};
-    const QSize size(qMax(1, int(std::ceil(bounds.width() * zoom))), qMax(1, int(std::ceil(bounds.height() * zoom))));
+    const QSize size(qMax(1, int(std::ceil(bounds.width() * zoom))),
+                     qMax(1, int(std::ceil(bounds.height() * zoom))));
     // A picture bigger than this is no clipboard picture; the archive still carries the objects.
     if (qint64(size.width()) * size.height() > qint64(64) * 1024 * 1024)
         return {};
@@ -212,7 +215,8 @@ QByteArray QVSelectionManager::pdfOfSelection(double zoom) const
         writer.setPageSize(QPageSize(size, QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
-        setUpSelectionPainter(painter, bounds, zoom, size.height(), _currentView && _currentView->isFlipped());
+        setUpSelectionPainter(painter, bounds, zoom, size.height(),
+                              _currentView && _currentView->isFlipped());
         for (const std::shared_ptr<QVShape> &object : copyOfSelection())
             object->draw(painter);
     }
@@ -243,7 +247,7 @@ void QVSelectionManager::copy()
     else
         delete data;
     if (_currentView)
-        _currentView->setLastClick(QPointF());
+        _currentView->setLastClick(std::nullopt);
 }
 
 void QVSelectionManager::cut()
@@ -318,8 +322,8 @@ void QVSelectionManager::pasteShapesFromPasteBoard(const QMimeData *pasteboard)
         return;
     // Any process can fill the clipboard: only drawable classes and what they carry decode, and a
     // damaged archive pastes nothing.
-    const KeyedUnarchiver::Result result =
-        KeyedUnarchiver::unarchivedObject(pasteboard->data(QVClipFormat::ShapesType), QVShapeFactory::archiveAllowList());
+    const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(
+        pasteboard->data(QVClipFormat::ShapesType), QVShapeFactory::archiveAllowList());
     if (!result.ok())
         return;
     QList<std::shared_ptr<QVShape>> objects;
@@ -350,10 +354,10 @@ void QVSelectionManager::pasteShapesFromArray(const QList<std::shared_ptr<QVShap
 
     QPointF shift = offset;
     bool move = false;
-    QPointF anchor = _currentView->lastClick();
-    const bool anchored = !anchor.isNull();
+    std::optional<QPointF> anchor = _currentView->lastClick();
+    const bool anchored = anchor.has_value();
     if (anchored) {
-        if (!pointInRect(anchor, visible)) {
+        if (!pointInRect(*anchor, visible)) {
             anchor = centreOf(visible);
             _currentView->setLastClick(anchor);
         }
@@ -363,7 +367,7 @@ void QVSelectionManager::pasteShapesFromArray(const QList<std::shared_ptr<QVShap
             object->createPath();
             r = r.isNull() ? object->allBounds() : unionRect(r, object->allBounds());
         }
-        shift = anchor - centreOf(r);
+        shift = *anchor - centreOf(r);
         move = true;
     }
 

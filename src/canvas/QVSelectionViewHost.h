@@ -7,6 +7,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 
 class QVLayer;
 class QVShape;
@@ -43,7 +44,8 @@ public:
     virtual void scrollRectToVisible(const QRectF &rect) {}
     // The zoom copy draws its picture at.
     virtual double zoom() const { return 1; }
-    // Where the next paste is centred; the zero point is no anchor.
-    virtual QPointF lastClick() const { return {}; }
-    virtual void setLastClick(const QPointF &point) {}
+    // Where the next paste is centred; none is no anchor (the page corner is a point like any
+    // other).
+    virtual std::optional<QPointF> lastClick() const { return std::nullopt; }
+    virtual void setLastClick(const std::optional<QPointF> &point) {}
 };

@@ -10,6 +10,7 @@
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
 #include "shapes/QVDragState.h"
+#include "shapes/QVFieldEditor.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -34,6 +35,8 @@ QVView::QVView(QVDocument *document) : _delegate(document)
                                          [this](const Notification &n) { refreshQVViews(n); }));
     _observers.append(center.addObserver(this, DimensionStyleChangedNotification, nullptr,
                                          [this](const Notification &n) { dimensionStyleChanged(n); }));
+    _observers.append(center.addObserver(this, ToolChangeNotification, nullptr,
+                                         [this](const Notification &n) { toolChange(n); }));
 }
 
 QVView::~QVView()
@@ -41,6 +44,7 @@ QVView::~QVView()
     NotificationCenter::defaultCenter().removeObserver(this);
     // A gesture still open when the view goes closes its group; the document outlives its views.
     _gestureGroup.reset();
+    _mouseGroup.reset();
 }
 
 void QVView::setRulers(QVRulerMarkerLines *horizontal, QVRulerMarkerLines *vertical)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "canvas/QVSelectionViewHost.h"
+#include "canvas/QVViewInput.h"
 #include "document/QVDocumentCanvas.h"
 #include "platform/NotificationCenter.h"
 #include "shapes/QVShapeView.h"
@@ -19,6 +20,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +32,7 @@ class QVDocument;
 class QVDocumentSelection;
 class QVDocumentViewSettingsManager;
 class QVDocumentWorldSpace;
+class QVFieldEditor;
 class QVLayerManager;
 class QVRulerMarkerLines;
 class QVSelectionManager;
@@ -92,8 +95,10 @@ public:
     QRectF viewBounds() const override;
     QRectF visibleRect() const override;
     void scrollRectToVisible(const QRectF &rect) override;
-    QPointF lastClick() const override { return _lastclick; }
-    void setLastClick(const QPointF &point) override { _lastclick = point; }
+    // The last click (or, after a drag, the selection's centre plus the paste offset), where
+    // the next paste is centred.
+    std::optional<QPointF> lastClick() const override { return _lastclick; }
+    void setLastClick(const std::optional<QPointF> &point) override { _lastclick = point; }
     bool isOpaque() const { return true; }
     bool reshapePaths() const override { return _reshapepaths; }
     void setReshapePaths(bool reshape) { _reshapepaths = reshape; }
@@ -107,9 +112,28 @@ public:
     QPointF snappedPoint(const QPointF &point) const override;
     void setEditingField(QVShape *field) override { _editingField = field; }
     QVShape *editingField() const { return _editingField; }
+
+    // In-place text editing (QVViewEditing.cpp). The widget side makes the editors; headless
+    // the view makes plain ones.
+    using EditorMaker = std::function<std::shared_ptr<QVFieldEditor>(int kind, const QRectF &frame)>;
+    void setEditorMaker(EditorMaker maker) { _editorMaker = std::move(maker); }
+    QVFieldEditor *fieldEditor() const override { return _fieldEditor.get(); }
+    std::shared_ptr<QVFieldEditor> makeFieldEditor(int kind, const QRectF &frame) override;
+    void setEditingField(QVShape *field, const std::shared_ptr<QVFieldEditor> &editor) override;
+    void removeFieldEditor() override;
+    // An undo right after ends the editing first; the selection is emptied without a notice.
+    void startEditingField(QVShape *field, const QPointF &point);
+    void endEditing() override;
+    // Told when an editor is installed or removed (the widget shows or hides it).
+    std::function<void(QVFieldEditor *editor)> fieldEditorChanged;
     // The in-place editor's frame in document points, and whether it is a plain text view
     // (which gets no focus ring); none while nothing is edited.
     void setFieldEditorFrame(const std::optional<QRectF> &frame, bool plainTextView = false);
+    // The focus ring is drawn around every installed editor but a plain text view.
+    bool fieldEditorHasFocusRing() const
+    {
+        return _editingField && _fieldEditorFrame && !_fieldEditorIsPlainText;
+    }
 
     // The gesture and export state the later Parts steer.
     QVShape *dragShape() const { return _dragShape; }
@@ -120,6 +144,51 @@ public:
     bool isExportingPDF() const { return _isExportingPDF; }
     void setIsExportingPDF(bool exporting) { _isExportingPDF = exporting; }
     qint32 clickSetsPoint() const { return _clickSetsPoint; }
+    // Modes 0 (none) to 4; the cursor is chosen again.
+    void setClickSetsPoint(qint32 mode);
+    // The next click-to-draw shape's start and the live marquee's corner; none while unset, so
+    // that a click on the page corner counts.
+    std::optional<QPointF> continuePoint() const { return _continuepoint; }
+    std::optional<QPointF> marquee() const { return _marquee; }
+    void setServices(QVViewServices *services) { _services = services; }
+    QVViewServices &services() const;
+
+    // Mouse gestures and tools (QVViewMouse.cpp). One gesture, mouse-down to mouse-up, is one
+    // undo step.
+    virtual void mouseDown(const QVMouseInput &event);
+    virtual void mouseDragged(const QVMouseInput &event);
+    virtual void mouseUp(const QVMouseInput &event);
+    virtual void mouseMoved(const QVMouseInput &event);
+    // Consumes the click in a click-sets-point mode; always keeps it as the last click.
+    bool setPointWithClickAt(const QPointF &point);
+    // The new object of the palette's tool on the current layer; none for the arrow, without a
+    // palette or a layer.
+    std::shared_ptr<QVShape> shapeForCurrentTool() const;
+    void addNewShapeToLayer(const std::shared_ptr<QVShape> &shape, const QPointF &point);
+    void beginMarquee(bool shift, const QPointF &point);
+    void updateMarquee(const QPointF &point);
+    void endMarquee(const QPointF &point);
+    void beginDragShapeAtPoint(const QPointF &point);
+    void updateDragShapeAtPoint(const QPointF &point, bool constrain);
+    void endDragShapeAtPoint(const QPointF &point, const QVMouseInput &event);
+    // On "toolChange" from any palette.
+    void toolChange(const Notification &notification);
+    QCursor cursorForCurrentTool() const;
+    // The contextual menu's items: the saved views' titles, then (after a separator, when
+    // there are views) "Save View...". The widget side builds the menu from them.
+    QStringList contextMenuTitles() const;
+    static inline const QString ToolDidChangeNotification = QStringLiteral("tool_did_change");
+    static inline const QString OriginChangeMovesFocusKey = QStringLiteral("origin_change_moves_focus");
+
+    // Keyboard commands (QVViewKeys.cpp): true when the key was handled and is not passed on.
+    virtual bool keyDown(const QVKeyInput &event);
+
+    // Menu actions that choose what the next click does, and path reshaping.
+    void nextClickSetsOrigin();
+    void nextClickSetsModelLocation();
+    void nextClickSetsMapPoint();
+    void nextClickSetsFocusPoint();
+    void toggleReshapePaths();
 
     // Drawing (QVViewDrawing.cpp). The painter maps document points to the output; toScreen
     // says whether it paints the screen (page breaks and handles only appear there).
@@ -128,8 +197,8 @@ public:
     void drawPointByPoint(QPainter &painter);
     void drawModelLocation(QPainter &painter);
     void modelLocationNeedsDisplayUpdate();
-    // The marquee of a mouse gesture; none in this view until gestures exist.
-    virtual void drawMarquee(QPainter &painter) {}
+    // The live marquee: a gray frame inset by 1.
+    virtual void drawMarquee(QPainter &painter);
     // A section view selects the plan objects its marquee covers; the plan canvas does nothing.
     virtual void updateMarqueeForSectionRect(const QRectF &rect) {}
     void setSoloSelection(bool solo) override;
@@ -219,6 +288,11 @@ public:
 
 private:
     QRectF selectionBounds() const;
+    void nextClickSets(qint32 mode, bool emptySelection);
+    void invalidateCursor();
+    void setRulerLinesAt(const QPointF &point, bool min, bool max);
+    void hideRulerMaxLines(const QPointF &point);
+    bool rulersShown() const;
     QPointF visibleCentre() const;
     void drawSelectionInRect(QPainter &painter, const QRectF &rect);
 
@@ -228,9 +302,21 @@ private:
     QVRulerMarkerLines *_verticalRuler = nullptr;
     QVShape *_dragShape = nullptr;
     QVLayer *_rLayer = nullptr;
-    QPointF _marquee;
-    QPointF _continuepoint;
-    QPointF _lastclick;
+    std::optional<QPointF> _marquee;
+    std::optional<QPointF> _marqueeAnchor;
+    std::optional<QPointF> _continuepoint;
+    std::optional<QPointF> _lastclick;
+    QList<std::shared_ptr<QVShape>> _shiftSelection;
+    // The open undo group of a mouse gesture.
+    std::unique_ptr<UndoGroup> _mouseGroup;
+    // The object the gesture drags, held while it is dragged.
+    std::shared_ptr<QVShape> _dragShapeRef;
+    QVViewServices *_services = nullptr;
+    std::shared_ptr<QVFieldEditor> _fieldEditor;
+    bool _fieldEditorInstalled = false;
+    EditorMaker _editorMaker;
+    // Undo steps that call back into the view hold this weakly.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
     QVShape *_editingField = nullptr;
     std::optional<QRectF> _fieldEditorFrame;
     bool _fieldEditorIsPlainText = false;

@@ -23,6 +23,8 @@ public:
     virtual void setNeedsDisplayInRect(const QRectF &rect) = 0;
     virtual void setNeedsDisplay() = 0;
     virtual void setRulersVisible(bool visible) {}
+    // The view's cursor changed (QVView::cursorForCurrentTool).
+    virtual void resetCursorRects() {}
     // The window showing the canvas, as the selection remembers windows; none headless.
     virtual const void *windowIdentity() const { return nullptr; }
 };

@@ -57,6 +57,8 @@ public:
     // Open plots, in the order they were opened.
     const QList<DocumentPtr> &documents() const { return m_documents; }
     DocumentPtr documentForURL(const QUrl &url) const;
+    // The plot the user works on: with one window for all plots, the one opened last.
+    DocumentPtr currentDocument() const { return m_documents.isEmpty() ? nullptr : m_documents.last(); }
     void addDocument(const DocumentPtr &document);
     void removeDocument(const QVFileDocument *document);
     // An untitled plot.

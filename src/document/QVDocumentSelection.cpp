@@ -58,6 +58,20 @@ void QVDocumentSelection::setObjectSelection(const std::shared_ptr<QVShape> &obj
     }
 }
 
+void QVDocumentSelection::deselectObjectsWithoutUndo(const QSet<const QVShape *> &objects)
+{
+    if (objects.isEmpty())
+        return;
+    // One pass over the list: removing each from the middle would be quadratic.
+    _selection.removeIf([&](const std::shared_ptr<QVShape> &member) {
+        if (!objects.contains(member.get()))
+            return false;
+        member->repaint();
+        _members.remove(member.get());
+        return true;
+    });
+}
+
 void QVDocumentSelection::toggleSelectionOfObject(const std::shared_ptr<QVShape> &object)
 {
     setObject(object, !objectIsSelected(object.get()));

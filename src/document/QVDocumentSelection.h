@@ -45,6 +45,9 @@ public:
     void setSelection(const QList<std::shared_ptr<QVShape>> &objects);
     // Adds or removes the object without undo, as a live marquee does.
     void setObjectSelection(const std::shared_ptr<QVShape> &object, bool selected);
+    // Takes the objects out without undo, in one pass over the list (a live marquee releasing
+    // many at once).
+    void deselectObjectsWithoutUndo(const QSet<const QVShape *> &objects);
 
     qsizetype selectionCount() const { return _selection.size(); }
     // The same members in the given order, without undo (after a copy, stacking order, so that

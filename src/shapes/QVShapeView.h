@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <memory>
+
+class QVFieldEditor;
 class QVShape;
 class QVShapeSectionLayer;
 
@@ -27,4 +30,17 @@ public:
     // The object whose text is being edited in place (a group while one of its members is);
     // none when editing ends.
     virtual void setEditingField(QVShape *field) {}
+
+    // In-place editing. A view without editing makes no editor, and a text object then edits
+    // nothing.
+    // The installed editor; it stays after editing ends until it is replaced.
+    virtual QVFieldEditor *fieldEditor() const { return nullptr; }
+    // A new editor of that kind over the frame (document points), not yet installed.
+    virtual std::shared_ptr<QVFieldEditor> makeFieldEditor(int kind, const QRectF &frame) { return nullptr; }
+    // Installs the editor over the object and gives it the keyboard.
+    virtual void setEditingField(QVShape *field, const std::shared_ptr<QVFieldEditor> &editor) {}
+    // Takes the editor off the view and gives the keyboard back to the view.
+    virtual void removeFieldEditor() {}
+    // Ends the editing under way, reading the editor back into its object.
+    virtual void endEditing() {}
 };

@@ -78,7 +78,8 @@ void QVChannelTextField::wasDuplicated()
 
 bool QVChannelTextField::isFoundUsingContext(QVFindContext &context)
 {
-    return isValueFoundUsingContext(context, ChannelKey, _channelString);
+    return isValueFoundUsingContext(context, ChannelKey, _channelString,
+                                    [this](const QString &value) { setInfo(value, ChannelKey); });
 }
 
 ZQXMLObjectPtr QVChannelTextField::xmlObject() const

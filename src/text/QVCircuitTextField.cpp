@@ -62,7 +62,8 @@ void QVCircuitTextField::wasDuplicated()
 
 bool QVCircuitTextField::isFoundUsingContext(QVFindContext &context)
 {
-    return isValueFoundUsingContext(context, CircuitKey, _circuitString);
+    return isValueFoundUsingContext(context, CircuitKey, _circuitString,
+                                    [this](const QString &value) { setInfo(value, CircuitKey); });
 }
 
 ZQXMLObjectPtr QVCircuitTextField::xmlObject() const

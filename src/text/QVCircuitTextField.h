@@ -36,7 +36,7 @@ public:
     // each copy takes the next one as value and text and moves the start on.
     void willBeDuplicated() override;
     void wasDuplicated() override;
-    // Searches and replaces the value (not the text), without undo, when the panel searches
+    // Searches and replaces the value (not the text), undoably, when the panel searches
     // this field's key or all.
     bool isFoundUsingContext(QVFindContext &context) override;
 

@@ -19,7 +19,8 @@ void QVInfoTextField::drawLighter(QPainter &painter, float lightness)
 void QVInfoTextField::drawWithLightness(QPainter &painter, float lightness, float frameLightness)
 {
     if (_isCreating) {
-        QVShape::draw(painter);
+        // By name: the base's draw() would come back here through drawLighter.
+        QVShape::drawLighter(painter, 1.0f);
         return;
     }
     const bool framed = usesStylePath() && _stylepath;

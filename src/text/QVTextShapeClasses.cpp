@@ -8,6 +8,7 @@
 #include "text/QVDimensionTextField.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
+#include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
 void registerTextShapeClasses()
@@ -21,6 +22,13 @@ void registerTextShapeClasses()
     QVShapeFactory::registerShapeClass<QVDimensionTextField>(QVDimensionTextField::ClassName);
     QVShapeFactory::registerShapeClass<QVDimensionLine>(QVDimensionLine::ClassName);
     QVShapeFactory::registerShapeClass<QVInfoTextField>(QVInfoTextField::ClassName);
+    QVShapeFactory::registerShapeClass<QVTextarea>(QVTextarea::ClassName);
+    StyledText::registerArchiveType();
+    // An archived plain shape that carries styled text is a text area.
+    QVShape::setArchivedTextSetter([](QVShape &area, const QVariant &text) {
+        if (auto *textarea = dynamic_cast<QVTextarea *>(&area))
+            textarea->setText(text.value<StyledText>());
+    });
     QVShapeFactory::registerCarriedClass(QVInfoTextFields::ClassName,
                                          [] { return std::make_shared<QVInfoTextFields>(); });
     QVLineShape::setDimensionLineMaker([] { return std::make_shared<QVDimensionLine>(); });

@@ -548,7 +548,8 @@ void QVTextfield::setUndoActionNameForInfoKey(const QString &key) const
 }
 
 bool QVTextfield::isValueFoundUsingContext(QVFindContext &context, const QString &key,
-                                           std::optional<QString> &value)
+                                           const std::optional<QString> &value,
+                                           const std::function<void(const QString &)> &setValue)
 {
     const QString field = context.searchField();
     if (field != QVFindContext::AllFields && field != key)
@@ -556,7 +557,7 @@ bool QVTextfield::isValueFoundUsingContext(QVFindContext &context, const QString
     if (!context.stringMatchesFindString(value.value_or(QString()), QString()))
         return false;
     if (context.shouldReplaceWhenFound())
-        value = context.replaceString();
+        setValue(context.replaceString());
     return true;
 }
 

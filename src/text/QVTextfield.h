@@ -17,6 +17,7 @@ class QVFindContext;
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QVTextfield : public QVShape
@@ -151,14 +152,25 @@ public:
     void mouseUp(const QPointF &point) override;
 
     bool isEditing() const { return _editing; }
+    void setEditing(bool editing) { _editing = editing; }
+
+    // A new field of the text tool: the tool's colours, an empty text in the default text font,
+    // creating.
+    void initWithDefaults() override;
+    // In-place editing: a one-line editor with the field's text, font, alignment and colour,
+    // reusing the view's editor when that is one; reading back sets text and font undoably.
+    void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
+    void endEditingInQVView(QVShapeView *view) override;
 
 protected:
     // Names the current undo step after the information field, as the field database calls it.
     void setUndoActionNameForInfoKey(const QString &key) const;
     // The find panel's test of a field that carries one value under the key: only when the
-    // panel searches that key or all; a match is replaced in place when the panel asks.
-    static bool isValueFoundUsingContext(QVFindContext &context, const QString &key,
-                                         std::optional<QString> &value);
+    // panel searches that key or all; a match is replaced through the field's undoable setter
+    // when the panel asks, so a replace all undoes as one step.
+    bool isValueFoundUsingContext(QVFindContext &context, const QString &key,
+                                  const std::optional<QString> &value,
+                                  const std::function<void(const QString &)> &setValue);
     // Mirrors the box about a vertical (or horizontal) line; a rotation that would turn the
     // text upside down goes half a turn back, so the text stays readable.
     void mirrorUprightAboutX(double x);

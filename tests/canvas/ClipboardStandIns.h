@@ -20,7 +20,7 @@ public:
     QRectF visible;
     double zoomFactor = 1;
     bool section = false;
-    QPointF anchor;
+    std::optional<QPointF> anchor;
     QRectF scrolledTo;
 
     QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
@@ -30,8 +30,8 @@ public:
     QRectF visibleRect() const override { return visible.isNull() ? page : visible; }
     void scrollRectToVisible(const QRectF &rect) override { scrolledTo = rect; }
     double zoom() const override { return zoomFactor; }
-    QPointF lastClick() const override { return anchor; }
-    void setLastClick(const QPointF &point) override { anchor = point; }
+    std::optional<QPointF> lastClick() const override { return anchor; }
+    void setLastClick(const std::optional<QPointF> &point) override { anchor = point; }
 };
 
 class PasteFixture : public InstrumentFixture

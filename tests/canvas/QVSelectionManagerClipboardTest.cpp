@@ -374,7 +374,7 @@ TEST_F(ClipboardTest, PastedObjectsLandByTheirRule)
     auto &otherSelection = *QVSelectionManager::selectionManagerOf(*other);
     otherSelection.setCurrentView(&otherView);
     EXPECT_EQ(pasteAndPlace(otherSelection), source);
-    otherView.anchor = QPointF();
+    otherView.anchor.reset();
     otherView.page = QRectF(0, 0, 120, 800);
     EXPECT_EQ(centreOf(pasteAndPlace(otherSelection)), QPointF(60, 400));
     otherSelection.setCurrentView(nullptr);
@@ -429,7 +429,7 @@ TEST_F(ClipboardTest, CopyPicturesTheSelectionAloneAtTheZoom)
     };
     EXPECT_EQ(at(110, 120), QColor(Qt::black));
     EXPECT_EQ(at(140, 120), QColor(Qt::black));
-    EXPECT_TRUE(view.anchor.isNull());
+    EXPECT_FALSE(view.anchor);
 }
 
 TEST_F(ClipboardTest, CutAndDeleteKeepLockedObjectsAndUndoAsOneStep)

@@ -19,6 +19,7 @@
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
 #include "text/QVInfoTextFields.h"
+#include "text/QVTextarea.h"
 
 #include <QFile>
 
@@ -65,6 +66,16 @@ protected:
         circuit->setLocation(QPointF(560, 110));
         circuit->autofillInfo(QStringLiteral("2.17"), QStringLiteral("cir"));
         circuit->setUsed(true);
+        auto notes = std::make_shared<QVTextarea>();
+        notes->init();
+        lights->addObject(notes);
+        notes->setLocation(QPointF(560, 40));
+        notes->setSize(QSizeF(120, 50));
+        TextAttributes bold;
+        bold.bold = true;
+        StyledText text(QStringLiteral("Booms on\n"));
+        text.append(QStringLiteral("both sides"), bold);
+        notes->setText(text);
 
         auto line = std::make_shared<QVLine3d>();
         line->init();

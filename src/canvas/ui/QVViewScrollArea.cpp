@@ -7,8 +7,15 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVViewSettingsModel.h"
 
+#include "canvas/ui/QVWidgetFieldEditor.h"
+#include "document/QVUserViewManager.h"
+#include "platform/Strings.h"
+
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
@@ -30,11 +37,19 @@ QVViewScrollArea::QVViewScrollArea(std::unique_ptr<QVView> view, QWidget *parent
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
+    _view->setEditorMaker([this](int kind, const QRectF &frame) {
+        return std::make_shared<QVWidgetFieldEditor>(QVFieldEditor::Kind(kind), frame, viewport());
+    });
+    _view->fieldEditorChanged = [this](QVFieldEditor *editor) { placeFieldEditor(editor); };
     syncWithDocument();
+    resetCursorRects();
 }
 
 QVViewScrollArea::~QVViewScrollArea()
 {
+    _view->endEditing();
+    _view->fieldEditorChanged = nullptr;
+    _view->setEditorMaker(nullptr);
     _view->setSurface(nullptr);
     _view->setRulers(nullptr, nullptr);
 }
@@ -211,8 +226,157 @@ void QVViewScrollArea::wheelEvent(QWheelEvent *event)
 
 void QVViewScrollArea::mousePressEvent(QMouseEvent *event)
 {
-    QVView::setMouseDownTime(event->timestamp() / 1000.0);
-    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    _tracking = true;
+    _view->mouseDown(mouseInput(*event, 1));
+    resetCursorRects();
+}
+
+void QVViewScrollArea::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    _tracking = true;
+    _view->mouseDown(mouseInput(*event, 2));
+    resetCursorRects();
+}
+
+void QVViewScrollArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (_tracking) {
+        // Autoscroll: a drag past the edge brings that side into view.
+        const QPoint at = event->position().toPoint();
+        const QRect inside = viewport()->rect();
+        const int dx = at.x() < 0 ? at.x() : at.x() > inside.right() ? at.x() - inside.right() : 0;
+        const int dy = at.y() < 0 ? at.y() : at.y() > inside.bottom() ? at.y() - inside.bottom() : 0;
+        if (dx)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
+        if (dy)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
+        _view->mouseDragged(mouseInput(*event, 1));
+        resetCursorRects();
+    } else {
+        _view->mouseMoved(mouseInput(*event, 0));
+    }
+}
+
+void QVViewScrollArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !_tracking) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    _tracking = false;
+    _view->mouseUp(mouseInput(*event, 1));
+    resetCursorRects();
+}
+
+QVMouseInput QVViewScrollArea::mouseInput(const QMouseEvent &event, int clickCount) const
+{
+    QVMouseInput input;
+    input.location = documentTransform().inverted().map(event.position());
+    input.shift = event.modifiers() & Qt::ShiftModifier;
+    input.option = event.modifiers() & Qt::AltModifier;
+    input.clickCount = clickCount;
+    input.timestamp = event.timestamp() / 1000.0;
+    return input;
+}
+
+QVKeyInput QVViewScrollArea::keyInput(const QKeyEvent &event)
+{
+    QVKeyInput input;
+    input.option = event.modifiers() & Qt::AltModifier;
+    switch (event.key()) {
+    case Qt::Key_Up:
+        input.characters = QString(QChar(QVFunctionKey::UpArrow));
+        break;
+    case Qt::Key_Down:
+        input.characters = QString(QChar(QVFunctionKey::DownArrow));
+        break;
+    case Qt::Key_Left:
+        input.characters = QString(QChar(QVFunctionKey::LeftArrow));
+        break;
+    case Qt::Key_Right:
+        input.characters = QString(QChar(QVFunctionKey::RightArrow));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        input.characters = QString(QChar(13));
+        break;
+    case Qt::Key_Tab:
+        input.characters = QString(QChar(9));
+        break;
+    case Qt::Key_Escape:
+        input.characters = QString(QChar(27));
+        break;
+    default:
+        input.characters = event.text();
+    }
+    return input;
+}
+
+void QVViewScrollArea::keyPressEvent(QKeyEvent *event)
+{
+    if (_view->keyDown(keyInput(*event))) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void QVViewScrollArea::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(Strings::localized(QStringLiteral("Contextual Menu")), this);
+    QVDocument *document = _view->document();
+    const QStringList titles = _view->contextMenuTitles();
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const QString &title = titles[i];
+        if (title.isEmpty()) {
+            menu.addSeparator();
+        } else if (i == titles.size() - 1) {
+            menu.addAction(title, [document] {
+                if (document && document->userViewManager())
+                    document->userViewManager()->chooseUserViewForMode(0);
+            });
+        } else {
+            menu.addAction(title, [document, title] {
+                if (document && document->userViewManager())
+                    document->userViewManager()->selectUserViewWithTitle(title);
+            });
+        }
+    }
+    menu.exec(event->globalPos());
+}
+
+void QVViewScrollArea::resetCursorRects()
+{
+    viewport()->setCursor(_view->cursorForCurrentTool());
+}
+
+void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
+{
+    auto *onScreen = dynamic_cast<QVWidgetFieldEditor *>(editor);
+    if (!onScreen || !onScreen->widget()) {
+        // Editing ended: the keyboard comes back to the canvas.
+        if (auto *last = dynamic_cast<QVWidgetFieldEditor *>(_view->fieldEditor()); last && last->widget())
+            last->widget()->hide();
+        setFocus();
+        return;
+    }
+    QWidget *widget = onScreen->widget();
+    onScreen->setDisplayScale(_scale);
+    onScreen->resized = [this, onScreen](const QRect &geometry) {
+        const QRectF frame = documentTransform().inverted().mapRect(QRectF(geometry));
+        onScreen->setFrame(frame);
+        _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
+        viewport()->update();
+    };
+    widget->setGeometry(documentTransform().mapRect(editor->frame()).toAlignedRect());
+    widget->show();
+    widget->setFocus();
 }
 
 void QVViewScrollArea::dragEnterEvent(QDragEnterEvent *event)
@@ -222,7 +386,8 @@ void QVViewScrollArea::dragEnterEvent(QDragEnterEvent *event)
 
 void QVViewScrollArea::dragMoveEvent(QDragMoveEvent *event)
 {
-    const Qt::DropAction action = QVSelectionManager::draggingEntered(event->mimeData(), event->possibleActions());
+    const Qt::DropAction action =
+        QVSelectionManager::draggingEntered(event->mimeData(), event->possibleActions());
     if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -241,7 +406,8 @@ void QVViewScrollArea::dropEvent(QDropEvent *event)
         selection->setCurrentView(_view.get());
     bool invertible = false;
     const QPointF point = documentTransform().inverted(&invertible).map(event->position());
-    if (selection->performDragOperation(event->mimeData(), event->possibleActions(), invertible ? point : QPointF())) {
+    if (selection->performDragOperation(event->mimeData(), event->possibleActions(),
+                                        invertible ? point : QPointF())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }

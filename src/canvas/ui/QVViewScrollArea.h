@@ -5,6 +5,7 @@
 // zoom is limited only by what a scroll bar can hold (QVView::maximumZoom).
 #pragma once
 
+#include "canvas/QVViewInput.h"
 #include "canvas/QVViewSurface.h"
 
 #include <QAbstractScrollArea>
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+class QVFieldEditor;
 class QVRulerView;
 class QVView;
 
@@ -39,6 +41,11 @@ public:
     void setNeedsDisplay() override;
     void setRulersVisible(bool visible) override;
     const void *windowIdentity() const override { return window(); }
+    void resetCursorRects() override;
+    // The mouse event's location in document points with its modifiers, clicks and seconds.
+    QVMouseInput mouseInput(const QMouseEvent &event, int clickCount) const;
+    // The key event as the canvas reads it: its text, the arrows as function-key characters.
+    static QVKeyInput keyInput(const QKeyEvent &event);
 
     // Takes the frame size, scale and rulers from the document's view settings.
     void syncWithDocument();
@@ -48,6 +55,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Files and pictures dropped on the canvas, through the selection manager.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -58,6 +70,7 @@ protected:
 
 private:
     void updateScrollBars();
+    void placeFieldEditor(QVFieldEditor *editor);
     void layoutRulers();
     double documentHeight() const;
 
@@ -67,4 +80,6 @@ private:
     QSizeF _extent;
     double _scale = 1;
     bool _rulersVisible = false;
+    // A mouse button is down on the canvas: moves are drags.
+    bool _tracking = false;
 };

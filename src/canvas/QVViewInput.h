@@ -1,0 +1,57 @@
+// The canvas's input records and what a gesture or key reaches outside the view. The widget side
+// (canvas/ui) turns Qt's mouse and key events into these records, so tests drive gestures and
+// keys without a window.
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+class QVView;
+
+// One mouse event: its location in document points (not snapped), the modifiers (Alt is the
+// option key), the click count and the time stamp in seconds.
+struct QVMouseInput {
+    QPointF location;
+    bool shift = false;
+    bool option = false;
+    int clickCount = 1;
+    double timestamp = 0;
+};
+
+// One key event: its text with the modifiers ignored (the arrows as the function-key characters
+// below) and the option key.
+struct QVKeyInput {
+    QString characters;
+    bool option = false;
+};
+
+namespace QVFunctionKey
+{
+constexpr char16_t UpArrow = 0xF700;
+constexpr char16_t DownArrow = 0xF701;
+constexpr char16_t LeftArrow = 0xF702;
+constexpr char16_t RightArrow = 0xF703;
+} // namespace QVFunctionKey
+
+// What the canvas's gestures and keys ask of the window, the inspector and the saved views. Every operation
+// has the answer of a window that does not offer it; the window installs its own with QVView::setServices.
+class QVViewServices
+{
+public:
+    virtual ~QVViewServices() = default;
+
+    // A click that sets a point. The origin moves (and the rulers follow) by the view's own
+    // fallback unless the window takes it.
+    virtual bool changeOrigin(QVView &view, const QPointF &point) { return false; }
+    virtual void setModelPoint(QVView &view, const QPointF &point) {}
+
+    // The inspector's information fields.
+    virtual void editInfoForKey(QVView &view, const QString &key) {}
+    virtual void toggleTextFieldForKey(QVView &view, const QString &key) {}
+    virtual void returnKeyPressed(QVView &view) {}
+    virtual void tabKeyPressed(QVView &view) {}
+
+    // The saved views.
+    virtual void selectNextView(QVView &view) {}
+    virtual void selectPreviousView(QVView &view) {}
+};
