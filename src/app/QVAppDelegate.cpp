@@ -3,6 +3,7 @@
 #include "app/QVApplicationSupport.h"
 #include "app/QVPrefsController.h"
 #include "app/QVScriptManager.h"
+#include "canvas/QVComponentManager.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVFrameManager.h"
 #include "database/QVInfoLocationManager.h"
@@ -97,6 +98,9 @@ QVAppDelegate::QVAppDelegate() : m_prefsController(std::make_unique<QVPrefsContr
     m_hooks[size_t(S::Scripts)] = {&QVScriptManager::initSharedScriptManager,
                                    &QVScriptManager::releaseSharedScriptManager};
     m_calls.reloadScripts = &QVScriptManager::reloadScripts;
+    // The components library is made on first use, so launch creates nothing.
+    m_hooks[size_t(S::Components)] = {{}, &QVComponentManager::releaseDefaultManager};
+    m_calls.reloadComponents = &QVComponentManager::reloadComponents;
     setUpActionHooks();
 }
 

@@ -1,5 +1,6 @@
 #include "app/QVClassRegistration.h"
 
+#include "canvas/QVComponentManager.h"
 #include "canvas/QVRulerBlock.h"
 #include "canvas/QVSelectionManager.h"
 #include "document/QVLayerManager.h"
@@ -19,6 +20,7 @@ void registerApplicationClasses()
     QVLayerManager::registerArchiveClasses();
     QVSelectionManager::registerWithDocuments();
     QVRulerBlock::registerWithDocuments();
+    QVComponentManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
     QVOSCSenderInterface::registerAsSharedSender();
 }

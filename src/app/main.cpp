@@ -8,7 +8,9 @@
 #include "app/ui/QVSelectionEditMenu.h"
 #include "app/ui/QVToolsPalette.h"
 #include "app/ui/QVWindow.h"
+#include "canvas/QVComponentActions.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
+#include "canvas/ui/QtComponentMenu.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -138,9 +140,35 @@ int main(int argc, char **argv)
                 documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
             document->editGobos();
     });
-    new QVSelectionEditMenu(window, [&documentController] {
+    const auto currentPlot = [&documentController] {
         const auto &documents = documentController.documents();
         return documents.isEmpty() ? nullptr : std::dynamic_pointer_cast<QVDocument>(documents.last());
+    };
+    auto *editMenu = new QVSelectionEditMenu(window, currentPlot);
+    // The component commands of the plot's canvas, and the Components menu's items.
+    editMenu->menu()->addSeparator();
+    QList<QPair<QAction *, QString>> componentActions;
+    for (const auto &[title, name] : {std::pair{QObject::tr("Save as Component..."), QStringLiteral("saveComponent:")},
+                                      std::pair{QObject::tr("Rename Component..."), QStringLiteral("renameComponent:")},
+                                      std::pair{QObject::tr("Delete Component..."), QStringLiteral("deleteComponent:")}}) {
+        const QString actionName = name;
+        QAction *action = editMenu->menu()->addAction(title, &window, [currentPlot, actionName, &window] {
+            if (const auto plot = currentPlot())
+                QVComponentActions::performAction(actionName, *plot, QString(), &window);
+        });
+        componentActions.append({action, actionName});
+    }
+    QObject::connect(editMenu->menu(), &QMenu::aboutToShow, &window, [currentPlot, componentActions] {
+        const auto plot = currentPlot();
+        for (const auto &[action, name] : componentActions)
+            action->setEnabled(plot && QVComponentActions::validateAction(name, *plot));
+    });
+    menus.componentMenuItems()->setHandler([currentPlot, &window](const QString &title, QVComponentMenu::Action kind) {
+        if (const auto plot = currentPlot())
+            QVComponentActions::performAction(kind == QVComponentMenu::Action::InsertUserComponent
+                                                  ? QStringLiteral("insertUserComponent:")
+                                                  : QStringLiteral("insertComponent:"),
+                                              *plot, title, &window);
     });
     QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
     windowMenu->addAction(editColors);

@@ -187,6 +187,8 @@ public:
     QMimeData *copyDataForSelection();
     // copyDataForSelection onto the system clipboard.
     void docopy();
+    // Asks the components library to save the clip of the selection as a user component.
+    void saveComponent();
     // The selection drawn alone at the zoom: its bounds' size times the zoom; null when empty.
     QImage pictureOfSelection(double zoom) const;
     QByteArray pdfOfSelection(double zoom) const;

@@ -3,6 +3,7 @@
 
 #include "canvas/QVSelectionManager.h"
 
+#include "canvas/QVComponentManager.h"
 #include "canvas/QVSelectionViewHost.h"
 #include "database/QVKey.h"
 #include "database/QVKeyEntry.h"
@@ -170,6 +171,14 @@ void QVSelectionManager::docopy()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setMimeData(copyDataForSelection());
+}
+
+void QVSelectionManager::saveComponent()
+{
+    QList<std::shared_ptr<QVKeyEntry>> keys;
+    addSelectedLightsKeyEntriesToArray(keys);
+    // The sheet attaches to the active window, the one whose canvas asked.
+    QVComponentManager::saveComponentWithXML(qvclipUsingSelectionAndKeyArray(keys), nullptr);
 }
 
 QImage QVSelectionManager::pictureOfSelection(double zoom) const

@@ -498,4 +498,10 @@ public:
     bool pasteDelimitedDataStringFromPasteboard(const QMimeData *pasteboard);
     // A clip file, as pasted; an unreadable file changes nothing.
     void insertComponentFromPath(const QString &path);
+    // The component of that name (the menu item's title) from the user's or the built-in
+    // library, found through the registered lookup; nothing without a file of that name.
+    void insertComponent(const QString &name, bool user);
+    // Where components are found by name; the components library registers itself.
+    using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
+    static void setComponentPathLookup(ComponentPathLookup lookup);
 };

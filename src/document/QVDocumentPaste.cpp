@@ -28,6 +28,12 @@ QVDocument::DXFFileImporter &dxfImporter()
     return importer;
 }
 
+QVDocument::ComponentPathLookup &componentLookup()
+{
+    static QVDocument::ComponentPathLookup lookup;
+    return lookup;
+}
+
 // The column titles by which a row finds its instrument.
 bool namesAnInstrumentColumn(const QVDelimitedData &data, const QVDatabaseManager &database)
 {
@@ -154,4 +160,22 @@ void QVDocument::insertComponentFromPath(const QString &path)
 {
     if (const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path))
         pasteClippingFromXML(*root);
+}
+
+void QVDocument::setComponentPathLookup(ComponentPathLookup lookup)
+{
+    componentLookup() = std::move(lookup);
+    if (componentLookup())
+        SharedState::addReset(&componentLookup(), [] { setComponentPathLookup(nullptr); });
+    else
+        SharedState::removeReset(&componentLookup());
+}
+
+void QVDocument::insertComponent(const QString &name, bool user)
+{
+    const ComponentPathLookup lookup = componentLookup();
+    if (!lookup)
+        return;
+    if (const std::optional<QString> path = lookup(name, user))
+        insertComponentFromPath(*path);
 }

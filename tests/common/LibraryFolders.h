@@ -5,6 +5,7 @@
 // them goes with it.
 #include "libraries/QVGoboLibrary.h"
 #include "platform/Paths.h"
+#include "platform/Strings.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,6 +28,8 @@ public:
     {
         QVGoboLibrary::releaseSharedQVGoboLibrary();
         Paths::setResourcesFolderForTesting(QString());
+        // String tables read from these resources go with them.
+        Strings::reload();
         if (m_previousHome.isNull())
             qunsetenv("XDG_DATA_HOME");
         else

@@ -4,6 +4,8 @@
 #include "app/QVPrefsController.h"
 #include "app/ui/QVPrefsWindow.h"
 #include "app/ui/QtScriptMenu.h"
+#include "canvas/QVComponentManager.h"
+#include "canvas/ui/QtComponentMenu.h"
 
 #include <QKeySequence>
 
@@ -11,8 +13,10 @@ QVAppMenus::QVAppMenus(QVAppDelegate &delegate)
     : m_delegate(delegate), m_scripts(std::make_unique<QMenu>(QObject::tr("Scripts"))),
       m_components(std::make_unique<QMenu>(QObject::tr("Components"))),
       m_views(std::make_unique<QMenu>(QObject::tr("Views"))),
-      m_scriptItems(std::make_unique<QtScriptMenu>(m_scripts.get(), delegate, true))
+      m_scriptItems(std::make_unique<QtScriptMenu>(m_scripts.get(), delegate, true)),
+      m_componentItems(std::make_unique<QtComponentMenu>(m_components.get()))
 {
+    QVComponentManager::setComponentMenu(m_componentItems.get());
     for (QMenu *menu : {m_scripts.get(), m_components.get()}) {
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { m_delegate.menuNeedsUpdate(menu); });
     }
@@ -39,4 +43,6 @@ QVAppMenus::~QVAppMenus()
 {
     m_delegate.setMenus(nullptr, nullptr, nullptr);
     m_delegate.setScriptMenuItems(nullptr);
+    if (QVComponentManager::componentMenu() == m_componentItems.get())
+        QVComponentManager::setComponentMenu(nullptr);
 }

@@ -10,6 +10,7 @@
 
 class QVAppDelegate;
 class QVPrefsWindow;
+class QtComponentMenu;
 class QtScriptMenu;
 
 class QVAppMenus
@@ -28,6 +29,8 @@ public:
     QVPrefsWindow *preferencesWindow() const { return m_preferencesWindow.get(); }
     void showPreferences();
     QtScriptMenu *scriptMenuItems() const { return m_scriptItems.get(); }
+    // The components library fills the Components menu through this.
+    QtComponentMenu *componentMenuItems() const { return m_componentItems.get(); }
 
 private:
     QVAppDelegate &m_delegate;
@@ -37,4 +40,5 @@ private:
     std::unique_ptr<QAction> m_preferences;
     std::unique_ptr<QVPrefsWindow> m_preferencesWindow;
     std::unique_ptr<QtScriptMenu> m_scriptItems;
+    std::unique_ptr<QtComponentMenu> m_componentItems;
 };
