@@ -125,25 +125,22 @@ int main(int argc, char **argv)
     fileMenu->addAction(QObject::tr("Reload Libraries"), &window,
                         [&delegate] { delegate.reloadLibraries(); });
     fileMenu->addAction(menus.preferencesAction());
-    // The most recently opened plot's library windows.
-    auto *editColors = new QAction(QObject::tr("Color Library"), &window);
-    QObject::connect(editColors, &QAction::triggered, &window, [&documentController] {
-        const auto &documents = documentController.documents();
-        if (auto *document =
-                documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
-            document->editColors();
-    });
-    auto *editGobos = new QAction(QObject::tr("Templates"), &window);
-    QObject::connect(editGobos, &QAction::triggered, &window, [&documentController] {
-        const auto &documents = documentController.documents();
-        if (auto *document =
-                documents.isEmpty() ? nullptr : dynamic_cast<QVDocument *>(documents.last().get()))
-            document->editGobos();
-    });
+    // The most recently opened plot.
     const auto currentPlot = [&documentController] {
         const auto &documents = documentController.documents();
         return documents.isEmpty() ? nullptr : std::dynamic_pointer_cast<QVDocument>(documents.last());
     };
+    // Its library windows.
+    auto *editColors = new QAction(QObject::tr("Color Library"), &window);
+    QObject::connect(editColors, &QAction::triggered, &window, [currentPlot] {
+        if (const auto plot = currentPlot())
+            plot->editColors();
+    });
+    auto *editGobos = new QAction(QObject::tr("Templates"), &window);
+    QObject::connect(editGobos, &QAction::triggered, &window, [currentPlot] {
+        if (const auto plot = currentPlot())
+            plot->editGobos();
+    });
     auto *editMenu = new QVSelectionEditMenu(window, currentPlot);
     // The component commands of the plot's canvas, and the Components menu's items.
     editMenu->menu()->addSeparator();
