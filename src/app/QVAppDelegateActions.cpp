@@ -4,6 +4,7 @@
 
 #include "app/QVApplicationSupport.h"
 #include "app/QVFindPanelController.h"
+#include "app/QVTools.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "foundation/ZQStatusReporter.h"
@@ -311,9 +312,7 @@ void QVAppDelegate::setNewTextFieldMode(int mode, const void *sender)
 
 void QVAppDelegate::toggleTool3DMode(const void *sender)
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    defaults.setBool(!defaults.boolForKey(Tools3DModeDefault), Tools3DModeDefault);
-    NotificationCenter::defaultCenter().post(ToolsPreferencesChangedNotification, sender);
+    QVTools::toggleTool3DMode(sender);
 }
 
 void QVAppDelegate::performFindPanelAction(int tag)
@@ -423,12 +422,11 @@ void QVAppDelegate::helpOpenExample()
 bool QVAppDelegate::copyExtra(Extra extra, const QString &resourcesFolder, const QString &downloadsFolder)
 {
     const QString resources = resourcesFolder.isEmpty() ? Paths::resourcesFolder() : resourcesFolder;
-    const QString downloads =
-        downloadsFolder.isEmpty()
-            ? (QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).isEmpty()
-                   ? QDir::homePath() + QStringLiteral("/Downloads")
-                   : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
-            : downloadsFolder;
+    QString downloads = downloadsFolder;
+    if (downloads.isEmpty())
+        downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (downloads.isEmpty())
+        downloads = QDir::homePath() + QStringLiteral("/Downloads");
     const ExtraCopy copy = extraCopy(extra);
     QString error;
     const bool copied = copyItem(resources + '/' + QLatin1String(copy.source),
