@@ -31,6 +31,25 @@ QStringList imagesLoadedAtWake()
         names << QString::fromLatin1(base) << base + AltSuffix << base + LockSuffix;
     return names;
 }
+// The text cell's image and tooltip for the kind of text field new ones are.
+struct TextLook {
+    const char *image;
+    const char *tooltipKey;
+};
+
+TextLook textLook()
+{
+    switch (UserDefaults::standard().integerForKey(QVTools::TextFieldModeKey)) {
+    case QVTools::StyledText:
+        return {"text48s", "Styled Text"};
+    case QVTools::ChannelText:
+        return {"text48c", "Channel"};
+    case QVTools::CircuitText:
+        return {"text48cir", "Circuit"};
+    default:
+        return {"text48", "Text"};
+    }
+}
 } // namespace
 
 QVTools::QVTools()
@@ -202,16 +221,7 @@ QImage QVTools::imageNamed(const QString &name)
 
 QString QVTools::textImageBase() const
 {
-    switch (UserDefaults::standard().integerForKey(TextFieldModeKey)) {
-    case StyledText:
-        return QStringLiteral("text48s");
-    case ChannelText:
-        return QStringLiteral("text48c");
-    case CircuitText:
-        return QStringLiteral("text48cir");
-    default:
-        return QStringLiteral("text48");
-    }
+    return QString::fromLatin1(textLook().image);
 }
 
 void QVTools::setupAltImages()
@@ -232,20 +242,9 @@ void QVTools::setupAltImages()
 
 void QVTools::setupImagesForTextMode()
 {
-    _cells[TextTool].image = textImageBase();
-    switch (UserDefaults::standard().integerForKey(TextFieldModeKey)) {
-    case StyledText:
-        _cells[TextTool].tooltipKey = QStringLiteral("Styled Text");
-        break;
-    case ChannelText:
-        _cells[TextTool].tooltipKey = QStringLiteral("Channel");
-        break;
-    case CircuitText:
-        _cells[TextTool].tooltipKey = QStringLiteral("Circuit");
-        break;
-    default:
-        _cells[TextTool].tooltipKey = QStringLiteral("Text");
-    }
+    const TextLook look = textLook();
+    _cells[TextTool].image = QString::fromLatin1(look.image);
+    _cells[TextTool].tooltipKey = QString::fromLatin1(look.tooltipKey);
     setupAltImages();
 }
 
