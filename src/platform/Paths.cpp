@@ -24,6 +24,18 @@ bool isFolder(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+// A location as the strings table gives it; empty when unset.
+QString configuredLocation(const QString &key)
+{
+    return Strings::localized(key, QStringLiteral("Localizable"), QStringLiteral(" ")).trimmed();
+}
+
+// A location as written (tilde and all) made absolute and clean; empty stays empty.
+QString expanded(const QString &location)
+{
+    return location.isEmpty() ? QString() : QDir::cleanPath(Paths::expandTilde(location));
+}
+
 } // namespace
 
 QString Paths::resourcesFolder()
@@ -63,14 +75,12 @@ QString Paths::currentUserFolderLocation()
         location = currentLocationOverride;
     }
     if (location.isEmpty())
-        location = Strings::localized(QStringLiteral("user_app_support_path"), QStringLiteral("Localizable"),
-                                      QStringLiteral(" "))
-                       .trimmed();
+        location = configuredLocation(QStringLiteral("user_app_support_path"));
     if (location.isEmpty()) {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         return base.isEmpty() ? QString() : QDir::cleanPath(base + "/Zephlot");
     }
-    return QDir::cleanPath(expandTilde(location));
+    return expanded(location);
 }
 
 QString Paths::oldUserFolderLocation()
@@ -78,13 +88,9 @@ QString Paths::oldUserFolderLocation()
     {
         std::lock_guard<std::mutex> lock(overrideMutex);
         if (!currentLocationOverride.isEmpty())
-            return oldLocationOverride.isEmpty() ? QString()
-                                                 : QDir::cleanPath(expandTilde(oldLocationOverride));
+            return expanded(oldLocationOverride);
     }
-    const QString location = Strings::localized(QStringLiteral("old_user_app_support_path"),
-                                                QStringLiteral("Localizable"), QStringLiteral(" "))
-                                 .trimmed();
-    return location.isEmpty() ? QString() : QDir::cleanPath(expandTilde(location));
+    return expanded(configuredLocation(QStringLiteral("old_user_app_support_path")));
 }
 
 QString Paths::userFolder()

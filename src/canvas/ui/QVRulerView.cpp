@@ -18,6 +18,27 @@ namespace
 constexpr double kMinimumLabelPixels = 50;
 constexpr double kMaximumLabelPixels = 150;
 constexpr double kMaximumMarks = 10000;
+
+// The units between labels: the unit's cycles stepped through until labels stand far enough
+// apart and not much further.
+double labelStepInUnits(const std::optional<RulerUnit> &unit, double pixelsPerUnit)
+{
+    const QList<double> up = unit && !unit->stepUpCycle.isEmpty() ? unit->stepUpCycle : QList<double>{2.0};
+    const QList<double> down =
+        unit && !unit->stepDownCycle.isEmpty() ? unit->stepDownCycle : QList<double>{0.5};
+    double step = 1;
+    for (int k = 0; step * pixelsPerUnit < kMinimumLabelPixels && k < 200; ++k) {
+        const double ratio = up.at(k % up.size());
+        step *= ratio > 1 ? ratio : 2.0;
+    }
+    for (int k = 0; step * pixelsPerUnit * down.at(k % down.size()) >= kMinimumLabelPixels &&
+                    step * pixelsPerUnit > kMaximumLabelPixels && k < 200;
+         ++k) {
+        const double ratio = down.at(k % down.size());
+        step *= ratio < 1 && ratio > 0 ? ratio : 0.5;
+    }
+    return step;
+}
 } // namespace
 
 QVRulerView::QVRulerView(QVViewScrollArea *scrollView, Orientation orientation)
@@ -56,7 +77,7 @@ void QVRulerView::setNeedsDisplayInRect(const QRectF &rect)
     update(rulerTransform().mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
-bool QVRulerView::unitScale(double &pixelsPerUnit, double &zero, QString &unitName) const
+bool QVRulerView::unitScale(double &pixelsPerUnit, double &zero, double &labelStep) const
 {
     const QVView *view = _scrollView ? _scrollView->view() : nullptr;
     const QVDocumentWorldSpace *space = view ? view->world() : nullptr;
@@ -64,42 +85,24 @@ bool QVRulerView::unitScale(double &pixelsPerUnit, double &zero, QString &unitNa
         return false;
     const std::optional<RulerUnit> unit = RulerUnits::unitNamed(space->rulerUnits());
     const double pointsPerUnit = unit ? unit->pointsPerUnit : 72.0;
-    unitName = unit ? unit->abbreviation : QStringLiteral("in");
     const double scale = _scrollView->scale();
     const QRectF visible = _scrollView->visibleRect();
     const QPointF origin = space->origin();
     pixelsPerUnit = pointsPerUnit * scale;
     zero = _orientation == Horizontal ? (origin.x() - minX(visible)) * scale
                                       : (origin.y() - minY(visible)) * scale;
-    return std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0 && std::isfinite(zero);
-}
-
-double QVRulerView::labelStepInUnits(double pixelsPerUnit) const
-{
-    const QVView *view = _scrollView->view();
-    const std::optional<RulerUnit> unit =
-        view && view->world() ? RulerUnits::unitNamed(view->world()->rulerUnits()) : std::nullopt;
-    const QList<double> up = unit && !unit->stepUpCycle.isEmpty() ? unit->stepUpCycle : QList<double>{2.0};
-    const QList<double> down =
-        unit && !unit->stepDownCycle.isEmpty() ? unit->stepDownCycle : QList<double>{0.5};
-    double step = 1;
-    for (int k = 0; step * pixelsPerUnit < kMinimumLabelPixels && k < 200; ++k)
-        step *= up.at(k % up.size()) > 1 ? up.at(k % up.size()) : 2.0;
-    for (int k = 0; step * pixelsPerUnit * down.at(k % down.size()) >= kMinimumLabelPixels &&
-                    step * pixelsPerUnit > kMaximumLabelPixels && k < 200;
-         ++k)
-        step *= down.at(k % down.size()) < 1 && down.at(k % down.size()) > 0 ? down.at(k % down.size()) : 0.5;
-    return step;
+    if (!std::isfinite(pixelsPerUnit) || pixelsPerUnit <= 0 || !std::isfinite(zero))
+        return false;
+    labelStep = labelStepInUnits(unit, pixelsPerUnit);
+    return true;
 }
 
 QList<QPair<double, QString>> QVRulerView::labelsForRange(double from, double to) const
 {
     QList<QPair<double, QString>> labels;
-    double pixelsPerUnit = 0, zero = 0;
-    QString unitName;
-    if (!unitScale(pixelsPerUnit, zero, unitName))
+    double pixelsPerUnit = 0, zero = 0, step = 1;
+    if (!unitScale(pixelsPerUnit, zero, step))
         return labels;
-    const double step = labelStepInUnits(pixelsPerUnit);
     const double stepPixels = step * pixelsPerUnit;
     const double first = std::ceil((from - zero) / stepPixels), last = std::floor((to - zero) / stepPixels);
     if (!std::isfinite(first) || !std::isfinite(last) || last - first > kMaximumMarks)
@@ -115,10 +118,9 @@ void QVRulerView::drawHashMarksAndLabelsInRect(QPainter &painter, const QRectF &
     const double from = horizontal ? minX(r) : minY(r);
     const double to = horizontal ? maxX(r) : maxY(r);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
-    double pixelsPerUnit = 0, zero = 0;
-    QString unitName;
-    if (unitScale(pixelsPerUnit, zero, unitName)) {
-        const double stepPixels = labelStepInUnits(pixelsPerUnit) * pixelsPerUnit;
+    double pixelsPerUnit = 0, zero = 0, step = 1;
+    if (unitScale(pixelsPerUnit, zero, step)) {
+        const double stepPixels = step * pixelsPerUnit;
         // Minor marks: quarters of a label step while they stay apart.
         const double minor = stepPixels / 4;
         if (minor >= 5) {

@@ -47,9 +47,9 @@ private:
     void moveLine(double &field, double position);
     // Ruler coordinates to this widget's pixels.
     QTransform rulerTransform() const;
-    // Points per unit, zoom, and where the unit's zero lies in ruler coordinates.
-    bool unitScale(double &pixelsPerUnit, double &zero, QString &unitName) const;
-    double labelStepInUnits(double pixelsPerUnit) const;
+    // Points per unit, zoom, where the unit's zero lies in ruler coordinates, and the units
+    // between labels.
+    bool unitScale(double &pixelsPerUnit, double &zero, double &labelStep) const;
 
     QVViewScrollArea *_scrollView;
     Orientation _orientation;
