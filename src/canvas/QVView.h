@@ -327,7 +327,6 @@ private:
     bool _reshapepaths = false;
     bool _shouldmagnify = false;
     bool _shouldrotate = false;
-    bool _undoableGesture = false;
     qint32 _clickSetsPoint = 0;
     // Raised while drawRect runs for the screen; the grid hook reads it.
     bool _drawingToScreen = true;

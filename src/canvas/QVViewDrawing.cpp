@@ -17,6 +17,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -73,8 +74,7 @@ void QVView::drawRect(QPainter &painter, const QRectF &dirty, bool toScreen)
     if (!doc || doc->qvclosing())
         return;
     const PainterStateGuard saved(painter);
-    const bool wasToScreen = _drawingToScreen;
-    _drawingToScreen = toScreen;
+    const QScopedValueRollback screen(_drawingToScreen, toScreen);
     QVDocumentSelection *selection = documentSelection();
 
     if (_isCopying) {
@@ -82,7 +82,6 @@ void QVView::drawRect(QPainter &painter, const QRectF &dirty, bool toScreen)
             for (const std::shared_ptr<QVShape> &object : selection->selection())
                 if (object->shouldDrawInRect(dirty, this))
                     object->draw(painter);
-        _drawingToScreen = wasToScreen;
         return;
     }
 
@@ -112,7 +111,7 @@ void QVView::drawRect(QPainter &painter, const QRectF &dirty, bool toScreen)
         drawPointByPoint(painter);
         drawModelLocation(painter);
         drawMarquee(painter);
-        if (_editingField && _fieldEditorFrame && !_fieldEditorIsPlainText) {
+        if (fieldEditorHasFocusRing()) {
             const PainterStateGuard ring(painter);
             QPen pen(QColor(59, 153, 252, 200), 3 / deviceScale(painter));
             pen.setJoinStyle(Qt::RoundJoin);
@@ -122,7 +121,6 @@ void QVView::drawRect(QPainter &painter, const QRectF &dirty, bool toScreen)
             painter.drawRect(_fieldEditorFrame->adjusted(-out, -out, out, out));
         }
     }
-    _drawingToScreen = wasToScreen;
 }
 
 void QVView::drawSelectionInRect(QPainter &painter, const QRectF &rect)

@@ -20,6 +20,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The wheel and the pinch stop at their own floor; a zoom that is not a number lands on it too.
+double gestureZoom(double z)
+{
+    return z >= QVView::kMinimumGestureZoom ? z : QVView::kMinimumGestureZoom;
+}
+} // namespace
+
 double QVView::maximumZoom() const
 {
     const QVDocumentWorldSpace *space = world();
@@ -79,10 +88,7 @@ bool QVView::scrollWheel(double verticalDelta, bool option)
 {
     if (!option && !UserDefaults::standard().boolForKey(ScrollWheelAlwaysZoomsKey))
         return false;
-    double z = zoom() + 0.03 * verticalDelta;
-    if (!(z >= kMinimumGestureZoom))
-        z = kMinimumGestureZoom;
-    setDocumentZoom(z);
+    setDocumentZoom(gestureZoom(zoom() + 0.03 * verticalDelta));
     return true;
 }
 
@@ -93,7 +99,6 @@ void QVView::beginGesture()
     const UserDefaults &defaults = UserDefaults::standard();
     _shouldmagnify = !defaults.boolForKey(DisableMagnifyKey);
     _shouldrotate = !defaults.boolForKey(DisableRotateKey);
-    _undoableGesture = false;
     if (_shouldrotate)
         _gestureGroup = std::make_unique<UndoGroup>(undoManager());
 }
@@ -103,10 +108,7 @@ void QVView::magnify(double magnification)
     if (!_shouldmagnify)
         return;
     _shouldrotate = false;
-    double z = zoom() + magnification;
-    if (!(z >= kMinimumGestureZoom))
-        z = kMinimumGestureZoom;
-    setDocumentZoom(z);
+    setDocumentZoom(gestureZoom(zoom() + magnification));
 }
 
 void QVView::rotate(double degrees)
@@ -119,7 +121,6 @@ void QVView::rotate(double degrees)
         manager ? manager->getSelectionPropertyForKey(QStringLiteral("rotate")) : nullptr;
     if (!property || !std::isfinite(degrees))
         return;
-    _undoableGesture = true;
     const float current = property->object().toFloat();
     property->setObject(double(current - degrees));
     manager->setWithSelectionProperty(*property);
@@ -131,7 +132,6 @@ void QVView::endGesture()
     // Closing the group is all a gesture that changed nothing needs: the undo manager drops an
     // empty group, and undoing "the gesture's step" would undo the user's previous one instead.
     _gestureGroup.reset();
-    _undoableGesture = false;
 }
 
 void QVView::scrollToSelection()
