@@ -22,7 +22,11 @@ constexpr double kDistanceTolerance = 1e-3;
 class Builder
 {
 public:
-    Builder(QVGroup &group, bool includeText) : _group(group), _includeText(includeText) {}
+    // The font is looked up once for the block, not per label.
+    Builder(QVGroup &group, bool includeText)
+        : _group(group), _includeText(includeText), _font(includeText ? QVRulerBlock::labelFont() : QFont())
+    {
+    }
 
     void addBar(const QRectF &rect)
     {
@@ -48,7 +52,7 @@ public:
         label->setAlignment(QVTextfield::AlignCenter);
         label->setText(QString::asprintf("%i", number));
         label->findDrawPoint();
-        label->setFont(QVRulerBlock::labelFont());
+        label->setFont(_font);
         label->centerOnPoint(at);
         _group.addObject(label);
     }
@@ -59,6 +63,7 @@ public:
 private:
     QVGroup &_group;
     bool _includeText;
+    QFont _font;
     bool _white = true;
 };
 

@@ -210,7 +210,7 @@ void QVSelectionManager::selectOwner()
     if (selectionCount() != 1)
         return;
     auto *light = dynamic_cast<QVLight *>(selection().first().get());
-    if (!light || light->infoForKey(QStringLiteral("owner")).isEmpty())
+    if (!light || light->infoForKey(QVLightRole::OwnerKey).isEmpty())
         return;
     QVShape *owner = light->owner();
     if (!owner)

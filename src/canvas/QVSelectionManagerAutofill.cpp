@@ -120,8 +120,8 @@ void QVSelectionManager::autoDetectPositions()
     const QList<QVLight *> lights = gatherLights(QVLight::HangKey, 0);
     for (QVLight *light : lights)
         light->autoDetectPositionAndNumber(true, true, false);
-    if (auto *owner = dynamic_cast<QVDocument *>(document()); owner && owner->layerManager())
-        owner->layerManager()->updatePositions();
+    if (QVLayerManager *layers = layerManager())
+        layers->updatePositions();
 }
 
 void QVSelectionManager::autoDetectPositionsIfRequired()

@@ -62,6 +62,15 @@ void setUpSelectionPainter(QPainter &painter, const QRectF &bounds, double zoom,
     painter.translate(-bounds.x(), -bounds.y());
 }
 
+// Where pasted objects must land: the view's page, else the whole document.
+QRectF pageOf(const QVSelectionViewHost &view, const QVDocument &doc)
+{
+    const QRectF page = view.viewBounds();
+    if (isEmptyRect(page) && doc.world())
+        return QRectF(QPointF(0, 0), doc.world()->documentSize());
+    return page;
+}
+
 QList<QString> localFilesOf(const QMimeData *data)
 {
     QList<QString> paths;
@@ -268,9 +277,8 @@ void QVSelectionManager::deleteSelection()
         if (QVShapeContainer *container = object->container())
             container->removeObject(object);
     }
-    if (QVDocument *doc = qvDocumentOf(*this))
-        if (doc->layerManager())
-            doc->layerManager()->updatePositions();
+    if (QVLayerManager *layers = layerManager())
+        layers->updatePositions();
     resynchNowForRedo();
     selectionChange();
 }
@@ -345,9 +353,7 @@ void QVSelectionManager::pasteShapesFromArray(const QList<std::shared_ptr<QVShap
             pastable << object;
 
     const QPointF offset = QVInspector::offsetWithFlip(_currentView->isFlipped());
-    QRectF page = _currentView->viewBounds();
-    if (isEmptyRect(page) && doc->world())
-        page = QRectF(QPointF(0, 0), doc->world()->documentSize());
+    const QRectF page = pageOf(*_currentView, *doc);
     QRectF visible = _currentView->visibleRect();
     if (isEmptyRect(visible))
         visible = page;
@@ -414,8 +420,8 @@ void QVSelectionManager::pasteShapesFromArray(const QList<std::shared_ptr<QVShap
         placed = placed.isNull() ? object->allBounds() : unionRect(placed, object->allBounds());
     }
     _currentView->setLastClick(centreOf(placed) + offset);
-    if (doc->layerManager())
-        doc->layerManager()->updatePositions();
+    if (QVLayerManager *layers = layerManager())
+        layers->updatePositions();
     _currentView->scrollRectToVisible(placed);
 }
 
@@ -502,9 +508,7 @@ void QVSelectionManager::addImageFromNSImage(const std::shared_ptr<QVImage> &ima
     if (!image || !layer || !doc)
         return;
     const QSizeF size = image->imageSize();
-    QRectF page = _currentView->viewBounds();
-    if (isEmptyRect(page) && doc->world())
-        page = QRectF(QPointF(0, 0), doc->world()->documentSize());
+    const QRectF page = pageOf(*_currentView, *doc);
     if (_dropPoint.isNull())
         image->setLocation(QPointF((page.width() - size.width()) / 2, (page.height() - size.height()) / 2));
     else
