@@ -1,12 +1,10 @@
 #include "inspector/QVInspector.h"
 
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/FileNumbers.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
 
-#include <QtGlobal>
-
-#include <cmath>
 #include <limits>
 
 namespace
@@ -23,17 +21,9 @@ UserDefaults &defaults()
 }
 
 // Stored numbers come from a file the user may have edited: saturate instead of overflowing.
-int saturatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return int(qBound(double(std::numeric_limits<int>::min()), std::trunc(value),
-                      double(std::numeric_limits<int>::max())));
-}
-
 int intDefault(const char *key)
 {
-    return saturatedInt(defaults().doubleForKey(QString::fromLatin1(key)));
+    return FileNumbers::saturatingCast<int>(defaults().doubleForKey(QString::fromLatin1(key)));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "shapes/QVToolDefaults.h"
 
 #include "foundation/QVStringUtilities.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
+
+#include <cmath>
 
 namespace
 {
@@ -98,4 +101,11 @@ double QVToolDefaults::numberingStart()
 void QVToolDefaults::setNumberingStart(double start)
 {
     defaults().setDouble(static_cast<float>(start), QStringLiteral("start"));
+}
+
+int QVToolDefaults::advanceNumberingStart()
+{
+    const int next = FileNumbers::saturatingCast<int>(std::trunc(numberingStart()) + 1);
+    setNumberingStart(next);
+    return next;
 }

@@ -41,6 +41,8 @@ public:
     // counts. Numbered text fields read and store it as they are duplicated.
     static double numberingStart();
     static void setNumberingStart(double start);
+    // Steps the start on by one whole number, stores it and returns it.
+    static int advanceNumberingStart();
 
     // The inspector's writers: the symbol tool's colour, or that of every other tool.
     static void setStrokeColor(const Color &color, bool symbolTool);

@@ -2,12 +2,9 @@
 
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
-#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVToolDefaults.h"
-
-#include <cmath>
 
 namespace
 {
@@ -69,9 +66,7 @@ void QVChannelTextField::willBeDuplicated()
 
 void QVChannelTextField::wasDuplicated()
 {
-    const int next = FileNumbers::saturatingCast<int>(std::trunc(QVToolDefaults::numberingStart()) + 1);
-    QVToolDefaults::setNumberingStart(next);
-    const QString text = QString::asprintf("%i", next);
+    const QString text = QString::number(QVToolDefaults::advanceNumberingStart());
     setChannelStringUndoably(text);
     setText(text);
 }

@@ -2,12 +2,9 @@
 
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
-#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "shapes/QVToolDefaults.h"
-
-#include <cmath>
 
 std::shared_ptr<QVShape> QVCircuitTextField::newInstance() const
 {
@@ -54,9 +51,7 @@ void QVCircuitTextField::willBeDuplicated()
 
 void QVCircuitTextField::wasDuplicated()
 {
-    const int next = FileNumbers::saturatingCast<int>(std::trunc(QVToolDefaults::numberingStart()) + 1);
-    QVToolDefaults::setNumberingStart(next);
-    const QString text = QString::asprintf("%i", next);
+    const QString text = QString::number(QVToolDefaults::advanceNumberingStart());
     setText(text);
 }
 
