@@ -5,8 +5,9 @@
 #include "PlotBenchmarks.h"
 
 #include "canvas/QVSelectionManager.h"
-#include "canvas/QVSelectionViewHost.h"
 #include "document/QVClipFormat.h"
+
+#include "BenchPlanView.h"
 
 #include <QMimeData>
 
@@ -15,17 +16,9 @@
 namespace
 {
 
-class PasteHost : public QVSelectionViewHost
-{
-public:
-    QVLayer *layer = nullptr;
-    QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
-    QVLayer *currentLayer() const override { return layer; }
-};
-
 struct Plot {
     std::unique_ptr<QVDocument> doc;
-    PasteHost host;
+    BenchPlanView host;
     std::unique_ptr<QMimeData> copied;
 };
 
@@ -82,7 +75,7 @@ void pasteAllInto(benchmark::State &state, const QStringList &formats)
         state.PauseTiming();
         auto target = std::make_unique<QVDocument>();
         target->setKey(plot().doc->key()->copy());
-        PasteHost host;
+        BenchPlanView host;
         host.layer = target->currentLayer();
         auto &selection = *QVSelectionManager::selectionManagerOf(*target);
         selection.setCurrentView(&host);

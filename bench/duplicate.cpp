@@ -6,7 +6,6 @@
 #include "PlotBenchmarks.h"
 
 #include "canvas/QVSelectionManager.h"
-#include "canvas/QVSelectionViewHost.h"
 #include "inspector/QVInspector.h"
 
 #include "BenchPlanView.h"

@@ -7,7 +7,6 @@
 
 #include "canvas/QVRulerBlock.h"
 #include "canvas/QVSelectionManager.h"
-#include "canvas/QVSelectionViewHost.h"
 #include "document/QVGeneratedBlocks.h"
 #include "shapes/QVGroup.h"
 #include "text/QVTextShapeClasses.h"
