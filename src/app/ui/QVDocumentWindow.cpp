@@ -209,6 +209,8 @@ void QVDocumentWindow::buildWindow()
     _splitter->addWidget(pane);
     _splitter->setStretchFactor(0, 1);
     _splitter->setStretchFactor(1, 0);
+    // The pane keeps its width whatever the window's size.
+    _splitter->resized = [this] { placeDivider(false); };
     layout->addWidget(_splitter, 1);
     setCentralWidget(central);
 
@@ -468,7 +470,7 @@ void QVDocumentWindow::placeDivider(bool animated)
 void QVDocumentWindow::resizeEvent(QResizeEvent *event)
 {
     QVWindow::resizeEvent(event);
-    placeDivider(false);
+    _inspectorButton->setChecked(inspectorShowing());
 }
 
 // Canvas frame and zoom
@@ -729,15 +731,45 @@ QRectF QVDocumentWindow::documentVisibleRect() const
     return _scrollArea ? _scrollArea->visibleRect() : QRectF();
 }
 
-std::optional<QByteArray> QVDocumentWindow::planPreviewDataWithQuality(double) const
+std::optional<QByteArray> QVDocumentWindow::planPreviewDataWithQuality(double quality) const
 {
-    // Previews come with the image output of the canvas.
-    return std::nullopt;
+    QVView *canvas = view();
+    const QVDocumentWorldSpace *world = _document ? _document->world() : nullptr;
+    if (!canvas || !world)
+        return std::nullopt;
+    const QSizeF page = world->documentSize();
+    if (!std::isfinite(page.width()) || !std::isfinite(page.height()) || page.width() <= 0 || page.height() <= 0)
+        return std::nullopt;
+    // The longer side by quality; the picture is never enlarged.
+    const double longest = quality <= 2 ? 128 : quality <= 4 ? 256 : quality <= 6 ? 512 : 1024;
+    const double factor = std::min(1.0, longest / std::max(page.width(), page.height()));
+    const int width = std::max(1, int(page.width() * factor));
+    const int height = std::max(1, int(page.height() * factor));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (canvas->isFlipped()) {
+            painter.scale(width / page.width(), height / page.height());
+        } else {
+            painter.translate(0, height);
+            painter.scale(width / page.width(), -height / page.height());
+        }
+        canvas->drawRect(painter, QRectF(QPointF(0, 0), page), false);
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90))
+        return std::nullopt;
+    return data;
 }
 
-std::optional<QByteArray> QVDocumentWindow::selectedTabPreviewDataWithQuality(double) const
+std::optional<QByteArray> QVDocumentWindow::selectedTabPreviewDataWithQuality(double quality) const
 {
-    return std::nullopt;
+    // The other tabs' pictures come with their windows.
+    return selectedTabIndex() <= 0 ? planPreviewDataWithQuality(quality) : std::nullopt;
 }
 
 void QVDocumentWindow::saveDocument()

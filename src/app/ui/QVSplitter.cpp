@@ -34,6 +34,13 @@ QSplitterHandle *QVSplitter::createHandle()
     return handle;
 }
 
+void QVSplitter::resizeEvent(QResizeEvent *event)
+{
+    QSplitter::resizeEvent(event);
+    if (resized && !_animating)
+        resized();
+}
+
 double QVSplitter::qvSplitPosition() const
 {
     const QWidget *first = count() > 0 ? widget(0) : nullptr;

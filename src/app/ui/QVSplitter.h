@@ -4,6 +4,8 @@
 
 #include <QSplitter>
 
+#include <functional>
+
 class QPropertyAnimation;
 
 class QVSplitter : public QSplitter
@@ -22,9 +24,12 @@ public:
     // nothing but itself; it is answered so that callers can wait for it.
     QPropertyAnimation *qvAnimateToSplitPosition(double position, double seconds);
     bool isAnimating() const { return _animating; }
+    // Told after every resize, when the panes have their new sizes to be corrected.
+    std::function<void()> resized;
 
 protected:
     QSplitterHandle *createHandle() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool _animating = false;
