@@ -3,12 +3,16 @@
 // documents refreshing in one event both redraw), and moving the ruler origin adds no undo step.
 
 #include "DocumentFakes.h"
+#include "LayerFakes.h"
 
 #include "document/QVDocument.h"
+#include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +87,58 @@ TEST_F(QVDocumentWindowHalfTest, RefreshesAreCoalescedPerDocument)
     EXPECT_EQ(refreshes.value(second.notificationObject()), 1);
 }
 
-TEST_F(QVDocumentWindowHalfTest, ChangingTheOriginAddsNoUndoStep)
+// An instrument that keeps where its focus point was moved.
+class FocusLight : public FakeLight
 {
-    QVDocument doc;
-    RunLoop::runUntilIdle();
-    doc.changeOrigin(QPointF(120, 48));
-    RunLoop::runUntilIdle();
-    EXPECT_EQ(doc.world()->origin(), QPointF(120, 48));
-    EXPECT_FALSE(doc.undoManager()->canUndo());
+public:
+    using FakeLight::FakeLight;
+    QPointF focusMoved;
+    void translateFocusByX(double dx, double dy, double) override { focusMoved += QPointF(dx, dy); }
+};
+
+TEST_F(QVDocumentWindowHalfTest, ChangingTheOriginMovesFocusPointsOnlyWhenAskedAndAddsNoUndoStep)
+{
+    for (const bool moves : {true, false}) {
+        UserDefaults::standard().setBool(moves, QStringLiteral("origin_change_moves_focus"));
+        QVDocument doc;
+        auto light = std::make_shared<FocusLight>(QStringLiteral("FOH"), QStringLiteral("1"));
+        doc.currentLayer()->addObject(light);
+        doc.world()->setOrigin(QPointF(100, 100));
+        RunLoop::runUntilIdle();
+        doc.undoManager()->removeAllActions();
+        doc.updateChangeCount(QVDocument::ChangeCleared);
+
+        doc.changeOrigin(QPointF(120, 48));
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(doc.world()->origin(), QPointF(120, 48)) << moves;
+        EXPECT_EQ(light->focusMoved, moves ? QPointF(20, -52) : QPointF()) << moves;
+        EXPECT_FALSE(doc.undoManager()->canUndo()) << moves;
+        EXPECT_FALSE(doc.isDocumentEdited()) << moves;
+    }
+}
+
+TEST_F(QVDocumentWindowHalfTest, DisplayTogglesFlipTheirOptionMarkTheDocumentAndRedrawOnce)
+{
+    using Getter = bool (QVDocumentViewSettingsManager::*)() const;
+    const std::pair<void (QVDocument::*)(), Getter> toggles[] = {
+        {&QVDocument::toggleFullPDFQuality, &QVDocumentViewSettingsManager::fullPDFQuality},
+        {&QVDocument::toggleOverrideColor, &QVDocumentViewSettingsManager::overrideColor},
+        {&QVDocument::toggleShowPointByPoint, &QVDocumentViewSettingsManager::showPointByPoint},
+        {&QVDocument::toggleShowChannelLevels, &QVDocumentViewSettingsManager::showChannelLevels}};
+    for (const auto &[toggle, option] : toggles) {
+        QVDocument doc;
+        RunLoop::runUntilIdle();
+        const bool before = (doc.viewSettings()->*option)();
+        int refreshes = 0;
+        const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+            QVDocument::RefreshViewsNotification, doc.notificationObject(), [&](const Notification &) { ++refreshes; });
+        (doc.*toggle)();
+        RunLoop::runUntilIdle();
+        NotificationCenter::defaultCenter().removeObserver(token);
+        EXPECT_NE((doc.viewSettings()->*option)(), before);
+        EXPECT_TRUE(doc.isDocumentEdited());
+        EXPECT_EQ(refreshes, 1);
+    }
 }
 
 TEST_F(QVDocumentWindowHalfTest, ImageCacheSwitchesAboveTwiceTheSize)
