@@ -525,6 +525,15 @@ public:
     // The progress panel, through the window; end may be called from any thread.
     void beginProcessHUD();
     void endProcessHUD();
+    // Passed to the canvas: which point the next click sets.
+    void setClickSetsPoint(int mode);
+    // The key commands of the inspector's palette: the key's save sheet ("untitled.qvkey") on
+    // the document's window, whether the selected type places accessories ("acc_loc"), and the
+    // note that accessory symbols are chosen in the key.
+    static inline const QString KeyFileDefaultName = QStringLiteral("untitled.qvkey");
+    void saveKeyModalForWindow(QObject *ignored = nullptr);
+    bool selectedEntryHasPlacement() const;
+    void addAccessorySymbol();
     // The window's set-up when it has one, else only the undo history is cleared.
     void initialDocumentSetup(void *windowController) override;
     double currentZoom() const override;

@@ -772,6 +772,12 @@ std::optional<QByteArray> QVDocumentWindow::selectedTabPreviewDataWithQuality(do
     return selectedTabIndex() <= 0 ? planPreviewDataWithQuality(quality) : std::nullopt;
 }
 
+void QVDocumentWindow::setClickSetsPoint(int mode)
+{
+    if (QVView *canvas = view())
+        canvas->setClickSetsPoint(mode);
+}
+
 void QVDocumentWindow::saveDocument()
 {
     saveDocumentInteractively();
