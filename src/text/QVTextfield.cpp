@@ -5,6 +5,7 @@
 #include "document/QVFindContext.h"
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
+#include "text/QVTextarea.h"
 
 #include "database/FieldFormat.h"
 #include "foundation/ZQGraphicUtilities.h"
@@ -606,4 +607,45 @@ std::shared_ptr<QVShape> QVTextfield::convertToCircuitFieldInContainer(QVShapeCo
     if (made)
         circuit->setCircuitString(text());
     return made;
+}
+
+std::shared_ptr<QVShape> QVTextfield::convertToTextAreaInContainer(QVShapeContainer *container)
+{
+    const std::shared_ptr<QVShape> self = weak_from_this().lock();
+    if (!container || !self || !container->containsObject(self.get()))
+        return nullptr;
+    auto area = std::make_shared<QVTextarea>();
+    area->init();
+    TextAttributes attributes;
+    if (const std::optional<QFont> own = font()) {
+        attributes.fontFamily = own->family();
+        if (own->pointSizeF() > 0)
+            attributes.fontSize = own->pointSizeF();
+        attributes.bold = own->bold();
+        attributes.italic = own->italic();
+    }
+    attributes.color = strokeColor();
+    switch (_alignment) {
+    case AlignLeft:
+        attributes.alignment = TextAlignment::Left;
+        break;
+    case AlignRight:
+        attributes.alignment = TextAlignment::Right;
+        break;
+    case AlignJustified:
+        attributes.alignment = TextAlignment::Justified;
+        break;
+    default:
+        attributes.alignment = TextAlignment::Center;
+        break;
+    }
+    // The text first, while the area has no container to register its undo with.
+    area->setText(StyledText(text().value_or(QString()), attributes));
+    const StyledText styled = area->text();
+    area->setWithShape(*this);
+    if (area->text() != styled)
+        area->setText(styled);
+    container->addObject(area);
+    container->removeObject(self);
+    return area;
 }
