@@ -444,4 +444,10 @@ private:
                                                 bool *someMadeNothing);
     // The text and outline conversions: deselect quietly, convert in stacking order, announce.
     void convertInStackingOrder(const std::function<void(QVShape &)> &convert);
+    // A copy joins the layer on top as a duplicate, and the list of what was made.
+    static void addCopy(QVLayer &destination, const std::shared_ptr<QVShape> &copy,
+                        QList<std::shared_ptr<QVShape>> &made);
+    // What was made replaces the selection quietly, announced once; instruments find their
+    // positions again.
+    void selectMadeObjects(const QList<std::shared_ptr<QVShape>> &made);
 };

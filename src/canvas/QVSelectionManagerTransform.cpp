@@ -87,14 +87,9 @@ void QVSelectionManager::mirrorObjectsHorizontally(bool horizontally)
                         continue;
                     }
                 }
-                destination->addObject(copy);
-                copy->wasDuplicated();
-                made.append(copy);
-                copy->repaintAll();
+                addCopy(*destination, copy, made);
             }
-            deselectAllSendChange(false);
-            selectArray(made);
-            autoDetectPositions();
+            selectMadeObjects(made);
         } catch (const std::exception &e) {
             zqSystemLog(QString::fromUtf8(e.what()));
         }
