@@ -2,7 +2,7 @@
 // position with its instruments is mirrored across the origin line and flipped in place, a row
 // of boxes is aligned and distributed, and a rectangle becomes a position and a path, each
 // undone from the Edit menu. Pictures of each stage are written for looking at.
-#include "../../instruments/InstrumentFixture.h"
+#include "MenuWindowPlot.h"
 #include "Screenshot.h"
 
 #include "app/ui/QVPlotPane.h"
@@ -16,30 +16,9 @@
 #include <QMainWindow>
 #include <QMenu>
 
-namespace
-{
-
-QAction *itemTitled(const QMenu &menu, const QString &title)
-{
-    for (QAction *item : menu.actions())
-        if (item->text() == title)
-            return item;
-    return nullptr;
-}
-
-} // namespace
-
 TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoStepByStep)
 {
-    QVSelectionManager::registerWithDocuments();
-    ensureSharedFieldDatabase();
-    registerInstrumentShapeClasses();
-    registerPositionShapeClasses();
-    auto doc = std::make_shared<QVDocument>();
-    auto key = std::make_shared<QVKey>();
-    key->addEntry(makeEntry(QStringLiteral("ers"), QStringLiteral("S26")), -1, nullptr);
-    doc->setKey(key);
-    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    auto doc = plotWithOneInstrumentType();
     QVLayer *layer = doc->currentLayer();
     const QRectF page = doc->documentBounds();
     doc->world()->setOrigin(QPointF(page.center().x(), page.y() + 60));
