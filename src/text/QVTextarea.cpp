@@ -6,6 +6,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PainterStateGuard.h"
 #include "platform/StyledTextDocument.h"
+#include "platform/UndoGuards.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVFieldEditor.h"
 #include "shapes/QVShapeContainer.h"
@@ -17,6 +18,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace
 {
@@ -208,7 +211,8 @@ std::shared_ptr<QVShape> replaceByField(QVTextarea &area, const std::shared_ptr<
     if (!container || !self || !container->containsObject(self.get()))
         return nullptr;
     const QString plain = area.text().string();
-    // Text and font first, while the field has no container to register their undo with.
+    // Setting up the new field is no step of its own: undo only takes it out again.
+    std::optional<DisabledUndoRegistration> quiet(std::in_place, area.undoManager());
     field->initForAlgorithm();
     if (!area.text().isEmpty()) {
         const TextAttributes first = area.text().attributesAt(0);
@@ -236,6 +240,7 @@ std::shared_ptr<QVShape> replaceByField(QVTextarea &area, const std::shared_ptr<
     if (value)
         value(plain);
     field->setWithShape(area);
+    quiet.reset();
     container->addObject(field);
     container->removeObject(self);
     return field;

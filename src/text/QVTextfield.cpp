@@ -13,6 +13,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeContainer.h"
@@ -615,6 +616,8 @@ std::shared_ptr<QVShape> QVTextfield::convertToTextAreaInContainer(QVShapeContai
     if (!container || !self || !container->containsObject(self.get()))
         return nullptr;
     auto area = std::make_shared<QVTextarea>();
+    // Setting up the new area is no step of its own: undo only takes it out again.
+    std::optional<DisabledUndoRegistration> quiet(std::in_place, undoManager());
     area->init();
     TextAttributes attributes;
     if (const std::optional<QFont> own = font()) {
@@ -639,12 +642,9 @@ std::shared_ptr<QVShape> QVTextfield::convertToTextAreaInContainer(QVShapeContai
         attributes.alignment = TextAlignment::Center;
         break;
     }
-    // The text first, while the area has no container to register its undo with.
-    area->setText(StyledText(text().value_or(QString()), attributes));
-    const StyledText styled = area->text();
     area->setWithShape(*this);
-    if (area->text() != styled)
-        area->setText(styled);
+    area->setText(StyledText(text().value_or(QString()), attributes));
+    quiet.reset();
     container->addObject(area);
     container->removeObject(self);
     return area;

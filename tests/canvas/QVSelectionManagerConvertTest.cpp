@@ -257,12 +257,19 @@ TEST_F(QVSelectionManagerConvertTest, TextConversionsTakeTheirKindsByExactClassA
 TEST_F(QVSelectionManagerConvertTest, TextAreasTurnIntoFieldsKeepingTheirText)
 {
     auto plain = field("Stage left");
+    plain->setFont(QVTextfield::labelFontOfSize(18));
     selection().selectObject(plain);
+    settle();
     selection().convertToTextarea();
     auto area = std::dynamic_pointer_cast<QVTextarea>(layer()->objects().last());
     ASSERT_TRUE(area);
     EXPECT_EQ(area->text().string(), QStringLiteral("Stage left"));
+    EXPECT_EQ(area->text().attributesAt(0).fontSize, 18);
     EXPECT_EQ(area->bounds(), plain->bounds());
+    // The menu event's step takes it back.
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(layer()->objects(), QVShapeList{plain});
 
     struct Case {
         const char *action;
@@ -275,7 +282,7 @@ TEST_F(QVSelectionManagerConvertTest, TextAreasTurnIntoFieldsKeepingTheirText)
         source->init();
         source->setText(area->text());
         source->setLocation(QPointF(60, 70));
-        source->setSize(QSizeF(80, 20));
+        source->setSize(QSizeF(200, 30));
         layer()->addObject(source);
         selection().selectObject(source);
         ASSERT_TRUE(selection().performTransformAction(QString::fromLatin1(c.action)));
@@ -284,6 +291,8 @@ TEST_F(QVSelectionManagerConvertTest, TextAreasTurnIntoFieldsKeepingTheirText)
         ASSERT_TRUE(made);
         EXPECT_EQ(made->className(), QString::fromLatin1(c.expectedClass));
         EXPECT_EQ(made->text(), QStringLiteral("Stage left"));
+        ASSERT_TRUE(made->font());
+        EXPECT_EQ(made->font()->pointSizeF(), 18);
         EXPECT_EQ(made->location(), QPointF(60, 70));
         if (const auto *channel = dynamic_cast<const QVChannelTextField *>(made.get()))
             EXPECT_EQ(channel->channelString(), QStringLiteral("Stage left"));
