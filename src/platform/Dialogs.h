@@ -90,7 +90,8 @@ struct SavePanelResult {
 };
 
 // Printing: what the print panel prints once the user accepts it. The device comes with the
-// page layout the user settled on; drawing answers false when it failed.
+// page layout the user settled on, at 72 dots per inch (a unit is a point, as fonts expect);
+// drawing answers false when it failed.
 struct PrintRequest {
     QString jobName;
     QPageLayout pageLayout;

@@ -115,6 +115,7 @@ PrintResult ScriptedDialogs::runPrintPanel(const PrintRequest &request, QObject 
     if (!answer || !answer->pdfPath)
         return PrintResult::Cancelled;
     QPdfWriter writer(*answer->pdfPath);
+    writer.setResolution(72);
     writer.setPageLayout(request.pageLayout);
     writer.setCreator(QStringLiteral("Zephlot"));
     writer.setTitle(request.jobName);

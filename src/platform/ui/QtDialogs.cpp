@@ -340,6 +340,8 @@ PrintResult QtDialogs::runPrintPanel(const PrintRequest &request, QObject *windo
     makeModal(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return PrintResult::Cancelled;
+    // Drawing is in points; the output stays vector.
+    printer.setResolution(72);
     if (!request.print || !request.print(printer) || printer.printerState() == QPrinter::Error)
         return PrintResult::Failed;
     return PrintResult::Printed;
