@@ -149,7 +149,8 @@ std::optional<QVPrintedPages> QVPrintedPages::pagesForExtent(QSizeF extent, QSiz
     if (options.horizontallyCentered && across == 1)
         pages.offset.setX(std::max(0.0, (printable.width() - pages.tiles.first().width() * pages.scale) / 2));
     if (options.verticallyCentered && down == 1)
-        pages.offset.setY(std::max(0.0, (printable.height() - pages.tiles.first().height() * pages.scale) / 2));
+        pages.offset.setY(
+            std::max(0.0, (printable.height() - pages.tiles.first().height() * pages.scale) / 2));
     return pages;
 }
 
@@ -199,7 +200,8 @@ void QVDocument::setDocumentSizeWithPages(QSizeF pages, int mode)
         alert.messageText = Strings::localized(QStringLiteral("Clip contents?"));
         alert.informativeText =
             Strings::localized(QStringLiteral("The requested document size may hide some of the drawing."));
-        alert.buttons = {Strings::localized(QStringLiteral("Cancel")), Strings::localized(QStringLiteral("OK"))};
+        alert.buttons = {Strings::localized(QStringLiteral("Cancel")),
+                         Strings::localized(QStringLiteral("OK"))};
         alert.defaultButton = 0;
         // Application-modal, and its default keeps the drawing whole.
         if (Dialogs::shared().runAlert(alert).button != 1)
@@ -214,7 +216,8 @@ QVSectionController *QVDocument::selectedSectionController() const
         return nullptr;
     const QList<QVDocumentWindowSide::Tab> tabs = _window->tabs();
     const int selected = _window->selectedTabIndex();
-    return selected >= 0 && selected < tabs.size() && tabs.at(selected).kind == QVDocumentWindowSide::Tab::Section
+    return selected >= 0 && selected < tabs.size() &&
+                   tabs.at(selected).kind == QVDocumentWindowSide::Tab::Section
                ? _sectionController
                : nullptr;
 }
@@ -230,7 +233,8 @@ void QVDocument::setPageMarginsTop(double top, double left, double bottom, doubl
     QPageLayout layout = effectivePrintInfo();
     // Margins are ours to keep, not the layout's to check against a device.
     layout.setMode(QPageLayout::FullPageMode);
-    layout.setMargins(QMarginsF(std::max(left, 0.0), std::max(top, 0.0), std::max(right, 0.0), std::max(bottom, 0.0)));
+    layout.setMargins(
+        QMarginsF(std::max(left, 0.0), std::max(top, 0.0), std::max(right, 0.0), std::max(bottom, 0.0)));
     _printInfo = layout;
 }
 
@@ -329,8 +333,8 @@ void QVDocument::setupZQItemChooser(ZQItemChooser &chooser)
         chooser.setMessage(Strings::localized(QStringLiteral("choose_print_options")));
         const QVDocumentWorldSpace *space = world();
         chooser.selectItemAtIndex(space->scaleToOnePageBeforePrinting() ? 1
-                                  : space->allowZoomedPrinting()       ? 2
-                                                                       : 0);
+                                  : space->allowZoomedPrinting()        ? 2
+                                                                        : 0);
         break;
     }
     default:
@@ -368,8 +372,8 @@ bool QVDocument::didEndPrePrintOptionsSheet(qint64 returnCode)
 
 void QVDocument::setupPrintInfoForUnknownPageRange()
 {
-    const int pagination =
-        world()->scaleToOnePageBeforePrinting() ? QVPrintOptions::FitPagination : QVPrintOptions::AutoPagination;
+    const int pagination = world()->scaleToOnePageBeforePrinting() ? QVPrintOptions::FitPagination
+                                                                   : QVPrintOptions::AutoPagination;
     _printOptions.horizontalPagination = pagination;
     _printOptions.verticalPagination = pagination;
 }

@@ -131,7 +131,8 @@ void QVDocument::setPresetDocumentSize(int index, bool rotated)
     const std::optional<QSizeF> size = presetDocumentSize(index, rotated);
     if (!size)
         return;
-    resizeReloadingSection(*size, int(UserDefaults::standard().integerForKey(QStringLiteral("resize_doc_mode"))));
+    resizeReloadingSection(*size,
+                           int(UserDefaults::standard().integerForKey(QStringLiteral("resize_doc_mode"))));
 }
 
 void QVDocument::resizeReloadingSection(QSizeF size, int mode)

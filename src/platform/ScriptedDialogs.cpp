@@ -101,7 +101,8 @@ std::optional<SavePanelResult> ScriptedDialogs::runSavePanel(const SavePanelRequ
 bool ScriptedDialogs::runPageLayout(QPageLayout &layout, QObject *)
 {
     m_pageLayouts.append(layout);
-    const std::optional<QPageLayout> answer = next<std::optional<QPageLayout>>("page layout").value_or(std::nullopt);
+    const std::optional<QPageLayout> answer =
+        next<std::optional<QPageLayout>>("page layout").value_or(std::nullopt);
     if (!answer)
         return false;
     layout = *answer;

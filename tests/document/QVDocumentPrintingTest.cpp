@@ -4,16 +4,16 @@
 // printing flags and only the plan's own zoom change is put back; an accepted page layout raises
 // margins to the printer's minimum and keeps the size in pages (or in points for mode 4); the
 // options printing adds travel in "fpinfo" without changing older files' bytes.
-#include "document/QVDocument.h"
 #include "document/QVDocumentPrinting.h"
+#include "document/QVDocument.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "foundation/ZQItemChooser.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/PrinterInfo.h"
-#include "platform/Strings.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
@@ -32,7 +32,8 @@ public:
     explicit InsetPrinter(double inset) : m_inset(inset) {}
     QPageLayout defaultPageLayout() const override
     {
-        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
+                           QPageLayout::Point);
     }
     QRectF imageableRect(const QPageLayout &layout) const override
     {
@@ -180,13 +181,15 @@ TEST_F(QVDocumentPrintingTest, ThePrePrintChooserOffersThreeChoicesAndSetsTheFla
         EXPECT_EQ(dialogs.itemChoosers().last().selectedIndex, c.preselected);
     }
     EXPECT_EQ(dialogs.itemChoosers().last().items.size(), 3);
-    EXPECT_EQ(dialogs.itemChoosers().last().message, Strings::localized(QStringLiteral("choose_print_options")));
+    EXPECT_EQ(dialogs.itemChoosers().last().message,
+              Strings::localized(QStringLiteral("choose_print_options")));
 
     // The choice sets the flags; Cancel prints nothing and allows zoomed printing.
     const struct {
         int choice;
         bool prints, onePage, zoomed;
-    } chosen[] = {{0, true, false, false}, {1, true, true, false}, {2, true, false, true}, {-1, false, false, true}};
+    } chosen[] = {
+        {0, true, false, false}, {1, true, true, false}, {2, true, false, true}, {-1, false, false, true}};
     for (const auto &c : chosen) {
         space.setScaleToOnePageBeforePrinting(!c.onePage);
         space.setAllowZoomedPrinting(!c.zoomed);
@@ -247,8 +250,8 @@ TEST_F(QVDocumentPrintingTest, AnAcceptedPageLayoutRaisesMarginsAndKeepsTheSizeI
 
     // Smaller paper (A5) with a top margin of 0, which the printer cannot print: mode 0.
     UserDefaults::standard().setInteger(0, QStringLiteral("resize_doc_mode"));
-    dialogs.answerPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(18, 0, 18, 18),
-                                         QPageLayout::Point));
+    dialogs.answerPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                                         QMarginsF(18, 0, 18, 18), QPageLayout::Point));
     dialogs.answerAlert(0);
     doc.runDocumentPageLayout(nullptr);
     EXPECT_EQ(marginsOf(doc), QMarginsF(18, 18, 18, 18));
@@ -329,15 +332,17 @@ TEST_F(QVDocumentPrintingTest, ThePaperTurnsToTheDocumentsOrientation)
         layout.setOrientation(c.paper);
         doc.setPrintInfo(layout);
         doc.setPageOrientationToBestMatchDocument(c.size);
-        EXPECT_EQ(doc.effectivePrintInfo().orientation(), c.expected) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(doc.effectivePrintInfo().orientation(), c.expected)
+            << c.size.width() << "x" << c.size.height();
     }
 }
 
 TEST_F(QVDocumentPrintingTest, PrintOptionsTravelWithThePlotAndOlderPageSetUpsKeepTheirBytes)
 {
     // A page set-up without the new keys writes back as it was read.
-    const QByteArray older = *KeyedArchiver::archivedData(QVariant(QVDocument::dictionaryWithPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(20, 30, 40, 50), QPageLayout::Point))));
+    const QByteArray older = *KeyedArchiver::archivedData(QVariant(
+        QVDocument::dictionaryWithPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                         QMarginsF(20, 30, 40, 50), QPageLayout::Point))));
     QVDocument doc;
     doc.setPrintInfoData(older);
     EXPECT_EQ(doc.printInfoData(), older);

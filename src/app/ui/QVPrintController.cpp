@@ -153,7 +153,8 @@ bool QVPrintController::printView(QVView &view, QPagedPaintDevice &device)
         }
         painter.setTransform(t);
         painter.setClipRect(page, Qt::IntersectClip);
-        const QRectF dirty = t.inverted().mapRect(QRectF(corner * pixels, tile.size() * pages->scale * pixels));
+        const QRectF dirty =
+            t.inverted().mapRect(QRectF(corner * pixels, tile.size() * pages->scale * pixels));
         view.drawRect(painter, dirty.intersected(page), false);
     }
     return painter.end();

@@ -36,7 +36,8 @@ class InsetPrinter : public PrinterInfo
 public:
     QPageLayout defaultPageLayout() const override
     {
-        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
+                           QPageLayout::Point);
     }
     QRectF imageableRect(const QPageLayout &layout) const override
     {
