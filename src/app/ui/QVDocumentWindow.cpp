@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
+#include "platform/SharedState.h"
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
@@ -80,6 +81,18 @@ QVDocumentWindow::PrintHandler &QVDocumentWindow::printHandler()
     static PrintHandler handler;
     return handler;
 }
+
+namespace
+{
+// Tests start without the handlers the program sets.
+const bool printHandlersReset = [] {
+    SharedState::addReset(&printHandlersReset, [] {
+        QVDocumentWindow::setPageSetupHandler({});
+        QVDocumentWindow::setPrintHandler({});
+    });
+    return true;
+}();
+} // namespace
 
 void QVDocumentWindow::setPageSetupHandler(PrintHandler handler)
 {
