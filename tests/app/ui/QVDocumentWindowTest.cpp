@@ -188,7 +188,8 @@ TEST_F(QVDocumentWindowTest, ZoomKeepsTheExtentAtSizeTimesZoomThroughSizeUndo)
 
     int layerChanges = 0;
     const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
-        QVLayerManager::LayerChangeNotification, doc->notificationObject(), [&](const Notification &) { ++layerChanges; });
+        QVLayerManager::LayerChangeNotification, doc->notificationObject(),
+        [&](const Notification &) { ++layerChanges; });
     window.view()->setDocumentZoom(1.0);
     window.view()->setDocumentZoom(2.0);
     RunLoop::runUntilIdle();
@@ -312,7 +313,8 @@ TEST_F(QVDocumentWindowTest, SaveAsEitherFormatAndASecondSaveWritesTheSameBytes)
     ASSERT_TRUE(window.saveDocumentAs());
     QVDocument reopened;
     QVDocumentError error;
-    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(binary), QVDocumentController::plotTypeName(), &error))
+    ASSERT_TRUE(
+        reopened.readFromURL(QUrl::fromLocalFile(binary), QVDocumentController::plotTypeName(), &error))
         << error.failureReason.toStdString();
     ASSERT_EQ(reopened.layerManager()->selectableObjects().size(), 1);
     EXPECT_EQ(reopened.layerManager()->selectableObjects().first()->bounds(),
@@ -361,8 +363,8 @@ TEST_F(QVDocumentWindowTest, ReportForwardsReachOnlyASelectedReportTab)
     showAndWait(window);
     QStringList received;
     EXPECT_FALSE(window.forwardReportAction(QStringLiteral("showReportOptions:"), nullptr));
-    const int index = window.addReportTab(new QWidget, std::make_unique<FakeReportController>(received), nullptr,
-                                          QStringLiteral("Channel Hookup"));
+    const int index = window.addReportTab(new QWidget, std::make_unique<FakeReportController>(received),
+                                          nullptr, QStringLiteral("Channel Hookup"));
     EXPECT_EQ(index, 1);
     EXPECT_TRUE(window.tabBar()->isVisible());
     EXPECT_EQ(window.selectedTabIndex(), 1);
