@@ -350,6 +350,8 @@ bool QVDocumentWindow::saveDocumentAs()
     if (_tabBar->count() > 0)
         _tabBar->setTabText(0, _document->displayName());
     updateTitle();
+    if (_application)
+        _application->documentWasSavedAs(*this);
     return true;
 }
 

@@ -182,6 +182,12 @@ void QVDocumentWindows::documentWindowWillClose(QVDocumentWindow &window)
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
 }
 
+void QVDocumentWindows::documentWasSavedAs(QVDocumentWindow &window)
+{
+    if (const QVDocument *document = window.document(); document && !document->fileName().isEmpty())
+        noteRecentDocument(document->fileName());
+}
+
 bool QVDocumentWindows::respondsToAction(const QString &action) const
 {
     return applicationActions().contains(action);
