@@ -214,6 +214,33 @@ TEST_F(QVDocumentWindowTest, ZoomKeepsTheExtentAtSizeTimesZoomThroughSizeUndo)
     }
 }
 
+TEST_F(QVDocumentWindowTest, TheSizeBracketResizesTheCanvasAfterEveryUndoAndRedo)
+{
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    window.view()->setDocumentZoom(1.5);
+    RunLoop::runUntilIdle();
+    QVViewScrollArea *area = window.scrollArea();
+    const QSizeF page = doc->world()->documentSize();
+    const QSizeF larger(page.width() * 2, page.height() + 100);
+    // A size change that does not resize the canvas itself: only the bracket does.
+    window.setMainViewFrameSizeForUndo();
+    doc->setUndoableWorldDocumentSize(larger);
+    window.setMainViewFrameSizeNowForRedo();
+    RunLoop::runUntilIdle();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_NEAR(extent(area).width(), larger.width() * 1.5, 1) << round;
+        doc->undo();
+        RunLoop::runUntilIdle();
+        EXPECT_NEAR(extent(area).width(), page.width() * 1.5, 1) << round;
+        EXPECT_NEAR(extent(area).height(), page.height() * 1.5, 1) << round;
+        doc->redo();
+        RunLoop::runUntilIdle();
+        EXPECT_NEAR(extent(area).height(), larger.height() * 1.5, 1) << round;
+    }
+}
+
 TEST_F(QVDocumentWindowTest, MenusReachCanvasDocumentAndApplication)
 {
     auto doc = plotWithBox();
