@@ -1,0 +1,71 @@
+#include "app/QVTabbedWindowSide.h"
+
+#include "document/QVSectionLayer.h"
+#include "document/QVTabController.h"
+#include "platform/NotificationCenter.h"
+
+QVTabbedWindowSide::QVTabbedWindowSide(QVDocument &document, QVDocumentWindowDelegate::Host &host)
+    : _delegate(document, host)
+{
+}
+
+QList<QVDocumentWindowSide::Tab> QVTabbedWindowSide::tabs() const
+{
+    QList<Tab> list;
+    const QVDocumentTabs &tabs = _delegate.tabs();
+    for (int i = 0; i < tabs.numberOfTabViewItems(); ++i) {
+        const QVTabController *controller = tabs.tabViewItemAtIndex(i).controller;
+        Tab tab;
+        if (controller && controller->tabKind() == QVTabController::Kind::Report) {
+            tab.kind = Tab::Report;
+            tab.report = controller->report();
+        } else if (controller) {
+            tab.kind = Tab::Section;
+            const QVSectionLayer *layer = controller->tabSectionLayer();
+            tab.front = layer && layer->isFront();
+        }
+        list.append(tab);
+    }
+    return list;
+}
+
+int QVTabbedWindowSide::selectedTabIndex() const
+{
+    return _delegate.tabs().selectedIndex();
+}
+
+void QVTabbedWindowSide::selectTabAtIndex(int index)
+{
+    if (_delegate.tabs().selectTabViewItemAtIndex(index))
+        _delegate.synchTabViewSelection();
+}
+
+void QVTabbedWindowSide::auxWindowBecameKeyOrMain(bool isDocumentWindow)
+{
+    _delegate.auxWindowBecameKeyOrMain(isDocumentWindow);
+}
+
+void QVTabbedWindowSide::closeAuxiliaryWindows()
+{
+    _delegate.closeAuxiliaryWindows();
+}
+
+void QVTabbedWindowSide::makeKeyAndOrderFrontWindow(const Notification &notification)
+{
+    _delegate.makeKeyAndOrderFrontWindow(notification.object);
+}
+
+void QVTabbedWindowSide::restoreAuxiliaryWindows()
+{
+    _delegate.restoreAuxiliaryWindows();
+}
+
+void QVTabbedWindowSide::restoreFromUpdatedRead()
+{
+    _delegate.restoreFromUpdatedRead();
+}
+
+void QVTabbedWindowSide::scriptComplete()
+{
+    _delegate.scriptComplete();
+}
