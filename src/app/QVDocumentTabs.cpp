@@ -35,7 +35,7 @@ void QVDocumentTabs::addTabViewItem(const Item &item)
 {
     _items.append(item);
     if (_listener)
-        _listener->tabInserted(int(_items.size()) - 1);
+        _listener->tabItemInserted(int(_items.size()) - 1);
     selectTabViewItemAtIndex(int(_items.size()) - 1);
 }
 
@@ -45,7 +45,7 @@ bool QVDocumentTabs::selectTabViewItemAtIndex(int index)
         return false;
     _selected = index;
     if (_listener)
-        _listener->selectedTabChanged(index);
+        _listener->selectedTabItemChanged(index);
     return true;
 }
 
@@ -62,9 +62,9 @@ void QVDocumentTabs::removeTabViewItemAtIndex(int index)
     else if (index == _selected)
         _selected = std::min(index, int(_items.size()) - 1);
     if (_listener) {
-        _listener->tabRemoved(index);
+        _listener->tabItemRemoved(index);
         if (_selected >= 0 && (index == oldSelected || _selected != oldSelected))
-            _listener->selectedTabChanged(_selected);
+            _listener->selectedTabItemChanged(_selected);
     }
 }
 
@@ -82,7 +82,7 @@ bool QVDocumentTabs::moveTabViewItem(int from, int to)
     else if (from > selectedIndex && to <= selectedIndex)
         ++_selected;
     if (_listener)
-        _listener->tabMoved(from, to);
+        _listener->tabItemMoved(from, to);
     return true;
 }
 
@@ -92,7 +92,7 @@ void QVDocumentTabs::setLabelAtIndex(int index, const QString &label)
         return;
     _items[index].label = label;
     if (_listener)
-        _listener->tabLabelChanged(index);
+        _listener->tabItemLabelChanged(index);
 }
 
 void QVDocumentTabs::clearIdentifiers()

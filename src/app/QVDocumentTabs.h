@@ -24,11 +24,11 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void tabInserted(int index) = 0;
-        virtual void tabRemoved(int index) = 0;
-        virtual void tabMoved(int from, int to) = 0;
-        virtual void selectedTabChanged(int index) = 0;
-        virtual void tabLabelChanged(int index) {}
+        virtual void tabItemInserted(int index) = 0;
+        virtual void tabItemRemoved(int index) = 0;
+        virtual void tabItemMoved(int from, int to) = 0;
+        virtual void selectedTabItemChanged(int index) = 0;
+        virtual void tabItemLabelChanged(int index) {}
     };
 
     // The plan tab, selected.

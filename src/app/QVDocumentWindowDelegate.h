@@ -168,7 +168,7 @@ public:
     // The user selected a tab on the strip.
     void didSelectTabViewItem(int index);
 
-    // The report controllers of the document's report windows and tabs, which they keep.
+    // The controllers of the document's report and section tabs and windows, which they keep.
     void addReportController(std::shared_ptr<QVTabController> controller);
     void removeReportController(QVTabController *controller);
     const QList<std::shared_ptr<QVTabController>> &reportControllers() const { return _reportControllers; }

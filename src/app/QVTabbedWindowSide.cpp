@@ -69,3 +69,33 @@ void QVTabbedWindowSide::scriptComplete()
 {
     _delegate.scriptComplete();
 }
+
+void QVTabbedWindowSide::addTabViewItem(QVTabController *controller, const QString &label)
+{
+    _delegate.addTabViewItem(controller, label);
+}
+
+void QVTabbedWindowSide::selectTabViewItemWithIdentifier(const void *identifier)
+{
+    _delegate.selectTabViewItemWithIdentifier(identifier);
+}
+
+bool QVTabbedWindowSide::hasTabWithIdentifier(const void *identifier) const
+{
+    return _delegate.hasTabWithIdentifier(identifier);
+}
+
+void QVTabbedWindowSide::closeTabViewItemWithIdentifier(const void *identifier)
+{
+    _delegate.closeTabViewItemWithIdentifier(identifier);
+}
+
+void QVTabbedWindowSide::removeReportController(QVTabController *controller)
+{
+    _delegate.removeReportController(controller);
+}
+
+QString QVTabbedWindowSide::nameForAuxWindowTitle() const
+{
+    return _delegate.nameForAuxWindowTitle();
+}

@@ -23,6 +23,12 @@ public:
     void restoreAuxiliaryWindows() override;
     void restoreFromUpdatedRead() override;
     void scriptComplete() override;
+    void addTabViewItem(QVTabController *controller, const QString &label) override;
+    void selectTabViewItemWithIdentifier(const void *identifier) override;
+    bool hasTabWithIdentifier(const void *identifier) const override;
+    void closeTabViewItemWithIdentifier(const void *identifier) override;
+    void removeReportController(QVTabController *controller) override;
+    QString nameForAuxWindowTitle() const override;
 
 private:
     QVDocumentWindowDelegate _delegate;

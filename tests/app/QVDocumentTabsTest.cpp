@@ -11,10 +11,10 @@ class RecordingListener : public QVDocumentTabs::Listener
 {
 public:
     QStringList events;
-    void tabInserted(int index) override { events.append(QStringLiteral("insert %1").arg(index)); }
-    void tabRemoved(int index) override { events.append(QStringLiteral("remove %1").arg(index)); }
-    void tabMoved(int from, int to) override { events.append(QStringLiteral("move %1 %2").arg(from).arg(to)); }
-    void selectedTabChanged(int index) override { events.append(QStringLiteral("select %1").arg(index)); }
+    void tabItemInserted(int index) override { events.append(QStringLiteral("insert %1").arg(index)); }
+    void tabItemRemoved(int index) override { events.append(QStringLiteral("remove %1").arg(index)); }
+    void tabItemMoved(int from, int to) override { events.append(QStringLiteral("move %1 %2").arg(from).arg(to)); }
+    void selectedTabItemChanged(int index) override { events.append(QStringLiteral("select %1").arg(index)); }
 };
 
 QString order(const QVDocumentTabs &tabs)
