@@ -460,9 +460,15 @@ QVTabController *QVDocumentWindowDelegate::selectedTabController() const
 
 void QVDocumentWindowDelegate::addTabViewItem(QVTabController *controller, const QString &label)
 {
-    if (!controller)
+    addTabViewItem(controller, controller, label);
+}
+
+void QVDocumentWindowDelegate::addTabViewItem(QVTabController *controller, const void *identifier,
+                                              const QString &label)
+{
+    if (!controller || !identifier)
         return;
-    _tabs.addTabViewItem({controller, controller, label});
+    _tabs.addTabViewItem({identifier, controller, label});
     synchTabViewSelection();
     updateTabViewFrame();
 }
@@ -530,6 +536,7 @@ bool QVDocumentWindowDelegate::newWindowForTab(int index)
     if (!controller || !shouldAllowTabToLeave(index))
         return false;
     const int selected = _tabs.selectedIndex();
+    const void *identifier = _tabs.tabViewItemAtIndex(index).identifier;
     if (controller->tabKind() == QVTabController::Kind::Report) {
         QVReport *report = controller->report();
         const QVReportRef shared = report ? _doc.reports()->reportAtIndex(_doc.reports()->indexOfReport(report))
@@ -549,7 +556,7 @@ bool QVDocumentWindowDelegate::newWindowForTab(int index)
         const bool front = layer && layer->isFront();
         controller->tabClosed();
         // The controller may already have asked for its tab to go.
-        const int still = _tabs.indexOfTabViewItemWithIdentifier(controller);
+        const int still = _tabs.indexOfTabViewItemWithIdentifier(identifier);
         if (still >= 0)
             _tabs.removeTabViewItemAtIndex(still);
         _host.showSection(front, true);
@@ -557,7 +564,7 @@ bool QVDocumentWindowDelegate::newWindowForTab(int index)
             synchTabViewSelection();
         return true;
     }
-    const int still = _tabs.indexOfTabViewItemWithIdentifier(controller);
+    const int still = _tabs.indexOfTabViewItemWithIdentifier(identifier);
     if (still >= 0) {
         _tabs.removeTabViewItemAtIndex(still);
         if (still == selected)

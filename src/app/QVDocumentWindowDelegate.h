@@ -148,6 +148,8 @@ public:
     // Tabs. The plan tab is identified by the document, the others by their controllers.
     const void *planIdentifier() const;
     void addTabViewItem(QVTabController *controller, const QString &label);
+    // A tab whose identifier is not its controller.
+    void addTabViewItem(QVTabController *controller, const void *identifier, const QString &label);
     void selectTabViewItemWithIdentifier(const void *identifier);
     bool hasTabWithIdentifier(const void *identifier) const;
     void closeTabViewItemWithIdentifier(const void *identifier);

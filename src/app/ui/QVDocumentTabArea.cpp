@@ -43,24 +43,24 @@ QWidget *QVDocumentTabArea::pageForController(QVTabController *controller)
     return dynamic_cast<QWidget *>(static_cast<QVSectionWindowController *>(controller)->surface());
 }
 
-bool QVDocumentTabArea::loadReportNib()
+bool QVDocumentTabArea::openReport(QVDocumentWindowDelegate &delegate)
 {
     std::shared_ptr<QVReportWindowController> controller =
-        QVReportWindowController::initWithDocument(_delegate.document());
+        QVReportWindowController::initWithDocument(delegate.document());
     if (!controller)
         return false;
-    _delegate.addReportController(controller);
+    delegate.addReportController(controller);
     return true;
 }
 
-std::shared_ptr<QVTabController> QVDocumentTabArea::makeTornOffReportController()
+std::shared_ptr<QVTabController> QVDocumentTabArea::openTornOffReport(QVDocumentWindowDelegate &delegate)
 {
-    return QVReportWindowController::initWithDocument(_delegate.document());
+    return QVReportWindowController::initWithDocument(delegate.document());
 }
 
-bool QVDocumentTabArea::showSection(bool front, bool inWindow)
+bool QVDocumentTabArea::openSection(QVDocumentWindowDelegate &delegate, bool front, bool inWindow)
 {
-    QVDocument &doc = _delegate.document();
+    QVDocument &doc = delegate.document();
     doc.setCurrentSectionToSide(!front);
     if (auto *existing = dynamic_cast<QVSectionWindowController *>(doc.sectionController(!front))) {
         existing->showWindow();
@@ -73,7 +73,7 @@ bool QVDocumentTabArea::showSection(bool front, bool inWindow)
         QVSectionWindowController::initWithDocument(doc, inWindow || layer->tornOff());
     if (!controller)
         return false;
-    _delegate.addReportController(controller);
+    delegate.addReportController(controller);
     return true;
 }
 

@@ -29,12 +29,18 @@ public:
     static QWidget *pageForController(QVTabController *controller);
 
     // Host: the report pushed on the reports manager opens as a tab or window.
-    bool loadReportNib();
-    std::shared_ptr<QVTabController> makeTornOffReportController();
+    bool loadReportNib() { return openReport(_delegate); }
+    std::shared_ptr<QVTabController> makeTornOffReportController() { return openTornOffReport(_delegate); }
     // Host: shows the front or side section; the section's torn-off flag or the request puts it
     // in a window of its own.
-    bool showSection(bool front, bool inWindow);
+    bool showSection(bool front, bool inWindow) { return openSection(_delegate, front, inWindow); }
     void windowWillClose();
+
+    // The same for any window's delegate: the new controller is kept by the delegate.
+    static bool openReport(QVDocumentWindowDelegate &delegate);
+    static std::shared_ptr<QVTabController> openTornOffReport(QVDocumentWindowDelegate &delegate);
+    // Shows the existing section controller, else makes one.
+    static bool openSection(QVDocumentWindowDelegate &delegate, bool front, bool inWindow);
 
 private:
     QVDocumentWindowDelegate &_delegate;

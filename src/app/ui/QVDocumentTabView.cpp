@@ -70,6 +70,17 @@ QVDocumentTabView::~QVDocumentTabView()
         _delegate.tabs().setListener(nullptr);
 }
 
+void QVDocumentTabView::setPlanPage(QWidget *page)
+{
+    if (_tabPages.isEmpty() || !page)
+        return;
+    _tabPages[0] = page;
+    if (_pages->indexOf(page) < 0)
+        _pages->addWidget(page);
+    if (_delegate.tabs().selectedIndex() == 0)
+        _pages->setCurrentWidget(page);
+}
+
 void QVDocumentTabView::windowWillClose()
 {
     if (_closing)

@@ -30,6 +30,8 @@ public:
 
     QVDocumentWindowDelegate &windowDelegate() const { return _delegate; }
     QStackedWidget *pages() const { return _pages; }
+    // The plan tab's page, when the window makes it after the strip.
+    void setPlanPage(QWidget *page);
     // The window closes: the strip stops calling back.
     void windowWillClose();
     // The strip under a point of the screen, of any document window; none outside every strip.

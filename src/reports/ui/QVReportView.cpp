@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
-    : QWidget(nullptr, ownWindow ? Qt::Window : Qt::Widget), _controller(&controller), _ownWindow(ownWindow)
+    : QVAuxiliaryWindow(ownWindow, controller.windowTitle(), QSize(640, 420)), _controller(&controller)
 {
     setObjectName(QStringLiteral("reportView"));
     auto *layout = new QVBoxLayout(this);
@@ -25,10 +25,6 @@ QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
     _table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(_title);
     layout->addWidget(_table);
-    if (ownWindow) {
-        setWindowTitle(controller.windowTitle());
-        resize(640, 420);
-    }
     reloadTable();
 }
 
@@ -64,16 +60,12 @@ void QVReportView::makeTableFirstResponder()
 
 const void *QVReportView::windowIdentity() const
 {
-    return _ownWindow ? static_cast<const QWidget *>(this) : nullptr;
+    return ownWindowIdentity();
 }
 
 void QVReportView::showWindow()
 {
-    if (!_ownWindow)
-        return;
-    show();
-    raise();
-    activateWindow();
+    showOwnWindow();
 }
 
 void QVReportView::makeKeyAndOrderFront()
@@ -83,27 +75,25 @@ void QVReportView::makeKeyAndOrderFront()
 
 void QVReportView::hide()
 {
-    if (_ownWindow)
-        QWidget::hide();
+    hideOwnWindow();
 }
 
 void QVReportView::dispose()
 {
     _controller = nullptr;
-    QWidget::hide();
-    deleteLater();
+    disposeLater();
 }
 
 void QVReportView::closeEvent(QCloseEvent *event)
 {
     if (QVReportWindowController *controller = _controller)
         controller->windowWillClose();
-    QWidget::closeEvent(event);
+    QVAuxiliaryWindow::closeEvent(event);
 }
 
 bool QVReportView::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && _ownWindow && _controller)
+    if (event->type() == QEvent::WindowActivate && ownWindow() && _controller)
         _controller->windowDidBecomeKey();
-    return QWidget::event(event);
+    return QVAuxiliaryWindow::event(event);
 }

@@ -2,14 +2,13 @@
 // the report kinds exist it shows the report's title and no rows.
 #pragma once
 
+#include "document/ui/QVAuxiliaryWindow.h"
 #include "reports/QVReportWindowController.h"
-
-#include <QWidget>
 
 class QLabel;
 class QTableWidget;
 
-class QVReportView : public QWidget, public QVReportWindowController::Surface
+class QVReportView : public QVAuxiliaryWindow, public QVReportWindowController::Surface
 {
     Q_OBJECT
 public:
@@ -35,7 +34,6 @@ protected:
 
 private:
     QVReportWindowController *_controller;
-    bool _ownWindow;
     QLabel *_title;
     QTableWidget *_table;
 };

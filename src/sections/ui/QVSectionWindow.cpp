@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 QVSectionWindow::QVSectionWindow(QVSectionWindowController &controller, bool ownWindow)
-    : QWidget(nullptr, ownWindow ? Qt::Window : Qt::Widget), _controller(&controller), _ownWindow(ownWindow)
+    : QVAuxiliaryWindow(ownWindow, controller.windowTitle(), QSize(720, 480)), _controller(&controller)
 {
     setObjectName(QStringLiteral("sectionWindow"));
     auto *layout = new QVBoxLayout(this);
@@ -20,10 +20,6 @@ QVSectionWindow::QVSectionWindow(QVSectionWindowController &controller, bool own
         if (QVDocument *doc = controller.document(); doc && doc->world())
             _scrollArea->setFrameSize(doc->world()->documentSize() * section->zoom());
         layout->addWidget(_scrollArea);
-    }
-    if (ownWindow) {
-        setWindowTitle(controller.windowTitle());
-        resize(720, 480);
     }
 }
 
@@ -54,22 +50,17 @@ void QVSectionWindow::setNeedsDisplay()
 
 const void *QVSectionWindow::windowIdentity() const
 {
-    return _ownWindow ? static_cast<const QWidget *>(this) : nullptr;
+    return ownWindowIdentity();
 }
 
 void QVSectionWindow::showWindow()
 {
-    if (!_ownWindow)
-        return;
-    show();
-    raise();
-    activateWindow();
+    showOwnWindow();
 }
 
 void QVSectionWindow::hide()
 {
-    if (_ownWindow)
-        QWidget::hide();
+    hideOwnWindow();
 }
 
 void QVSectionWindow::dispose()
@@ -77,24 +68,23 @@ void QVSectionWindow::dispose()
     if (_controller)
         _controller->surfaceDestroyed();
     _controller = nullptr;
-    QWidget::hide();
-    deleteLater();
+    disposeLater();
 }
 
 void QVSectionWindow::closeEvent(QCloseEvent *event)
 {
     if (QVSectionWindowController *controller = _controller)
         controller->windowWillClose();
-    QWidget::closeEvent(event);
+    QVAuxiliaryWindow::closeEvent(event);
 }
 
 bool QVSectionWindow::event(QEvent *event)
 {
-    if (_ownWindow && _controller) {
+    if (ownWindow() && _controller) {
         if (event->type() == QEvent::WindowActivate)
             _controller->windowDidBecomeMain();
         else if (event->type() == QEvent::WindowDeactivate)
             _controller->windowDidResignMain();
     }
-    return QWidget::event(event);
+    return QVAuxiliaryWindow::event(event);
 }

@@ -2,13 +2,12 @@
 // its own.
 #pragma once
 
+#include "document/ui/QVAuxiliaryWindow.h"
 #include "sections/QVSectionWindowController.h"
-
-#include <QWidget>
 
 class QVViewScrollArea;
 
-class QVSectionWindow : public QWidget, public QVSectionWindowController::Surface
+class QVSectionWindow : public QVAuxiliaryWindow, public QVSectionWindowController::Surface
 {
     Q_OBJECT
 public:
@@ -33,6 +32,5 @@ protected:
 
 private:
     QVSectionWindowController *_controller;
-    bool _ownWindow;
     QVViewScrollArea *_scrollArea = nullptr;
 };
