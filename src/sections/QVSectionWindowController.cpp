@@ -46,10 +46,7 @@ std::shared_ptr<QVSectionWindowController> QVSectionWindowController::initWithDo
     controller->_observers.append(center.addObserver(self, QVDocument::DocumentCloseNotification, object,
                                                      [self](const Notification &) { self->tabClosed(); }));
     controller->_observers.append(center.addObserver(self, QVDocument::HideAuxWindowsNotification, object,
-                                                     [self](const Notification &) {
-                                                         if (self->_surface)
-                                                             self->_surface->hide();
-                                                     }));
+                                                     [self](const Notification &) { self->hideForReread(); }));
     controller->reloadSection();
     if (tornOff)
         controller->showWindow();
@@ -60,6 +57,9 @@ std::shared_ptr<QVSectionWindowController> QVSectionWindowController::initWithDo
 
 QVSectionWindowController::~QVSectionWindowController()
 {
+    // Let go without closing (the window went first): the document forgets it.
+    if (!_closed && _doc && _doc->sectionController(false) == this)
+        _doc->setSectionController(nullptr, false);
     stopObserving();
     if (_surface)
         _surface->dispose();
@@ -160,6 +160,16 @@ void QVSectionWindowController::tabClosed()
         surface->dispose();
     if (QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr)
         window->removeReportController(this);
+}
+
+void QVSectionWindowController::hideForReread()
+{
+    if (_surface)
+        _surface->hide();
+    // The read that follows replaces the layers: the hidden window keeps no link to its layer.
+    _layer = nullptr;
+    if (_view)
+        _view->controllerWillClose();
 }
 
 void QVSectionWindowController::surfaceDestroyed()

@@ -75,6 +75,8 @@ public:
 
 private:
     QVSectionWindowController(QVDocument &document, QVSectionLayer *layer, bool tornOff);
+    // "hide_aux_windows": before a re-read or the version browser.
+    void hideForReread();
     void stopObserving();
 
     QVDocument *_doc;

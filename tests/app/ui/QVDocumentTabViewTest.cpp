@@ -5,6 +5,8 @@
 #include "app/QVTabbedWindowSide.h"
 #include "app/ui/QVDocumentTabArea.h"
 #include "app/ui/QVDocumentTabView.h"
+#include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindowAux.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVViewScrollArea.h"
@@ -284,6 +286,69 @@ TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
     EXPECT_EQ(second.labels().mid(1), before);
     EXPECT_EQ(second.area->tabView()->currentIndex(), 0);
     picture(second, QStringLiteral("tabs-7-reverted"));
+}
+
+// The same, as a user does it in the real document window.
+TEST_F(QVDocumentTabViewTest, InTheDocumentWindow)
+{
+    window.reset();
+    auto plot = std::make_shared<QVDocument>();
+    plot->reports()->addReport(report(QStringLiteral("Hookup")));
+    plot->reports()->addReport(report(QStringLiteral("Schedule")));
+    auto real = std::make_unique<QVDocumentWindow>(plot);
+    real->show();
+    RunLoop::runUntilIdle();
+    auto *strip = qobject_cast<QVDocumentTabView *>(real->tabBar());
+    ASSERT_NE(strip, nullptr);
+    auto labels = [&real] {
+        QStringList list;
+        for (int i = 0; i < real->tabBar()->count(); ++i)
+            list.append(real->tabBar()->tabText(i));
+        return list;
+    };
+    real->loadReportNib(plot->reports()->reportAtIndex(0).get());
+    real->loadReportNib(plot->reports()->reportAtIndex(1).get());
+    real->aux()->windowDelegate().restoreTabType(QStringLiteral("s"), 2);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), (QStringList{QStringLiteral("Hookup"), QStringLiteral("Schedule"),
+                                            QStringLiteral("Side Section")}));
+    EXPECT_EQ(real->tabs().at(3).kind, QVDocumentWindowSide::Tab::Section);
+    picture(*real, QStringLiteral("window-1-tabs"));
+
+    dragTab(strip, 2, strip->tabRect(1).center());
+    strip->setCurrentIndex(2);
+    QTest::mouseClick(strip->tabButton(2, QTabBar::RightSide), Qt::LeftButton);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), (QStringList{QStringLiteral("Schedule"), QStringLiteral("Side Section")}));
+    dragTab(strip, 2, QPoint(strip->tabRect(2).center().x(), strip->height() + 2000));
+    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
+    EXPECT_TRUE(plot->layerManager()->sideSectionLayer()->tornOff());
+    picture(*real, QStringLiteral("window-2-torn-off"));
+
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("window.qvxplot")));
+    const QString type = QVDocumentController::xmlTypeName();
+    QVDocumentError error;
+    ASSERT_TRUE(plot->saveToURL(url, type, QVFileDocument::SaveOperation, &error));
+    real.reset();
+    RunLoop::runUntilIdle();
+
+    auto reopened = std::make_shared<QVDocument>();
+    ASSERT_TRUE(reopened->readFromURL(url, type, &error));
+    reopened->setFileURL(url);
+    reopened->setFileType(type);
+    real = std::make_unique<QVDocumentWindow>(reopened);
+    real->show();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
+    EXPECT_EQ(real->selectedTabIndex(), 0);
+    picture(*real, QStringLiteral("window-3-reopened"));
+
+    ASSERT_TRUE(reopened->revertDocumentToSaved(&error));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
+    real.reset();
+    RunLoop::runUntilIdle();
 }
 
 } // namespace
