@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QObject;
 class QVReport;
 class QVShapeView;
 class QVTabController;
@@ -91,6 +92,10 @@ public:
     virtual void endProcessHUD() {}
     // Prepares the freshly built window once (size, frame, flip, rulers, zoom, scroll position).
     virtual void initialDocumentSetup() {}
+    // The window the document's sheets and alerts belong to; none without a window.
+    virtual QObject *sheetWindow() const { return nullptr; }
+    // Which point the canvas's next click sets (0 none to 4).
+    virtual void setClickSetsPoint(int mode) {}
 
     // ---- Report and section tabs, identified by their controllers ----
     // Appends the tab, selects it and gives it a close button.

@@ -204,6 +204,8 @@ public:
     void scrollToVisibleRect(const QRectF &rect) override;
     void beginProcessHUD() override;
     void endProcessHUD() override;
+    QObject *sheetWindow() const override { return const_cast<QVDocumentWindow *>(this); }
+    void setClickSetsPoint(int mode) override;
 
     // QVResponder: the document's commands (File, Edit's undo and redo, the window's toggles).
     bool respondsToAction(const QString &action) const override;
