@@ -453,6 +453,25 @@ QVTabController *QVDocumentWindowDelegate::controllerAt(int index) const
     return _tabs.tabViewItemAtIndex(index).controller;
 }
 
+QList<QVDocumentWindowSide::Tab> QVDocumentWindowDelegate::windowSideTabs() const
+{
+    QList<QVDocumentWindowSide::Tab> list;
+    for (int i = 0; i < _tabs.numberOfTabViewItems(); ++i) {
+        const QVTabController *controller = _tabs.tabViewItemAtIndex(i).controller;
+        QVDocumentWindowSide::Tab tab;
+        if (controller && controller->tabKind() == QVTabController::Kind::Report) {
+            tab.kind = QVDocumentWindowSide::Tab::Report;
+            tab.report = controller->report();
+        } else if (controller) {
+            tab.kind = QVDocumentWindowSide::Tab::Section;
+            const QVSectionLayer *layer = controller->tabSectionLayer();
+            tab.front = layer && layer->isFront();
+        }
+        list.append(tab);
+    }
+    return list;
+}
+
 QVTabController *QVDocumentWindowDelegate::selectedTabController() const
 {
     return controllerAt(_tabs.selectedIndex());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/QVDocumentTabs.h"
+#include "document/QVDocumentWindowSide.h"
 
 #include <QList>
 #include <QRectF>
@@ -156,6 +157,8 @@ public:
     bool selectTabWithLabel(const QString &label);
     const void *identifierForTabWithLabel(const QString &label) const;
     void synchTabViewSelection();
+    // The tabs as the document stores them (kind, report, front or side section).
+    QList<QVDocumentWindowSide::Tab> windowSideTabs() const;
     // The controller of the selected tab; none for the plan.
     QVTabController *selectedTabController() const;
 

@@ -11,22 +11,7 @@ QVTabbedWindowSide::QVTabbedWindowSide(QVDocument &document, QVDocumentWindowDel
 
 QList<QVDocumentWindowSide::Tab> QVTabbedWindowSide::tabs() const
 {
-    QList<Tab> list;
-    const QVDocumentTabs &tabs = _delegate.tabs();
-    for (int i = 0; i < tabs.numberOfTabViewItems(); ++i) {
-        const QVTabController *controller = tabs.tabViewItemAtIndex(i).controller;
-        Tab tab;
-        if (controller && controller->tabKind() == QVTabController::Kind::Report) {
-            tab.kind = Tab::Report;
-            tab.report = controller->report();
-        } else if (controller) {
-            tab.kind = Tab::Section;
-            const QVSectionLayer *layer = controller->tabSectionLayer();
-            tab.front = layer && layer->isFront();
-        }
-        list.append(tab);
-    }
-    return list;
+    return _delegate.windowSideTabs();
 }
 
 int QVTabbedWindowSide::selectedTabIndex() const

@@ -121,22 +121,7 @@ QWidget *QVDocumentWindowAux::tabPageAtIndex(int index) const
 
 QList<QVDocumentWindowSide::Tab> QVDocumentWindowAux::tabs() const
 {
-    QList<QVDocumentWindowSide::Tab> list;
-    const QVDocumentTabs &tabs = _delegate.tabs();
-    for (int i = 0; i < tabs.numberOfTabViewItems(); ++i) {
-        const QVTabController *controller = tabs.tabViewItemAtIndex(i).controller;
-        QVDocumentWindowSide::Tab tab;
-        if (controller && controller->tabKind() == QVTabController::Kind::Report) {
-            tab.kind = QVDocumentWindowSide::Tab::Report;
-            tab.report = controller->report();
-        } else if (controller) {
-            tab.kind = QVDocumentWindowSide::Tab::Section;
-            const QVSectionLayer *layer = controller->tabSectionLayer();
-            tab.front = layer && layer->isFront();
-        }
-        list.append(tab);
-    }
-    return list;
+    return _delegate.windowSideTabs();
 }
 
 int QVDocumentWindowAux::selectedTabIndex() const
