@@ -20,6 +20,20 @@ void QVReportWindowController::setSurfaceMaker(SurfaceMaker maker)
     surfaceMaker() = std::move(maker);
 }
 
+namespace
+{
+std::function<bool()> &terminatingQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+} // namespace
+
+void QVReportWindowController::setTerminatingQuery(std::function<bool()> query)
+{
+    terminatingQuery() = std::move(query);
+}
+
 QVReportWindowController::QVReportWindowController(QVDocument &document) : _doc(&document)
 {
 }
@@ -72,7 +86,10 @@ void QVReportWindowController::observe()
     NotificationCenter &center = NotificationCenter::defaultCenter();
     const void *object = _doc->notificationObject();
     _observers.append(center.addObserver(this, QVDocumentSelection::SelectionChangeNotification, object,
-                                         [this](const Notification &) { reload(); }));
+                                         [this](const Notification &) {
+                                             if (!terminatingQuery() || !terminatingQuery()())
+                                                 reload();
+                                         }));
     _observers.append(center.addObserver(this, QVDocumentSelection::MakeKeyFrontNotification, nullptr,
                                          [this](const Notification &n) {
                                              if (_surface && n.object && n.object == _surface->windowIdentity())

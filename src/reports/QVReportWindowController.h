@@ -36,6 +36,8 @@ public:
     using SurfaceMaker = std::function<Surface *(QVReportWindowController &controller, bool tornOff)>;
     // The widgets side registers how tables and windows are made.
     static void setSurfaceMaker(SurfaceMaker maker);
+    // Whether the application is quitting; a selection change then rebuilds nothing.
+    static void setTerminatingQuery(std::function<bool()> query);
 
     // Takes the report pushed on the document's reports manager (none when nothing was pushed);
     // a tab adds itself to the document window.

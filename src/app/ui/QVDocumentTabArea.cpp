@@ -1,5 +1,6 @@
 #include "app/ui/QVDocumentTabArea.h"
 
+#include "app/QVAppDelegate.h"
 #include "app/QVDocumentWindowDelegate.h"
 #include "app/ui/QVDocumentTabView.h"
 #include "document/QVDocument.h"
@@ -32,6 +33,10 @@ void QVDocumentTabArea::registerSurfaceMakers()
 {
     QVReportView::registerSurfaceMaker();
     QVSectionWindow::registerSurfaceMaker();
+    QVReportWindowController::setTerminatingQuery([] {
+        const QVAppDelegate *app = QVAppDelegate::shared();
+        return app && app->terminating();
+    });
 }
 
 QWidget *QVDocumentTabArea::pageForController(QVTabController *controller)
