@@ -1,6 +1,8 @@
 #include "document/QVDocumentReportsManager.h"
 
+#include "document/QVDocument.h"
 #include "platform/Geometry.h"
+#include "platform/UndoManager.h"
 
 QVReportRef QVDocumentReportsManager::reportAtIndex(qint64 index) const
 {
@@ -53,4 +55,27 @@ void QVDocumentReportsManager::setReportsWithXMLObject(const ZQXMLObject &report
             read.append(report);
     if (!read.isEmpty())
         _reports = read;
+}
+
+void QVDocumentReportsManager::pushReport(const QVReportRef &report)
+{
+    _pushed = report;
+    if (report)
+        report->setTornOff(false);
+}
+
+void QVDocumentReportsManager::pushTornOffReport(const QVReportRef &report)
+{
+    _pushed = report;
+    if (report)
+        report->setTornOff(true);
+}
+
+void QVDocumentReportsManager::documentWillClose()
+{
+    _pushed.reset();
+    if (UndoManager *undo = _doc ? _doc->undoManager() : nullptr)
+        for (const QVReportRef &report : std::as_const(_reports))
+            undo->removeAllActionsWithTarget(report.get());
+    _doc = nullptr;
 }

@@ -39,7 +39,19 @@ public:
     // Replaces the list when the element holds at least one readable report.
     void setReportsWithXMLObject(const ZQXMLObject &reports);
 
+    // ---- Report windows: the report the next report controller takes ----
+    // As a tab, or (torn off) in a window of its own; the report's own flag follows.
+    void pushReport(const QVReportRef &report);
+    void pushTornOffReport(const QVReportRef &report);
+    QVReportRef peekReport() const { return _pushed; }
+    bool peekReportTornOff() const { return _pushed && _pushed->tornOff(); }
+    // Takes the pushed report; none when nothing was pushed.
+    QVReportRef popReport() { return std::exchange(_pushed, nullptr); }
+    // The window closes: the reports drop their undo actions and their link to it.
+    void documentWillClose();
+
 private:
     QList<QVReportRef> _reports;
     QVDocument *_doc = nullptr;
+    QVReportRef _pushed;
 };

@@ -8,12 +8,14 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
 class QObject;
 class QVReport;
 class QVShapeView;
+class QVTabController;
 struct Notification;
 
 class QVDocumentWindowSide
@@ -97,4 +99,16 @@ public:
 
     // Key-entry and database sheets: the inspector rebuilds its list of instrument types.
     virtual void inspectorSetupSymbols() {}
+
+    // ---- Report and section tabs, identified by their controllers ----
+    // Appends the tab, selects it and gives it a close button.
+    virtual void addTabViewItem(QVTabController *controller, const QString &label) {}
+    virtual void selectTabViewItemWithIdentifier(const void *identifier) {}
+    virtual bool hasTabWithIdentifier(const void *identifier) const { return false; }
+    // Nothing when no tab has it.
+    virtual void closeTabViewItemWithIdentifier(const void *identifier) {}
+    // A report or section controller whose tab or window ended; the window side lets it go.
+    virtual void removeReportController(QVTabController *controller) {}
+    // The display name without its extension, for the titles of report and section windows.
+    virtual QString nameForAuxWindowTitle() const { return {}; }
 };

@@ -28,6 +28,9 @@ public:
     // Shown in a window of its own rather than as a tab of the document window.
     bool tornOff() const { return _tornOff; }
     void setTornOff(bool tornOff) { _tornOff = tornOff; }
+    // Shown in a tab or window: a plot saved without a tab list reopens it.
+    bool showing() const { return _showing; }
+    void setShowing(bool showing) { _showing = showing; }
     // Stores the frame of the report's window; no window exists yet.
     void updateWindowFrame() {}
 
@@ -40,6 +43,7 @@ public:
 private:
     ZQXMLObjectPtr _element;
     bool _tornOff = false;
+    bool _showing = false;
 };
 
 using QVReportRef = std::shared_ptr<QVReport>;

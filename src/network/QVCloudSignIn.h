@@ -13,6 +13,8 @@ class QVCloudSignInInterface
 public:
     virtual ~QVCloudSignInInterface() = default;
     virtual void handleRedirect(const QVURLEvent &event, QVURLReplyEvent &reply) = 0;
+    // Forgets the delegate waiting for a sign-in when it is that object.
+    virtual void removeCallbackIfNecessary(const void *object) {}
 };
 
 // The class operations of one service: its shared interface, none by default.
@@ -28,6 +30,13 @@ public:
     {
         if (const Holder interface = Shared::get())
             interface->handleRedirect(event, reply);
+    }
+
+    // A closing document is called back no more; nothing without a shared interface.
+    static void removeCallbackIfNecessary(const void *object)
+    {
+        if (const Holder interface = Shared::get())
+            interface->removeCallbackIfNecessary(object);
     }
 
 protected:

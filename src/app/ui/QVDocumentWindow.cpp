@@ -1,6 +1,8 @@
 #include "app/ui/QVDocumentWindow.h"
 
 #include "app/ui/QVCanvasResponder.h"
+#include "app/ui/QVDocumentTabView.h"
+#include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVSplitter.h"
 #include "app/ui/QVToolsPalette.h"
 #include "canvas/QVSelectionManager.h"
@@ -207,16 +209,22 @@ void QVDocumentWindow::buildWindow()
     auto *tabLayout = new QVBoxLayout(tabArea);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->setSpacing(0);
-    _tabBar = new QTabBar(tabArea);
+    _tabStack = new QStackedWidget(tabArea);
+    if (_document) {
+        _aux = std::make_unique<QVDocumentWindowAux>(*this, *_document);
+        _tabBar = _aux->createTabView(_tabStack, tabArea);
+    } else {
+        _tabBar = new QTabBar(tabArea);
+    }
     _tabBar->setDocumentMode(true);
     _tabBar->setExpanding(false);
-    _tabStack = new QStackedWidget(tabArea);
     tabLayout->addWidget(_tabBar);
     tabLayout->addWidget(_tabStack, 1);
-    connect(_tabBar, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < _tabStack->count())
-            _tabStack->setCurrentIndex(index);
-    });
+    if (!_aux)
+        connect(_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+            if (index >= 0 && index < _tabStack->count())
+                _tabStack->setCurrentIndex(index);
+        });
 
     // The inspector pane until the inspector exists: a titled placeholder of its width.
     auto *pane = new QLabel(tr("Inspector"), _splitter);
@@ -279,6 +287,8 @@ QList<QVResponder *> QVDocumentWindow::responders() const
 
 int QVDocumentWindow::addTab(QWidget *page, const QString &title, const Tab &kind, const void *identifier)
 {
+    if (_aux)
+        return _aux->addTab(page, title, kind, identifier);
     const int index = _tabStack->addWidget(page);
     _tabBar->addTab(title);
     _tabIdentifiers.append(identifier);
@@ -289,6 +299,8 @@ int QVDocumentWindow::addTab(QWidget *page, const QString &title, const Tab &kin
 
 void QVDocumentWindow::removeTabAtIndex(int index)
 {
+    if (_aux)
+        return _aux->removeTabAtIndex(index);
     // The plan tab stays.
     if (index <= 0 || index >= _tabStack->count())
         return;
@@ -303,31 +315,43 @@ void QVDocumentWindow::removeTabAtIndex(int index)
 
 int QVDocumentWindow::numberOfTabs() const
 {
+    if (_aux)
+        return _aux->numberOfTabs();
     return _tabStack->count();
 }
 
 const void *QVDocumentWindow::tabIdentifierAtIndex(int index) const
 {
+    if (_aux)
+        return _aux->tabIdentifierAtIndex(index);
     return _tabIdentifiers.value(index, nullptr);
 }
 
 QWidget *QVDocumentWindow::tabPageAtIndex(int index) const
 {
+    if (_aux)
+        return _aux->tabPageAtIndex(index);
     return _tabStack->widget(index);
 }
 
 QList<QVDocumentWindowSide::Tab> QVDocumentWindow::tabs() const
 {
+    if (_aux)
+        return _aux->tabs();
     return _tabKinds;
 }
 
 int QVDocumentWindow::selectedTabIndex() const
 {
+    if (_aux)
+        return _aux->selectedTabIndex();
     return _tabStack->currentIndex();
 }
 
 void QVDocumentWindow::selectTabAtIndex(int index)
 {
+    if (_aux)
+        return _aux->selectTabAtIndex(index);
     if (index >= 0 && index < _tabStack->count())
         _tabBar->setCurrentIndex(index);
 }
@@ -616,6 +640,8 @@ void QVDocumentWindow::restoreFromUpdatedRead()
 {
     if (!_document || !_scrollArea)
         return;
+    if (_aux)
+        return _aux->windowDelegate().restoreFromUpdatedRead();
     setupRulers();
     QVViewSettingsModel *settings = _document->qvviewSettings();
     const double read = settings->zoom();
@@ -631,8 +657,8 @@ QObject *QVDocumentWindow::viewForSelectedTab() const
     const int index = selectedTabIndex();
     if (index < 0)
         return nullptr;
-    const void *identifier = _tabIdentifiers.value(index);
-    switch (_tabKinds.value(index).kind) {
+    const void *identifier = tabIdentifierAtIndex(index);
+    switch (tabs().value(index).kind) {
     case Tab::Plan:
         return _scrollArea;
     case Tab::Report:
@@ -641,7 +667,7 @@ QObject *QVDocumentWindow::viewForSelectedTab() const
                 return controller->table();
         return nullptr;
     case Tab::Section:
-        return _tabStack->widget(index);
+        return tabPageAtIndex(index);
     }
     return nullptr;
 }
@@ -649,9 +675,9 @@ QObject *QVDocumentWindow::viewForSelectedTab() const
 bool QVDocumentWindow::forwardReportAction(const QString &action, QAction *sender)
 {
     const int index = selectedTabIndex();
-    if (index <= 0 || _tabKinds.value(index).kind != Tab::Report)
+    if (index <= 0 || tabs().value(index).kind != Tab::Report)
         return false;
-    const void *identifier = _tabIdentifiers.value(index);
+    const void *identifier = tabIdentifierAtIndex(index);
     for (const auto &controller : _reportControllers)
         if (controller.get() == identifier) {
             controller->performReportAction(action, sender);
@@ -667,6 +693,8 @@ void QVDocumentWindow::loadReportNib(const QVReport *report)
     const std::shared_ptr<QVDocumentReportsManager> &reports = _document->reports();
     if (!report && reports && reports->numberOfReports() > 0)
         report = reports->reportAtIndex(reports->numberOfReports() - 1).get();
+    if (_aux && _aux->loadReport(report))
+        return;
     const QString title = report ? report->title() : tr("Report");
     auto *page = new QLabel(title, _tabStack);
     page->setAlignment(Qt::AlignCenter);
@@ -687,9 +715,11 @@ int QVDocumentWindow::addReportTab(QWidget *page, std::unique_ptr<ReportControll
 
 void QVDocumentWindow::removeReportController(ReportController *controller)
 {
-    const int index = int(_tabIdentifiers.indexOf(controller));
-    if (index > 0)
-        removeTabAtIndex(index);
+    for (int index = 1; index < numberOfTabs(); ++index)
+        if (tabIdentifierAtIndex(index) == controller) {
+            removeTabAtIndex(index);
+            break;
+        }
     std::erase_if(_reportControllers, [controller](const auto &held) { return held.get() == controller; });
 }
 
@@ -835,6 +865,12 @@ void QVDocumentWindow::showEvent(QShowEvent *event)
 void QVDocumentWindow::changeEvent(QEvent *event)
 {
     QVWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && _aux && !_closed) {
+        if (isActiveWindow())
+            _aux->windowDelegate().windowDidActivate();
+        else
+            _aux->windowDelegate().windowDidDeactivate();
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The active window's plot is the current one.
         openWindows().removeAll(this);
@@ -855,6 +891,8 @@ void QVDocumentWindow::closeDocumentWindow()
     _hud = nullptr;
     _hudObjects.reset();
     _reportControllers.clear();
+    if (_aux)
+        _aux->windowDelegate().windowWillClose();
     std::shared_ptr<QVDocument> document = std::move(_document);
     if (document) {
         if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*document);

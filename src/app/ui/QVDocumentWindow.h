@@ -31,6 +31,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QVDocument;
+class QVDocumentWindowAux;
 class QVSplitter;
 class QVToolsPalette;
 class QVView;
@@ -216,6 +217,20 @@ public:
     // QVViewServices: a click that sets the origin.
     bool changeOrigin(QVView &view, const QPointF &point) override;
 
+    // ---- The window delegate, the tab strip and the auxiliary windows (QVDocumentWindowAux) ----
+    QVDocumentWindowAux *aux() const { return _aux.get(); }
+    void restoreAuxiliaryWindows() override;
+    void closeAuxiliaryWindows() override;
+    void scriptComplete() override;
+    void makeKeyAndOrderFrontWindow(const Notification &notification) override;
+    void auxWindowBecameKeyOrMain(bool isDocumentWindow) override;
+    void addTabViewItem(QVTabController *controller, const QString &label) override;
+    void selectTabViewItemWithIdentifier(const void *identifier) override;
+    bool hasTabWithIdentifier(const void *identifier) const override;
+    void closeTabViewItemWithIdentifier(const void *identifier) override;
+    void removeReportController(QVTabController *controller) override;
+    QString nameForAuxWindowTitle() const override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -252,6 +267,7 @@ private:
     std::unique_ptr<ZQProcessHUDController> _hudObjects;
     QList<ObserverToken> _observers;
     bool _closed = false;
+    std::unique_ptr<QVDocumentWindowAux> _aux;
     // The saved scroll position waits for the first show: only then has the canvas its size.
     std::optional<QRectF> _pendingVisibleRect;
 };

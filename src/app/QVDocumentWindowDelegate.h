@@ -1,0 +1,192 @@
+// The document as delegate of its window and of its tab strip: activation, which view of the
+// selected tab takes the keyboard and the selection, closing, the zoom frame, sheet placement,
+// full screen, the version browser, closing the auxiliary windows before a re-read and reopening
+// them afterwards, and the tabs' operations. Widget-free: the window reaches it through Host,
+// which the document window implements and tests fake.
+#pragma once
+
+#include "app/QVDocumentTabs.h"
+#include "document/QVDocumentWindowSide.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QVDocument;
+class QVReport;
+class QVTabController;
+class QVView;
+
+class QVDocumentWindowDelegate
+{
+public:
+    static inline const QString AutoreopenAuxWindowsKey = QStringLiteral("autoreopen_auxwindows");
+    static inline const QString CloseBeforeRestoreWarning =
+        QStringLiteral("Warning: close before restore complete.");
+    // The inspector pane's width, which sheets centred on the rest of the window leave out.
+    static constexpr double InspectorWidth = 270;
+    // The full-screen options that matter here.
+    static constexpr int AutoHideMenuBarOption = 4;
+    static constexpr int HideMenuBarOption = 8;
+
+    // The window around the tabs: what only widgets can do.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        // The plan canvas; none while the window has none.
+        virtual QVView *planView() const = 0;
+        // The document window, as the selection remembers windows.
+        virtual const void *windowIdentity() const = 0;
+        virtual void focusPlanView() {}
+        virtual void makeWindowKeyAndOrderFront() {}
+        // Re-lays out the tab area after the current event.
+        virtual void updateTabViewFrame() {}
+        // The window closes: the canvas, tab strip and split view stop calling back.
+        virtual void detachDelegates() {}
+        virtual void endProcessHUD() {}
+        // Closes the notes window; false when there is none.
+        virtual bool closeNotesWindow() { return false; }
+        virtual void setRulersVisible(bool visible) {}
+        virtual void inspectorAbortTableEditing() {}
+        virtual void inspectorDocumentWillClose() {}
+        virtual void inspectorDocumentIsBrowsingVersions() {}
+        virtual void inspectorRestoreCurrentDocument() {}
+        // Shows the front or side section as a tab, or in a window of its own; true when shown.
+        virtual bool showSection(bool front, bool inWindow) { return false; }
+        // Opens the report pushed on the reports manager, as a tab or (torn off) a window.
+        virtual bool loadReportNib() { return false; }
+        // A new controller showing the report in a window of its own; none when it cannot be made.
+        virtual std::shared_ptr<QVTabController> makeTornOffReportController() { return nullptr; }
+    };
+
+    // The sheets that closing the auxiliary windows cancels, in the order it cancels them.
+    enum class Sheet { Database, ColorLibraryEditor, Scale, RulerBlockOptions, KeyEntry };
+    // The controllers whose sheets sit centred on the window without the inspector.
+    enum class SheetKind { Other, ModelData, TextView, Parameter };
+
+    // The geometry the zoom frame is made from (y up, window coordinates as the platform's).
+    struct ZoomGeometry {
+        QRectF windowFrame;
+        QRectF scrollFrame;
+        QRectF canvasBounds;
+        // Widths of the vertical scroller and ruler, heights of the horizontal ones; a negative
+        // value for one that does not exist or is hidden.
+        double verticalScrollerWidth = -1;
+        double horizontalScrollerHeight = -1;
+        double verticalRulerWidth = -1;
+        double horizontalRulerHeight = -1;
+    };
+
+    QVDocumentWindowDelegate(QVDocument &document, Host &host);
+    ~QVDocumentWindowDelegate();
+    QVDocumentWindowDelegate(const QVDocumentWindowDelegate &) = delete;
+    QVDocumentWindowDelegate &operator=(const QVDocumentWindowDelegate &) = delete;
+
+    QVDocument &document() const { return _doc; }
+    QVDocumentTabs &tabs() { return _tabs; }
+    const QVDocumentTabs &tabs() const { return _tabs; }
+
+    // Key and main. On this platform the active window is both: activation runs both "became"
+    // handlers, deactivation both "resigned" ones.
+    void windowDidBecomeMain();
+    void windowDidBecomeKey();
+    void windowDidResignKey();
+    void windowDidResignMain();
+    void windowDidActivate();
+    void windowDidDeactivate();
+    // The whole next activation counts for nothing (set before an application-modal alert).
+    void setIgnoreNextWindowDelegateNotification(bool ignore);
+    bool ignoreWindowDelegateNotification() const { return _ignoreNext; }
+    void handleWindowDidResignKey();
+
+    // Tears the window half down; a second call only ends the HUD and drops cloud callbacks.
+    void windowWillClose();
+
+    static QRectF windowWillUseStandardFrame(const ZoomGeometry &geometry, const QRectF &proposed);
+    static QRectF windowWillPositionSheet(SheetKind kind, const QRectF &windowFrame, const QRectF &proposed);
+    static QRectF rectForSheetCenteredOnInspectorInWindow(const QRectF &rect, const QRectF &windowFrame);
+    static int windowWillUseFullScreenPresentationOptions(int proposed);
+
+    void windowWillEnterVersionBrowser();
+    void windowWillExitVersionBrowser();
+    void windowDidExitVersionBrowser();
+
+    // "makeKeyFront" with a window: the selected tab's view takes the keyboard when it is in
+    // that window.
+    void makeKeyAndOrderFrontWindow(const void *window);
+    void makeCurrentTabFirstResponder();
+    void makeMainViewWindowKeyandOrderFront();
+    void setSelectionManagerCurrentViewToSelectedTabView();
+    void setSelectionManagerCurrentViewToNone();
+    void auxWindowBecameKeyOrMain(bool isDocumentWindow);
+    void auxWindowResignedKeyOrMain();
+
+    // Open sheets register how they are cancelled while they show; none is the same as ended.
+    void setOpenSheet(Sheet sheet, std::function<void()> cancel);
+    bool hasOpenSheet(Sheet sheet) const;
+    // Before a re-read or the version browser: the document has posted "hide_aux_windows" and
+    // closed its library windows; cancels the sheets, closes every tab but the plan tab and
+    // the notes window.
+    void closeAuxiliaryWindows();
+    // "restore_aux_windows" of this document.
+    void restoreAuxiliaryWindows();
+    void doRestoreAuxiliaryWindows();
+    bool restoreTabs(const QString &tabList);
+    bool restoreTabType(const QString &type, qint64 index);
+    void updateTabViewFrame();
+    // After the model finished a re-read ("restore_from_updated_read").
+    void restoreFromUpdatedRead();
+    // The zoom read from the file takes over from the one before the re-read; a zoom that was
+    // no ratio (0, not finite) is not divided by.
+    static void restoreZoomAfterRead(QVView &view, double readZoom, double savedZoom);
+    void scriptComplete();
+    QString nameForAuxWindowTitle() const;
+
+    // Tabs. The plan tab is identified by the document, the others by their controllers.
+    const void *planIdentifier() const;
+    void addTabViewItem(QVTabController *controller, const QString &label);
+    // A tab whose identifier is not its controller.
+    void addTabViewItem(QVTabController *controller, const void *identifier, const QString &label);
+    void selectTabViewItemWithIdentifier(const void *identifier);
+    bool hasTabWithIdentifier(const void *identifier) const;
+    void closeTabViewItemWithIdentifier(const void *identifier);
+    bool selectTabWithLabel(const QString &label);
+    const void *identifierForTabWithLabel(const QString &label) const;
+    void synchTabViewSelection();
+    // The tabs as the document stores them (kind, report, front or side section).
+    QList<QVDocumentWindowSide::Tab> windowSideTabs() const;
+    // The controller of the selected tab; none for the plan.
+    QVTabController *selectedTabController() const;
+
+    // Answers to the tab strip.
+    // A dragged tab may drop only in the strip of this document's own window.
+    bool shouldDropTabInStripOf(const QVDocumentWindowDelegate *stripOwner) const;
+    bool shouldAllowTabToLeave(int index) const;
+    // A tab dropped outside any strip becomes a window; true when one was made.
+    bool newWindowForTab(int index);
+    void didCloseTabViewItem(int index);
+    bool shouldSelectTabViewItem(int index);
+    // The user selected a tab on the strip.
+    void didSelectTabViewItem(int index);
+
+    // The controllers of the document's report and section tabs and windows, which they keep.
+    void addReportController(std::shared_ptr<QVTabController> controller);
+    void removeReportController(QVTabController *controller);
+    const QList<std::shared_ptr<QVTabController>> &reportControllers() const { return _reportControllers; }
+
+private:
+    QVTabController *controllerAt(int index) const;
+    // Sends tabClosed and removes the tab; the plan tab stays.
+    void closeTabAt(int index);
+
+    QVDocument &_doc;
+    Host &_host;
+    QVDocumentTabs _tabs;
+    bool _ignoreNext = false;
+    QList<std::pair<Sheet, std::function<void()>>> _openSheets;
+    QList<std::shared_ptr<QVTabController>> _reportControllers;
+};

@@ -1,0 +1,35 @@
+// The part of a document window's QVDocumentWindowSide that its delegate answers: the tabs as
+// the document stores and restores them, and the notices of activation, re-reads, scripts and
+// auxiliary windows. A document window derives from it and implements the rest.
+#pragma once
+
+#include "app/QVDocumentWindowDelegate.h"
+#include "document/QVDocumentWindowSide.h"
+
+class QVTabbedWindowSide : public QVDocumentWindowSide
+{
+public:
+    QVTabbedWindowSide(QVDocument &document, QVDocumentWindowDelegate::Host &host);
+
+    QVDocumentWindowDelegate &windowDelegate() { return _delegate; }
+    const QVDocumentWindowDelegate &windowDelegate() const { return _delegate; }
+
+    QList<Tab> tabs() const override;
+    int selectedTabIndex() const override;
+    void selectTabAtIndex(int index) override;
+    void auxWindowBecameKeyOrMain(bool isDocumentWindow) override;
+    void closeAuxiliaryWindows() override;
+    void makeKeyAndOrderFrontWindow(const Notification &notification) override;
+    void restoreAuxiliaryWindows() override;
+    void restoreFromUpdatedRead() override;
+    void scriptComplete() override;
+    void addTabViewItem(QVTabController *controller, const QString &label) override;
+    void selectTabViewItemWithIdentifier(const void *identifier) override;
+    bool hasTabWithIdentifier(const void *identifier) const override;
+    void closeTabViewItemWithIdentifier(const void *identifier) override;
+    void removeReportController(QVTabController *controller) override;
+    QString nameForAuxWindowTitle() const override;
+
+private:
+    QVDocumentWindowDelegate _delegate;
+};

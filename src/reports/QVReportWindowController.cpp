@@ -1,0 +1,167 @@
+#include "reports/QVReportWindowController.h"
+
+#include "document/QVDocument.h"
+#include "document/QVDocumentReportsManager.h"
+#include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWindowSide.h"
+
+namespace
+{
+// A registration made once by the program, like the document's makers.
+QVReportWindowController::SurfaceMaker &surfaceMaker()
+{
+    static QVReportWindowController::SurfaceMaker maker;
+    return maker;
+}
+} // namespace
+
+void QVReportWindowController::setSurfaceMaker(SurfaceMaker maker)
+{
+    surfaceMaker() = std::move(maker);
+}
+
+namespace
+{
+std::function<bool()> &terminatingQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+} // namespace
+
+void QVReportWindowController::setTerminatingQuery(std::function<bool()> query)
+{
+    terminatingQuery() = std::move(query);
+}
+
+QVReportWindowController::QVReportWindowController(QVDocument &document) : _doc(&document)
+{
+}
+
+std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocument(QVDocument &document)
+{
+    std::shared_ptr<QVReportWindowController> controller(new QVReportWindowController(document));
+    controller->_tornOff = document.reports()->peekReportTornOff();
+    controller->_report = document.reports()->popReport();
+    if (!controller->_report)
+        return nullptr;
+    controller->_report->setShowing(true);
+    if (const SurfaceMaker &maker = surfaceMaker())
+        controller->_surface = maker(*controller, controller->_tornOff);
+    controller->observe();
+    controller->reload();
+    if (controller->_tornOff) {
+        controller->showWindow();
+    } else if (QVDocumentWindowSide *window = document.windowSide()) {
+        window->addTabViewItem(controller.get(), controller->tabLabel());
+    }
+    return controller;
+}
+
+QVReportWindowController::~QVReportWindowController()
+{
+    stopObserving();
+    if (_surface)
+        _surface->dispose();
+}
+
+QString QVReportWindowController::tabLabel() const
+{
+    const QString title = _report ? _report->title() : QString();
+    if (!title.isEmpty())
+        return title;
+    const qint64 index = _doc ? _doc->reports()->indexOfReport(_report.get()) : -1;
+    return QStringLiteral("Report %1").arg(index + 1);
+}
+
+QString QVReportWindowController::windowTitle() const
+{
+    QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr;
+    const QString name = window ? window->nameForAuxWindowTitle() : _doc ? _doc->displayName() : QString();
+    return QStringLiteral("%1 - %2").arg(name, tabLabel());
+}
+
+void QVReportWindowController::observe()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const void *object = _doc->notificationObject();
+    _observers.append(center.addObserver(this, QVDocumentSelection::SelectionChangeNotification, object,
+                                         [this](const Notification &) {
+                                             if (!terminatingQuery() || !terminatingQuery()())
+                                                 reload();
+                                         }));
+    _observers.append(center.addObserver(this, QVDocumentSelection::MakeKeyFrontNotification, nullptr,
+                                         [this](const Notification &n) {
+                                             if (_surface && n.object && n.object == _surface->windowIdentity())
+                                                 _surface->makeKeyAndOrderFront();
+                                         }));
+    _observers.append(center.addObserver(this, QVDocument::DocumentCloseNotification, object,
+                                         [this](const Notification &) { tabClosed(); }));
+    _observers.append(center.addObserver(this, QVDocument::HideAuxWindowsNotification, object,
+                                         [this](const Notification &) {
+                                             if (_surface)
+                                                 _surface->hide();
+                                         }));
+}
+
+void QVReportWindowController::stopObserving()
+{
+    for (const ObserverToken &token : std::as_const(_observers))
+        NotificationCenter::defaultCenter().removeObserver(token);
+    _observers.clear();
+}
+
+void QVReportWindowController::reload()
+{
+    if (_surface && !_closed)
+        _surface->reloadTable();
+}
+
+void QVReportWindowController::makeViewFirstResponder()
+{
+    if (_surface)
+        _surface->makeTableFirstResponder();
+}
+
+const void *QVReportWindowController::viewWindow() const
+{
+    return _surface ? _surface->windowIdentity() : nullptr;
+}
+
+void QVReportWindowController::showWindow()
+{
+    QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr;
+    if (!_tornOff && window)
+        window->selectTabViewItemWithIdentifier(this);
+    else if (_surface)
+        _surface->showWindow();
+}
+
+void QVReportWindowController::tabClosed()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    stopObserving();
+    if (_report)
+        _report->setShowing(false);
+    if (Surface *surface = std::exchange(_surface, nullptr))
+        surface->dispose();
+    if (QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr)
+        window->removeReportController(this);
+}
+
+void QVReportWindowController::windowDidBecomeKey()
+{
+    if (_doc && _surface)
+        _doc->selectionManager()->setWindowToRestoreToKey(_surface->windowIdentity());
+    if (_doc)
+        _doc->auxWindowBecameKeyOrMain(false);
+}
+
+void QVReportWindowController::windowWillClose()
+{
+    if (_doc && _surface)
+        _doc->selectionManager()->windowWasClosed(_surface->windowIdentity());
+    tabClosed();
+}

@@ -1,0 +1,90 @@
+// The controller of the document's section, shown as a tab of the document window or in a
+// window of its own. One controller serves front and side: it shows whichever section layer is
+// current. Its view and window are a Surface the widgets side makes (none headless). It closes
+// on "documentClose" and hides on "hide_aux_windows" of its document.
+#pragma once
+
+#include "document/QVSectionController.h"
+#include "document/QVTabController.h"
+#include "platform/NotificationCenter.h"
+#include "sections/QVSectionView.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class QVDocument;
+
+class QVSectionWindowController : public QVSectionController, public QVTabController
+{
+public:
+    class Surface
+    {
+    public:
+        virtual ~Surface() = default;
+        virtual void makeViewFirstResponder() {}
+        virtual void setNeedsDisplay() {}
+        // The section's own window; none while it is a tab page.
+        virtual const void *windowIdentity() const { return nullptr; }
+        virtual void showWindow() {}
+        virtual void hide() {}
+        virtual void dispose() = 0;
+    };
+    using SurfaceMaker = std::function<Surface *(QVSectionWindowController &controller, bool tornOff)>;
+    static void setSurfaceMaker(SurfaceMaker maker);
+
+    // The document's section controller for the current section layer, as a tab or (torn off)
+    // a window of its own; it registers itself with the document.
+    static std::shared_ptr<QVSectionWindowController> initWithDocument(QVDocument &document, bool tornOff);
+    ~QVSectionWindowController() override;
+
+    QVDocument *document() const { return _doc; }
+    bool tornOff() const { return _tornOff; }
+    QVSectionView *qvSectionView() const { return _closed ? nullptr : _view; }
+    // The surface's widgets are gone (with their window): the view it took went with them.
+    void surfaceDestroyed();
+    Surface *surface() const { return _surface; }
+    // The surface takes the view into its scroll area; headless the controller keeps it.
+    std::unique_ptr<QVSectionView> takeView() { return std::move(_ownedView); }
+    QString windowTitle() const;
+
+    // QVSectionController
+    QVShapeView *sectionView() const override;
+    QVSectionLayer *sectionLayer() const override { return _layer; }
+    void setSectionLayer(QVSectionLayer *layer) override;
+    void reloadSection() override;
+    void setSectionNeedsDisplay() override;
+    void updateWindowFrameAndScroll() override {}
+
+    // QVTabController
+    Kind tabKind() const override { return Kind::Section; }
+    QString tabLabel() const override;
+    void tabClosed() override;
+    void tabSelected() override;
+    void makeViewFirstResponder() override;
+    const void *viewWindow() const override;
+    void showWindow() override;
+    QVShapeView *tabSectionView() const override { return sectionView(); }
+    QVSectionLayer *tabSectionLayer() const override { return _layer; }
+
+    // The surface's notices.
+    void windowDidBecomeMain();
+    void windowDidResignMain();
+    void windowWillClose();
+
+private:
+    QVSectionWindowController(QVDocument &document, QVSectionLayer *layer, bool tornOff);
+    // "hide_aux_windows": before a re-read or the version browser.
+    void hideForReread();
+    void stopObserving();
+
+    QVDocument *_doc;
+    QVSectionLayer *_layer;
+    bool _tornOff;
+    bool _closed = false;
+    std::unique_ptr<QVSectionView> _ownedView;
+    QVSectionView *_view;
+    Surface *_surface = nullptr;
+    QList<ObserverToken> _observers;
+};

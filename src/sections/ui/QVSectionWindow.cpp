@@ -1,0 +1,90 @@
+#include "sections/ui/QVSectionWindow.h"
+
+#include "canvas/ui/QVViewScrollArea.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "sections/QVSectionView.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+QVSectionWindow::QVSectionWindow(QVSectionWindowController &controller, bool ownWindow)
+    : QVAuxiliaryWindow(ownWindow, controller.windowTitle(), QSize(720, 480)), _controller(&controller)
+{
+    setObjectName(QStringLiteral("sectionWindow"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (std::unique_ptr<QVSectionView> view = controller.takeView()) {
+        QVSectionView *section = view.get();
+        _scrollArea = new QVViewScrollArea(std::move(view), this);
+        if (QVDocument *doc = controller.document(); doc && doc->world())
+            _scrollArea->setFrameSize(doc->world()->documentSize() * section->zoom());
+        layout->addWidget(_scrollArea);
+    }
+}
+
+QVSectionWindow::~QVSectionWindow()
+{
+    if (_controller)
+        _controller->surfaceDestroyed();
+}
+
+void QVSectionWindow::registerSurfaceMaker()
+{
+    QVSectionWindowController::setSurfaceMaker([](QVSectionWindowController &controller, bool tornOff) {
+        return new QVSectionWindow(controller, tornOff);
+    });
+}
+
+void QVSectionWindow::makeViewFirstResponder()
+{
+    if (_scrollArea)
+        _scrollArea->setFocus(Qt::OtherFocusReason);
+}
+
+void QVSectionWindow::setNeedsDisplay()
+{
+    if (_scrollArea)
+        _scrollArea->setNeedsDisplay();
+}
+
+const void *QVSectionWindow::windowIdentity() const
+{
+    return ownWindowIdentity();
+}
+
+void QVSectionWindow::showWindow()
+{
+    showOwnWindow();
+}
+
+void QVSectionWindow::hide()
+{
+    hideOwnWindow();
+}
+
+void QVSectionWindow::dispose()
+{
+    if (_controller)
+        _controller->surfaceDestroyed();
+    _controller = nullptr;
+    disposeLater();
+}
+
+void QVSectionWindow::closeEvent(QCloseEvent *event)
+{
+    if (QVSectionWindowController *controller = _controller)
+        controller->windowWillClose();
+    QVAuxiliaryWindow::closeEvent(event);
+}
+
+bool QVSectionWindow::event(QEvent *event)
+{
+    if (ownWindow() && _controller) {
+        if (event->type() == QEvent::WindowActivate)
+            _controller->windowDidBecomeMain();
+        else if (event->type() == QEvent::WindowDeactivate)
+            _controller->windowDidResignMain();
+    }
+    return QVAuxiliaryWindow::event(event);
+}

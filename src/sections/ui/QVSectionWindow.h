@@ -1,0 +1,36 @@
+// The section's canvas in its scroll area: a page of the document window's tabs, or a window of
+// its own.
+#pragma once
+
+#include "document/ui/QVAuxiliaryWindow.h"
+#include "sections/QVSectionWindowController.h"
+
+class QVViewScrollArea;
+
+class QVSectionWindow : public QVAuxiliaryWindow, public QVSectionWindowController::Surface
+{
+    Q_OBJECT
+public:
+    QVSectionWindow(QVSectionWindowController &controller, bool ownWindow);
+    ~QVSectionWindow() override;
+    // Makes every section controller's view one of these.
+    static void registerSurfaceMaker();
+
+    QVViewScrollArea *scrollArea() const { return _scrollArea; }
+
+    // QVSectionWindowController::Surface
+    void makeViewFirstResponder() override;
+    void setNeedsDisplay() override;
+    const void *windowIdentity() const override;
+    void showWindow() override;
+    void hide() override;
+    void dispose() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QVSectionWindowController *_controller;
+    QVViewScrollArea *_scrollArea = nullptr;
+};

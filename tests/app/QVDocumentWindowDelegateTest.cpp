@@ -1,0 +1,499 @@
+// The document window's delegate without widgets. Invariants guarded:
+// - a stored tab list reopens its valid entries in order, once, and always ends on the plan tab;
+// - one activation is one notice, and the ignore flag swallows exactly one;
+// - closing tears down once (one "documentClose", no tab refers to anything afterwards), while
+//   the HUD and the cloud callbacks are dropped on every call;
+// - closing the auxiliary windows cancels sheets in a fixed order and leaves only the plan tab;
+// - a re-read applies the file's zoom however damaged the zoom before it was;
+// - tab operations keep the selection manager on the selected tab's view.
+#include "app/QVTabbedWindowSide.h"
+#include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
+#include "canvas/QVViewSurface.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "document/QVDocumentReportsManager.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
+#include "document/QVTabController.h"
+#include "document/QVViewSettingsModel.h"
+#include "foundation/ZQNotes.h"
+#include "network/QVCloudSignIn.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+#include "shapes/QVShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+class FakeSurface : public QVViewSurface
+{
+public:
+    QSizeF frame;
+    double scale = 1;
+    QRectF visibleRect() const override { return QRectF(QPointF(), QSizeF(400, 300) / scale); }
+    void scrollToPoint(const QPointF &) override {}
+    void setFrameSize(const QSizeF &size) override { frame = size; }
+    void setScale(double zoom) override { scale = zoom; }
+    void setNeedsDisplayInRect(const QRectF &) override {}
+    void setNeedsDisplay() override {}
+};
+
+// A report or section tab; what happens to it goes to the shared log.
+class FakeController : public QVTabController
+{
+public:
+    FakeController(QStringList &log, Kind kind, QString label) : _log(log), _kind(kind), _label(std::move(label)) {}
+    Kind tabKind() const override { return _kind; }
+    QString tabLabel() const override { return _label; }
+    void tabClosed() override { _log.append(QStringLiteral("closed ") + _label); }
+    void tabSelected() override { _log.append(QStringLiteral("selected ") + _label); }
+    void reload() override { _log.append(QStringLiteral("reload ") + _label); }
+    const void *viewWindow() const override { return window; }
+    QVReport *report() const override { return reportObject.get(); }
+    QVShapeView *tabSectionView() const override { return sectionView; }
+    QVSectionLayer *tabSectionLayer() const override { return sectionLayer; }
+
+    const void *window = nullptr;
+    QVReportRef reportObject;
+    QVShapeView *sectionView = nullptr;
+    QVSectionLayer *sectionLayer = nullptr;
+
+private:
+    QStringList &_log;
+    Kind _kind;
+    QString _label;
+};
+
+class FakeCloud : public QVCloudSignInInterface
+{
+public:
+    QList<const void *> removed;
+    void handleRedirect(const QVURLEvent &, QVURLReplyEvent &) override {}
+    void removeCallbackIfNecessary(const void *object) override { removed.append(object); }
+};
+
+// The document window: a plan canvas and the tabs the delegate keeps.
+class TestWindow : public QVTabbedWindowSide, public QVDocumentWindowDelegate::Host
+{
+public:
+    explicit TestWindow(QVDocument &doc) : QVTabbedWindowSide(doc, *this), doc(doc), view(&doc)
+    {
+        view.setSurface(&surface);
+    }
+    ~TestWindow() override
+    {
+        if (QVSelectionManager *selection = QVSelectionManager::selectionManagerOf(doc))
+            selection->setCurrentView(nullptr);
+    }
+
+    // QVDocumentWindowSide
+    QRectF windowFrame() const override { return {}; }
+    QVShapeView *mainView() const override { return const_cast<QVView *>(&view); }
+    QRectF mainViewBounds() const override { return {}; }
+    QRectF documentVisibleRect() const override { return {}; }
+    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return {}; }
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
+    void refreshAllViews() override {}
+
+    // Host
+    QVView *planView() const override { return const_cast<QVView *>(&view); }
+    const void *windowIdentity() const override { return this; }
+    void makeWindowKeyAndOrderFront() override { log.append(QStringLiteral("front")); }
+    void endProcessHUD() override { log.append(QStringLiteral("hud")); }
+    bool closeNotesWindow() override
+    {
+        if (!notesOpen)
+            return false;
+        notesOpen = false;
+        log.append(QStringLiteral("notes closed"));
+        return true;
+    }
+    void showNotesWindow() override { notesOpen = true; }
+    void inspectorAbortTableEditing() override { log.append(QStringLiteral("abort table")); }
+    void inspectorDocumentIsBrowsingVersions() override { log.append(QStringLiteral("inspector hidden")); }
+    void inspectorRestoreCurrentDocument() override { log.append(QStringLiteral("inspector shown")); }
+    bool showSection(bool front, bool inWindow) override
+    {
+        const QString label = front ? QStringLiteral("s1") : QStringLiteral("s2");
+        log.append((inWindow ? QStringLiteral("window ") : QStringLiteral("open ")) + label);
+        if (inWindow)
+            return true;
+        auto controller = std::make_shared<FakeController>(log, QVTabController::Kind::Section, label);
+        controller->sectionLayer = front ? doc.layerManager()->frontSectionLayer()
+                                         : doc.layerManager()->sideSectionLayer();
+        controller->sectionView = &sectionView;
+        sections.append(controller);
+        windowDelegate().addTabViewItem(controller.get(), label);
+        return true;
+    }
+    bool loadReportNib() override
+    {
+        const QVReportRef report = doc.reports()->popReport();
+        const QString label = QStringLiteral("r%1").arg(doc.reports()->indexOfReport(report.get()));
+        log.append(QStringLiteral("open ") + label);
+        auto controller = std::make_shared<FakeController>(log, QVTabController::Kind::Report, label);
+        controller->reportObject = report;
+        windowDelegate().addReportController(controller);
+        if (!report->tornOff())
+            windowDelegate().addTabViewItem(controller.get(), label);
+        return true;
+    }
+    std::shared_ptr<QVTabController> makeTornOffReportController() override
+    {
+        const QVReportRef report = doc.reports()->popReport();
+        log.append(QStringLiteral("window r%1").arg(doc.reports()->indexOfReport(report.get())));
+        auto controller = std::make_shared<FakeController>(log, QVTabController::Kind::Report, QStringLiteral("w"));
+        controller->reportObject = report;
+        return controller;
+    }
+
+    QVDocument &doc;
+    QVView view;
+    QVView sectionView{&doc};
+    FakeSurface surface;
+    QStringList log;
+    bool notesOpen = false;
+    QList<std::shared_ptr<FakeController>> sections;
+};
+
+class QVDocumentWindowDelegateTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<QVDocument> doc;
+    std::unique_ptr<TestWindow> window;
+
+    void SetUp() override
+    {
+        QVSelectionManager::registerWithDocuments();
+        UserDefaults::standard().setBool(true, QVDocumentWindowDelegate::AutoreopenAuxWindowsKey);
+        doc = std::make_unique<QVDocument>();
+        window = std::make_unique<TestWindow>(*doc);
+        doc->setWindowSide(window.get());
+        RunLoop::runUntilIdle();
+    }
+    void TearDown() override
+    {
+        doc->setWindowSide(nullptr);
+        window.reset();
+        doc.reset();
+    }
+
+    QVDocumentWindowDelegate &delegate() { return window->windowDelegate(); }
+    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*doc); }
+    void addReports(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            doc->reports()->addReport(std::make_shared<QVReport>());
+    }
+    QStringList labels() const
+    {
+        QStringList list;
+        const QVDocumentTabs &tabs = window->windowDelegate().tabs();
+        for (int i = 0; i < tabs.numberOfTabViewItems(); ++i)
+            list.append(tabs.tabViewItemAtIndex(i).label);
+        return list;
+    }
+    // Counts the notifications of that name about this document.
+    int count(const QString &name, std::function<void()> action)
+    {
+        int n = 0;
+        const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+            this, name, doc->notificationObject(), [&n](const Notification &) { ++n; });
+        action();
+        RunLoop::runUntilIdle();
+        NotificationCenter::defaultCenter().removeObserver(token);
+        return n;
+    }
+};
+
+TEST_F(QVDocumentWindowDelegateTest, TabListReopensValidEntriesInOrderAndEndsOnThePlan)
+{
+    struct Case {
+        QString list;
+        int reports;
+        QStringList opened;
+    } cases[] = {
+        {QStringLiteral("r0,s2,r1"), 2, {QStringLiteral("open r0"), QStringLiteral("open s2"), QStringLiteral("open r1")}},
+        {QStringLiteral("r7"), 3, {}},
+        {QStringLiteral("S1,x1,s3,,s0"), 1, {}},
+        {QStringLiteral(",s1,,r-1,r"), 1, {QStringLiteral("open s1"), QStringLiteral("open r0")}},
+        {QStringLiteral("r 1x,r1"), 2, {QStringLiteral("open r1"), QStringLiteral("open r1")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        TearDown();
+        SetUp();
+        addReports(c.reports);
+        doc->viewSettings()->setRestoreTabList(c.list);
+        NotificationCenter::defaultCenter().post(QVFileDocument::RestoreAuxWindowsNotification,
+                                                 doc->notificationObject());
+        QStringList opened = window->log.filter(QStringLiteral("open "));
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(window->log.contains(QStringLiteral("front")), !c.opened.isEmpty());
+        EXPECT_EQ(delegate().tabs().selectedIndex(), 0);
+        if (!c.opened.isEmpty())
+            EXPECT_EQ(selection().currentView(), &window->view);
+        EXPECT_FALSE(doc->viewSettings()->restoreTabList().has_value());
+    }
+}
+
+TEST_F(QVDocumentWindowDelegateTest, WithoutATabListTheShowFlagsDecide)
+{
+    addReports(2);
+    doc->reports()->reportAtIndex(1)->setShowing(true);
+    doc->viewSettings()->setRestoreSideSection(true);
+    ZQNotesPtr notes = ZQNotes::zqnotes();
+    notes->setWindowShowing(true);
+    doc->setNotes(notes);
+    delegate().doRestoreAuxiliaryWindows();
+    EXPECT_EQ(labels(), (QStringList{doc->displayName(), QStringLiteral("r1"), QStringLiteral("s2")}));
+    EXPECT_EQ(delegate().tabs().selectedIndex(), 0);
+    EXPECT_TRUE(window->notesOpen);
+}
+
+TEST_F(QVDocumentWindowDelegateTest, AutoreopenOffReopensNothingAndKeepsTheSelectedTab)
+{
+    addReports(1);
+    doc->viewSettings()->setRestoreTabList(QStringLiteral("s1"));
+    delegate().restoreAuxiliaryWindows();
+    ASSERT_EQ(labels().size(), 2);
+
+    UserDefaults::standard().setBool(false, QVDocumentWindowDelegate::AutoreopenAuxWindowsKey);
+    doc->reports()->reportAtIndex(0)->setShowing(true);
+    ZQNotesPtr notes = ZQNotes::zqnotes();
+    notes->setWindowShowing(true);
+    doc->setNotes(notes);
+    delegate().tabs().selectTabViewItemAtIndex(1);
+    window->log.clear();
+    delegate().doRestoreAuxiliaryWindows();
+    EXPECT_TRUE(window->log.isEmpty()) << window->log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(delegate().tabs().selectedIndex(), 1);
+    EXPECT_FALSE(window->notesOpen);
+}
+
+TEST_F(QVDocumentWindowDelegateTest, ActivationPostsChangesAndTheIgnoreFlagSwallowsOneActivation)
+{
+    addReports(1);
+    doc->reports()->pushReport(doc->reports()->reportAtIndex(0));
+    window->loadReportNib();
+    auto *report = static_cast<FakeController *>(delegate().selectedTabController());
+    int reportWindow = 0;
+    report->window = &reportWindow;
+    selection().setCurrentView(nullptr);
+
+    EXPECT_EQ(count(QVDocument::DocumentChangeNotification, [&] { delegate().windowDidActivate(); }), 1);
+    // A report tab: the selection stays in the plan, with the report's window to bring back.
+    EXPECT_EQ(selection().currentView(), &window->view);
+    int windowsAsked = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("makeKeyFront"), nullptr, [&](const Notification &n) {
+            ++windowsAsked;
+            EXPECT_EQ(n.object, &reportWindow);
+        });
+    selection().notifyWindowShouldBecomeKeyAndFront();
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(windowsAsked, 1);
+
+    delegate().setIgnoreNextWindowDelegateNotification(true);
+    EXPECT_EQ(count(QVDocumentSelection::SelectionChangeNotification, [&] { delegate().windowDidActivate(); }), 0);
+    EXPECT_EQ(count(QVDocumentSelection::SelectionChangeNotification, [&] { delegate().windowDidActivate(); }), 1);
+}
+
+TEST_F(QVDocumentWindowDelegateTest, DeactivationEndsInPlaceEditing)
+{
+    QVShape field;
+    window->view.setEditingField(&field);
+    delegate().windowDidDeactivate();
+    EXPECT_EQ(window->view.editingField(), nullptr);
+    EXPECT_TRUE(window->log.contains(QStringLiteral("abort table")));
+}
+
+TEST_F(QVDocumentWindowDelegateTest, ClosingTearsDownOnceAndDropsCallbacksEveryTime)
+{
+    auto box = std::make_shared<FakeCloud>();
+    auto dropbox = std::make_shared<FakeCloud>();
+    QVBoxAPIInterface::setSharedInterface(box);
+    QVDropboxAPIInterface::setSharedInterface(dropbox);
+    addReports(1);
+    doc->reports()->pushReport(doc->reports()->reportAtIndex(0));
+    window->loadReportNib();
+    window->notesOpen = true;
+
+    EXPECT_EQ(count(QVDocument::DocumentCloseNotification, [&] { delegate().windowWillClose(); }), 1);
+    for (int i = 0; i < delegate().tabs().numberOfTabViewItems(); ++i)
+        EXPECT_EQ(delegate().tabs().tabViewItemAtIndex(i).identifier, nullptr);
+    EXPECT_FALSE(window->notesOpen);
+    EXPECT_EQ(selection().currentView(), nullptr);
+    EXPECT_EQ(count(QVDocument::DocumentCloseNotification, [&] { delegate().windowWillClose(); }), 0);
+    EXPECT_EQ(window->log.count(QStringLiteral("hud")), 2);
+    EXPECT_EQ(box->removed, (QList<const void *>{doc.get(), doc.get()}));
+    EXPECT_EQ(dropbox->removed.size(), 2);
+    // A re-read notice after closing began restores nothing.
+    window->log.clear();
+    doc->viewSettings()->setRestoreTabList(QStringLiteral("r0"));
+    NotificationCenter::defaultCenter().post(QVFileDocument::RestoreFromUpdatedReadNotification,
+                                             doc->notificationObject());
+    EXPECT_TRUE(window->log.isEmpty());
+}
+
+TEST_F(QVDocumentWindowDelegateTest, ClosingAuxiliaryWindowsCancelsSheetsInOrderAndLeavesThePlan)
+{
+    addReports(2);
+    doc->viewSettings()->setRestoreTabList(QStringLiteral("r1,s1,r0"));
+    delegate().restoreAuxiliaryWindows();
+    using Sheet = QVDocumentWindowDelegate::Sheet;
+    for (Sheet sheet : {Sheet::KeyEntry, Sheet::Scale, Sheet::Database})
+        delegate().setOpenSheet(sheet, [this, sheet] { window->log.append(QStringLiteral("cancel %1").arg(int(sheet))); });
+    window->notesOpen = true;
+    window->log.clear();
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        this, QVDocument::HideAuxWindowsNotification, doc->notificationObject(),
+        [this](const Notification &) { window->log.append(QStringLiteral("hide")); });
+
+    delegate().windowWillEnterVersionBrowser();
+    NotificationCenter::defaultCenter().removeObserver(token);
+
+    EXPECT_EQ(window->log, (QStringList{QStringLiteral("hide"), QStringLiteral("cancel 0"), QStringLiteral("cancel 2"),
+                                        QStringLiteral("cancel 4"), QStringLiteral("closed r1"),
+                                        QStringLiteral("closed s1"), QStringLiteral("closed r0"),
+                                        QStringLiteral("notes closed"), QStringLiteral("inspector hidden")}));
+    EXPECT_EQ(labels(), QStringList{doc->displayName()});
+    EXPECT_EQ(doc->sectionController(false), nullptr);
+    EXPECT_FALSE(delegate().hasOpenSheet(Sheet::Scale));
+    EXPECT_FALSE(selection().selectionIsEnabled());
+    window->log.clear();
+    delegate().windowDidExitVersionBrowser();
+    EXPECT_EQ(window->log, QStringList{QStringLiteral("inspector shown")});
+}
+
+TEST_F(QVDocumentWindowDelegateTest, ReReadAppliesTheFilesZoomWhateverZoomCameBefore)
+{
+    const QSizeF size = doc->world()->documentSize();
+    struct Case {
+        double before, read, shown;
+    } cases[] = {
+        {2.0, 0.5, 0.5}, {0.0, 0.5, 0.5}, {NAN, 0.5, 0.5}, {-3, 2, 2}, {INFINITY, 0.25, 0.25}, {2.0, NAN, 1.0},
+        {2.0, 0.0, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " -> " << c.read);
+        doc->qvviewSettings()->setZoom(c.read);
+        QVDocumentWindowDelegate::restoreZoomAfterRead(window->view, c.read, c.before);
+        EXPECT_DOUBLE_EQ(doc->qvviewSettings()->zoom(), c.shown);
+        EXPECT_DOUBLE_EQ(window->surface.scale, c.shown);
+        EXPECT_EQ(window->surface.frame, size * c.shown);
+    }
+}
+
+TEST_F(QVDocumentWindowDelegateTest, FramesSheetsAndFullScreenOptions)
+{
+    using D = QVDocumentWindowDelegate;
+    D::ZoomGeometry g;
+    g.windowFrame = QRectF(100, 50, 1200, 900);
+    g.scrollFrame = QRectF(0, 0, 900, 800);
+    g.canvasBounds = QRectF(0, 0, 400, 300);
+    g.verticalScrollerWidth = 15;
+    g.horizontalScrollerHeight = 15;
+    g.verticalRulerWidth = 20;
+    // The horizontal ruler is hidden.
+    const QRectF screen(0, 0, 1600, 1000);
+    EXPECT_EQ(D::windowWillUseStandardFrame(g, screen), QRectF(100, 50, 400 + 300 + 17 + 20, 300 + 100 + 17));
+    g.canvasBounds = QRectF(0, 0, 4000, 3000);
+    EXPECT_EQ(D::windowWillUseStandardFrame(g, screen), screen);
+
+    const QRectF window(0, 0, 1000, 700), proposed(40, 500, 300, 200);
+    EXPECT_EQ(D::windowWillPositionSheet(D::SheetKind::Other, window, proposed), proposed);
+    for (D::SheetKind kind : {D::SheetKind::ModelData, D::SheetKind::TextView, D::SheetKind::Parameter})
+        EXPECT_EQ(D::windowWillPositionSheet(kind, window, proposed), QRectF(365, 500, 300, 200));
+
+    EXPECT_EQ(D::windowWillUseFullScreenPresentationOptions(8 | 1 | 1024), 4 | 1 | 1024);
+    EXPECT_EQ(D::windowWillUseFullScreenPresentationOptions(4 | 2), 4 | 2);
+}
+
+TEST_F(QVDocumentWindowDelegateTest, TabsFindByLabelCloseAndKeepTheSelectionOnTheSelectedView)
+{
+    addReports(2);
+    doc->viewSettings()->setRestoreTabList(QStringLiteral("s2,r0,r1"));
+    delegate().restoreAuxiliaryWindows();
+    auto *side = window->sections.first().get();
+    // Two tabs labelled alike: the first in strip order answers.
+    delegate().tabs().setLabelAtIndex(3, QStringLiteral("r0"));
+    const void *firstR0 = delegate().tabs().tabViewItemAtIndex(2).identifier;
+    EXPECT_EQ(delegate().identifierForTabWithLabel(QStringLiteral("r0")), firstR0);
+    EXPECT_TRUE(delegate().selectTabWithLabel(QStringLiteral("r0")));
+    EXPECT_EQ(delegate().tabs().selectedIndex(), 2);
+    EXPECT_FALSE(delegate().selectTabWithLabel(QStringLiteral("R0")));
+
+    // Closing the selected report tab selects its neighbour; then the section: the selection
+    // manager edits in the section view.
+    delegate().tabs().moveTabViewItem(1, 2);
+    ASSERT_EQ(labels().at(2), QStringLiteral("s2"));
+    ASSERT_EQ(delegate().tabs().selectedIndex(), 1);
+    window->log.clear();
+    delegate().didCloseTabViewItem(1);
+    EXPECT_EQ(window->log, (QStringList{QStringLiteral("closed r0"), QStringLiteral("selected s2")}));
+    EXPECT_EQ(selection().currentView(), dynamic_cast<QVSelectionViewHost *>(side->tabSectionView()));
+
+    int unknown = 0;
+    const QStringList before = labels();
+    delegate().closeTabViewItemWithIdentifier(&unknown);
+    EXPECT_EQ(labels(), before);
+    EXPECT_FALSE(delegate().hasTabWithIdentifier(&unknown));
+    EXPECT_TRUE(delegate().hasTabWithIdentifier(delegate().planIdentifier()));
+}
+
+TEST_F(QVDocumentWindowDelegateTest, TearingOffTabs)
+{
+    addReports(1);
+    doc->viewSettings()->setRestoreTabList(QStringLiteral("r0,s1"));
+    delegate().restoreAuxiliaryWindows();
+    QVDocument other;
+    TestWindow otherWindow(other);
+    EXPECT_TRUE(delegate().shouldDropTabInStripOf(&delegate()));
+    EXPECT_FALSE(delegate().shouldDropTabInStripOf(&otherWindow.windowDelegate()));
+    EXPECT_FALSE(delegate().shouldAllowTabToLeave(0));
+    EXPECT_FALSE(delegate().newWindowForTab(0));
+    EXPECT_EQ(labels().size(), 3);
+
+    window->log.clear();
+    const QVReportRef report = doc->reports()->reportAtIndex(0);
+    EXPECT_TRUE(delegate().newWindowForTab(1));
+    EXPECT_EQ(window->log, (QStringList{QStringLiteral("window r0"), QStringLiteral("closed r0")}));
+    EXPECT_EQ(labels(), (QStringList{doc->displayName(), QStringLiteral("s1")}));
+    EXPECT_TRUE(report->tornOff());
+    ASSERT_EQ(delegate().reportControllers().size(), 2);
+    EXPECT_EQ(delegate().reportControllers().last()->report(), report.get());
+
+    window->log.clear();
+    EXPECT_TRUE(delegate().newWindowForTab(1));
+    EXPECT_EQ(window->log, (QStringList{QStringLiteral("closed s1"), QStringLiteral("window s1")}));
+    EXPECT_EQ(labels(), QStringList{doc->displayName()});
+}
+
+TEST_F(QVDocumentWindowDelegateTest, ScriptCompletionReloadsTheSelectedReportAndAMissingPreviewMarksItsDocument)
+{
+    addReports(1);
+    doc->viewSettings()->setRestoreTabList(QStringLiteral("r0"));
+    delegate().restoreAuxiliaryWindows();
+    delegate().tabs().selectTabViewItemAtIndex(1);
+    window->log.clear();
+    NotificationCenter::defaultCenter().post(QVDocument::ScriptCompleteNotification, nullptr);
+    EXPECT_EQ(window->log, QStringList{QStringLiteral("reload r0")});
+    delegate().tabs().selectTabViewItemAtIndex(0);
+    NotificationCenter::defaultCenter().post(QVDocument::ScriptCompleteNotification, nullptr);
+    EXPECT_EQ(window->log.size(), 1);
+
+    QVDocument other;
+    NotificationCenter::defaultCenter().post(QVFileDocument::PreviewNotCreatedNotification, other.notificationObject());
+    EXPECT_TRUE(other.isDocumentEdited());
+    EXPECT_FALSE(doc->isDocumentEdited());
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+// The document window's tab strip as a user drives it with the mouse: report and section tabs
+// open, reorder within their strip (never before the plan tab), close with their buttons (the
+// plan tab has none), tear off into windows of their own (the plan tab does not), are refused
+// by another document's strip, and come back after saving, reopening and reverting the plot.
+#include "app/QVTabbedWindowSide.h"
+#include "app/ui/QVDocumentTabArea.h"
+#include "app/ui/QVDocumentTabView.h"
+#include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindowAux.h"
+#include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
+#include "canvas/ui/QVViewScrollArea.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
+#include "document/QVDocumentReportsManager.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVFileDocument.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+#include "reports/ui/QVReportView.h"
+#include "sections/ui/QVSectionWindow.h"
+
+#include "Screenshot.h"
+
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+// Readable lists in failure messages.
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace
+{
+
+// A document window with the plan canvas and the tab area, as the real window puts them.
+class TabbedWindow : public QWidget, public QVTabbedWindowSide, public QVDocumentWindowDelegate::Host
+{
+public:
+    explicit TabbedWindow(QVDocument &doc) : QVTabbedWindowSide(doc, *this), doc(doc)
+    {
+        auto *scroll = new QVViewScrollArea(std::make_unique<QVView>(&doc));
+        view = scroll->view();
+        area = new QVDocumentTabArea(windowDelegate(), scroll, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(area);
+        setWindowTitle(doc.displayName());
+        resize(720, 420);
+        doc.setWindowSide(this);
+        doc.windowControllerDidLoadNib(this);
+    }
+    ~TabbedWindow() override
+    {
+        windowDelegate().windowWillClose();
+        area->windowWillClose();
+        doc.setWindowSide(nullptr);
+    }
+
+    QRectF windowFrame() const override { return QRectF(geometry()); }
+    QVShapeView *mainView() const override { return view; }
+    QRectF mainViewBounds() const override { return {}; }
+    QRectF documentVisibleRect() const override { return {}; }
+    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return {}; }
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
+    void refreshAllViews() override {}
+
+    QVView *planView() const override { return view; }
+    const void *windowIdentity() const override { return static_cast<const QWidget *>(this); }
+    bool showSection(bool front, bool inWindow) override { return area->showSection(front, inWindow); }
+    bool loadReportNib() override { return area->loadReportNib(); }
+    std::shared_ptr<QVTabController> makeTornOffReportController() override
+    {
+        return area->makeTornOffReportController();
+    }
+
+    QStringList labels() const
+    {
+        QStringList list;
+        for (int i = 0; i < area->tabView()->count(); ++i)
+            list.append(area->tabView()->tabText(i));
+        return list;
+    }
+    QPoint tabCentre(int index) const { return area->tabView()->tabRect(index).center(); }
+
+    QVDocument &doc;
+    QVView *view = nullptr;
+    QVDocumentTabArea *area = nullptr;
+};
+
+QVReportRef report(const QString &title)
+{
+    return QVReport::reportWithXMLObject(
+        *ZQXMLObject::rootWithString(QStringLiteral("<qvreport><title>%1</title></qvreport>").arg(title)));
+}
+
+// Press on a tab, drag it to a point of the strip's coordinates (possibly outside) and release.
+void dragTab(QVDocumentTabView *strip, int index, const QPoint &to)
+{
+    const QPoint from = strip->tabRect(index).center();
+    QTest::mousePress(strip, Qt::LeftButton, {}, from);
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / steps,
+                         strip->mapToGlobal(from + (to - from) * i / steps), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(strip, &move);
+    }
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+// Pictures after the strip's slide animations have ended.
+void picture(QWidget &widget, const QString &name)
+{
+    QTest::qWait(400);
+    saveScreenshot(widget, name);
+}
+
+class QVDocumentTabViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVSelectionManager::registerWithDocuments();
+        QVDocumentTabArea::registerSurfaceMakers();
+        UserDefaults::standard().setBool(true, QVDocumentWindowDelegate::AutoreopenAuxWindowsKey);
+        doc = std::make_shared<QVDocument>();
+        doc->reports()->addReport(report(QStringLiteral("Hookup")));
+        doc->reports()->addReport(report(QStringLiteral("Schedule")));
+        window = std::make_unique<TabbedWindow>(*doc);
+        window->show();
+        RunLoop::runUntilIdle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        doc.reset();
+        RunLoop::runUntilIdle();
+    }
+    QVDocumentWindowDelegate &delegate() { return window->windowDelegate(); }
+    void openTabs()
+    {
+        for (const char *entry : {"r0", "r1", "s1"})
+            delegate().restoreTabType(QString(QChar(entry[0])), entry[1] - '0');
+        RunLoop::runUntilIdle();
+    }
+
+    std::shared_ptr<QVDocument> doc;
+    std::unique_ptr<TabbedWindow> window;
+};
+
+TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
+{
+    QVDocumentTabView *strip = window->area->tabView();
+    EXPECT_FALSE(strip->isVisible()) << "the strip hides while the plan tab is alone";
+    openTabs();
+    picture(*window, QStringLiteral("tabs-1-opened"));
+    ASSERT_EQ(window->labels(), (QStringList{doc->displayName(), QStringLiteral("Hookup"), QStringLiteral("Schedule"),
+                                             QStringLiteral("Front Section")}));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->currentIndex(), 3);
+    EXPECT_EQ(strip->tabButton(0, QTabBar::RightSide), nullptr);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NE(strip->tabButton(i, QTabBar::RightSide), nullptr) << i;
+    // The section's page shows; the selection edits in the section view.
+    EXPECT_EQ(window->area->pages()->currentWidget()->objectName(), QStringLiteral("sectionWindow"));
+    EXPECT_TRUE(QVSelectionManager::selectionManagerOf(*doc)->currentView()->isSectionView());
+
+    // Schedule dragged onto Hookup's place; a tab dragged onto the plan tab's place goes back.
+    dragTab(strip, 2, window->tabCentre(1));
+    EXPECT_EQ(window->labels().mid(1), (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"),
+                                                    QStringLiteral("Front Section")}));
+    dragTab(strip, 1, window->tabCentre(0));
+    EXPECT_EQ(window->labels().at(0), doc->displayName());
+    picture(*window, QStringLiteral("tabs-2-reordered"));
+    const QVDocumentTabs &tabs = delegate().tabs();
+    for (int i = 0; i < tabs.numberOfTabViewItems(); ++i)
+        EXPECT_EQ(tabs.tabViewItemAtIndex(i).label, window->labels().at(i));
+
+    // Closing the selected Hookup tab with its button selects a neighbour and its page.
+    const int hookup = int(window->labels().indexOf(QStringLiteral("Hookup")));
+    strip->setCurrentIndex(hookup);
+    QTest::mouseClick(strip->tabButton(hookup, QTabBar::RightSide), Qt::LeftButton);
+    RunLoop::runUntilIdle();
+    EXPECT_FALSE(window->labels().contains(QStringLiteral("Hookup")));
+    EXPECT_EQ(delegate().tabs().selectedIndex(), strip->currentIndex());
+    EXPECT_FALSE(doc->reports()->reportAtIndex(0)->showing());
+    picture(*window, QStringLiteral("tabs-3-closed"));
+}
+
+TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
+{
+    openTabs();
+    QVDocumentTabView *strip = window->area->tabView();
+    const QPoint below = QPoint(strip->width() / 2, strip->height() + 250);
+
+    // The plan tab stays.
+    dragTab(strip, 0, below);
+    EXPECT_EQ(window->labels().size(), 4);
+
+    // Onto another document's strip: refused, nothing changes.
+    auto other = std::make_shared<QVDocument>();
+    other->reports()->addReport(report(QStringLiteral("Other")));
+    TabbedWindow otherWindow(*other);
+    otherWindow.move(window->geometry().bottomLeft() + QPoint(0, 40));
+    otherWindow.show();
+    otherWindow.windowDelegate().restoreTabType(QStringLiteral("r"), 0);
+    QApplication::processEvents();
+    QVDocumentTabView *otherStrip = otherWindow.area->tabView();
+    const QPoint onOther = strip->mapFromGlobal(otherStrip->mapToGlobal(otherStrip->rect().center()));
+    if (QVDocumentTabView::stripAtGlobalPoint(strip->mapToGlobal(onOther)) == otherStrip) {
+        const QStringList before = window->labels();
+        dragTab(strip, 1, onOther);
+        EXPECT_EQ(window->labels(), before);
+        EXPECT_EQ(otherWindow.labels().size(), 2);
+    } else {
+        ADD_FAILURE() << "the other window's strip is not where it was put";
+    }
+
+    // A report released outside every strip opens in a window and loses its tab.
+    const QPoint nowhere(window->tabCentre(1).x(), strip->height() + 2000);
+    dragTab(strip, 1, nowhere);
+    EXPECT_EQ(window->labels(), (QStringList{doc->displayName(), QStringLiteral("Schedule"), QStringLiteral("Front Section")}));
+    QVReportView *reportWindow = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<QVReportView *>(top); candidate && candidate->isVisible())
+            reportWindow = candidate;
+    ASSERT_NE(reportWindow, nullptr);
+    EXPECT_TRUE(reportWindow->windowTitle().endsWith(QStringLiteral("Hookup")));
+    EXPECT_TRUE(doc->reports()->reportAtIndex(0)->tornOff());
+    picture(*reportWindow, QStringLiteral("tabs-4-report-window"));
+
+    // The section torn off: the same section in a window, marked torn off.
+    dragTab(strip, 2, QPoint(window->tabCentre(2).x(), nowhere.y()));
+    EXPECT_EQ(window->labels(), (QStringList{doc->displayName(), QStringLiteral("Schedule")}));
+    EXPECT_TRUE(doc->layerManager()->frontSectionLayer()->tornOff());
+    QVSectionWindow *sectionWindow = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<QVSectionWindow *>(top); candidate && candidate->isVisible())
+            sectionWindow = candidate;
+    ASSERT_NE(sectionWindow, nullptr);
+    EXPECT_TRUE(sectionWindow->windowTitle().endsWith(QStringLiteral("Front Section")));
+    picture(*window, QStringLiteral("tabs-5-torn-off"));
+}
+
+TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
+{
+    openTabs();
+    QVDocumentTabView *strip = window->area->tabView();
+    dragTab(strip, 2, window->tabCentre(1));
+    const QStringList before = window->labels().mid(1);
+    ASSERT_EQ(before, (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"), QStringLiteral("Front Section")}));
+
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("tabs.qvxplot")));
+    const QString type = QVDocumentController::xmlTypeName();
+    QVDocumentError error;
+    ASSERT_TRUE(doc->saveToURL(url, type, QVFileDocument::SaveOperation, &error)) << error.failureReason.toStdString();
+
+    auto reopened = std::make_shared<QVDocument>();
+    ASSERT_TRUE(reopened->readFromURL(url, type, &error));
+    reopened->setFileURL(url);
+    reopened->setFileType(type);
+    TabbedWindow second(*reopened);
+    second.show();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(second.labels().mid(1), before);
+    EXPECT_EQ(second.area->tabView()->currentIndex(), 0);
+    picture(second, QStringLiteral("tabs-6-reopened"));
+
+    // Revert: the tabs close before the read and come back after it.
+    second.area->tabView()->setCurrentIndex(2);
+    ASSERT_TRUE(reopened->revertDocumentToSaved(&error)) << error.failureReason.toStdString();
+    EXPECT_EQ(second.labels().size(), 1);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(second.labels().mid(1), before);
+    EXPECT_EQ(second.area->tabView()->currentIndex(), 0);
+    picture(second, QStringLiteral("tabs-7-reverted"));
+}
+
+// The same, as a user does it in the real document window.
+TEST_F(QVDocumentTabViewTest, InTheDocumentWindow)
+{
+    window.reset();
+    auto plot = std::make_shared<QVDocument>();
+    plot->reports()->addReport(report(QStringLiteral("Hookup")));
+    plot->reports()->addReport(report(QStringLiteral("Schedule")));
+    auto real = std::make_unique<QVDocumentWindow>(plot);
+    real->show();
+    RunLoop::runUntilIdle();
+    auto *strip = qobject_cast<QVDocumentTabView *>(real->tabBar());
+    ASSERT_NE(strip, nullptr);
+    auto labels = [&real] {
+        QStringList list;
+        for (int i = 0; i < real->tabBar()->count(); ++i)
+            list.append(real->tabBar()->tabText(i));
+        return list;
+    };
+    real->loadReportNib(plot->reports()->reportAtIndex(0).get());
+    real->loadReportNib(plot->reports()->reportAtIndex(1).get());
+    real->aux()->windowDelegate().restoreTabType(QStringLiteral("s"), 2);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), (QStringList{QStringLiteral("Hookup"), QStringLiteral("Schedule"),
+                                            QStringLiteral("Side Section")}));
+    EXPECT_EQ(real->tabs().at(3).kind, QVDocumentWindowSide::Tab::Section);
+    picture(*real, QStringLiteral("window-1-tabs"));
+
+    dragTab(strip, 2, strip->tabRect(1).center());
+    strip->setCurrentIndex(2);
+    QTest::mouseClick(strip->tabButton(2, QTabBar::RightSide), Qt::LeftButton);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), (QStringList{QStringLiteral("Schedule"), QStringLiteral("Side Section")}));
+    dragTab(strip, 2, QPoint(strip->tabRect(2).center().x(), strip->height() + 2000));
+    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
+    EXPECT_TRUE(plot->layerManager()->sideSectionLayer()->tornOff());
+    picture(*real, QStringLiteral("window-2-torn-off"));
+
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("window.qvxplot")));
+    const QString type = QVDocumentController::xmlTypeName();
+    QVDocumentError error;
+    ASSERT_TRUE(plot->saveToURL(url, type, QVFileDocument::SaveOperation, &error));
+    real.reset();
+    RunLoop::runUntilIdle();
+
+    auto reopened = std::make_shared<QVDocument>();
+    ASSERT_TRUE(reopened->readFromURL(url, type, &error));
+    reopened->setFileURL(url);
+    reopened->setFileType(type);
+    real = std::make_unique<QVDocumentWindow>(reopened);
+    real->show();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
+    EXPECT_EQ(real->selectedTabIndex(), 0);
+    picture(*real, QStringLiteral("window-3-reopened"));
+
+    ASSERT_TRUE(reopened->revertDocumentToSaved(&error));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
+    real.reset();
+    RunLoop::runUntilIdle();
+}
+
+} // namespace
