@@ -4,6 +4,7 @@
 #include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "database/QVKeyManager.h"
+#include "document/QVCloudUpload.h"
 #include "document/QVDocumentCanvas.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentReportsManager.h"
@@ -404,6 +405,10 @@ void QVDocument::windowWillClose()
     if (qvclosing())
         return;
     setQvclosing(true);
+    // A sign-in that ends later must not call back a closed document.
+    for (const auto service : {QVCloudUploadInterface::Service::Box, QVCloudUploadInterface::Service::Dropbox})
+        if (QVCloudUploadInterface *interface = QVCloudUploadInterface::shared(service))
+            interface->removeCallbackIfNecessary(this);
     NotificationCenter::defaultCenter().post(DocumentCloseNotification, notificationObject());
 }
 
