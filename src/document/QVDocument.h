@@ -504,4 +504,17 @@ public:
     // Where components are found by name; the components library registers itself.
     using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
     static void setComponentPathLookup(ComponentPathLookup lookup);
+
+    // ---- The key wizard's entry and the window delegate's one-shot flag ----
+public:
+    // Receives the XML of a path shape made from the selection; the key wizard takes no
+    // action with it.
+    virtual void pathToKeyWizardWithXMLObject(const ZQXMLObject &pathShape) {}
+    // Set before an application-modal alert whose closing must not count as the window
+    // becoming key or main; the window side clears it when it ignored one notification.
+    void setIgnoreNextWindowDelegateNotification(bool ignore) { _ignoreNextWindowDelegateNotification = ignore; }
+    bool ignoreNextWindowDelegateNotification() const { return _ignoreNextWindowDelegateNotification; }
+
+private:
+    bool _ignoreNextWindowDelegateNotification = false;
 };
