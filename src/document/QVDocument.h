@@ -511,7 +511,7 @@ public:
     // action with it.
     virtual void pathToKeyWizardWithXMLObject(const ZQXMLObject &pathShape) {}
     // Set before an application-modal alert whose closing must not count as the window
-    // becoming key or main; the window side clears it when it ignored one notification.
+    // becoming key or main: a one-shot flag for the window side to read and clear.
     void setIgnoreNextWindowDelegateNotification(bool ignore) { _ignoreNextWindowDelegateNotification = ignore; }
     bool ignoreNextWindowDelegateNotification() const { return _ignoreNextWindowDelegateNotification; }
 
