@@ -177,6 +177,8 @@ TEST_F(KeyWizardTest, GoboAndIrisTakeTheBuiltInTypeIntoAKeyWithout)
     EXPECT_EQ(lightsOfType(QStringLiteral("GOBO")), 1);
     ASSERT_NE(groupOf(patterned), nullptr);
     EXPECT_EQ(groupOf(patterned)->objects().size(), 2);
+    // The instruments stay selected inside their new groups.
+    EXPECT_EQ(selection().selection(), QList<std::shared_ptr<QVShape>>({plain, patterned}));
 
     EXPECT_EQ(selectionAnnouncements([&] { selection().addSymbolToLights(2); }), 1);
     EXPECT_NE(document->key()->entryWithKeyID(QStringLiteral("IRIS")), nullptr);
