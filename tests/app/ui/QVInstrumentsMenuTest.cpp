@@ -1,7 +1,8 @@
 // Guards the stand-in window's Instruments menu on a shown plot, with the colour library window
 // beside it: numbering a position's instruments, adding a gobo beside two instruments (grouped
 // with each) and applying a colour from the library window each show on the plan and undo as one
-// step from the Edit menu. Pictures of each stage are written for looking at.
+// step from the Edit menu; an accessory type chosen for two instruments asks in the real alert
+// and "Add" groups one beside each. Pictures of each stage are written for looking at.
 #include "../../instruments/InstrumentFixture.h"
 #include "Screenshot.h"
 
@@ -15,13 +16,17 @@
 #include "libraries/ui/QVColorLibraryEditController.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "platform/ui/QtDialogs.h"
 #include "shapes/QVGroup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace
 {
@@ -166,6 +171,39 @@ TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
     undo();
     for (const auto &light : lights)
         EXPECT_TRUE(light->infoForKey(QStringLiteral("color")).isEmpty());
+
+    // The inspector's choice of an accessory type asks in the real alert; "Add" puts one beside
+    // each selected instrument instead of changing their type.
+    QVKeyEntryPtr tophat = makeEntry(QStringLiteral("misc"), QStringLiteral("TOPHAT"));
+    tophat->setObject(QStringLiteral("tb"), QStringLiteral("acc_loc"));
+    doc->key()->addEntry(tophat, -1, nullptr);
+    doc->key()->selectEntryWithKeyID(QStringLiteral("TOPHAT"));
+    selection.deselectAllSendChange(false);
+    selection.selectObject(lights[0]);
+    selection.selectObject(lights[3]);
+    RunLoop::runUntilIdle();
+    QtDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        auto *alert = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(alert, nullptr);
+        asked = true;
+        EXPECT_FALSE(alert->windowTitle().isEmpty());
+        EXPECT_FALSE(saveScreenshot(*alert, QStringLiteral("instruments_accessory_alert")).isEmpty());
+        for (QPushButton *button : alert->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Add"))
+                button->click();
+    });
+    const qsizetype before = layer->objects().size();
+    EXPECT_FALSE(selection.selectedKeyIDChanged(*tophat));
+    Dialogs::setShared(nullptr);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(lights[0]->keyID(), QStringLiteral("S26"));
+    EXPECT_NE(dynamic_cast<QVGroup *>(lights[0]->container()), nullptr);
+    EXPECT_NE(dynamic_cast<QVGroup *>(lights[3]->container()), nullptr);
+    undo();
+    EXPECT_EQ(layer->objects().size(), before);
 
     doc->setColorLibraryEditController(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
