@@ -402,13 +402,14 @@ void QVDocument::initKey()
 
 void QVDocument::windowWillClose()
 {
-    if (qvclosing())
-        return;
-    setQvclosing(true);
-    // A sign-in that ends later must not call back a closed document.
+    // A sign-in that ends later must not call back a closed document; the end of the document
+    // comes here too, however its window closed.
     for (const auto service : {QVCloudUploadInterface::Service::Box, QVCloudUploadInterface::Service::Dropbox})
         if (QVCloudUploadInterface *interface = QVCloudUploadInterface::shared(service))
             interface->removeCallbackIfNecessary(this);
+    if (qvclosing())
+        return;
+    setQvclosing(true);
     NotificationCenter::defaultCenter().post(DocumentCloseNotification, notificationObject());
 }
 

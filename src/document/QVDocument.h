@@ -506,11 +506,22 @@ public:
     // Where components are found by name; the components library registers itself.
     using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
     static void setComponentPathLookup(ComponentPathLookup lookup);
+
+    // ---- The key wizard's entry and the window delegate's one-shot flag ----
+public:
+    // Receives the XML of a path shape made from the selection; the key wizard takes no
+    // action with it.
+    virtual void pathToKeyWizardWithXMLObject(const ZQXMLObject &pathShape) {}
+    // Set before an application-modal alert whose closing must not count as the window
+    // becoming key or main: a one-shot flag for the window side to read and clear.
+    void setIgnoreNextWindowDelegateNotification(bool ignore) { _ignoreNextWindowDelegateNotification = ignore; }
+    bool ignoreNextWindowDelegateNotification() const { return _ignoreNextWindowDelegateNotification; }
+
+private:
+    bool _ignoreNextWindowDelegateNotification = false;
+
     // ---- Import commands and cloud upload (QVDocumentImport.cpp) ----
 public:
-    // The selection manager's picture import lives in a folder above; the program registers it.
-    using ImageFileImporter = std::function<void(QVDocument &document, const QString &path)>;
-    static void setImageFileImporter(ImageFileImporter importer);
     // Light-data files larger than this, or tables of more cells, are refused before parsing.
     static constexpr qint64 MaximumLightDataFileBytes = qint64(32) << 20;
     static constexpr qint64 MaximumLightDataCells = qint64(4) << 20;

@@ -19,7 +19,6 @@
 #include "platform/BoundedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/SharedInstance.h"
-#include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "platform/UndoGuards.h"
@@ -54,12 +53,6 @@ const QString kImportImageFile = QStringLiteral("importImageFile:");
 const QString kImportLightData = QStringLiteral("importLightData:");
 const QString kUploadToBox = QStringLiteral("uploadToBox:");
 const QString kUploadToDropbox = QStringLiteral("uploadToDropbox:");
-
-QVDocument::ImageFileImporter &imageFileImporter()
-{
-    static QVDocument::ImageFileImporter importer;
-    return importer;
-}
 
 using SharedImporters = SharedInstance<QVDocumentImporters>;
 using SharedBox = SharedInstance<QVCloudUploadInterface, std::shared_ptr<QVCloudUploadInterface>>;
@@ -144,15 +137,6 @@ void QVCloudUploadInterface::setShared(Service service, std::shared_ptr<QVCloudU
         SharedDropbox::set(std::move(interface));
 }
 
-void QVDocument::setImageFileImporter(ImageFileImporter importer)
-{
-    imageFileImporter() = std::move(importer);
-    if (imageFileImporter())
-        SharedState::addReset(&imageFileImporter(), [] { setImageFileImporter(nullptr); });
-    else
-        SharedState::removeReset(&imageFileImporter());
-}
-
 // Importers of the exchange formats
 
 void QVDocument::importDXF()
@@ -202,8 +186,14 @@ void QVDocument::importImageFilePanel(const QUrl &url)
             alertImportFailed(path, reason);
         return;
     }
-    if (const ImageFileImporter importer = imageFileImporter())
-        importer(*this, path);
+    // The selection manager passes over a picture it cannot load; an EPS file it refuses with a
+    // message of its own.
+    if (!QVImage::isEPSFile(path) && !QVImage::imageWithContentsOfFile(path)) {
+        alertImportFailed(path, QStringLiteral("it is not a picture that can be read"));
+        return;
+    }
+    if (QVDocumentSelection *selection = selectionManager())
+        selection->importImageFromFile(path);
 }
 
 // Light data
@@ -363,7 +353,8 @@ void QVDocument::uploadToDropbox()
 
 void QVDocument::gotAccessToken(QVCloudUploadInterface *interface)
 {
-    if (!interface)
+    // A token that arrives while the window closes reaches no document.
+    if (!interface || qvclosing())
         return;
     const QUrl url = fileURL();
     const QString fileName = url.isEmpty() ? kUntitledUploadName : QFileInfo(url.path()).fileName();

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QVKeyEntry;
 class QVLayerDocument;
 class QVShape;
 class QVShapeView;
@@ -100,6 +101,12 @@ public:
     // The level of the selected instruments; the canvas's selection manager has nothing to set
     // either, as no instrument has a beam here.
     virtual void setLevelOfSelectedLights(float level) {}
+    // Pictures and the instrument key through the canvas's selection manager; a plain selection
+    // replaces nothing, adds nothing and lets a type change go ahead (true).
+    virtual bool shouldReplaceImage() const { return false; }
+    virtual void importImageFromFile(const QString &path) {}
+    virtual bool selectedKeyIDChanged(const QVKeyEntry &entry) { return true; }
+    virtual void addSymbolToLights(int kind) {}
 
     // The window to bring back after an edit in the inspector or another window; used once.
     void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }

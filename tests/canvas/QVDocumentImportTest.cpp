@@ -12,8 +12,10 @@
 #include "document/QVDocumentImporters.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "platform/ScriptedDialogs.h"
+#include "shapes/QVImage.h"
 
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -214,29 +216,38 @@ TEST_F(DocumentImportTest, DXFAndFlyImportStartTheirImportersWithTheDocument)
 
 TEST_F(DocumentImportTest, ImageImportGoesByExactExtensionAndOnlyForFiles)
 {
-    QStringList imported;
-    QVDocument::setImageFileImporter([&](QVDocument &doc, const QString &path) {
-        EXPECT_EQ(&doc, document.get());
-        imported << QFileInfo(path).fileName();
-    });
-    // A clip of one instrument, as the components library saves one.
+    // A clip of one instrument, as the components library saves one, and a small picture.
     select({foh1});
     const QByteArray clip = selection().qvclipUsingSelectionAndKeyArray({})->nsdataWithDocType(std::nullopt);
     selection().deselectAllSendChange(false);
-    const qsizetype objects = layer()->objects().size();
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString png = dir.filePath("photo.png");
+    ASSERT_TRUE(picture.save(png));
+    const auto count = [this](bool pictures) {
+        qsizetype n = 0;
+        for (const auto &object : layer()->objects())
+            n += (dynamic_cast<QVImage *>(object.get()) != nullptr) == pictures;
+        return n;
+    };
+    const qsizetype others = count(false);
 
     document->importImageFilePanel(QUrl::fromLocalFile(write("a.faces", "anything")));
-    document->importImageFilePanel(QUrl(QStringLiteral("https://example.com/a.png")));
-    EXPECT_TRUE(imported.isEmpty());
-    EXPECT_EQ(layer()->objects().size(), objects);
+    document->importImageFilePanel(QUrl(QStringLiteral("https://example.com/photo.png")));
+    EXPECT_EQ(count(true) + count(false), others);
 
     document->importImageFilePanel(QUrl::fromLocalFile(write("rig.qvclip", clip)));
-    EXPECT_EQ(layer()->objects().size(), objects + 1);
-    // Compared exactly: these are pictures for the selection manager.
-    for (const char *name : {"photo.png", "photo.PNG", "drawing.pdf", "rig.QVCLIP", "a.FACES"})
-        document->importImageFilePanel(QUrl::fromLocalFile(write(name, "x")));
-    EXPECT_EQ(imported, QStringList({"photo.png", "photo.PNG", "drawing.pdf", "rig.QVCLIP", "a.FACES"}));
+    EXPECT_EQ(count(false), others + 1);
+    document->importImageFilePanel(QUrl::fromLocalFile(png));
+    EXPECT_EQ(count(true), 1);
     EXPECT_TRUE(errorAlerts.isEmpty());
+
+    // Compared exactly: these are pictures, and none of them can be read as one.
+    for (const char *name : {"rig.QVCLIP", "a.FACES", "broken.png"})
+        document->importImageFilePanel(QUrl::fromLocalFile(write(name, name[0] == 'r' ? clip : "x")));
+    EXPECT_EQ(errorAlerts.size(), 3);
+    EXPECT_EQ(count(false), others + 1);
+    EXPECT_EQ(count(true), 1);
 }
 
 TEST_F(DocumentImportTest, ImagePanelOffersPicturesFacesAndClips)
@@ -592,6 +603,16 @@ TEST_F(DocumentImportTest, TokenArrivingAfterTheWindowClosedReachesNoDocument)
     EXPECT_EQ(box->waiting, nullptr);
     box->tokenArrives();
     EXPECT_EQ(box->uploads.size(), 1);
+
+    // However the window closed: a closing document sends nothing, and its end lets go.
+    auto other = std::make_unique<QVDocument>();
+    box->hasToken = false;
+    other->uploadToBox();
+    other->setQvclosing(true);
+    other->gotAccessToken(box.get());
+    EXPECT_EQ(box->uploads.size(), 1);
+    other.reset();
+    EXPECT_EQ(box->waiting, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo), its Arrange menu (the
-// selection manager's stacking, lock and tools commands by action name) and its "n selected"
+// selection manager's stacking, lock and tools commands by action name), its Instruments menu
+// (the position, accessory and key commands by action name) and its "n selected"
 // status line, working on the most recently opened plot until the document window exists.
 // The plot's canvas is the selection's view when one shows it; otherwise a small view host
 // gives the selection manager the objects of the shown, selectable layers and the window.
@@ -30,6 +31,8 @@ public:
 
     QMenu *menu() const { return _menu; }
     QMenu *arrangeMenu() const { return _arrangeMenu; }
+    // Numbering and re-hanging by position, accessories, the key wizard and device connection.
+    QMenu *instrumentsMenu() const { return _instrumentsMenu; }
     QLabel *statusLine() const { return _status; }
 
     void selectAll();
@@ -46,12 +49,14 @@ private:
     QVSelectionManager *manager();
     void updateActions();
     void buildArrangeMenu(QMainWindow &window);
+    void buildInstrumentsMenu(QMainWindow &window);
 
     QMainWindow &_window;
     CurrentDocument _currentDocument;
     std::unique_ptr<Host> _host;
     QMenu *_menu = nullptr;
     QMenu *_arrangeMenu = nullptr;
+    QMenu *_instrumentsMenu = nullptr;
     QLabel *_status = nullptr;
     ObserverToken _observer{};
 };
