@@ -20,6 +20,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationQueue.h"
+#include "platform/PrinterInfo.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
@@ -133,6 +134,7 @@ void QVDocument::adoptReadDocument(QVDocument &read, const QVShapeReading &readi
     _world = std::move(read._world);
     _viewsettings = std::move(read._viewsettings);
     _printInfo = read._printInfo;
+    _printOptions = read._printOptions;
     setupPrintInfoForUnknownPageRange();
     setDefaultInfoFields(read._defaultInfoFields);
     read._defaultInfoFields.reset();
@@ -163,7 +165,8 @@ QVDocument::~QVDocument()
     _observers.clear();
     // Nothing queued for this document may arrive after it is gone.
     NotificationQueue &queue = NotificationQueue::defaultQueue();
-    for (const QString &name : {DocumentChangeNotification, QVDocumentSelection::SelectionChangeNotification})
+    for (const QString &name : {DocumentChangeNotification, QVDocumentSelection::SelectionChangeNotification,
+                                RefreshViewsNotification, QVLayerManager::LayerChangeNotification})
         queue.dequeueNotificationsMatching(Notification{name, notificationObject(), {}},
                                            NotificationQueue::CoalescingOnName |
                                                NotificationQueue::CoalescingOnSender);
@@ -221,6 +224,7 @@ void QVDocument::observeNotifications()
         if (_window)
             _window->scriptComplete();
     });
+    observeUndoChanges();
 }
 
 void QVDocument::restoreFromUpdatedRead()
@@ -321,11 +325,7 @@ QVViewSettingsModel *QVDocument::qvviewSettings() const
 
 QPageLayout QVDocument::effectivePrintInfo() const
 {
-    if (_printInfo)
-        return *_printInfo;
-    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    return _printInfo ? *_printInfo : PrinterInfo::shared().defaultPageLayout();
 }
 
 QVariantMap QVDocument::dictionaryWithPageLayout(const QPageLayout &layout)
@@ -367,30 +367,18 @@ std::optional<QPageLayout> QVDocument::pageLayoutWithDictionary(const QVariantMa
 
 QByteArray QVDocument::printInfoData() const
 {
-    return KeyedArchiver::archivedData(QVariant(dictionaryWithPageLayout(effectivePrintInfo())))
-        .value_or(QByteArray());
+    QVariantMap dict = dictionaryWithPageLayout(effectivePrintInfo());
+    _printOptions.addToDictionary(dict);
+    return KeyedArchiver::archivedData(QVariant(dict)).value_or(QByteArray());
 }
 
 void QVDocument::setPrintInfoData(const QByteArray &data)
 {
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
-    _printInfo = result.ok() && result.value.typeId() == QMetaType::QVariantMap
-                     ? pageLayoutWithDictionary(result.value.toMap())
-                     : std::nullopt;
-}
-
-void QVDocument::initDocumentSize()
-{
-    const QPageLayout layout = effectivePrintInfo();
-    const QRectF printable = layout.paintRect(QPageLayout::Point);
-    _world->setDocumentSize(printable.size());
-    _world->setOrigin(QPointF(printable.width() / 2, printable.height() / 2));
-}
-
-void QVDocument::setupPrintInfoForUnknownPageRange()
-{
-    if (_window)
-        _window->setupPrintInfoForUnknownPageRange();
+    const QVariantMap dict =
+        result.ok() && result.value.typeId() == QMetaType::QVariantMap ? result.value.toMap() : QVariantMap();
+    _printInfo = pageLayoutWithDictionary(dict);
+    _printOptions = _printInfo ? QVPrintOptions::fromDictionary(dict) : QVPrintOptions();
 }
 
 void QVDocument::initKey()
@@ -664,6 +652,13 @@ void QVDocument::removingObject(QVShape *object)
 
 void QVDocument::refreshAllViews()
 {
+    // One redraw per document and event: coalesced by name and sender, so that two documents
+    // refreshing in one event both redraw.
+    const Notification refresh{RefreshViewsNotification, notificationObject(), {}};
+    NotificationQueue &queue = NotificationQueue::defaultQueue();
+    queue.dequeueNotificationsMatching(refresh, NotificationQueue::CoalescingOnName |
+                                                    NotificationQueue::CoalescingOnSender);
+    queue.enqueueNotification(refresh);
     if (_window)
         _window->refreshAllViews();
     _selectionManager->selectionChange();
