@@ -366,6 +366,41 @@ private:
     void mapSelectedPositions(const std::function<void(QVPosition &)> &step);
 
 public:
+    // Positions, pictures and the instrument key (QVSelectionManagerNumbering.cpp,
+    // QVSelectionManagerKeyWizard.cpp).
+    // Each selected position (also inside selected groups) numbers its instruments, takes the
+    // instruments lying on it, or puts its instruments back on it, all in one undo group, then
+    // announces the selection; without positions nothing is registered or posted.
+    void autoNumber();
+    void updateLights();
+    void cleanupPositionsLights();
+    // Exactly one object selected, and it is a picture.
+    bool shouldReplaceImage() const override;
+    // A readable picture file replaces the one selected picture's image (undoably; a file that
+    // does not load or is EPS leaves it); anything else goes to addImageFromFile.
+    void importImageFromFile(const QString &path) override;
+    // The selected outline (or the outlines of all selected objects joined) as one path
+    // shape's XML, handed to the document's key wizard. The selection is unchanged.
+    void pathToKeyWizard();
+    // The user picked another instrument type with instruments selected: they change type (one
+    // undo step) and the answer is true; for an accessory type the user may add it beside each
+    // instead, and the answer is false. Nothing selected: true, nothing changed.
+    bool selectedKeyIDChanged(const QVKeyEntry &entry) override;
+    // Adds an accessory of the kind (0 the key's selected type, 1 gobo, 2 iris) beside every
+    // selected instrument, grouped with it unless "disable_group_goboiris" is on, then
+    // announces the selection once.
+    void addSymbolToLights(int kind) override;
+    static inline const QString DisableGroupGoboIrisPreference = QStringLiteral("disable_group_goboiris");
+    static inline const QString BadPathMessage = QStringLiteral("bad path element(s)");
+    // "autoNumber:", "updateLights:", "cleanupPositionsLights:", "addGoboSymbol:",
+    // "addIrisSymbol:", "pathToKeyWizard:" and "autoConnectDevice:", for the view to validate
+    // and send; false for any other name. titleKeyForKeyAction names the string-table title a
+    // menu item shows for the gobo and iris actions; empty for the others.
+    static const QStringList &keyActionNames();
+    bool validateKeyAction(const QString &action) const;
+    bool performKeyAction(const QString &action);
+    static QString titleKeyForKeyAction(const QString &action);
+
     // Mirror, flip, align, distribute, scale and clean-up (QVSelectionManagerTransform.cpp).
     // Copies of the pastable selected objects mirrored across the plot's origin line (vertical
     // when horizontally), in stacking order, as one undo group; copies outside the plot are not

@@ -4,6 +4,7 @@
 #include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "database/QVKeyManager.h"
+#include "document/QVCloudUpload.h"
 #include "document/QVDocumentCanvas.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentReportsManager.h"
@@ -389,6 +390,11 @@ void QVDocument::initKey()
 
 void QVDocument::windowWillClose()
 {
+    // A sign-in that ends later must not call back a closed document; the end of the document
+    // comes here too, however its window closed.
+    for (const auto service : {QVCloudUploadInterface::Service::Box, QVCloudUploadInterface::Service::Dropbox})
+        if (QVCloudUploadInterface *interface = QVCloudUploadInterface::shared(service))
+            interface->removeCallbackIfNecessary(this);
     if (qvclosing())
         return;
     setQvclosing(true);

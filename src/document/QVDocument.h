@@ -41,6 +41,7 @@
 
 class QMimeData;
 class QVDatabaseManager;
+class QVCloudUploadInterface;
 class QVDelimitedData;
 class QVDefaultInfoFields;
 class QVDocumentReportsManager;
@@ -500,14 +501,62 @@ public:
     // The plain text as delimited light data (comma or tab by "useCommaDelimiter"). Text
     // naming no instrument column is no light data and changes nothing. Always false.
     bool pasteDelimitedDataStringFromPasteboard(const QMimeData *pasteboard);
-    // A clip file, as pasted; an unreadable file changes nothing.
-    void insertComponentFromPath(const QString &path);
+    // A clip file, as pasted; an unreadable file changes nothing. False, with the reason when
+    // asked, for a file that cannot be read or holds no clip.
+    bool insertComponentFromPath(const QString &path, QString *reason = nullptr);
     // The component of that name (the menu item's title) from the user's or the built-in
     // library, found through the registered lookup; nothing without a file of that name.
     void insertComponent(const QString &name, bool user);
     // Where components are found by name; the components library registers itself.
     using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
     static void setComponentPathLookup(ComponentPathLookup lookup);
+
+    // ---- The key wizard's entry and the window delegate's one-shot flag ----
+public:
+    // Receives the XML of a path shape made from the selection; the key wizard takes no
+    // action with it.
+    virtual void pathToKeyWizardWithXMLObject(const ZQXMLObject &pathShape) {}
+    // Set before an application-modal alert whose closing must not count as the window
+    // becoming key or main: a one-shot flag for the window side to read and clear.
+    void setIgnoreNextWindowDelegateNotification(bool ignore) { _ignoreNextWindowDelegateNotification = ignore; }
+    bool ignoreNextWindowDelegateNotification() const { return _ignoreNextWindowDelegateNotification; }
+
+private:
+    bool _ignoreNextWindowDelegateNotification = false;
+
+    // ---- Import commands and cloud upload (QVDocumentImport.cpp) ----
+public:
+    // Light-data files larger than this, or tables of more cells, are refused before parsing.
+    static constexpr qint64 MaximumLightDataFileBytes = qint64(32) << 20;
+    static constexpr qint64 MaximumLightDataCells = qint64(4) << 20;
+
+    // Start the importers of the exchange formats, which ask for the file themselves.
+    void importDXF();
+    void importFlyData();
+    // Open panels; OK hands the chosen file to the panel's handler.
+    void importImageFile();
+    void importLightData();
+    // By extension, exactly: "faces" nothing, "qvclip" inserted as a clip, anything else a
+    // picture. Only a file URL counts.
+    void importImageFilePanel(const QUrl &url);
+    // By extension, ignoring case: XML plots, display configurations, stage-plugin files, and
+    // anything else as delimited text. A file that cannot be read is reported.
+    void importLightDataPanelReturnedOK(const QUrl &url);
+    void importQVDelimitedData(const QVDelimitedData *data);
+    // Copies the values of the shown instruments of the plot file to the instruments of this
+    // plot they name, as one undo step. False with a reason when the file is no readable plot;
+    // a plot without layers changes nothing and is no failure.
+    bool importQVXDataFromFile(const QString &path, QString *reason = nullptr);
+    void uploadToBox();
+    void uploadToDropbox();
+    // Sends the plot in the format of its file name; nothing without an interface.
+    void gotAccessToken(QVCloudUploadInterface *interface);
+    // The file types the picture panel offers.
+    static QStringList imageImportFileTypes();
+    // The commands above by their action names ("importDXF:" ...), for the window's menus.
+    static const QStringList &importActionNames();
+    bool performImportAction(const QString &action);
+    bool validateImportAction(const QString &action) const;
 
     // ---- Window half: origin, zoom, display toggles, progress panel (QVDocumentWindowHalf.cpp) ----
 public:

@@ -156,10 +156,15 @@ bool QVDocument::pasteDelimitedDataStringFromPasteboard(const QMimeData *pastebo
     return false;
 }
 
-void QVDocument::insertComponentFromPath(const QString &path)
+bool QVDocument::insertComponentFromPath(const QString &path, QString *reason)
 {
-    if (const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path))
-        pasteClippingFromXML(*root);
+    QString why;
+    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, &why);
+    if (root && pasteClippingFromXML(*root))
+        return true;
+    if (reason)
+        *reason = root ? QStringLiteral("it holds no clip") : why;
+    return false;
 }
 
 void QVDocument::setComponentPathLookup(ComponentPathLookup lookup)

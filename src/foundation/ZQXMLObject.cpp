@@ -5,6 +5,7 @@
 #include "foundation/ZQXMLNodeArena.h"
 #include "foundation/ZQXMLParser.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedRead.h"
 #include "platform/FileNumbers.h"
 #include "platform/RTFReader.h"
 #include "platform/RTFWriter.h"
@@ -296,7 +297,7 @@ ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, QString *reaso
         ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
         return fail(QStringLiteral("the file is too large"));
     }
-    const QByteArray bytes = file.read(ZQXMLParser::MaxInputBytes + 1);
+    const QByteArray bytes = readAtMost(file, ZQXMLParser::MaxInputBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     return rootWithData(bytes, reason);

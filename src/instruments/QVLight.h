@@ -129,6 +129,7 @@ public:
     // The own value as stored (text or number); invalid when the dictionary lacks the key.
     QVariant infoObjectForKey(const QString &key) const { return _info.value(key); }
     QString storedInfoForKey(const QString &key) const override;
+    QStringList infoKeys() const override { return _info.keys(); }
 
     // Writing the dictionary
     // The undoable setter: changes only keys the dictionary holds (a colour on a colour-mixing

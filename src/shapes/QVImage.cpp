@@ -273,10 +273,23 @@ std::shared_ptr<QVImage> QVImage::imageWithContentsOfFile(const QString &path)
 
 bool QVImage::replaceImageWithImageFromFile(const QString &path)
 {
+    // The picture it had comes back on undo: a replaced picture may exist nowhere else.
+    auto was = std::make_shared<QVImage>();
+    was->takePictureFrom(*this);
     if (!loadPictureFromFile(path))
         return false;
+    registerUndo([was](QVShape &shape) { static_cast<QVImage &>(shape).restorePicture(was); });
     repaint();
     return true;
+}
+
+void QVImage::restorePicture(const std::shared_ptr<const QVImage> &picture)
+{
+    auto now = std::make_shared<QVImage>();
+    now->takePictureFrom(*this);
+    takePictureFrom(*picture);
+    registerUndo([now](QVShape &shape) { static_cast<QVImage &>(shape).restorePicture(now); });
+    repaint();
 }
 
 void QVImage::setSizeFromImage()

@@ -75,7 +75,8 @@ public:
     static bool isEPSFile(const QString &path);
     // Alerts the user and answers true for an EPS file; importers call it before loading.
     static bool refuseEPSFile(const QString &path);
-    // False, and nothing changed, when the file is not a readable picture or is EPS.
+    // False, and nothing changed, when the file is not a readable picture or is EPS; a
+    // replacement registers its undo.
     bool replaceImageWithImageFromFile(const QString &path);
     void setSizeFromImage();
     // The picture's size in points; zero without a picture.
@@ -156,6 +157,8 @@ private:
     void pictureChanged();
     // Shares another image's picture, encoding and screen bitmap.
     void takePictureFrom(const QVImage &other);
+    // Undo and redo of a replaced picture.
+    void restorePicture(const std::shared_ptr<const QVImage> &picture);
     bool loadPictureFromFile(const QString &path);
     // The page at scale pixels per point (fewer when capped); a null image without a page.
     QImage renderPage(double scale) const;

@@ -206,6 +206,9 @@ public:
             return x < y ? -1 : (y < x ? 1 : 0);
         return a.compare(b);
     }
+
+    // Light-data import: the keys the light's own information holds (not its type's).
+    virtual QStringList infoKeys() const { return {}; }
 };
 
 // A hanging position (QVPosition, path positions included).

@@ -77,6 +77,17 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
     Item openRecent = item(tr("Open Recent"), QStringLiteral("openRecentDocument:"));
     // Filled by the application as it opens; the clearing item stays last.
     openRecent.submenu = {item(tr("Clear Menu"), QStringLiteral("clearRecentDocuments:"))};
+    // The document's import and upload commands, by their action names.
+    Item importMenu = item(tr("Import"), QStringLiteral("importMenu"));
+    const QStringList importTitles = {tr("DXF Drawing..."), tr("Fly Data..."),
+                                      tr("Image, Faces or Clip File..."), tr("Light Data..."),
+                                      tr("Upload to Box..."), tr("Upload to Dropbox...")};
+    const QStringList &importNames = QVDocument::importActionNames();
+    for (qsizetype i = 0; i < importNames.size() && i < importTitles.size(); ++i) {
+        if (importNames.at(i) == QLatin1String("uploadToBox:"))
+            importMenu.submenu.append(separator);
+        importMenu.submenu.append(item(importTitles.at(i), importNames.at(i)));
+    }
     QVMenuDescription file{tr("File"),
                            {
                                item(tr("New"), QStringLiteral("newDocument:"), QKeySequence::New),
@@ -90,7 +101,9 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
                                item(tr("Revert to Saved"), QStringLiteral("revertDocumentToSaved:")),
                                separator,
-                               // Import and export commands go here.
+                               importMenu,
+                               separator,
+                               // Export commands go here.
                                item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
                                item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print),
@@ -208,7 +221,8 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
 
 bool QVDocumentWindow::respondsToAction(const QString &action) const
 {
-    return _document && (windowActions().contains(action) || reportActions().contains(action));
+    return _document && (windowActions().contains(action) || reportActions().contains(action) ||
+                         QVDocument::importActionNames().contains(action));
 }
 
 void QVDocumentWindow::performAction(const QString &action, QAction *sender)
@@ -218,6 +232,8 @@ void QVDocumentWindow::performAction(const QString &action, QAction *sender)
         return;
     if (reportActions().contains(action)) {
         forwardReportAction(action, sender);
+    } else if (QVDocument::importActionNames().contains(action)) {
+        document->performImportAction(action);
     } else if (action == QLatin1String("performClose:")) {
         close();
     } else if (action == QLatin1String("saveDocument:")) {
@@ -270,6 +286,8 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
         const int index = selectedTabIndex();
         return index > 0 && _tabKinds.value(index).kind == Tab::Report;
     }
+    if (QVDocument::importActionNames().contains(action))
+        return document->validateImportAction(action);
     if (action == QLatin1String("undo:")) {
         const QString name = undo->undoActionName();
         menuItem->setText(name.isEmpty() ? tr("Undo") : tr("Undo %1").arg(name));

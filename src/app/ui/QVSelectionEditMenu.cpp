@@ -3,6 +3,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVLayerManager.h"
+#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 
 #include <QAction>
@@ -68,6 +69,7 @@ QVSelectionEditMenu::QVSelectionEditMenu(QMainWindow &window, CurrentDocument cu
         deselect->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     connect(_menu, &QMenu::aboutToShow, this, &QVSelectionEditMenu::updateActions);
     buildArrangeMenu(window);
+    buildInstrumentsMenu(window);
 
     _status = new QLabel(&window);
     window.statusBar()->addWidget(_status);
@@ -278,4 +280,39 @@ void QVSelectionEditMenu::buildTransformMenus()
                 if (!item->isSeparator())
                     item->setEnabled(selection && selection->validateTransformAction(item->data().toString()));
         });
+}
+
+void QVSelectionEditMenu::buildInstrumentsMenu(QMainWindow &window)
+{
+    _instrumentsMenu = window.menuBar()->addMenu(tr("Instruments"));
+    const QHash<QString, QString> titles = {
+        {QStringLiteral("autoNumber:"), tr("Auto Number")},
+        {QStringLiteral("updateLights:"), tr("Update Lights on Positions")},
+        {QStringLiteral("cleanupPositionsLights:"), tr("Clean Up Lights on Positions")},
+        {QStringLiteral("pathToKeyWizard:"), tr("Outline to Key Wizard")},
+        {QStringLiteral("autoConnectDevice:"), tr("Connect Device to Instrument")}};
+    for (const QString &name : QVSelectionManager::keyActionNames()) {
+        if (name == QStringLiteral("addGoboSymbol:") || name == QStringLiteral("pathToKeyWizard:"))
+            _instrumentsMenu->addSeparator();
+        const QString titleKey = QVSelectionManager::titleKeyForKeyAction(name);
+        const QString title = titleKey.isEmpty() ? titles.value(name, name) : Strings::localized(titleKey);
+        QAction *item = _instrumentsMenu->addAction(title, this, [this, name] {
+            if (QVSelectionManager *selection = manager(); selection && selection->validateKeyAction(name))
+                selection->performKeyAction(name);
+            refreshStatus();
+        });
+        item->setData(name);
+    }
+    connect(_instrumentsMenu, &QMenu::aboutToShow, this, [this] {
+        QVSelectionManager *selection = manager();
+        for (QAction *item : _instrumentsMenu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString name = item->data().toString();
+            item->setEnabled(selection && selection->validateKeyAction(name));
+            // The gobo and iris items say whether the accessory is grouped with its instrument.
+            if (const QString key = QVSelectionManager::titleKeyForKeyAction(name); !key.isEmpty())
+                item->setText(Strings::localized(key));
+        }
+    });
 }

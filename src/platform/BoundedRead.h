@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+// Reads up to maxBytes from the device in steps, so that a reader's limit (hundreds of
+// megabytes) is never allocated up front for a small file. An error leaves what was read so far;
+// the caller asks the device.
+QByteArray readAtMost(QIODevice &device, qint64 maxBytes);

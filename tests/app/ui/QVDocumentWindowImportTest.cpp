@@ -1,0 +1,185 @@
+// Guards the document window's Import submenu as a new user meets it: a picture, a clip file, a
+// comma-separated table and an XML plot of light data each reach the plot shown in the window
+// through File > Import, and Edit > Undo takes each back in one step. The importers and upload
+// services not built in leave their items disabled. Pictures are written for looking at.
+#include "Screenshot.h"
+
+#include "../../database/KeyTestSupport.h"
+
+#include "app/QVClassRegistration.h"
+#include "app/ui/QVDocumentWindow.h"
+#include "canvas/QVSelectionManager.h"
+#include "database/QVKey.h"
+#include "document/QVDocument.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "instruments/QVLight.h"
+#include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVImage.h"
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class QVDocumentWindowImportTest : public ::testing::Test
+{
+protected:
+    ScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    std::shared_ptr<QVDocument> doc;
+    QList<std::shared_ptr<QVLight>> lights;
+
+    void SetUp() override
+    {
+        ensureSharedFieldDatabase();
+        registerApplicationClasses();
+        QVSelectionManager::registerWithDocuments();
+        Dialogs::setShared(&dialogs);
+        doc = std::make_shared<QVDocument>();
+        auto key = std::make_shared<QVKey>();
+        key->addEntry(makeEntry(QStringLiteral("ers"), QStringLiteral("S26")), -1, nullptr);
+        doc->setKey(key);
+        key->selectEntryWithKeyID(QStringLiteral("S26"));
+        // Three profiles along the front of house pipe, channels to be imported.
+        for (int i = 0; i < 3; ++i) {
+            auto light = QVLight::lightWithContainer(doc->currentLayer());
+            doc->currentLayer()->addObject(light);
+            light->setLocation(QPointF(160 + 110 * i, 200));
+            light->setInfo(QStringLiteral("FOH"), QStringLiteral("hang"));
+            light->setInfo(QString::number(i + 1), QStringLiteral("num"));
+            lights << light;
+        }
+        RunLoop::runUntilIdle();
+        doc->undoManager()->removeAllActions();
+    }
+    void TearDown() override
+    {
+        RunLoop::runUntilIdle();
+        Dialogs::setShared(nullptr);
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // File > Import > the item, as the menu shows it when opened.
+    static QAction *importItem(QVDocumentWindow &window, const QString &action)
+    {
+        QMenu *file = window.menuTitled(QStringLiteral("File"));
+        if (!file)
+            return nullptr;
+        Q_EMIT file->aboutToShow();
+        for (QAction *entry : file->actions())
+            if (QMenu *submenu = entry->menu(); submenu && entry->text() == QStringLiteral("Import")) {
+                Q_EMIT submenu->aboutToShow();
+                return QVResponderChain::findAction(submenu, action);
+            }
+        return nullptr;
+    }
+    void choose(QVDocumentWindow &window, const QString &action, const QString &path)
+    {
+        dialogs.answerOpenPanel({path});
+        QAction *entry = importItem(window, action);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        RunLoop::runUntilIdle();
+    }
+    void undo(QVDocumentWindow &window)
+    {
+        QMenu *edit = window.menuTitled(QStringLiteral("Edit"));
+        Q_EMIT edit->aboutToShow();
+        QAction *entry = QVResponderChain::findAction(edit, QStringLiteral("undo:"));
+        ASSERT_TRUE(entry && entry->isEnabled());
+        entry->trigger();
+        RunLoop::runUntilIdle();
+    }
+    QStringList chans() const
+    {
+        QStringList values;
+        for (const auto &light : lights)
+            values << light->storedInfoForKey(QStringLiteral("chan"));
+        return values;
+    }
+    qsizetype objects() const { return doc->currentLayer()->objects().size(); }
+};
+
+TEST_F(QVDocumentWindowImportTest, EachImportReachesThePlotAndUndoesInOneStep)
+{
+    QVDocumentWindow window(doc);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RunLoop::runUntilIdle();
+    saveScreenshot(window, QStringLiteral("import-before"));
+
+    // Services this build does not have stay disabled.
+    for (const char *action : {"importDXF:", "importFlyData:", "uploadToBox:", "uploadToDropbox:"}) {
+        QAction *entry = importItem(window, QLatin1String(action));
+        ASSERT_TRUE(entry) << action;
+        EXPECT_FALSE(entry->isEnabled()) << action;
+    }
+
+    choose(window, QStringLiteral("importLightData:"),
+           write(QStringLiteral("channels.csv"), "hang,num,chan\nFOH,1,11\nFOH,2,12\nFOH,3,13\n"));
+    EXPECT_EQ(chans(), QStringList({"11", "12", "13"}));
+    saveScreenshot(window, QStringLiteral("import-table"));
+    undo(window);
+    EXPECT_EQ(chans(), QStringList({"", "", ""}));
+
+    // The same plot, renumbered elsewhere and saved as XML.
+    auto other = std::make_unique<QVDocument>();
+    ASSERT_TRUE(other->loadXMLData(doc->documentContentsAsXMLData()));
+    for (const auto &object : other->currentLayer()->objects())
+        if (auto *light = dynamic_cast<QVLight *>(object.get()))
+            light->setInfo(QStringLiteral("2") + light->storedInfoForKey(QStringLiteral("num")),
+                           QStringLiteral("chan"));
+    choose(window, QStringLiteral("importLightData:"),
+           write(QStringLiteral("renumbered.qvxplot"), other->documentContentsAsXMLData()));
+    EXPECT_EQ(chans(), QStringList({"21", "22", "23"}));
+    saveScreenshot(window, QStringLiteral("import-xml-plot"));
+    undo(window);
+    EXPECT_EQ(chans(), QStringList({"", "", ""}));
+
+    const qsizetype before = objects();
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(QColor(40, 110, 200));
+    const QString png = folder.filePath(QStringLiteral("stage.png"));
+    ASSERT_TRUE(picture.save(png));
+    choose(window, QStringLiteral("importImageFile:"), png);
+    ASSERT_EQ(objects(), before + 1);
+    EXPECT_TRUE(dynamic_cast<QVImage *>(doc->currentLayer()->objects().last().get()));
+    saveScreenshot(window, QStringLiteral("import-picture"));
+    undo(window);
+    EXPECT_EQ(objects(), before);
+
+    // A clip of the first instrument, as the components library keeps one.
+    auto *selection = QVSelectionManager::selectionManagerOf(*doc);
+    selection->selectObject(lights.first());
+    const QByteArray clip = selection->qvclipUsingSelectionAndKeyArray({})->nsdataWithDocType(std::nullopt);
+    selection->deselectAllSendChange(false);
+    RunLoop::runUntilIdle();
+    choose(window, QStringLiteral("importImageFile:"), write(QStringLiteral("spot.qvclip"), clip));
+    EXPECT_EQ(objects(), before + 1);
+    saveScreenshot(window, QStringLiteral("import-clip"));
+    undo(window);
+    EXPECT_EQ(objects(), before);
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << qPrintable(dialogs.problems().join('\n'));
+    saveScreenshot(window, QStringLiteral("import-after"));
+}
+
+} // namespace
