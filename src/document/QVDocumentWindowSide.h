@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QObject;
 class QVReport;
 class QVShapeView;
 struct Notification;
@@ -72,4 +73,12 @@ public:
     virtual void setupRulers() {}
     // The canvas is installed again in its scroll view and becomes the first responder.
     virtual void reinstallMainView() {}
+
+    // Saved views: the window their chooser and naming sheets attach to; none answers an
+    // application-modal sheet.
+    virtual QObject *windowForSheet() const { return nullptr; }
+    // The plan canvas scrolls so that the rectangle (document points) is visible.
+    virtual void scrollMainViewRectToVisible(const QRectF &rect) {}
+    // The plan canvas takes the zoom (1 is 100 %) and stores it in the view settings.
+    virtual void setZoom(double zoom) {}
 };

@@ -12,6 +12,7 @@ class QVAppDelegate;
 class QVPrefsWindow;
 class QtComponentMenu;
 class QtScriptMenu;
+class QtUserViewMenu;
 
 class QVAppMenus
 {
@@ -41,4 +42,6 @@ private:
     std::unique_ptr<QVPrefsWindow> m_preferencesWindow;
     std::unique_ptr<QtScriptMenu> m_scriptItems;
     std::unique_ptr<QtComponentMenu> m_componentItems;
+    // The Views menu: the current plot's saved views above its three fixed commands.
+    std::unique_ptr<QtUserViewMenu> m_viewItems;
 };
