@@ -504,4 +504,33 @@ public:
     // Where components are found by name; the components library registers itself.
     using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
     static void setComponentPathLookup(ComponentPathLookup lookup);
+
+    // ---- Window half: origin, zoom, display toggles, progress panel (QVDocumentWindowHalf.cpp) ----
+public:
+    static inline const QString RefreshViewsNotification = QStringLiteral("QVRefreshViews");
+    // Moves the world origin to the point (canvas coordinates) with no undo; with the preference
+    // "origin_change_moves_focus" every focus point moves by the same offset, also with no undo.
+    // The caller sets up the rulers afterwards.
+    void changeOrigin(const QPointF &point);
+    // The zoom of the view holding the selection, through the window; nothing without one or
+    // while the document is read again.
+    void setZoom(double zoom);
+    // The drawing's image cache mode for the plan's zoom: 3 above 2.0, else 0.
+    static int imagesCacheModeForZoom(double zoom);
+    // Each flips one display option, marks the document changed and redraws every view.
+    void toggleFullPDFQuality();
+    void toggleOverrideColor();
+    void toggleShowPointByPoint();
+    void toggleShowChannelLevels();
+    // The progress panel, through the window; end may be called from any thread.
+    void beginProcessHUD();
+    void endProcessHUD();
+    // The window's set-up when it has one, else only the undo history is cleared.
+    void initialDocumentSetup(void *windowController) override;
+    double currentZoom() const override;
+
+private:
+    // The change count follows the undo manager: a closed step is a change done, an undo one
+    // undone, a redo one done.
+    void observeUndoChanges();
 };

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
@@ -74,11 +75,23 @@ public:
     // The canvas is installed again in its scroll view and becomes the first responder.
     virtual void reinstallMainView() {}
 
+    // ---- The document window: zoom, scrolling and the progress panel ----
+    // The zoom of the view that holds the selection becomes the saved zoom (plan canvas) or
+    // goes to the section view; "layerChange" is queued. False when no window takes it.
+    virtual bool setZoom(double zoom) { return false; }
+    // The saved zoom of the plan canvas; 1 without a window.
+    virtual double zoom() const { return 1.0; }
+    // Scrolls the plan canvas as a saved visible rectangle says: a valid non-empty rectangle is
+    // scrolled into view, else a valid origin becomes the visible origin, else nothing moves.
+    virtual void scrollToVisibleRect(const QRectF &rect) {}
+    // The small progress panel of long work; nested begins show one panel, the first end closes
+    // it. End may be called from any thread.
+    virtual void beginProcessHUD() {}
+    virtual void endProcessHUD() {}
+    // Prepares the freshly built window once (size, frame, flip, rulers, zoom, scroll position).
+    virtual void initialDocumentSetup() {}
+
     // Saved views: the window their chooser and naming sheets attach to; none answers an
     // application-modal sheet.
     virtual QObject *windowForSheet() const { return nullptr; }
-    // The plan canvas scrolls so that the rectangle (document points) is visible.
-    virtual void scrollMainViewRectToVisible(const QRectF &rect) {}
-    // The plan canvas takes the zoom (1 is 100 %) and stores it in the view settings.
-    virtual void setZoom(double zoom) {}
 };

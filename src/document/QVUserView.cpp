@@ -45,12 +45,13 @@ qint64 indexFromFile(qint64 value)
     return value < 0 ? QVUserView::NoIndex : value;
 }
 
-// A shown plot zooms its canvas, which stores the zoom; one without a window keeps it.
+// A shown plot zooms through its window, which stores the zoom; one without a window keeps it.
 void applyZoom(QVDocument &document, double zoom)
 {
-    if (QVDocumentWindowSide *window = document.windowSide())
-        window->setZoom(zoom);
-    else if (QVViewSettingsModel *model = document.qvviewSettings())
+    QVDocumentWindowSide *window = document.windowSide();
+    if (window && window->setZoom(zoom))
+        return;
+    if (QVViewSettingsModel *model = document.qvviewSettings())
         model->setZoom(zoom);
 }
 
@@ -175,7 +176,7 @@ void QVUserView::setOptionsForView(QVDocument &document, QVDocumentViewSettingsM
     const bool usable = r.width() > 0 && r.height() > 0 && !std::isnan(r.x()) && !std::isnan(r.y());
     QVDocumentWindowSide *window = document.windowSide();
     if (usable && window && r.intersects(window->mainViewBounds()))
-        window->scrollMainViewRectToVisible(r);
+        window->scrollToVisibleRect(r);
 }
 
 void QVUserView::setLayersStatesForLayerManager(QVLayerManager &layers)

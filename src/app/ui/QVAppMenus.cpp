@@ -28,10 +28,11 @@ QVAppMenus::QVAppMenus(QVAppDelegate &delegate)
     }
     m_delegate.setMenus(m_scripts.get(), m_components.get(), m_views.get());
     // The Views menu's commands go to the plot the user works on.
-    const auto currentPlot = []() -> QVDocument * {
+    m_viewsTarget = [] () -> QVDocument * {
         QVDocumentController *controller = QVDocumentController::sharedDocumentController();
         return controller ? dynamic_cast<QVDocument *>(controller->currentDocument().get()) : nullptr;
     };
+    const auto currentPlot = [this] { return m_viewsTarget ? m_viewsTarget() : nullptr; };
     m_viewItems = std::make_unique<QtUserViewMenu>(m_views.get(), currentPlot);
     using Action = QVUserViewMenu::Action;
     for (auto [key, action] : {std::pair{QStringLiteral("Save View..."), Action::SaveCurrentView},
@@ -62,6 +63,11 @@ QVAppMenus::QVAppMenus(QVAppDelegate &delegate)
     m_preferences->setShortcut(standard.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma) : standard);
     m_preferences->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(m_preferences.get(), &QAction::triggered, [this] { showPreferences(); });
+}
+
+void QVAppMenus::setViewsMenuTarget(std::function<QVDocument *()> target)
+{
+    m_viewsTarget = std::move(target);
 }
 
 void QVAppMenus::showPreferences()

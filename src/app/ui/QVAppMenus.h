@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <functional>
 #include <memory>
 
 class QVAppDelegate;
@@ -13,6 +14,7 @@ class QVPrefsWindow;
 class QtComponentMenu;
 class QtScriptMenu;
 class QtUserViewMenu;
+class QVDocument;
 
 class QVAppMenus
 {
@@ -32,6 +34,8 @@ public:
     QtScriptMenu *scriptMenuItems() const { return m_scriptItems.get(); }
     // The components library fills the Components menu through this.
     QtComponentMenu *componentMenuItems() const { return m_componentItems.get(); }
+    // The plot whose saved views the Views menu shows and acts on; the last one opened until set.
+    void setViewsMenuTarget(std::function<QVDocument *()> target);
 
 private:
     QVAppDelegate &m_delegate;
@@ -44,4 +48,5 @@ private:
     std::unique_ptr<QtComponentMenu> m_componentItems;
     // The Views menu: the current plot's saved views above its three fixed commands.
     std::unique_ptr<QtUserViewMenu> m_viewItems;
+    std::function<QVDocument *()> m_viewsTarget;
 };

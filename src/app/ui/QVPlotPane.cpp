@@ -112,23 +112,6 @@ void QVPlotPane::refreshAllViews()
         canvas->setNeedsDisplay();
 }
 
-QObject *QVPlotPane::windowForSheet() const
-{
-    return window();
-}
-
-void QVPlotPane::scrollMainViewRectToVisible(const QRectF &rect)
-{
-    if (QVView *canvas = view())
-        canvas->scrollRectToVisible(rect);
-}
-
-void QVPlotPane::setZoom(double zoom)
-{
-    if (QVView *canvas = view())
-        canvas->setDocumentZoom(zoom);
-}
-
 void QVPlotPane::setMainViewFrameSize(QSizeF size)
 {
     if (_scrollArea)

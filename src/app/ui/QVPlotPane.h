@@ -55,10 +55,6 @@ public:
     void refreshAllViews() override;
     void setMainViewFrameSize(QSizeF size) override;
     void setupRulers() override;
-    // Saved views
-    QObject *windowForSheet() const override;
-    void scrollMainViewRectToVisible(const QRectF &rect) override;
-    void setZoom(double zoom) override;
 
 private:
     void buildViewMenu();
