@@ -6,6 +6,7 @@
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindows.h"
+#include "app/ui/QVPrintController.h"
 #include "canvas/QVComponentActions.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "canvas/ui/QtComponentMenu.h"
@@ -16,6 +17,7 @@
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
 #include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPrinterInfo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +53,8 @@ int main(int argc, char **argv)
     // Model code asks the user through these; without them it answers without blocking.
     QtDialogs dialogs;
     Dialogs::setShared(&dialogs);
+    QtPrinterInfo printerInfo;
+    PrinterInfo::setShared(&printerInfo);
     QtListSheetRunner listSheets;
     QVListSheetRunner::setShared(&listSheets);
 
@@ -77,6 +81,15 @@ int main(int argc, char **argv)
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
+    // Page Setup... and Print... of every document window.
+    QVDocumentWindow::setPageSetupHandler([](QVDocumentWindow &window) {
+        if (QVDocument *document = window.document())
+            QVPrintController::runPageLayout(*document, &window);
+    });
+    QVDocumentWindow::setPrintHandler([](QVDocumentWindow &window) {
+        if (QVDocument *document = window.document())
+            QVPrintController::printDocument(*document, &window, window.view());
+    });
     // One window per plot; the windows share the delegate's menus.
     QVAppActions appActions(delegate, nullptr);
     auto windows = std::make_unique<QVDocumentWindows>(documentController, &delegate, &menus, &appActions);
@@ -127,6 +140,7 @@ int main(int argc, char **argv)
 
     windows.reset();
     QVListSheetRunner::setShared(nullptr);
+    PrinterInfo::setShared(nullptr);
     Dialogs::setShared(nullptr);
     return status;
 }

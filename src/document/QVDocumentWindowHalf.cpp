@@ -4,12 +4,16 @@
 
 #include "document/QVDocument.h"
 
+#include "database/QVKey.h"
+#include "database/QVKeyEntry.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
+#include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
+#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -73,6 +77,34 @@ void QVDocument::endProcessHUD()
 {
     if (_window)
         _window->endProcessHUD();
+}
+
+void QVDocument::setClickSetsPoint(int mode)
+{
+    if (_window)
+        _window->setClickSetsPoint(mode);
+}
+
+void QVDocument::saveKeyModalForWindow(QObject *)
+{
+    if (_key)
+        _key->showSaveKeySheetModalForWindow(_window ? _window->sheetWindow() : nullptr, KeyFileDefaultName);
+}
+
+bool QVDocument::selectedEntryHasPlacement() const
+{
+    const QVKeyEntryPtr entry = _key ? _key->selectedEntry() : nullptr;
+    return entry && entry->objectForKey(QStringLiteral("acc_loc")).has_value();
+}
+
+void QVDocument::addAccessorySymbol()
+{
+    Alert alert;
+    alert.messageText = Strings::localized(QStringLiteral("Select accessory symbol."));
+    alert.informativeText = Strings::localized(QStringLiteral("add_accessory_info"));
+    alert.buttons = {Strings::localized(QStringLiteral("OK"))};
+    alert.style = AlertStyle::Informational;
+    Dialogs::shared().runAlert(alert);
 }
 
 void QVDocument::initialDocumentSetup(void *windowController)

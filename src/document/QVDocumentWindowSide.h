@@ -90,8 +90,8 @@ public:
     virtual void endProcessHUD() {}
     // Prepares the freshly built window once (size, frame, flip, rulers, zoom, scroll position).
     virtual void initialDocumentSetup() {}
-
-    // Saved views: the window their chooser and naming sheets attach to; none answers an
-    // application-modal sheet.
-    virtual QObject *windowForSheet() const { return nullptr; }
+    // The window the document's sheets and alerts belong to; none without a window.
+    virtual QObject *sheetWindow() const { return nullptr; }
+    // Which point the canvas's next click sets (0 none to 4).
+    virtual void setClickSetsPoint(int mode) {}
 };

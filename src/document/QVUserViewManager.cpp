@@ -308,7 +308,7 @@ void QVUserViewManager::selectPreviousView()
 QObject *QVUserViewManager::sheetWindow() const
 {
     const QVDocumentWindowSide *window = _owner ? _owner->windowSide() : nullptr;
-    return window ? window->windowForSheet() : nullptr;
+    return window ? window->sheetWindow() : nullptr;
 }
 
 void QVUserViewManager::chooseUserViewForMode(qint64 mode)

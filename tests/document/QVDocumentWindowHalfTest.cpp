@@ -11,6 +11,7 @@
 #include "document/QVLayer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -139,6 +140,22 @@ TEST_F(QVDocumentWindowHalfTest, DisplayTogglesFlipTheirOptionMarkTheDocumentAnd
         EXPECT_TRUE(doc.isDocumentEdited());
         EXPECT_EQ(refreshes, 1);
     }
+}
+
+TEST_F(QVDocumentWindowHalfTest, AddingAnAccessorySymbolOnlyExplainsWhereToChooseIt)
+{
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    QVDocument doc;
+    RunLoop::runUntilIdle();
+    dialogs.answerAlert(0);
+    doc.addAccessorySymbol();
+    Dialogs::setShared(nullptr);
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(dialogs.alerts().first().buttons, QStringList{"OK"});
+    EXPECT_EQ(dialogs.alerts().first().style, AlertStyle::Informational);
+    EXPECT_FALSE(doc.isDocumentEdited());
+    EXPECT_FALSE(doc.undoManager()->canUndo());
 }
 
 TEST_F(QVDocumentWindowHalfTest, ImageCacheSwitchesAboveTwiceTheSize)

@@ -71,6 +71,7 @@ bool QVCanvasResponder::respondsToAction(const QString &action) const
            QVEditActions::actionNames().contains(action) ||
            QVSelectionManager::arrangeActionNames().contains(action) ||
            QVSelectionManager::instrumentActionNames().contains(action) ||
+           QVSelectionManager::transformActionNames().contains(action) ||
            QVMeasuringActions::actionNamed(action) || QVComponentActions::actionNames().contains(action);
 }
 
@@ -96,6 +97,9 @@ void QVCanvasResponder::performAction(const QString &action, QAction *sender)
     } else if (QVSelectionManager::instrumentActionNames().contains(action)) {
         if (manager)
             manager->performInstrumentAction(action);
+    } else if (QVSelectionManager::transformActionNames().contains(action)) {
+        if (manager)
+            manager->performTransformAction(action);
     } else if (QVMeasuringActions::actionNamed(action)) {
         QVMeasuringActions::performAction(action, *document);
     } else if (QVComponentActions::actionNames().contains(action)) {
@@ -122,6 +126,8 @@ bool QVCanvasResponder::validateMenuItem(QAction *item) const
         return manager && manager->validateArrangeAction(action);
     if (QVSelectionManager::instrumentActionNames().contains(action))
         return manager && manager->validateInstrumentAction(action);
+    if (QVSelectionManager::transformActionNames().contains(action))
+        return manager && manager->validateTransformAction(action);
     if (QVMeasuringActions::actionNamed(action))
         return QVMeasuringActions::validateAction(action, *document);
     if (QVComponentActions::actionNames().contains(action))

@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
+#include "platform/SharedState.h"
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
@@ -37,6 +38,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -79,6 +81,18 @@ QVDocumentWindow::PrintHandler &QVDocumentWindow::printHandler()
     static PrintHandler handler;
     return handler;
 }
+
+namespace
+{
+// Tests start without the handlers the program sets.
+const bool printHandlersReset = [] {
+    SharedState::addReset(&printHandlersReset, [] {
+        QVDocumentWindow::setPageSetupHandler({});
+        QVDocumentWindow::setPrintHandler({});
+    });
+    return true;
+}();
+} // namespace
 
 void QVDocumentWindow::setPageSetupHandler(PrintHandler handler)
 {
@@ -166,10 +180,9 @@ void QVDocumentWindow::buildWindow()
     auto *topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(4, 2, 4, 2);
     _toolsPalette = new QVToolsPalette(top);
-    // A narrow window cuts the palette's end rather than refusing to shrink.
-    _toolsPalette->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _toolsPalette->setMinimumWidth(120);
-    topLayout->addWidget(_toolsPalette, 1);
+    _toolsPalette->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    topLayout->addWidget(_toolsPalette);
+    topLayout->addStretch(1);
     auto *inspectorButton = new QToolButton(top);
     inspectorButton->setObjectName(QStringLiteral("inspectorbutton"));
     inspectorButton->setText(tr("Inspector"));
@@ -178,7 +191,16 @@ void QVDocumentWindow::buildWindow()
     connect(inspectorButton, &QToolButton::clicked, this, [this] { toggleInspector(); });
     _inspectorButton = inspectorButton;
     topLayout->addWidget(inspectorButton);
-    layout->addWidget(top);
+    // A window narrower than the palette clips the row's end rather than squeezing its fields.
+    auto *strip = new QScrollArea(central);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setWidget(top);
+    strip->setFixedHeight(top->sizeHint().height());
+    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(strip);
 
     _splitter = new QVSplitter(Qt::Horizontal, central);
     auto *tabArea = new QWidget(_splitter);
@@ -691,11 +713,6 @@ void QVDocumentWindow::endProcessHUD()
     });
 }
 
-QObject *QVDocumentWindow::windowForSheet() const
-{
-    return const_cast<QVDocumentWindow *>(this);
-}
-
 void QVDocumentWindow::doEndProcessHUD()
 {
     if (!_hud && !_hudObjects)
@@ -775,6 +792,12 @@ std::optional<QByteArray> QVDocumentWindow::selectedTabPreviewDataWithQuality(do
 {
     // The other tabs' pictures come with their windows.
     return selectedTabIndex() <= 0 ? planPreviewDataWithQuality(quality) : std::nullopt;
+}
+
+void QVDocumentWindow::setClickSetsPoint(int mode)
+{
+    if (QVView *canvas = view())
+        canvas->setClickSetsPoint(mode);
 }
 
 void QVDocumentWindow::saveDocument()

@@ -203,8 +203,8 @@ public:
     void scrollToVisibleRect(const QRectF &rect) override;
     void beginProcessHUD() override;
     void endProcessHUD() override;
-    // Saved views' sheets attach to this window.
-    QObject *windowForSheet() const override;
+    QObject *sheetWindow() const override { return const_cast<QVDocumentWindow *>(this); }
+    void setClickSetsPoint(int mode) override;
 
     // QVResponder: the document's commands (File, Edit's undo and redo, the window's toggles).
     bool respondsToAction(const QString &action) const override;

@@ -4,8 +4,10 @@
 
 #include "app/ui/QVDocumentWindow.h"
 
+#include "app/ui/QVSelectionEditMenu.h"
 #include "canvas/QVComponentActions.h"
 #include "canvas/QVEditActions.h"
+#include "canvas/QVMeasuringActions.h"
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -163,6 +165,33 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
             arrange.items.append(separator);
         arrange.items.append(item(arrangeTitles.value(i, arrangeNames.at(i)), arrangeNames.at(i)));
     }
+    Item transform = item(tr("Transform"), QStringLiteral("transformMenu"));
+    Item convert = item(tr("Convert"), QStringLiteral("convertMenu"));
+    for (const QString &name : QVSelectionManager::transformActionNames()) {
+        QList<Item> &into = QVSelectionEditMenu::isConvertAction(name) ? convert.submenu : transform.submenu;
+        if (QVSelectionEditMenu::startsTransformSection(name))
+            into.append(separator);
+        into.append(item(QVSelectionEditMenu::transformActionTitle(name), name));
+    }
+    arrange.items << separator << transform << convert;
+    const QHash<QString, QString> otherTitles = {
+        {QStringLiteral("createRulerBlock:"), tr("Ruler Block...")},
+        {QStringLiteral("createDimensions:"), tr("Dimensions")},
+        {QStringLiteral("createConnection:"), tr("Connection")},
+        {QStringLiteral("addConnectionLines:"), tr("Connection Lines")},
+        {QStringLiteral("createLengthLabels:"), tr("Length Labels")},
+        {QStringLiteral("autoFill:"), tr("Auto Number")},
+        {QStringLiteral("updateFocusLinkedToUse:"), tr("Update Linked Focus")},
+        {QStringLiteral("updatePanTilt:"), tr("Update Pan and Tilt")},
+        {QStringLiteral("normalizeFocusToPlane:"), tr("Focus to Beam Plane")},
+        {QStringLiteral("createBeams:"), tr("Create Beams")}};
+    Item measure = item(tr("Measure"), QStringLiteral("measureMenu"));
+    for (const QVMeasuringActions::Action &action : QVMeasuringActions::actions())
+        measure.submenu.append(item(otherTitles.value(action.name, action.name), action.name));
+    Item instruments = item(tr("Instruments"), QStringLiteral("instrumentsMenu"));
+    for (const QString &name : QVSelectionManager::instrumentActionNames())
+        instruments.submenu.append(item(otherTitles.value(name, name), name));
+    arrange.items << measure << instruments;
 
     QVMenuDescription window{tr("Window"),
                              {item(tr("Color Library"), QStringLiteral("editColors:")),
