@@ -19,6 +19,8 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeRoles.h"
 
 #include <QRegularExpression>
 
@@ -482,4 +484,43 @@ TEST_F(UserViewsTest, ReadingTheCurrentViewTakesItsVisibleRectangle)
     EXPECT_EQ(read.qvviewSettings()->documentVisibleRect(), QRectF(10, 20, 300, 200));
     EXPECT_EQ(read.qvviewSettings()->zoom(), 1.5);
     EXPECT_EQ(beams.count(), 0);
+}
+
+namespace
+{
+
+// Counts what applying a view asks of the plot's instruments and positions.
+struct CountingPosition : QVShape, QVPositionRole {
+    int numbered = 0;
+    void autoNumber() override { ++numbered; }
+};
+struct CountingLight : QVShape, QVLightRole {
+    int connected = 0;
+    QString infoForKey(const QString &) const override { return QString(); }
+    QVShape *position() const override { return nullptr; }
+    void connectPosition() override { ++connected; }
+};
+
+} // namespace
+
+TEST_F(UserViewsTest, OnlyAChangedSelectableFlagReconnectsAndRenumbers)
+{
+    auto position = std::make_shared<CountingPosition>();
+    auto light = std::make_shared<CountingLight>();
+    layer(0)->addObject(position);
+    layer(1)->addObject(light);
+    setFlags(layer(1), true, false, true);
+    save(QStringLiteral("Selectable"), true);
+    struct Step {
+        bool show, selectable;
+        int renumbered;
+    };
+    // Shown differs: nothing to reconnect. Selectable differs: one reconnection and one renumbering.
+    for (const Step &step : {Step{false, true, 0}, Step{true, false, 1}}) {
+        setFlags(layer(1), step.show, false, step.selectable);
+        position->numbered = light->connected = 0;
+        views().selectUserViewWithTitle("Selectable");
+        EXPECT_EQ(position->numbered, step.renumbered);
+        EXPECT_EQ(light->connected, step.renumbered);
+    }
 }
