@@ -56,7 +56,6 @@ QList<QVDocumentWindow *> &openWindows()
     return windows;
 }
 
-
 // A report tab until the report windows exist: the report's title over an empty page.
 class QVReportTabStandIn : public QVDocumentWindow::ReportController
 {
@@ -138,8 +137,9 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
     _toolsPalette->setDocument(_document.get());
     // Edits, undos and saves change the title's edited mark.
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    for (const QString &name : {UndoManager::DidCloseUndoGroupNotification, UndoManager::DidUndoChangeNotification,
-                                UndoManager::DidRedoChangeNotification, QVDocument::DocumentChangeNotification})
+    for (const QString &name :
+         {UndoManager::DidCloseUndoGroupNotification, UndoManager::DidUndoChangeNotification,
+          UndoManager::DidRedoChangeNotification, QVDocument::DocumentChangeNotification})
         _observers.append(center.addObserver(this, name, nullptr, [this](const Notification &) {
             // After the document's own observer has counted the change.
             QPointer<QVDocumentWindow> self(this);
@@ -348,7 +348,8 @@ void QVDocumentWindow::initialDocumentSetup()
     const QRectF frame = settings->windowFrameRect();
     if (!isEmptyRect(frame) && isValidNonEmptyRect(frame)) {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QRectF fitted = screen ? insureRectFitsScreen(frame, QRectF(screen->availableGeometry())) : frame;
+        const QRectF fitted =
+            screen ? insureRectFitsScreen(frame, QRectF(screen->availableGeometry())) : frame;
         setGeometry(fitted.toRect());
         setProperty("cascade", false);
     }
@@ -760,7 +761,8 @@ std::optional<QByteArray> QVDocumentWindow::planPreviewDataWithQuality(double qu
     if (!canvas || !world)
         return std::nullopt;
     const QSizeF page = world->documentSize();
-    if (!std::isfinite(page.width()) || !std::isfinite(page.height()) || page.width() <= 0 || page.height() <= 0)
+    if (!std::isfinite(page.width()) || !std::isfinite(page.height()) || page.width() <= 0 ||
+        page.height() <= 0)
         return std::nullopt;
     // The longer side by quality; the picture is never enlarged.
     const double longest = quality <= 2 ? 128 : quality <= 4 ? 256 : quality <= 6 ? 512 : 1024;
@@ -879,4 +881,3 @@ void QVDocumentWindow::closeDocumentWindow()
             controller->removeDocument(document.get());
     document.reset();
 }
-
