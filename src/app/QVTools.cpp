@@ -301,18 +301,27 @@ void QVTools::selectLayer(const QString &title)
 
 void QVTools::updateUserViews()
 {
-    // The pop-up of a plot without saved views: its title item, then the command to save one.
-    _userViewTitles = {Strings::localized(QStringLiteral("Views")),
-                       Strings::localized(QStringLiteral("Save View..."))};
+    QVUserViewMenuItems popUp;
+    if (_document && _document->userViewManager()) {
+        _document->userViewManager()->setupUserViewPopUp(popUp);
+    } else {
+        // No plot: its title item, then the command to save one.
+        popUp.addItem(Strings::localized(QStringLiteral("Views")), QVUserViewMenu::Action::SaveCurrentView);
+        popUp.addItem(Strings::localized(QStringLiteral("Save View...")), QVUserViewMenu::Action::SaveCurrentView);
+    }
+    _userViewItems = popUp.items;
+    _userViewTitles = popUp.titles();
     if (_display)
         _display->updateUserViews();
 }
 
 void QVTools::chooseUserView(int index)
 {
-    // Without saved views the menu's one item saves the current view.
-    if (_document && index > 0 && index < _userViewTitles.size())
-        _document->saveCurrentView();
+    // Item 0 is the pull-down's own title.
+    if (!_document || index <= 0 || index >= _userViewItems.size() || _userViewItems.at(index).separator)
+        return;
+    const QVUserViewMenuItems::Item &item = _userViewItems.at(index);
+    QVUserViewManager::performMenuAction(*_document, item.action, item.title);
 }
 
 // Readouts

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/QVToolPalette.h"
+#include "document/QVUserViewMenu.h"
 #include "platform/NotificationCenter.h"
 
 #include <QHash>
@@ -106,8 +107,10 @@ public:
     void updateLayers() override;
     void selectLayer(const QString &title) override;
     void updateUserViews();
-    // The saved-view pull-down's titles: its own title, then its menu's items.
+    // The saved-view pull-down's titles: its own title, then its menu's items (a separator has
+    // an empty title).
     QStringList userViewTitles() const { return _userViewTitles; }
+    const QList<QVUserViewMenuItems::Item> &userViewItems() const { return _userViewItems; }
     // The item at that index of the titles was chosen.
     void chooseUserView(int index);
 
@@ -151,6 +154,7 @@ private:
     QString _xLocation, _yLocation, _xDelta, _yDelta;
     std::array<Cell, ToolCount> _cells;
     QStringList _userViewTitles;
+    QList<QVUserViewMenuItems::Item> _userViewItems;
     QHash<QString, QImage> _images;
     ObserverToken _toolsPrefToken, _layerToken, _userViewToken, _closeToken;
 };

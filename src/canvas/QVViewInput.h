@@ -51,7 +51,7 @@ public:
     virtual void returnKeyPressed(QVView &view) {}
     virtual void tabKeyPressed(QVView &view) {}
 
-    // The saved views.
-    virtual void selectNextView(QVView &view) {}
-    virtual void selectPreviousView(QVView &view) {}
+    // The saved views: by default the view's document steps through its own.
+    virtual void selectNextView(QVView &view);
+    virtual void selectPreviousView(QVView &view);
 };

@@ -532,9 +532,11 @@ QStringList QVView::contextMenuTitles() const
 {
     QStringList titles;
     if (const QVDocument *doc = document())
-        if (const std::shared_ptr<QVUserViewManager> &views = doc->userViewManager())
-            for (const QVUserViewRef &view : views->userViews())
-                titles.append(view->name());
+        if (const std::shared_ptr<QVUserViewManager> &views = doc->userViewManager()) {
+            QVUserViewMenuItems items;
+            views->addViewsToMenu(items);
+            titles = items.titles();
+        }
     if (!titles.isEmpty())
         titles.append(QString());
     titles.append(Strings::localized(QStringLiteral("Save View...")));

@@ -280,6 +280,9 @@ QVDatabaseManager *QVDocument::databaseManager() const
 void QVDocument::setUserViewManager(const std::shared_ptr<QVUserViewManager> &manager)
 {
     _userviewmgr = manager;
+    // A manager read into another document answers to this one from now on.
+    if (_userviewmgr)
+        _userviewmgr->setOwner(this);
     NotificationCenter::defaultCenter().post(QVUserViewManager::UserViewChangeNotification,
                                              notificationObject());
 }

@@ -141,8 +141,15 @@ bool QVDocument::readDictionary(const QVariantMap &dict, QString *error)
         setLayerManager(layers);
     std::shared_ptr<QVUserViewManager> views =
         archivableCast<QVUserViewManager>(dict.value(LegacyUserViewsKey));
-    if (!views && dict.contains(UserViewsDataKey))
-        views = QVUserViewManager::userViewManagerWithData(dict.value(UserViewsDataKey).toByteArray());
+    if (!views && !dict.value(UserViewsDataKey).toByteArray().isEmpty()) {
+        QString reason;
+        views = QVUserViewManager::userViewManagerWithData(dict.value(UserViewsDataKey).toByteArray(), &reason);
+        // Opening without them would lose the saved views at the next save.
+        if (!views) {
+            *error = QStringLiteral("The plot file is damaged: its saved views cannot be read (%1).").arg(reason);
+            return false;
+        }
+    }
     if (views) {
         setUserViewManager(views);
         views->resolveAfterUnarchivingWithDocument(this);

@@ -142,6 +142,7 @@ bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
     if (const ZQXMLObjectPtr e = root.oneForQuery(
             QStringLiteral("<%1><%2><%3>").arg(RootTag, CurrentViewTag, QVUserView::UserViewTag))) {
         const std::shared_ptr<QVUserView> view = QVUserView::userViewWithXMLObject(*e);
+        view->resolveAfterUnarchivingWithDocument(*this);
         view->setOptionsForDocument(*this, false);
         qvviewSettings()->setDocumentVisibleRect(view->scrollRect());
     }

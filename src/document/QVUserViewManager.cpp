@@ -1,9 +1,29 @@
 #include "document/QVUserViewManager.h"
 
 #include "document/QVDocument.h"
+#include "document/QVDocumentWindowSide.h"
+#include "foundation/ZQTextEntrySheetManager.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SharedState.h"
+#include "platform/Strings.h"
+#include "platform/UndoManager.h"
+
+#include <algorithm>
+
+namespace
+{
+
+QVUserViewMenu *sharedViewsMenu = nullptr;
+
+QString localized(const QString &key)
+{
+    return Strings::localized(key);
+}
+
+} // namespace
 
 std::shared_ptr<QVUserViewManager> QVUserViewManager::userViewManagerWithDocument(QVDocument *document)
 {
@@ -30,6 +50,92 @@ ZQXMLObjectPtr QVUserViewManager::xmlobject() const
     return element;
 }
 
+UndoManager *QVUserViewManager::undoManager() const
+{
+    return _owner ? _owner->undoManager() : nullptr;
+}
+
+QVUserViewRef QVUserViewManager::userViewAtIndex(quint64 index) const
+{
+    return index < quint64(_userviews.size()) ? _userviews.at(qsizetype(index)) : nullptr;
+}
+
+QVUserViewRef QVUserViewManager::userViewForName(const QString &name) const
+{
+    for (const QVUserViewRef &view : _userviews)
+        if (view->name() == name)
+            return view;
+    return nullptr;
+}
+
+// ---- Changing the list ----
+
+void QVUserViewManager::addUserView(const QVUserViewRef &view, qint64 index)
+{
+    if (!view || _userviews.contains(view))
+        return;
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject<QVUserViewManager>(
+            *this, [view, index](QVUserViewManager &manager) { manager.deleteUserView(view, index); });
+    if (index < 0 || index > _userviews.size())
+        _userviews.append(view);
+    else
+        _userviews.insert(qsizetype(index), view);
+    userViewsChanged();
+}
+
+void QVUserViewManager::deleteUserView(const QVUserViewRef &view, qint64 index)
+{
+    if (!view || !_userviews.contains(view))
+        return;
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject<QVUserViewManager>(
+            *this, [view, index](QVUserViewManager &manager) { manager.addUserView(view, index); });
+    _userviews.removeOne(view);
+    userViewsChanged();
+}
+
+void QVUserViewManager::renameUserView(const QVUserViewRef &view, const QString &name)
+{
+    if (view)
+        if (UndoManager *undo = undoManager())
+            undo->registerUndoWithObject<QVUserViewManager>(
+                *this, [view, old = view->name()](QVUserViewManager &manager) { manager.renameUserView(view, old); });
+    if (view)
+        view->setName(name);
+    userViewsChanged();
+}
+
+void QVUserViewManager::userViewsChanged()
+{
+    setupViewsMenu();
+    if (_owner)
+        NotificationCenter::defaultCenter().post(UserViewChangeNotification, _owner->notificationObject());
+}
+
+void QVUserViewManager::sortUserViews()
+{
+    std::stable_sort(_userviews.begin(), _userviews.end(),
+                     [](const QVUserViewRef &a, const QVUserViewRef &b) { return a->compare(*b) < 0; });
+}
+
+// ---- Files ----
+
+void QVUserViewManager::synchForArchiving()
+{
+    if (_owner)
+        for (const QVUserViewRef &view : _userviews)
+            view->synchForArchivingWithDocument(*_owner);
+}
+
+void QVUserViewManager::resolveAfterUnarchivingWithDocument(QVDocument *document)
+{
+    _owner = document;
+    if (document)
+        for (const QVUserViewRef &view : _userviews)
+            view->resolveAfterUnarchivingWithDocument(*document);
+}
+
 std::optional<QByteArray> QVUserViewManager::dataValue() const
 {
     auto self = std::make_shared<QVUserViewManager>();
@@ -41,18 +147,6 @@ std::shared_ptr<QVUserViewManager> QVUserViewManager::userViewManagerWithData(co
                                                                               QString *error)
 {
     return KeyedUnarchiver::unarchivedObjectOfClass<QVUserViewManager>(data, archiveClasses(), error);
-}
-
-void QVUserViewManager::selectUserViewWithTitle(const QString &title)
-{
-    if (!_owner)
-        return;
-    for (const QVUserViewRef &view : _userviews)
-        if (view->name() == title) {
-            view->setOptionsForDocument(*_owner, true);
-            _owner->postDocumentAndSelectionChanges();
-            return;
-        }
 }
 
 void QVUserViewManager::encodeWithCoder(KeyedArchiver &coder) const
@@ -84,10 +178,227 @@ void QVUserViewManager::registerArchiveClasses()
 {
     ArchiveRegistry::registerClass<QVUserViewManager>(ClassName);
     ArchiveRegistry::registerClass<QVUserView>(QVUserView::ClassName);
+    ArchiveRegistry::registerClass<QVUserLayerState>(QVUserLayerState::ClassName);
 }
 
 QSet<QString> QVUserViewManager::archiveClasses()
 {
     registerArchiveClasses();
-    return {ClassName, QVUserView::ClassName};
+    return {ClassName, QVUserView::ClassName, QVUserLayerState::ClassName};
+}
+
+// ---- Menus ----
+
+void QVUserViewManager::setViewsMenu(QVUserViewMenu *menu)
+{
+    sharedViewsMenu = menu;
+    if (menu)
+        SharedState::addReset(&sharedViewsMenu, [] { sharedViewsMenu = nullptr; });
+    else
+        SharedState::removeReset(&sharedViewsMenu);
+}
+
+QVUserViewMenu *QVUserViewManager::viewsMenu()
+{
+    return sharedViewsMenu;
+}
+
+void QVUserViewManager::setupViewsMenu()
+{
+    sortUserViews();
+    QVUserViewMenu *menu = viewsMenu();
+    if (!menu)
+        return;
+    while (menu->numberOfItems() > ViewsMenuFixedItems)
+        menu->removeItemAtIndex(0);
+    if (!_userviews.isEmpty())
+        menu->insertSeparatorAtIndex(0);
+    for (auto it = _userviews.crbegin(); it != _userviews.crend(); ++it)
+        menu->insertItemAtIndex(0, (*it)->name(), QVUserViewMenu::Action::SelectSavedView);
+}
+
+void QVUserViewManager::addViewsToMenu(QVUserViewMenu &menu)
+{
+    for (const QVUserViewRef &view : _userviews)
+        menu.addItem(view->name(), QVUserViewMenu::Action::SelectSavedView);
+}
+
+void QVUserViewManager::setupUserViewPopUp(QVUserViewMenu &popUp)
+{
+    using Action = QVUserViewMenu::Action;
+    sortUserViews();
+    popUp.addItem(localized(QStringLiteral("Views")), Action::SaveCurrentView);
+    addViewsToMenu(popUp);
+    if (!_userviews.isEmpty())
+        popUp.addSeparator();
+    popUp.addItem(localized(QStringLiteral("Save View...")), Action::SaveCurrentView);
+    if (!_userviews.isEmpty()) {
+        popUp.addItem(localized(QStringLiteral("Rename Saved View...")), Action::RenameSavedView);
+        popUp.addItem(localized(QStringLiteral("Delete Saved View...")), Action::DeleteSavedView);
+    }
+}
+
+void QVUserViewManager::performMenuAction(QVDocument &document, QVUserViewMenu::Action action, const QString &title)
+{
+    using Action = QVUserViewMenu::Action;
+    switch (action) {
+    case Action::SelectSavedView:
+        document.selectSavedView(title);
+        break;
+    case Action::SaveCurrentView:
+        document.saveCurrentView();
+        break;
+    case Action::RenameSavedView:
+        document.renameSavedView();
+        break;
+    case Action::DeleteSavedView:
+        document.deleteSavedView();
+        break;
+    }
+}
+
+// ---- Applying ----
+
+void QVUserViewManager::applyViewAtIndex(qint64 index)
+{
+    const QVUserViewRef view = userViewAtIndex(quint64(index));
+    if (!view || !_owner)
+        return;
+    view->setOptionsForDocument(*_owner, true);
+    _owner->postDocumentAndSelectionChanges();
+}
+
+void QVUserViewManager::selectUserViewWithTitle(const QString &title)
+{
+    const QVUserViewRef view = userViewForName(title);
+    if (!view || !_owner)
+        return;
+    _lastselectedindex = _userviews.indexOf(view);
+    applyViewAtIndex(_lastselectedindex);
+}
+
+void QVUserViewManager::selectNextView()
+{
+    const qint64 count = _userviews.size();
+    if (count == 0)
+        return;
+    ++_lastselectedindex;
+    if (_lastselectedindex >= count || _lastselectedindex < 0)
+        _lastselectedindex = 0;
+    applyViewAtIndex(_lastselectedindex);
+}
+
+void QVUserViewManager::selectPreviousView()
+{
+    const qint64 count = _userviews.size();
+    if (count == 0)
+        return;
+    // After deletions the index may lie past the end: it then counts as just after the last
+    // view, so previous applies the last one.
+    if (_lastselectedindex > count)
+        _lastselectedindex = count;
+    --_lastselectedindex;
+    if (_lastselectedindex < 0)
+        _lastselectedindex = count - 1;
+    applyViewAtIndex(_lastselectedindex);
+}
+
+// ---- The chooser and naming sheets ----
+
+QObject *QVUserViewManager::sheetWindow() const
+{
+    const QVDocumentWindowSide *window = _owner ? _owner->windowSide() : nullptr;
+    return window ? window->sheetWindow() : nullptr;
+}
+
+void QVUserViewManager::chooseUserViewForMode(qint64 mode)
+{
+    if (!_owner || mode < SaveWithLayers || mode > RenameView)
+        return;
+    _choosemode = mode;
+    // Nothing to delete or rename.
+    if (_userviews.isEmpty() && (mode == DeleteView || mode == RenameView))
+        return;
+    if (!_chooser) {
+        _chooser = std::make_unique<ZQItemChooser>(this);
+        _chooser->awakeFromNib();
+    }
+    const qint64 code = _chooser->runModalForWindow(sheetWindow());
+    didEndChooserSheet(code);
+}
+
+void QVUserViewManager::setupZQItemChooser(ZQItemChooser &chooser)
+{
+    chooser.removeAllItems();
+    const bool saving = _choosemode == SaveWithLayers || _choosemode == SaveWithoutLayers;
+    if (saving)
+        chooser.addItemWithTitle(localized(QStringLiteral("New...")));
+    for (const QVUserViewRef &view : _userviews)
+        chooser.addItemWithTitle(view->name());
+    chooser.setMessage(localized(saving                      ? QStringLiteral("Save current view settings:")
+                                 : _choosemode == DeleteView ? QStringLiteral("Delete saved view:")
+                                                             : QStringLiteral("Rename saved view:")));
+}
+
+void QVUserViewManager::didEndChooserSheet(qint64 returnCode)
+{
+    // The next opening fills a new chooser.
+    _chooser.reset();
+    if (returnCode < 0 || !_owner)
+        return;
+    switch (_choosemode) {
+    case SaveWithLayers:
+    case SaveWithoutLayers:
+        if (returnCode == 0) {
+            _chosenindex = 0;
+            askForName(UntitledName);
+        } else if (const QVUserViewRef view = userViewAtIndex(quint64(returnCode - 1))) {
+            // Overwritten in place and outside undo; the document still has to be saved.
+            view->setOptionsWithDocument(*_owner, _choosemode == SaveWithLayers);
+            _owner->updateChangeCount(QVDocument::ChangeDone);
+        }
+        break;
+    case DeleteView:
+        if (const QVUserViewRef view = userViewAtIndex(quint64(returnCode)))
+            deleteUserView(view, returnCode);
+        break;
+    case RenameView:
+        if (const QVUserViewRef view = userViewAtIndex(quint64(returnCode))) {
+            _chosenindex = returnCode;
+            askForName(view->name());
+        }
+        break;
+    }
+}
+
+void QVUserViewManager::askForName(const QString &proposed)
+{
+    std::weak_ptr<QVUserViewManager> weak = weak_from_this();
+    ZQTextEntrySheetManager::runTextEntrySheetWithWindow(
+        sheetWindow(),
+        [weak](const QString &input) {
+            if (const auto manager = weak.lock())
+                manager->didEndGetNameSheet(input);
+        },
+        localized(_choosemode == RenameView ? QStringLiteral("Rename saved view:")
+                                            : QStringLiteral("Name of saved view:")),
+        QString(), proposed);
+}
+
+void QVUserViewManager::didEndGetNameSheet(const QString &name)
+{
+    if (name.isEmpty() || !_owner)
+        return;
+    switch (_choosemode) {
+    case SaveWithLayers:
+    case SaveWithoutLayers:
+        addUserView(QVUserView::userViewWithName(name, *_owner, _choosemode == SaveWithLayers), -1);
+        break;
+    case RenameView:
+        if (const QVUserViewRef view = userViewAtIndex(quint64(_chosenindex)))
+            renameUserView(view, name);
+        break;
+    default:
+        break;
+    }
 }

@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QMenu>
 
+#include <functional>
 #include <memory>
 
 class QVAppDelegate;
 class QVPrefsWindow;
 class QtComponentMenu;
 class QtScriptMenu;
+class QtUserViewMenu;
+class QVDocument;
 
 class QVAppMenus
 {
@@ -31,6 +34,8 @@ public:
     QtScriptMenu *scriptMenuItems() const { return m_scriptItems.get(); }
     // The components library fills the Components menu through this.
     QtComponentMenu *componentMenuItems() const { return m_componentItems.get(); }
+    // The plot whose saved views the Views menu shows and acts on; the last one opened until set.
+    void setViewsMenuTarget(std::function<QVDocument *()> target);
 
 private:
     QVAppDelegate &m_delegate;
@@ -41,4 +46,7 @@ private:
     std::unique_ptr<QVPrefsWindow> m_preferencesWindow;
     std::unique_ptr<QtScriptMenu> m_scriptItems;
     std::unique_ptr<QtComponentMenu> m_componentItems;
+    // The Views menu: the current plot's saved views above its three fixed commands.
+    std::unique_ptr<QtUserViewMenu> m_viewItems;
+    std::function<QVDocument *()> m_viewsTarget;
 };

@@ -56,7 +56,9 @@ const QStringList &windowActions()
                                         QStringLiteral("editColors:"),
                                         QStringLiteral("editGobos:"),
                                         QStringLiteral("scaleSelectedObjects:"),
-                                        QStringLiteral("sendToLayer:")};
+                                        QStringLiteral("sendToLayer:"),
+                                        // Saved views: the Views menu holds the other commands.
+                                        QStringLiteral("saveCurrentViewWithoutLayers:")};
     return actions;
 }
 
@@ -171,6 +173,8 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
             checkItem(tr("Override Colors"), QStringLiteral("toggleOverrideColor:")),
             checkItem(tr("Show Point by Point"), QStringLiteral("toggleShowPointByPoint:")),
             checkItem(tr("Show Channel Levels"), QStringLiteral("toggleShowChannelLevels:")),
+            separator,
+            item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:")),
         }};
 
     QVMenuDescription arrange{tr("Arrange"), {}};
@@ -270,6 +274,8 @@ void QVDocumentWindow::performAction(const QString &action, QAction *sender)
         document->scaleSelectedObjects();
     } else if (action == QLatin1String("sendToLayer:")) {
         document->sendToLayer(this);
+    } else if (action == QLatin1String("saveCurrentViewWithoutLayers:")) {
+        document->saveCurrentViewWithoutLayers();
     }
     updateTitle();
 }
@@ -308,6 +314,9 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
         return bool(pageSetupHandler());
     if (action == QLatin1String("printDocument:"))
         return bool(printHandler());
+    // Saved views are views of the plan.
+    if (action == QLatin1String("saveCurrentViewWithoutLayers:"))
+        return selectedTabIndex() == 0;
     if (action == QLatin1String("toggleInspector:"))
         menuItem->setChecked(inspectorShowing());
     else if (action == QLatin1String("toggleFullPDFQuality:"))

@@ -45,6 +45,12 @@ QVDocumentWindows::QVDocumentWindows(QVDocumentController &controller, QVAppDele
                                      QVAppMenus *menus, QVAppActions *actions)
     : _controller(controller), _delegate(delegate), _menus(menus), _actions(actions)
 {
+    // The Views menu acts on the plot of the window in front.
+    if (_menus)
+        _menus->setViewsMenuTarget([this]() -> QVDocument * {
+            QVDocumentWindow *window = currentWindow();
+            return window ? window->document() : nullptr;
+        });
     _controller.setDocumentPresenter(
         [this](const QVDocumentController::DocumentPtr &document) { showDocument(document); });
     _controller.setCurrentDocumentProvider([this]() -> QVDocumentController::DocumentPtr {
@@ -57,6 +63,8 @@ QVDocumentWindows::~QVDocumentWindows()
 {
     _controller.setDocumentPresenter(nullptr);
     _controller.setCurrentDocumentProvider(nullptr);
+    if (_menus)
+        _menus->setViewsMenuTarget(nullptr);
     _quitsWithLastWindow = false;
     const QList<QVDocumentWindow *> windows = _windows;
     for (QVDocumentWindow *window : windows)

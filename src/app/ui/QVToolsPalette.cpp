@@ -188,8 +188,14 @@ void QVToolsPalette::updateUserViews()
     QMenu *menu = _userViewPopUp->menu();
     menu->clear();
     _userViewPopUp->setText(titles.value(0));
-    for (int index = 1; index < titles.size(); ++index)
-        menu->addAction(titles.at(index), this, [this, index] { _tools.chooseUserView(index); });
+    for (int index = 1; index < titles.size(); ++index) {
+        if (_tools.userViewItems().value(index).separator)
+            menu->addSeparator();
+        else
+            // A view's name is text: an ampersand is no mnemonic.
+            menu->addAction(QString(titles.at(index)).replace(QLatin1Char('&'), QStringLiteral("&&")), this,
+                            [this, index] { _tools.chooseUserView(index); });
+    }
     _userViewPopUp->setEnabled(_tools.document() != nullptr);
 }
 

@@ -338,13 +338,14 @@ void QVViewScrollArea::contextMenuEvent(QContextMenuEvent *event)
             menu.addSeparator();
         } else if (i == titles.size() - 1) {
             menu.addAction(title, [document] {
-                if (document && document->userViewManager())
-                    document->userViewManager()->chooseUserViewForMode(0);
+                if (document)
+                    document->saveCurrentView();
             });
         } else {
-            menu.addAction(title, [document, title] {
-                if (document && document->userViewManager())
-                    document->userViewManager()->selectUserViewWithTitle(title);
+            // A view's name is text: an ampersand is no mnemonic.
+            menu.addAction(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")), [document, title] {
+                if (document)
+                    document->selectSavedView(title);
             });
         }
     }
