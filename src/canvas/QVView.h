@@ -333,6 +333,8 @@ private:
     void drawSelectionInRect(QPainter &painter, const QRectF &rect);
     // Draws the export into the painter set up for the page; false with the reason on failure.
     bool drawExport(QPainter &painter, const QRectF &rect, QString *reason);
+    // The document points of `source` as a PDF page of `page` points; logs the failure line.
+    std::optional<QByteArray> exportPDF(const QRectF &source, const QSizeF &page, const QString &failureLog);
     // The page (document size × zoom, in points) drawn into a picture of the given pixels.
     QImage pageImage(const QSize &pixels, QString *reason);
 

@@ -130,26 +130,29 @@ bool QVView::drawExport(QPainter &painter, const QRectF &rect, QString *reason)
     return false;
 }
 
+std::optional<QByteArray> QVView::exportPDF(const QRectF &source, const QSizeF &page, const QString &failureLog)
+{
+    QString reason;
+    const std::optional<QByteArray> data = pdfPage(
+        page,
+        [&](QPainter &painter, QString *why) {
+            painter.setWorldTransform(pageTransform(source, page, isFlipped()));
+            return drawExport(painter, source, why);
+        },
+        &reason);
+    if (!data)
+        zqSystemLog(failureLog.arg(reason));
+    return data;
+}
+
 std::optional<QByteArray> QVView::pdfData()
 {
     const QVDocumentWorldSpace *space = world();
     const QVViewSettingsModel *settings = viewSettings();
-    const QSizeF documentSize = space ? space->documentSize() : QSizeF();
-    const double zoom = settings ? settings->zoom() : 1.0;
-    const QRectF page(QPointF(0, 0), documentSize);
+    const QRectF page(QPointF(0, 0), space ? space->documentSize() : QSizeF());
     const QScopedValueRollback<QVShape *> noShape(_dragShape, nullptr);
     const QScopedValueRollback<QVLayer *> noLayer(_rLayer, nullptr);
-    QString reason;
-    const std::optional<QByteArray> data = pdfPage(
-        documentSize * zoom,
-        [&](QPainter &painter, QString *why) {
-            painter.setWorldTransform(pageTransform(page, documentSize * zoom, isFlipped()));
-            return drawExport(painter, page, why);
-        },
-        &reason);
-    if (!data)
-        zqSystemLog(PDFFailedLog.arg(reason));
-    return data;
+    return exportPDF(page, page.size() * (settings ? settings->zoom() : 1.0), PDFFailedLog);
 }
 
 std::optional<QByteArray> QVView::pdfDataForShape(QVShape *shape)
@@ -158,17 +161,7 @@ std::optional<QByteArray> QVView::pdfDataForShape(QVShape *shape)
         return std::nullopt;
     const QRectF bounds = shape->bounds();
     const QScopedValueRollback<QVShape *> drawn(_dragShape, shape);
-    QString reason;
-    const std::optional<QByteArray> data = pdfPage(
-        bounds.size(),
-        [&](QPainter &painter, QString *why) {
-            painter.setWorldTransform(pageTransform(bounds, bounds.size(), isFlipped()));
-            return drawExport(painter, bounds, why);
-        },
-        &reason);
-    if (!data)
-        zqSystemLog(ShapePDFFailedLog.arg(reason));
-    return data;
+    return exportPDF(bounds, bounds.size(), ShapePDFFailedLog);
 }
 
 std::optional<QByteArray> QVView::pdfDataForLayer(QVLayer *layer)
@@ -179,17 +172,7 @@ std::optional<QByteArray> QVView::pdfDataForLayer(QVLayer *layer)
     const QRectF page(QPointF(0, 0), space ? space->documentSize() : QSizeF());
     const QScopedValueRollback<QVShape *> noShape(_dragShape, nullptr);
     const QScopedValueRollback<QVLayer *> drawn(_rLayer, layer);
-    QString reason;
-    const std::optional<QByteArray> data = pdfPage(
-        page.size(),
-        [&](QPainter &painter, QString *why) {
-            painter.setWorldTransform(pageTransform(page, page.size(), isFlipped()));
-            return drawExport(painter, page, why);
-        },
-        &reason);
-    if (!data)
-        zqSystemLog(LayerPDFFailedLog.arg(reason));
-    return data;
+    return exportPDF(page, page.size(), LayerPDFFailedLog);
 }
 
 QImage QVView::tiffImageForLayer(QVLayer *layer)
