@@ -175,3 +175,14 @@ void QVPlotPane::updateViewMenu()
     for (QAction *item : _viewMenu->actions())
         item->setEnabled(canvas && canvas->validateMenuItem(item));
 }
+
+std::optional<QByteArray> QVPlotPane::planPreviewDataWithQuality(double quality) const
+{
+    QVView *canvas = view();
+    return canvas ? canvas->previewDataWithQuality(quality) : std::nullopt;
+}
+
+std::optional<QByteArray> QVPlotPane::selectedTabPreviewDataWithQuality(double quality) const
+{
+    return planPreviewDataWithQuality(quality);
+}

@@ -47,11 +47,9 @@ public:
     QList<Tab> tabs() const override { return {Tab{}}; }
     int selectedTabIndex() const override { return 0; }
     void selectTabAtIndex(int) override {}
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return std::nullopt; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override
-    {
-        return std::nullopt;
-    }
+    // The pane shows the plan alone: both previews are the plan canvas's.
+    std::optional<QByteArray> planPreviewDataWithQuality(double quality) const override;
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const override;
     void refreshAllViews() override;
     void setMainViewFrameSize(QSizeF size) override;
     void setupRulers() override;
