@@ -124,6 +124,15 @@ int main(int argc, char **argv)
     fileMenu->addAction(openURL);
     fileMenu->addAction(QObject::tr("Reload Libraries"), &window,
                         [&delegate] { delegate.reloadLibraries(); });
+    // The shown plot's export: a PDF at a chosen size or a copy, and the channel summaries.
+    fileMenu->addAction(QObject::tr("Save To..."), &window, [pane] {
+        if (QVDocumentExport *exporter = pane->exporter())
+            exporter->saveDocumentTo();
+    });
+    fileMenu->addAction(QObject::tr("Export Channels..."), &window, [pane] {
+        if (QVDocumentExport *exporter = pane->exporter())
+            exporter->saveChannelsTo();
+    });
     fileMenu->addAction(menus.preferencesAction());
     // The most recently opened plot.
     const auto currentPlot = [&documentController] {
