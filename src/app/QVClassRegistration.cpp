@@ -1,6 +1,7 @@
 #include "app/QVClassRegistration.h"
 
 #include "app/QVAppDelegate.h"
+#include "app/QVDocumentExport.h"
 #include "canvas/QVComponentManager.h"
 #include "canvas/QVRulerBlock.h"
 #include "canvas/QVSelectionManager.h"
@@ -25,6 +26,7 @@ void registerApplicationClasses()
     QVComponentManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
     QVOSCSenderInterface::registerAsSharedSender();
+    QVDocumentExport::registerWithDocuments();
     // Previews are PDF while the version browser shows.
     QVView::setBrowsingVersionsQuery([] {
         const QVAppDelegate *delegate = QVAppDelegate::shared();

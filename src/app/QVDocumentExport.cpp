@@ -70,6 +70,24 @@ QVDocumentExport::QVDocumentExport(QVDocument &document, QVDocumentExportWindow 
 {
 }
 
+void QVDocumentExport::registerWithDocuments()
+{
+    QVDocument::setChannelSummaryMaker([](QVDocument &document, QVDocument::ChannelSummaryForm form) {
+        QVDocumentExportWindow headless;
+        auto *shown = dynamic_cast<QVDocumentExportWindow *>(document.windowSide());
+        QVDocumentExport exporter(document, shown ? *shown : headless);
+        switch (form) {
+        case QVDocument::ChannelSummaryForm::Text:
+            return exporter.channelsummary();
+        case QVDocument::ChannelSummaryForm::XML:
+            return exporter.xmlchannelsummary();
+        case QVDocument::ChannelSummaryForm::SelectedLightXML:
+            return exporter.selectedLightxmlchannelsummary();
+        }
+        return std::optional<QString>();
+    });
+}
+
 bool QVDocumentExport::selectedTabIsPlan() const
 {
     const QVDocumentWindowSide *side = _document.windowSide();

@@ -23,10 +23,11 @@ class QVDocumentExportWindow
 {
 public:
     virtual ~QVDocumentExportWindow() = default;
-    // The view of the selected tab (the plan canvas, or a section view); none for a report tab.
-    virtual QVView *viewForSelectedTab() const = 0;
+    // The view of the selected tab (the plan canvas, or a section view); none for a report tab
+    // and without a window.
+    virtual QVView *viewForSelectedTab() const { return nullptr; }
     // The plan canvas, whose zoom and scroll a sized PDF changes and restores.
-    virtual QVView *planView() const = 0;
+    virtual QVView *planView() const { return nullptr; }
     // The selected report or section tab exports itself (its controller or view's save-to).
     virtual void saveSelectedTabTo() {}
     // A report action, asked of the selected report tab's controller.
@@ -60,6 +61,9 @@ public:
     enum PDFSize { ActualSize = 0, HalfSize = 1, DoubleSize = 2, CurrentSize = 3 };
 
     QVDocumentExport(QVDocument &document, QVDocumentExportWindow &window);
+    // The document's channel summaries: through the export window that shows the document,
+    // else without a window. registerApplicationClasses installs it.
+    static void registerWithDocuments();
 
     // Plot export. A report or section tab exports itself; the plan runs the panel.
     void saveDocumentTo();

@@ -10,6 +10,7 @@
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQSystemLog.h"
 #include "platform/Geometry.h"
+#include "platform/SharedState.h"
 #include "shapes/QVShape.h"
 
 #include <QBuffer>
@@ -113,6 +114,10 @@ QImage createPreviewBitmapContext(qint64 width, qint64 height)
 void QVView::setBrowsingVersionsQuery(BrowsingVersionsQuery query)
 {
     browsingVersionsQuery() = std::move(query);
+    if (browsingVersionsQuery())
+        SharedState::addReset(&browsingVersionsQuery(), [] { setBrowsingVersionsQuery(nullptr); });
+    else
+        SharedState::removeReset(&browsingVersionsQuery());
 }
 
 bool QVView::drawExport(QPainter &painter, const QRectF &rect, QString *reason)

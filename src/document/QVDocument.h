@@ -504,4 +504,17 @@ public:
     // Where components are found by name; the components library registers itself.
     using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
     static void setComponentPathLookup(ComponentPathLookup lookup);
+
+    // ---- Channel summaries (QVDocumentChannelSummaries.cpp) ----
+public:
+    // The summaries need the instruments, which sit above the document: the program registers
+    // the maker. Until then, and for a form it cannot make, the answer is none.
+    enum class ChannelSummaryForm { Text, XML, SelectedLightXML };
+    using ChannelSummaryMaker = std::function<std::optional<QString>(QVDocument &, ChannelSummaryForm)>;
+    static void setChannelSummaryMaker(ChannelSummaryMaker maker);
+    // Tab-delimited and XML summaries of the instruments on shown layers, and the XML of the
+    // first selected instrument's channel.
+    std::optional<QString> channelsummary();
+    std::optional<QString> xmlchannelsummary();
+    std::optional<QString> selectedLightxmlchannelsummary();
 };

@@ -364,6 +364,14 @@ TEST_F(QVDocumentExportTest, AllChannelSummariesLeaveHiddenLayersOutAndShareOneX
     EXPECT_EQ(root->numberOfChildren(), 2u) << "channel 9 is on a hidden layer";
     EXPECT_EQ(window.huds, 3);
     EXPECT_EQ(window.hudsEnded, 3);
+
+    // The document answers the same, with its window showing progress and without a window.
+    EXPECT_EQ(document->channelsummary(), QString::fromUtf8(contents(path("all.txt"))));
+    EXPECT_EQ(window.huds, 4);
+    document->setWindowSide(nullptr);
+    EXPECT_EQ(document->xmlchannelsummary(), QString::fromUtf8(contents(path("all.xml"))));
+    EXPECT_EQ(window.huds, 4);
+    document->setWindowSide(&window);
 }
 
 TEST_F(QVDocumentExportTest, MenuValidationFollowsSelectionAndSelectedTab)

@@ -1,0 +1,44 @@
+// The document's channel summaries, made by the maker the program registers.
+
+#include "document/QVDocument.h"
+
+#include "platform/SharedState.h"
+
+namespace
+{
+QVDocument::ChannelSummaryMaker &channelSummaryMaker()
+{
+    static QVDocument::ChannelSummaryMaker maker;
+    return maker;
+}
+
+std::optional<QString> summary(QVDocument &document, QVDocument::ChannelSummaryForm form)
+{
+    const QVDocument::ChannelSummaryMaker &maker = channelSummaryMaker();
+    return maker ? maker(document, form) : std::nullopt;
+}
+} // namespace
+
+void QVDocument::setChannelSummaryMaker(ChannelSummaryMaker maker)
+{
+    channelSummaryMaker() = std::move(maker);
+    if (channelSummaryMaker())
+        SharedState::addReset(&channelSummaryMaker(), [] { setChannelSummaryMaker(nullptr); });
+    else
+        SharedState::removeReset(&channelSummaryMaker());
+}
+
+std::optional<QString> QVDocument::channelsummary()
+{
+    return summary(*this, ChannelSummaryForm::Text);
+}
+
+std::optional<QString> QVDocument::xmlchannelsummary()
+{
+    return summary(*this, ChannelSummaryForm::XML);
+}
+
+std::optional<QString> QVDocument::selectedLightxmlchannelsummary()
+{
+    return summary(*this, ChannelSummaryForm::SelectedLightXML);
+}
