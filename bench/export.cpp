@@ -1,6 +1,7 @@
 // The plot's exports on a generated plot of 10,000 instruments (three labels each) on 20 layers:
 // the page PDF at zoom 1, the 1024-pixel preview stored in plot files, and both channel
-// summaries (tab-delimited and XML) as the channel export writes them.
+// summaries (tab-delimited and XML) as the channel export writes them, ten instruments to each
+// of channels 1 to 1000.
 
 #include "GeneratedPlots.h"
 // The document finds its canvas, for the grid, through its window: the tests' stand-in.
@@ -10,6 +11,8 @@
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerManager.h"
+#include "instruments/QVLight.h"
 #include "document/QVViewSettingsModel.h"
 #include "platform/RunLoop.h"
 
@@ -41,6 +44,11 @@ Plot &plot()
         QVSelectionManager::registerWithDocuments();
         auto *p = new Plot;
         p->doc = generated::instrumentPlot(kInstruments, kLayers);
+        QVShapeList lights;
+        p->doc->layerManager()->addLightsToList(lights, true, QString(), false);
+        qint64 i = 0;
+        for (const auto &object : lights)
+            static_cast<QVLight &>(*object).storeInfo(QString::number(i++ % 1000 + 1), QStringLiteral("chan"));
         p->view = std::make_unique<QVView>(p->doc.get());
         p->window.view = p->view.get();
         p->doc->setWindowSide(&p->window);
