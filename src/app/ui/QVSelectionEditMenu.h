@@ -1,5 +1,6 @@
 // The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo), its Arrange menu (the
-// selection manager's stacking, lock and tools commands by action name) and its "n selected"
+// selection manager's stacking, lock and tools commands, and the transform and convert
+// submenus, by action name) and its "n selected"
 // status line, working on the most recently opened plot until the document window exists.
 // The plot's canvas is the selection's view when one shows it; otherwise a small view host
 // gives the selection manager the objects of the shown, selectable layers and the window.
@@ -30,6 +31,9 @@ public:
 
     QMenu *menu() const { return _menu; }
     QMenu *arrangeMenu() const { return _arrangeMenu; }
+    // Arrange's submenus of the transform and convert commands, by action name.
+    QMenu *transformMenu() const { return _transformMenu; }
+    QMenu *convertMenu() const { return _convertMenu; }
     QLabel *statusLine() const { return _status; }
 
     void selectAll();
@@ -46,12 +50,15 @@ private:
     QVSelectionManager *manager();
     void updateActions();
     void buildArrangeMenu(QMainWindow &window);
+    void buildTransformMenus();
 
     QMainWindow &_window;
     CurrentDocument _currentDocument;
     std::unique_ptr<Host> _host;
     QMenu *_menu = nullptr;
     QMenu *_arrangeMenu = nullptr;
+    QMenu *_transformMenu = nullptr;
+    QMenu *_convertMenu = nullptr;
     QLabel *_status = nullptr;
     ObserverToken _observer{};
 };
