@@ -204,9 +204,7 @@ void QVDocumentExport::exportPanelReturnedOK()
     const QString extension = QFileInfo(path).suffix();
     if (!path.isEmpty() && extension == PDFType) {
         // The size sheet ends the export and clears the location.
-        ZQItemChooser chooser(this);
-        chooser.awakeFromNib();
-        didEndPDFExportSheet(chooser.runModalForWindow(_window.dialogWindow()));
+        didEndPDFExportSheet(_document.runExportSizeChooser(_window.dialogWindow()));
         return;
     }
     const AtExit clear{[this] { _document.setExportPanelURL(QUrl()); }};
@@ -221,15 +219,6 @@ void QVDocumentExport::exportPanelReturnedOK()
         return;
     }
     writeFile(path, *data);
-}
-
-void QVDocumentExport::setupZQItemChooser(ZQItemChooser &chooser)
-{
-    chooser.removeAllItems();
-    chooser.setMessage(localized("export_PDF_size"));
-    for (const char *key : {"export_actual_size", "export_half_size", "export_double_size", "export_current_size"})
-        chooser.addItemWithTitle(localized(key));
-    chooser.selectItemAtIndex(0);
 }
 
 void QVDocumentExport::didEndPDFExportSheet(qint64 returnCode)

@@ -7,7 +7,6 @@
 // shows the basic error alert.
 #pragma once
 
-#include "foundation/ZQItemChooser.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -42,7 +41,7 @@ public:
     virtual void openFile(const QString &path);
 };
 
-class QVDocumentExport : public ZQItemChooserOwner
+class QVDocumentExport
 {
 public:
     // Pop-up items and file types of the plot export panel.
@@ -100,9 +99,6 @@ public:
     bool validateMenuItem(MenuItem &item) const;
     // Beams are not made in this system: the command does nothing.
     void exportBeamsAs() {}
-
-    // ZQItemChooserOwner: the PDF sizes (mode 1).
-    void setupZQItemChooser(ZQItemChooser &chooser) override;
 
 private:
     // Writes the bytes through AtomicFile; a failure shows the basic error alert.

@@ -1,7 +1,9 @@
-// The document's channel summaries, made by the maker the program registers.
+// The document's channel summaries, made by the maker the program registers, and the PDF
+// export's size sheet.
 
 #include "document/QVDocument.h"
 
+#include "foundation/ZQItemChooser.h"
 #include "platform/SharedState.h"
 
 namespace
@@ -41,4 +43,23 @@ std::optional<QString> QVDocument::xmlchannelsummary()
 std::optional<QString> QVDocument::selectedLightxmlchannelsummary()
 {
     return summary(*this, ChannelSummaryForm::SelectedLightXML);
+}
+
+qint64 QVDocument::runExportSizeChooser(QObject *window)
+{
+    // The document fills the chooser for its mode, as for every other sheet it runs.
+    class Owner : public ZQItemChooserOwner
+    {
+    public:
+        explicit Owner(QVDocument &document) : m_document(document) {}
+        void setupZQItemChooser(ZQItemChooser &chooser) override { m_document.setupZQItemChooser(chooser); }
+
+    private:
+        QVDocument &m_document;
+    };
+    setChooserMode(ExportSizesChooserMode);
+    Owner owner(*this);
+    ZQItemChooser chooser(&owner);
+    chooser.awakeFromNib();
+    return chooser.runModalForWindow(window);
 }
