@@ -26,7 +26,7 @@ class BenchExportWindow : public QVDocumentExportWindow
 {
 public:
     QVView *view = nullptr;
-    QVView *viewForSelectedTab() const override { return view; }
+    QVView *selectedTabView() const override { return view; }
     QVView *planView() const override { return view; }
 };
 

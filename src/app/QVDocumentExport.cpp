@@ -228,7 +228,7 @@ void QVDocumentExport::didEndPDFExportSheet(qint64 returnCode)
     if (returnCode < 0 || !url.isLocalFile() || url.toLocalFile().isEmpty())
         return;
     const QString path = url.toLocalFile();
-    QVView *view = _window.viewForSelectedTab();
+    QVView *view = _window.selectedTabView();
     QVView *plan = _window.planView();
     QVDocumentWorldSpace *space = _document.world();
     QVViewSettingsModel *settings = _document.qvviewSettings();
@@ -342,8 +342,8 @@ void QVDocumentExport::exportChannelsPanelReturnedOK(const QString &path)
 template <typename Build>
 std::optional<QString> QVDocumentExport::allChannelSummary(const char *name, Build build)
 {
-    _window.beginProcessHUD();
-    const AtExit end{[this] { _window.endProcessHUD(); }};
+    _document.beginProcessHUD();
+    const AtExit end{[this] { _document.endProcessHUD(); }};
     try {
         QVMultiMasterChannels channels;
         _window.clearMessageLog();
@@ -382,7 +382,7 @@ std::optional<QString> QVDocumentExport::selectedLightxmlchannelsummary()
                                                                           : nullptr;
     if (!light)
         return std::nullopt;
-    const AtExit end{[this] { _window.endProcessHUD(); }};
+    const AtExit end{[this] { _document.endProcessHUD(); }};
     try {
         QVMultiMasterChannels channels;
         _window.clearMessageLog();
@@ -416,7 +416,7 @@ bool QVDocumentExport::validateMenuItem(MenuItem &item) const
         return true;
     }
     if (action == QLatin1String("sendToLayer:")) {
-        const QVView *view = _window.viewForSelectedTab();
+        const QVView *view = _window.selectedTabView();
         item.title = view && view->isSectionView() ? localized("Assign to Layer…") : localized("Send to Layer…");
         return selected;
     }

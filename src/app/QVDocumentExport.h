@@ -24,7 +24,7 @@ public:
     virtual ~QVDocumentExportWindow() = default;
     // The view of the selected tab (the plan canvas, or a section view); none for a report tab
     // and without a window.
-    virtual QVView *viewForSelectedTab() const { return nullptr; }
+    virtual QVView *selectedTabView() const { return nullptr; }
     // The plan canvas, whose zoom and scroll a sized PDF changes and restores.
     virtual QVView *planView() const { return nullptr; }
     // The selected report or section tab exports itself (its controller or view's save-to).
@@ -33,9 +33,7 @@ public:
     virtual bool validateReportAction(const QString &action) const { return false; }
     // The window the panels, sheets and alerts are modal to.
     virtual QObject *dialogWindow() const { return nullptr; }
-    // The progress display while summaries are built, and the message log they report to.
-    virtual void beginProcessHUD() {}
-    virtual void endProcessHUD() {}
+    // The message log the summaries report to.
     virtual void clearMessageLog() {}
     // Opens a written PDF in the system's viewer.
     virtual void openFile(const QString &path);

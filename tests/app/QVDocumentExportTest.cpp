@@ -69,7 +69,7 @@ public:
     std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
     void refreshAllViews() override {}
 
-    QVView *viewForSelectedTab() const override
+    QVView *selectedTabView() const override
     {
         const Tab::Kind kind = tabList.value(selected).kind;
         return kind == Tab::Plan ? plan : kind == Tab::Section ? section : nullptr;

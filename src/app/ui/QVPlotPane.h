@@ -58,7 +58,7 @@ public:
     // The save-to command and the channel export of the plot shown; none without a plot.
     QVDocumentExport *exporter() const { return _exporter.get(); }
     // QVDocumentExportWindow: the pane shows the plan alone.
-    QVView *viewForSelectedTab() const override { return view(); }
+    QVView *selectedTabView() const override { return view(); }
     QVView *planView() const override { return view(); }
     QObject *dialogWindow() const override { return window(); }
     void clearMessageLog() override;

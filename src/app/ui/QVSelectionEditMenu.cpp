@@ -183,13 +183,9 @@ void QVSelectionEditMenu::buildArrangeMenu(QMainWindow &window)
     buildTransformMenus();
 }
 
-void QVSelectionEditMenu::buildTransformMenus()
+QString QVSelectionEditMenu::transformActionTitle(const QString &name)
 {
-    _arrangeMenu->addSeparator();
-    _transformMenu = _arrangeMenu->addMenu(tr("Transform"));
-    _convertMenu = _arrangeMenu->addMenu(tr("Convert"));
-    // Titles by action name; the names come from the selection manager in its order.
-    const QHash<QString, QString> titles = {
+    static const QHash<QString, QString> titles = {
         {QStringLiteral("alignObjectsHorizontally:"), tr("Align Centers Horizontally")},
         {QStringLiteral("alignObjectsVertically:"), tr("Align Centers Vertically")},
         {QStringLiteral("flipObjectsLR:"), tr("Flip Left-Right")},
@@ -215,13 +211,30 @@ void QVSelectionEditMenu::buildTransformMenus()
         {QStringLiteral("convertToChannelField:"), tr("To Channel Field")},
         {QStringLiteral("convertToCircuitField:"), tr("To Circuit Field")},
     };
+    return titles.value(name, name);
+}
+
+bool QVSelectionEditMenu::isConvertAction(const QString &name)
+{
+    return name.startsWith(QLatin1String("convert")) || name.startsWith(QLatin1String("simplify"));
+}
+
+bool QVSelectionEditMenu::startsTransformSection(const QString &name)
+{
+    return name == QLatin1String("distributeObjectsHorizontally:") || name == QLatin1String("cleanupObjects:") ||
+           name == QLatin1String("convertToTextarea:");
+}
+
+void QVSelectionEditMenu::buildTransformMenus()
+{
+    _arrangeMenu->addSeparator();
+    _transformMenu = _arrangeMenu->addMenu(tr("Transform"));
+    _convertMenu = _arrangeMenu->addMenu(tr("Convert"));
     for (const QString &name : QVSelectionManager::transformActionNames()) {
-        const bool converting = name.startsWith(QLatin1String("convert")) || name.startsWith(QLatin1String("simplify"));
-        QMenu *into = converting ? _convertMenu : _transformMenu;
-        if (name == QLatin1String("distributeObjectsHorizontally:") || name == QLatin1String("cleanupObjects:") ||
-            name == QLatin1String("convertToTextarea:"))
+        QMenu *into = isConvertAction(name) ? _convertMenu : _transformMenu;
+        if (startsTransformSection(name))
             into->addSeparator();
-        QAction *item = into->addAction(titles.value(name, name), this, [this, name] {
+        QAction *item = into->addAction(transformActionTitle(name), this, [this, name] {
             if (QVSelectionManager *selection = manager(); selection && selection->validateTransformAction(name))
                 selection->performTransformAction(name);
             refreshStatus();
