@@ -8,12 +8,14 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
+class QVLayer;
 class QVLayerDocument;
 class QVShape;
 class QVShapeView;
@@ -100,6 +102,9 @@ public:
     // The level of the selected instruments; the canvas's selection manager has nothing to set
     // either, as no instrument has a beam here.
     virtual void setLevelOfSelectedLights(float level) {}
+    // The document's scale and send-to-layer sheets; a plain selection has nothing to move.
+    virtual void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) {}
+    virtual void sendSelectionToLayer(QVLayer *layer) {}
 
     // The window to bring back after an edit in the inspector or another window; used once.
     void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }

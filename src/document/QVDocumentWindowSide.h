@@ -94,4 +94,7 @@ public:
     virtual QObject *sheetWindow() const { return nullptr; }
     // Which point the canvas's next click sets (0 none to 4).
     virtual void setClickSetsPoint(int mode) {}
+
+    // Key-entry and database sheets: the inspector rebuilds its list of instrument types.
+    virtual void inspectorSetupSymbols() {}
 };

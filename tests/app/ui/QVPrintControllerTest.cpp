@@ -164,4 +164,19 @@ TEST_F(QVPrintControllerTest, CancelOnEitherPanelPrintsNothing)
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(u'\n').toStdString();
 }
 
+TEST_F(QVPrintControllerTest, ARunWithTheCallersOwnEndHandlerLeavesTheZoomToIt)
+{
+    view().setDocumentZoom(2.0);
+    doc->world()->setAllowZoomedPrinting(false);
+    std::optional<bool> ended;
+    dialogs.answerPrintPanel(folder.filePath(QStringLiteral("own_handler.pdf")));
+    const PrintResult result = QVPrintController::printDocumentWithSettings(
+        *doc, &window, nullptr, [&ended](bool printed) { ended = printed; });
+    EXPECT_EQ(result, PrintResult::Printed);
+    EXPECT_EQ(ended, true);
+    EXPECT_EQ(view().zoom(), 1.0) << "the document's end handler did not run";
+    EXPECT_TRUE(doc->world()->restoreZoomAfterPrinting());
+    EXPECT_EQ(doc->world()->savedZoomWhilePrinting(), 2.0);
+}
+
 } // namespace
