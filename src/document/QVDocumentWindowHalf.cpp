@@ -126,13 +126,12 @@ void QVDocument::observeUndoChanges()
     NotificationCenter &center = NotificationCenter::defaultCenter();
     // The manager is replaced after an exception, so the sender is checked, not registered.
     auto mine = [this](const Notification &n) { return n.object == _undoManager.get(); };
-    _observers.append(center.addObserver(this, UndoManager::DidCloseUndoGroupNotification, nullptr,
-                                         [this, mine](const Notification &n) {
-                                             if (mine(n) && !_undoManager->isUndoing() &&
-                                                 !_undoManager->isRedoing() &&
-                                                 n.userInfo.value(UndoManager::ClosedStepKey).toBool())
-                                                 updateChangeCount(ChangeDone);
-                                         }));
+    _observers.append(center.addObserver(
+        this, UndoManager::DidCloseUndoGroupNotification, nullptr, [this, mine](const Notification &n) {
+            if (mine(n) && !_undoManager->isUndoing() && !_undoManager->isRedoing() &&
+                n.userInfo.value(UndoManager::ClosedStepKey).toBool())
+                updateChangeCount(ChangeDone);
+        }));
     _observers.append(center.addObserver(this, UndoManager::DidUndoChangeNotification, nullptr,
                                          [this, mine](const Notification &n) {
                                              if (mine(n))

@@ -132,7 +132,8 @@ TEST_F(QVDocumentWindowHalfTest, DisplayTogglesFlipTheirOptionMarkTheDocumentAnd
         const bool before = (doc.viewSettings()->*option)();
         int refreshes = 0;
         const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
-            QVDocument::RefreshViewsNotification, doc.notificationObject(), [&](const Notification &) { ++refreshes; });
+            QVDocument::RefreshViewsNotification, doc.notificationObject(),
+            [&](const Notification &) { ++refreshes; });
         (doc.*toggle)();
         RunLoop::runUntilIdle();
         NotificationCenter::defaultCenter().removeObserver(token);

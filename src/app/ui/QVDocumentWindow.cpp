@@ -57,7 +57,6 @@ QList<QVDocumentWindow *> &openWindows()
     return windows;
 }
 
-
 // A report tab until the report windows exist: the report's title over an empty page.
 class QVReportTabStandIn : public QVDocumentWindow::ReportController
 {
@@ -140,8 +139,9 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
     _toolsPalette->setDocument(_document.get());
     // Edits, undos and saves change the title's edited mark.
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    for (const QString &name : {UndoManager::DidCloseUndoGroupNotification, UndoManager::DidUndoChangeNotification,
-                                UndoManager::DidRedoChangeNotification, QVDocument::DocumentChangeNotification})
+    for (const QString &name :
+         {UndoManager::DidCloseUndoGroupNotification, UndoManager::DidUndoChangeNotification,
+          UndoManager::DidRedoChangeNotification, QVDocument::DocumentChangeNotification})
         _observers.append(center.addObserver(this, name, nullptr, [this](const Notification &) {
             // After the document's own observer has counted the change.
             QPointer<QVDocumentWindow> self(this);
@@ -350,7 +350,8 @@ void QVDocumentWindow::initialDocumentSetup()
     const QRectF frame = settings->windowFrameRect();
     if (!isEmptyRect(frame) && isValidNonEmptyRect(frame)) {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QRectF fitted = screen ? insureRectFitsScreen(frame, QRectF(screen->availableGeometry())) : frame;
+        const QRectF fitted =
+            screen ? insureRectFitsScreen(frame, QRectF(screen->availableGeometry())) : frame;
         setGeometry(fitted.toRect());
         setProperty("cascade", false);
     }
@@ -882,4 +883,3 @@ void QVDocumentWindow::closeDocumentWindow()
             controller->removeDocument(document.get());
     document.reset();
 }
-

@@ -58,6 +58,8 @@ public:
         virtual void decorateMenuBar(QVDocumentWindow &window) {}
         // The window is closing (after the document has let go of it).
         virtual void documentWindowWillClose(QVDocumentWindow &window) {}
+        // The plot now lives at a new place (Save As).
+        virtual void documentWasSavedAs(QVDocumentWindow &window) {}
     };
 
     // The controller of a report tab, as the window's report commands reach it.

@@ -40,15 +40,21 @@ Item checkItem(const QString &title, const QString &action, const QKeySequence &
 // What the window takes for its document.
 const QStringList &windowActions()
 {
-    static const QStringList actions = {
-        QStringLiteral("performClose:"),           QStringLiteral("saveDocument:"),
-        QStringLiteral("saveDocumentAs:"),         QStringLiteral("revertDocumentToSaved:"),
-        QStringLiteral("runPageLayout:"),          QStringLiteral("printDocument:"),
-        QStringLiteral("undo:"),                   QStringLiteral("redo:"),
-        QStringLiteral("toggleInspector:"),        QStringLiteral("toggleFullPDFQuality:"),
-        QStringLiteral("toggleOverrideColor:"),    QStringLiteral("toggleShowPointByPoint:"),
-        QStringLiteral("toggleShowChannelLevels:"), QStringLiteral("editColors:"),
-        QStringLiteral("editGobos:")};
+    static const QStringList actions = {QStringLiteral("performClose:"),
+                                        QStringLiteral("saveDocument:"),
+                                        QStringLiteral("saveDocumentAs:"),
+                                        QStringLiteral("revertDocumentToSaved:"),
+                                        QStringLiteral("runPageLayout:"),
+                                        QStringLiteral("printDocument:"),
+                                        QStringLiteral("undo:"),
+                                        QStringLiteral("redo:"),
+                                        QStringLiteral("toggleInspector:"),
+                                        QStringLiteral("toggleFullPDFQuality:"),
+                                        QStringLiteral("toggleOverrideColor:"),
+                                        QStringLiteral("toggleShowPointByPoint:"),
+                                        QStringLiteral("toggleShowChannelLevels:"),
+                                        QStringLiteral("editColors:"),
+                                        QStringLiteral("editGobos:")};
     return actions;
 }
 
@@ -109,8 +115,10 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
                                separator,
                            }};
     const QList<std::pair<QString, QKeySequence>> clipboard = {
-        {tr("Copy"), QKeySequence::Copy}, {tr("Cut"), QKeySequence::Cut},
-        {tr("Paste"), QKeySequence::Paste}, {tr("Delete"), QKeySequence::Delete},
+        {tr("Copy"), QKeySequence::Copy},
+        {tr("Cut"), QKeySequence::Cut},
+        {tr("Paste"), QKeySequence::Paste},
+        {tr("Delete"), QKeySequence::Delete},
         {tr("Group"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
         {tr("Ungroup"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G)}};
     const QStringList &editNames = QVEditActions::actionNames();
@@ -133,11 +141,10 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
         edit.items.append(item(componentTitles.at(i), componentNames.at(i)));
 
     Item zoomTo = item(tr("Zoom To"), QStringLiteral("zoomTo"));
-    zoomTo.submenu = {item(tr("50%"), QStringLiteral("zoomFifty:")),
-                      item(tr("75%"), QStringLiteral("zoomSeventyFive:")),
-                      item(tr("100%"), QStringLiteral("zoomActual:")),
-                      item(tr("150%"), QStringLiteral("zoomOneFifty:")),
-                      item(tr("200%"), QStringLiteral("zoomTwoHundred:"))};
+    zoomTo.submenu = {
+        item(tr("50%"), QStringLiteral("zoomFifty:")), item(tr("75%"), QStringLiteral("zoomSeventyFive:")),
+        item(tr("100%"), QStringLiteral("zoomActual:")), item(tr("150%"), QStringLiteral("zoomOneFifty:")),
+        item(tr("200%"), QStringLiteral("zoomTwoHundred:"))};
     QVMenuDescription view{
         tr("View"),
         {
@@ -153,7 +160,8 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
             checkItem(tr("Snap to Grid"), QStringLiteral("toggleSnapToGrid")),
             checkItem(tr("Show Page Breaks"), QStringLiteral("toggleShowPageBreaks")),
             separator,
-            checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"), QKeySequence(Qt::CTRL | Qt::Key_I)),
+            checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"),
+                      QKeySequence(Qt::CTRL | Qt::Key_I)),
             separator,
             checkItem(tr("Full PDF Quality"), QStringLiteral("toggleFullPDFQuality:")),
             checkItem(tr("Override Colors"), QStringLiteral("toggleOverrideColor:")),
@@ -162,10 +170,7 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
         }};
 
     QVMenuDescription arrange{tr("Arrange"), {}};
-    const QStringList arrangeTitles = {tr("Lock"),          tr("Unlock"),           tr("Bring Forward"),
-                                       tr("Bring to Front"), tr("Send Backward"),   tr("Send to Back"),
-                                       tr("Move Objects"),   tr("Duplicate Objects"), tr("Add New Objects"),
-                                       tr("Repeat and Reverse")};
+    const QStringList &arrangeTitles = QVSelectionEditMenu::arrangeActionTitles();
     const QStringList &arrangeNames = QVSelectionManager::arrangeActionNames();
     for (qsizetype i = 0; i < arrangeNames.size(); ++i) {
         if (i == 2 || i == 6)
@@ -353,20 +358,24 @@ bool QVDocumentWindow::saveDocumentAs()
                        SaveFormat{tr("Zephlot plot"), {QStringLiteral("qvplot")}}};
     const bool binary = QVFileDocument::isBinaryType(_document->fileType());
     request.formatIndex = binary ? 1 : 0;
-    request.nameFieldValue = _document->displayName() + (binary ? QStringLiteral(".qvplot") : QStringLiteral(".qvxplot"));
+    request.nameFieldValue =
+        _document->displayName() + (binary ? QStringLiteral(".qvplot") : QStringLiteral(".qvxplot"));
     const std::optional<SavePanelResult> chosen = Dialogs::shared().runSavePanel(request, this);
     if (!chosen || chosen->path.isEmpty())
         return false;
-    const QString type = chosen->formatIndex == 1 ? QVDocumentController::plotTypeName()
-                                                  : QVDocumentController::xmlTypeName();
+    const QString type =
+        chosen->formatIndex == 1 ? QVDocumentController::plotTypeName() : QVDocumentController::xmlTypeName();
     QVDocumentError error;
-    if (!_document->saveToURL(QUrl::fromLocalFile(chosen->path), type, QVFileDocument::SaveAsOperation, &error)) {
+    if (!_document->saveToURL(QUrl::fromLocalFile(chosen->path), type, QVFileDocument::SaveAsOperation,
+                              &error)) {
         showError(error, tr("The plot could not be saved."), this);
         return false;
     }
     if (_tabBar->count() > 0)
         _tabBar->setTabText(0, _document->displayName());
     updateTitle();
+    if (_application)
+        _application->documentWasSavedAs(*this);
     return true;
 }
 
@@ -396,7 +405,8 @@ bool QVDocumentWindow::shouldCloseDocument()
     if (!_document || !_document->isDocumentEdited())
         return true;
     Alert alert;
-    alert.messageText = tr("Do you want to save the changes made to \u201c%1\u201d?").arg(_document->displayName());
+    alert.messageText =
+        tr("Do you want to save the changes made to \u201c%1\u201d?").arg(_document->displayName());
     alert.informativeText = tr("Your changes will be lost if you don\u2019t save them.");
     alert.buttons = {tr("Save"), tr("Cancel"), tr("Don\u2019t Save")};
     // Saving keeps the changes.

@@ -20,9 +20,12 @@ namespace
 {
 const QStringList &applicationActions()
 {
-    static const QStringList actions = {QStringLiteral("newDocument:"),        QStringLiteral("openDocument:"),
-                                        QStringLiteral("openURL:"),            QStringLiteral("openRecentItem:"),
-                                        QStringLiteral("clearRecentDocuments:"), QStringLiteral("reloadLibraries:"),
+    static const QStringList actions = {QStringLiteral("newDocument:"),
+                                        QStringLiteral("openDocument:"),
+                                        QStringLiteral("openURL:"),
+                                        QStringLiteral("openRecentItem:"),
+                                        QStringLiteral("clearRecentDocuments:"),
+                                        QStringLiteral("reloadLibraries:"),
                                         QStringLiteral("terminate:")};
     return actions;
 }
@@ -30,15 +33,16 @@ const QStringList &applicationActions()
 void showOpenError(const std::optional<QVDocumentError> &error, const QString &path)
 {
     Alert alert;
-    alert.messageText = QObject::tr("The plot \u201c%1\u201d could not be opened.").arg(QFileInfo(path).fileName());
+    alert.messageText =
+        QObject::tr("The plot \u201c%1\u201d could not be opened.").arg(QFileInfo(path).fileName());
     alert.informativeText = error ? error->failureReason : QString();
     alert.style = AlertStyle::Critical;
     Dialogs::shared().runAlert(alert);
 }
 } // namespace
 
-QVDocumentWindows::QVDocumentWindows(QVDocumentController &controller, QVAppDelegate *delegate, QVAppMenus *menus,
-                                     QVAppActions *actions)
+QVDocumentWindows::QVDocumentWindows(QVDocumentController &controller, QVAppDelegate *delegate,
+                                     QVAppMenus *menus, QVAppActions *actions)
     : _controller(controller), _delegate(delegate), _menus(menus), _actions(actions)
 {
     _controller.setDocumentPresenter(
@@ -78,7 +82,8 @@ void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file
 
 QVDocumentWindow *QVDocumentWindows::currentWindow() const
 {
-    if (auto *active = qobject_cast<QVDocumentWindow *>(QApplication::activeWindow()); active && _windows.contains(active))
+    if (auto *active = qobject_cast<QVDocumentWindow *>(QApplication::activeWindow());
+        active && _windows.contains(active))
         return active;
     QVDocumentWindow *last = QVDocumentWindow::lastActiveWindow();
     return _windows.contains(last) ? last : nullptr;
@@ -149,7 +154,8 @@ void QVDocumentWindows::fillRecentMenu(QMenu *menu)
 {
     // The recent items go above the separator and Clear Menu, rebuilt each time.
     for (QAction *item : menu->actions())
-        if (item->objectName() == QLatin1String("openRecentItem:") || item->property("recentSeparator").toBool())
+        if (item->objectName() == QLatin1String("openRecentItem:") ||
+            item->property("recentSeparator").toBool())
             delete item;
     QAction *clear = menu->actions().value(0);
     const QStringList recent = recentDocuments();
@@ -174,6 +180,12 @@ void QVDocumentWindows::documentWindowWillClose(QVDocumentWindow &window)
     _windows.removeAll(&window);
     if (_windows.isEmpty() && _quitsWithLastWindow && !_closingAll && QCoreApplication::instance())
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
+
+void QVDocumentWindows::documentWasSavedAs(QVDocumentWindow &window)
+{
+    if (const QVDocument *document = window.document(); document && !document->fileName().isEmpty())
+        noteRecentDocument(document->fileName());
 }
 
 bool QVDocumentWindows::respondsToAction(const QString &action) const

@@ -49,6 +49,7 @@ public:
     QVResponder *applicationResponder() override { return this; }
     void decorateMenuBar(QVDocumentWindow &window) override;
     void documentWindowWillClose(QVDocumentWindow &window) override;
+    void documentWasSavedAs(QVDocumentWindow &window) override;
 
     // QVResponder
     bool respondsToAction(const QString &action) const override;

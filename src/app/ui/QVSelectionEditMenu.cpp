@@ -148,19 +148,25 @@ void QVSelectionEditMenu::updateActions()
     actions[4]->setEnabled(selection && selection->selectionCount() > 0);
 }
 
+const QStringList &QVSelectionEditMenu::arrangeActionTitles()
+{
+    static const QStringList titles = {tr("Lock"),
+                                       tr("Unlock"),
+                                       tr("Bring Forward"),
+                                       tr("Bring to Front"),
+                                       tr("Send Backward"),
+                                       tr("Send to Back"),
+                                       tr("Move Objects"),
+                                       tr("Duplicate Objects"),
+                                       tr("Add New Objects"),
+                                       tr("Repeat and Reverse")};
+    return titles;
+}
+
 void QVSelectionEditMenu::buildArrangeMenu(QMainWindow &window)
 {
     _arrangeMenu = window.menuBar()->addMenu(tr("Arrange"));
-    const QStringList titles = {tr("Lock"),
-                                tr("Unlock"),
-                                tr("Bring Forward"),
-                                tr("Bring to Front"),
-                                tr("Send Backward"),
-                                tr("Send to Back"),
-                                tr("Move Objects"),
-                                tr("Duplicate Objects"),
-                                tr("Add New Objects"),
-                                tr("Repeat and Reverse")};
+    const QStringList &titles = arrangeActionTitles();
     const QStringList &names = QVSelectionManager::arrangeActionNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i == 2 || i == 6)
@@ -245,8 +251,8 @@ bool QVSelectionEditMenu::isConvertAction(const QString &name)
 
 bool QVSelectionEditMenu::startsTransformSection(const QString &name)
 {
-    return name == QLatin1String("distributeObjectsHorizontally:") || name == QLatin1String("cleanupObjects:") ||
-           name == QLatin1String("convertToTextarea:");
+    return name == QLatin1String("distributeObjectsHorizontally:") ||
+           name == QLatin1String("cleanupObjects:") || name == QLatin1String("convertToTextarea:");
 }
 
 void QVSelectionEditMenu::buildTransformMenus()

@@ -188,7 +188,8 @@ TEST_F(QVDocumentWindowTest, ZoomKeepsTheExtentAtSizeTimesZoomThroughSizeUndo)
 
     int layerChanges = 0;
     const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
-        QVLayerManager::LayerChangeNotification, doc->notificationObject(), [&](const Notification &) { ++layerChanges; });
+        QVLayerManager::LayerChangeNotification, doc->notificationObject(),
+        [&](const Notification &) { ++layerChanges; });
     window.view()->setDocumentZoom(1.0);
     window.view()->setDocumentZoom(2.0);
     RunLoop::runUntilIdle();
@@ -210,6 +211,33 @@ TEST_F(QVDocumentWindowTest, ZoomKeepsTheExtentAtSizeTimesZoomThroughSizeUndo)
         EXPECT_NEAR(extent(area).height(), page.height() * 2, 1) << round;
         doc->redo();
         RunLoop::runUntilIdle();
+    }
+}
+
+TEST_F(QVDocumentWindowTest, TheSizeBracketResizesTheCanvasAfterEveryUndoAndRedo)
+{
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    window.view()->setDocumentZoom(1.5);
+    RunLoop::runUntilIdle();
+    QVViewScrollArea *area = window.scrollArea();
+    const QSizeF page = doc->world()->documentSize();
+    const QSizeF larger(page.width() * 2, page.height() + 100);
+    // A size change that does not resize the canvas itself: only the bracket does.
+    window.setMainViewFrameSizeForUndo();
+    doc->setUndoableWorldDocumentSize(larger);
+    window.setMainViewFrameSizeNowForRedo();
+    RunLoop::runUntilIdle();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_NEAR(extent(area).width(), larger.width() * 1.5, 1) << round;
+        doc->undo();
+        RunLoop::runUntilIdle();
+        EXPECT_NEAR(extent(area).width(), page.width() * 1.5, 1) << round;
+        EXPECT_NEAR(extent(area).height(), page.height() * 1.5, 1) << round;
+        doc->redo();
+        RunLoop::runUntilIdle();
+        EXPECT_NEAR(extent(area).height(), larger.height() * 1.5, 1) << round;
     }
 }
 
@@ -312,7 +340,8 @@ TEST_F(QVDocumentWindowTest, SaveAsEitherFormatAndASecondSaveWritesTheSameBytes)
     ASSERT_TRUE(window.saveDocumentAs());
     QVDocument reopened;
     QVDocumentError error;
-    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(binary), QVDocumentController::plotTypeName(), &error))
+    ASSERT_TRUE(
+        reopened.readFromURL(QUrl::fromLocalFile(binary), QVDocumentController::plotTypeName(), &error))
         << error.failureReason.toStdString();
     ASSERT_EQ(reopened.layerManager()->selectableObjects().size(), 1);
     EXPECT_EQ(reopened.layerManager()->selectableObjects().first()->bounds(),
@@ -361,8 +390,8 @@ TEST_F(QVDocumentWindowTest, ReportForwardsReachOnlyASelectedReportTab)
     showAndWait(window);
     QStringList received;
     EXPECT_FALSE(window.forwardReportAction(QStringLiteral("showReportOptions:"), nullptr));
-    const int index = window.addReportTab(new QWidget, std::make_unique<FakeReportController>(received), nullptr,
-                                          QStringLiteral("Channel Hookup"));
+    const int index = window.addReportTab(new QWidget, std::make_unique<FakeReportController>(received),
+                                          nullptr, QStringLiteral("Channel Hookup"));
     EXPECT_EQ(index, 1);
     EXPECT_TRUE(window.tabBar()->isVisible());
     EXPECT_EQ(window.selectedTabIndex(), 1);

@@ -50,7 +50,10 @@ TEST(QVResponderChainTest, TheFirstResponderThatTakesAnActionPerformsIt)
     const struct {
         const char *action;
         bool enabled;
-    } cases[] = {{"newDocument:", true}, {"saveDocument:", false}, {"copy:", true}, {"nobody:", false},
+    } cases[] = {{"newDocument:", true},
+                 {"saveDocument:", false},
+                 {"copy:", true},
+                 {"nobody:", false},
                  {"zoomIn:", true}};
     for (const auto &c : cases) {
         QAction *item = QVResponderChain::findAction(menu, c.action);
