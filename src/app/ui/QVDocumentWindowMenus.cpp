@@ -54,7 +54,9 @@ const QStringList &windowActions()
                                         QStringLiteral("toggleShowPointByPoint:"),
                                         QStringLiteral("toggleShowChannelLevels:"),
                                         QStringLiteral("editColors:"),
-                                        QStringLiteral("editGobos:")};
+                                        QStringLiteral("editGobos:"),
+                                        QStringLiteral("scaleSelectedObjects:"),
+                                        QStringLiteral("sendToLayer:")};
     return actions;
 }
 
@@ -203,7 +205,9 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
     Item instruments = item(tr("Instruments"), QStringLiteral("instrumentsMenu"));
     for (const QString &name : QVSelectionManager::instrumentActionNames())
         instruments.submenu.append(item(otherTitles.value(name, name), name));
-    arrange.items << measure << instruments;
+    arrange.items << measure << instruments << separator
+                  << item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
+                  << item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
 
     QVMenuDescription window{tr("Window"),
                              {item(tr("Color Library"), QStringLiteral("editColors:")),
@@ -264,6 +268,10 @@ void QVDocumentWindow::performAction(const QString &action, QAction *sender)
         document->editColors();
     } else if (action == QLatin1String("editGobos:")) {
         document->editGobos();
+    } else if (action == QLatin1String("scaleSelectedObjects:")) {
+        document->scaleSelectedObjects();
+    } else if (action == QLatin1String("sendToLayer:")) {
+        document->sendToLayer(this);
     }
     updateTitle();
 }
@@ -295,6 +303,10 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
         const QString name = undo->redoActionName();
         menuItem->setText(name.isEmpty() ? tr("Redo") : tr("Redo %1").arg(name));
         return undo->canRedo();
+    }
+    if (action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) {
+        const QVDocumentSelection *selection = document->selectionManager();
+        return selection && selection->selectionCount() > 0;
     }
     if (action == QLatin1String("revertDocumentToSaved:"))
         return !document->fileName().isEmpty() && document->isDocumentEdited();
