@@ -304,9 +304,13 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
         menuItem->setText(name.isEmpty() ? tr("Redo") : tr("Redo %1").arg(name));
         return undo->canRedo();
     }
-    if (action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) {
-        const QVDocumentSelection *selection = document->selectionManager();
-        return selection && selection->selectionCount() > 0;
+    // The document's rules: a selection is needed, and the title names what a section does.
+    if ((action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) && _exporter) {
+        QVDocumentExport::MenuItem item{action, menuItem->text()};
+        const bool enabled = _exporter->validateMenuItem(item);
+        if (!item.title.isEmpty())
+            menuItem->setText(item.title);
+        return enabled;
     }
     if (action == QLatin1String("revertDocumentToSaved:"))
         return !document->fileName().isEmpty() && document->isDocumentEdited();
