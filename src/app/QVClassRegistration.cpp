@@ -1,8 +1,11 @@
 #include "app/QVClassRegistration.h"
 
+#include "app/QVAppDelegate.h"
+#include "app/QVDocumentExport.h"
 #include "canvas/QVComponentManager.h"
 #include "canvas/QVRulerBlock.h"
 #include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
 #include "document/QVLayerManager.h"
 #include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVOSCQVDocumentReceiver.h"
@@ -23,4 +26,10 @@ void registerApplicationClasses()
     QVComponentManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
     QVOSCSenderInterface::registerAsSharedSender();
+    QVDocumentExport::registerWithDocuments();
+    // Previews are PDF while the version browser shows.
+    QVView::setBrowsingVersionsQuery([] {
+        const QVAppDelegate *delegate = QVAppDelegate::shared();
+        return delegate && delegate->browsingVersions();
+    });
 }

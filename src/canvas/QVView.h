@@ -15,6 +15,8 @@
 #include "platform/NotificationCenter.h"
 #include "shapes/QVShapeView.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -26,6 +28,7 @@
 
 class QAction;
 class QCursor;
+
 class QPageLayout;
 class QPainter;
 class QVDocument;
@@ -288,6 +291,38 @@ public:
     // Diagnostics: logs "label => seconds since the previous call".
     static void reportTime(const QString &label);
 
+    // Image output (QVViewExport.cpp): pictures of the page drawn by drawRect with the export
+    // state raised (no handles, no page breaks); none, with a line in the system log, when the
+    // drawing fails. A section view redefines pdfData and draws its own page.
+    static inline const QString PDFFailedLog = QStringLiteral("Caught lock focus exception--will not create PDF\n%1");
+    static inline const QString ShapePDFFailedLog =
+        QStringLiteral("Caught lock focus exception--will not create PDF for shape\n%1");
+    static inline const QString LayerPDFFailedLog =
+        QStringLiteral("Caught lock focus exception--will not create PDF for layer\n%1");
+    static constexpr int JPEGQuality = 90;
+    // The whole page at the current zoom: document size × zoom points.
+    virtual std::optional<QByteArray> pdfData();
+    // One shape, or one layer over the whole page, at 100 %.
+    std::optional<QByteArray> pdfDataForShape(QVShape *shape);
+    std::optional<QByteArray> pdfDataForLayer(QVLayer *layer);
+    // The layer's PDF read back as a picture through its TIFF form; null when none was made.
+    QImage tiffImageForLayer(QVLayer *layer);
+    // The page at the current zoom, one pixel a point, sRGB.
+    std::optional<QByteArray> jpegData();
+    // The picture stored in plot files: PDF for quality 10 (or while versions are browsed),
+    // otherwise a JPEG whose longer side is at most previewMaximumSide(quality), never enlarged.
+    std::optional<QByteArray> previewDataWithQuality(double quality);
+    static int previewMaximumSide(double quality);
+    // The bitmap size of a page of (w, h) points whose longer side may be at most maxSide,
+    // fractions dropped.
+    static QSize previewPixelSize(const QSizeF &page, int maxSide);
+    // The printing system's pagination question: the document prepares its print information
+    // and the platform paginates the view itself.
+    bool knowsPageRange();
+    // Whether the version browser is shown; the application installs the answer.
+    using BrowsingVersionsQuery = std::function<bool()>;
+    static void setBrowsingVersionsQuery(BrowsingVersionsQuery query);
+
 private:
     QRectF selectionBounds() const;
     void nextClickSets(qint32 mode, bool emptySelection);
@@ -297,6 +332,12 @@ private:
     bool rulersShown() const;
     QPointF visibleCentre() const;
     void drawSelectionInRect(QPainter &painter, const QRectF &rect);
+    // Draws the export into the painter set up for the page; false with the reason on failure.
+    bool drawExport(QPainter &painter, const QRectF &rect, QString *reason);
+    // The document points of `source` as a PDF page of `page` points; logs the failure line.
+    std::optional<QByteArray> exportPDF(const QRectF &source, const QSizeF &page, const QString &failureLog);
+    // The page (document size × zoom, in points) drawn into a picture of the given pixels.
+    QImage pageImage(const QSize &pixels, QString *reason);
 
     QVDocument *_delegate = nullptr;
     QVViewSurface *_surface = nullptr;
@@ -337,3 +378,8 @@ private:
 
     static inline double s_mouseDownTime = 0;
 };
+
+// A preview's drawing surface: width × height pixels, 8 bits a component in RGB, alpha
+// premultiplied, cleared to transparent; a null image when a side is not positive or the
+// picture would be too large to hold.
+QImage createPreviewBitmapContext(qint64 width, qint64 height);

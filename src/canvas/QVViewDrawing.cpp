@@ -87,11 +87,9 @@ void QVView::drawRect(QPainter &painter, const QRectF &dirty, bool toScreen)
 
     QRectF rect = dirty;
     const QVDocumentWorldSpace *space = world();
-    if (_isExportingPDF && !_dragShape && space) {
-        rect.setSize(space->documentSize());
-        const QTransform t = painter.worldTransform();
-        painter.setWorldTransform(QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0));
-    }
+    // An export draws the whole page; its painter already maps the page onto the output.
+    if (_isExportingPDF && !_dragShape && space)
+        rect = QRectF(QPointF(0, 0), space->documentSize());
     if (space && finiteSize(space->documentSize()))
         painter.fillRect(QRectF(QPointF(0, 0), space->documentSize()), Qt::white);
 

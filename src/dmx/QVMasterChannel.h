@@ -5,6 +5,8 @@
 #include "dmx/QVDeviceChannel.h"
 #include "dmx/QVPatchableElement.h"
 
+#include "foundation/ZQXMLObjectFwd.h"
+
 #include <QList>
 #include <QString>
 
@@ -39,6 +41,12 @@ public:
     virtual std::optional<QString> infoForKey(const QString &key) const;
     // Every field and the patch into another channel.
     void copyChannelTo(QVMasterChannel &channel) const;
+
+    // Channel summary files (QVMasterChannelFiles.cpp): the <chan> element numbered n, and one
+    // delimited row (channel text, group, use, colour, patch; " " for a value that is none).
+    static inline const QString ChanTag = QStringLiteral("chan");
+    virtual ZQXMLObjectPtr xmlObjectWithNumber(qint64 number) const;
+    virtual void addToMutableString(QString &text, const QString &channel, const QString &delimiter) const;
 
 private:
     std::optional<QString> _group;

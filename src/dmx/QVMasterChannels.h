@@ -18,4 +18,13 @@ public:
     {
         return patchAddress(address, element, true);
     }
+
+    // Channel summary files (QVMasterChannelFiles.cpp): <master_channels> with every channel
+    // from 1, and one delimited row per channel (tabs when asked or "useCommaDelimiter" is off).
+    static inline const QString MasterChannelsTag = QStringLiteral("master_channels");
+    static inline const QString UseCommaDelimiterKey = QStringLiteral("useCommaDelimiter");
+    virtual ZQXMLObjectPtr xmlObject() const;
+    QString delimitedStringUsingTabs(bool tabs) const;
+    // The member at the place (from 0), which the caller keeps within the list.
+    const QVMasterChannel &channelAt(qsizetype index) const;
 };

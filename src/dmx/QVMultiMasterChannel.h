@@ -41,6 +41,12 @@ public:
         return _subchannels.patchReadAddress(address, at, item);
     }
 
+    // Channel summary files (QVMasterChannelFiles.cpp): <mlchan> with its references, the
+    // virtual-intensity mark and the sub-channels; one delimited row per reference.
+    static inline const QString MLChanTag = QStringLiteral("mlchan");
+    ZQXMLObjectPtr xmlObjectWithNumber(qint64 number) const override;
+    void addToMutableString(QString &text, const QString &channel, const QString &delimiter) const override;
+
 private:
     QVMasterChannels _subchannels;
     QList<QVSubindexRef> _subindices;

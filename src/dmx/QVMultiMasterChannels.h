@@ -21,6 +21,10 @@ public:
     // Sets the offset of the text's sub-channel when channel and sub-channel exist.
     void setChannelString(const QString &text, qint64 subindexOffset);
 
+    // The summary file: <ml_master_channels> with one <mlchan> per channel from 1.
+    static inline const QString MLMasterChannelsTag = QStringLiteral("ml_master_channels");
+    ZQXMLObjectPtr xmlObject() const override;
+
 protected:
     // Every sub-channel of the hookup but the target gives the address up.
     bool patchAddressExclusively(const QString &address, QVPatchableElement *element) override;

@@ -557,6 +557,22 @@ public:
     static const QStringList &importActionNames();
     bool performImportAction(const QString &action);
     bool validateImportAction(const QString &action) const;
+    // ---- Channel summaries (QVDocumentChannelSummaries.cpp) ----
+public:
+    // The summaries need the instruments, which sit above the document: the program registers
+    // the maker. Until then, and for a form it cannot make, the answer is none.
+    enum class ChannelSummaryForm { Text, XML, SelectedLightXML };
+    using ChannelSummaryMaker = std::function<std::optional<QString>(QVDocument &, ChannelSummaryForm)>;
+    static void setChannelSummaryMaker(ChannelSummaryMaker maker);
+    // Tab-delimited and XML summaries of the instruments on shown layers, and the XML of the
+    // first selected instrument's channel.
+    std::optional<QString> channelsummary();
+    std::optional<QString> xmlchannelsummary();
+    std::optional<QString> selectedLightxmlchannelsummary();
+    // The PDF export's size sheet: the document's chooser in this mode; answers the chosen size
+    // (0 actual, 1 half, 2 double, 3 current) or -1 for Cancel.
+    static constexpr int ExportSizesChooserMode = 1;
+    qint64 runExportSizeChooser(QObject *window);
 
     // ---- Window half: origin, zoom, display toggles, progress panel (QVDocumentWindowHalf.cpp) ----
 public:

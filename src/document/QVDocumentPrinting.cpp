@@ -365,6 +365,11 @@ void QVDocument::setupZQItemChooser(ZQItemChooser &chooser)
                                                                         : 0);
         break;
     }
+    case ExportSizesChooserMode:
+        for (const char *key : {"export_actual_size", "export_half_size", "export_double_size", "export_current_size"})
+            chooser.addItemWithTitle(Strings::localized(QLatin1String(key)));
+        chooser.setMessage(Strings::localized(QStringLiteral("export_PDF_size")));
+        break;
     default:
         break;
     }

@@ -21,6 +21,7 @@
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ui/ZQMessageWindowController.h"
 #include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
@@ -133,6 +134,7 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
     if (!_document)
         return;
     _document->setWindowSide(this);
+    _exporter = std::make_unique<QVDocumentExport>(*_document, *this);
     if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*_document))
         manager->setCurrentView(view());
     view()->setServices(this);
@@ -787,49 +789,49 @@ QRectF QVDocumentWindow::documentVisibleRect() const
 std::optional<QByteArray> QVDocumentWindow::planPreviewDataWithQuality(double quality) const
 {
     QVView *canvas = view();
-    const QVDocumentWorldSpace *world = _document ? _document->world() : nullptr;
-    if (!canvas || !world)
-        return std::nullopt;
-    const QSizeF page = world->documentSize();
-    if (!std::isfinite(page.width()) || !std::isfinite(page.height()) || page.width() <= 0 ||
-        page.height() <= 0)
-        return std::nullopt;
-    // The longer side by quality; the picture is never enlarged.
-    const double longest = quality <= 2 ? 128 : quality <= 4 ? 256 : quality <= 6 ? 512 : 1024;
-    const double factor = std::min(1.0, longest / std::max(page.width(), page.height()));
-    const int width = std::max(1, int(page.width() * factor));
-    const int height = std::max(1, int(page.height() * factor));
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (canvas->isFlipped()) {
-            painter.scale(width / page.width(), height / page.height());
-        } else {
-            painter.translate(0, height);
-            painter.scale(width / page.width(), -height / page.height());
-        }
-        canvas->drawRect(painter, QRectF(QPointF(0, 0), page), false);
-    }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", 90))
-        return std::nullopt;
-    return data;
+    return canvas ? canvas->previewDataWithQuality(quality) : std::nullopt;
 }
 
 std::optional<QByteArray> QVDocumentWindow::selectedTabPreviewDataWithQuality(double quality) const
 {
-    // The other tabs' pictures come with their windows.
-    return selectedTabIndex() <= 0 ? planPreviewDataWithQuality(quality) : std::nullopt;
+    // The report tabs' pictures come with their windows.
+    QVView *shown = selectedTabView();
+    return shown ? shown->previewDataWithQuality(quality) : std::nullopt;
 }
 
 void QVDocumentWindow::setClickSetsPoint(int mode)
 {
     if (QVView *canvas = view())
         canvas->setClickSetsPoint(mode);
+}
+
+// Export
+
+QVView *QVDocumentWindow::selectedTabView() const
+{
+    // Section views are to come: only the plan tab has a canvas.
+    const int index = selectedTabIndex();
+    return index >= 0 && _tabKinds.value(index).kind == Tab::Plan ? view() : nullptr;
+}
+
+void QVDocumentWindow::saveSelectedTabTo()
+{
+    // A report tab's controller exports its report; the section view will export itself.
+    const int index = selectedTabIndex();
+    if (index > 0 && _tabKinds.value(index).kind == Tab::Report)
+        forwardReportAction(QStringLiteral("saveDocumentTo:"), nullptr);
+}
+
+bool QVDocumentWindow::validateReportAction(const QString &) const
+{
+    const int index = selectedTabIndex();
+    return index > 0 && _tabKinds.value(index).kind == Tab::Report;
+}
+
+void QVDocumentWindow::clearMessageLog()
+{
+    if (ZQMessageWindowController *messages = ZQMessageWindowController::sharedMessages())
+        messages->clearMessages();
 }
 
 void QVDocumentWindow::saveDocument()

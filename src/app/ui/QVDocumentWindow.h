@@ -10,6 +10,7 @@
 // answer their actions in one of those responders.
 #pragma once
 
+#include "app/QVDocumentExport.h"
 #include "app/ui/QVWindow.h"
 #include "canvas/QVViewInput.h"
 #include "document/QVDocumentWindowSide.h"
@@ -39,6 +40,7 @@ class QVViewScrollArea;
 
 class QVDocumentWindow : public QVWindow,
                          public QVDocumentWindowSide,
+                         public QVDocumentExportWindow,
                          public QVResponder,
                          public QVViewServices,
                          public ZQProcessHUDOwner
@@ -230,6 +232,14 @@ public:
     void closeTabViewItemWithIdentifier(const void *identifier) override;
     void removeReportController(QVTabController *controller) override;
     QString nameForAuxWindowTitle() const override;
+    // ---- Export: save-to, the channel summaries and the document's menu rules ----
+    QVDocumentExport *exporter() const { return _exporter.get(); }
+    QVView *selectedTabView() const override;
+    QVView *planView() const override { return view(); }
+    void saveSelectedTabTo() override;
+    bool validateReportAction(const QString &action) const override;
+    QObject *dialogWindow() const override { return const_cast<QVDocumentWindow *>(this); }
+    void clearMessageLog() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -270,4 +280,5 @@ private:
     std::unique_ptr<QVDocumentWindowAux> _aux;
     // The saved scroll position waits for the first show: only then has the canvas its size.
     std::optional<QRectF> _pendingVisibleRect;
+    std::unique_ptr<QVDocumentExport> _exporter;
 };

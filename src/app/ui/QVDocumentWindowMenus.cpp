@@ -62,6 +62,14 @@ const QStringList &windowActions()
     return actions;
 }
 
+// The document's export commands, which its exporter runs and validates.
+const QStringList &exportActions()
+{
+    static const QStringList actions = {QStringLiteral("saveDocumentTo:"), QStringLiteral("saveChannelsTo:"),
+                                        QStringLiteral("exportBeamsAs:")};
+    return actions;
+}
+
 const QStringList &reportActions()
 {
     static const QStringList actions = {
@@ -105,7 +113,9 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
                                separator,
                                importMenu,
                                separator,
-                               // Export commands go here.
+                               item(tr("Save To..."), QStringLiteral("saveDocumentTo:")),
+                               item(tr("Export Channels..."), QStringLiteral("saveChannelsTo:")),
+                               separator,
                                item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
                                item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print),
@@ -226,7 +236,8 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
 bool QVDocumentWindow::respondsToAction(const QString &action) const
 {
     return _document && (windowActions().contains(action) || reportActions().contains(action) ||
-                         QVDocument::importActionNames().contains(action));
+                         QVDocument::importActionNames().contains(action) ||
+                         exportActions().contains(action));
 }
 
 void QVDocumentWindow::performAction(const QString &action, QAction *sender)
@@ -238,6 +249,12 @@ void QVDocumentWindow::performAction(const QString &action, QAction *sender)
         forwardReportAction(action, sender);
     } else if (QVDocument::importActionNames().contains(action)) {
         document->performImportAction(action);
+    } else if (action == QLatin1String("saveDocumentTo:")) {
+        _exporter->saveDocumentTo();
+    } else if (action == QLatin1String("saveChannelsTo:")) {
+        _exporter->saveChannelsTo();
+    } else if (action == QLatin1String("exportBeamsAs:")) {
+        _exporter->exportBeamsAs();
     } else if (action == QLatin1String("performClose:")) {
         close();
     } else if (action == QLatin1String("saveDocument:")) {
@@ -294,6 +311,12 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
     }
     if (QVDocument::importActionNames().contains(action))
         return document->validateImportAction(action);
+    if (exportActions().contains(action) && _exporter) {
+        QVDocumentExport::MenuItem item{action, menuItem->text()};
+        const bool enabled = _exporter->validateMenuItem(item);
+        menuItem->setText(item.title);
+        return enabled;
+    }
     if (action == QLatin1String("undo:")) {
         const QString name = undo->undoActionName();
         menuItem->setText(name.isEmpty() ? tr("Undo") : tr("Undo %1").arg(name));
@@ -304,9 +327,13 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
         menuItem->setText(name.isEmpty() ? tr("Redo") : tr("Redo %1").arg(name));
         return undo->canRedo();
     }
-    if (action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) {
-        const QVDocumentSelection *selection = document->selectionManager();
-        return selection && selection->selectionCount() > 0;
+    // The document's rules: a selection is needed, and the title names what a section does.
+    if ((action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) && _exporter) {
+        QVDocumentExport::MenuItem item{action, menuItem->text()};
+        const bool enabled = _exporter->validateMenuItem(item);
+        if (!item.title.isEmpty())
+            menuItem->setText(item.title);
+        return enabled;
     }
     if (action == QLatin1String("revertDocumentToSaved:"))
         return !document->fileName().isEmpty() && document->isDocumentEdited();

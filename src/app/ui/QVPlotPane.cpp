@@ -6,6 +6,7 @@
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ui/ZQMessageWindowController.h"
 #include "platform/Strings.h"
 
 #include <QAction>
@@ -56,6 +57,7 @@ void QVPlotPane::closeDocument()
         manager->setCurrentView(nullptr);
     if (_document->windowSide() == this)
         _document->setWindowSide(nullptr);
+    _exporter.reset();
     // The canvas goes before the document it draws.
     delete _scrollArea;
     _scrollArea = nullptr;
@@ -82,7 +84,14 @@ void QVPlotPane::showDocument(const std::shared_ptr<QVFileDocument> &file)
     area->view()->setDocumentZoom(area->view()->zoom());
     area->scrollToPoint(QPointF(0, area->view()->isFlipped() ? 0 : 1e30));
     area->setFocus();
+    _exporter = std::make_unique<QVDocumentExport>(*document, *this);
     updateViewMenu();
+}
+
+void QVPlotPane::clearMessageLog()
+{
+    if (ZQMessageWindowController *messages = ZQMessageWindowController::sharedMessages())
+        messages->clearMessages();
 }
 
 QRectF QVPlotPane::windowFrame() const
@@ -174,4 +183,15 @@ void QVPlotPane::updateViewMenu()
     const QVView *canvas = view();
     for (QAction *item : _viewMenu->actions())
         item->setEnabled(canvas && canvas->validateMenuItem(item));
+}
+
+std::optional<QByteArray> QVPlotPane::planPreviewDataWithQuality(double quality) const
+{
+    QVView *canvas = view();
+    return canvas ? canvas->previewDataWithQuality(quality) : std::nullopt;
+}
+
+std::optional<QByteArray> QVPlotPane::selectedTabPreviewDataWithQuality(double quality) const
+{
+    return planPreviewDataWithQuality(quality);
 }

@@ -4,6 +4,7 @@
 // palette and below it for a status line.
 #pragma once
 
+#include "app/QVDocumentExport.h"
 #include "document/QVDocumentWindowSide.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class QVFileDocument;
 class QVView;
 class QVViewScrollArea;
 
-class QVPlotPane : public QWidget, public QVDocumentWindowSide
+class QVPlotPane : public QWidget, public QVDocumentWindowSide, public QVDocumentExportWindow
 {
     Q_OBJECT
 public:
@@ -47,20 +48,27 @@ public:
     QList<Tab> tabs() const override { return {Tab{}}; }
     int selectedTabIndex() const override { return 0; }
     void selectTabAtIndex(int) override {}
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return std::nullopt; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override
-    {
-        return std::nullopt;
-    }
+    // The pane shows the plan alone: both previews are the plan canvas's.
+    std::optional<QByteArray> planPreviewDataWithQuality(double quality) const override;
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const override;
     void refreshAllViews() override;
     void setMainViewFrameSize(QSizeF size) override;
     void setupRulers() override;
+
+    // The save-to command and the channel export of the plot shown; none without a plot.
+    QVDocumentExport *exporter() const { return _exporter.get(); }
+    // QVDocumentExportWindow: the pane shows the plan alone.
+    QVView *selectedTabView() const override { return view(); }
+    QVView *planView() const override { return view(); }
+    QObject *dialogWindow() const override { return window(); }
+    void clearMessageLog() override;
 
 private:
     void buildViewMenu();
     void updateViewMenu();
 
     std::shared_ptr<QVDocument> _document;
+    std::unique_ptr<QVDocumentExport> _exporter;
     QVViewScrollArea *_scrollArea = nullptr;
     // Shown until the first plot.
     QLabel *_placeholder = nullptr;

@@ -1,0 +1,144 @@
+// The channel summary's file forms: the XML of a channel list and of one channel, and the
+// delimited rows of the text export.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include "dmx/QVMasterChannel.h"
+#include "dmx/QVMasterChannels.h"
+#include "dmx/QVMultiMasterChannel.h"
+#include "dmx/QVMultiMasterChannels.h"
+
+#include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/UserDefaults.h"
+
+namespace
+{
+const QString kNumberTag = QStringLiteral("number");
+const QString kGroupTag = QStringLiteral("group");
+const QString kUseTag = QStringLiteral("use");
+const QString kColorTag = QStringLiteral("color");
+const QString kPatchTag = QStringLiteral("patch");
+const QString kAddressTag = QStringLiteral("a");
+const QString kHomeTag = QStringLiteral("home");
+const QString kParkTag = QStringLiteral("park");
+const QString kTableTag = QStringLiteral("dmxtable");
+const QString kTableEntryTag = QStringLiteral("dmxentry");
+const QString kLevelTag = QStringLiteral("lv");
+const QString kValueTag = QStringLiteral("v");
+const QString kLabelTag = QStringLiteral("lbl");
+const QString kRefsTag = QStringLiteral("srefs");
+const QString kRefTag = QStringLiteral("sref");
+const QString kSubindexTag = QStringLiteral("si");
+const QString kIndexTag = QStringLiteral("i");
+const QString kKeyTag = QStringLiteral("k");
+const QString kOffsetTag = QStringLiteral("o");
+const QString kVirtualIntensityTag = QStringLiteral("vdim");
+
+void addTextIfAny(ZQXMLObject &element, const QString &tag, const std::optional<QString> &text)
+{
+    if (text && !text->isEmpty())
+        element.addChildWithIdent(tag, *text);
+}
+
+const QString &orSpace(const std::optional<QString> &text)
+{
+    static const QString space = QStringLiteral(" ");
+    return text ? *text : space;
+}
+} // namespace
+
+ZQXMLObjectPtr QVMasterChannel::xmlObjectWithNumber(qint64 number) const
+{
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(ChanTag);
+    element->addChildWithIdent(kNumberTag, number);
+    addTextIfAny(*element, kGroupTag, _group);
+    addTextIfAny(*element, kUseTag, _use);
+    addTextIfAny(*element, kColorTag, _color);
+    if (!patchArray().isEmpty()) {
+        const ZQXMLObjectPtr patch = element->addChildWithIdent(kPatchTag);
+        for (const QVPatchElement &entry : patchArray())
+            patch->addChildWithIdent(kAddressTag, entry.addressString());
+    }
+    if (_home != 0)
+        element->addChildWithIdent(kHomeTag, double(_home));
+    if (_park >= 0)
+        element->addChildWithIdent(kParkTag, double(_park));
+    if (_definedValues) {
+        const ZQXMLObjectPtr table = element->addChildWithIdent(kTableTag);
+        for (const QVDeviceChannel::Entry &row : *_definedValues) {
+            const ZQXMLObjectPtr entry = table->addChildWithIdent(kTableEntryTag);
+            entry->addChildWithIdent(kLevelTag, float2str(row.level));
+            entry->addChildWithIdent(kValueTag, row.value);
+            if (row.label)
+                entry->addChildWithIdent(kLabelTag, *row.label);
+        }
+    }
+    return element;
+}
+
+void QVMasterChannel::addToMutableString(QString &text, const QString &channel, const QString &delimiter) const
+{
+    text += channel + delimiter + orSpace(_group) + delimiter + orSpace(_use) + delimiter + orSpace(_color) +
+            delimiter + patchString() + QLatin1Char('\n');
+}
+
+// Members by place: a hookup answers a channel number with its intensity sub-channel instead.
+const QVMasterChannel &QVMasterChannels::channelAt(qsizetype index) const
+{
+    return static_cast<const QVMasterChannel &>(*elementAt(index));
+}
+
+ZQXMLObjectPtr QVMasterChannels::xmlObject() const
+{
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(MasterChannelsTag);
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        element->adoptChild(channelAt(n - 1).xmlObjectWithNumber(n));
+    return element;
+}
+
+QString QVMasterChannels::delimitedStringUsingTabs(bool tabs) const
+{
+    const bool commas = !tabs && UserDefaults::standard().boolForKey(UseCommaDelimiterKey);
+    const QString delimiter = commas ? QStringLiteral(",") : QStringLiteral("\t");
+    QString text;
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        channelAt(n - 1).addToMutableString(text, QString::number(n), delimiter);
+    return text;
+}
+
+ZQXMLObjectPtr QVMultiMasterChannel::xmlObjectWithNumber(qint64 number) const
+{
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(MLChanTag);
+    element->addChildWithIdent(kNumberTag, number);
+    const ZQXMLObjectPtr refs = element->addChildWithIdent(kRefsTag);
+    for (const QVSubindexRef &ref : _subindices) {
+        const ZQXMLObjectPtr sref = refs->addChildWithIdent(kRefTag);
+        sref->addChildWithIdent(kSubindexTag, ref.subindex());
+        sref->addChildWithIdent(kIndexTag, ref.index());
+        if (ref.key())
+            sref->addChildWithIdent(kKeyTag, *ref.key());
+        if (ref.offset() >= 0)
+            sref->addChildWithIdent(kOffsetTag, ref.offset());
+    }
+    if (_virtualIntensity)
+        element->addChildWithIdent(kVirtualIntensityTag, QStringLiteral("y"));
+    element->adoptChild(_subchannels.xmlObject());
+    return element;
+}
+
+void QVMultiMasterChannel::addToMutableString(QString &text, const QString &channel, const QString &delimiter) const
+{
+    for (const QVSubindexRef &ref : _subindices)
+        if (ref.index() >= 0 && ref.index() < _subchannels.numberOfElements())
+            _subchannels.channelAt(ref.index()).addToMutableString(text, QStringLiteral("%1.%2").arg(channel).arg(ref.subindex()), delimiter);
+}
+
+ZQXMLObjectPtr QVMultiMasterChannels::xmlObject() const
+{
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(MLMasterChannelsTag);
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        element->adoptChild(channelAt(n - 1).xmlObjectWithNumber(n));
+    return element;
+}
