@@ -400,4 +400,88 @@ public:
     bool validateKeyAction(const QString &action) const;
     bool performKeyAction(const QString &action);
     static QString titleKeyForKeyAction(const QString &action);
+    // Mirror, flip, align, distribute, scale and clean-up (QVSelectionManagerTransform.cpp).
+    // Copies of the pastable selected objects mirrored across the plot's origin line (vertical
+    // when horizontally), in stacking order, as one undo group; copies outside the plot are not
+    // made and one warning says so. The copies become the selection.
+    void mirrorObjectsHorizontally(bool horizontally);
+    void mirrorObjectsLR() { mirrorObjectsHorizontally(true); }
+    void mirrorObjectsTB() { mirrorObjectsHorizontally(false); }
+    // The pastable selected objects mirrored in place about the middle of the selection's
+    // bounds, as one undo group; objects that end outside the plot stay, with one warning.
+    void flipObjectsHorizontally(bool horizontally);
+    void flipObjectsLR() { flipObjectsHorizontally(true); }
+    void flipObjectsTB() { flipObjectsHorizontally(false); }
+    // Every centre (x when horizontally, else y) moves to the mean of all selected centres;
+    // locked objects count though they stay. Two objects at least.
+    void alignObjectsHorizontally(bool horizontally);
+    // Distribution modes: the low two bits pick the order ("l" left first, "b" bottom first,
+    // "r" right first, "t" top first), plus DistributeAlongY moves along y instead of x.
+    enum DistributionMode : int {
+        DistributeLeftFirst = 0,
+        DistributeBottomFirst = 1,
+        DistributeRightFirst = 2,
+        DistributeTopFirst = 3,
+        DistributeAlongY = 4
+    };
+    // The objects between the first and last in that order move to even steps between them
+    // along the axis; equal places keep selection order. Three objects at least; objects whose
+    // place is not a number take no part.
+    void distributeObjects(int mode);
+    // Each selected object in selection order; no undo group of their own.
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect);
+    void scaleObjectsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect);
+    void cleanupObjects();
+    void reversePaths();
+    void resetImageCropping();
+    static inline const QString MirroredOutsidePlotMessage =
+        QStringLiteral("Mirrored objects outside of the plot were not created.");
+    static inline const QString FlippedOutsidePlotMessage = QStringLiteral("Flipped objects outside of the plot!");
+
+    // Conversions (QVSelectionManagerConvert.cpp). The first four convert in one undo group and
+    // do nothing without objects to take; an exception is logged, the rest stays unconverted.
+    // Selected instruments (a group by its directly selected instrument) become plain drawings.
+    void simplifyObjects();
+    // Selected dimension lines (in groups too) become plain lines.
+    void simplifyDimensionLines();
+    // Shapes become positions and positions shapes; what was made becomes the selection.
+    void convertToPositions();
+    // Shapes become 3-D shapes and back; objects without a 3-D form report
+    // "convert2_3D_warning" once.
+    void convertTo3dShapes();
+    // These five empty the selection, convert in stacking order and announce the selection.
+    void convertPathsToShapes();
+    void convertToTextarea();
+    void convertToTextfield();
+    void convertToChannelField();
+    void convertToCircuitField();
+    // Selected text fields fit their boxes to their text; the selection is announced.
+    void sizeToFit();
+    // The selected objects joined into one path shape; the selection is emptied first.
+    void convertToPath();
+    static inline const QString Convert3dWarningKey = QStringLiteral("convert2_3D_warning");
+    static constexpr quint64 Convert3dWarningLevel = 21;
+
+    // The transform and convert menu actions by name ("alignObjectsHorizontally:",
+    // "flipObjectsLR:", "mirrorObjectsLR:", the four distribute actions, "cleanupObjects:",
+    // "reversePaths:", "resetImageCropping:", "sizeToFit:", "simplifyObjects:",
+    // "convertToPositions:", "convertToPath:", ...); false for any other name.
+    static const QStringList &transformActionNames();
+    bool validateTransformAction(const QString &action) const;
+    bool performTransformAction(const QString &action);
+
+private:
+    // The batch conversions: each object's conversion in one undo group; answers what they
+    // made, and whether one made nothing.
+    QList<std::shared_ptr<QVShape>> convertEach(const QList<std::shared_ptr<QVShape>> &objects,
+                                                const std::function<std::shared_ptr<QVShape>(QVShape &)> &convert,
+                                                bool *someMadeNothing);
+    // The text and outline conversions: deselect quietly, convert in stacking order, announce.
+    void convertInStackingOrder(const std::function<void(QVShape &)> &convert);
+    // A copy joins the layer on top as a duplicate, and the list of what was made.
+    static void addCopy(QVLayer &destination, const std::shared_ptr<QVShape> &copy,
+                        QList<std::shared_ptr<QVShape>> &made);
+    // What was made replaces the selection quietly, announced once; instruments find their
+    // positions again.
+    void selectMadeObjects(const QList<std::shared_ptr<QVShape>> &made);
 };

@@ -131,15 +131,10 @@ void QVSelectionManager::placeNewObjects(
                         outside = true;
                         break;
                     }
-                    destination->addObject(object);
-                    object->wasDuplicated();
-                    made.append(object);
-                    object->repaintAll();
+                    addCopy(*destination, object, made);
                 }
             }
-            deselectAllSendChange(false);
-            selectArray(made);
-            autoDetectPositions();
+            selectMadeObjects(made);
         } catch (const std::exception &e) {
             zqSystemLog(QString::fromUtf8(e.what()));
         }
@@ -178,6 +173,21 @@ void QVSelectionManager::repeatAndReverseLights()
             zqSystemLog(QString::fromUtf8(e.what()));
         }
     }
+}
+
+void QVSelectionManager::addCopy(QVLayer &destination, const std::shared_ptr<QVShape> &copy, QVShapeList &made)
+{
+    destination.addObject(copy);
+    copy->wasDuplicated();
+    made.append(copy);
+    copy->repaintAll();
+}
+
+void QVSelectionManager::selectMadeObjects(const QVShapeList &made)
+{
+    deselectAllSendChange(false);
+    selectArray(made);
+    autoDetectPositions();
 }
 
 void QVSelectionManager::showObjectsOutsidePlotWarning(const QString &message)

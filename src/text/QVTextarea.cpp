@@ -6,14 +6,20 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PainterStateGuard.h"
 #include "platform/StyledTextDocument.h"
+#include "platform/UndoGuards.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVFieldEditor.h"
+#include "shapes/QVShapeContainer.h"
 #include "shapes/QVShapeView.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
 #include "text/QVTextfield.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace
 {
@@ -191,4 +197,72 @@ void QVTextarea::endEditingInQVView(QVShapeView *view)
     view->removeFieldEditor();
     _editing = false;
     repaint();
+}
+
+namespace
+{
+
+// The field takes the area's place on top of the container; value hands it the plain text.
+std::shared_ptr<QVShape> replaceByField(QVTextarea &area, const std::shared_ptr<QVTextfield> &field,
+                                        QVShapeContainer *container,
+                                        const std::function<void(const QString &)> &value)
+{
+    const std::shared_ptr<QVShape> self = area.weak_from_this().lock();
+    if (!container || !self || !container->containsObject(self.get()))
+        return nullptr;
+    const QString plain = area.text().string();
+    // Setting up the new field is no step of its own: undo only takes it out again.
+    std::optional<DisabledUndoRegistration> quiet(std::in_place, area.undoManager());
+    field->initForAlgorithm();
+    if (!area.text().isEmpty()) {
+        const TextAttributes first = area.text().attributesAt(0);
+        QFont font(first.fontFamily);
+        font.setPointSizeF(first.fontSize > 0 ? first.fontSize : 12);
+        font.setBold(first.bold);
+        font.setItalic(first.italic);
+        field->setFont(font);
+        switch (first.alignment) {
+        case TextAlignment::Right:
+            field->setAlignment(QVTextfield::AlignRight);
+            break;
+        case TextAlignment::Center:
+            field->setAlignment(QVTextfield::AlignCenter);
+            break;
+        case TextAlignment::Justified:
+            field->setAlignment(QVTextfield::AlignJustified);
+            break;
+        default:
+            field->setAlignment(QVTextfield::AlignLeft);
+            break;
+        }
+    }
+    field->setText(plain);
+    if (value)
+        value(plain);
+    field->setWithShape(area);
+    quiet.reset();
+    container->addObject(field);
+    container->removeObject(self);
+    return field;
+}
+
+} // namespace
+
+std::shared_ptr<QVShape> QVTextarea::convertToTextfieldInContainer(QVShapeContainer *container)
+{
+    return replaceByField(*this, std::make_shared<QVTextfield>(), container, {});
+}
+
+std::shared_ptr<QVShape> QVTextarea::convertToChannelFieldInContainer(QVShapeContainer *container)
+{
+    auto channel = std::make_shared<QVChannelTextField>();
+    return replaceByField(*this, channel, container,
+                          [&channel](const QString &text) { channel->setChannelString(text); });
+}
+
+std::shared_ptr<QVShape> QVTextarea::convertToCircuitFieldInContainer(QVShapeContainer *container)
+{
+    auto circuit = std::make_shared<QVCircuitTextField>();
+    return replaceByField(*this, circuit, container,
+                          [&circuit](const QString &text) { circuit->setCircuitString(text); });
 }

@@ -1,8 +1,8 @@
 // QVTextarea: styled text (several lines, any mix of fonts and colours) laid out inside the box
 // the user drew; the box does not follow the text. The stroke stands for the text, the fill is
 // the background. This is the part the canvas needs: the text tool's new area, in-place editing
-// through the canvas's rich-text editors, drawing, and <atext> / "atext" persistence; the
-// conversions, fonts and alignment over the text are still to come.
+// through the canvas's rich-text editors, drawing, <atext> / "atext" persistence and the
+// conversions to text fields; fonts and alignment over the text are still to come.
 #pragma once
 
 #include "platform/StyledText.h"
@@ -45,6 +45,13 @@ public:
     // A plain rich-text view at a zoom other than 1, else the framed scrolling editor.
     void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
     void endEditingInQVView(QVShapeView *view) override;
+
+    // Conversions for the convert commands: a field of the kind with the area's box, colours,
+    // first font and plain text (a channel or circuit field takes the text as its value) joins
+    // the container on top and the area leaves it; none when the container does not hold it.
+    std::shared_ptr<QVShape> convertToTextfieldInContainer(QVShapeContainer *container);
+    std::shared_ptr<QVShape> convertToChannelFieldInContainer(QVShapeContainer *container);
+    std::shared_ptr<QVShape> convertToCircuitFieldInContainer(QVShapeContainer *container);
 
 private:
     void drawText(QPainter &painter);

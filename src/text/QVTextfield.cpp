@@ -5,6 +5,7 @@
 #include "document/QVFindContext.h"
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
+#include "text/QVTextarea.h"
 
 #include "database/FieldFormat.h"
 #include "foundation/ZQGraphicUtilities.h"
@@ -12,6 +13,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeContainer.h"
@@ -606,4 +608,44 @@ std::shared_ptr<QVShape> QVTextfield::convertToCircuitFieldInContainer(QVShapeCo
     if (made)
         circuit->setCircuitString(text());
     return made;
+}
+
+std::shared_ptr<QVShape> QVTextfield::convertToTextAreaInContainer(QVShapeContainer *container)
+{
+    const std::shared_ptr<QVShape> self = weak_from_this().lock();
+    if (!container || !self || !container->containsObject(self.get()))
+        return nullptr;
+    auto area = std::make_shared<QVTextarea>();
+    // Setting up the new area is no step of its own: undo only takes it out again.
+    std::optional<DisabledUndoRegistration> quiet(std::in_place, undoManager());
+    area->init();
+    TextAttributes attributes;
+    if (const std::optional<QFont> own = font()) {
+        attributes.fontFamily = own->family();
+        if (own->pointSizeF() > 0)
+            attributes.fontSize = own->pointSizeF();
+        attributes.bold = own->bold();
+        attributes.italic = own->italic();
+    }
+    attributes.color = strokeColor();
+    switch (_alignment) {
+    case AlignLeft:
+        attributes.alignment = TextAlignment::Left;
+        break;
+    case AlignRight:
+        attributes.alignment = TextAlignment::Right;
+        break;
+    case AlignJustified:
+        attributes.alignment = TextAlignment::Justified;
+        break;
+    default:
+        attributes.alignment = TextAlignment::Center;
+        break;
+    }
+    area->setWithShape(*this);
+    area->setText(StyledText(text().value_or(QString()), attributes));
+    quiet.reset();
+    container->addObject(area);
+    container->removeObject(self);
+    return area;
 }

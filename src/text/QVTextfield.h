@@ -139,6 +139,8 @@ public:
     // The value of the new field is the text.
     std::shared_ptr<QVShape> convertToChannelFieldInContainer(QVShapeContainer *container);
     std::shared_ptr<QVShape> convertToCircuitFieldInContainer(QVShapeContainer *container);
+    // A text area with the box, colours, font, alignment and text of any kind of field.
+    std::shared_ptr<QVShape> convertToTextAreaInContainer(QVShapeContainer *container);
 
     // A channel or circuit field archived under this class's name comes back as itself.
     ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override;

@@ -179,9 +179,64 @@ void QVSelectionEditMenu::buildArrangeMenu(QMainWindow &window)
     connect(_arrangeMenu, &QMenu::aboutToShow, this, [this] {
         QVSelectionManager *selection = manager();
         for (QAction *item : _arrangeMenu->actions())
-            if (!item->isSeparator())
+            if (!item->isSeparator() && !item->menu())
                 item->setEnabled(selection && selection->validateArrangeAction(item->data().toString()));
     });
+    buildTransformMenus();
+}
+
+void QVSelectionEditMenu::buildTransformMenus()
+{
+    _arrangeMenu->addSeparator();
+    _transformMenu = _arrangeMenu->addMenu(tr("Transform"));
+    _convertMenu = _arrangeMenu->addMenu(tr("Convert"));
+    // Titles by action name; the names come from the selection manager in its order.
+    const QHash<QString, QString> titles = {
+        {QStringLiteral("alignObjectsHorizontally:"), tr("Align Centers Horizontally")},
+        {QStringLiteral("alignObjectsVertically:"), tr("Align Centers Vertically")},
+        {QStringLiteral("flipObjectsLR:"), tr("Flip Left-Right")},
+        {QStringLiteral("flipObjectsTB:"), tr("Flip Top-Bottom")},
+        {QStringLiteral("mirrorObjectsLR:"), tr("Mirror Left-Right")},
+        {QStringLiteral("mirrorObjectsTB:"), tr("Mirror Top-Bottom")},
+        {QStringLiteral("distributeObjectsHorizontally:"), tr("Distribute Horizontally")},
+        {QStringLiteral("distributeObjectsVertically:"), tr("Distribute Vertically")},
+        {QStringLiteral("distributeVObjectsHorizontally:"), tr("Distribute Column Horizontally")},
+        {QStringLiteral("distributeHObjectsVertically:"), tr("Distribute Row Vertically")},
+        {QStringLiteral("cleanupObjects:"), tr("Snap to Grid")},
+        {QStringLiteral("reversePaths:"), tr("Reverse Paths")},
+        {QStringLiteral("resetImageCropping:"), tr("Reset Image Cropping")},
+        {QStringLiteral("sizeToFit:"), tr("Size to Fit")},
+        {QStringLiteral("simplifyObjects:"), tr("Instruments to Drawings")},
+        {QStringLiteral("simplifyDimensionLine:"), tr("Dimension Lines to Lines")},
+        {QStringLiteral("convertToPositions:"), tr("Shapes to Positions and Back")},
+        {QStringLiteral("convertTo3dShapes:"), tr("Shapes to 3-D and Back")},
+        {QStringLiteral("convertToPath:"), tr("Join into Path")},
+        {QStringLiteral("convertPathToShapes:"), tr("Outlines to Segments")},
+        {QStringLiteral("convertToTextarea:"), tr("To Text Area")},
+        {QStringLiteral("convertToTextfield:"), tr("To Text Field")},
+        {QStringLiteral("convertToChannelField:"), tr("To Channel Field")},
+        {QStringLiteral("convertToCircuitField:"), tr("To Circuit Field")},
+    };
+    for (const QString &name : QVSelectionManager::transformActionNames()) {
+        const bool converting = name.startsWith(QLatin1String("convert")) || name.startsWith(QLatin1String("simplify"));
+        QMenu *into = converting ? _convertMenu : _transformMenu;
+        if (name == QLatin1String("distributeObjectsHorizontally:") || name == QLatin1String("cleanupObjects:") ||
+            name == QLatin1String("convertToTextarea:"))
+            into->addSeparator();
+        QAction *item = into->addAction(titles.value(name, name), this, [this, name] {
+            if (QVSelectionManager *selection = manager(); selection && selection->validateTransformAction(name))
+                selection->performTransformAction(name);
+            refreshStatus();
+        });
+        item->setData(name);
+    }
+    for (QMenu *menu : {_transformMenu, _convertMenu})
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            QVSelectionManager *selection = manager();
+            for (QAction *item : menu->actions())
+                if (!item->isSeparator())
+                    item->setEnabled(selection && selection->validateTransformAction(item->data().toString()));
+        });
 }
 
 void QVSelectionEditMenu::buildInstrumentsMenu(QMainWindow &window)

@@ -1,7 +1,8 @@
 // The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo), its Arrange menu (the
-// selection manager's stacking, lock and tools commands by action name), its Instruments menu
-// (the position, accessory and key commands by action name) and its "n selected"
-// status line, working on the most recently opened plot until the document window exists.
+// selection manager's stacking, lock and tools commands, and the transform and convert
+// submenus, by action name), its Instruments menu (the position, accessory and key commands
+// by action name) and its "n selected" status line, working on the most recently opened plot
+// until the document window exists.
 // The plot's canvas is the selection's view when one shows it; otherwise a small view host
 // gives the selection manager the objects of the shown, selectable layers and the window.
 #pragma once
@@ -33,6 +34,9 @@ public:
     QMenu *arrangeMenu() const { return _arrangeMenu; }
     // Numbering and re-hanging by position, accessories, the key wizard and device connection.
     QMenu *instrumentsMenu() const { return _instrumentsMenu; }
+    // Arrange's submenus of the transform and convert commands, by action name.
+    QMenu *transformMenu() const { return _transformMenu; }
+    QMenu *convertMenu() const { return _convertMenu; }
     QLabel *statusLine() const { return _status; }
 
     void selectAll();
@@ -50,6 +54,7 @@ private:
     void updateActions();
     void buildArrangeMenu(QMainWindow &window);
     void buildInstrumentsMenu(QMainWindow &window);
+    void buildTransformMenus();
 
     QMainWindow &_window;
     CurrentDocument _currentDocument;
@@ -57,6 +62,8 @@ private:
     QMenu *_menu = nullptr;
     QMenu *_arrangeMenu = nullptr;
     QMenu *_instrumentsMenu = nullptr;
+    QMenu *_transformMenu = nullptr;
+    QMenu *_convertMenu = nullptr;
     QLabel *_status = nullptr;
     ObserverToken _observer{};
 };

@@ -2,7 +2,7 @@
 // overlapping shapes, locking one (a drag then leaves it in place) and duplicating a row of
 // instruments three times at an offset each undo as one step from the Edit menu. Pictures of
 // each stage are written for looking at.
-#include "../../instruments/InstrumentFixture.h"
+#include "MenuWindowPlot.h"
 #include "Screenshot.h"
 
 #include "app/ui/QVPlotPane.h"
@@ -16,30 +16,9 @@
 #include <QMainWindow>
 #include <QMenu>
 
-namespace
-{
-
-QAction *itemTitled(const QMenu &menu, const QString &title)
-{
-    for (QAction *item : menu.actions())
-        if (item->text() == title)
-            return item;
-    return nullptr;
-}
-
-} // namespace
-
 TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
 {
-    QVSelectionManager::registerWithDocuments();
-    ensureSharedFieldDatabase();
-    registerInstrumentShapeClasses();
-    registerPositionShapeClasses();
-    auto doc = std::make_shared<QVDocument>();
-    auto key = std::make_shared<QVKey>();
-    key->addEntry(makeEntry(QStringLiteral("ers"), QStringLiteral("S26")), -1, nullptr);
-    doc->setKey(key);
-    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    auto doc = plotWithOneInstrumentType();
     QVLayer *layer = doc->currentLayer();
     QList<std::shared_ptr<QVShape>> boxes;
     const Color colours[] = {Color(0.85, 0.2, 0.2), Color(0.2, 0.7, 0.3), Color(0.2, 0.35, 0.85)};
