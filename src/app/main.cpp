@@ -18,6 +18,7 @@
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
 #include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPrinterInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
     // Model code asks the user through these; without them it answers without blocking.
     QtDialogs dialogs;
     Dialogs::setShared(&dialogs);
+    QtPrinterInfo printerInfo;
+    PrinterInfo::setShared(&printerInfo);
     QtListSheetRunner listSheets;
     QVListSheetRunner::setShared(&listSheets);
 
@@ -195,6 +198,7 @@ int main(int argc, char **argv)
     const int status = app.exec();
 
     QVListSheetRunner::setShared(nullptr);
+    PrinterInfo::setShared(nullptr);
     Dialogs::setShared(nullptr);
     return status;
 }

@@ -211,10 +211,11 @@ public:
     static void drawGridInRect(QPainter &painter, double spacing, double xOffset, double yOffset,
                                const QRectF &rect);
     // Page breaks: red lines 0.25 wide every printable page width (from x = 0) and height
-    // (from y = height), divided by the zoom factor. Nothing without a page layout, off the
-    // screen, or for a page that is not positive and finite.
+    // (from y = height), divided by the print scaling factor and the zoom factor. Nothing without
+    // a page layout, off the screen, or for a page that is not positive and finite.
     static void drawPageBreaksInRect(QPainter &painter, const QPageLayout *printInfo, double zoomFactor,
-                                     double documentHeight, const QRectF &rect, bool toScreen);
+                                     double documentHeight, const QRectF &rect, bool toScreen,
+                                     double scalingFactor = 1.0);
 
     // Zoom, scrolling, rulers and snapping (QVViewZoom.cpp)
     // Every zoom change goes this way: the request within the limits, stored in the view

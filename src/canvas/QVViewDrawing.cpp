@@ -163,8 +163,8 @@ void QVView::drawGridIfNeededInRect(QPainter &painter, const QRectF &rect)
     if (settings->showPageBreaks() && !space->scaleToOnePageBeforePrinting() && document()) {
         const QPageLayout layout = document()->effectivePrintInfo();
         const double factor = space->allowZoomedPrinting() ? settings->zoom() : 1.0;
-        drawPageBreaksInRect(painter, &layout, factor, space->documentSize().height(), rect,
-                             _drawingToScreen);
+        drawPageBreaksInRect(painter, &layout, factor, space->documentSize().height(), rect, _drawingToScreen,
+                             document()->printOptions().effectiveScalingFactor());
     }
 }
 
@@ -192,14 +192,12 @@ void QVView::drawGridInRect(QPainter &painter, double spacing, double xOffset, d
 }
 
 void QVView::drawPageBreaksInRect(QPainter &painter, const QPageLayout *printInfo, double zoomFactor,
-                                  double documentHeight, const QRectF &rect, bool toScreen)
+                                  double documentHeight, const QRectF &rect, bool toScreen, double scaling)
 {
     if (!printInfo || !toScreen)
         return;
     const QRectF paper = printInfo->fullRect(QPageLayout::Point);
     const QMarginsF margins = printInfo->margins(QPageLayout::Point);
-    // The page layout keeps no scaling of its own: pages print at 100 %.
-    const double scaling = 1.0;
     const double w = (paper.width() - (margins.right() + margins.left())) / scaling / zoomFactor;
     const double h = (paper.height() - (margins.top() + margins.bottom())) / scaling / zoomFactor;
     const double scale = deviceScale(painter);

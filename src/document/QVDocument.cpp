@@ -19,6 +19,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationQueue.h"
+#include "platform/PrinterInfo.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
@@ -132,6 +133,7 @@ void QVDocument::adoptReadDocument(QVDocument &read, const QVShapeReading &readi
     _world = std::move(read._world);
     _viewsettings = std::move(read._viewsettings);
     _printInfo = read._printInfo;
+    _printOptions = read._printOptions;
     setupPrintInfoForUnknownPageRange();
     setDefaultInfoFields(read._defaultInfoFields);
     read._defaultInfoFields.reset();
@@ -320,11 +322,7 @@ QVViewSettingsModel *QVDocument::qvviewSettings() const
 
 QPageLayout QVDocument::effectivePrintInfo() const
 {
-    if (_printInfo)
-        return *_printInfo;
-    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    return _printInfo ? *_printInfo : PrinterInfo::shared().defaultPageLayout();
 }
 
 QVariantMap QVDocument::dictionaryWithPageLayout(const QPageLayout &layout)
@@ -366,30 +364,18 @@ std::optional<QPageLayout> QVDocument::pageLayoutWithDictionary(const QVariantMa
 
 QByteArray QVDocument::printInfoData() const
 {
-    return KeyedArchiver::archivedData(QVariant(dictionaryWithPageLayout(effectivePrintInfo())))
-        .value_or(QByteArray());
+    QVariantMap dict = dictionaryWithPageLayout(effectivePrintInfo());
+    _printOptions.addToDictionary(dict);
+    return KeyedArchiver::archivedData(QVariant(dict)).value_or(QByteArray());
 }
 
 void QVDocument::setPrintInfoData(const QByteArray &data)
 {
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
-    _printInfo = result.ok() && result.value.typeId() == QMetaType::QVariantMap
-                     ? pageLayoutWithDictionary(result.value.toMap())
-                     : std::nullopt;
-}
-
-void QVDocument::initDocumentSize()
-{
-    const QPageLayout layout = effectivePrintInfo();
-    const QRectF printable = layout.paintRect(QPageLayout::Point);
-    _world->setDocumentSize(printable.size());
-    _world->setOrigin(QPointF(printable.width() / 2, printable.height() / 2));
-}
-
-void QVDocument::setupPrintInfoForUnknownPageRange()
-{
-    if (_window)
-        _window->setupPrintInfoForUnknownPageRange();
+    const QVariantMap dict =
+        result.ok() && result.value.typeId() == QMetaType::QVariantMap ? result.value.toMap() : QVariantMap();
+    _printInfo = pageLayoutWithDictionary(dict);
+    _printOptions = _printInfo ? QVPrintOptions::fromDictionary(dict) : QVPrintOptions();
 }
 
 void QVDocument::initKey()

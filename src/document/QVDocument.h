@@ -13,6 +13,7 @@
 #include "document/QVDocumentAttachment.h"
 #include "document/QVDocumentKeyOperations.h"
 #include "document/QVDocumentModelAdditions.h"
+#include "document/QVDocumentPrinting.h"
 #include "document/QVDocumentSelection.h"
 #include "document/QVFileDocument.h"
 #include "document/QVLayerDocument.h"
@@ -57,6 +58,7 @@ class QVViewSettingsModel;
 class QVRulerBlockOptionsController;
 class QVShape;
 class QVShapeReading;
+class ZQItemChooser;
 
 class QVDocument : public QVLayerDocument,
                    public QVKeyOwner,
@@ -164,8 +166,7 @@ public:
     // Page set-up: the paper, orientation and margins printing uses; none means the defaults.
     const std::optional<QPageLayout> &printInfo() const { return _printInfo; }
     void setPrintInfo(const std::optional<QPageLayout> &layout) { _printInfo = layout; }
-    // The page layout printing uses: the document's own, else Letter in the US and A4
-    // elsewhere, portrait, with half-inch margins.
+    // The page layout printing uses: the document's own, else the printer's default paper.
     QPageLayout effectivePrintInfo() const;
     // "fpinfo": a keyed archive of the page set-up dictionary of the effective page layout.
     QByteArray printInfoData() const;
@@ -173,9 +174,9 @@ public:
     void setPrintInfoData(const QByteArray &data);
     static QVariantMap dictionaryWithPageLayout(const QPageLayout &layout);
     static std::optional<QPageLayout> pageLayoutWithDictionary(const QVariantMap &dict);
-    // The document size becomes the printable area of the page and the origin its centre.
+    // A new document: margins at the printer's minimum, no centring, the document size one
+    // printable page at 100 %, origin and model point at its centre (QVDocumentPrinting.cpp).
     void initDocumentSize();
-    void setupPrintInfoForUnknownPageRange();
     // The key becomes the key manager's default key.
     void initKey();
 
@@ -504,6 +505,69 @@ public:
     // Where components are found by name; the components library registers itself.
     using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
     static void setComponentPathLookup(ComponentPathLookup lookup);
+
+    // ---- Printing, page layout and document size in pages (QVDocumentPrinting.cpp) ----
+public:
+    // The options printing adds to the page layout: scaling factor, paginations, centring.
+    const QVPrintOptions &printOptions() const { return _printOptions; }
+    void setPrintOptions(const QVPrintOptions &options) { _printOptions = options; }
+    // The printable page in document points: the paper less the margins, divided by the
+    // scaling factor; not rounded.
+    QSizeF printablePageSize() const;
+    // The whole pages a size takes on the printable page.
+    QSizeF sizeInPagesUsingSize(QSizeF size) const;
+    QSizeF documentSizeInPages() const;
+    // Resizes the document to whole pages (page sides rounded down to whole points) as one undo
+    // step. A drawing larger than that asks "Clip contents?" first, whose default keeps it
+    // whole. Mode 1 centres the origin, 2 the old page, 3 the drawing; others move nothing. A
+    // page with no printable area changes nothing.
+    void setDocumentSizeWithPages(QSizeF pages, int mode);
+    void setPageMarginsTop(double top, double left, double bottom, double right);
+    // 0 top, 1 left, 2 bottom, 3 right; any other index changes nothing.
+    void setPageMargin(double margin, int index);
+    // Raises margins below the printer's minimum to it; true when one was raised.
+    bool insureMinimumPageMargins();
+    // Turns the paper to a portrait or landscape size; a square size changes nothing.
+    void setPageOrientationToBestMatchDocument(QSizeF size);
+
+    // The item chooser the document runs; its mode says what for (2: print options).
+    static constexpr int PrintOptionsChooserMode = 2;
+    int chooserMode() const { return _chooserMode; }
+    void setChooserMode(int mode) { _chooserMode = mode; }
+    ZQItemChooser *chooser() const;
+    // Fills the chooser for the current mode; other modes leave it empty and the message as is.
+    void setupZQItemChooser(ZQItemChooser &chooser);
+    // The pre-print options sheet on the window: sets the printing flags from the choice and
+    // answers whether printing goes on (false after Cancel).
+    bool runPrePrintOptionsSheet(QObject *window);
+    bool didEndPrePrintOptionsSheet(qint64 returnCode);
+    // Paginations from scaleToOnePageBeforePrinting: fit with it, automatic without.
+    void setupPrintInfoForUnknownPageRange();
+    // Before the plan prints: without zoomed printing, remembers the zoom and the visible
+    // rectangle and prints at zoom 1.
+    void preparePlanPrinting(QVPrintedCanvas &canvas);
+    // After every print run, printed or not: puts back what preparePlanPrinting changed.
+    void documentDidPrint(bool success, QVPrintedCanvas &canvas);
+
+    // The page-layout panel on the document's page layout: nothing while one is open. An
+    // accepted layout has its margins raised to the printer's minimum ("Margin Reset" tells the
+    // user) and keeps the document's size in pages unless "resize_doc_mode" is above 3.
+    void runDocumentPageLayout(QObject *window);
+    void documentDidRunModalPageLayout(bool accepted, QObject *window);
+    bool runningPageSetup() const { return _runningpagesetup; }
+
+private:
+    class ChooserOwner;
+    // The section of a selected section tab, reloaded after a resize and its undo and redo.
+    QVSectionController *selectedSectionController() const;
+    // setDocumentSizeWithSize with the rectangle the resize mode keeps in place.
+    void resizeReloadingSection(QSizeF size, int mode);
+    QVPrintOptions _printOptions;
+    bool _runningpagesetup = false;
+    QSizeF _savSizeInPages;
+    int _chooserMode = 0;
+    std::shared_ptr<ZQItemChooser> _chooser;
+    std::shared_ptr<ChooserOwner> _chooserOwner;
 
     // ---- The key wizard's entry and the window delegate's one-shot flag ----
 public:

@@ -131,23 +131,22 @@ void QVDocument::setPresetDocumentSize(int index, bool rotated)
     const std::optional<QSizeF> size = presetDocumentSize(index, rotated);
     if (!size)
         return;
-    const int mode = int(UserDefaults::standard().integerForKey(QStringLiteral("resize_doc_mode")));
+    resizeReloadingSection(*size,
+                           int(UserDefaults::standard().integerForKey(QStringLiteral("resize_doc_mode"))));
+}
+
+void QVDocument::resizeReloadingSection(QSizeF size, int mode)
+{
+    // What stays in place: 1 the origin at the centre of the new size, 2 the old page, 3 the
+    // drawing; any other mode moves nothing.
     QRectF rect;
     if (mode == 1)
-        rect = QRectF(QPointF(size->width() / 2, size->height() / 2), QSizeF(0, 0));
+        rect = QRectF(QPointF(size.width() / 2, size.height() / 2), QSizeF(0, 0));
     else if (mode == 2)
         rect = _world->documentBounds();
     else if (mode == 3)
         rect = _layers ? _layers->boundsOfObjectsInVisibleLayers() : QRectF();
-
-    QVSectionController *section = nullptr;
-    if (_window && _sectionController) {
-        const QList<QVDocumentWindowSide::Tab> tabs = _window->tabs();
-        const int selected = _window->selectedTabIndex();
-        if (selected >= 0 && selected < tabs.size() &&
-            tabs.at(selected).kind == QVDocumentWindowSide::Tab::Section)
-            section = _sectionController;
-    }
+    QVSectionController *section = selectedSectionController();
     // The section is reloaded after the size changed, on undo as on redo.
     const auto registerReload = [this, section](bool atStart) {
         if (section)
@@ -160,7 +159,7 @@ void QVDocument::setPresetDocumentSize(int index, bool rotated)
                 atStart);
     };
     registerReload(true);
-    setDocumentSizeWithSize(*size, mode, rect);
+    setDocumentSizeWithSize(size, mode, rect);
     if (section) {
         section->reloadSection();
         registerReload(false);

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+
+class QPagedPaintDevice;
 
 // Questions the model puts to the user. Every call waits for the answer, so code that asks
 // reads straight on; the Qt side shows the dialog modal to the given window (a QWidget, or
@@ -85,6 +89,17 @@ struct SavePanelResult {
     int formatIndex = 0;
 };
 
+// Printing: what the print panel prints once the user accepts it. The device comes with the
+// page layout the user settled on, at 72 dots per inch (a unit is a point, as fonts expect);
+// drawing answers false when it failed.
+struct PrintRequest {
+    QString jobName;
+    QPageLayout pageLayout;
+    std::function<bool(QPagedPaintDevice &device)> print;
+};
+
+enum class PrintResult { Printed, Cancelled, Failed };
+
 class Dialogs
 {
 public:
@@ -100,6 +115,14 @@ public:
     virtual QStringList runOpenPanel(const OpenPanelRequest &request, QObject *window = nullptr) = 0;
     virtual std::optional<SavePanelResult> runSavePanel(const SavePanelRequest &request,
                                                         QObject *window = nullptr) = 0;
+
+    // Printing panels. The page-layout panel edits the layout in place and answers whether the
+    // user accepted; a cancelled one leaves it as it was. The print panel prints the request.
+    virtual bool runPageLayout(QPageLayout &layout, QObject *window = nullptr) { return false; }
+    virtual PrintResult runPrintPanel(const PrintRequest &request, QObject *window = nullptr)
+    {
+        return PrintResult::Cancelled;
+    }
 
     // The dialogs the model asks through. Until the application installs its own this answers
     // without asking: the default button, and cancel for everything else.

@@ -1,5 +1,7 @@
 #include "platform/ScriptedDialogs.h"
 
+#include <QPdfWriter>
+
 void ScriptedDialogs::answerAlert(const AlertResponse &response)
 {
     m_script.append(response);
@@ -28,6 +30,16 @@ void ScriptedDialogs::answerOpenPanel(const QStringList &paths)
 void ScriptedDialogs::answerSavePanel(std::optional<SavePanelResult> result)
 {
     m_script.append(Answer(std::in_place_type<std::optional<SavePanelResult>>, std::move(result)));
+}
+
+void ScriptedDialogs::answerPageLayout(std::optional<QPageLayout> layout)
+{
+    m_script.append(Answer(std::in_place_type<std::optional<QPageLayout>>, std::move(layout)));
+}
+
+void ScriptedDialogs::answerPrintPanel(std::optional<QString> pdfPath)
+{
+    m_script.append(PrintAnswer{std::move(pdfPath)});
 }
 
 template <class T> std::optional<T> ScriptedDialogs::next(const char *question)
@@ -84,4 +96,29 @@ std::optional<SavePanelResult> ScriptedDialogs::runSavePanel(const SavePanelRequ
 {
     m_savePanels.append(request);
     return next<std::optional<SavePanelResult>>("save panel").value_or(std::nullopt);
+}
+
+bool ScriptedDialogs::runPageLayout(QPageLayout &layout, QObject *)
+{
+    m_pageLayouts.append(layout);
+    const std::optional<QPageLayout> answer =
+        next<std::optional<QPageLayout>>("page layout").value_or(std::nullopt);
+    if (!answer)
+        return false;
+    layout = *answer;
+    return true;
+}
+
+PrintResult ScriptedDialogs::runPrintPanel(const PrintRequest &request, QObject *)
+{
+    m_printRequests.append(request);
+    const std::optional<PrintAnswer> answer = next<PrintAnswer>("print panel");
+    if (!answer || !answer->pdfPath)
+        return PrintResult::Cancelled;
+    QPdfWriter writer(*answer->pdfPath);
+    writer.setResolution(72);
+    writer.setPageLayout(request.pageLayout);
+    writer.setCreator(QStringLiteral("Zephlot"));
+    writer.setTitle(request.jobName);
+    return request.print && request.print(writer) ? PrintResult::Printed : PrintResult::Failed;
 }

@@ -19,6 +19,10 @@ public:
     void answerItemChooser(int index);
     void answerOpenPanel(const QStringList &paths);
     void answerSavePanel(std::optional<SavePanelResult> result);
+    // The page-layout panel: the layout the user leaves, or none for Cancel.
+    void answerPageLayout(std::optional<QPageLayout> layout);
+    // The print panel: printed as PDF into the file, or none for Cancel.
+    void answerPrintPanel(std::optional<QString> pdfPath);
 
     AlertResponse runAlert(const Alert &alert, QObject *window = nullptr) override;
     std::optional<QString> runTextEntry(const TextEntryRequest &request, QObject *window = nullptr) override;
@@ -26,18 +30,25 @@ public:
     QStringList runOpenPanel(const OpenPanelRequest &request, QObject *window = nullptr) override;
     std::optional<SavePanelResult> runSavePanel(const SavePanelRequest &request,
                                                 QObject *window = nullptr) override;
+    bool runPageLayout(QPageLayout &layout, QObject *window = nullptr) override;
+    PrintResult runPrintPanel(const PrintRequest &request, QObject *window = nullptr) override;
 
     const QList<Alert> &alerts() const { return m_alerts; }
     const QList<TextEntryRequest> &textEntries() const { return m_textEntries; }
     const QList<ItemChooserRequest> &itemChoosers() const { return m_itemChoosers; }
     const QList<OpenPanelRequest> &openPanels() const { return m_openPanels; }
     const QList<SavePanelRequest> &savePanels() const { return m_savePanels; }
+    const QList<QPageLayout> &pageLayouts() const { return m_pageLayouts; }
+    const QList<PrintRequest> &printRequests() const { return m_printRequests; }
     qsizetype unansweredCount() const { return m_script.size(); }
     const QStringList &problems() const { return m_problems; }
 
 private:
-    using Answer =
-        std::variant<AlertResponse, std::optional<QString>, int, QStringList, std::optional<SavePanelResult>>;
+    struct PrintAnswer {
+        std::optional<QString> pdfPath;
+    };
+    using Answer = std::variant<AlertResponse, std::optional<QString>, int, QStringList,
+                                std::optional<SavePanelResult>, std::optional<QPageLayout>, PrintAnswer>;
     template <class T> std::optional<T> next(const char *question);
 
     QList<Answer> m_script;
@@ -46,5 +57,7 @@ private:
     QList<ItemChooserRequest> m_itemChoosers;
     QList<OpenPanelRequest> m_openPanels;
     QList<SavePanelRequest> m_savePanels;
+    QList<QPageLayout> m_pageLayouts;
+    QList<PrintRequest> m_printRequests;
     QStringList m_problems;
 };

@@ -11,6 +11,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -310,4 +313,36 @@ std::optional<SavePanelResult> QtDialogs::runSavePanel(const SavePanelRequest &r
     result.path = panel.selectedFiles().first();
     result.formatIndex = std::max<int>(0, int(filters.indexOf(panel.selectedNameFilter())));
     return result;
+}
+
+bool QtDialogs::runPageLayout(QPageLayout &layout, QObject *window)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(layout);
+    QPageSetupDialog dialog(&printer, parentWidget(window));
+    dialog.setWindowTitle(QDialogButtonBox::tr("Page Setup"));
+    makeModal(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    layout = printer.pageLayout();
+    return true;
+}
+
+PrintResult QtDialogs::runPrintPanel(const PrintRequest &request, QObject *window)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(request.pageLayout);
+    printer.setDocName(request.jobName);
+    QPrintDialog dialog(&printer, parentWidget(window));
+    dialog.setWindowTitle(QPrintDialog::tr("Print"));
+    makeModal(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return PrintResult::Cancelled;
+    // Drawing is in points; the output stays vector.
+    printer.setResolution(72);
+    if (!request.print || !request.print(printer) || printer.printerState() == QPrinter::Error)
+        return PrintResult::Failed;
+    return PrintResult::Printed;
 }

@@ -12,4 +12,6 @@ public:
     QStringList runOpenPanel(const OpenPanelRequest &request, QObject *window = nullptr) override;
     std::optional<SavePanelResult> runSavePanel(const SavePanelRequest &request,
                                                 QObject *window = nullptr) override;
+    bool runPageLayout(QPageLayout &layout, QObject *window = nullptr) override;
+    PrintResult runPrintPanel(const PrintRequest &request, QObject *window = nullptr) override;
 };

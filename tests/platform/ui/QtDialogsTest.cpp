@@ -224,3 +224,33 @@ TEST(QtDialogsTest, SavePanelAddsTheChosenFormatsExtension)
     EXPECT_EQ(result->formatIndex, 1);
     EXPECT_EQ(QFileInfo(result->path).fileName(), QStringLiteral("export.qvcolors"));
 }
+
+TEST(QtDialogsTest, PageLayoutAndPrintPanelsAnswerAcceptAndCancel)
+{
+    QtDialogs dialogs;
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(18, 18, 18, 18),
+                             QPageLayout::Point);
+    QPageLayout layout = letter;
+    whenShown([](QDialog *dialog) {
+        EXPECT_FALSE(dialog->windowTitle().isEmpty());
+        saveScreenshot(*dialog, QStringLiteral("page_setup_panel"));
+        dialog->reject();
+    });
+    EXPECT_FALSE(dialogs.runPageLayout(layout));
+    EXPECT_TRUE(layout.isEquivalentTo(letter)) << "a cancelled panel leaves the layout";
+
+    whenShown([](QDialog *dialog) { dialog->accept(); });
+    EXPECT_TRUE(dialogs.runPageLayout(layout));
+    EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+
+    bool drawn = false;
+    PrintRequest request{QStringLiteral("Plot"), letter, [&drawn](QPagedPaintDevice &) { return drawn = true; }};
+    whenShown([](QDialog *dialog) {
+        EXPECT_FALSE(dialog->windowTitle().isEmpty());
+        saveScreenshot(*dialog, QStringLiteral("print_panel"));
+        dialog->reject();
+    });
+    EXPECT_EQ(dialogs.runPrintPanel(request), PrintResult::Cancelled);
+    EXPECT_FALSE(drawn);
+}
