@@ -5,12 +5,16 @@
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVPlotPane.h"
+#include "app/ui/QVScaleSheet.h"
 #include "app/ui/QVSelectionEditMenu.h"
+#include "app/ui/QVTextViewSheet.h"
 #include "app/ui/QVToolsPalette.h"
 #include "app/ui/QVWindow.h"
 #include "canvas/QVComponentActions.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "canvas/ui/QtComponentMenu.h"
+#include "database/ui/QVDatabaseSheet.h"
+#include "database/ui/QVKeyEntrySheet.h"
 #include "database/ui/QtListSheetRunner.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -71,6 +75,10 @@ int main(int argc, char **argv)
     // The windows documents open for their libraries.
     QVDocumentLibraryWindows::registerWithDocuments();
     QVRulerBlockOptionsSheet::registerWithDocuments();
+    QVScaleSheet::registerWithDocuments();
+    QVTextViewSheet::registerWithControllers();
+    QVKeyEntrySheet::registerWithDocuments();
+    QVDatabaseSheet::registerWithDocuments();
 
     // Launch: defaults, ruler units and the shared managers in their order, then the one
     // document controller.

@@ -323,7 +323,7 @@ public:
     void sendToBack(QVLayer *layer);
     // Plan objects move on top of the layer and leave the selection; objects of a section layer
     // only take it as their plan layer.
-    void sendSelectionToLayer(QVLayer *layer);
+    void sendSelectionToLayer(QVLayer *layer) override;
 
     // The tools tab's commands (QVSelectionManagerDuplicate.cpp), with the inspector's offset and
     // copy count in the current view. Copies and new objects that would fall outside the plot
@@ -429,7 +429,7 @@ public:
     // place is not a number take no part.
     void distributeObjects(int mode);
     // Each selected object in selection order; no undo group of their own.
-    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect);
+    void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
     void scaleObjectsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect);
     void cleanupObjects();
     void reversePaths();

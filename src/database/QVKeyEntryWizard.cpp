@@ -1,5 +1,36 @@
 #include "database/QVKeyEntryWizard.h"
 
+#include "platform/SharedState.h"
+
+namespace
+{
+
+QVKeyEntryWizard::SheetRunner &sheetRunner()
+{
+    static QVKeyEntryWizard::SheetRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void QVKeyEntryWizard::setSheetRunner(SheetRunner runner)
+{
+    sheetRunner() = std::move(runner);
+    SharedState::addReset(&sheetRunner(), [] { sheetRunner() = nullptr; });
+}
+
+int QVKeyEntryWizard::runSheet(QObject *window)
+{
+    return sheetRunner() ? sheetRunner()(*this, window) : 0;
+}
+
+void QVKeyEntryWizard::cancelButtonClicked()
+{
+    // Copied first: the window may drop its ender while it closes.
+    if (const auto ender = m_ender)
+        ender(0);
+}
+
 QVKeyEntryWizard::~QVKeyEntryWizard()
 {
     m_undo.removeAllActions();

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QVariant>
 
+#include <functional>
+
 class QVKeyEntryWizard
 {
 public:
@@ -25,9 +27,26 @@ public:
     // The panel's convert command; an editor that can convert types overrides it.
     virtual void convertEntry(QObject *sender) {}
 
+    // What the sheet does: 0 makes a new type, 1 edits the key's selected type, any other value
+    // makes a copy of it.
+    int mode() const { return m_mode; }
+    void setMode(int mode) { m_mode = mode; }
+
+    // Shows the sheet modal to the window and waits: 1 for OK, 0 for Cancel. The window side
+    // registers the runner; without one the sheet answers Cancel.
+    using SheetRunner = std::function<int(QVKeyEntryWizard &, QObject *window)>;
+    static void setSheetRunner(SheetRunner runner);
+    int runSheet(QObject *window);
+    // Set by the showing window: ends it with a return code.
+    void setSheetEnder(std::function<void(int)> ender) { m_ender = std::move(ender); }
+    // Ends a showing sheet as cancelled; nothing when none shows.
+    void cancelButtonClicked();
+
 private:
     void setValueOf(const QVKeyEntryPtr &entry, const QVariant &value, const QString &key);
 
     QVKeyEntryPtr m_entry;
     UndoManager m_undo;
+    int m_mode = 0;
+    std::function<void(int)> m_ender;
 };

@@ -56,6 +56,9 @@ class QVUserViewManager;
 class QVViewSettingsModel;
 
 class QVRulerBlockOptionsController;
+class QVScaleSheetController;
+class QVDatabaseSheetController;
+class QVKeyEntryWizard;
 class QVShape;
 class QVShapeReading;
 class ZQItemChooser;
@@ -568,6 +571,79 @@ private:
     int _chooserMode = 0;
     std::shared_ptr<ZQItemChooser> _chooser;
     std::shared_ptr<ChooserOwner> _chooserOwner;
+
+    // ---- Scale and send-to-layer sheets (QVDocumentSheets.cpp) ----
+public:
+    // Runs the scale sheet on the selection's bounds; nothing with an empty selection.
+    void scaleSelectedObjects();
+    // The sheet's hook-up as it is made: the selection's bounds and the world space as converter.
+    void setupQVScaleSheetController(QVScaleSheetController *controller);
+    // 1 scales the selection from the sheet's rectangle to its scaled one as one undo step; every
+    // code ends and releases the sheet.
+    void didEndScaleSheet(int returnCode);
+    QVScaleSheetController *scalesheet() const { return _scalesheet.get(); }
+    // Chooses a layer in the item chooser (mode 0) and sends the selection there; nothing with
+    // an empty selection.
+    static constexpr int LayerChooserMode = 0;
+    void sendToLayer(QObject *window = nullptr);
+    // A layer index of 0 or more sends the selection to that layer, the current one included;
+    // -1 (Cancel) changes nothing. Every code releases the chooser.
+    void didEndSendToLayerSheet(qint64 returnCode);
+
+    // ---- Key-entry and field-database sheets (QVDocumentKeySheets.cpp) ----
+public:
+    // The key-entry sheet's modes: a new type, the selected type, any other a copy of it.
+    static constexpr int NewKeyEntryMode = 0;
+    static constexpr int EditKeyEntryMode = 1;
+    static constexpr int CopyKeyEntryMode = 2;
+    static inline const QString KeyEntrySheetExceptionMessage =
+        QStringLiteral("An exception occured trying to close the key entry sheet.");
+    // Opens the key-entry sheet on a new type, on the selected one or on a copy of it; nothing
+    // while one is open, or without a selected type to edit or copy.
+    void openKeyEntrySheet(int mode, QObject *window = nullptr);
+    // The open sheet; none when none is open. While one is, the inspector and the key table
+    // select no type.
+    QVKeyEntryWizard *keyEntryWizard() const { return _keyEntryWizard.get(); }
+    void setKeyEntryWizard(const std::shared_ptr<QVKeyEntryWizard> &wizard) { _keyEntryWizard = wizard; }
+    bool hasKeyEntryWizard() const override { return _keyEntryWizard != nullptr; }
+    // With 1 and an entry: adds it to the key after the selected type (mode 0 appends), a type
+    // of the same identifier being overwritten; the selected type edited under a new identifier
+    // that no instrument uses is renamed in place with its instruments. Not undoable; marks the
+    // document changed. Every code closes and forgets the sheet, an exception too.
+    void didEndKeyEntrySheet(int returnCode);
+    // Cancels the open key-entry sheet; nothing when none is open.
+    void endKeyEntryWizard();
+    // The Symbol tab's commands on the selected type (or the types at list rows).
+    void deleteSelectedKeyEntry();
+    void deleteKeyEntriesAtIndexes(const QList<qint64> &indexes);
+    void toggleKeepInKey();
+    // The lamp and frame list sheets of the key.
+    void editFrames(QObject *window = nullptr);
+    void editLamps(QObject *window = nullptr);
+
+    // Opens the field-database sheet over a copy of the key's database; nothing while one is open.
+    void editDatabase(QObject *window = nullptr);
+    QVDatabaseSheetController *databaseSheet() const { return _databaseSheet.get(); }
+    void setDatabaseSheet(const std::shared_ptr<QVDatabaseSheetController> &sheet) { _databaseSheet = sheet; }
+    // 1 makes the sheet's database the key's, gives the types their kinds from it and reconnects
+    // every object; any code closes and forgets the sheet.
+    void didEndDatabaseSheet(int returnCode);
+
+protected:
+    QVKeyEntryPtr keyEntryWizardEntry() const override;
+
+private:
+    void selectedKeyTypesChanged();
+    std::shared_ptr<QVKeyEntryWizard> _keyEntryWizard;
+    std::shared_ptr<QVDatabaseSheetController> _databaseSheet;
+
+private:
+    // The item chooser set up (or made) for the mode; held until releaseChooser.
+    std::shared_ptr<ZQItemChooser> chooserForMode(int mode);
+    void releaseChooser();
+    class ScaleSheetClient;
+    std::shared_ptr<ScaleSheetClient> _scaleSheetClient;
+    std::shared_ptr<QVScaleSheetController> _scalesheet;
 
     // ---- The key wizard's entry and the window delegate's one-shot flag ----
 public:

@@ -1,6 +1,7 @@
 // QVDocument's library windows and the colours and gobos it applies for them.
 #include "document/QVDocument.h"
 
+#include "database/QVDatabaseSheetController.h"
 #include "database/QVKey.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVToolPalette.h"
@@ -98,6 +99,10 @@ void QVDocument::closeAuxiliaryWindows()
             window->controller->close();
         window->controller = nullptr;
     }
+    // Open sheets end as cancelled.
+    endKeyEntryWizard();
+    if (const std::shared_ptr<QVDatabaseSheetController> sheet = _databaseSheet)
+        sheet->cancelButtonClicked();
     if (_window)
         _window->closeAuxiliaryWindows();
 }

@@ -8,6 +8,7 @@
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionController.h"
 #include "foundation/ZQItemChooser.h"
@@ -323,10 +324,37 @@ ZQItemChooser *QVDocument::chooser() const
     return _chooser.get();
 }
 
+std::shared_ptr<ZQItemChooser> QVDocument::chooserForMode(int mode)
+{
+    setChooserMode(mode);
+    if (_chooser) {
+        setupZQItemChooser(*_chooser);
+    } else {
+        _chooserOwner = std::make_shared<ChooserOwner>(*this);
+        _chooser = std::make_shared<ZQItemChooser>(_chooserOwner.get());
+        _chooser->awakeFromNib();
+    }
+    return _chooser;
+}
+
+void QVDocument::releaseChooser()
+{
+    // The owner goes once the chooser's run is over; the runner holds the chooser until then.
+    _chooser.reset();
+    _chooserOwner.reset();
+}
+
 void QVDocument::setupZQItemChooser(ZQItemChooser &chooser)
 {
     chooser.removeAllItems();
     switch (_chooserMode) {
+    case LayerChooserMode:
+        // Every layer, hidden and locked ones too.
+        for (const QVLayerRef &layer : _layers->layers())
+            chooser.addItemWithTitle(layer->name());
+        chooser.setMessage(Strings::localized(QStringLiteral("Choose Layer:")));
+        chooser.selectItemAtIndex(0);
+        break;
     case PrintOptionsChooserMode: {
         for (const char *key : {"print_actual_size", "print_one_page", "print_current_size"})
             chooser.addItemWithTitle(Strings::localized(QLatin1String(key)));
@@ -344,17 +372,8 @@ void QVDocument::setupZQItemChooser(ZQItemChooser &chooser)
 
 bool QVDocument::runPrePrintOptionsSheet(QObject *window)
 {
-    setChooserMode(PrintOptionsChooserMode);
-    if (_chooser) {
-        setupZQItemChooser(*_chooser);
-    } else {
-        _chooserOwner = std::make_shared<ChooserOwner>(*this);
-        _chooser = std::make_shared<ZQItemChooser>(_chooserOwner.get());
-        _chooser->awakeFromNib();
-    }
     // The chooser stays alive through its own run; the end handler lets go of it.
-    const std::shared_ptr<ZQItemChooser> running = _chooser;
-    const std::shared_ptr<ChooserOwner> owner = _chooserOwner;
+    const std::shared_ptr<ZQItemChooser> running = chooserForMode(PrintOptionsChooserMode);
     return didEndPrePrintOptionsSheet(running->runModalForWindow(window));
 }
 
@@ -363,8 +382,7 @@ bool QVDocument::didEndPrePrintOptionsSheet(qint64 returnCode)
     QVDocumentWorldSpace *space = world();
     space->setScaleToOnePageBeforePrinting(returnCode == 1);
     space->setAllowZoomedPrinting(returnCode != 0 && returnCode != 1);
-    _chooser.reset();
-    _chooserOwner.reset();
+    releaseChooser();
     return returnCode >= 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class QVKeyEntry;
+class QVLayer;
 class QVLayerDocument;
 class QVShape;
 class QVShapeView;
@@ -107,6 +109,9 @@ public:
     virtual void importImageFromFile(const QString &path) {}
     virtual bool selectedKeyIDChanged(const QVKeyEntry &entry) { return true; }
     virtual void addSymbolToLights(int kind) {}
+    // The document's scale and send-to-layer sheets; a plain selection has nothing to move.
+    virtual void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) {}
+    virtual void sendSelectionToLayer(QVLayer *layer) {}
 
     // The window to bring back after an edit in the inspector or another window; used once.
     void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }

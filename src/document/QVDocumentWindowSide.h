@@ -72,4 +72,7 @@ public:
     virtual void setupRulers() {}
     // The canvas is installed again in its scroll view and becomes the first responder.
     virtual void reinstallMainView() {}
+
+    // Key-entry and database sheets: the inspector rebuilds its list of instrument types.
+    virtual void inspectorSetupSymbols() {}
 };

@@ -183,6 +183,30 @@ void QVSelectionEditMenu::buildArrangeMenu(QMainWindow &window)
                 item->setEnabled(selection && selection->validateArrangeAction(item->data().toString()));
     });
     buildTransformMenus();
+
+    // The document's sheets on the selection.
+    _arrangeMenu->addSeparator();
+    QList<QAction *> sheets;
+    sheets << _arrangeMenu->addAction(tr("Scale..."), this, [this] {
+        if (const std::shared_ptr<QVDocument> document = _currentDocument ? _currentDocument() : nullptr) {
+            manager();
+            document->scaleSelectedObjects();
+        }
+        refreshStatus();
+    });
+    sheets << _arrangeMenu->addAction(tr("Send to Layer..."), this, [this] {
+        if (const std::shared_ptr<QVDocument> document = _currentDocument ? _currentDocument() : nullptr) {
+            manager();
+            document->sendToLayer(&_window);
+        }
+        refreshStatus();
+    });
+    // After the arrange items' own check, which knows nothing of these.
+    connect(_arrangeMenu, &QMenu::aboutToShow, this, [this, sheets] {
+        QVSelectionManager *selection = manager();
+        for (QAction *item : sheets)
+            item->setEnabled(selection && selection->selectionCount() > 0);
+    });
 }
 
 void QVSelectionEditMenu::buildTransformMenus()

@@ -1,9 +1,9 @@
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 
 #include "platform/Strings.h"
+#include "platform/ui/SheetModality.h"
 #include "platform/ui/WindowConventions.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -98,21 +98,9 @@ bool QVRulerBlockOptionsSheet::reverseText() const
 
 int QVRulerBlockOptionsSheet::runSheet(QObject *window)
 {
-    QWidget *owner = qobject_cast<QWidget *>(window);
-    if (!owner)
-        owner = QApplication::activeWindow();
-    if (owner)
-        owner = owner->window();
-    // Only a shown document window owns the sheet: another dialog may be on its way out.
-    if (owner && owner != this && owner->isVisible() && !qobject_cast<QDialog *>(owner)) {
-        setParent(owner, windowFlags());
-        setWindowModality(Qt::WindowModal);
-    } else {
-        setWindowModality(Qt::ApplicationModal);
-    }
     _lfield->setFocus();
     _lfield->selectAll();
-    return exec() == QDialog::Accepted ? 1 : 0;
+    return execAsSheet(*this, window) == QDialog::Accepted ? 1 : 0;
 }
 
 void QVRulerBlockOptionsSheet::closeSheet()
