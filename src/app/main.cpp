@@ -4,12 +4,11 @@
 #include "app/QVSingleInstance.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
-#include "app/ui/QVPlotPane.h"
+#include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindows.h"
+#include "app/ui/QVPrintController.h"
 #include "app/ui/QVScaleSheet.h"
-#include "app/ui/QVSelectionEditMenu.h"
 #include "app/ui/QVTextViewSheet.h"
-#include "app/ui/QVToolsPalette.h"
-#include "app/ui/QVWindow.h"
 #include "canvas/QVComponentActions.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "canvas/ui/QtComponentMenu.h"
@@ -24,13 +23,9 @@
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QKeySequence>
 #include <QLoggingCategory>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -94,12 +89,32 @@ int main(int argc, char **argv)
     documentController.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
     documentController.setURLPanelLoader(
         [](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
-    // Quit runs the termination sequence once, before the event loop ends; the canvas lets go of
-    // its plot first, so that plots go before the shared managers.
-    QVPlotPane *plotPane = nullptr;
-    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate, &plotPane] {
-        if (plotPane)
-            plotPane->closeDocument();
+    // Page Setup... and Print... of every document window.
+    QVDocumentWindow::setPageSetupHandler([](QVDocumentWindow &window) {
+        if (QVDocument *document = window.document())
+            QVPrintController::runPageLayout(*document, &window);
+    });
+    QVDocumentWindow::setPrintHandler([](QVDocumentWindow &window) {
+        if (QVDocument *document = window.document())
+            QVPrintController::printDocument(*document, &window, window.view());
+    });
+    // One window per plot; the windows share the delegate's menus.
+    QVAppActions appActions(delegate, nullptr);
+    auto windows = std::make_unique<QVDocumentWindows>(documentController, &delegate, &menus, &appActions);
+    const auto currentPlot = [&documentController] {
+        return std::dynamic_pointer_cast<QVDocument>(documentController.currentDocument());
+    };
+    menus.componentMenuItems()->setHandler([currentPlot](const QString &title, QVComponentMenu::Action kind) {
+        if (const auto plot = currentPlot())
+            QVComponentActions::performAction(kind == QVComponentMenu::Action::InsertUserComponent
+                                                  ? QStringLiteral("insertUserComponent:")
+                                                  : QStringLiteral("insertComponent:"),
+                                              *plot, title, QVDocumentWindow::windowForDocument(plot.get()));
+    });
+    // Quit runs the termination sequence once, before the event loop ends; the windows let go of
+    // their plots first, so that plots go before the shared managers.
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate, &windows] {
+        windows.reset();
         delegate.applicationShouldTerminate();
         delegate.applicationWillTerminate();
     });
@@ -108,103 +123,30 @@ int main(int argc, char **argv)
                          if (state != Qt::ApplicationActive)
                              delegate.applicationWillResignActive();
                      });
-
-    // Stand-in window until the document window exists.
-    QVWindow window;
-    window.setWindowTitle("Zephlot");
-    // Its centre shows the plot opened last: the tool palette above the canvas with its rulers.
-    auto *pane = new QVPlotPane(&window);
-    plotPane = pane;
-    window.setCentralWidget(pane);
-    auto *toolsPalette = new QVToolsPalette(pane);
-    pane->addWidgetAbove(toolsPalette);
-    documentController.setDocumentPresenter(
-        [pane, toolsPalette](const QVDocumentController::DocumentPtr &document) {
-            pane->showDocument(document);
-            toolsPalette->setDocument(pane->document());
-        });
-    auto *quit = new QAction(QObject::tr("Quit"), &window);
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(quit, &QAction::triggered, &app, &QApplication::quit);
-    window.addAction(quit);
-    auto *openURL = new QAction(QObject::tr("Open URL..."), &window);
-    QObject::connect(openURL, &QAction::triggered, &window,
-                     [&documentController] { documentController.openURL(); });
-    QMenu *fileMenu = window.menuBar()->addMenu(QObject::tr("File"));
-    fileMenu->addAction(openURL);
-    fileMenu->addAction(QObject::tr("Reload Libraries"), &window,
-                        [&delegate] { delegate.reloadLibraries(); });
-    fileMenu->addAction(menus.preferencesAction());
-    // The most recently opened plot.
-    const auto currentPlot = [&documentController] {
-        const auto &documents = documentController.documents();
-        return documents.isEmpty() ? nullptr : std::dynamic_pointer_cast<QVDocument>(documents.last());
-    };
-    // Its library windows.
-    auto *editColors = new QAction(QObject::tr("Color Library"), &window);
-    QObject::connect(editColors, &QAction::triggered, &window, [currentPlot] {
-        if (const auto plot = currentPlot())
-            plot->editColors();
-    });
-    auto *editGobos = new QAction(QObject::tr("Templates"), &window);
-    QObject::connect(editGobos, &QAction::triggered, &window, [currentPlot] {
-        if (const auto plot = currentPlot())
-            plot->editGobos();
-    });
-    auto *editMenu = new QVSelectionEditMenu(window, currentPlot);
-    // The component commands of the plot's canvas, and the Components menu's items.
-    editMenu->menu()->addSeparator();
-    QList<QPair<QAction *, QString>> componentActions;
-    for (const auto &[title, name] : {std::pair{QObject::tr("Save as Component..."), QStringLiteral("saveComponent:")},
-                                      std::pair{QObject::tr("Rename Component..."), QStringLiteral("renameComponent:")},
-                                      std::pair{QObject::tr("Delete Component..."), QStringLiteral("deleteComponent:")}}) {
-        const QString actionName = name;
-        QAction *action = editMenu->menu()->addAction(title, &window, [currentPlot, actionName, &window] {
-            if (const auto plot = currentPlot())
-                QVComponentActions::performAction(actionName, *plot, QString(), &window);
-        });
-        componentActions.append({action, actionName});
-    }
-    QObject::connect(editMenu->menu(), &QMenu::aboutToShow, &window, [currentPlot, componentActions] {
-        const auto plot = currentPlot();
-        for (const auto &[action, name] : componentActions)
-            action->setEnabled(plot && QVComponentActions::validateAction(name, *plot));
-    });
-    menus.componentMenuItems()->setHandler([currentPlot, &window](const QString &title, QVComponentMenu::Action kind) {
-        if (const auto plot = currentPlot())
-            QVComponentActions::performAction(kind == QVComponentMenu::Action::InsertUserComponent
-                                                  ? QStringLiteral("insertUserComponent:")
-                                                  : QStringLiteral("insertComponent:"),
-                                              *plot, title, &window);
-    });
-    QMenu *windowMenu = window.menuBar()->addMenu(QObject::tr("Window"));
-    windowMenu->addAction(editColors);
-    windowMenu->addAction(editGobos);
-    window.menuBar()->addMenu(pane->viewMenu());
-    window.menuBar()->addMenu(menus.viewsMenu());
-    window.menuBar()->addMenu(menus.scriptMenu());
-    window.menuBar()->addMenu(menus.componentMenu());
-    QVAppActions appActions(delegate, &window);
-    appActions.addToMenuBar(window.menuBar());
-    window.resize(800, 600);
-    window.show();
+    // The windows quit the application when the last one closes; dialogs do not count.
+    app.setQuitOnLastWindowClosed(false);
     if (!delegate.fieldDatabaseLoaded())
-        QMessageBox::warning(&window, QStringLiteral("Zephlot"),
+        QMessageBox::warning(nullptr, QStringLiteral("Zephlot"),
                              QObject::tr("The standard field database could not be read. "
                                          "Information fields will have no names."));
     // An untitled plot when none is named on the command line.
     if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
         documentController.openUntitledDocument(true);
     // Plots and URLs named on the command line, or by a later start.
-    instance.setHandler([&delegate, &window](const QVSingleInstance::Request &request) {
-        window.raise();
-        window.activateWindow();
+    instance.setHandler([&delegate, &windows](const QVSingleInstance::Request &request) {
+        if (QVDocumentWindow *window = windows ? windows->currentWindow() : nullptr) {
+            window->raise();
+            window->activateWindow();
+        }
         delegate.handleArguments(request.arguments, request.workingFolder);
     });
     delegate.handleArguments(startRequest.arguments, startRequest.workingFolder);
+    // Named plots that could not be opened leave an untitled one, never no window at all.
+    if (windows->windows().isEmpty())
+        documentController.openUntitledDocument(true);
     const int status = app.exec();
 
+    windows.reset();
     QVListSheetRunner::setShared(nullptr);
     PrinterInfo::setShared(nullptr);
     Dialogs::setShared(nullptr);

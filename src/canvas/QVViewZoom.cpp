@@ -6,6 +6,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVViewSurface.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
@@ -47,6 +48,9 @@ void QVView::setDocumentZoom(double requested)
     if (!settings || !std::isfinite(requested))
         return;
     const double z = std::clamp(requested, kMinimumZoom, maximumZoom());
+    // The document window sizes its canvas and queues the change itself.
+    if (QVDocumentWindowSide *window = document()->windowSide(); window && window->setZoom(z))
+        return;
     const double old = settings->zoom();
     settings->setZoom(z);
     if (_surface && world())

@@ -164,7 +164,8 @@ QVDocument::~QVDocument()
     _observers.clear();
     // Nothing queued for this document may arrive after it is gone.
     NotificationQueue &queue = NotificationQueue::defaultQueue();
-    for (const QString &name : {DocumentChangeNotification, QVDocumentSelection::SelectionChangeNotification})
+    for (const QString &name : {DocumentChangeNotification, QVDocumentSelection::SelectionChangeNotification,
+                                RefreshViewsNotification, QVLayerManager::LayerChangeNotification})
         queue.dequeueNotificationsMatching(Notification{name, notificationObject(), {}},
                                            NotificationQueue::CoalescingOnName |
                                                NotificationQueue::CoalescingOnSender);
@@ -222,6 +223,7 @@ void QVDocument::observeNotifications()
         if (_window)
             _window->scriptComplete();
     });
+    observeUndoChanges();
 }
 
 void QVDocument::restoreFromUpdatedRead()
@@ -644,6 +646,13 @@ void QVDocument::removingObject(QVShape *object)
 
 void QVDocument::refreshAllViews()
 {
+    // One redraw per document and event: coalesced by name and sender, so that two documents
+    // refreshing in one event both redraw.
+    const Notification refresh{RefreshViewsNotification, notificationObject(), {}};
+    NotificationQueue &queue = NotificationQueue::defaultQueue();
+    queue.dequeueNotificationsMatching(refresh, NotificationQueue::CoalescingOnName |
+                                                    NotificationQueue::CoalescingOnSender);
+    queue.enqueueNotification(refresh);
     if (_window)
         _window->refreshAllViews();
     _selectionManager->selectionChange();

@@ -509,6 +509,44 @@ public:
     using ComponentPathLookup = std::function<std::optional<QString>(const QString &name, bool user)>;
     static void setComponentPathLookup(ComponentPathLookup lookup);
 
+    // ---- Window half: origin, zoom, display toggles, progress panel (QVDocumentWindowHalf.cpp) ----
+public:
+    static inline const QString RefreshViewsNotification = QStringLiteral("QVRefreshViews");
+    // Moves the world origin to the point (canvas coordinates) with no undo; with the preference
+    // "origin_change_moves_focus" every focus point moves by the same offset, also with no undo.
+    // The caller sets up the rulers afterwards.
+    void changeOrigin(const QPointF &point);
+    // The zoom of the view holding the selection, through the window; nothing without one or
+    // while the document is read again.
+    void setZoom(double zoom);
+    // The drawing's image cache mode for the plan's zoom: 3 above 2.0, else 0.
+    static int imagesCacheModeForZoom(double zoom);
+    // Each flips one display option, marks the document changed and redraws every view.
+    void toggleFullPDFQuality();
+    void toggleOverrideColor();
+    void toggleShowPointByPoint();
+    void toggleShowChannelLevels();
+    // The progress panel, through the window; end may be called from any thread.
+    void beginProcessHUD();
+    void endProcessHUD();
+    // Passed to the canvas: which point the next click sets.
+    void setClickSetsPoint(int mode);
+    // The key commands of the inspector's palette: the key's save sheet ("untitled.qvkey") on
+    // the document's window, whether the selected type places accessories ("acc_loc"), and the
+    // note that accessory symbols are chosen in the key.
+    static inline const QString KeyFileDefaultName = QStringLiteral("untitled.qvkey");
+    void saveKeyModalForWindow(QObject *ignored = nullptr);
+    bool selectedEntryHasPlacement() const;
+    void addAccessorySymbol();
+    // The window's set-up when it has one, else only the undo history is cleared.
+    void initialDocumentSetup(void *windowController) override;
+    double currentZoom() const override;
+
+private:
+    // The change count follows the undo manager: a closed step is a change done, an undo one
+    // undone, a redo one done.
+    void observeUndoChanges();
+
     // ---- Printing, page layout and document size in pages (QVDocumentPrinting.cpp) ----
 public:
     // The options printing adds to the page layout: scaling factor, paginations, centring.

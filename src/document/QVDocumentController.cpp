@@ -118,6 +118,14 @@ void QVDocumentController::addDocument(const DocumentPtr &document)
         m_documents.append(document);
 }
 
+QVDocumentController::DocumentPtr QVDocumentController::currentDocument() const
+{
+    if (m_currentProvider)
+        if (DocumentPtr active = m_currentProvider(); active && m_documents.contains(active))
+            return active;
+    return m_documents.isEmpty() ? nullptr : m_documents.last();
+}
+
 void QVDocumentController::removeDocument(const QVFileDocument *document)
 {
     m_documents.removeIf([document](const DocumentPtr &held) { return held.get() == document; });

@@ -57,8 +57,8 @@ public:
     // Open plots, in the order they were opened.
     const QList<DocumentPtr> &documents() const { return m_documents; }
     DocumentPtr documentForURL(const QUrl &url) const;
-    // The plot the user works on: with one window for all plots, the one opened last.
-    DocumentPtr currentDocument() const { return m_documents.isEmpty() ? nullptr : m_documents.last(); }
+    // The plot the user works on: the active window's, else the one opened last.
+    DocumentPtr currentDocument() const;
     void addDocument(const DocumentPtr &document);
     void removeDocument(const QVFileDocument *document);
     // An untitled plot.
@@ -89,8 +89,15 @@ public:
     // Drops every open document (at quit, before the shared managers go).
     void closeAllDocuments();
 
+    // ---- Document windows ----
+    // Answers the plot of the active document window (none when no window is active); set by
+    // the program's windows.
+    using CurrentDocumentProvider = std::function<DocumentPtr()>;
+    void setCurrentDocumentProvider(CurrentDocumentProvider provider) { m_currentProvider = std::move(provider); }
+
 private:
     void closeURLPanel();
+    CurrentDocumentProvider m_currentProvider;
 
     DocumentFactory m_factory;
     DocumentPresenter m_presenter;

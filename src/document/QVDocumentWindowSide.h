@@ -5,11 +5,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
 #include <optional>
 
+class QObject;
 class QVReport;
 class QVShapeView;
 struct Notification;
@@ -72,6 +74,26 @@ public:
     virtual void setupRulers() {}
     // The canvas is installed again in its scroll view and becomes the first responder.
     virtual void reinstallMainView() {}
+
+    // ---- The document window: zoom, scrolling and the progress panel ----
+    // The zoom of the view that holds the selection becomes the saved zoom (plan canvas) or
+    // goes to the section view; "layerChange" is queued. False when no window takes it.
+    virtual bool setZoom(double zoom) { return false; }
+    // The saved zoom of the plan canvas; 1 without a window.
+    virtual double zoom() const { return 1.0; }
+    // Scrolls the plan canvas as a saved visible rectangle says: a valid non-empty rectangle is
+    // scrolled into view, else a valid origin becomes the visible origin, else nothing moves.
+    virtual void scrollToVisibleRect(const QRectF &rect) {}
+    // The small progress panel of long work; nested begins show one panel, the first end closes
+    // it. End may be called from any thread.
+    virtual void beginProcessHUD() {}
+    virtual void endProcessHUD() {}
+    // Prepares the freshly built window once (size, frame, flip, rulers, zoom, scroll position).
+    virtual void initialDocumentSetup() {}
+    // The window the document's sheets and alerts belong to; none without a window.
+    virtual QObject *sheetWindow() const { return nullptr; }
+    // Which point the canvas's next click sets (0 none to 4).
+    virtual void setClickSetsPoint(int mode) {}
 
     // Key-entry and database sheets: the inspector rebuilds its list of instrument types.
     virtual void inspectorSetupSymbols() {}

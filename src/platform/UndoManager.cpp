@@ -40,7 +40,10 @@ struct UndoManager::Impl : std::enable_shared_from_this<UndoManager::Impl> {
     bool redoing = false;
     bool eventEndScheduled = false;
 
-    void post(const QString &name) { NotificationCenter::defaultCenter().post(name, owner); }
+    void post(const QString &name, const QVariantMap &userInfo = {})
+    {
+        NotificationCenter::defaultCenter().post(name, owner, userInfo);
+    }
 
     void trim(std::deque<Group> &stack)
     {
@@ -65,6 +68,7 @@ struct UndoManager::Impl : std::enable_shared_from_this<UndoManager::Impl> {
         post(WillCloseUndoGroupNotification);
         Group group = std::move(openGroups.back());
         openGroups.pop_back();
+        const bool step = openGroups.empty() && !group.actions.empty();
         if (!openGroups.empty()) {
             auto &parent = openGroups.back().actions;
             parent.insert(parent.end(), std::make_move_iterator(group.actions.begin()),
@@ -77,7 +81,7 @@ struct UndoManager::Impl : std::enable_shared_from_this<UndoManager::Impl> {
             stack.push_back(std::move(group));
             trim(stack);
         }
-        post(DidCloseUndoGroupNotification);
+        post(DidCloseUndoGroupNotification, {{ClosedStepKey, step}});
     }
 
     // The automatic group closes once control is back in the event loop, unless an explicit

@@ -30,6 +30,8 @@ public:
         QStringLiteral("UndoManagerWillCloseUndoGroupNotification");
     static inline const QString DidCloseUndoGroupNotification =
         QStringLiteral("UndoManagerDidCloseUndoGroupNotification");
+    // In its user info: true when the group closed a step that holds actions (a change to undo).
+    static inline const QString ClosedStepKey = QStringLiteral("closedStep");
     static inline const QString WillUndoChangeNotification =
         QStringLiteral("UndoManagerWillUndoChangeNotification");
     static inline const QString DidUndoChangeNotification =

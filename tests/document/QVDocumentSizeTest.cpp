@@ -231,6 +231,8 @@ TEST_F(QVDocumentSizeTest, CancellingTheRescaleChangesNothing)
     auto line = addLine(QPointF(0, 0), QPointF(180, 0));
     line->setEnd(QPointF(180, 10));
     RunLoop::runUntilIdle();
+    // The drawing above was saved: only the cancelled command could mark it.
+    doc.updateChangeCount(QVDocument::ChangeCleared);
 
     dialogs.answerAlert(0); // Cancel
     EXPECT_FALSE(doc.changeRulerUnits(QVDocumentWorldSpace::kScaleMeters, true));

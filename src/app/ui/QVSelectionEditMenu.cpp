@@ -150,19 +150,25 @@ void QVSelectionEditMenu::updateActions()
     actions[4]->setEnabled(selection && selection->selectionCount() > 0);
 }
 
+const QStringList &QVSelectionEditMenu::arrangeActionTitles()
+{
+    static const QStringList titles = {tr("Lock"),
+                                       tr("Unlock"),
+                                       tr("Bring Forward"),
+                                       tr("Bring to Front"),
+                                       tr("Send Backward"),
+                                       tr("Send to Back"),
+                                       tr("Move Objects"),
+                                       tr("Duplicate Objects"),
+                                       tr("Add New Objects"),
+                                       tr("Repeat and Reverse")};
+    return titles;
+}
+
 void QVSelectionEditMenu::buildArrangeMenu(QMainWindow &window)
 {
     _arrangeMenu = window.menuBar()->addMenu(tr("Arrange"));
-    const QStringList titles = {tr("Lock"),
-                                tr("Unlock"),
-                                tr("Bring Forward"),
-                                tr("Bring to Front"),
-                                tr("Send Backward"),
-                                tr("Send to Back"),
-                                tr("Move Objects"),
-                                tr("Duplicate Objects"),
-                                tr("Add New Objects"),
-                                tr("Repeat and Reverse")};
+    const QStringList &titles = arrangeActionTitles();
     const QStringList &names = QVSelectionManager::arrangeActionNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i == 2 || i == 6)
@@ -209,13 +215,9 @@ void QVSelectionEditMenu::buildArrangeMenu(QMainWindow &window)
     });
 }
 
-void QVSelectionEditMenu::buildTransformMenus()
+QString QVSelectionEditMenu::transformActionTitle(const QString &name)
 {
-    _arrangeMenu->addSeparator();
-    _transformMenu = _arrangeMenu->addMenu(tr("Transform"));
-    _convertMenu = _arrangeMenu->addMenu(tr("Convert"));
-    // Titles by action name; the names come from the selection manager in its order.
-    const QHash<QString, QString> titles = {
+    static const QHash<QString, QString> titles = {
         {QStringLiteral("alignObjectsHorizontally:"), tr("Align Centers Horizontally")},
         {QStringLiteral("alignObjectsVertically:"), tr("Align Centers Vertically")},
         {QStringLiteral("flipObjectsLR:"), tr("Flip Left-Right")},
@@ -241,13 +243,30 @@ void QVSelectionEditMenu::buildTransformMenus()
         {QStringLiteral("convertToChannelField:"), tr("To Channel Field")},
         {QStringLiteral("convertToCircuitField:"), tr("To Circuit Field")},
     };
+    return titles.value(name, name);
+}
+
+bool QVSelectionEditMenu::isConvertAction(const QString &name)
+{
+    return name.startsWith(QLatin1String("convert")) || name.startsWith(QLatin1String("simplify"));
+}
+
+bool QVSelectionEditMenu::startsTransformSection(const QString &name)
+{
+    return name == QLatin1String("distributeObjectsHorizontally:") ||
+           name == QLatin1String("cleanupObjects:") || name == QLatin1String("convertToTextarea:");
+}
+
+void QVSelectionEditMenu::buildTransformMenus()
+{
+    _arrangeMenu->addSeparator();
+    _transformMenu = _arrangeMenu->addMenu(tr("Transform"));
+    _convertMenu = _arrangeMenu->addMenu(tr("Convert"));
     for (const QString &name : QVSelectionManager::transformActionNames()) {
-        const bool converting = name.startsWith(QLatin1String("convert")) || name.startsWith(QLatin1String("simplify"));
-        QMenu *into = converting ? _convertMenu : _transformMenu;
-        if (name == QLatin1String("distributeObjectsHorizontally:") || name == QLatin1String("cleanupObjects:") ||
-            name == QLatin1String("convertToTextarea:"))
+        QMenu *into = isConvertAction(name) ? _convertMenu : _transformMenu;
+        if (startsTransformSection(name))
             into->addSeparator();
-        QAction *item = into->addAction(titles.value(name, name), this, [this, name] {
+        QAction *item = into->addAction(transformActionTitle(name), this, [this, name] {
             if (QVSelectionManager *selection = manager(); selection && selection->validateTransformAction(name))
                 selection->performTransformAction(name);
             refreshStatus();

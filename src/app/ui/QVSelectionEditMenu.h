@@ -46,6 +46,14 @@ public:
     // Shows how many objects of the current plot are selected.
     void refreshStatus();
 
+    // The Arrange menu's titles in the order of QVSelectionManager::arrangeActionNames.
+    static const QStringList &arrangeActionTitles();
+    // The Transform and Convert submenus' titles by action name, which submenu an action goes
+    // to, and the actions a separator goes before; the document window's menus share them.
+    static QString transformActionTitle(const QString &name);
+    static bool isConvertAction(const QString &name);
+    static bool startsTransformSection(const QString &name);
+
 private:
     class Host;
 

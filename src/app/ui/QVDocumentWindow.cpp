@@ -1,0 +1,883 @@
+#include "app/ui/QVDocumentWindow.h"
+
+#include "app/ui/QVCanvasResponder.h"
+#include "app/ui/QVSplitter.h"
+#include "app/ui/QVToolsPalette.h"
+#include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
+#include "canvas/ui/QVRulerView.h"
+#include "canvas/ui/QVViewScrollArea.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "document/QVDocumentReportsManager.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerManager.h"
+#include "document/QVReport.h"
+#include "document/QVSectionController.h"
+#include "document/QVSectionLayer.h"
+#include "document/QVViewSettingsModel.h"
+#include "foundation/ZQAppKitGraphicUtilities.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "platform/Dialogs.h"
+#include "platform/NotificationQueue.h"
+#include "platform/RunLoop.h"
+#include "platform/SharedState.h"
+#include "platform/UndoManager.h"
+
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+QList<QVDocumentWindow *> &openWindows()
+{
+    static QList<QVDocumentWindow *> windows;
+    return windows;
+}
+
+// A report tab until the report windows exist: the report's title over an empty page.
+class QVReportTabStandIn : public QVDocumentWindow::ReportController
+{
+public:
+    explicit QVReportTabStandIn(QLabel *page) : _page(page) {}
+    void performReportAction(const QString &, QAction *) override {}
+    QObject *table() const override { return _page; }
+
+private:
+    QLabel *_page;
+};
+} // namespace
+
+QVDocumentWindow::PrintHandler &QVDocumentWindow::pageSetupHandler()
+{
+    static PrintHandler handler;
+    return handler;
+}
+
+QVDocumentWindow::PrintHandler &QVDocumentWindow::printHandler()
+{
+    static PrintHandler handler;
+    return handler;
+}
+
+namespace
+{
+// Tests start without the handlers the program sets.
+const bool printHandlersReset = [] {
+    SharedState::addReset(&printHandlersReset, [] {
+        QVDocumentWindow::setPageSetupHandler({});
+        QVDocumentWindow::setPrintHandler({});
+    });
+    return true;
+}();
+} // namespace
+
+void QVDocumentWindow::setPageSetupHandler(PrintHandler handler)
+{
+    pageSetupHandler() = std::move(handler);
+}
+
+void QVDocumentWindow::setPrintHandler(PrintHandler handler)
+{
+    printHandler() = std::move(handler);
+}
+
+QVDocumentWindow *QVDocumentWindow::windowForDocument(const QVDocument *document)
+{
+    for (QVDocumentWindow *window : openWindows())
+        if (window->document() == document)
+            return window;
+    return nullptr;
+}
+
+QVDocumentWindow *QVDocumentWindow::lastActiveWindow()
+{
+    for (auto it = openWindows().crbegin(); it != openWindows().crend(); ++it)
+        if (!(*it)->_closed)
+            return *it;
+    return nullptr;
+}
+
+QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, Application *application,
+                                   QWidget *parent)
+    : QVWindow(parent), _document(document), _application(application)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    openWindows().append(this);
+    _chain = std::make_unique<QVResponderChain>([this] { return responders(); });
+    buildWindow();
+    buildMenus();
+    if (!_document)
+        return;
+    _document->setWindowSide(this);
+    if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*_document))
+        manager->setCurrentView(view());
+    view()->setServices(this);
+    _toolsPalette->setDocument(_document.get());
+    // Edits, undos and saves change the title's edited mark.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    for (const QString &name :
+         {UndoManager::DidCloseUndoGroupNotification, UndoManager::DidUndoChangeNotification,
+          UndoManager::DidRedoChangeNotification, QVDocument::DocumentChangeNotification})
+        _observers.append(center.addObserver(this, name, nullptr, [this](const Notification &) {
+            // After the document's own observer has counted the change.
+            QPointer<QVDocumentWindow> self(this);
+            RunLoop::performOnMain([self] {
+                if (self)
+                    self->updateTitle();
+            });
+        }));
+    _document->windowControllerDidLoadNib(this);
+    updateTitle();
+}
+
+QVDocumentWindow::~QVDocumentWindow()
+{
+    closeDocumentWindow();
+    openWindows().removeAll(this);
+}
+
+QVView *QVDocumentWindow::view() const
+{
+    return _scrollArea ? _scrollArea->view() : nullptr;
+}
+
+QSplitter *QVDocumentWindow::splitter() const
+{
+    return _splitter;
+}
+
+void QVDocumentWindow::buildWindow()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The tool palette, and the inspector button at the far end.
+    auto *top = new QWidget(central);
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 2, 4, 2);
+    _toolsPalette = new QVToolsPalette(top);
+    _toolsPalette->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    topLayout->addWidget(_toolsPalette);
+    topLayout->addStretch(1);
+    auto *inspectorButton = new QToolButton(top);
+    inspectorButton->setObjectName(QStringLiteral("inspectorbutton"));
+    inspectorButton->setText(tr("Inspector"));
+    inspectorButton->setCheckable(true);
+    inspectorButton->setToolTip(tr("Show or hide the inspector"));
+    connect(inspectorButton, &QToolButton::clicked, this, [this] { toggleInspector(); });
+    _inspectorButton = inspectorButton;
+    topLayout->addWidget(inspectorButton);
+    // A window narrower than the palette clips the row's end rather than squeezing its fields.
+    auto *strip = new QScrollArea(central);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setWidget(top);
+    strip->setFixedHeight(top->sizeHint().height());
+    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(strip);
+
+    _splitter = new QVSplitter(Qt::Horizontal, central);
+    auto *tabArea = new QWidget(_splitter);
+    auto *tabLayout = new QVBoxLayout(tabArea);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->setSpacing(0);
+    _tabBar = new QTabBar(tabArea);
+    _tabBar->setDocumentMode(true);
+    _tabBar->setExpanding(false);
+    _tabStack = new QStackedWidget(tabArea);
+    tabLayout->addWidget(_tabBar);
+    tabLayout->addWidget(_tabStack, 1);
+    connect(_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < _tabStack->count())
+            _tabStack->setCurrentIndex(index);
+    });
+
+    // The inspector pane until the inspector exists: a titled placeholder of its width.
+    auto *pane = new QLabel(tr("Inspector"), _splitter);
+    pane->setObjectName(QStringLiteral("inspector"));
+    pane->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    pane->setMargin(8);
+    pane->setFrameShape(QFrame::StyledPanel);
+    pane->setMinimumWidth(0);
+    _inspectorPane = pane;
+
+    _splitter->addWidget(tabArea);
+    _splitter->addWidget(pane);
+    _splitter->setStretchFactor(0, 1);
+    _splitter->setStretchFactor(1, 0);
+    // The pane keeps its width whatever the window's size.
+    _splitter->resized = [this] { placeDivider(false); };
+    layout->addWidget(_splitter, 1);
+    setCentralWidget(central);
+
+    if (_document) {
+        _scrollArea = new QVViewScrollArea(std::make_unique<QVView>(_document.get()), _tabStack);
+        addTab(_scrollArea, _document->displayName(), Tab{}, _document.get());
+        _canvasResponder = std::make_unique<QVCanvasResponder>(*view(), this);
+    }
+    resize(1000, 700);
+}
+
+void QVDocumentWindow::buildMenus()
+{
+    for (const QVMenuDescription &description : menuDescription()) {
+        QMenu *menu = _chain->buildMenu(description, this);
+        menuBar()->addMenu(menu);
+        _menus.append(menu);
+    }
+    if (_application)
+        _application->decorateMenuBar(*this);
+}
+
+QMenu *QVDocumentWindow::menuTitled(const QString &title) const
+{
+    for (QMenu *menu : _menus)
+        if (menu->title() == title)
+            return menu;
+    return nullptr;
+}
+
+QList<QVResponder *> QVDocumentWindow::responders() const
+{
+    QList<QVResponder *> chain;
+    if (_canvasResponder)
+        chain.append(_canvasResponder.get());
+    chain.append(const_cast<QVDocumentWindow *>(this));
+    if (_application)
+        if (QVResponder *application = _application->applicationResponder())
+            chain.append(application);
+    return chain;
+}
+
+// Tabs
+
+int QVDocumentWindow::addTab(QWidget *page, const QString &title, const Tab &kind, const void *identifier)
+{
+    const int index = _tabStack->addWidget(page);
+    _tabBar->addTab(title);
+    _tabIdentifiers.append(identifier);
+    _tabKinds.append(kind);
+    _tabBar->setVisible(_tabBar->count() > 1);
+    return index;
+}
+
+void QVDocumentWindow::removeTabAtIndex(int index)
+{
+    // The plan tab stays.
+    if (index <= 0 || index >= _tabStack->count())
+        return;
+    QWidget *page = _tabStack->widget(index);
+    _tabStack->removeWidget(page);
+    _tabBar->removeTab(index);
+    _tabIdentifiers.removeAt(index);
+    _tabKinds.removeAt(index);
+    page->deleteLater();
+    _tabBar->setVisible(_tabBar->count() > 1);
+}
+
+int QVDocumentWindow::numberOfTabs() const
+{
+    return _tabStack->count();
+}
+
+const void *QVDocumentWindow::tabIdentifierAtIndex(int index) const
+{
+    return _tabIdentifiers.value(index, nullptr);
+}
+
+QWidget *QVDocumentWindow::tabPageAtIndex(int index) const
+{
+    return _tabStack->widget(index);
+}
+
+QList<QVDocumentWindowSide::Tab> QVDocumentWindow::tabs() const
+{
+    return _tabKinds;
+}
+
+int QVDocumentWindow::selectedTabIndex() const
+{
+    return _tabStack->currentIndex();
+}
+
+void QVDocumentWindow::selectTabAtIndex(int index)
+{
+    if (index >= 0 && index < _tabStack->count())
+        _tabBar->setCurrentIndex(index);
+}
+
+// Set-up
+
+void QVDocumentWindow::initialDocumentSetup()
+{
+    QVDocument *document = _document.get();
+    QVView *canvas = view();
+    if (!document || !canvas)
+        return;
+    QVViewSettingsModel *settings = document->qvviewSettings();
+    // 1. Full screen is the window manager's; nothing to add.
+    // 2. The canvas takes the page size; the zoom follows in 7.
+    _scrollArea->setFrameSize(document->world()->documentSize());
+    // 3. A saved frame, fitted to the screen this window opens on; no cascading then.
+    const QRectF frame = settings->windowFrameRect();
+    if (!isEmptyRect(frame) && isValidNonEmptyRect(frame)) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRectF fitted =
+            screen ? insureRectFitsScreen(frame, QRectF(screen->availableGeometry())) : frame;
+        setGeometry(fitted.toRect());
+        setProperty("cascade", false);
+    }
+    // 4. The stored direction of the y axis; the canvas is installed again.
+    document->setFlip(document->world()->flip(), false);
+    // 5.
+    initializeRulers();
+    // 6. Set-up leaves nothing to undo.
+    document->undoManager()->removeAllActions();
+    // 7. and 8. The frame and the saved zoom.
+    _scrollArea->syncWithDocument();
+    setMainViewFrameSize();
+    canvas->setZoom(1.0);
+    // 9. The saved scroll position.
+    scrollToVisibleRect(settings->documentVisibleRect());
+    // 10. Rulers as saved.
+    canvas->setShowingRulers(settings->showRulers());
+    placeDivider(false);
+}
+
+void QVDocumentWindow::initializeRulers()
+{
+    if (!_document)
+        return;
+    _document->world()->insureRulerUnits();
+    setupRulers();
+}
+
+void QVDocumentWindow::setupRulers()
+{
+    if (!_document || !_scrollArea)
+        return;
+    QVDocumentWorldSpace *world = _document->world();
+    world->initRounding();
+    _document->viewSettings()->initBounceDistanceWithRulerUnits(world->rulerUnits());
+    // One arrow step is one grid space.
+    const double step = world->spacing() * zoom();
+    if (std::isfinite(step) && step >= 1) {
+        _scrollArea->horizontalScrollBar()->setSingleStep(int(std::min(step, 1e6)));
+        _scrollArea->verticalScrollBar()->setSingleStep(int(std::min(step, 1e6)));
+    }
+    _scrollArea->horizontalRuler()->update();
+    _scrollArea->verticalRuler()->update();
+    view()->setNeedsDisplay();
+    _document->documentChange();
+}
+
+void QVDocumentWindow::changeOrigin(const QPointF &point)
+{
+    if (_document)
+        _document->changeOrigin(point);
+}
+
+bool QVDocumentWindow::changeOrigin(QVView &canvas, const QPointF &point)
+{
+    if (!_document || canvas.document() != _document.get())
+        return false;
+    changeOrigin(point);
+    setupRulers();
+    canvas.setNeedsDisplay();
+    return true;
+}
+
+void QVDocumentWindow::scrollToVisibleRect(const QRectF &rect)
+{
+    if (!_scrollArea)
+        return;
+    if (!isVisible()) {
+        _pendingVisibleRect = rect;
+        return;
+    }
+    if (rect.width() > 0 && isValidNonEmptyRect(rect)) {
+        const QRectF visible = _scrollArea->visibleRect();
+        // Into view: its origin first, then as much of it as fits.
+        if (!visible.contains(rect))
+            _scrollArea->scrollToPoint(rect.topLeft());
+    } else if (isValidNonEmptyPoint(rect.topLeft())) {
+        _scrollArea->scrollToPoint(rect.topLeft());
+    }
+}
+
+// The inspector pane
+
+bool QVDocumentWindow::inspectorShowing() const
+{
+    const QVViewSettingsModel *settings = _document ? _document->qvviewSettings() : nullptr;
+    return settings && settings->showInspector();
+}
+
+void QVDocumentWindow::toggleInspector()
+{
+    setInspectorShowing(!inspectorShowing());
+    if (_document)
+        _document->updateChangeCount(QVDocument::ChangeDone);
+    updateTitle();
+}
+
+void QVDocumentWindow::setInspectorShowing(bool showing)
+{
+    if (_document)
+        _document->qvviewSettings()->setShowInspector(showing);
+    _inspectorButton->setChecked(showing);
+    qvAnimateToSplitPosition(inspectorSplitPosition());
+}
+
+int QVDocumentWindow::inspectorSplitPosition() const
+{
+    const int width = _splitter->width() - _splitter->handleWidth();
+    return inspectorShowing() ? std::max(width - InspectorWidth, 0) : width;
+}
+
+double QVDocumentWindow::qvSplitPosition() const
+{
+    return _splitter->qvSplitPosition();
+}
+
+void QVDocumentWindow::setQvSplitPosition(double position)
+{
+    _splitter->setQvSplitPosition(position);
+}
+
+void QVDocumentWindow::qvAnimateToSplitPosition(double position)
+{
+    if (_splitAnimation)
+        _splitAnimation->stop();
+    _splitAnimation = _splitter->qvAnimateToSplitPosition(position, SplitAnimationSeconds);
+}
+
+void QVDocumentWindow::placeDivider(bool animated)
+{
+    if (animated) {
+        qvAnimateToSplitPosition(inspectorSplitPosition());
+    } else {
+        if (_splitAnimation)
+            _splitAnimation->stop();
+        setQvSplitPosition(inspectorSplitPosition());
+    }
+    _inspectorButton->setChecked(inspectorShowing());
+}
+
+void QVDocumentWindow::resizeEvent(QResizeEvent *event)
+{
+    QVWindow::resizeEvent(event);
+    _inspectorButton->setChecked(inspectorShowing());
+}
+
+// Canvas frame and zoom
+
+void QVDocumentWindow::setMainViewFrameSize()
+{
+    if (!_scrollArea || !_document)
+        return;
+    _scrollArea->setFrameSize(_document->world()->documentSize() * zoom());
+    _scrollArea->syncWithDocument();
+    view()->setNeedsDisplay();
+}
+
+void QVDocumentWindow::setMainViewFrameSize(QSizeF)
+{
+    setMainViewFrameSize();
+}
+
+void QVDocumentWindow::setMainViewFrameSizeForUndo()
+{
+    frameSizeBracketHalf(false);
+}
+
+void QVDocumentWindow::setMainViewFrameSizeForRedo()
+{
+    frameSizeBracketHalf(true);
+}
+
+// Each half registers itself again whenever it runs, so the bracket survives any number of
+// rounds, and resizes only when run by the undo (or redo) it stands for.
+void QVDocumentWindow::frameSizeBracketHalf(bool redo)
+{
+    if (!_document)
+        return;
+    UndoManager *undo = _document->undoManager();
+    QPointer<QVDocumentWindow> self(this);
+    undo->registerUndoWithTarget(this, [self, redo] {
+        if (self)
+            self->frameSizeBracketHalf(redo);
+    });
+    if (redo ? undo->isRedoing() : undo->isUndoing()) {
+        setMainViewFrameSize();
+        setupRulers();
+        _document->documentChange();
+    }
+}
+
+void QVDocumentWindow::setMainViewFrameSizeNowForRedo()
+{
+    if (!_document)
+        return;
+    QPointer<QVDocumentWindow> self(this);
+    _document->undoManager()->registerUndoWithTarget(this, [self] {
+        if (self)
+            self->setMainViewFrameSizeForRedo();
+    });
+    setMainViewFrameSize();
+    setupRulers();
+}
+
+double QVDocumentWindow::zoom() const
+{
+    const QVViewSettingsModel *settings = _document ? _document->qvviewSettings() : nullptr;
+    const double z = settings ? settings->zoom() : 1.0;
+    return std::isfinite(z) && z > 0 ? z : 1.0;
+}
+
+bool QVDocumentWindow::setZoom(double z)
+{
+    if (!_document || !_scrollArea || !std::isfinite(z) || z <= 0)
+        return false;
+    if (_document->inReadUpdate())
+        return true;
+    QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*_document);
+    QVView *canvas = view();
+    if (!manager || !manager->currentView() || manager->currentView() == canvas) {
+        QVViewSettingsModel *settings = _document->qvviewSettings();
+        const double old = settings->zoom();
+        settings->setZoom(z);
+        setMainViewFrameSize();
+        canvas->setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
+    }
+    // A section view holding the selection keeps its own scale until the section windows
+    // take zoom requests.
+    NotificationQueue::defaultQueue().enqueueNotification(
+        {QVLayerManager::LayerChangeNotification, _document->notificationObject(), {}});
+    return true;
+}
+
+void QVDocumentWindow::zoomWasChanged()
+{
+    if (!_document)
+        return;
+    const int mode = QVDocument::imagesCacheModeForZoom(zoom());
+    QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*_document);
+    QVView *canvas = view();
+    if (!manager || !manager->currentView() || manager->currentView() == canvas) {
+        _document->layerManager()->setImagesCacheMode(mode);
+        if (canvas)
+            canvas->setNeedsDisplay();
+    } else if (QVSectionLayer *layer = _document->currentSectionLayer()) {
+        layer->setImagesCacheMode(mode);
+    }
+}
+
+void QVDocumentWindow::refreshAllViews()
+{
+    // The canvases redraw on the document's queued "QVRefreshViews".
+}
+
+void QVDocumentWindow::reinstallMainView()
+{
+    if (_scrollArea) {
+        _scrollArea->syncWithDocument();
+        _scrollArea->setFocus();
+    }
+}
+
+void QVDocumentWindow::restoreFromUpdatedRead()
+{
+    if (!_document || !_scrollArea)
+        return;
+    setupRulers();
+    QVViewSettingsModel *settings = _document->qvviewSettings();
+    const double read = settings->zoom();
+    // The zoom the file holds, from the one shown before the read.
+    settings->setZoom(_document->savedZoom());
+    setZoom(read);
+}
+
+// Selected tab and forwards
+
+QObject *QVDocumentWindow::viewForSelectedTab() const
+{
+    const int index = selectedTabIndex();
+    if (index < 0)
+        return nullptr;
+    const void *identifier = _tabIdentifiers.value(index);
+    switch (_tabKinds.value(index).kind) {
+    case Tab::Plan:
+        return _scrollArea;
+    case Tab::Report:
+        for (const auto &controller : _reportControllers)
+            if (controller.get() == identifier)
+                return controller->table();
+        return nullptr;
+    case Tab::Section:
+        return _tabStack->widget(index);
+    }
+    return nullptr;
+}
+
+bool QVDocumentWindow::forwardReportAction(const QString &action, QAction *sender)
+{
+    const int index = selectedTabIndex();
+    if (index <= 0 || _tabKinds.value(index).kind != Tab::Report)
+        return false;
+    const void *identifier = _tabIdentifiers.value(index);
+    for (const auto &controller : _reportControllers)
+        if (controller.get() == identifier) {
+            controller->performReportAction(action, sender);
+            return true;
+        }
+    return false;
+}
+
+void QVDocumentWindow::loadReportNib(const QVReport *report)
+{
+    if (!_document)
+        return;
+    const std::shared_ptr<QVDocumentReportsManager> &reports = _document->reports();
+    if (!report && reports && reports->numberOfReports() > 0)
+        report = reports->reportAtIndex(reports->numberOfReports() - 1).get();
+    const QString title = report ? report->title() : tr("Report");
+    auto *page = new QLabel(title, _tabStack);
+    page->setAlignment(Qt::AlignCenter);
+    addReportTab(page, std::make_unique<QVReportTabStandIn>(page), report, title);
+}
+
+int QVDocumentWindow::addReportTab(QWidget *page, std::unique_ptr<ReportController> controller,
+                                   const QVReport *report, const QString &title)
+{
+    Tab tab;
+    tab.kind = Tab::Report;
+    tab.report = report;
+    const int index = addTab(page, title, tab, controller.get());
+    _reportControllers.push_back(std::move(controller));
+    selectTabAtIndex(index);
+    return index;
+}
+
+void QVDocumentWindow::removeReportController(ReportController *controller)
+{
+    const int index = int(_tabIdentifiers.indexOf(controller));
+    if (index > 0)
+        removeTabAtIndex(index);
+    std::erase_if(_reportControllers, [controller](const auto &held) { return held.get() == controller; });
+}
+
+// Progress panel
+
+void QVDocumentWindow::beginProcessHUD()
+{
+    if (_hud)
+        return;
+    _hudObjects = std::make_unique<ZQProcessHUDController>(this);
+    _hudObjects->awakeFromNib();
+    if (QWidget *panel = _hudObjects->window())
+        panel->show();
+}
+
+void QVDocumentWindow::endProcessHUD()
+{
+    QPointer<QVDocumentWindow> self(this);
+    RunLoop::performOnMain([self] {
+        if (self)
+            self->doEndProcessHUD();
+    });
+}
+
+void QVDocumentWindow::doEndProcessHUD()
+{
+    if (!_hud && !_hudObjects)
+        return;
+    if (_hud)
+        _hud->close();
+    _hud = nullptr;
+    // The panel's objects go once the current event is over.
+    if (_hudObjects)
+        _hudObjects.release()->deleteLater();
+}
+
+void QVDocumentWindow::setupZQProcessHUD(ZQProcessHUDController *controller)
+{
+    _hud = controller;
+}
+
+// QVDocumentWindowSide
+
+QRectF QVDocumentWindow::windowFrame() const
+{
+    return QRectF(geometry());
+}
+
+QVShapeView *QVDocumentWindow::mainView() const
+{
+    return view();
+}
+
+QRectF QVDocumentWindow::mainViewBounds() const
+{
+    const QVDocumentWorldSpace *world = _document ? _document->world() : nullptr;
+    return world && _scrollArea ? QRectF(QPointF(0, 0), world->documentSize()) : QRectF();
+}
+
+QRectF QVDocumentWindow::documentVisibleRect() const
+{
+    return _scrollArea ? _scrollArea->visibleRect() : QRectF();
+}
+
+std::optional<QByteArray> QVDocumentWindow::planPreviewDataWithQuality(double quality) const
+{
+    QVView *canvas = view();
+    const QVDocumentWorldSpace *world = _document ? _document->world() : nullptr;
+    if (!canvas || !world)
+        return std::nullopt;
+    const QSizeF page = world->documentSize();
+    if (!std::isfinite(page.width()) || !std::isfinite(page.height()) || page.width() <= 0 ||
+        page.height() <= 0)
+        return std::nullopt;
+    // The longer side by quality; the picture is never enlarged.
+    const double longest = quality <= 2 ? 128 : quality <= 4 ? 256 : quality <= 6 ? 512 : 1024;
+    const double factor = std::min(1.0, longest / std::max(page.width(), page.height()));
+    const int width = std::max(1, int(page.width() * factor));
+    const int height = std::max(1, int(page.height() * factor));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (canvas->isFlipped()) {
+            painter.scale(width / page.width(), height / page.height());
+        } else {
+            painter.translate(0, height);
+            painter.scale(width / page.width(), -height / page.height());
+        }
+        canvas->drawRect(painter, QRectF(QPointF(0, 0), page), false);
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90))
+        return std::nullopt;
+    return data;
+}
+
+std::optional<QByteArray> QVDocumentWindow::selectedTabPreviewDataWithQuality(double quality) const
+{
+    // The other tabs' pictures come with their windows.
+    return selectedTabIndex() <= 0 ? planPreviewDataWithQuality(quality) : std::nullopt;
+}
+
+void QVDocumentWindow::setClickSetsPoint(int mode)
+{
+    if (QVView *canvas = view())
+        canvas->setClickSetsPoint(mode);
+}
+
+void QVDocumentWindow::saveDocument()
+{
+    saveDocumentInteractively();
+}
+
+// Closing
+
+void QVDocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (!_closed && !shouldCloseDocument()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    closeDocumentWindow();
+    deleteLater();
+}
+
+void QVDocumentWindow::showEvent(QShowEvent *event)
+{
+    QVWindow::showEvent(event);
+    if (!_pendingVisibleRect)
+        return;
+    if (QLayout *layout = centralWidget()->layout())
+        layout->activate();
+    placeDivider(false);
+    const QRectF rect = *std::exchange(_pendingVisibleRect, std::nullopt);
+    scrollToVisibleRect(rect);
+}
+
+void QVDocumentWindow::changeEvent(QEvent *event)
+{
+    QVWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // The active window's plot is the current one.
+        openWindows().removeAll(this);
+        openWindows().append(this);
+    }
+}
+
+void QVDocumentWindow::closeDocumentWindow()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    for (const ObserverToken &token : std::as_const(_observers))
+        NotificationCenter::defaultCenter().removeObserver(token);
+    _observers.clear();
+    if (_splitAnimation)
+        _splitAnimation->stop();
+    _hud = nullptr;
+    _hudObjects.reset();
+    _reportControllers.clear();
+    std::shared_ptr<QVDocument> document = std::move(_document);
+    if (document) {
+        if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*document);
+            manager && manager->currentView() == view())
+            manager->setCurrentView(nullptr);
+        document->windowWillClose();
+        if (document->windowSide() == this)
+            document->setWindowSide(nullptr);
+        if (document->tools() == &_toolsPalette->tools())
+            document->setTools(nullptr);
+        _toolsPalette->setDocument(nullptr);
+    }
+    if (_application)
+        _application->documentWindowWillClose(*this);
+    // The canvas goes before the document it draws.
+    _canvasResponder.reset();
+    if (_scrollArea) {
+        _tabStack->removeWidget(_scrollArea);
+        delete _scrollArea;
+        _scrollArea = nullptr;
+    }
+    if (document)
+        if (QVDocumentController *controller = QVDocumentController::sharedDocumentController())
+            controller->removeDocument(document.get());
+    document.reset();
+}

@@ -1,0 +1,257 @@
+// QVDocumentWindow: the window of one plot, the window half of its QVDocument. A splitter holds
+// the tab area (a tab bar over a stack of pages; the plan tab first, identified by the document;
+// the bar hidden while one tab shows) and the inspector pane, 270 points wide, whose divider is
+// hidden and cannot be dragged. The plan tab is the canvas in its scroll area with both rulers;
+// the tool palette sits above the tabs, the inspector button beside it.
+//
+// Menus are described as data (QVDocumentWindow::menuDescription) and sent through a responder
+// chain: the focused canvas (or section view), then this window for its document, then the
+// application (QVDocumentWindow::Application). Later windows add rows to the description and
+// answer their actions in one of those responders.
+#pragma once
+
+#include "app/ui/QVWindow.h"
+#include "canvas/QVViewInput.h"
+#include "document/QVDocumentWindowSide.h"
+#include "foundation/ui/ZQProcessHUDController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/QVResponderChain.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QMenu;
+#include <QPropertyAnimation>
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QVDocument;
+class QVSplitter;
+class QVToolsPalette;
+class QVView;
+class QVViewScrollArea;
+
+class QVDocumentWindow : public QVWindow,
+                         public QVDocumentWindowSide,
+                         public QVResponder,
+                         public QVViewServices,
+                         public ZQProcessHUDOwner
+{
+    Q_OBJECT
+public:
+    // What the application adds to every document window: the responder for the commands that
+    // need no document (New, Open..., Quit) and the shared menus (Scripts, Components, Views,
+    // Tools, Help). None in tests.
+    class Application
+    {
+    public:
+        virtual ~Application() = default;
+        virtual QVResponder *applicationResponder() { return nullptr; }
+        // Adds the application's menus to a new window's menu bar, after the window's own.
+        virtual void decorateMenuBar(QVDocumentWindow &window) {}
+        // The window is closing (after the document has let go of it).
+        virtual void documentWindowWillClose(QVDocumentWindow &window) {}
+        // The plot now lives at a new place (Save As).
+        virtual void documentWasSavedAs(QVDocumentWindow &window) {}
+    };
+
+    // The controller of a report tab, as the window's report commands reach it.
+    class ReportController
+    {
+    public:
+        virtual ~ReportController() = default;
+        // One of "showReportOptions:", "addReportColumn:", "deleteColumn:",
+        // "addReportPageBreak:", "removeReportPageBreak:", "removeAllReportPageBreaks:",
+        // "toggleRightEdgeLine:", "toggleAlternatingBackground:".
+        virtual void performReportAction(const QString &action, QAction *sender) = 0;
+        // The table the tab shows.
+        virtual QObject *table() const = 0;
+    };
+
+    // The inspector pane's fixed width and the zoom above which drawings are cached as images.
+    static constexpr int InspectorWidth = 270;
+    // Seconds the inspector's divider takes to move.
+    static constexpr double SplitAnimationSeconds = 0.25;
+
+    // Builds the window for the document and becomes its window side; initialDocumentSetup
+    // runs once (through the document's nib hook).
+    explicit QVDocumentWindow(const std::shared_ptr<QVDocument> &document, Application *application = nullptr,
+                              QWidget *parent = nullptr);
+    ~QVDocumentWindow() override;
+
+    // The window that shows a document; none when it has none.
+    static QVDocumentWindow *windowForDocument(const QVDocument *document);
+    // The document window active last (made last while none was active); none without one.
+    static QVDocumentWindow *lastActiveWindow();
+
+    QVDocument *document() const { return _document.get(); }
+    const std::shared_ptr<QVDocument> &sharedDocument() const { return _document; }
+    QVView *view() const;
+    QVViewScrollArea *scrollArea() const { return _scrollArea; }
+    QVToolsPalette *toolsPalette() const { return _toolsPalette; }
+    QSplitter *splitter() const;
+    QTabBar *tabBar() const { return _tabBar; }
+    QStackedWidget *tabStack() const { return _tabStack; }
+    QWidget *inspectorPane() const { return _inspectorPane; }
+    QAbstractButton *inspectorButton() const { return _inspectorButton; }
+    const QVResponderChain &responderChain() const { return *_chain; }
+    // The window's own menu, by its title ("File", "Edit", "View"); none for another.
+    QMenu *menuTitled(const QString &title) const;
+
+    // The menus every document window shows, in menu-bar order: File, Edit, View. Add rows here
+    // for new commands; the responders answer them.
+    static QList<QVMenuDescription> menuDescription();
+
+    // Tabs. Each tab is identified by the object it stands for: the document for the plan tab
+    // (always first), a report or section controller otherwise. Adding a tab shows the bar.
+    int addTab(QWidget *page, const QString &title, const Tab &kind, const void *identifier);
+    void removeTabAtIndex(int index);
+    int numberOfTabs() const;
+    const void *tabIdentifierAtIndex(int index) const;
+    QWidget *tabPageAtIndex(int index) const;
+
+    // ---- Set-up, rulers, origin ----
+    // The ten steps after the window was built: frame, flip, rulers, an empty undo history,
+    // zoom, scroll position and rulers shown as saved.
+    void initialDocumentSetup() override;
+    void initializeRulers();
+    // Rulers take the world's origin and unit, the scroll step the grid spacing; unset rounding
+    // and bounce distance are filled in; the canvas redraws and "documentChange" is queued.
+    void setupRulers() override;
+    void changeOrigin(const QPointF &point);
+
+    // ---- The inspector pane ----
+    bool inspectorShowing() const;
+    // Shows it if hidden, hides it if shown, and marks the document changed.
+    void toggleInspector();
+    // Records the choice and animates the divider to its place.
+    void setInspectorShowing(bool showing);
+    // Where the divider stands: the content width minus the pane's, or all of it while hidden.
+    int inspectorSplitPosition() const;
+    // The divider's position: the far edge of the first pane along the split axis.
+    double qvSplitPosition() const;
+    void setQvSplitPosition(double position);
+    // Moves the divider there in 0.25 s; the constraints are off while it moves.
+    void qvAnimateToSplitPosition(double position);
+    QPropertyAnimation *splitAnimation() const { return _splitAnimation; }
+
+    // ---- Canvas frame and zoom ----
+    void setMainViewFrameSize();
+    // The undo bracket around a change of the document size.
+    void setMainViewFrameSizeForUndo();
+    void setMainViewFrameSizeForRedo();
+    void setMainViewFrameSizeNowForRedo();
+    // The image cache mode follows the plan's zoom; the current view redraws.
+    void zoomWasChanged() override;
+
+    // ---- Selected tab and forwards ----
+    // The plan canvas, the section view or the report table of the selected tab; none otherwise.
+    QObject *viewForSelectedTab() const;
+    // The report forwards ("showReportOptions:", ...) reach the selected report tab's controller;
+    // false (nothing done) with another tab selected.
+    bool forwardReportAction(const QString &action, QAction *sender);
+    // A report tab for the report (none: the document's last one), selected; until the report
+    // windows exist the tab shows the report's title.
+    void loadReportNib(const QVReport *report = nullptr);
+    // Adds and selects a report tab whose page the controller drives; the window owns both.
+    int addReportTab(QWidget *page, std::unique_ptr<ReportController> controller, const QVReport *report,
+                     const QString &title);
+    // Forgets the controller and closes its tab.
+    void removeReportController(ReportController *controller);
+
+    // ---- Progress panel ----
+    ZQProcessHUDController *hud() const { return _hud; }
+    void doEndProcessHUD();
+    void setupZQProcessHUD(ZQProcessHUDController *controller) override;
+
+    // ---- Saving, closing ----
+    // Save, Save As (either plot format) and Revert; false when cancelled or failed (the error
+    // was shown).
+    bool saveDocumentInteractively();
+    bool saveDocumentAs();
+    bool revertDocument();
+    // Asks to save an edited document; false when the user cancels (the window stays open).
+    bool shouldCloseDocument();
+    // The title: the document's name, marked while edited.
+    void updateTitle();
+
+    // Printing is built elsewhere and connected here; without a handler the items are disabled.
+    using PrintHandler = std::function<void(QVDocumentWindow &window)>;
+    static void setPageSetupHandler(PrintHandler handler);
+    static void setPrintHandler(PrintHandler handler);
+
+    // QVDocumentWindowSide
+    QRectF windowFrame() const override;
+    QVShapeView *mainView() const override;
+    QRectF mainViewBounds() const override;
+    QRectF documentVisibleRect() const override;
+    QList<Tab> tabs() const override;
+    int selectedTabIndex() const override;
+    void selectTabAtIndex(int index) override;
+    std::optional<QByteArray> planPreviewDataWithQuality(double quality) const override;
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const override;
+    void refreshAllViews() override;
+    void saveDocument() override;
+    void setMainViewFrameSize(QSizeF size) override;
+    void reinstallMainView() override;
+    void restoreFromUpdatedRead() override;
+    bool setZoom(double zoom) override;
+    double zoom() const override;
+    void scrollToVisibleRect(const QRectF &rect) override;
+    void beginProcessHUD() override;
+    void endProcessHUD() override;
+    QObject *sheetWindow() const override { return const_cast<QVDocumentWindow *>(this); }
+    void setClickSetsPoint(int mode) override;
+
+    // QVResponder: the document's commands (File, Edit's undo and redo, the window's toggles).
+    bool respondsToAction(const QString &action) const override;
+    void performAction(const QString &action, QAction *sender) override;
+    bool validateMenuItem(QAction *item) const override;
+
+    // QVViewServices: a click that sets the origin.
+    bool changeOrigin(QVView &view, const QPointF &point) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    static PrintHandler &pageSetupHandler();
+    static PrintHandler &printHandler();
+    void buildWindow();
+    void buildMenus();
+    QList<QVResponder *> responders() const;
+    void placeDivider(bool animated);
+    void frameSizeBracketHalf(bool redo);
+    void closeDocumentWindow();
+
+    std::shared_ptr<QVDocument> _document;
+    Application *_application = nullptr;
+    std::unique_ptr<QVResponderChain> _chain;
+    std::unique_ptr<QVResponder> _canvasResponder;
+    QVSplitter *_splitter = nullptr;
+    QTabBar *_tabBar = nullptr;
+    QStackedWidget *_tabStack = nullptr;
+    QList<const void *> _tabIdentifiers;
+    QList<Tab> _tabKinds;
+    QVViewScrollArea *_scrollArea = nullptr;
+    QVToolsPalette *_toolsPalette = nullptr;
+    QWidget *_inspectorPane = nullptr;
+    QAbstractButton *_inspectorButton = nullptr;
+    QPointer<QPropertyAnimation> _splitAnimation;
+    QList<QMenu *> _menus;
+    std::vector<std::unique_ptr<ReportController>> _reportControllers;
+    ZQProcessHUDController *_hud = nullptr;
+    std::unique_ptr<ZQProcessHUDController> _hudObjects;
+    QList<ObserverToken> _observers;
+    bool _closed = false;
+    // The saved scroll position waits for the first show: only then has the canvas its size.
+    std::optional<QRectF> _pendingVisibleRect;
+};

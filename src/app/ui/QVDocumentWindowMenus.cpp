@@ -1,0 +1,418 @@
+// The document window's menus as data, the commands the window takes for its document (File,
+// Undo and Redo, the inspector and display toggles, the library windows, the report forwards),
+// and saving, reverting and closing with their questions.
+
+#include "app/ui/QVDocumentWindow.h"
+
+#include "app/ui/QVSelectionEditMenu.h"
+#include "canvas/QVComponentActions.h"
+#include "canvas/QVEditActions.h"
+#include "canvas/QVMeasuringActions.h"
+#include "canvas/QVSelectionManager.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "document/QVDocumentViewSettingsManager.h"
+#include "platform/Dialogs.h"
+#include "platform/Strings.h"
+#include "platform/UndoManager.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QTabBar>
+
+namespace
+{
+using Item = QVMenuItemDescription;
+
+Item item(const QString &title, const QString &action, const QKeySequence &shortcut = {})
+{
+    return Item{title, action, shortcut, 0, false, {}};
+}
+
+Item checkItem(const QString &title, const QString &action, const QKeySequence &shortcut = {})
+{
+    Item made{title, action, shortcut, 0, false, {}};
+    made.checkable = true;
+    return made;
+}
+
+// What the window takes for its document.
+const QStringList &windowActions()
+{
+    static const QStringList actions = {QStringLiteral("performClose:"),
+                                        QStringLiteral("saveDocument:"),
+                                        QStringLiteral("saveDocumentAs:"),
+                                        QStringLiteral("revertDocumentToSaved:"),
+                                        QStringLiteral("runPageLayout:"),
+                                        QStringLiteral("printDocument:"),
+                                        QStringLiteral("undo:"),
+                                        QStringLiteral("redo:"),
+                                        QStringLiteral("toggleInspector:"),
+                                        QStringLiteral("toggleFullPDFQuality:"),
+                                        QStringLiteral("toggleOverrideColor:"),
+                                        QStringLiteral("toggleShowPointByPoint:"),
+                                        QStringLiteral("toggleShowChannelLevels:"),
+                                        QStringLiteral("editColors:"),
+                                        QStringLiteral("editGobos:"),
+                                        QStringLiteral("scaleSelectedObjects:"),
+                                        QStringLiteral("sendToLayer:")};
+    return actions;
+}
+
+const QStringList &reportActions()
+{
+    static const QStringList actions = {
+        QStringLiteral("showReportOptions:"),     QStringLiteral("addReportColumn:"),
+        QStringLiteral("deleteColumn:"),          QStringLiteral("addReportPageBreak:"),
+        QStringLiteral("removeReportPageBreak:"), QStringLiteral("removeAllReportPageBreaks:"),
+        QStringLiteral("toggleRightEdgeLine:"),   QStringLiteral("toggleAlternatingBackground:")};
+    return actions;
+}
+} // namespace
+
+QList<QVMenuDescription> QVDocumentWindow::menuDescription()
+{
+    const Item separator = Item::separator();
+    Item openRecent = item(tr("Open Recent"), QStringLiteral("openRecentDocument:"));
+    // Filled by the application as it opens; the clearing item stays last.
+    openRecent.submenu = {item(tr("Clear Menu"), QStringLiteral("clearRecentDocuments:"))};
+    QVMenuDescription file{tr("File"),
+                           {
+                               item(tr("New"), QStringLiteral("newDocument:"), QKeySequence::New),
+                               item(tr("Open..."), QStringLiteral("openDocument:"), QKeySequence::Open),
+                               openRecent,
+                               item(tr("Open URL..."), QStringLiteral("openURL:")),
+                               separator,
+                               item(tr("Close"), QStringLiteral("performClose:"), QKeySequence::Close),
+                               item(tr("Save"), QStringLiteral("saveDocument:"), QKeySequence::Save),
+                               item(tr("Save As..."), QStringLiteral("saveDocumentAs:"),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+                               item(tr("Revert to Saved"), QStringLiteral("revertDocumentToSaved:")),
+                               separator,
+                               // Import and export commands go here.
+                               item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+                               item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print),
+                               separator,
+                               item(tr("Reload Libraries"), QStringLiteral("reloadLibraries:")),
+                               item(tr("Quit"), QStringLiteral("terminate:"), QKeySequence::Quit),
+                           }};
+
+    QVMenuDescription edit{tr("Edit"),
+                           {
+                               item(tr("Undo"), QStringLiteral("undo:"), QKeySequence::Undo),
+                               item(tr("Redo"), QStringLiteral("redo:"), QKeySequence::Redo),
+                               separator,
+                           }};
+    const QList<std::pair<QString, QKeySequence>> clipboard = {
+        {tr("Copy"), QKeySequence::Copy},
+        {tr("Cut"), QKeySequence::Cut},
+        {tr("Paste"), QKeySequence::Paste},
+        {tr("Delete"), QKeySequence::Delete},
+        {tr("Group"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+        {tr("Ungroup"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G)}};
+    const QStringList &editNames = QVEditActions::actionNames();
+    for (qsizetype i = 0; i < editNames.size(); ++i) {
+        if (editNames.at(i) == QLatin1String("group:"))
+            edit.items.append(separator);
+        edit.items.append(item(clipboard.value(i).first, editNames.at(i), clipboard.value(i).second));
+        if (editNames.at(i) == QLatin1String("delete:")) {
+            edit.items.append(separator);
+            edit.items.append(item(tr("Select All"), QStringLiteral("selectAll:"), QKeySequence::SelectAll));
+            edit.items.append(item(tr("Deselect All"), QStringLiteral("deselectAll:"),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)));
+        }
+    }
+    edit.items.append(separator);
+    const QStringList componentTitles = {tr("Save as Component..."), tr("Rename Component..."),
+                                         tr("Delete Component...")};
+    const QStringList &componentNames = QVComponentActions::actionNames();
+    for (qsizetype i = 0; i < componentNames.size() && i < componentTitles.size(); ++i)
+        edit.items.append(item(componentTitles.at(i), componentNames.at(i)));
+
+    Item zoomTo = item(tr("Zoom To"), QStringLiteral("zoomTo"));
+    zoomTo.submenu = {
+        item(tr("50%"), QStringLiteral("zoomFifty:")), item(tr("75%"), QStringLiteral("zoomSeventyFive:")),
+        item(tr("100%"), QStringLiteral("zoomActual:")), item(tr("150%"), QStringLiteral("zoomOneFifty:")),
+        item(tr("200%"), QStringLiteral("zoomTwoHundred:"))};
+    QVMenuDescription view{
+        tr("View"),
+        {
+            item(tr("Zoom In"), QStringLiteral("zoomIn:"), QKeySequence::ZoomIn),
+            item(tr("Zoom Out"), QStringLiteral("zoomOut:"), QKeySequence::ZoomOut),
+            item(tr("Actual Size"), QStringLiteral("zoomActual:"), QKeySequence(Qt::CTRL | Qt::Key_0)),
+            zoomTo,
+            separator,
+            item(Strings::localized(QStringLiteral("show_rulers")), QStringLiteral("toggleRuler"),
+                 QKeySequence(Qt::CTRL | Qt::Key_R)),
+            item(Strings::localized(QStringLiteral("show_grid")), QStringLiteral("toggleGrid"),
+                 QKeySequence(Qt::CTRL | Qt::Key_G)),
+            checkItem(tr("Snap to Grid"), QStringLiteral("toggleSnapToGrid")),
+            checkItem(tr("Show Page Breaks"), QStringLiteral("toggleShowPageBreaks")),
+            separator,
+            checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"),
+                      QKeySequence(Qt::CTRL | Qt::Key_I)),
+            separator,
+            checkItem(tr("Full PDF Quality"), QStringLiteral("toggleFullPDFQuality:")),
+            checkItem(tr("Override Colors"), QStringLiteral("toggleOverrideColor:")),
+            checkItem(tr("Show Point by Point"), QStringLiteral("toggleShowPointByPoint:")),
+            checkItem(tr("Show Channel Levels"), QStringLiteral("toggleShowChannelLevels:")),
+        }};
+
+    QVMenuDescription arrange{tr("Arrange"), {}};
+    const QStringList &arrangeTitles = QVSelectionEditMenu::arrangeActionTitles();
+    const QStringList &arrangeNames = QVSelectionManager::arrangeActionNames();
+    for (qsizetype i = 0; i < arrangeNames.size(); ++i) {
+        if (i == 2 || i == 6)
+            arrange.items.append(separator);
+        arrange.items.append(item(arrangeTitles.value(i, arrangeNames.at(i)), arrangeNames.at(i)));
+    }
+    Item transform = item(tr("Transform"), QStringLiteral("transformMenu"));
+    Item convert = item(tr("Convert"), QStringLiteral("convertMenu"));
+    for (const QString &name : QVSelectionManager::transformActionNames()) {
+        QList<Item> &into = QVSelectionEditMenu::isConvertAction(name) ? convert.submenu : transform.submenu;
+        if (QVSelectionEditMenu::startsTransformSection(name))
+            into.append(separator);
+        into.append(item(QVSelectionEditMenu::transformActionTitle(name), name));
+    }
+    arrange.items << separator << transform << convert;
+    const QHash<QString, QString> otherTitles = {
+        {QStringLiteral("createRulerBlock:"), tr("Ruler Block...")},
+        {QStringLiteral("createDimensions:"), tr("Dimensions")},
+        {QStringLiteral("createConnection:"), tr("Connection")},
+        {QStringLiteral("addConnectionLines:"), tr("Connection Lines")},
+        {QStringLiteral("createLengthLabels:"), tr("Length Labels")},
+        {QStringLiteral("autoFill:"), tr("Auto Number")},
+        {QStringLiteral("updateFocusLinkedToUse:"), tr("Update Linked Focus")},
+        {QStringLiteral("updatePanTilt:"), tr("Update Pan and Tilt")},
+        {QStringLiteral("normalizeFocusToPlane:"), tr("Focus to Beam Plane")},
+        {QStringLiteral("createBeams:"), tr("Create Beams")}};
+    Item measure = item(tr("Measure"), QStringLiteral("measureMenu"));
+    for (const QVMeasuringActions::Action &action : QVMeasuringActions::actions())
+        measure.submenu.append(item(otherTitles.value(action.name, action.name), action.name));
+    Item instruments = item(tr("Instruments"), QStringLiteral("instrumentsMenu"));
+    for (const QString &name : QVSelectionManager::instrumentActionNames())
+        instruments.submenu.append(item(otherTitles.value(name, name), name));
+    arrange.items << measure << instruments << separator
+                  << item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
+                  << item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
+
+    QVMenuDescription window{tr("Window"),
+                             {item(tr("Color Library"), QStringLiteral("editColors:")),
+                              item(tr("Templates"), QStringLiteral("editGobos:"))}};
+    return {file, edit, view, arrange, window};
+}
+
+// QVResponder
+
+bool QVDocumentWindow::respondsToAction(const QString &action) const
+{
+    return _document && (windowActions().contains(action) || reportActions().contains(action));
+}
+
+void QVDocumentWindow::performAction(const QString &action, QAction *sender)
+{
+    QVDocument *document = _document.get();
+    if (!document)
+        return;
+    if (reportActions().contains(action)) {
+        forwardReportAction(action, sender);
+    } else if (action == QLatin1String("performClose:")) {
+        close();
+    } else if (action == QLatin1String("saveDocument:")) {
+        saveDocumentInteractively();
+    } else if (action == QLatin1String("saveDocumentAs:")) {
+        saveDocumentAs();
+    } else if (action == QLatin1String("revertDocumentToSaved:")) {
+        revertDocument();
+    } else if (action == QLatin1String("runPageLayout:")) {
+        if (pageSetupHandler())
+            pageSetupHandler()(*this);
+    } else if (action == QLatin1String("printDocument:")) {
+        if (printHandler())
+            printHandler()(*this);
+    } else if (action == QLatin1String("undo:")) {
+        document->undo();
+    } else if (action == QLatin1String("redo:")) {
+        document->redo();
+    } else if (action == QLatin1String("toggleInspector:")) {
+        toggleInspector();
+    } else if (action == QLatin1String("toggleFullPDFQuality:")) {
+        document->toggleFullPDFQuality();
+    } else if (action == QLatin1String("toggleOverrideColor:")) {
+        document->toggleOverrideColor();
+    } else if (action == QLatin1String("toggleShowPointByPoint:")) {
+        document->toggleShowPointByPoint();
+    } else if (action == QLatin1String("toggleShowChannelLevels:")) {
+        document->toggleShowChannelLevels();
+    } else if (action == QLatin1String("editColors:")) {
+        document->editColors();
+    } else if (action == QLatin1String("editGobos:")) {
+        document->editGobos();
+    } else if (action == QLatin1String("scaleSelectedObjects:")) {
+        document->scaleSelectedObjects();
+    } else if (action == QLatin1String("sendToLayer:")) {
+        document->sendToLayer(this);
+    }
+    updateTitle();
+}
+
+bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
+{
+    const QVDocument *document = _document.get();
+    if (!menuItem || !document)
+        return false;
+    const QString action = menuItem->objectName();
+    const QVDocumentViewSettingsManager *settings = document->viewSettings();
+    const UndoManager *undo = document->undoManager();
+    if (reportActions().contains(action)) {
+        const int index = selectedTabIndex();
+        return index > 0 && _tabKinds.value(index).kind == Tab::Report;
+    }
+    if (action == QLatin1String("undo:")) {
+        const QString name = undo->undoActionName();
+        menuItem->setText(name.isEmpty() ? tr("Undo") : tr("Undo %1").arg(name));
+        return undo->canUndo();
+    }
+    if (action == QLatin1String("redo:")) {
+        const QString name = undo->redoActionName();
+        menuItem->setText(name.isEmpty() ? tr("Redo") : tr("Redo %1").arg(name));
+        return undo->canRedo();
+    }
+    if (action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) {
+        const QVDocumentSelection *selection = document->selectionManager();
+        return selection && selection->selectionCount() > 0;
+    }
+    if (action == QLatin1String("revertDocumentToSaved:"))
+        return !document->fileName().isEmpty() && document->isDocumentEdited();
+    if (action == QLatin1String("runPageLayout:"))
+        return bool(pageSetupHandler());
+    if (action == QLatin1String("printDocument:"))
+        return bool(printHandler());
+    if (action == QLatin1String("toggleInspector:"))
+        menuItem->setChecked(inspectorShowing());
+    else if (action == QLatin1String("toggleFullPDFQuality:"))
+        menuItem->setChecked(settings->fullPDFQuality());
+    else if (action == QLatin1String("toggleOverrideColor:"))
+        menuItem->setChecked(settings->overrideColor());
+    else if (action == QLatin1String("toggleShowPointByPoint:"))
+        menuItem->setChecked(settings->showPointByPoint());
+    else if (action == QLatin1String("toggleShowChannelLevels:"))
+        menuItem->setChecked(settings->showChannelLevels());
+    return true;
+}
+
+// Saving, reverting, closing
+
+namespace
+{
+void showError(const QVDocumentError &error, const QString &message, QObject *window)
+{
+    if (error.code == QVFileDocument::UserCancelledCode)
+        return;
+    Alert alert;
+    alert.messageText = message;
+    alert.informativeText = error.failureReason;
+    alert.style = AlertStyle::Critical;
+    Dialogs::shared().runAlert(alert, window);
+}
+} // namespace
+
+bool QVDocumentWindow::saveDocumentInteractively()
+{
+    if (!_document)
+        return false;
+    if (_document->fileName().isEmpty())
+        return saveDocumentAs();
+    QVDocumentError error;
+    if (!_document->saveDocumentInPlace(&error)) {
+        showError(error, tr("The plot could not be saved."), this);
+        return false;
+    }
+    updateTitle();
+    return true;
+}
+
+bool QVDocumentWindow::saveDocumentAs()
+{
+    if (!_document)
+        return false;
+    SavePanelRequest request;
+    request.title = tr("Save As");
+    const QFileInfo current(_document->fileName());
+    request.directory = _document->fileName().isEmpty() ? QString() : current.absolutePath();
+    request.formats = {SaveFormat{tr("Zephlot XML plot"), {QStringLiteral("qvxplot"), QStringLiteral("qvx")}},
+                       SaveFormat{tr("Zephlot plot"), {QStringLiteral("qvplot")}}};
+    const bool binary = QVFileDocument::isBinaryType(_document->fileType());
+    request.formatIndex = binary ? 1 : 0;
+    request.nameFieldValue =
+        _document->displayName() + (binary ? QStringLiteral(".qvplot") : QStringLiteral(".qvxplot"));
+    const std::optional<SavePanelResult> chosen = Dialogs::shared().runSavePanel(request, this);
+    if (!chosen || chosen->path.isEmpty())
+        return false;
+    const QString type =
+        chosen->formatIndex == 1 ? QVDocumentController::plotTypeName() : QVDocumentController::xmlTypeName();
+    QVDocumentError error;
+    if (!_document->saveToURL(QUrl::fromLocalFile(chosen->path), type, QVFileDocument::SaveAsOperation,
+                              &error)) {
+        showError(error, tr("The plot could not be saved."), this);
+        return false;
+    }
+    if (_tabBar->count() > 0)
+        _tabBar->setTabText(0, _document->displayName());
+    updateTitle();
+    if (_application)
+        _application->documentWasSavedAs(*this);
+    return true;
+}
+
+bool QVDocumentWindow::revertDocument()
+{
+    if (!_document || _document->fileName().isEmpty())
+        return false;
+    Alert alert;
+    alert.messageText = tr("Revert to the saved version of \u201c%1\u201d?").arg(_document->displayName());
+    alert.informativeText = tr("Your current changes will be lost.");
+    alert.buttons = {tr("Cancel"), tr("Revert")};
+    // Keeping the changes is the default.
+    alert.defaultButton = 0;
+    if (Dialogs::shared().runAlert(alert, this).button != 1)
+        return false;
+    QVDocumentError error;
+    if (!_document->revertDocumentToSaved(&error)) {
+        showError(error, tr("The plot could not be read again."), this);
+        return false;
+    }
+    updateTitle();
+    return true;
+}
+
+bool QVDocumentWindow::shouldCloseDocument()
+{
+    if (!_document || !_document->isDocumentEdited())
+        return true;
+    Alert alert;
+    alert.messageText =
+        tr("Do you want to save the changes made to \u201c%1\u201d?").arg(_document->displayName());
+    alert.informativeText = tr("Your changes will be lost if you don\u2019t save them.");
+    alert.buttons = {tr("Save"), tr("Cancel"), tr("Don\u2019t Save")};
+    // Saving keeps the changes.
+    alert.defaultButton = 0;
+    switch (Dialogs::shared().runAlert(alert, this).button) {
+    case 0:
+        return saveDocumentInteractively();
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QVDocumentWindow::updateTitle()
+{
+    if (!_document)
+        return;
+    setWindowTitle(_document->displayName() + QStringLiteral("[*]"));
+    setWindowModified(_document->isDocumentEdited());
+}

@@ -1,0 +1,246 @@
+#include "app/ui/QVDocumentWindows.h"
+
+#include "app/QVAppDelegate.h"
+#include "app/ui/QVAppActions.h"
+#include "app/ui/QVAppMenus.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTimer>
+
+namespace
+{
+const QStringList &applicationActions()
+{
+    static const QStringList actions = {QStringLiteral("newDocument:"),
+                                        QStringLiteral("openDocument:"),
+                                        QStringLiteral("openURL:"),
+                                        QStringLiteral("openRecentItem:"),
+                                        QStringLiteral("clearRecentDocuments:"),
+                                        QStringLiteral("reloadLibraries:"),
+                                        QStringLiteral("terminate:")};
+    return actions;
+}
+
+void showOpenError(const std::optional<QVDocumentError> &error, const QString &path)
+{
+    Alert alert;
+    alert.messageText =
+        QObject::tr("The plot \u201c%1\u201d could not be opened.").arg(QFileInfo(path).fileName());
+    alert.informativeText = error ? error->failureReason : QString();
+    alert.style = AlertStyle::Critical;
+    Dialogs::shared().runAlert(alert);
+}
+} // namespace
+
+QVDocumentWindows::QVDocumentWindows(QVDocumentController &controller, QVAppDelegate *delegate,
+                                     QVAppMenus *menus, QVAppActions *actions)
+    : _controller(controller), _delegate(delegate), _menus(menus), _actions(actions)
+{
+    _controller.setDocumentPresenter(
+        [this](const QVDocumentController::DocumentPtr &document) { showDocument(document); });
+    _controller.setCurrentDocumentProvider([this]() -> QVDocumentController::DocumentPtr {
+        QVDocumentWindow *window = currentWindow();
+        return window ? window->sharedDocument() : nullptr;
+    });
+}
+
+QVDocumentWindows::~QVDocumentWindows()
+{
+    _controller.setDocumentPresenter(nullptr);
+    _controller.setCurrentDocumentProvider(nullptr);
+    _quitsWithLastWindow = false;
+    const QList<QVDocumentWindow *> windows = _windows;
+    for (QVDocumentWindow *window : windows)
+        delete window;
+}
+
+void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file)
+{
+    const auto document = std::dynamic_pointer_cast<QVDocument>(file);
+    if (!document)
+        return;
+    QVDocumentWindow *window = QVDocumentWindow::windowForDocument(document.get());
+    if (!window) {
+        window = new QVDocumentWindow(document, this);
+        _windows.append(window);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!document->fileName().isEmpty())
+        noteRecentDocument(document->fileName());
+}
+
+QVDocumentWindow *QVDocumentWindows::currentWindow() const
+{
+    if (auto *active = qobject_cast<QVDocumentWindow *>(QApplication::activeWindow());
+        active && _windows.contains(active))
+        return active;
+    QVDocumentWindow *last = QVDocumentWindow::lastActiveWindow();
+    return _windows.contains(last) ? last : nullptr;
+}
+
+QStringList QVDocumentWindows::recentDocuments() const
+{
+    return QSettings().value(RecentDocumentsKey).toStringList().mid(0, MaximumRecent);
+}
+
+void QVDocumentWindows::noteRecentDocument(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList recent = recentDocuments();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    QSettings().setValue(RecentDocumentsKey, recent.mid(0, MaximumRecent));
+}
+
+void QVDocumentWindows::clearRecentDocuments()
+{
+    QSettings().remove(RecentDocumentsKey);
+}
+
+bool QVDocumentWindows::closeAllWindows()
+{
+    _closingAll = true;
+    const QList<QVDocumentWindow *> windows = _windows;
+    for (QVDocumentWindow *window : windows) {
+        if (!_windows.contains(window))
+            continue;
+        if (!window->close()) {
+            _closingAll = false;
+            return false;
+        }
+    }
+    _closingAll = false;
+    return true;
+}
+
+void QVDocumentWindows::decorateMenuBar(QVDocumentWindow &window)
+{
+    QMenuBar *bar = window.menuBar();
+    if (QMenu *file = window.menuTitled(QObject::tr("File"))) {
+        if (QAction *clear = QVResponderChain::findAction(file, QStringLiteral("clearRecentDocuments:"))) {
+            const QList<QObject *> widgets = clear->associatedObjects();
+            for (QObject *object : widgets)
+                if (auto *recentMenu = qobject_cast<QMenu *>(object); recentMenu && recentMenu != file) {
+                    QObject::connect(recentMenu, &QMenu::aboutToShow, recentMenu,
+                                     [this, recentMenu] { fillRecentMenu(recentMenu); });
+                    break;
+                }
+        }
+        if (_menus)
+            if (QAction *quit = QVResponderChain::findAction(file, QStringLiteral("terminate:")))
+                file->insertAction(quit, _menus->preferencesAction());
+    }
+    if (_menus) {
+        bar->addMenu(_menus->viewsMenu());
+        bar->addMenu(_menus->scriptMenu());
+        bar->addMenu(_menus->componentMenu());
+    }
+    if (_actions)
+        _actions->addToMenuBar(bar);
+}
+
+void QVDocumentWindows::fillRecentMenu(QMenu *menu)
+{
+    // The recent items go above the separator and Clear Menu, rebuilt each time.
+    for (QAction *item : menu->actions())
+        if (item->objectName() == QLatin1String("openRecentItem:") ||
+            item->property("recentSeparator").toBool())
+            delete item;
+    QAction *clear = menu->actions().value(0);
+    const QStringList recent = recentDocuments();
+    for (const QString &path : recent) {
+        auto *item = new QAction(QFileInfo(path).fileName(), menu);
+        item->setObjectName(QStringLiteral("openRecentItem:"));
+        item->setData(path);
+        item->setToolTip(path);
+        QObject::connect(item, &QAction::triggered, item, [this, path] { openPath(path); });
+        menu->insertAction(clear, item);
+    }
+    if (!recent.isEmpty()) {
+        QAction *separator = menu->insertSeparator(clear);
+        separator->setProperty("recentSeparator", true);
+    }
+    if (clear)
+        clear->setEnabled(!recent.isEmpty());
+}
+
+void QVDocumentWindows::documentWindowWillClose(QVDocumentWindow &window)
+{
+    _windows.removeAll(&window);
+    if (_windows.isEmpty() && _quitsWithLastWindow && !_closingAll && QCoreApplication::instance())
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
+
+void QVDocumentWindows::documentWasSavedAs(QVDocumentWindow &window)
+{
+    if (const QVDocument *document = window.document(); document && !document->fileName().isEmpty())
+        noteRecentDocument(document->fileName());
+}
+
+bool QVDocumentWindows::respondsToAction(const QString &action) const
+{
+    return applicationActions().contains(action);
+}
+
+void QVDocumentWindows::performAction(const QString &action, QAction *sender)
+{
+    if (action == QLatin1String("newDocument:")) {
+        _controller.openUntitledDocument(true);
+    } else if (action == QLatin1String("openDocument:")) {
+        openDocument();
+    } else if (action == QLatin1String("openURL:")) {
+        _controller.openURL();
+    } else if (action == QLatin1String("openRecentItem:")) {
+        if (sender)
+            openPath(sender->data().toString());
+    } else if (action == QLatin1String("clearRecentDocuments:")) {
+        clearRecentDocuments();
+    } else if (action == QLatin1String("reloadLibraries:")) {
+        if (_delegate)
+            _delegate->reloadLibraries();
+    } else if (action == QLatin1String("terminate:")) {
+        if (closeAllWindows() && QCoreApplication::instance())
+            QCoreApplication::quit();
+    }
+}
+
+bool QVDocumentWindows::validateMenuItem(QAction *item) const
+{
+    if (item && item->objectName() == QLatin1String("clearRecentDocuments:"))
+        return !recentDocuments().isEmpty();
+    if (item && item->objectName() == QLatin1String("reloadLibraries:"))
+        return _delegate != nullptr;
+    return true;
+}
+
+void QVDocumentWindows::openDocument()
+{
+    OpenPanelRequest request;
+    request.title = QObject::tr("Open");
+    request.allowedFileTypes = {QStringLiteral("qvplot"), QStringLiteral("qvxplot"), QStringLiteral("qvx")};
+    request.allowsMultipleSelection = true;
+    QVDocumentWindow *window = currentWindow();
+    for (const QString &path : Dialogs::shared().runOpenPanel(request, window))
+        openPath(path);
+}
+
+void QVDocumentWindows::openPath(const QString &path)
+{
+    _controller.openDocumentWithContentsOfURL(
+        QUrl::fromLocalFile(path), true,
+        [path](const QVDocumentController::DocumentPtr &, bool, const std::optional<QVDocumentError> &error) {
+            if (error)
+                showOpenError(error, path);
+        });
+}

@@ -1,0 +1,414 @@
+// Guards the document window: opening leaves nothing to undo and restores the saved frame, zoom
+// and scroll position; the inspector pane keeps its width and its hidden divider cannot be
+// dragged; zoom keeps the canvas extent at document size × zoom through size changes and their
+// undo; the menus reach the canvas, the document and the application through the responder
+// chain; closing an edited plot asks and Cancel keeps it; Save As writes either format and a
+// second save writes the same bytes; the progress panel tolerates unbalanced and worker-thread
+// ends; report forwards reach only a selected report tab. Pictures are written for looking at.
+#include "Screenshot.h"
+
+#include "app/QVClassRegistration.h"
+#include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindows.h"
+#include "app/ui/QVSplitter.h"
+#include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
+#include "canvas/ui/QVRulerView.h"
+#include "canvas/ui/QVViewScrollArea.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "document/QVDocumentInfo.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "document/QVViewSettingsModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShape.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QSplitterHandle>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+class QVDocumentWindowTest : public ::testing::Test
+{
+protected:
+    ScriptedDialogs dialogs;
+
+    void SetUp() override
+    {
+        QVSelectionManager::registerWithDocuments();
+        Dialogs::setShared(&dialogs);
+        RunLoop::runUntilIdle();
+    }
+    void TearDown() override
+    {
+        RunLoop::runUntilIdle();
+        Dialogs::setShared(nullptr);
+    }
+
+    static std::shared_ptr<QVDocument> plotWithBox()
+    {
+        auto doc = std::make_shared<QVDocument>();
+        auto box = std::make_shared<QVShape>();
+        box->init();
+        doc->currentLayer()->addObject(box);
+        box->setLocation(QPointF(100, 100));
+        box->setSize(QSizeF(144, 72));
+        doc->undoManager()->removeAllActions();
+        return doc;
+    }
+
+    static void showAndWait(QVDocumentWindow &window)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        RunLoop::runUntilIdle();
+    }
+
+    static QAction *item(QVDocumentWindow &window, const QString &menu, const QString &action)
+    {
+        QMenu *m = window.menuTitled(menu);
+        if (!m)
+            return nullptr;
+        Q_EMIT m->aboutToShow();
+        return QVResponderChain::findAction(m, action);
+    }
+
+    // The canvas's scrollable extent in pixels.
+    static QSizeF extent(QVViewScrollArea *area)
+    {
+        return QSizeF(area->horizontalScrollBar()->maximum() + area->viewport()->width(),
+                      area->verticalScrollBar()->maximum() + area->viewport()->height());
+    }
+};
+
+TEST_F(QVDocumentWindowTest, OpeningRestoresTheSavedStateAndLeavesNothingToUndo)
+{
+    auto doc = plotWithBox();
+    QVViewSettingsModel *settings = doc->qvviewSettings();
+    settings->setWindowFrameRect(QRectF(20, 30, 760, 500));
+    settings->setZoom(1.5);
+    settings->setShowRulers(true);
+    // A zero-width rectangle with a valid origin scrolls to that origin.
+    settings->setDocumentVisibleRect(QRectF(60, 150, 0, 0));
+    doc->undoManager()->registerUndoWithTarget(doc.get(), [] {});
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+
+    EXPECT_FALSE(doc->undoManager()->canUndo());
+    EXPECT_EQ(window.geometry().size(), QSize(760, 500));
+    EXPECT_FALSE(window.tabBar()->isVisible());
+    EXPECT_EQ(window.tabIdentifierAtIndex(0), doc.get());
+    EXPECT_EQ(doc->view(), window.view());
+    EXPECT_DOUBLE_EQ(window.scrollArea()->scale(), 1.5);
+    const QRectF visible = window.documentVisibleRect();
+    EXPECT_NEAR(visible.x(), 60, 1);
+    EXPECT_NEAR(visible.y(), 150, 1);
+    EXPECT_TRUE(window.scrollArea()->horizontalRuler()->isVisible());
+    EXPECT_FALSE(doc->isDocumentEdited());
+    saveScreenshot(window, QStringLiteral("document-window-opened"));
+
+    // NaN rectangles leave the scroll position alone.
+    window.scrollToVisibleRect(QRectF(qQNaN(), qQNaN(), 10, 10));
+    EXPECT_EQ(window.documentVisibleRect(), visible);
+}
+
+TEST_F(QVDocumentWindowTest, TheInspectorPaneKeepsItsWidthAndItsDividerCannotBeDragged)
+{
+    auto doc = plotWithBox();
+    doc->qvviewSettings()->setShowInspector(true);
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    window.resize(1100, 700);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(window.inspectorPane()->width(), QVDocumentWindow::InspectorWidth);
+    EXPECT_TRUE(window.inspectorButton()->isChecked());
+    const double split = window.qvSplitPosition();
+
+    // Dragging the (hidden) handle does nothing.
+    QSplitterHandle *handle = window.splitter()->handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(0, 10));
+    QTest::mouseMove(handle, QPoint(-200, 10));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-200, 10));
+    EXPECT_EQ(window.qvSplitPosition(), split);
+
+    window.toggleInspector();
+    EXPECT_TRUE(doc->isDocumentEdited());
+    EXPECT_FALSE(doc->qvviewSettings()->showInspector());
+    ASSERT_NE(window.splitAnimation(), nullptr);
+    EXPECT_EQ(window.splitAnimation()->duration(), 250);
+    QTest::qWait(400);
+    EXPECT_EQ(window.inspectorPane()->width(), 0);
+    EXPECT_FALSE(window.inspectorButton()->isChecked());
+    window.toggleInspector();
+    QTest::qWait(400);
+    EXPECT_EQ(window.inspectorPane()->width(), QVDocumentWindow::InspectorWidth);
+    saveScreenshot(window, QStringLiteral("document-window-inspector"));
+}
+
+TEST_F(QVDocumentWindowTest, SplitPositionIsTheFarEdgeOfTheFirstPane)
+{
+    QVSplitter splitter(Qt::Horizontal);
+    auto *first = new QWidget;
+    splitter.addWidget(first);
+    splitter.addWidget(new QWidget);
+    splitter.resize(600, 100);
+    splitter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+    splitter.setQvSplitPosition(200);
+    EXPECT_EQ(first->geometry().x(), 0);
+    EXPECT_DOUBLE_EQ(splitter.qvSplitPosition(), 200);
+}
+
+TEST_F(QVDocumentWindowTest, ZoomKeepsTheExtentAtSizeTimesZoomThroughSizeUndo)
+{
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    QVViewScrollArea *area = window.scrollArea();
+    const QSizeF page = doc->world()->documentSize();
+
+    int layerChanges = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+        QVLayerManager::LayerChangeNotification, doc->notificationObject(),
+        [&](const Notification &) { ++layerChanges; });
+    window.view()->setDocumentZoom(1.0);
+    window.view()->setDocumentZoom(2.0);
+    RunLoop::runUntilIdle();
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(layerChanges, 1);
+    EXPECT_DOUBLE_EQ(window.zoom(), 2.0);
+    EXPECT_NEAR(extent(area).width(), page.width() * 2, 1);
+    EXPECT_NEAR(extent(area).height(), page.height() * 2, 1);
+
+    const QSizeF larger(page.width() + 360, page.height() + 144);
+    doc->setDocumentSizeWithSize(larger, 0, QRectF());
+    RunLoop::runUntilIdle();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_NEAR(extent(area).width(), larger.width() * 2, 1) << round;
+        ASSERT_TRUE(doc->undoManager()->canUndo());
+        doc->undo();
+        RunLoop::runUntilIdle();
+        EXPECT_NEAR(extent(area).width(), page.width() * 2, 1) << round;
+        EXPECT_NEAR(extent(area).height(), page.height() * 2, 1) << round;
+        doc->redo();
+        RunLoop::runUntilIdle();
+    }
+}
+
+TEST_F(QVDocumentWindowTest, TheSizeBracketResizesTheCanvasAfterEveryUndoAndRedo)
+{
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    window.view()->setDocumentZoom(1.5);
+    RunLoop::runUntilIdle();
+    QVViewScrollArea *area = window.scrollArea();
+    const QSizeF page = doc->world()->documentSize();
+    const QSizeF larger(page.width() * 2, page.height() + 100);
+    // A size change that does not resize the canvas itself: only the bracket does.
+    window.setMainViewFrameSizeForUndo();
+    doc->setUndoableWorldDocumentSize(larger);
+    window.setMainViewFrameSizeNowForRedo();
+    RunLoop::runUntilIdle();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_NEAR(extent(area).width(), larger.width() * 1.5, 1) << round;
+        doc->undo();
+        RunLoop::runUntilIdle();
+        EXPECT_NEAR(extent(area).width(), page.width() * 1.5, 1) << round;
+        EXPECT_NEAR(extent(area).height(), page.height() * 1.5, 1) << round;
+        doc->redo();
+        RunLoop::runUntilIdle();
+        EXPECT_NEAR(extent(area).height(), larger.height() * 1.5, 1) << round;
+    }
+}
+
+TEST_F(QVDocumentWindowTest, MenusReachCanvasDocumentAndApplication)
+{
+    auto doc = plotWithBox();
+    QVDocumentController controller;
+    controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+    controller.addDocument(doc);
+    QVDocumentWindows windows(controller);
+    windows.setQuitsWithLastWindow(false);
+    windows.showDocument(doc);
+    ASSERT_EQ(windows.windows().size(), 1);
+    QVDocumentWindow &window = *windows.windows().first();
+    RunLoop::runUntilIdle();
+
+    EXPECT_EQ(window.windowTitle(), doc->displayName() + "[*]");
+    QAction *undo = item(window, "Edit", "undo:");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+
+    // The canvas: select all and a display toggle; the document: undo; the application: New.
+    item(window, "Edit", "selectAll:")->trigger();
+    EXPECT_EQ(QVSelectionManager::selectionManagerOf(*doc)->selectionCount(), 1);
+    QAction *grid = item(window, "View", "toggleGrid");
+    ASSERT_TRUE(grid->isEnabled());
+    grid->trigger();
+    EXPECT_TRUE(doc->qvviewSettings()->drawGrid());
+    item(window, "Edit", "delete:")->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(doc->layerManager()->selectableObjects().isEmpty());
+    EXPECT_TRUE(item(window, "Edit", "undo:")->isEnabled());
+    item(window, "Edit", "undo:")->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(doc->layerManager()->selectableObjects().size(), 1);
+    // Printing is connected by the print side; without it the items are off.
+    EXPECT_FALSE(item(window, "File", "printDocument:")->isEnabled());
+    item(window, "File", "newDocument:")->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(windows.windows().size(), 2);
+    EXPECT_EQ(controller.currentDocument(), windows.currentWindow()->sharedDocument());
+}
+
+TEST_F(QVDocumentWindowTest, ClosingAnEditedPlotAsksAndCancelKeepsItOpen)
+{
+    auto doc = plotWithBox();
+    QVDocumentController controller;
+    controller.addDocument(doc);
+    QVDocumentWindows windows(controller);
+    windows.setQuitsWithLastWindow(false);
+    windows.showDocument(doc);
+    QVDocumentWindow *window = windows.windows().first();
+    doc->changeDocumentInfo(QStringLiteral("Edited"), QStringLiteral("title"));
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(window->isWindowModified());
+
+    dialogs.answerAlert(1); // Cancel
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(dialogs.alerts().first().buttons.value(dialogs.alerts().first().defaultButton), "Save");
+    EXPECT_EQ(windows.windows().size(), 1);
+    EXPECT_EQ(controller.documents().size(), 1);
+
+    dialogs.answerAlert(2); // Don't Save
+    EXPECT_TRUE(window->close());
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(windows.windows().isEmpty());
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_EQ(doc->windowSide(), nullptr);
+}
+
+TEST_F(QVDocumentWindowTest, SaveAsEitherFormatAndASecondSaveWritesTheSameBytes)
+{
+    registerApplicationClasses();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    doc->changeDocumentInfo(QStringLiteral("Saved"), QStringLiteral("title"));
+    RunLoop::runUntilIdle();
+
+    const QString xml = folder.filePath("plot.qvxplot");
+    dialogs.answerSavePanel(SavePanelResult{xml, 0});
+    ASSERT_TRUE(window.saveDocumentAs());
+    EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("plot[*]"));
+    QFile first(xml);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray bytes = first.readAll();
+    first.close();
+    ASSERT_TRUE(window.saveDocumentInteractively());
+    QFile second(xml);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), bytes);
+
+    const QString binary = folder.filePath("plot.qvplot");
+    dialogs.answerSavePanel(SavePanelResult{binary, 1});
+    ASSERT_TRUE(window.saveDocumentAs());
+    QVDocument reopened;
+    QVDocumentError error;
+    ASSERT_TRUE(
+        reopened.readFromURL(QUrl::fromLocalFile(binary), QVDocumentController::plotTypeName(), &error))
+        << error.failureReason.toStdString();
+    ASSERT_EQ(reopened.layerManager()->selectableObjects().size(), 1);
+    EXPECT_EQ(reopened.layerManager()->selectableObjects().first()->bounds(),
+              doc->layerManager()->selectableObjects().first()->bounds());
+
+    // A cancelled panel saves nothing.
+    dialogs.answerSavePanel(std::nullopt);
+    EXPECT_FALSE(window.saveDocumentAs());
+}
+
+TEST_F(QVDocumentWindowTest, TheProgressPanelShowsOnceAndEndsFromAnyThread)
+{
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    doc->endProcessHUD(); // none shown: harmless
+    RunLoop::runUntilIdle();
+    doc->beginProcessHUD();
+    ZQProcessHUDController *hud = window.hud();
+    ASSERT_NE(hud, nullptr);
+    doc->beginProcessHUD();
+    EXPECT_EQ(window.hud(), hud);
+    // The end from a worker, and a second one, close it once on the main thread.
+    std::thread worker([&doc] { doc->endProcessHUD(); });
+    worker.join();
+    EXPECT_EQ(window.hud(), hud);
+    doc->endProcessHUD();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(window.hud(), nullptr);
+}
+
+class FakeReportController : public QVDocumentWindow::ReportController
+{
+public:
+    explicit FakeReportController(QStringList &log) : _log(log) {}
+    void performReportAction(const QString &action, QAction *) override { _log.append(action); }
+    QObject *table() const override { return nullptr; }
+
+private:
+    QStringList &_log;
+};
+
+TEST_F(QVDocumentWindowTest, ReportForwardsReachOnlyASelectedReportTab)
+{
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    QStringList received;
+    EXPECT_FALSE(window.forwardReportAction(QStringLiteral("showReportOptions:"), nullptr));
+    const int index = window.addReportTab(new QWidget, std::make_unique<FakeReportController>(received),
+                                          nullptr, QStringLiteral("Channel Hookup"));
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(window.tabBar()->isVisible());
+    EXPECT_EQ(window.selectedTabIndex(), 1);
+    EXPECT_EQ(window.tabs().at(1).kind, QVDocumentWindowSide::Tab::Report);
+    EXPECT_TRUE(window.responderChain().sendAction(QStringLiteral("addReportColumn:")));
+    EXPECT_EQ(received, QStringList{"addReportColumn:"});
+
+    // With the plan tab selected the forwards do nothing.
+    window.selectTabAtIndex(0);
+    EXPECT_EQ(window.viewForSelectedTab(), window.scrollArea());
+    window.responderChain().sendAction(QStringLiteral("toggleRightEdgeLine:"));
+    EXPECT_EQ(received.size(), 1);
+
+    // The least report tab of the reports manager's report.
+    window.loadReportNib();
+    EXPECT_EQ(window.numberOfTabs(), 3);
+    EXPECT_EQ(window.selectedTabIndex(), 2);
+}
+
+} // namespace
