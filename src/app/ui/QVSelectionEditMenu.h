@@ -1,8 +1,8 @@
 // The stand-in window's Edit menu (Select All, Deselect All, Undo, Redo), its Arrange menu (the
 // selection manager's stacking, lock and tools commands, and the transform and convert
-// submenus, by action name), its Instruments menu (the position, accessory and key commands by
-// action name) and its "n selected"
-// status line, working on the most recently opened plot until the document window exists.
+// submenus, by action name), its Instruments menu (the position, accessory and key commands
+// by action name) and its "n selected" status line, working on the most recently opened plot
+// until the document window exists.
 // The plot's canvas is the selection's view when one shows it; otherwise a small view host
 // gives the selection manager the objects of the shown, selectable layers and the window.
 #pragma once

@@ -3,7 +3,7 @@
 // with each) and applying a colour from the library window each show on the plan and undo as one
 // step from the Edit menu; an accessory type chosen for two instruments asks in the real alert
 // and "Add" groups one beside each. Pictures of each stage are written for looking at.
-#include "../../instruments/InstrumentFixture.h"
+#include "MenuWindowPlot.h"
 #include "Screenshot.h"
 
 #include "app/ui/QVPlotPane.h"
@@ -28,36 +28,18 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace
-{
-
-QAction *itemTitled(const QMenu &menu, const QString &title)
-{
-    for (QAction *item : menu.actions())
-        if (item->text() == title)
-            return item;
-    return nullptr;
-}
-
-} // namespace
+#include <optional>
 
 TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
 {
-    QVSelectionManager::registerWithDocuments();
     QVDocumentLibraryWindows::registerWithDocuments();
-    ensureSharedFieldDatabase();
-    registerInstrumentShapeClasses();
-    registerPositionShapeClasses();
     QVColorLibrary::initSharedLibraryWithStandardFiles({Paths::resourcesFolder()});
     QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
     UserDefaults::standard().setBool(false, QVSelectionManager::DisableGroupGoboIrisPreference);
-    auto doc = std::make_shared<QVDocument>();
-    auto key = std::make_shared<QVKey>();
-    QVKeyEntryPtr spot = makeEntry(QStringLiteral("ers"), QStringLiteral("S26"));
-    spot->setObject(QStringLiteral("12"), QVKeyEntry::SymbolIDKey);
-    key->addEntry(spot, -1, nullptr);
-    doc->setKey(key);
-    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    auto doc = plotWithOneInstrumentType();
+    doc->key()
+        ->entryWithKeyID(QStringLiteral("S26"))
+        ->setObject(QStringLiteral("12"), QVKeyEntry::SymbolIDKey);
     QVLayer *layer = doc->currentLayer();
 
     auto pipe = std::make_shared<QVPosition>();
@@ -83,14 +65,10 @@ TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zephlot"));
-    auto *pane = new QVPlotPane(&window);
-    window.setCentralWidget(pane);
-    window.resize(760, 560);
-    auto *edit = new QVSelectionEditMenu(window, [&doc] { return doc; });
-    pane->showDocument(doc);
-    window.show();
+    std::optional<MenuWindow> shown(std::in_place, doc, QSize(760, 560));
+    QMainWindow &window = shown->window;
+    QVPlotPane *pane = shown->pane;
+    QVSelectionEditMenu *edit = shown->edit;
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
     selection.selectObject(pipe);
     pane->view()->scrollToSelection();
@@ -207,8 +185,7 @@ TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
 
     doc->setColorLibraryEditController(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete edit;
-    pane->closeDocument();
+    shown.reset();
     QVColorLibrary::releaseSharedQVColorLibrary();
     QVSymbolManager::releaseSharedQVSymbolManager();
 }
