@@ -1,6 +1,7 @@
 #include "app/QVDocumentWindowDelegate.h"
 
 #include "app/QVAppDelegate.h"
+#include "app/QVReportChooser.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "document/QVDocument.h"
@@ -632,4 +633,55 @@ void QVDocumentWindowDelegate::removeReportController(QVTabController *controlle
             RunLoop::performOnMain([keep = _reportControllers.takeAt(i)] {});
             return;
         }
+}
+
+// Reports and sections
+
+void QVDocumentWindowDelegate::createReport()
+{
+    QVReportChooser::chooseReportForMode(*this, _doc.reports()->numberOfReports() != 0
+                                                    ? QVReportChooser::ShowReport
+                                                    : QVReportChooser::NewReport);
+}
+
+void QVDocumentWindowDelegate::removeReport()
+{
+    if (_doc.reports()->numberOfReports() != 0)
+        QVReportChooser::chooseReportForMode(*this, QVReportChooser::RemoveReport);
+}
+
+void QVDocumentWindowDelegate::reportWillBeRemoved(const QVReport *report)
+{
+    if (!report)
+        return;
+    for (int i = 1; i < _tabs.numberOfTabViewItems(); ++i) {
+        QVTabController *controller = controllerAt(i);
+        if (controller && controller->tabKind() == QVTabController::Kind::Report && controller->report() == report) {
+            didCloseTabViewItem(i);
+            return;
+        }
+    }
+}
+
+void QVDocumentWindowDelegate::showReport(const std::shared_ptr<QVReport> &report)
+{
+    if (!report)
+        return;
+    // One view per report: an open tab or window is brought forward instead of a second.
+    for (const std::shared_ptr<QVTabController> &controller : _reportControllers) {
+        if (controller->tabKind() == QVTabController::Kind::Report && controller->report() == report.get()) {
+            controller->showWindow();
+            return;
+        }
+    }
+    if (report->tornOff())
+        _doc.reports()->pushTornOffReport(report);
+    else
+        _doc.reports()->pushReport(report);
+    _host.loadReportNib();
+}
+
+void QVDocumentWindowDelegate::showSection(bool side, bool inWindow)
+{
+    _host.showSection(!side, inWindow);
 }

@@ -173,6 +173,21 @@ public:
     // The user selected a tab on the strip.
     void didSelectTabViewItem(int index);
 
+    // Reports and sections, as the window's commands open them.
+    // The report chooser: mode 0 with reports, the new-report mode 2 without.
+    void createReport();
+    // The chooser of the report to remove; nothing without reports.
+    void removeReport();
+    // Before the report goes from the document: the first tab showing it closes; a report in a
+    // window of its own is left to its controller.
+    void reportWillBeRemoved(const QVReport *report);
+    // Shows the report where it is already open, else opens it as a tab or, when marked torn
+    // off, in a window of its own.
+    void showReport(const std::shared_ptr<QVReport> &report);
+    // Makes the front or side section current and shows it: in the open section tab or window,
+    // else as a tab, or in a window when it was moved to one (always with inWindow).
+    void showSection(bool side, bool inWindow);
+
     // The controllers of the document's report and section tabs and windows, which they keep.
     void addReportController(std::shared_ptr<QVTabController> controller);
     void removeReportController(QVTabController *controller);

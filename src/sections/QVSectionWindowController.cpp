@@ -152,8 +152,7 @@ void QVSectionWindowController::tabClosed()
         if (selection && selection->currentView() == _view)
             selection->setCurrentView(nullptr);
     }
-    if (_layer && _tornOff)
-        _layer->setTornOff(false);
+    // A section window that closes keeps its layer's torn-off mark: it reopens in a window.
     if (_view)
         _view->controllerWillClose();
     if (Surface *surface = std::exchange(_surface, nullptr))

@@ -2,6 +2,7 @@
 // open, reorder within their strip (never before the plan tab), close with their buttons (the
 // plan tab has none), tear off into windows of their own (the plan tab does not), are refused
 // by another document's strip, and come back after saving, reopening and reverting the plot.
+#include "app/QVReportChooser.h"
 #include "app/QVTabbedWindowSide.h"
 #include "app/ui/QVDocumentTabArea.h"
 #include "app/ui/QVDocumentTabView.h"
@@ -352,3 +353,106 @@ TEST_F(QVDocumentTabViewTest, InTheDocumentWindow)
 }
 
 } // namespace
+
+TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
+{
+    QVLayerManager *layers = doc->layerManager().get();
+    const QString planLabel = doc->displayName();
+    delegate().showSection(false, false);
+    RunLoop::runUntilIdle();
+    ASSERT_EQ(window->labels().size(), 2);
+    // The side section takes over the open front tab.
+    delegate().showSection(true, false);
+    RunLoop::runUntilIdle();
+    ASSERT_EQ(window->labels().size(), 2);
+    ASSERT_NE(doc->sectionController(true), nullptr);
+    EXPECT_EQ(doc->sectionController(true)->sectionLayer(), layers->sideSectionLayer());
+    EXPECT_EQ(delegate().selectedTabController()->tabKind(), QVTabController::Kind::Section);
+
+    // Closed, then moved to a window and closed: the plain command reopens it in a window.
+    delegate().didCloseTabViewItem(1);
+    delegate().showSection(true, true);
+    RunLoop::runUntilIdle();
+    auto sectionWindow = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QVSectionWindow *>(top); candidate && candidate->isVisible())
+                return candidate;
+        return static_cast<QVSectionWindow *>(nullptr);
+    };
+    ASSERT_NE(sectionWindow(), nullptr);
+    EXPECT_EQ(window->labels(), QStringList{planLabel});
+    sectionWindow()->close();
+    RunLoop::runUntilIdle();
+    ASSERT_EQ(sectionWindow(), nullptr);
+    ASSERT_EQ(doc->sectionController(true), nullptr);
+    delegate().showSection(true, false);
+    RunLoop::runUntilIdle();
+    EXPECT_NE(sectionWindow(), nullptr);
+    EXPECT_EQ(window->labels(), QStringList{planLabel});
+
+    // The front section never left its tab: it comes back as one.
+    sectionWindow()->close();
+    RunLoop::runUntilIdle();
+    delegate().showSection(false, false);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(sectionWindow(), nullptr);
+    EXPECT_EQ(window->labels().size(), 2);
+    EXPECT_FALSE(layers->frontSectionLayer()->tornOff());
+}
+
+TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
+{
+    QList<int> modes;
+    int choice = -1;
+    QVReportChooser::setRunner([&](QVReportChooser &chooser) {
+        modes.append(chooser.mode());
+        chooser.chooseItemAtIndex(choice);
+    });
+    const QString planLabel = doc->displayName();
+
+    // With reports: the chooser lists them; a chosen one opens once, however often chosen.
+    choice = 1;
+    delegate().createReport();
+    delegate().createReport();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(modes, (QList<int>{0, 0}));
+    EXPECT_EQ(window->labels(), (QStringList{planLabel, QStringLiteral("Schedule")}));
+
+    // A report marked torn off opens in a window; removing it leaves that window to itself.
+    QVReportRef hookup = doc->reports()->reportAtIndex(0);
+    hookup->setTornOff(true);
+    choice = 0;
+    delegate().createReport();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(window->labels().size(), 2);
+    delegate().reportWillBeRemoved(hookup.get());
+    EXPECT_EQ(window->labels().size(), 2);
+    EXPECT_TRUE(hookup->showing());
+
+    // Removing the report of the tab closes the tab; Cancel removes nothing.
+    choice = -1;
+    delegate().removeReport();
+    EXPECT_EQ(doc->reports()->numberOfReports(), 2);
+    choice = 1;
+    delegate().removeReport();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(modes.last(), 1);
+    EXPECT_EQ(window->labels(), QStringList{planLabel});
+    ASSERT_EQ(doc->reports()->numberOfReports(), 1);
+    EXPECT_EQ(doc->reports()->reportAtIndex(0), hookup);
+
+    // Without reports: the new-report mode, and nothing to remove.
+    auto empty = std::make_shared<QVDocument>();
+    TabbedWindow emptyWindow(*empty);
+    RunLoop::runUntilIdle();
+    modes.clear();
+    emptyWindow.windowDelegate().removeReport();
+    EXPECT_TRUE(modes.isEmpty());
+    choice = 0;
+    emptyWindow.windowDelegate().createReport();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(modes, QList<int>{2});
+    EXPECT_EQ(empty->reports()->numberOfReports(), 1);
+    EXPECT_EQ(emptyWindow.labels().size(), 2) << emptyWindow.labels().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(empty->isDocumentEdited());
+}
