@@ -684,4 +684,11 @@ void QVDocumentWindowDelegate::showReport(const std::shared_ptr<QVReport> &repor
 void QVDocumentWindowDelegate::showSection(bool side, bool inWindow)
 {
     _host.showSection(!side, inWindow);
+    // The one section tab may now show the other side: its label follows.
+    for (int i = 1; i < _tabs.numberOfTabViewItems(); ++i) {
+        QVTabController *controller = controllerAt(i);
+        if (controller && controller->tabKind() == QVTabController::Kind::Section &&
+            _tabs.tabViewItemAtIndex(i).label != controller->tabLabel())
+            _tabs.setLabelAtIndex(i, controller->tabLabel());
+    }
 }

@@ -3,6 +3,7 @@
 // and saving, reverting and closing with their questions.
 
 #include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindowAux.h"
 
 #include "app/ui/QVSelectionEditMenu.h"
 #include "canvas/QVComponentActions.h"
@@ -11,6 +12,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
@@ -57,6 +59,12 @@ const QStringList &windowActions()
                                         QStringLiteral("editGobos:"),
                                         QStringLiteral("scaleSelectedObjects:"),
                                         QStringLiteral("sendToLayer:"),
+                                        QStringLiteral("createReport:"),
+                                        QStringLiteral("removeReport:"),
+                                        QStringLiteral("showFrontSection:"),
+                                        QStringLiteral("showSideSection:"),
+                                        QStringLiteral("showFrontSectionInWindow:"),
+                                        QStringLiteral("showSideSectionInWindow:"),
                                         // Saved views: the Views menu holds the other commands.
                                         QStringLiteral("saveCurrentViewWithoutLayers:")};
     return actions;
@@ -227,7 +235,15 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
 
     QVMenuDescription window{tr("Window"),
                              {item(tr("Color Library"), QStringLiteral("editColors:")),
-                              item(tr("Templates"), QStringLiteral("editGobos:"))}};
+                              item(tr("Templates"), QStringLiteral("editGobos:")),
+                              separator,
+                              item(tr("New Report..."), QStringLiteral("createReport:")),
+                              item(tr("Remove Report..."), QStringLiteral("removeReport:")),
+                              separator,
+                              item(tr("Front Section"), QStringLiteral("showFrontSection:")),
+                              item(tr("Side Section"), QStringLiteral("showSideSection:")),
+                              item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:")),
+                              item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"))}};
     return {file, edit, view, arrange, window};
 }
 
@@ -293,6 +309,13 @@ void QVDocumentWindow::performAction(const QString &action, QAction *sender)
         document->sendToLayer(this);
     } else if (action == QLatin1String("saveCurrentViewWithoutLayers:")) {
         document->saveCurrentViewWithoutLayers();
+    } else if (_aux && action == QLatin1String("createReport:")) {
+        _aux->windowDelegate().createReport();
+    } else if (_aux && action == QLatin1String("removeReport:")) {
+        _aux->windowDelegate().removeReport();
+    } else if (_aux && action.startsWith(QLatin1String("show")) && action.contains(QLatin1String("Section"))) {
+        _aux->windowDelegate().showSection(action.startsWith(QLatin1String("showSide")),
+                                           action.endsWith(QLatin1String("InWindow:")));
     }
     updateTitle();
 }
@@ -344,6 +367,11 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
     // Saved views are views of the plan.
     if (action == QLatin1String("saveCurrentViewWithoutLayers:"))
         return selectedTabIndex() == 0;
+    if (action == QLatin1String("removeReport:"))
+        return _aux && document->reports()->numberOfReports() != 0;
+    if (action == QLatin1String("createReport:") || action.endsWith(QLatin1String("Section:")) ||
+        action.endsWith(QLatin1String("SectionInWindow:")))
+        return _aux != nullptr;
     if (action == QLatin1String("toggleInspector:"))
         menuItem->setChecked(inspectorShowing());
     else if (action == QLatin1String("toggleFullPDFQuality:"))

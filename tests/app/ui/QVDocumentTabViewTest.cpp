@@ -8,6 +8,7 @@
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
+#include "app/ui/QVReportChooserSheet.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVViewScrollArea.h"
@@ -21,12 +22,18 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/QVResponderChain.h"
 #include "reports/ui/QVReportView.h"
 #include "sections/ui/QVSectionWindow.h"
 
 #include "Screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -455,4 +462,67 @@ TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
     EXPECT_EQ(empty->reports()->numberOfReports(), 1);
     EXPECT_EQ(emptyWindow.labels().size(), 2) << emptyWindow.labels().join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(empty->isDocumentEdited());
+}
+
+// The Window menu's commands in the real document window, the chooser answered as a user would.
+TEST_F(QVDocumentTabViewTest, WindowMenuOpensReportsAndSections)
+{
+    window.reset();
+    auto plot = std::make_shared<QVDocument>();
+    auto real = std::make_unique<QVDocumentWindow>(plot);
+    real->show();
+    RunLoop::runUntilIdle();
+    QVReportChooserSheet::registerRunner();
+    auto command = [&real](const char *action) {
+        QMenu *menu = real->menuTitled(QStringLiteral("Window"));
+        Q_EMIT menu->aboutToShow();
+        return QVResponderChain::findAction(menu, QString::fromLatin1(action));
+    };
+    auto labels = [&real] {
+        QStringList list;
+        for (int i = 1; i < real->tabBar()->count(); ++i)
+            list.append(real->tabBar()->tabText(i));
+        return list;
+    };
+    // Once the chooser shows: its rows, then OK or Cancel.
+    QStringList offered;
+    auto answer = [&offered](QDialogButtonBox::StandardButton which) {
+        QTimer::singleShot(0, [&offered, which] {
+            auto *sheet = qobject_cast<QVReportChooserSheet *>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            auto *popup = sheet->findChild<QComboBox *>();
+            offered.clear();
+            for (int i = 0; i < popup->count(); ++i)
+                offered.append(popup->itemText(i));
+            saveScreenshot(*sheet, QStringLiteral("report-chooser"));
+            sheet->findChild<QDialogButtonBox *>()->button(which)->click();
+        });
+    };
+
+    ASSERT_NE(command("removeReport:"), nullptr);
+    EXPECT_FALSE(command("removeReport:")->isEnabled());
+    answer(QDialogButtonBox::Cancel);
+    command("createReport:")->trigger();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("New Report")});
+    EXPECT_EQ(plot->reports()->numberOfReports(), 0);
+    answer(QDialogButtonBox::Ok);
+    command("createReport:")->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels(), QStringList{QStringLiteral("Report 1")});
+    EXPECT_TRUE(command("removeReport:")->isEnabled());
+
+    command("showFrontSection:")->trigger();
+    command("showSideSection:")->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("Report 1"), QStringLiteral("Side Section")}));
+    picture(*real, QStringLiteral("window-4-menu-tabs"));
+
+    answer(QDialogButtonBox::Ok);
+    command("removeReport:")->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Report 1")});
+    EXPECT_EQ(labels(), QStringList{QStringLiteral("Side Section")});
+    EXPECT_EQ(plot->reports()->numberOfReports(), 0);
+    real.reset();
+    RunLoop::runUntilIdle();
 }
