@@ -94,6 +94,8 @@ void QVSectionWindowController::setSectionLayer(QVSectionLayer *layer)
     _layer = layer;
     if (_view)
         _view->setSectionLayer(layer);
+    if (_surface)
+        _surface->setTitle(windowTitle());
     setSectionNeedsDisplay();
 }
 

@@ -29,6 +29,8 @@ public:
         virtual const void *windowIdentity() const { return nullptr; }
         virtual void showWindow() {}
         virtual void hide() {}
+        // The window's title after the shown section changed.
+        virtual void setTitle(const QString &title) {}
         virtual void dispose() = 0;
     };
     using SurfaceMaker = std::function<Surface *(QVSectionWindowController &controller, bool tornOff)>;

@@ -24,6 +24,7 @@ public:
     const void *windowIdentity() const override;
     void showWindow() override;
     void hide() override;
+    void setTitle(const QString &title) override { setWindowTitle(title); }
     void dispose() override;
 
 protected:

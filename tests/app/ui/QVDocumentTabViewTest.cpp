@@ -396,6 +396,12 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
     RunLoop::runUntilIdle();
     EXPECT_NE(sectionWindow(), nullptr);
     EXPECT_EQ(window->labels(), QStringList{planLabel});
+    // The window follows a switch to the front section.
+    delegate().showSection(false, false);
+    RunLoop::runUntilIdle();
+    ASSERT_NE(sectionWindow(), nullptr);
+    EXPECT_TRUE(sectionWindow()->windowTitle().endsWith(QStringLiteral("Front Section")));
+    EXPECT_EQ(window->labels(), QStringList{planLabel});
 
     // The front section never left its tab: it comes back as one.
     sectionWindow()->close();
