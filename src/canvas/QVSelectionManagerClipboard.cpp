@@ -488,7 +488,8 @@ void QVSelectionManager::pasteImageFilesFromPasteBoard(const QMimeData *pasteboa
 void QVSelectionManager::addImageFromFile(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix();
-    if (imageFileTypes().contains(extension)) {
+    // File systems keep the case a camera or another system gave the name.
+    if (imageFileTypes().contains(extension, Qt::CaseInsensitive)) {
         if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path))
             addImageFromNSImage(image);
         return;

@@ -129,6 +129,9 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
         photo.fill(Qt::red);
         ASSERT_TRUE(photo.save(jpeg, "JPEG"));
     }
+    // Extensions from cameras and other systems come in capitals.
+    const QString upperJpeg = dir.filePath("PHOTO.JPG");
+    ASSERT_TRUE(QFile::copy(jpeg, upperJpeg));
     const QString text = write("notes.txt", "just words");
     const QString fakeJpeg = write("words.jpg", "just words");
     const QString eps = write("art.eps", "%!PS-Adobe-3.0 EPSF-3.0\n");
@@ -160,6 +163,7 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
         {jpeg, false, QSizeF(40, 10), 0, false, false},   {text, false, QSizeF(8, 8), 0, false, false},
         {fakeJpeg, false, QSizeF(8, 8), 0, false, false}, {eps, false, QSizeF(8, 8), 0, false, true},
         {dxf, false, QSizeF(8, 8), 0, true, false},       {jpeg, true, QSizeF(8, 8), 1, false, false},
+        {upperJpeg, true, QSizeF(8, 8), 1, false, false},
     };
     for (const Case &c : cases) {
         select(c.withLight ? QList<std::shared_ptr<QVShape>>{picture, light}
