@@ -195,8 +195,6 @@ public:
 
 private:
     QVTabController *controllerAt(int index) const;
-    // Sends tabClosed and removes the tab; the plan tab stays.
-    void closeTabAt(int index);
 
     QVDocument &_doc;
     Host &_host;
