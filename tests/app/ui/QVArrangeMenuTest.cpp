@@ -41,14 +41,10 @@ TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zephlot"));
-    auto *pane = new QVPlotPane(&window);
-    window.setCentralWidget(pane);
-    window.resize(760, 520);
-    auto *edit = new QVSelectionEditMenu(window, [&doc] { return doc; });
-    pane->showDocument(doc);
-    window.show();
+    MenuWindow shown(doc, QSize(760, 520));
+    QMainWindow &window = shown.window;
+    QVPlotPane *pane = shown.pane;
+    QVSelectionEditMenu *edit = shown.edit;
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
     // The pictures show the objects and the room the copies take above the row.
     auto corner = std::make_shared<QVShape>();
@@ -119,6 +115,4 @@ TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
     EXPECT_EQ(selection.selectionCount(), 4);
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_row_undone")).isEmpty());
 
-    delete edit;
-    pane->closeDocument();
 }

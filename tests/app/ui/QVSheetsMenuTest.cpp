@@ -62,14 +62,9 @@ TEST(QVSheetsMenuTest, ScaleAndSendToLayerFromTheArrangeMenu)
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zephlot"));
-    auto *pane = new QVPlotPane(&window);
-    window.setCentralWidget(pane);
-    window.resize(760, 520);
-    auto *edit = new QVSelectionEditMenu(window, [&doc] { return doc; });
-    pane->showDocument(doc);
-    window.show();
+    MenuWindow shown(doc, QSize(760, 520));
+    QMainWindow &window = shown.window;
+    QVSelectionEditMenu *edit = shown.edit;
     QVScaleSheet::registerWithDocuments();
     QMenu &arrange = *edit->arrangeMenu();
     QAction *scale = itemTitled(arrange, QStringLiteral("Scale..."));

@@ -62,14 +62,10 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zephlot"));
-    auto *pane = new QVPlotPane(&window);
-    window.setCentralWidget(pane);
-    window.resize(560, 620);
-    auto *edit = new QVSelectionEditMenu(window, [&doc] { return doc; });
-    pane->showDocument(doc);
-    window.show();
+    MenuWindow shown(doc, QSize(560, 620));
+    QMainWindow &window = shown.window;
+    QVPlotPane *pane = shown.pane;
+    QVSelectionEditMenu *edit = shown.edit;
     pane->view()->setDocumentZoom(0.75);
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
     ASSERT_TRUE(edit->transformMenu());
@@ -155,6 +151,4 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     EXPECT_TRUE(layer->containsObject(rect.get()));
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_all_undone")).isEmpty());
 
-    delete edit;
-    pane->closeDocument();
 }
