@@ -811,21 +811,21 @@ QVView *QVDocumentWindow::selectedTabView() const
 {
     // Section views are to come: only the plan tab has a canvas.
     const int index = selectedTabIndex();
-    return index >= 0 && _tabKinds.value(index).kind == Tab::Plan ? view() : nullptr;
+    return index >= 0 && tabs().value(index).kind == Tab::Plan ? view() : nullptr;
 }
 
 void QVDocumentWindow::saveSelectedTabTo()
 {
     // A report tab's controller exports its report; the section view will export itself.
     const int index = selectedTabIndex();
-    if (index > 0 && _tabKinds.value(index).kind == Tab::Report)
+    if (index > 0 && tabs().value(index).kind == Tab::Report)
         forwardReportAction(QStringLiteral("saveDocumentTo:"), nullptr);
 }
 
 bool QVDocumentWindow::validateReportAction(const QString &) const
 {
     const int index = selectedTabIndex();
-    return index > 0 && _tabKinds.value(index).kind == Tab::Report;
+    return index > 0 && tabs().value(index).kind == Tab::Report;
 }
 
 void QVDocumentWindow::clearMessageLog()

@@ -330,7 +330,7 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
     const UndoManager *undo = document->undoManager();
     if (reportActions().contains(action)) {
         const int index = selectedTabIndex();
-        return index > 0 && _tabKinds.value(index).kind == Tab::Report;
+        return index > 0 && tabs().value(index).kind == Tab::Report;
     }
     if (QVDocument::importActionNames().contains(action))
         return document->validateImportAction(action);
