@@ -206,14 +206,9 @@ public:
     };
     Desktop &desktop() { return m_desktop; }
 
-    static inline const QString ToolsPreferencesChangedNotification =
-        QStringLiteral("ToolsPreferencesChanged");
     static inline const QString OSCReceivedNotification = QStringLiteral("QVOSC_Received");
     // The message of the OSC notification, under this key of its user info.
     static inline const QString OSCMessageKey = QStringLiteral("message");
-    static inline const QString NewTextFieldModeDefault = QStringLiteral("new_text_field_mode");
-    static inline const QString Tools3DModeDefault = QStringLiteral("tools_3d_mode");
-    static inline const QString ClickToDrawDefault = QStringLiteral("click_to_draw");
     static inline const QString PrintInfoDefault = QStringLiteral("printinfo");
     static inline const QString OSCAddressDefault = QStringLiteral("osc_ip_address");
     static inline const QString OSCPortDefault = QStringLiteral("osc_port");

@@ -249,7 +249,7 @@ void QVAppDelegate::perform(Action action, const void *sender, int tag)
 bool QVAppDelegate::validateMenuItem(MenuItem &item) const
 {
     const UserDefaults &defaults = UserDefaults::standard();
-    const qint64 mode = defaults.integerForKey(NewTextFieldModeDefault);
+    const qint64 mode = defaults.integerForKey(QVTools::TextFieldModeKey);
     switch (item.action) {
     case Action::shareOnNetwork:
         item.title = m_qvnetsharing ? QStringLiteral("%1 %2").arg(localized(QStringLiteral("Stop Sharing")),
@@ -257,10 +257,10 @@ bool QVAppDelegate::validateMenuItem(MenuItem &item) const
                                     : localized(QStringLiteral("Share on Network"));
         break;
     case Action::toggleClickToDraw:
-        item.checked = defaults.boolForKey(ClickToDrawDefault);
+        item.checked = defaults.boolForKey(QVTools::ClickToDrawKey);
         break;
     case Action::toggleTool3DMode:
-        item.checked = defaults.boolForKey(Tools3DModeDefault);
+        item.checked = defaults.boolForKey(QVTools::Tools3DModeKey);
         break;
     case Action::setNewTextFieldsPlain:
         item.checked = mode == 0;
@@ -295,19 +295,19 @@ bool QVAppDelegate::validateMenuItem(MenuItem &item) const
 void QVAppDelegate::toggleClickToDraw(const void *)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setBool(!defaults.boolForKey(ClickToDrawDefault), ClickToDrawDefault);
+    defaults.setBool(!defaults.boolForKey(QVTools::ClickToDrawKey), QVTools::ClickToDrawKey);
 }
 
 void QVAppDelegate::toggleNewTextFieldsAreStyled(const void *sender)
 {
-    const qint64 mode = UserDefaults::standard().integerForKey(NewTextFieldModeDefault);
+    const qint64 mode = UserDefaults::standard().integerForKey(QVTools::TextFieldModeKey);
     setNewTextFieldMode(mode + 1 >= 4 ? 0 : int(mode + 1), sender);
 }
 
 void QVAppDelegate::setNewTextFieldMode(int mode, const void *sender)
 {
-    UserDefaults::standard().setInteger(mode, NewTextFieldModeDefault);
-    NotificationCenter::defaultCenter().post(ToolsPreferencesChangedNotification, sender);
+    UserDefaults::standard().setInteger(mode, QVTools::TextFieldModeKey);
+    NotificationCenter::defaultCenter().post(QVToolPalette::ToolsPreferencesChangedNotification, sender);
 }
 
 void QVAppDelegate::toggleTool3DMode(const void *sender)

@@ -23,6 +23,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <exception>
@@ -52,12 +53,6 @@ bool assigned(const QString &value)
     return !value.isEmpty();
 }
 
-// Calls the pair around a scope, however it is left.
-template <typename End> struct AtExit {
-    End end;
-    ~AtExit() { end(); }
-};
-template <typename End> AtExit(End) -> AtExit<End>;
 } // namespace
 
 void QVDocumentExportWindow::openFile(const QString &path)
@@ -207,7 +202,7 @@ void QVDocumentExport::exportPanelReturnedOK()
         didEndPDFExportSheet(_document.runExportSizeChooser(_window.dialogWindow()));
         return;
     }
-    const AtExit clear{[this] { _document.setExportPanelURL(QUrl()); }};
+    const auto clear = qScopeGuard([this] { _document.setExportPanelURL(QUrl()); });
     if (path.isEmpty() || (extension != PlotType && extension != XMLPlotType))
         return;
     QVDocumentError error;
@@ -223,7 +218,7 @@ void QVDocumentExport::exportPanelReturnedOK()
 
 void QVDocumentExport::didEndPDFExportSheet(qint64 returnCode)
 {
-    const AtExit clear{[this] { _document.setExportPanelURL(QUrl()); }};
+    const auto clear = qScopeGuard([this] { _document.setExportPanelURL(QUrl()); });
     const QUrl url = _document.exportPanelURL();
     if (returnCode < 0 || !url.isLocalFile() || url.toLocalFile().isEmpty())
         return;
@@ -343,7 +338,7 @@ template <typename Build>
 std::optional<QString> QVDocumentExport::allChannelSummary(const char *name, Build build)
 {
     _document.beginProcessHUD();
-    const AtExit end{[this] { _document.endProcessHUD(); }};
+    const auto end = qScopeGuard([this] { _document.endProcessHUD(); });
     try {
         QVMultiMasterChannels channels;
         _window.clearMessageLog();
@@ -382,7 +377,7 @@ std::optional<QString> QVDocumentExport::selectedLightxmlchannelsummary()
                                                                           : nullptr;
     if (!light)
         return std::nullopt;
-    const AtExit end{[this] { _document.endProcessHUD(); }};
+    const auto end = qScopeGuard([this] { _document.endProcessHUD(); });
     try {
         QVMultiMasterChannels channels;
         _window.clearMessageLog();

@@ -24,8 +24,6 @@ class QVDocumentWindowDelegate
 {
 public:
     static inline const QString AutoreopenAuxWindowsKey = QStringLiteral("autoreopen_auxwindows");
-    static inline const QString CloseBeforeRestoreWarning =
-        QStringLiteral("Warning: close before restore complete.");
     // The inspector pane's width, which sheets centred on the rest of the window leave out.
     static constexpr double InspectorWidth = 270;
     // The full-screen options that matter here.
@@ -100,7 +98,6 @@ public:
     void windowDidDeactivate();
     // The whole next activation counts for nothing (set before an application-modal alert).
     void setIgnoreNextWindowDelegateNotification(bool ignore);
-    bool ignoreWindowDelegateNotification() const { return _ignoreNext; }
     void handleWindowDidResignKey();
 
     // Tears the window half down; a second call only ends the HUD and drops cloud callbacks.

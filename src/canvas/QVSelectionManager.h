@@ -185,8 +185,6 @@ public:
     // types, and the clip as text while "xml_pasteboard_format" is on. Sorts the selection into
     // stacking order. The caller owns the result.
     QMimeData *copyDataForSelection();
-    // copyDataForSelection onto the system clipboard.
-    void docopy();
     // Asks the components library to save the clip of the selection as a user component.
     void saveComponent();
     // The selection drawn alone at the zoom: its bounds' size times the zoom; null when empty.

@@ -176,12 +176,6 @@ QMimeData *QVSelectionManager::copyDataForSelection()
     return data;
 }
 
-void QVSelectionManager::docopy()
-{
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setMimeData(copyDataForSelection());
-}
-
 void QVSelectionManager::saveComponent()
 {
     QList<std::shared_ptr<QVKeyEntry>> keys;
@@ -429,16 +423,21 @@ void QVSelectionManager::pasteShapesFromArray(const QList<std::shared_ptr<QVShap
 
 QStringList QVSelectionManager::imageFileTypes()
 {
-    return QVImage::readableFileExtensions();
+    // The readers installed do not change while the program runs; menus ask on every check.
+    static const QStringList types = QVImage::readableFileExtensions();
+    return types;
 }
 
 QStringList QVSelectionManager::imagePasteboardTypes()
 {
-    // Vector first: a PDF picture keeps its quality at any zoom.
-    QStringList types{QVClipFormat::PDFType};
-    for (const QByteArray &type : QImageReader::supportedMimeTypes())
-        if (!types.contains(QString::fromLatin1(type)))
-            types << QString::fromLatin1(type);
+    static const QStringList types = [] {
+        // Vector first: a PDF picture keeps its quality at any zoom.
+        QStringList list{QVClipFormat::PDFType};
+        for (const QByteArray &type : QImageReader::supportedMimeTypes())
+            if (!list.contains(QString::fromLatin1(type)))
+                list << QString::fromLatin1(type);
+        return list;
+    }();
     return types;
 }
 

@@ -11,7 +11,9 @@
 
 #include "canvas/QVSelectionViewHost.h"
 #include "canvas/QVViewInput.h"
+#include "document/QVDocument.h"
 #include "document/QVDocumentCanvas.h"
+#include "document/QVToolPalette.h"
 #include "platform/NotificationCenter.h"
 #include "shapes/QVShapeView.h"
 
@@ -47,8 +49,8 @@ class UndoManager;
 class QVView : public QVShapeView, public QVSelectionViewHost, public QVDocumentCanvas
 {
 public:
-    static inline const QString ToolChangeNotification = QStringLiteral("toolChange");
-    static inline const QString RefreshViewsNotification = QStringLiteral("QVRefreshViews");
+    static inline const QString ToolChangeNotification = QVToolPalette::ToolChangeNotification;
+    static inline const QString RefreshViewsNotification = QVDocument::RefreshViewsNotification;
     static inline const QString DimensionStyleChangedNotification = QStringLiteral("dimension_style_changed");
     // Preferences read here.
     static inline const QString ScrollWheelAlwaysZoomsKey = QStringLiteral("scrollwheel_always_zooms");

@@ -47,19 +47,9 @@ std::optional<QString> QVDocument::selectedLightxmlchannelsummary()
 
 qint64 QVDocument::runExportSizeChooser(QObject *window)
 {
-    // The document fills the chooser for its mode, as for every other sheet it runs.
-    class Owner : public ZQItemChooserOwner
-    {
-    public:
-        explicit Owner(QVDocument &document) : m_document(document) {}
-        void setupZQItemChooser(ZQItemChooser &chooser) override { m_document.setupZQItemChooser(chooser); }
-
-    private:
-        QVDocument &m_document;
-    };
-    setChooserMode(ExportSizesChooserMode);
-    Owner owner(*this);
-    ZQItemChooser chooser(&owner);
-    chooser.awakeFromNib();
-    return chooser.runModalForWindow(window);
+    // The chooser stays alive through its own run, like the other sheets the document runs.
+    const std::shared_ptr<ZQItemChooser> running = chooserForMode(ExportSizesChooserMode);
+    const qint64 answer = running->runModalForWindow(window);
+    releaseChooser();
+    return answer;
 }

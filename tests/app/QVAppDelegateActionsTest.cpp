@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 
 #include "app/QVAppDelegate.h"
+#include "app/QVTools.h"
 #include "app/QVClassRegistration.h"
 #include "app/QVFindPanelController.h"
 #include "app/QVSingleInstance.h"
@@ -87,11 +88,18 @@ struct StatusRecorder {
     QList<std::pair<QString, quint64>> reports;
     StatusRecorder()
     {
-        ZQStatusReporter::addStatusObserver([this](const QString &message, quint64 level) {
+        m_id = ZQStatusReporter::addStatusObserver([this](const QString &message, quint64 level) {
             if (!message.isEmpty())
                 reports.append({message, level});
         });
     }
+    // The reporter outlives the test; it must not call into a gone recorder.
+    ~StatusRecorder() { ZQStatusReporter::removeStatusObserver(m_id); }
+    StatusRecorder(const StatusRecorder &) = delete;
+    StatusRecorder &operator=(const StatusRecorder &) = delete;
+
+private:
+    int m_id = 0;
 };
 
 struct AppActionsTest : ::testing::Test {
@@ -211,7 +219,7 @@ TEST_F(AppActionsTest, TextModesCycleAndPostWhileClickToDrawPostsNothing)
     UserDefaults &defaults = UserDefaults::standard();
     int posts = 0;
     const void *lastSender = nullptr;
-    NotificationCenter::defaultCenter().addObserverForName(QVAppDelegate::ToolsPreferencesChangedNotification,
+    NotificationCenter::defaultCenter().addObserverForName(QVToolPalette::ToolsPreferencesChangedNotification,
                                                            nullptr, [&](const Notification &n) {
                                                                ++posts;
                                                                lastSender = n.object;
@@ -220,7 +228,7 @@ TEST_F(AppActionsTest, TextModesCycleAndPostWhileClickToDrawPostsNothing)
     QList<qint64> modes;
     for (int i = 0; i < 4; ++i) {
         delegate->perform(Action::toggleNewTextFieldsAreStyled, &sender);
-        modes << defaults.integerForKey(QVAppDelegate::NewTextFieldModeDefault);
+        modes << defaults.integerForKey(QVTools::TextFieldModeKey);
     }
     EXPECT_EQ(modes, (QList<qint64>{1, 2, 3, 0}));
     EXPECT_EQ(posts, 4);
@@ -230,7 +238,7 @@ TEST_F(AppActionsTest, TextModesCycleAndPostWhileClickToDrawPostsNothing)
                                            Action::setNewTextFieldsChannel, Action::setNewTextFieldsCircuit};
     for (size_t mode = 0; mode < setters.size(); ++mode) {
         delegate->perform(setters[mode], &sender);
-        EXPECT_EQ(defaults.integerForKey(QVAppDelegate::NewTextFieldModeDefault), qint64(mode));
+        EXPECT_EQ(defaults.integerForKey(QVTools::TextFieldModeKey), qint64(mode));
         for (size_t other = 0; other < setters.size(); ++other)
             EXPECT_EQ(validated(setters[other]).checked, other == mode) << mode << ' ' << other;
     }
@@ -243,7 +251,7 @@ TEST_F(AppActionsTest, TextModesCycleAndPostWhileClickToDrawPostsNothing)
     delegate->perform(Action::toggleClickToDraw, &sender);
     delegate->perform(Action::toggleClickToDraw, &sender);
     EXPECT_EQ(posts, 9);
-    EXPECT_TRUE(defaults.boolForKey(QVAppDelegate::ClickToDrawDefault));
+    EXPECT_TRUE(defaults.boolForKey(QVTools::ClickToDrawKey));
     EXPECT_TRUE(validated(Action::toggleClickToDraw).checked);
 }
 

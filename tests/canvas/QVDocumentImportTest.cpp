@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace
@@ -452,9 +453,11 @@ TEST_F(XMLPlotImportTest, OneUndoRestoresTheValuesAndNothingIsCreatedOrDeleted)
     const qsizetype objects = layer()->objects().size();
     const qsizetype layers = document->layerManager()->layers().size();
     int changes = 0;
-    NotificationCenter::defaultCenter().addObserverForName(QVDocument::DocumentChangeNotification,
-                                                           document->notificationObject(),
-                                                           [&](const Notification &) { ++changes; });
+    const ObserverToken counting = NotificationCenter::defaultCenter().addObserverForName(
+        QVDocument::DocumentChangeNotification, document->notificationObject(),
+        [&](const Notification &) { ++changes; });
+    // The counter lives on this frame only.
+    const auto stopCounting = qScopeGuard([counting] { NotificationCenter::defaultCenter().removeObserver(counting); });
     ASSERT_TRUE(import(source->documentContentsAsXMLData()));
     EXPECT_EQ(chans(), QStringList({"101", "102", "103", ""}));
     EXPECT_EQ(layer()->objects().size(), objects);

@@ -232,6 +232,22 @@ TEST_F(UserViewsTest, EveryPrefixOfAFileReadsOrFailsCleanly)
     QByteArray oversized = data;
     oversized.append(QByteArray(1 << 20, '\xff'));
     QVUserViewManager::userViewManagerWithData(oversized);
+
+    // The whole of either form still reads both views back.
+    const auto names = [](const QVUserViewManager &manager) {
+        QStringList list;
+        for (const QVUserViewRef &view : manager.userViews())
+            list << view->name();
+        list.sort();
+        return list;
+    };
+    const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(xml);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(names(*QVUserViewManager::userViewManagerWithXMLRoot(*root, &doc)),
+              (QStringList{QStringLiteral("Bare"), QStringLiteral("Plan")}));
+    const auto whole = QVUserViewManager::userViewManagerWithData(data);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(names(*whole), (QStringList{QStringLiteral("Bare"), QStringLiteral("Plan")}));
 }
 
 TEST_F(UserViewsTest, ADamagedSavedViewsArchiveFailsThePlotAndKeepsTheOpenOne)

@@ -1,5 +1,6 @@
 #include "canvas/ui/QVViewScrollArea.h"
 
+
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVRulerView.h"
@@ -10,6 +11,7 @@
 #include "canvas/ui/QVWidgetFieldEditor.h"
 #include "document/QVUserViewManager.h"
 #include "platform/Strings.h"
+#include "platform/ui/QtMenuItems.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -343,7 +345,7 @@ void QVViewScrollArea::contextMenuEvent(QContextMenuEvent *event)
             });
         } else {
             // A view's name is text: an ampersand is no mnemonic.
-            menu.addAction(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")), [document, title] {
+            menu.addAction(QtMenuItems::shownText(title), [document, title] {
                 if (document)
                     document->selectSavedView(title);
             });

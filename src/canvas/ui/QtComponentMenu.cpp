@@ -22,16 +22,6 @@ QtComponentMenu::~QtComponentMenu()
     removeAllItems();
 }
 
-QString QtComponentMenu::titleOf(const QAction *action)
-{
-    return QtMenuItems::titleOf(action);
-}
-
-QVComponentMenu::Action QtComponentMenu::actionOf(const QAction *action)
-{
-    return action ? Action(action->property(ActionProperty).toInt()) : Action::None;
-}
-
 void QtComponentMenu::removeAllItems()
 {
     QtMenuItems::removeAllItems(m_menu, m_submenus);

@@ -32,10 +32,6 @@ public:
     QVComponentMenu *addSubmenu(const QString &title) override;
 
     QMenu *menu() const { return m_menu; }
-    // The title an item stands for, whatever its shown text.
-    static QString titleOf(const QAction *action);
-    // The kind of component an item inserts.
-    static Action actionOf(const QAction *action);
 
 private:
     QPointer<QMenu> m_menu;

@@ -7,6 +7,7 @@
 #include "LogCapture.h"
 #include "Screenshot.h"
 #include "app/QVAppDelegate.h"
+#include "app/QVTools.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVFindPanel.h"
 #include "app/ui/QVWindow.h"
@@ -62,7 +63,7 @@ TEST_F(AppActionsUiTest, MenusShowTheDelegatesValidation)
     ASSERT_TRUE(cycle && channel);
     int posts = 0;
     const void *sender = nullptr;
-    NotificationCenter::defaultCenter().addObserverForName(QVAppDelegate::ToolsPreferencesChangedNotification,
+    NotificationCenter::defaultCenter().addObserverForName(QVToolPalette::ToolsPreferencesChangedNotification,
                                                            nullptr, [&](const Notification &n) {
                                                                ++posts;
                                                                sender = n.object;
