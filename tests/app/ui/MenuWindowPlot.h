@@ -3,7 +3,7 @@
 // title; and the window showing a plot with its menus.
 #pragma once
 
-#include "../../instruments/InstrumentFixture.h"
+#include "DocumentWindowPlot.h"
 
 #include "app/ui/QVPlotPane.h"
 #include "app/ui/QVSelectionEditMenu.h"
@@ -12,20 +12,6 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
-
-inline std::shared_ptr<QVDocument> plotWithOneInstrumentType()
-{
-    QVSelectionManager::registerWithDocuments();
-    ensureSharedFieldDatabase();
-    registerInstrumentShapeClasses();
-    registerPositionShapeClasses();
-    auto doc = std::make_shared<QVDocument>();
-    auto key = std::make_shared<QVKey>();
-    key->addEntry(makeEntry(QStringLiteral("ers"), QStringLiteral("S26")), -1, nullptr);
-    doc->setKey(key);
-    key->selectEntryWithKeyID(QStringLiteral("S26"));
-    return doc;
-}
 
 inline QAction *itemTitled(const QMenu &menu, const QString &title)
 {

@@ -1,19 +1,16 @@
-// Guards the stand-in window's Arrange menu on a shown plot: items need a selection; restacking
-// overlapping shapes, locking one (a drag then leaves it in place) and duplicating a row of
-// instruments three times at an offset each undo as one step from the Edit menu. Pictures of
-// each stage are written for looking at.
-#include "MenuWindowPlot.h"
+// Guards the document window's arrange commands on a shown plot: items need a selection;
+// restacking overlapping shapes, locking one (a drag then leaves it in place) and duplicating a
+// row of instruments three times at an offset each undo as one step from the Edit menu.
+// Pictures of each stage are written for looking at.
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
-#include "app/ui/QVPlotPane.h"
-#include "app/ui/QVSelectionEditMenu.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "inspector/QVInspector.h"
 #include "platform/Color.h"
 
 #include <QAction>
-#include <QMainWindow>
 #include <QMenu>
 
 TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
@@ -41,10 +38,8 @@ TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    MenuWindow shown(doc, QSize(760, 520));
-    QMainWindow &window = shown.window;
-    QVPlotPane *pane = shown.pane;
-    QVSelectionEditMenu *edit = shown.edit;
+    ShownPlot shown(doc, QSize(760, 520));
+    QVDocumentWindow &window = shown.window;
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
     // The pictures show the objects and the room the copies take above the row.
     auto corner = std::make_shared<QVShape>();
@@ -54,46 +49,35 @@ TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
     corner->setSize(QSizeF(1, 1));
     selection.selectObject(corner);
     selection.selectObject(boxes[0]);
-    pane->view()->scrollToSelection();
+    window.view()->scrollToSelection();
     layer->removeObject(corner);
     selection.deselectAllSendChange(false);
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
-    const QMenu &arrange = *edit->arrangeMenu();
-    const auto item = [&](const char *title) {
-        QAction *found = itemTitled(arrange, QString::fromLatin1(title));
-        EXPECT_TRUE(found) << title;
-        return found;
-    };
-    const auto run = [&](const char *title) {
-        item(title)->trigger();
-        RunLoop::runUntilIdle();
-    };
-    const auto undo = [&] {
-        itemTitled(*edit->menu(), QStringLiteral("Undo"))->trigger();
-        RunLoop::runUntilIdle();
-    };
+    const auto undo = [&] { choose(window, QStringLiteral("undo:")); };
 
-    Q_EMIT edit->arrangeMenu()->aboutToShow();
-    EXPECT_FALSE(item("Bring to Front")->isEnabled());
+    QAction *front = menuItem(window, QStringLiteral("bringToFront:"));
+    ASSERT_NE(front, nullptr);
+    EXPECT_FALSE(front->isEnabled());
 
     // The bottom shape to the front, and back by undo.
     selection.selectObject(boxes[0]);
     RunLoop::runUntilIdle();
-    Q_EMIT edit->arrangeMenu()->aboutToShow();
-    EXPECT_TRUE(item("Bring to Front")->isEnabled());
-    EXPECT_FALSE(saveScreenshot(*edit->arrangeMenu(), QStringLiteral("arrange_menu_items")).isEmpty());
-    run("Bring to Front");
+    EXPECT_TRUE(menuItem(window, QStringLiteral("bringToFront:"))->isEnabled());
+    if (QMenu *arrange = qobject_cast<QMenu *>(front->parent())) {
+        EXPECT_FALSE(saveScreenshot(*arrange, QStringLiteral("arrange_menu_items")).isEmpty());
+    }
+    choose(window, QStringLiteral("bringToFront:"));
     EXPECT_EQ(layer->objects().at(6), boxes[0]);
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_red_to_front")).isEmpty());
     undo();
     EXPECT_EQ(layer->objects().at(0), boxes[0]);
 
     // A locked shape refuses the move a drag makes; undo unlocks it.
-    run("Lock");
+    choose(window, QStringLiteral("lock:"));
     EXPECT_TRUE(boxes[0]->isLocked());
     const QPointF before = boxes[0]->location();
-    selection.offsetSelectionByX(50, 0, pane->view());
+    selection.offsetSelectionByX(50, 0, window.view());
     EXPECT_EQ(boxes[0]->location(), before);
     undo();
     EXPECT_FALSE(boxes[0]->isLocked());
@@ -106,7 +90,7 @@ TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
     QVInspector::setDirection(layer->isFlipped() ? 180 : 0);
     QVInspector::setCopies(3);
     RunLoop::runUntilIdle();
-    run("Duplicate Objects");
+    choose(window, QStringLiteral("duplicateObjects:"));
     EXPECT_EQ(layer->objects().size(), 3 + 4 * 4);
     EXPECT_EQ(selection.selectionCount(), 12);
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_row_duplicated")).isEmpty());
@@ -114,5 +98,4 @@ TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
     EXPECT_EQ(layer->objects().size(), 3 + 4);
     EXPECT_EQ(selection.selectionCount(), 4);
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_row_undone")).isEmpty());
-
 }

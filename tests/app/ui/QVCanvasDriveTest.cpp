@@ -1,9 +1,9 @@
-// Drives the stand-in window as a user would, with real Qt mouse and key events: choose a tool in
+// Drives the document window as a user would, with real Qt mouse and key events: choose a tool in
 // the palette, draw, select, drag, nudge, type a text field in place, undo and redo. Pictures of
 // each stage are written for looking at.
 #include "Screenshot.h"
 
-#include "app/ui/QVPlotPane.h"
+#include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVToolsPalette.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -11,6 +11,7 @@
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "document/QVViewSettingsModel.h"
+#include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "text/QVTextShapeClasses.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,22 +31,15 @@ TEST(QVCanvasDriveTest, DrawSelectDragNudgeTypeUndoRedoInTheWindow)
 {
     registerTextShapeClasses();
     QVSelectionManager::registerWithDocuments();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zephlot"));
-    auto *pane = new QVPlotPane(&window);
-    window.setCentralWidget(pane);
-    auto *palette = new QVToolsPalette;
-    pane->addWidgetAbove(palette);
-    window.resize(820, 620);
-
     auto doc = std::make_shared<QVDocument>();
-    pane->showDocument(doc);
-    palette->setDocument(doc.get());
-    palette->tools().awakeFromNib();
     doc->qvviewSettings()->setZoom(1);
+    QVDocumentWindow window(doc);
+    window.resize(820, 620);
+    QVToolsPalette *palette = window.toolsPalette();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QVViewScrollArea *area = pane->scrollArea();
+    RunLoop::runUntilIdle();
+    QVViewScrollArea *area = window.scrollArea();
     QWidget *canvas = area->viewport();
     area->scrollToPoint(QPointF(0, 0));
     const auto pixel = [&](double x, double y) {
@@ -85,13 +78,13 @@ TEST(QVCanvasDriveTest, DrawSelectDragNudgeTypeUndoRedoInTheWindow)
     // A text field: click with the text tool, type, click elsewhere.
     QTest::mouseClick(palette->cellButton(7), Qt::LeftButton);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(300, 300));
-    ASSERT_TRUE(pane->view()->editingField());
+    ASSERT_TRUE(window.view()->editingField());
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_TRUE(editor) << "the line editor has the keyboard";
     QTest::keyClicks(editor, QStringLiteral("FOH truss"));
     saveScreenshot(window, QStringLiteral("canvas_drive_3_typing"));
     QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(500, 500));
-    EXPECT_FALSE(pane->view()->editingField());
+    EXPECT_FALSE(window.view()->editingField());
     auto *field = dynamic_cast<QVTextfield *>(layer->objects().last().get());
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), QStringLiteral("FOH truss"));
@@ -104,8 +97,6 @@ TEST(QVCanvasDriveTest, DrawSelectDragNudgeTypeUndoRedoInTheWindow)
     undo.redo();
     EXPECT_EQ(layer->objects().size(), 1);
     saveScreenshot(window, QStringLiteral("canvas_drive_5_undone_redone"));
-    palette->setDocument(nullptr);
-    pane->closeDocument();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Guards the export commands as the document window offers them: File's "Save To..." and
 // "Export Channels..." reach the document's export through the responder chain, a PDF at half
-// size leaves the window's zoom as it was, and the plot files the window saves carry the
-// canvas's preview.
+// size leaves the window's zoom as it was, and both plot formats the window saves carry the
+// canvas's preview at the quality asked.
 #include "app/ui/QVDocumentWindow.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -9,6 +9,9 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVViewSettingsModel.h"
+#include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
@@ -71,14 +74,30 @@ TEST(QVDocumentWindowExportTest, FileMenuExportsThePlotAndSavedPlotsCarryAPrevie
         channels->trigger();
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("rig.txt"))));
 
+        // Both plot formats carry a JPEG of at most 256 pixels at "preview_quality" 4.
+        int missing = 0;
+        const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+            QVFileDocument::PreviewNotCreatedNotification, nullptr, [&](const Notification &) { ++missing; });
         UserDefaults::standard().setDouble(4, QStringLiteral("preview_quality"));
-        QBuffer preview;
-        preview.setData(doc->documentDictionary().value(QVDocument::PreviewKey).toByteArray());
-        preview.open(QIODevice::ReadOnly);
-        QImageReader reader(&preview);
-        EXPECT_EQ(reader.format(), "jpeg");
-        EXPECT_EQ(reader.size(), QSize(256, 197));
+        const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(doc->documentContentsAsXMLData());
+        ASSERT_TRUE(root);
+        const ZQXMLObjectPtr xmlPreview = root->oneForQuery(QStringLiteral("<qvplot><preview>"));
+        ASSERT_TRUE(xmlPreview);
+        const std::optional<QByteArray> xmlJpeg =
+            ZQBase64Codec::decodeStringFromBase64(xmlPreview->data().value_or(QString()));
+        ASSERT_TRUE(xmlJpeg);
+        for (const QByteArray &jpeg : {*xmlJpeg, doc->documentDictionary().value(QVDocument::PreviewKey).toByteArray()}) {
+            QBuffer preview;
+            preview.setData(jpeg);
+            preview.open(QIODevice::ReadOnly);
+            QImageReader reader(&preview);
+            EXPECT_EQ(reader.format(), "jpeg");
+            EXPECT_EQ(reader.size(), QSize(256, 197));
+        }
         EXPECT_FALSE(doc->missingPreview());
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(missing, 0);
+        NotificationCenter::defaultCenter().removeObserver(token);
         EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(QLatin1Char('\n')).toStdString();
     }
     RunLoop::runUntilIdle();

@@ -3,8 +3,11 @@
 // dragged; zoom keeps the canvas extent at document size × zoom through size changes and their
 // undo; the menus reach the canvas, the document and the application through the responder
 // chain; closing an edited plot asks and Cancel keeps it; Save As writes either format and a
-// second save writes the same bytes; the progress panel tolerates unbalanced and worker-thread
-// ends; report forwards reach only a selected report tab. Pictures are written for looking at.
+// second save writes the same bytes; the items select, step undo and redo and show the toggles'
+// titles and marks, and a window that goes leaves no canvas behind; the progress panel tolerates
+// unbalanced and worker-thread ends; report forwards reach only a selected report tab. Pictures
+// are written for looking at.
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
 #include "app/QVClassRegistration.h"
@@ -25,6 +28,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 
@@ -279,6 +283,62 @@ TEST_F(QVDocumentWindowTest, MenusReachCanvasDocumentAndApplication)
     RunLoop::runUntilIdle();
     EXPECT_EQ(windows.windows().size(), 2);
     EXPECT_EQ(controller.currentDocument(), windows.currentWindow()->sharedDocument());
+}
+
+TEST_F(QVDocumentWindowTest, EditAndViewItemsShowTheCanvasStateAndTheWindowLetsGoOfIt)
+{
+    auto doc = plotWithBox();
+    doc->world()->setSpacing(36);
+    for (int i = 1; i < 4; ++i) {
+        auto box = std::make_shared<QVShape>();
+        box->init();
+        doc->currentLayer()->addObject(box);
+        box->setLocation(QPointF(100 + 60 * i, 260));
+        box->setSize(QSizeF(40, 40));
+    }
+    RunLoop::runUntilIdle();
+    doc->undoManager()->removeAllActions();
+    QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
+    {
+        QVDocumentWindow window(doc);
+        showAndWait(window);
+        EXPECT_EQ(doc->view(), window.view());
+        EXPECT_EQ(selection.currentView(), window.view());
+
+        // Selecting steps back and forth through undo and redo.
+        const auto count = [&](const QString &action) {
+            choose(window, action);
+            return selection.selectionCount();
+        };
+        EXPECT_EQ(count("selectAll:"), 4);
+        EXPECT_EQ(count("deselectAll:"), 0);
+        EXPECT_FALSE(menuItem(window, "deselectAll:")->isEnabled());
+        EXPECT_EQ(count("undo:"), 4);
+        EXPECT_EQ(count("undo:"), 0);
+        EXPECT_EQ(count("redo:"), 4);
+
+        // The toggles' titles and marks follow the settings they change.
+        EXPECT_EQ(menuItem(window, "toggleGrid:")->text(), Strings::localized("show_grid"));
+        choose(window, "toggleGrid:");
+        choose(window, "toggleRuler:");
+        choose(window, "toggleSnapToGrid:");
+        EXPECT_TRUE(doc->qvviewSettings()->drawGrid());
+        EXPECT_TRUE(doc->qvviewSettings()->showRulers());
+        EXPECT_TRUE(doc->qvviewSettings()->snapToGrid());
+        EXPECT_EQ(menuItem(window, "toggleGrid:")->text(), Strings::localized("hide_grid"));
+        EXPECT_EQ(menuItem(window, "toggleRuler:")->text(), Strings::localized("hide_rulers"));
+        EXPECT_TRUE(menuItem(window, "toggleSnapToGrid:")->isChecked());
+        EXPECT_TRUE(doc->isDocumentEdited());
+
+        choose(window, "zoomActual:");
+        saveScreenshot(window, QStringLiteral("document-window-zoom-1"));
+        choose(window, "zoomIn:");
+        EXPECT_EQ(window.view()->zoom(), 2);
+        saveScreenshot(window, QStringLiteral("document-window-zoom-2"));
+    }
+    // Nothing keeps the canvas of a window that has gone.
+    EXPECT_EQ(doc->view(), nullptr);
+    EXPECT_EQ(selection.currentView(), nullptr);
 }
 
 TEST_F(QVDocumentWindowTest, ClosingAnEditedPlotAsksAndCancelKeepsItOpen)

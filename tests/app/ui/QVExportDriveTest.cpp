@@ -1,11 +1,10 @@
-// Drives the export commands of the shown plot through the real panels, as a user would: a PDF
+// Drives the export commands of a plot's window through the real panels, as a user would: a PDF
 // at half size, copies in both plot formats, the channels of all instruments and of one. The
 // panels and the written PDF (rendered with poppler) are kept as pictures for looking at.
-#include "../../instruments/InstrumentFixture.h"
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
 #include "app/QVClassRegistration.h"
-#include "app/ui/QVPlotPane.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -19,7 +18,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,15 +110,10 @@ TEST_F(QVExportDriveTest, ExportsAPDFAtHalfSizeCopiesAndChannelSummaries)
     second->setInfo(QStringLiteral("102"), QStringLiteral("dim"));
     settle();
 
-    QMainWindow window;
-    auto *pane = new QVPlotPane(&window);
-    window.setCentralWidget(pane);
-    window.resize(900, 700);
     std::shared_ptr<QVDocument> shown(document.release());
-    pane->showDocument(shown);
-    window.show();
-    pane->view()->setDocumentZoom(1.7);
-    ASSERT_NE(pane->exporter(), nullptr);
+    ShownPlot plot(shown, QSize(900, 700));
+    QVDocumentWindow &window = plot.window;
+    window.view()->setDocumentZoom(1.7);
 
     // PDF at half size: the save panel, then the size sheet.
     whenShown(savePanel(0, path("plot.pdf"), QStringLiteral("export-save-panel"), [](QFileDialog *panel) {
@@ -135,7 +128,7 @@ TEST_F(QVExportDriveTest, ExportsAPDFAtHalfSizeCopiesAndChannelSummaries)
             sheet->accept();
         });
     }));
-    pane->exporter()->saveDocumentTo();
+    choose(window, QStringLiteral("saveDocumentTo:"));
     EXPECT_DOUBLE_EQ(shown->qvviewSettings()->zoom(), 1.7);
     {
         QFile file(path("plot.pdf"));
@@ -150,15 +143,15 @@ TEST_F(QVExportDriveTest, ExportsAPDFAtHalfSizeCopiesAndChannelSummaries)
 
     // Copies in both plot formats.
     whenShown(savePanel(1, path("copy")));
-    pane->exporter()->saveDocumentTo();
+    choose(window, QStringLiteral("saveDocumentTo:"));
     whenShown(savePanel(2, path("copy")));
-    pane->exporter()->saveDocumentTo();
+    choose(window, QStringLiteral("saveDocumentTo:"));
     EXPECT_TRUE(QFile::exists(path("copy.qvxplot")));
     EXPECT_TRUE(QFile::exists(path("copy.qvplot")));
 
     // All channels as text, then the one selected instrument's channel.
     whenShown(savePanel(2, path("rig"), QStringLiteral("export-channels-panel")));
-    pane->exporter()->saveChannelsTo();
+    choose(window, QStringLiteral("saveChannelsTo:"));
     QFile text(path("rig.txt"));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_EQ(text.readAll().count('\n'), 2);
@@ -168,9 +161,7 @@ TEST_F(QVExportDriveTest, ExportsAPDFAtHalfSizeCopiesAndChannelSummaries)
         EXPECT_EQ(panel->nameFilters().size(), 4);
         EXPECT_EQ(panel->selectedNameFilter(), panel->nameFilters().value(3));
     }));
-    pane->exporter()->saveChannelsTo();
+    choose(window, QStringLiteral("saveChannelsTo:"));
     EXPECT_TRUE(QFile::exists(path("second.qvchannel")));
 
-    pane->closeDocument();
-    document.reset();
 }

@@ -1,4 +1,4 @@
-// Drives the find panel as a user would over a plot of channel fields shown in the plot pane:
+// Drives the find panel as a user would over a plot of channel fields shown in its window:
 // open it from the menu, find, find again, find all, replace one and replace all in the channel
 // field, undo. Pictures of the panel and the plan after each step are written for looking at.
 #include "../../database/KeyTestSupport.h"
@@ -8,7 +8,7 @@
 #include "app/QVAppDelegate.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVFindPanel.h"
-#include "app/ui/QVPlotPane.h"
+#include "app/ui/QVDocumentWindow.h"
 #include "canvas/QVSelectionManager.h"
 #include "database/QVDatabaseManager.h"
 #include "document/QVDocument.h"
@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -66,11 +65,8 @@ TEST(QVFindPanelTest, FindsAndReplacesChannelsOnThePlot)
     RunLoop::runUntilIdle();
     plot->undoManager()->removeAllActions();
 
-    QMainWindow window;
-    auto *pane = new QVPlotPane(&window);
-    window.setCentralWidget(pane);
+    QVDocumentWindow window(plot);
     window.resize(520, 300);
-    pane->showDocument(plot);
     window.show();
 
     // The menu item loads the panel with this plot as the current document.
@@ -135,6 +131,5 @@ TEST(QVFindPanelTest, FindsAndReplacesChannelsOnThePlot)
     step("6_undo");
 
     panel->hide();
-    pane->closeDocument();
     Dialogs::setShared(nullptr);
 }

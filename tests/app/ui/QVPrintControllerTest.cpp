@@ -1,10 +1,10 @@
-// Printing a plot window to PDF and reading it back: the pre-print choice decides the page
+// Printing a plot's document window to PDF and reading it back: the pre-print choice decides the page
 // count and the zoom printed at; a run at zoom 1 puts the zoom and scroll position back, a run
 // at the current zoom leaves them; Cancel on either panel prints nothing. The text on the plan
 // reaches the page as text. The first page of a run is written as a picture for looking at.
 #include "Screenshot.h"
 
-#include "app/ui/QVPlotPane.h"
+#include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVPrintController.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -17,7 +17,6 @@
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextfield.h"
 
-#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,15 +65,13 @@ protected:
         label->setLocation(QPointF(100, 400));
         label->setText(QStringLiteral("Spot seven"));
 
-        pane = new QVPlotPane(&window);
-        window.setCentralWidget(pane);
-        window.resize(640, 480);
-        pane->showDocument(doc);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window = std::make_unique<QVDocumentWindow>(doc);
+        window->resize(640, 480);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    QVView &view() const { return *pane->scrollArea()->view(); }
+    QVView &view() const { return *window->view(); }
 
     // Prints with the pre-print choice; none when nothing was printed.
     std::unique_ptr<Poppler::Document> print(int choice, const QString &name)
@@ -83,7 +80,7 @@ protected:
         dialogs.answerItemChooser(choice);
         if (choice >= 0)
             dialogs.answerPrintPanel(path);
-        QVPrintController::printDocument(*doc, &window);
+        QVPrintController::printDocument(*doc, window.get());
         std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
         if (pdf && pdf->numPages() > 0) {
             const QImage first = pdf->page(0)->renderToImage(72, 72);
@@ -96,9 +93,8 @@ protected:
     InsetPrinter printer;
     ScriptedDialogs dialogs;
     QTemporaryDir folder;
-    QMainWindow window;
-    QVPlotPane *pane = nullptr;
     std::shared_ptr<QVDocument> doc;
+    std::unique_ptr<QVDocumentWindow> window;
 };
 
 TEST_F(QVPrintControllerTest, ActualSizeTilesOnePageFitsAndTheTextIsPrintedAsText)
@@ -123,7 +119,7 @@ TEST_F(QVPrintControllerTest, ActualSizeTilesOnePageFitsAndTheTextIsPrintedAsTex
 TEST_F(QVPrintControllerTest, AtZoomOneTheZoomAndScrollComeBackAtTheCurrentZoomNothingChanges)
 {
     view().setDocumentZoom(2.0);
-    pane->scrollArea()->scrollToPoint(QPointF(300, 200));
+    window->scrollArea()->scrollToPoint(QPointF(300, 200));
     const QRectF visible = view().visibleRect();
 
     // Actual size prints at zoom 1 (two pages, not four) and restores zoom and scroll.
@@ -157,7 +153,7 @@ TEST_F(QVPrintControllerTest, CancelOnEitherPanelPrintsNothing)
     view().setDocumentZoom(1.5);
     dialogs.answerItemChooser(1);
     dialogs.answerPrintPanel(std::nullopt);
-    QVPrintController::printDocument(*doc, &window);
+    QVPrintController::printDocument(*doc, window.get());
     ASSERT_EQ(dialogs.printRequests().size(), 1);
     EXPECT_EQ(view().zoom(), 1.5);
     EXPECT_FALSE(doc->world()->restoreZoomAfterPrinting());
@@ -171,7 +167,7 @@ TEST_F(QVPrintControllerTest, ARunWithTheCallersOwnEndHandlerLeavesTheZoomToIt)
     std::optional<bool> ended;
     dialogs.answerPrintPanel(folder.filePath(QStringLiteral("own_handler.pdf")));
     const PrintResult result = QVPrintController::printDocumentWithSettings(
-        *doc, &window, nullptr, [&ended](bool printed) { ended = printed; });
+        *doc, window.get(), nullptr, [&ended](bool printed) { ended = printed; });
     EXPECT_EQ(result, PrintResult::Printed);
     EXPECT_EQ(ended, true);
     EXPECT_EQ(view().zoom(), 1.0) << "the document's end handler did not run";

@@ -1,14 +1,12 @@
-// Guards the Arrange menu's sheet commands on a shown plot, as a user meets them: both need a
+// Guards the document window's sheet commands on a shown plot, as a user meets them: both need a
 // selection; Scale... opens the real sheet over the selection, OK at 50 % (or at a typed length)
 // scales about the centre as one undo step and Cancel leaves it; Send to Layer... moves the
 // selection to the chosen layer and a cancelled chooser leaves it. Pictures of the sheets are
 // written for looking at.
-#include "MenuWindowPlot.h"
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
-#include "app/ui/QVPlotPane.h"
 #include "app/ui/QVScaleSheet.h"
-#include "app/ui/QVSelectionEditMenu.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "platform/ScriptedDialogs.h"
@@ -17,7 +15,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -62,23 +59,19 @@ TEST(QVSheetsMenuTest, ScaleAndSendToLayerFromTheArrangeMenu)
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    MenuWindow shown(doc, QSize(760, 520));
-    QMainWindow &window = shown.window;
-    QVSelectionEditMenu *edit = shown.edit;
+    ShownPlot shown(doc, QSize(760, 520));
+    QVDocumentWindow &window = shown.window;
     QVScaleSheet::registerWithDocuments();
-    QMenu &arrange = *edit->arrangeMenu();
-    QAction *scale = itemTitled(arrange, QStringLiteral("Scale..."));
-    QAction *send = itemTitled(arrange, QStringLiteral("Send to Layer..."));
+    QAction *scale = menuItem(window, QStringLiteral("scaleSelectedObjects:"));
+    QAction *send = menuItem(window, QStringLiteral("sendToLayer:"));
     ASSERT_TRUE(scale && send);
-
-    QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
-    Q_EMIT arrange.aboutToShow();
     EXPECT_FALSE(scale->isEnabled());
     EXPECT_FALSE(send->isEnabled());
+
+    QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
     selection.selectObject(box);
-    Q_EMIT arrange.aboutToShow();
-    EXPECT_TRUE(scale->isEnabled());
-    EXPECT_TRUE(send->isEnabled());
+    EXPECT_TRUE(menuItem(window, QStringLiteral("scaleSelectedObjects:"))->isEnabled());
+    EXPECT_TRUE(menuItem(window, QStringLiteral("sendToLayer:"))->isEnabled());
 
     onSheet(QDialogButtonBox::Cancel, [](QVScaleSheet &sheet) { type(sheet.horizontalField(), QStringLiteral("10")); });
     scale->trigger();

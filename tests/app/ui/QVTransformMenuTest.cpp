@@ -1,19 +1,16 @@
-// Guards the stand-in window's Transform and Convert submenus on a shown plot: a small rig of a
+// Guards the document window's transform and convert commands on a shown plot: a small rig of a
 // position with its instruments is mirrored across the origin line and flipped in place, a row
 // of boxes is aligned and distributed, and a rectangle becomes a position and a path, each
 // undone from the Edit menu. Pictures of each stage are written for looking at.
-#include "MenuWindowPlot.h"
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
-#include "app/ui/QVPlotPane.h"
-#include "app/ui/QVSelectionEditMenu.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "platform/Color.h"
 
 #include <QAction>
-#include <QMainWindow>
 #include <QMenu>
 
 TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoStepByStep)
@@ -62,26 +59,12 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    MenuWindow shown(doc, QSize(560, 620));
-    QMainWindow &window = shown.window;
-    QVPlotPane *pane = shown.pane;
-    QVSelectionEditMenu *edit = shown.edit;
-    pane->view()->setDocumentZoom(0.75);
+    ShownPlot shown(doc, QSize(560, 620));
+    QVDocumentWindow &window = shown.window;
+    window.view()->setDocumentZoom(0.75);
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
-    ASSERT_TRUE(edit->transformMenu());
-    ASSERT_TRUE(edit->convertMenu());
-    const auto run = [&](const QMenu &menu, const char *title) {
-        Q_EMIT const_cast<QMenu &>(menu).aboutToShow();
-        QAction *item = itemTitled(menu, QString::fromLatin1(title));
-        ASSERT_TRUE(item) << title;
-        EXPECT_TRUE(item->isEnabled()) << title;
-        item->trigger();
-        RunLoop::runUntilIdle();
-    };
-    const auto undo = [&] {
-        itemTitled(*edit->menu(), QStringLiteral("Undo"))->trigger();
-        RunLoop::runUntilIdle();
-    };
+    const auto run = [&](const char *action) { choose(window, QString::fromLatin1(action)); };
+    const auto undo = [&] { choose(window, QStringLiteral("undo:")); };
     const auto selectOnly = [&](const QVShapeList &objects) {
         selection.deselectAllSendChange(false);
         for (const auto &object : objects)
@@ -89,16 +72,15 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
         RunLoop::runUntilIdle();
     };
 
-    // Nothing selected: the submenus' commands that need objects are off.
-    Q_EMIT edit->transformMenu()->aboutToShow();
-    EXPECT_FALSE(itemTitled(*edit->transformMenu(), QStringLiteral("Mirror Left-Right"))->isEnabled());
-    EXPECT_TRUE(itemTitled(*edit->transformMenu(), QStringLiteral("Distribute Row Vertically"))->isEnabled());
+    // Nothing selected: the commands that need objects are off.
+    EXPECT_FALSE(menuItem(window, QStringLiteral("mirrorObjectsLR:"))->isEnabled());
+    EXPECT_TRUE(menuItem(window, QStringLiteral("distributeHObjectsVertically:"))->isEnabled());
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_start")).isEmpty());
 
     // The rig mirrored across the origin line: copies alone selected, hung on the copied pipe.
     const qsizetype before = layer->objects().size();
     selectOnly(rig);
-    run(*edit->transformMenu(), "Mirror Left-Right");
+    run("mirrorObjectsLR:");
     ASSERT_EQ(layer->objects().size(), before + 4);
     EXPECT_EQ(selection.selectionCount(), 4);
     const double originX = doc->world()->origin().x();
@@ -116,7 +98,7 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     selectOnly(rig);
     const QRectF pipeBounds = pipe->bounds();
     const double first = rig.at(1)->bounds().center().x(), lastOne = rig.last()->bounds().center().x();
-    run(*edit->transformMenu(), "Flip Left-Right");
+    run("flipObjectsLR:");
     EXPECT_EQ(pipe->bounds(), pipeBounds);
     EXPECT_NEAR(rig.at(1)->bounds().center().x(), lastOne, 1e-9);
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_rig_flipped")).isEmpty());
@@ -125,8 +107,8 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
 
     // The row aligned on one centre line, then spaced evenly between its ends.
     selectOnly(row);
-    run(*edit->transformMenu(), "Align Centers Vertically");
-    run(*edit->transformMenu(), "Distribute Horizontally");
+    run("alignObjectsVertically:");
+    run("distributeObjectsHorizontally:");
     for (const auto &box : row)
         EXPECT_DOUBLE_EQ(box->bounds().center().y(), row.first()->bounds().center().y());
     EXPECT_DOUBLE_EQ(row.at(1)->location().x() - row.at(0)->location().x(), 80);
@@ -139,16 +121,15 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
 
     // The rectangle to a position, the position to a path; undo brings each back.
     selectOnly({rect});
-    run(*edit->convertMenu(), "Shapes to Positions and Back");
+    run("convertToPositions:");
     ASSERT_EQ(selection.selectionCount(), 1);
     EXPECT_EQ(selection.selection().first()->className(), QStringLiteral("QVPathPosition"));
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_rect_to_position")).isEmpty());
-    run(*edit->convertMenu(), "Shapes to Positions and Back");
+    run("convertToPositions:");
     EXPECT_EQ(selection.selection().first()->className(), QStringLiteral("QVPathShape"));
     undo();
     EXPECT_EQ(selection.selection().first()->className(), QStringLiteral("QVPathPosition"));
     undo();
     EXPECT_TRUE(layer->containsObject(rect.get()));
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_all_undone")).isEmpty());
-
 }

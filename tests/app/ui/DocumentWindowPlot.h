@@ -1,0 +1,76 @@
+// For the tests that drive a plot through its document window: a plot whose key holds one
+// instrument type, selected for new instruments, made with the selection manager the program
+// registers; the window showing it; and its menu items found by action name, so a new menu
+// layout leaves the tests alone.
+#pragma once
+
+#include "../../instruments/InstrumentFixture.h"
+
+#include "app/ui/QVDocumentWindow.h"
+#include "canvas/QVSelectionManager.h"
+#include "document/QVViewSettingsModel.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/QVResponderChain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+inline std::shared_ptr<QVDocument> plotWithOneInstrumentType()
+{
+    QVSelectionManager::registerWithDocuments();
+    ensureSharedFieldDatabase();
+    registerInstrumentShapeClasses();
+    registerPositionShapeClasses();
+    auto doc = std::make_shared<QVDocument>();
+    auto key = std::make_shared<QVKey>();
+    key->addEntry(makeEntry(QStringLiteral("ers"), QStringLiteral("S26")), -1, nullptr);
+    doc->setKey(key);
+    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    return doc;
+}
+
+// The window's menu item of the action, validated as opening its menu does; none when no menu
+// of the window holds it.
+inline QAction *menuItem(const QVDocumentWindow &window, const QString &action)
+{
+    for (QAction *entry : window.menuBar()->actions())
+        if (QAction *found = QVResponderChain::findAction(entry->menu(), action)) {
+            window.responderChain().validateItem(found);
+            return found;
+        }
+    return nullptr;
+}
+
+// Chooses the item as a user would: it must be in a menu and enabled.
+inline void choose(const QVDocumentWindow &window, const QString &action)
+{
+    QAction *item = menuItem(window, action);
+    ASSERT_NE(item, nullptr) << action.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << action.toStdString();
+    item->trigger();
+    RunLoop::runUntilIdle();
+}
+
+// The window of the plot, at the size asked, shown; the canvas takes the window's width.
+struct ShownPlot {
+    ShownPlot(const std::shared_ptr<QVDocument> &doc, QSize size) : window(withoutInspector(doc))
+    {
+        window.resize(size);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        RunLoop::runUntilIdle();
+    }
+    ShownPlot(const ShownPlot &) = delete;
+    ShownPlot &operator=(const ShownPlot &) = delete;
+
+    QVDocumentWindow window;
+
+private:
+    static const std::shared_ptr<QVDocument> &withoutInspector(const std::shared_ptr<QVDocument> &doc)
+    {
+        doc->qvviewSettings()->setShowInspector(false);
+        return doc;
+    }
+};
