@@ -5,12 +5,13 @@
 #include "ClipboardStandIns.h"
 #include "LibraryFolders.h"
 
-#include "canvas/QVComponentActions.h"
 #include "canvas/QVComponentManager.h"
+#include "canvas/QVView.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QFile>
 
 namespace
@@ -264,14 +265,21 @@ TEST_F(ComponentManagerTest, RenameAndDeleteWorkOnUserComponentsOnly)
     QVComponentManager::deleteComponentInWindow(nullptr);
     sheets();
     EXPECT_TRUE(dialogs.itemChoosers().isEmpty());
+    // The canvas's items, as a menu shows them.
+    const QVView canvas(document.get());
+    const auto enabled = [&canvas](const char *action) {
+        QAction item;
+        item.setObjectName(QString::fromLatin1(action));
+        return canvas.validateMenuItem(&item);
+    };
     for (const char *name : {"renameComponent:", "deleteComponent:"})
-        EXPECT_FALSE(QVComponentActions::validateAction(QString::fromLatin1(name), *document)) << name;
-    EXPECT_FALSE(QVComponentActions::validateAction(QStringLiteral("saveComponent:"), *document));
+        EXPECT_FALSE(enabled(name)) << name;
 
     LibraryFolders::write(user(), QStringLiteral("Boom.qvclip"), clipOfWidth(10));
     LibraryFolders::write(user(), QStringLiteral("Pipe.qvclip"), clipOfWidth(20));
     QVComponentManager::reloadComponents();
-    EXPECT_TRUE(QVComponentActions::validateAction(QStringLiteral("renameComponent:"), *document));
+    for (const char *name : {"renameComponent:", "deleteComponent:"})
+        EXPECT_TRUE(enabled(name)) << name;
 
     // Delete: the chooser lists the user's, Cancel in the alert keeps the file, OK removes it.
     dialogs.answerItemChooser(1);
@@ -344,8 +352,7 @@ TEST_F(ComponentManagerTest, ASavedSelectionInsertsIntoAnotherPlot)
     light->setLocation(QPointF(50, 50));
     select({light});
     dialogs.answerTextEntry(QStringLiteral("Spot"));
-    ASSERT_TRUE(QVComponentActions::validateAction(QStringLiteral("saveComponent:"), *document));
-    QVComponentActions::performAction(QStringLiteral("saveComponent:"), *document);
+    QVView(document.get()).performAction(QStringLiteral("saveComponent:"));
     sheets();
 
     // A fresh plot without the instrument type gets it with the instrument.
@@ -355,7 +362,9 @@ TEST_F(ComponentManagerTest, ASavedSelectionInsertsIntoAnotherPlot)
     otherView.layer = other->layerManager()->layerAtIndex(0);
     QVSelectionManager::selectionManagerOf(*other)->setCurrentView(&otherView);
     ASSERT_EQ(other->key()->indexOfEntryWithKeyID(QStringLiteral("S26")), -1);
-    QVComponentActions::performAction(QStringLiteral("insertUserComponent:"), *other, QStringLiteral("Spot"));
+    // The Components menu's item of the user's component, as the canvas takes it.
+    QAction spot(QStringLiteral("Spot"));
+    QVView(other.get()).performAction(QStringLiteral("insertUserComponent:"), &spot);
     EXPECT_EQ(otherView.layer->objects().size(), 1);
     EXPECT_GE(other->key()->indexOfEntryWithKeyID(QStringLiteral("S26")), 0);
     QVSelectionManager::selectionManagerOf(*other)->setCurrentView(nullptr);

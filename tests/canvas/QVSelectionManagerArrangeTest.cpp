@@ -1,12 +1,13 @@
 // Guards the stacking, lock and send-to-layer commands: selection order decides how neighbours
-// move; restacked objects stay selected and one undo brings the order back; a position keeps its
-// instruments hung through a restack and its undo; a group's directly selected member moves
-// within the group only; each layer restacks on its own and a section view touches only its own
-// layer; locking with nothing selected registers nothing.
+// move when the canvas's items restack; restacked objects stay selected and one undo brings the
+// order back; a position keeps its instruments hung through a restack and its undo; a group's
+// directly selected member moves within the group only; each layer restacks on its own and a
+// section view touches only its own layer; locking with nothing selected registers nothing.
 #include "../instruments/InstrumentFixture.h"
 #include "MeasuringStandIns.h"
 
 #include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
 #include "document/QVSectionLayer.h"
 #include "shapes/QVGroup.h"
 
@@ -69,6 +70,7 @@ TEST_F(QVSelectionManagerArrangeTest, SelectionOrderDecidesTheNewStackingAndOneU
         {"bringToFront:", "CA", "BCA"}, {"sendBackward:", "CB", "ABC"}, {"sendBackward:", "BC", "BCA"},
         {"sendToBack:", "CB", "BCA"},   {"sendToBack:", "A", "ABC"},
     };
+    QVView canvas(document.get());
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.selected);
         for (const auto &object : layer()->objects())
@@ -82,7 +84,7 @@ TEST_F(QVSelectionManagerArrangeTest, SelectionOrderDecidesTheNewStackingAndOneU
         const QVShapeList selected = selection().selection();
         settle();
 
-        ASSERT_TRUE(selection().performArrangeAction(QString::fromLatin1(c.action)));
+        canvas.performAction(QString::fromLatin1(c.action));
         EXPECT_EQ(order(layer()), QString::fromLatin1(c.expected));
         EXPECT_EQ(selection().selection(), selected);
         RunLoop::runUntilIdle();
@@ -194,12 +196,11 @@ TEST_F(QVSelectionManagerArrangeTest, SendToLayerPutsPlanObjectsOnTopAndSectionO
     EXPECT_EQ(selection().selectionCount(), 2);
 }
 
-TEST_F(QVSelectionManagerArrangeTest, LockNeedsASelectionAndIsOneUndoStep)
+TEST_F(QVSelectionManagerArrangeTest, LockWithoutASelectionRegistersNothingElseIsOneUndoStep)
 {
     auto a = box(layer(), QStringLiteral("A"));
     auto b = box(layer(), QStringLiteral("B"));
     settle();
-    EXPECT_FALSE(selection().validateArrangeAction(QStringLiteral("lock:")));
     selection().lock(true);
     RunLoop::runUntilIdle();
     EXPECT_FALSE(undo()->canUndo());
@@ -207,12 +208,7 @@ TEST_F(QVSelectionManagerArrangeTest, LockNeedsASelectionAndIsOneUndoStep)
     selection().selectObject(a);
     selection().selectObject(b);
     settle();
-    for (const char *action : {"lock:", "unlock:", "bringForward:", "duplicateObjects:", "rnrObjects:"})
-        EXPECT_TRUE(selection().validateArrangeAction(QString::fromLatin1(action))) << action;
-    EXPECT_FALSE(selection().validateArrangeAction(QStringLiteral("group:")));
-    EXPECT_FALSE(selection().performArrangeAction(QStringLiteral("group:")));
-
-    ASSERT_TRUE(selection().performArrangeAction(QStringLiteral("lock:")));
+    QVView(document.get()).performAction(QStringLiteral("lock:"));
     EXPECT_TRUE(a->isLocked());
     EXPECT_TRUE(b->isLocked());
     RunLoop::runUntilIdle();

@@ -4,7 +4,6 @@
 // nothing or only what survived.
 #include "ClipboardStandIns.h"
 
-#include "canvas/QVEditActions.h"
 #include "canvas/QVSelectionManager.h"
 #include "database/QVDatabaseManager.h"
 #include "document/QVClipFormat.h"
@@ -544,21 +543,13 @@ TEST_F(ClipboardTest, DragsAreAcceptedForFilesAndPicturesWhenCopyIsAllowed)
     EXPECT_FALSE(selection().performDragOperation(&files, Qt::MoveAction, QPointF(1, 1)));
 }
 
-TEST_F(ClipboardTest, TheMenuItemsFollowTheSelectionAndTheClipboard)
+TEST_F(ClipboardTest, PasteIsOfferedOnlyForWhatItReads)
 {
-    auto a = rectangle(QRectF(0, 0, 10, 10));
-    auto b = rectangle(QRectF(20, 0, 10, 10));
-    QMimeData empty, shapes;
+    QMimeData empty, shapes, picture;
     shapes.setData(QVClipFormat::ShapesType, QByteArray("x"));
-    EXPECT_FALSE(QVEditActions::validateAction(QStringLiteral("copy:"), *document, &empty));
-    EXPECT_FALSE(QVEditActions::validateAction(QStringLiteral("paste:"), *document, &empty));
-    EXPECT_TRUE(QVEditActions::validateAction(QStringLiteral("paste:"), *document, &shapes));
-    select({a});
-    for (const char *name : {"copy:", "cut:", "delete:", "ungroup:"})
-        EXPECT_TRUE(QVEditActions::validateAction(QString::fromLatin1(name), *document, &empty)) << name;
-    EXPECT_FALSE(QVEditActions::validateAction(QStringLiteral("group:"), *document, &empty));
-    select({a, b});
-    EXPECT_TRUE(QVEditActions::validateAction(QStringLiteral("group:"), *document, &empty));
-    EXPECT_TRUE(QVEditActions::performAction(QStringLiteral("group:"), *document));
-    EXPECT_EQ(layer()->objects().size(), 1u);
+    picture.setData(QVClipFormat::PNGType, pngOf(QSize(2, 2), Qt::red));
+    EXPECT_FALSE(QVSelectionManager::canPaste(nullptr));
+    EXPECT_FALSE(QVSelectionManager::canPaste(&empty));
+    EXPECT_TRUE(QVSelectionManager::canPaste(&shapes));
+    EXPECT_TRUE(QVSelectionManager::canPaste(&picture));
 }

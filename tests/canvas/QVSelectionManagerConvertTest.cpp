@@ -10,6 +10,7 @@
 #include "SelectionAnnouncements.h"
 
 #include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/Strings.h"
 #include "positions/QVPathPosition.h"
@@ -101,6 +102,9 @@ protected:
         return names.join(QLatin1Char(' '));
     }
 
+    // The canvas's menu item of the command.
+    void choose(const char *action) { QVView(document.get()).performAction(QString::fromLatin1(action)); }
+
     PlanViewStandIn view;
     int statusObserver = 0;
     QList<QPair<QString, quint64>> statuses;
@@ -122,10 +126,7 @@ TEST_F(QVSelectionManagerConvertTest, WithoutASelectionOnlyTheTextCommandsAnnoun
         {"sizeToFit:", 1},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(selectionAnnouncements(
-                      [&] { ASSERT_TRUE(selection().performTransformAction(QString::fromLatin1(c.action))); }),
-                  c.announcements)
-            << c.action;
+        EXPECT_EQ(selectionAnnouncements([&] { choose(c.action); }), c.announcements) << c.action;
     }
     EXPECT_FALSE(undo()->canUndo());
     EXPECT_TRUE(statuses.isEmpty());
@@ -237,7 +238,7 @@ TEST_F(QVSelectionManagerConvertTest, TextConversionsTakeTheirKindsByExactClassA
         const QVShapeList before = layer()->objects();
         selection().deselectAllSendChange(false);
         selection().selectObject(object);
-        ASSERT_TRUE(selection().performTransformAction(QString::fromLatin1(c.action)));
+        choose(c.action);
         EXPECT_TRUE(selection().selection().isEmpty());
         if (!*c.expectedClass) {
             EXPECT_EQ(layer()->objects(), before);
@@ -285,7 +286,7 @@ TEST_F(QVSelectionManagerConvertTest, TextAreasTurnIntoFieldsKeepingTheirText)
         source->setSize(QSizeF(200, 30));
         layer()->addObject(source);
         selection().selectObject(source);
-        ASSERT_TRUE(selection().performTransformAction(QString::fromLatin1(c.action)));
+        choose(c.action);
         EXPECT_FALSE(layer()->containsObject(source.get()));
         auto made = std::dynamic_pointer_cast<QVTextfield>(layer()->objects().last());
         ASSERT_TRUE(made);

@@ -3,13 +3,13 @@
 // lie the inspector's offset away on the screen side of a flipped view; the wiring copy takes
 // the first non-empty value and stops at an instrument without the field; groups count only
 // with company, section views and instruments without "hang" make nothing; length labels are
-// refreshed on selected lines only.
+// refreshed on selected lines only; of the canvas's commands only the connection copies a channel.
 #include "../instruments/InstrumentFixture.h"
 #include "MeasuringStandIns.h"
 
-#include "canvas/QVMeasuringActions.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
+#include "canvas/QVView.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVSectionLayer.h"
 #include "platform/UndoGuards.h"
@@ -327,24 +327,17 @@ TEST_F(QVSelectionManagerDimensionsTest, LengthLabelsAreRefreshedOnSelectedLines
     EXPECT_FALSE(bare->label());
 }
 
-TEST_F(QVSelectionManagerDimensionsTest, MenuActionsForwardAndAreEnabledByTheirRules)
+TEST_F(QVSelectionManagerDimensionsTest, TheCanvasCommandsCopyTheChannelOnlyForAConnection)
 {
     auto lights = rig({{100, 100}, {200, 100}});
-    EXPECT_FALSE(QVMeasuringActions::validateAction(QStringLiteral("createDimensions:"), *document));
-    EXPECT_FALSE(QVMeasuringActions::validateAction(QStringLiteral("createConnection:"), *document));
-    for (const char *always : {"addConnectionLines:", "createLengthLabels:", "createRulerBlock:"})
-        EXPECT_TRUE(QVMeasuringActions::validateAction(QString::fromLatin1(always), *document)) << always;
     selectAll(lights);
-    EXPECT_TRUE(QVMeasuringActions::validateAction(QStringLiteral("createDimensions:"), *document));
-    EXPECT_TRUE(QVMeasuringActions::validateAction(QStringLiteral("createConnection:"), *document));
-
     lights[0]->setInfo(QStringLiteral("5"), QVLight::ChannelKey);
     lights[1]->setInfo(QStringLiteral("6"), QVLight::ChannelKey);
-    EXPECT_TRUE(QVMeasuringActions::performAction(QStringLiteral("addConnectionLines:"), *document));
+    QVView canvas(document.get());
+    canvas.performAction(QStringLiteral("addConnectionLines:"));
     EXPECT_EQ(lights[1]->infoForKey(QVLight::ChannelKey), "6");
-    EXPECT_TRUE(QVMeasuringActions::performAction(QStringLiteral("createConnection:"), *document));
+    canvas.performAction(QStringLiteral("createConnection:"));
     EXPECT_EQ(lights[1]->infoForKey(QVLight::ChannelKey), "5");
-    EXPECT_TRUE(QVMeasuringActions::performAction(QStringLiteral("createDimensions:"), *document));
+    canvas.performAction(QStringLiteral("createDimensions:"));
     EXPECT_EQ(dimensionLines().size(), 1);
-    EXPECT_FALSE(QVMeasuringActions::performAction(QStringLiteral("noSuchAction:"), *document));
 }

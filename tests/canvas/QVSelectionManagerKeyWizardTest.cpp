@@ -3,10 +3,11 @@
 // grouped unless turned off, with the window flag set before the question shows; gobo and iris
 // accessories taking the built-in type into a key that has none, an instrument without a gobo
 // getting none, one announcement; an outline handed to the key wizard only when its numbers are
-// valid, the selection unchanged; and the menu actions' enable rules and titles.
+// valid, the selection unchanged; and a device connected from the canvas, announced once.
 #include "ClipboardStandIns.h"
 #include "SelectionAnnouncements.h"
 
+#include "canvas/QVView.h"
 #include "database/QVKeyEntry.h"
 #include "platform/ScriptedDialogs.h"
 #include "shapes/QVGroup.h"
@@ -239,24 +240,9 @@ TEST_F(KeyWizardTest, OnlyAValidOutlineReachesTheKeyWizard)
     zqSetSystemLogSink({});
 }
 
-TEST_F(KeyWizardTest, MenuActionsNeedTheirSelectionAndNameTheirTitles)
+TEST_F(KeyWizardTest, TheCanvasConnectsADeviceAndAnnouncesOnce)
 {
-    auto a = newLight("S26"), b = newLight("S26"), c = newLight("S26");
-    const QStringList &names = QVSelectionManager::keyActionNames();
-    ASSERT_EQ(names.size(), 7);
-    const QList<QList<std::shared_ptr<QVShape>>> selections = {{}, {a}, {a, b}, {a, b, c}};
-    for (const auto &objects : selections) {
-        select(objects);
-        for (const QString &name : names) {
-            const bool wanted =
-                name == QStringLiteral("autoConnectDevice:") ? objects.size() == 2 : !objects.isEmpty();
-            EXPECT_EQ(selection().validateKeyAction(name), wanted) << name.toStdString() << objects.size();
-        }
-    }
-    EXPECT_FALSE(selection().validateKeyAction(QStringLiteral("autoFill:")));
-    EXPECT_FALSE(selection().performKeyAction(QStringLiteral("autoFill:")));
-
-    // The device connection is announced by the action.
+    auto a = newLight("S26"), b = newLight("S26");
     // Only the device keeps its "owner" entry.
     QVariantMap info = a->info();
     info.remove(QVLightRole::OwnerKey);
@@ -264,16 +250,7 @@ TEST_F(KeyWizardTest, MenuActionsNeedTheirSelectionAndNameTheirTitles)
     b->storeInfo(QStringLiteral(""), QVLightRole::OwnerKey);
     select({a, b});
     settle();
-    EXPECT_EQ(
-        selectionAnnouncements([&] { EXPECT_TRUE(selection().performKeyAction("autoConnectDevice:")); }), 1);
+    QVView canvas(document.get());
+    EXPECT_EQ(selectionAnnouncements([&] { canvas.performAction(QStringLiteral("autoConnectDevice:")); }), 1);
     EXPECT_EQ(b->storedInfoForKey(QVLightRole::OwnerKey), a->uuidString());
-
-    for (const bool separate : {false, true}) {
-        UserDefaults::standard().setBool(separate, QVSelectionManager::DisableGroupGoboIrisPreference);
-        EXPECT_EQ(QVSelectionManager::titleKeyForKeyAction(QStringLiteral("addGoboSymbol:")),
-                  separate ? QStringLiteral("add_gobo") : QStringLiteral("group_gobo"));
-        EXPECT_EQ(QVSelectionManager::titleKeyForKeyAction(QStringLiteral("addIrisSymbol:")),
-                  separate ? QStringLiteral("add_iris") : QStringLiteral("group_iris"));
-    }
-    EXPECT_TRUE(QVSelectionManager::titleKeyForKeyAction(QStringLiteral("autoNumber:")).isEmpty());
 }

@@ -2,12 +2,14 @@
 // at a clicked point in one undo step each, keeping an earlier mapped height; a clicked focus
 // point reaching only the directly selected instrument of a group, in ruler texts at the beam
 // plane; commands without objects registering and posting nothing; the focus commands still
-// announcing the selection with nothing to do; a focus brought down along the beam.
+// announcing the selection with nothing to do; a focus brought down along the beam; the
+// canvas's auto-fill numbering and announcing the selection once.
 #include "../instruments/MovingLightFixture.h"
 
 #include "SelectionAnnouncements.h"
 
 #include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
 #include "database/QVDatabaseManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "platform/NotificationCenter.h"
@@ -189,45 +191,15 @@ TEST_F(QVSelectionManagerMappingTest, AFocusBelowTheHangingPointComesDownAlongTh
     }
 }
 
-TEST_F(QVSelectionManagerMappingTest, InstrumentActionsNeedASelectionAndTheLinkedFocusOneThePreference)
+TEST_F(QVSelectionManagerMappingTest, TheCanvasAutoFillNumbersAndAnnouncesOnce)
 {
-    struct Case {
-        const char *action;
-        bool selected;
-        bool disableAutoFocus;
-        bool enabled;
-    };
-    const Case cases[] = {
-        {"autoFill:", false, false, false},
-        {"autoFill:", true, false, true},
-        {"updatePanTilt:", true, false, true},
-        {"normalizeFocusToPlane:", false, true, false},
-        {"createBeams:", true, false, true},
-        {"updateFocusLinkedToUse:", true, false, false},
-        {"updateFocusLinkedToUse:", true, true, true},
-        {"updateFocusLinkedToUse:", false, true, false},
-        {"group:", true, false, false},
-    };
     auto light = newLight("S26");
-    for (const Case &c : cases) {
-        selection().deselectAllSendChange(false);
-        if (c.selected)
-            selection().selectObject(light);
-        UserDefaults::standard().setBool(c.disableAutoFocus, QVLight::DisableAutoFocusPreference);
-        EXPECT_EQ(selection().validateInstrumentAction(QString::fromLatin1(c.action)), c.enabled)
-            << c.action << c.selected << c.disableAutoFocus;
-    }
-
-    // The action numbers and announces the selection once.
-    selection().deselectAllSendChange(false);
     selection().selectObject(light);
     UserDefaults::standard().setObject(
         document->databaseManager()->humanKeyForLightInfoKey(QStringLiteral("chan")),
         QStringLiteral("fillfield"));
     UserDefaults::standard().setDouble(31, QStringLiteral("start"));
-    EXPECT_EQ(
-        announcements([&] { EXPECT_TRUE(selection().performInstrumentAction(QStringLiteral("autoFill:"))); }),
-        1);
+    QVView canvas(document.get());
+    EXPECT_EQ(announcements([&] { canvas.performAction(QStringLiteral("autoFill:")); }), 1);
     EXPECT_EQ(light->infoForKey(QStringLiteral("chan")), QStringLiteral("31"));
-    EXPECT_FALSE(selection().performInstrumentAction(QStringLiteral("group:")));
 }

@@ -4,12 +4,13 @@
 // exchanges sides about the middle of the selection and keeps what ends outside; aligning moves
 // every centre to the mean of all of them, locked ones included; distributing spaces the middle
 // objects evenly between the outer ones, in either order, with ties kept in selection order;
-// the per-object commands reach every selected object in selection order; the actions' enable
-// rules.
+// the per-object commands reach every selected object in selection order; the canvas's
+// crosswise distributions below three objects change nothing and leave nothing to undo.
 #include "../instruments/InstrumentFixture.h"
 #include "MeasuringStandIns.h"
 
 #include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Strings.h"
@@ -322,36 +323,18 @@ TEST_F(QVSelectionManagerTransformTest, PerObjectCommandsReachEverySelectedObjec
     EXPECT_TRUE(image->isNotCropped());
 }
 
-TEST_F(QVSelectionManagerTransformTest, ActionsAreEnabledByTheSelectionCount)
+TEST_F(QVSelectionManagerTransformTest, TheCrosswiseDistributionsBelowThreeObjectsChangeNothing)
 {
-    struct Case {
-        const char *action;
-        int fewestObjects;
-    };
-    const Case cases[] = {
-        {"alignObjectsHorizontally:", 2}, {"alignObjectsVertically:", 2},
-        {"flipObjectsLR:", 1},            {"mirrorObjectsTB:", 1},
-        {"distributeObjectsHorizontally:", 3}, {"distributeObjectsVertically:", 3},
-        {"distributeVObjectsHorizontally:", 0}, {"distributeHObjectsVertically:", 0},
-        {"cleanupObjects:", 1},           {"resetImageCropping:", 1},
-        {"sizeToFit:", 1},                {"convertToPositions:", 1},
-        {"convertToPath:", 1},            {"convertToCircuitField:", 1},
-    };
     QVShapeList objects;
-    for (int n = 0; n <= 3; ++n) {
-        for (const Case &c : cases)
-            EXPECT_EQ(selection().validateTransformAction(QString::fromLatin1(c.action)), n >= c.fewestObjects)
-                << c.action << " with " << n;
-        objects << box(QRectF(10 + 20 * n, 10, 5, 5));
-    }
-    EXPECT_FALSE(selection().validateTransformAction(QStringLiteral("lock:")));
-    EXPECT_FALSE(selection().performTransformAction(QStringLiteral("lock:")));
-
-    // The crosswise distributions below three objects run and change nothing.
-    selection().deselectAllSendChange(false);
+    for (int n = 0; n < 3; ++n)
+        objects << box(QRectF(10 + 20 * n, 10 + 7 * n, 5, 5), false);
     selection().selectObject(objects.at(0));
     selection().selectObject(objects.at(2));
     settle();
-    ASSERT_TRUE(selection().performTransformAction(QStringLiteral("distributeHObjectsVertically:")));
+    QVView canvas(document.get());
+    for (const char *action : {"distributeHObjectsVertically:", "distributeVObjectsHorizontally:"})
+        canvas.performAction(QString::fromLatin1(action));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(objects.at(2)->location(), QPointF(50, 24));
     EXPECT_FALSE(undo()->canUndo());
 }

@@ -4,7 +4,6 @@
 #include "../CanvasWindowFake.h"
 #include "Screenshot.h"
 
-#include "canvas/QVEditActions.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVViewScrollArea.h"
@@ -19,6 +18,7 @@
 #include "shapes/QVImage.h"
 #include "shapes/QVShape.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -56,8 +56,10 @@ struct Plot {
     void menu(const char *action)
     {
         selection().setCurrentView(area->view());
-        ASSERT_TRUE(QVEditActions::validateAction(QString::fromLatin1(action), *doc)) << action;
-        QVEditActions::performAction(QString::fromLatin1(action), *doc);
+        QAction item;
+        item.setObjectName(QString::fromLatin1(action));
+        ASSERT_TRUE(area->view()->validateMenuItem(&item)) << action;
+        area->view()->performAction(item.objectName(), &item);
         RunLoop::runUntilIdle();
     }
 };
