@@ -200,28 +200,6 @@ void QVView::toggleShowPageBreaks()
     setNeedsDisplay();
 }
 
-bool QVView::validateMenuItem(QAction *item) const
-{
-    const QVViewSettingsModel *settings = viewSettings();
-    if (!item || !settings)
-        return true;
-    const QString action = item->objectName();
-    if (action == QLatin1String("toggleRuler")) {
-        item->setText(Strings::localized(settings->showRulers() ? QStringLiteral("hide_rulers")
-                                                                : QStringLiteral("show_rulers")));
-    } else if (action == QLatin1String("toggleGrid")) {
-        item->setText(Strings::localized(settings->drawGrid() ? QStringLiteral("hide_grid")
-                                                              : QStringLiteral("show_grid")));
-    } else if (action == QLatin1String("toggleSnapToGrid")) {
-        item->setCheckable(true);
-        item->setChecked(settings->snapToGrid());
-    } else if (action == QLatin1String("toggleShowPageBreaks")) {
-        item->setCheckable(true);
-        item->setChecked(settings->showPageBreaks());
-    }
-    return true;
-}
-
 void QVView::refreshQVViews(const Notification &notification)
 {
     if (document() && notification.object == document()->notificationObject())

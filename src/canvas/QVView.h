@@ -23,6 +23,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -260,9 +261,34 @@ public:
     virtual void toggleSnapToGrid();
     void toggleShowPageBreaks();
 
-    // Enables a menu item whose object name is the action it sends ("toggleGrid") and sets its
-    // title or check mark; items of actions this view does not know are enabled.
+    // Menu actions (QVViewActions.cpp): every editing, arranging, converting, instrument, view,
+    // text and library command the menus send to the canvas that has the keyboard, by its action
+    // name ("copy:", "toggleGrid:"). Each forwards in one step to the selection manager, the
+    // current layer, the document or the view, and opens no undo group of its own: the undo
+    // manager's grouping by event makes one menu command one undo step.
+    static const QStringList &actionNames();
+    virtual bool respondsToAction(const QString &action) const;
+    // The sender is the menu item (none from a key or a test); nothing for a name not listed.
+    virtual void performAction(const QString &action, QAction *sender = nullptr);
+    // Whether the item of the action (its object name) is enabled; sets its check mark or its
+    // changing title. Items of actions this view does not know are enabled.
     virtual bool validateMenuItem(QAction *item) const;
+    // The selection's size as the rules count it.
+    qsizetype selectionCount() const;
+    // The commands with steps of their own.
+    void copy();
+    void cut();
+    void paste();
+    void deleteSelection();
+    void group();
+    void ungroup();
+    void selectAll();
+    // 0 left, 1 right, 2 centre, 3 justified: of the selected text, else of new text.
+    void setTextAlignment(unsigned alignment);
+    // The font panel's change (FontManager's conversion) to the selection as one step, else to
+    // the default font of new text.
+    void changeFont();
+    void toggleDisableFieldSelection();
 
     // Notification handlers
     void refreshQVViews(const Notification &notification);

@@ -51,6 +51,11 @@ public:
     virtual void returnKeyPressed(QVView &view) {}
     virtual void tabKeyPressed(QVView &view) {}
 
+    // The inspector's tools tab, shown before the move, duplicate and add-new commands, and its
+    // disable-field-selection boxes, refreshed after the canvas toggles the setting.
+    virtual void jumpToToolsTab(QVView &view) {}
+    virtual void updateDisableFieldSelection(QVView &view) {}
+
     // The saved views: by default the view's document steps through its own.
     virtual void selectNextView(QVView &view);
     virtual void selectPreviousView(QVView &view);

@@ -136,11 +136,10 @@ void QVInspector::setFillField(const QString &field)
 
 unsigned QVInspector::textAlignment()
 {
-    const qint64 stored = defaults().integerForKey(QStringLiteral("textalign"));
-    return stored < 0 || stored > std::numeric_limits<unsigned>::max() ? 0 : unsigned(stored);
+    return QVToolDefaults::textAlignment();
 }
 
 void QVInspector::setTextAlignment(unsigned alignment)
 {
-    defaults().setInteger(alignment, QStringLiteral("textalign"));
+    QVToolDefaults::setTextAlignment(alignment);
 }

@@ -109,3 +109,14 @@ int QVToolDefaults::advanceNumberingStart()
     setNumberingStart(next);
     return next;
 }
+
+unsigned QVToolDefaults::textAlignment()
+{
+    const qint64 stored = defaults().integerForKey(QStringLiteral("textalign"));
+    return stored < 0 || stored > 3 ? 0 : unsigned(stored);
+}
+
+void QVToolDefaults::setTextAlignment(unsigned alignment)
+{
+    defaults().setInteger(alignment, QStringLiteral("textalign"));
+}

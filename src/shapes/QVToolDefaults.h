@@ -44,6 +44,11 @@ public:
     // Steps the start on by one whole number, stores it and returns it.
     static int advanceNumberingStart();
 
+    // The alignment of new text ("textalign": 0 left, 1 right, 2 centre, 3 justified); left
+    // when what is stored is none of these.
+    static unsigned textAlignment();
+    static void setTextAlignment(unsigned alignment);
+
     // The inspector's writers: the symbol tool's colour, or that of every other tool.
     static void setStrokeColor(const Color &color, bool symbolTool);
     static void setFillColor(const Color &color, bool symbolTool);

@@ -86,6 +86,24 @@ QFont QVTextfield::labelFontOfSize(double pointSize)
     return FieldFormat::labelFontOfSize(pointSize);
 }
 
+QFont QVTextfield::defaultFont()
+{
+    const UserDefaults &defaults = UserDefaults::standard();
+    const QString name = defaults.stringForKey(DefaultFontNameKey).value_or(QString());
+    // The size is stored as a float.
+    const double size = double(float(defaults.doubleForKey(DefaultFontSizeKey)));
+    if (std::optional<QFont> font = FieldFormat::fontWithName(name, size))
+        return *font;
+    return labelFontOfSize(12);
+}
+
+void QVTextfield::saveDefaultFont(const QFont &font)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setObject(font.family(), DefaultFontNameKey);
+    defaults.setDouble(double(float(font.pointSizeF())), DefaultFontSizeKey);
+}
+
 QFont QVTextfield::fontFromAttributes(const QVariantMap &attributes)
 {
     const QVariant value = attributes.value(kFontAttribute);

@@ -57,6 +57,13 @@ public:
 
     // The platform's label font at a size.
     static QFont labelFontOfSize(double pointSize);
+    // The font of new text: the one named by "QVDefaultFontName" at "QVDefaultFontSize", else
+    // (no name, or no such font) the label font of 12 points. Stored when the user picks a font
+    // with nothing selected.
+    static inline const QString DefaultFontNameKey = QStringLiteral("QVDefaultFontName");
+    static inline const QString DefaultFontSizeKey = QStringLiteral("QVDefaultFontSize");
+    static QFont defaultFont();
+    static void saveDefaultFont(const QFont &font);
 
     // Text: absent after init and after reading an element without <text>. Measuring and
     // drawing ask this, so a subclass may show text it does not store.

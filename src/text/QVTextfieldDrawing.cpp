@@ -7,6 +7,7 @@
 #include "shapes/QVDragState.h"
 #include "shapes/QVFieldEditor.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVToolDefaults.h"
 
 #include <QPainter>
 
@@ -74,8 +75,8 @@ void QVTextfield::initWithDefaults()
 {
     QVShape::initWithDefaults();
     _text = QString();
-    _attributes = QVariantMap{{kFontAttribute, labelFontOfSize(12)}};
-    _alignment = AlignCenter;
+    _attributes = QVariantMap{{kFontAttribute, defaultFont()}};
+    _alignment = qint64(QVToolDefaults::textAlignment());
     _isCreating = true;
 }
 

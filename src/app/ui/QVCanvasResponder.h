@@ -1,30 +1,25 @@
-// The focused canvas as the first responder of a document window's menus: the View menu's zoom
-// and display commands, the Edit menu's clipboard, selection, grouping and component commands,
-// and the Arrange and measuring commands, each forwarded in one step to the canvas, its selection
-// manager or its document.
+// The canvas that has the keyboard as the first responder of a document window's menus: every
+// editing, arranging, converting, instrument, view, text and library command goes to its view
+// by name, and the view validates the command's item.
 #pragma once
 
 #include "platform/ui/QVResponderChain.h"
 
-#include <QStringList>
+#include <functional>
 
-class QObject;
 class QVView;
 
 class QVCanvasResponder : public QVResponder
 {
 public:
-    // The window is the one component sheets belong to.
-    QVCanvasResponder(QVView &view, QObject *window);
-
-    // Zoom and display commands of the canvas itself, in menu order.
-    static const QStringList &viewActionNames();
+    // The view asked each time: the plan canvas, or the section view whose tab is showing.
+    using ViewProvider = std::function<QVView *()>;
+    explicit QVCanvasResponder(ViewProvider view);
 
     bool respondsToAction(const QString &action) const override;
     void performAction(const QString &action, QAction *sender) override;
     bool validateMenuItem(QAction *item) const override;
 
 private:
-    QVView &_view;
-    QObject *_window = nullptr;
+    ViewProvider _view;
 };

@@ -167,6 +167,16 @@ QVView *QVDocumentWindow::view() const
     return _scrollArea ? _scrollArea->view() : nullptr;
 }
 
+QVView *QVDocumentWindow::firstResponderView() const
+{
+    const int index = selectedTabIndex();
+    if (_document && index > 0 && tabs().value(index).kind == Tab::Section)
+        if (const QVSectionController *controller = _document->sectionController(false))
+            if (auto *section = dynamic_cast<QVView *>(controller->sectionView()))
+                return section;
+    return view();
+}
+
 QSplitter *QVDocumentWindow::splitter() const
 {
     return _splitter;
@@ -249,7 +259,7 @@ void QVDocumentWindow::buildWindow()
     if (_document) {
         _scrollArea = new QVViewScrollArea(std::make_unique<QVView>(_document.get()), _tabStack);
         addTab(_scrollArea, _document->displayName(), Tab{}, _document.get());
-        _canvasResponder = std::make_unique<QVCanvasResponder>(*view(), this);
+        _canvasResponder = std::make_unique<QVCanvasResponder>([this] { return firstResponderView(); });
     }
     resize(1000, 700);
 }

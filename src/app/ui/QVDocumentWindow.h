@@ -95,6 +95,8 @@ public:
     QVDocument *document() const { return _document.get(); }
     const std::shared_ptr<QVDocument> &sharedDocument() const { return _document; }
     QVView *view() const;
+    // The canvas the menus reach: the section view while its tab shows, else the plan canvas.
+    QVView *firstResponderView() const;
     QVViewScrollArea *scrollArea() const { return _scrollArea; }
     QVToolsPalette *toolsPalette() const { return _toolsPalette; }
     QSplitter *splitter() const;

@@ -165,14 +165,14 @@ void QVPlotPane::buildViewMenu()
     _viewMenu->addSeparator();
     // Object names are the actions the canvas validates.
     add(Strings::localized("show_rulers"), QKeySequence(Qt::CTRL | Qt::Key_R), &QVView::toggleRuler)
-        ->setObjectName("toggleRuler");
+        ->setObjectName("toggleRuler:");
     add(Strings::localized("show_grid"), QKeySequence(Qt::CTRL | Qt::Key_G), &QVView::toggleGrid)
-        ->setObjectName("toggleGrid");
+        ->setObjectName("toggleGrid:");
     QAction *snap = add(tr("Snap to Grid"), QKeySequence(), &QVView::toggleSnapToGrid);
-    snap->setObjectName("toggleSnapToGrid");
+    snap->setObjectName("toggleSnapToGrid:");
     snap->setCheckable(true);
     QAction *breaks = add(tr("Show Page Breaks"), QKeySequence(), &QVView::toggleShowPageBreaks);
-    breaks->setObjectName("toggleShowPageBreaks");
+    breaks->setObjectName("toggleShowPageBreaks:");
     breaks->setCheckable(true);
     connect(_viewMenu, &QMenu::aboutToShow, this, &QVPlotPane::updateViewMenu);
     updateViewMenu();

@@ -1,7 +1,7 @@
 // Menus described once as data and sent to a short chain of responders, as the desktop the
 // program was written for sends a menu command to the first object that takes it.
 //
-// A menu item names an action ("saveDocument:", "toggleGrid"); the item's QAction carries that
+// A menu item names an action ("saveDocument:", "toggleGrid:"); the item's QAction carries that
 // name as its object name. When the item is chosen, the chain asks its responders in order (the
 // focused canvas or section view, its document, the application delegate) and the first that
 // responds to the action performs it. As a menu opens (aboutToShow) every item is validated by

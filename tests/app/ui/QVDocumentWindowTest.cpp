@@ -262,7 +262,7 @@ TEST_F(QVDocumentWindowTest, MenusReachCanvasDocumentAndApplication)
     // The canvas: select all and a display toggle; the document: undo; the application: New.
     item(window, "Edit", "selectAll:")->trigger();
     EXPECT_EQ(QVSelectionManager::selectionManagerOf(*doc)->selectionCount(), 1);
-    QAction *grid = item(window, "View", "toggleGrid");
+    QAction *grid = item(window, "View", "toggleGrid:");
     ASSERT_TRUE(grid->isEnabled());
     grid->trigger();
     EXPECT_TRUE(doc->qvviewSettings()->drawGrid());

@@ -65,19 +65,19 @@ TEST(QVPlotPaneTest, ShowsThePlotAndDrivesItsCanvasFromTheViewMenu)
 
     QMenu *menu = pane->viewMenu();
     Q_EMIT menu->aboutToShow();
-    EXPECT_EQ(itemNamed(menu, "toggleGrid")->text(), QStringLiteral("Show Grid"));
-    itemNamed(menu, "toggleGrid")->trigger();
-    itemNamed(menu, "toggleRuler")->trigger();
+    EXPECT_EQ(itemNamed(menu, "toggleGrid:")->text(), QStringLiteral("Show Grid"));
+    itemNamed(menu, "toggleGrid:")->trigger();
+    itemNamed(menu, "toggleRuler:")->trigger();
     Q_EMIT menu->aboutToShow();
     EXPECT_TRUE(doc->qvviewSettings()->drawGrid());
     EXPECT_TRUE(doc->qvviewSettings()->showRulers());
-    EXPECT_EQ(itemNamed(menu, "toggleGrid")->text(), QStringLiteral("Hide Grid"));
-    EXPECT_EQ(itemNamed(menu, "toggleRuler")->text(), QStringLiteral("Hide Rulers"));
+    EXPECT_EQ(itemNamed(menu, "toggleGrid:")->text(), QStringLiteral("Hide Grid"));
+    EXPECT_EQ(itemNamed(menu, "toggleRuler:")->text(), QStringLiteral("Hide Rulers"));
     EXPECT_TRUE(doc->isDocumentEdited());
 
-    itemNamed(menu, "toggleSnapToGrid")->trigger();
+    itemNamed(menu, "toggleSnapToGrid:")->trigger();
     EXPECT_TRUE(doc->qvviewSettings()->snapToGrid());
-    EXPECT_TRUE(itemNamed(menu, "toggleSnapToGrid")->isChecked());
+    EXPECT_TRUE(itemNamed(menu, "toggleSnapToGrid:")->isChecked());
 
     pane->view()->zoomActual();
     pane->scrollArea()->scrollToPoint(QPointF(0, 1e9));

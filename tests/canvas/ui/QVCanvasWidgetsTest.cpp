@@ -241,7 +241,7 @@ TEST_F(CanvasWidgetsTest, MatrixShowsItsMenuForARightClickAnywhere)
     matrix.show();
     QMenu menu;
     QAction *grid = menu.addAction(QStringLiteral("Grid"));
-    grid->setObjectName(QStringLiteral("toggleGrid"));
+    grid->setObjectName(QStringLiteral("toggleGrid:"));
     matrix.setContextMenu(&menu);
     EXPECT_FALSE(matrix.validateMenuItem(grid)) << "no canvas enables nothing";
     matrix.setDocument(doc.get());
