@@ -104,16 +104,6 @@ Run beamToggle(bool (QVDocumentViewSettingsManager::*read)() const,
     };
 }
 
-Run clickMode(qint32 mode, bool resetsSelection)
-{
-    return [mode, resetsSelection](QVView &view, QAction *) {
-        if (resetsSelection)
-            if (QVDocument *document = view.document())
-                document->resetSelection();
-        view.setClickSetsPoint(view.clickSetsPoint() == mode ? 0 : mode);
-    };
-}
-
 Run alignment(unsigned value)
 {
     return [value](QVView &view, QAction *) { view.setTextAlignment(value); };
@@ -339,10 +329,10 @@ const QList<ViewAction> &viewActions()
         {QStringLiteral("zoomActual:"), Needs::Nothing, onView(&QVView::zoomActual)},
         {QStringLiteral("zoomOneFifty:"), Needs::Nothing, onView(&QVView::zoomOneFifty)},
         {QStringLiteral("zoomTwoHundred:"), Needs::Nothing, onView(&QVView::zoomTwoHundred)},
-        {QStringLiteral("nextClickSetsOrigin:"), Needs::Nothing, clickMode(1, true)},
-        {QStringLiteral("nextClickSetsModelLocation:"), Needs::Nothing, clickMode(2, true)},
-        {QStringLiteral("nextClickSetsMapPoint:"), Needs::AtLeastOne, clickMode(3, false)},
-        {QStringLiteral("nextClickSetsFocusPoint:"), Needs::AtLeastOne, clickMode(4, false)},
+        {QStringLiteral("nextClickSetsOrigin:"), Needs::Nothing, onView(&QVView::nextClickSetsOrigin)},
+        {QStringLiteral("nextClickSetsModelLocation:"), Needs::Nothing, onView(&QVView::nextClickSetsModelLocation)},
+        {QStringLiteral("nextClickSetsMapPoint:"), Needs::AtLeastOne, onView(&QVView::nextClickSetsMapPoint)},
+        {QStringLiteral("nextClickSetsFocusPoint:"), Needs::AtLeastOne, onView(&QVView::nextClickSetsFocusPoint)},
 
         // Text
         {QStringLiteral("alignLeft:"), Needs::Nothing, alignment(QVTextfield::AlignLeft)},

@@ -17,6 +17,16 @@ public:
     QVLayer *currentLayer() const override;
     bool isSectionView() const override { return true; }
     void drawRect(QPainter &painter, const QRectF &dirty, bool toScreen = true) override;
+    // Menu commands: the plan canvas's, with the section's own reversing and names; every item is
+    // enabled, and the ruler, grid and snap toggles leave the document unchanged.
+    static inline const QString ReverseSectionAction = QStringLiteral("reverseSection:");
+    static inline const QString ToggleSectionNamesAction = QStringLiteral("toggleSectionNames:");
+    bool respondsToAction(const QString &action) const override;
+    void performAction(const QString &action, QAction *sender = nullptr) override;
+    bool validateMenuItem(QAction *item) const override;
+    void toggleGrid() override;
+    void toggleSnapToGrid() override;
+
     // Its controller closes: the view stops drawing the layer.
     void controllerWillClose() { _layer = nullptr; }
 

@@ -1,6 +1,7 @@
 // Guards the canvas's input without a window: one mouse gesture is one undo step; the tool
 // table; click-sets-point modes; the drag delay; selecting by click, shift-click and marquee;
 // click-to-draw chains; cursors; the tool change; the key tables; in-place editing of text.
+#include "CanvasFakes.h"
 #include "CanvasWindowFake.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -32,36 +33,7 @@
 namespace
 {
 
-class Surface : public QVViewSurface
-{
-public:
-    QRectF visibleRect() const override { return QRectF(0, 0, 1000, 1000); }
-    void scrollToPoint(const QPointF &) override {}
-    void setFrameSize(const QSizeF &) override {}
-    void setScale(double) override {}
-    void setNeedsDisplayInRect(const QRectF &) override {}
-    void setNeedsDisplay() override {}
-};
 
-class Palette : public QVToolPalette
-{
-public:
-    int current = ArrowTool;
-    bool oneShot = true;
-    bool clickToDraw = false;
-    QStringList told;
-    int tool() const override { return current; }
-    void setToolAtIndex(int tool) override { current = tool; }
-    bool selectAfterDrawing() const override { return oneShot; }
-    bool shouldDeselectAfterMouseUp() override { return false; }
-    bool clickToDrawMode() const override { return clickToDraw && current != ArrowTool; }
-    void beginMouseDragAtPoint(const QPointF &, const QVSectionLayer *) override { told << "begin"; }
-    void updateMouseAtPoint(const QPointF &, const QVSectionLayer *) override { told << "update"; }
-    void endMouseDragAtPoint(const QPointF &, const QVSectionLayer *) override { told << "end"; }
-    void setBlankLocation() override { told << "blank"; }
-    void selectLayer(const QString &) override {}
-    void updateLayers() override {}
-};
 
 class Services : public QVViewServices
 {
@@ -83,32 +55,18 @@ QVMouseInput at(double x, double y, double t = 0, bool shift = false, int clicks
     return input;
 }
 
-class QVViewGestureTest : public ::testing::Test
+class QVViewGestureTest : public CanvasFixture
 {
 protected:
-    std::unique_ptr<QVDocument> doc;
-    std::unique_ptr<QVView> view;
-    Surface surface;
-    CanvasWindowFake window;
-    Palette palette;
     Services services;
     int selectionChanges = 0;
 
     void SetUp() override
     {
         registerTextShapeClasses();
-        QVSelectionManager::registerWithDocuments();
-        doc = std::make_unique<QVDocument>();
-        view = std::make_unique<QVView>(doc.get());
-        view->setSurface(&surface);
+        surface.pixels = QSizeF(1000, 1000);
+        CanvasFixture::SetUp();
         view->setServices(&services);
-        window.view = view.get();
-        doc->setWindowSide(&window);
-        doc->setTools(&palette);
-        selection().setCurrentView(view.get());
-        doc->qvviewSettings()->setZoom(1);
-        RunLoop::runUntilIdle();
-        doc->undoManager()->removeAllActions();
         NotificationCenter::defaultCenter().addObserver(
             this, QVDocumentSelection::SelectionChangeNotification, nullptr,
             [this](const Notification &) { ++selectionChanges; });
@@ -116,23 +74,9 @@ protected:
     void TearDown() override
     {
         NotificationCenter::defaultCenter().removeObserver(this);
-        selection().setCurrentView(nullptr);
-        doc->setTools(nullptr);
-        doc->setWindowSide(nullptr);
-        view.reset();
+        CanvasFixture::TearDown();
     }
 
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*doc); }
-    QVLayer *layer() { return doc->currentLayer(); }
-    std::shared_ptr<QVShape> addBox(const QRectF &rect)
-    {
-        auto box = std::make_shared<QVShape>();
-        box->init();
-        layer()->addObject(box);
-        box->setLocation(rect.topLeft());
-        box->setSize(rect.size());
-        return box;
-    }
     // A whole gesture: down, drags (each at its time), up at the last point.
     void gesture(const QList<QVMouseInput> &events)
     {

@@ -2,6 +2,7 @@
 // positive, finite spacings, edges included), the drawing order and what each mode leaves out,
 // solo mode, snapping, every zoom request within limits with the centre kept, the gestures' undo
 // history, the view toggles and the ruler markers in ruler coordinates.
+#include "CanvasFakes.h"
 #include "CanvasWindowFake.h"
 #include "RecordingPaintDevice.h"
 
@@ -36,21 +37,6 @@
 namespace
 {
 
-class FakeSurface : public QVViewSurface
-{
-public:
-    QPointF origin;
-    QSizeF pixels{400, 300};
-    double scale = 1;
-    int fullRedraws = 0;
-    QList<QRectF> repainted;
-    QRectF visibleRect() const override { return QRectF(origin, pixels / scale); }
-    void scrollToPoint(const QPointF &point) override { origin = point; }
-    void setFrameSize(const QSizeF &) override {}
-    void setScale(double zoom) override { scale = zoom; }
-    void setNeedsDisplayInRect(const QRectF &rect) override { repainted.append(rect); }
-    void setNeedsDisplay() override { ++fullRedraws; }
-};
 
 class FakeRuler : public QVRulerMarkerLines
 {
@@ -64,45 +50,15 @@ public:
     void setMaxLinePosition(double p) override { lines[2] = p; }
 };
 
-class QVViewTest : public ::testing::Test
+class QVViewTest : public CanvasFixture
 {
 protected:
-    std::unique_ptr<QVDocument> doc;
-    std::unique_ptr<QVView> view;
-    FakeSurface surface;
-    CanvasWindowFake window;
-
-    void SetUp() override
-    {
-        QVSelectionManager::registerWithDocuments();
-        doc = std::make_unique<QVDocument>();
-        view = std::make_unique<QVView>(doc.get());
-        view->setSurface(&surface);
-        window.view = view.get();
-        doc->setWindowSide(&window);
-        selection().setCurrentView(view.get());
-        settings().setZoom(1);
-        RunLoop::runUntilIdle();
-        doc->undoManager()->removeAllActions();
-    }
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        doc->setWindowSide(nullptr);
-        view.reset();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*doc); }
     QVViewSettingsModel &settings() { return *doc->qvviewSettings(); }
     QVDocumentWorldSpace &world() { return *doc->world(); }
 
     std::shared_ptr<QVShape> addBox(QVLayer *layer, const QRectF &rect, const Color &fill)
     {
-        auto box = std::make_shared<QVShape>();
-        box->init();
-        layer->addObject(box);
-        box->setLocation(rect.topLeft());
-        box->setSize(rect.size());
+        std::shared_ptr<QVShape> box = CanvasFixture::addBox(rect, layer);
         box->setFillColor(fill);
         return box;
     }
