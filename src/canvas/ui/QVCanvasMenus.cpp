@@ -325,11 +325,12 @@ void QVCanvasMenus::insertItemsAfter(QVMenuDescription &menu, const QString &act
         menu.items.insert(at++, entry);
 }
 
-QVMenuDescription *QVCanvasMenus::menuTitled(QList<QVMenuDescription> &menus, const QString &title)
+QVMenuDescription *QVCanvasMenus::menuHolding(QList<QVMenuDescription> &menus, const QString &action)
 {
     for (QVMenuDescription &menu : menus)
-        if (menu.title == title)
-            return &menu;
+        for (const Item &entry : menu.items)
+            if (entry.action == action)
+                return &menu;
     return nullptr;
 }
 

@@ -34,8 +34,8 @@ public:
     // level; at the end when the action is absent.
     static void insertItemsAfter(QVMenuDescription &menu, const QString &action,
                                  const QList<QVMenuItemDescription> &items);
-    // The menu of the title; none when absent.
-    static QVMenuDescription *menuTitled(QList<QVMenuDescription> &menus, const QString &title);
+    // The menu holding the action at its top level; none when absent.
+    static QVMenuDescription *menuHolding(QList<QVMenuDescription> &menus, const QString &action);
     // Every action the descriptions name, submenus included, in order (submenu holders excluded).
     static QStringList actionsOf(const QList<QVMenuDescription> &menus);
 };

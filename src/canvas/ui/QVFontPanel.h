@@ -9,7 +9,6 @@
 #include "platform/NotificationCenter.h"
 
 #include <QFont>
-#include <QPointer>
 
 #include <functional>
 
@@ -39,7 +38,7 @@ public:
 private:
     void fontChanged(const QFont &font);
 
-    QPointer<QFontDialog> _dialog;
+    QFontDialog *_dialog = nullptr;
     // What the panel showed before the user's change: the base of the conversion.
     QFont _shown;
     bool _updating = false;
