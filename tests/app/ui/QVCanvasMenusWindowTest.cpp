@@ -147,12 +147,15 @@ TEST_F(QVCanvasMenusWindowTest, EveryCanvasCommandIsInAMenuThatSomeoneAnswersAnd
 TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSelection)
 {
     EXPECT_FALSE(item(QStringLiteral("Edit"), QStringLiteral("undo:"))->isEnabled());
+    QVToolDefaults::setTextAlignment(QVTextfield::AlignLeft);
 
     struct Row {
         const char *action;
         bool enabled[3];
-        // Titles with 0, 1 and 3 selected; none: not checked.
+        // Titles with 0, 1 and 3 selected; none: not looked at.
         const char *title[3] = {nullptr, nullptr, nullptr};
+        // Check marks: 1 on, 0 off, -1 not looked at.
+        int checked[3] = {-1, -1, -1};
     };
     const Row rows[] = {
         {"copy:", {false, true, true}},
@@ -167,6 +170,8 @@ TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSe
         {"nextClickSetsMapPoint:", {false, true, true}},
         {"updateFocusLinkedToUse:", {false, false, false}},
         {"alignJustified:", {true, false, false}},
+        // The mark shows the default for new text only while nothing is selected.
+        {"alignLeft:", {true, true, true}, {}, {1, 0, 0}},
         {"copyDefaultVisibleInfoFields:",
          {false, true, false},
          {"Clear Default Visible Info Fields", "Set Default Visible Info Fields", "Clear Default Visible Info Fields"}},
@@ -187,6 +192,8 @@ TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSe
             EXPECT_EQ(entry->isEnabled(), row.enabled[c]);
             if (row.title[c])
                 EXPECT_EQ(entry->text(), QString::fromUtf8(row.title[c]));
+            if (row.checked[c] >= 0)
+                EXPECT_EQ(entry->isChecked(), row.checked[c] == 1);
         }
     }
 
