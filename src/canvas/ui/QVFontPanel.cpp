@@ -33,6 +33,12 @@ QVFontPanel &QVFontPanel::sharedFontPanel()
     if (!shared) {
         shared = std::make_unique<QVFontPanel>();
         SharedState::addReset(&shared, [] { shared.reset(); });
+        // Its window goes while the application still exists, not among the static objects.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
+                shared.reset();
+                SharedState::removeReset(&shared);
+            });
     }
     return *shared;
 }
