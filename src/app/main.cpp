@@ -10,7 +10,6 @@
 #include "app/ui/QVReportChooserSheet.h"
 #include "app/ui/QVScaleSheet.h"
 #include "app/ui/QVTextViewSheet.h"
-#include "canvas/QVComponentActions.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
 #include "canvas/ui/QtComponentMenu.h"
 #include "database/ui/QVDatabaseSheet.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLoggingCategory>
@@ -103,16 +103,19 @@ int main(int argc, char **argv)
     // One window per plot; the windows share the delegate's menus.
     QVAppActions appActions(delegate, nullptr);
     auto windows = std::make_unique<QVDocumentWindows>(documentController, &delegate, &menus, &appActions);
-    const auto currentPlot = [&documentController] {
-        return std::dynamic_pointer_cast<QVDocument>(documentController.currentDocument());
-    };
-    menus.componentMenuItems()->setHandler([currentPlot](const QString &title, QVComponentMenu::Action kind) {
-        if (const auto plot = currentPlot())
-            QVComponentActions::performAction(kind == QVComponentMenu::Action::InsertUserComponent
-                                                  ? QStringLiteral("insertUserComponent:")
-                                                  : QStringLiteral("insertComponent:"),
-                                              *plot, title, QVDocumentWindow::windowForDocument(plot.get()));
+    // A chosen component goes to the canvas of the window the user works in, as a menu item would.
+    menus.componentMenuItems()->setHandler([](const QString &title, QVComponentMenu::Action kind) {
+        QVDocumentWindow *window = QVDocumentWindow::lastActiveWindow();
+        if (!window)
+            return;
+        QAction sender(title);
+        sender.setObjectName(kind == QVComponentMenu::Action::InsertUserComponent
+                                 ? QStringLiteral("insertUserComponent:")
+                                 : QStringLiteral("insertComponent:"));
+        window->responderChain().sendAction(sender.objectName(), &sender);
     });
+    // The font panel's changes go to the same window's canvas.
+    QVDocumentWindow::installFontPanelHandler();
     // Quit runs the termination sequence once, before the event loop ends; the windows let go of
     // their plots first, so that plots go before the shared managers.
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate, &windows] {

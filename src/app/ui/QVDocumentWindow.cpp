@@ -271,6 +271,7 @@ void QVDocumentWindow::buildMenus()
         menuBar()->addMenu(menu);
         _menus.append(menu);
     }
+    connectCanvasMenus();
     if (_application)
         _application->decorateMenuBar(*this);
 }

@@ -111,6 +111,9 @@ public:
     // The menus every document window shows, in menu-bar order: File, Edit, View. Add rows here
     // for new commands; the responders answer them.
     static QList<QVMenuDescription> menuDescription();
+    // Makes a change in the shared font panel send "changeFont:" through the chain of the window
+    // active last, whose canvas (or its selection) takes the change.
+    static void installFontPanelHandler();
 
     // Tabs. Each tab is identified by the object it stands for: the document for the plan tab
     // (always first), a report or section controller otherwise. Adding a tab shows the bar.
@@ -254,6 +257,8 @@ private:
     static PrintHandler &printHandler();
     void buildWindow();
     void buildMenus();
+    // The menus made as they open (the layer list).
+    void connectCanvasMenus();
     QList<QVResponder *> responders() const;
     void placeDivider(bool animated);
     void frameSizeBracketHalf(bool redo);

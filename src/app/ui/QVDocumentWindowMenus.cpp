@@ -1,26 +1,23 @@
-// The document window's menus as data, the commands the window takes for its document (File,
-// Undo and Redo, the inspector and display toggles, the library windows, the report forwards),
-// and saving, reverting and closing with their questions.
+// The document window's menus as data (File and Window of its own, the canvas's menus between
+// them with the window's items merged in), the commands the window takes for its document (File,
+// the inspector, the font panel, the sheets on the selection, reports and sections), and saving,
+// reverting and closing with their questions.
 
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
 
-#include "app/ui/QVSelectionEditMenu.h"
-#include "canvas/QVComponentActions.h"
-#include "canvas/QVEditActions.h"
-#include "canvas/QVMeasuringActions.h"
-#include "canvas/QVSelectionManager.h"
+#include "canvas/ui/QVCanvasMenus.h"
+#include "canvas/ui/QVFontPanel.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentReportsManager.h"
-#include "document/QVDocumentViewSettingsManager.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
-#include "platform/UndoManager.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QMenu>
 #include <QTabBar>
 
 namespace
@@ -48,15 +45,8 @@ const QStringList &windowActions()
                                         QStringLiteral("revertDocumentToSaved:"),
                                         QStringLiteral("runPageLayout:"),
                                         QStringLiteral("printDocument:"),
-                                        QStringLiteral("undo:"),
-                                        QStringLiteral("redo:"),
                                         QStringLiteral("toggleInspector:"),
-                                        QStringLiteral("toggleFullPDFQuality:"),
-                                        QStringLiteral("toggleOverrideColor:"),
-                                        QStringLiteral("toggleShowPointByPoint:"),
-                                        QStringLiteral("toggleShowChannelLevels:"),
-                                        QStringLiteral("editColors:"),
-                                        QStringLiteral("editGobos:"),
+                                        QStringLiteral("orderFrontFontPanel:"),
                                         QStringLiteral("scaleSelectedObjects:"),
                                         QStringLiteral("sendToLayer:"),
                                         QStringLiteral("createReport:"),
@@ -132,119 +122,47 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
                                item(tr("Quit"), QStringLiteral("terminate:"), QKeySequence::Quit),
                            }};
 
-    QVMenuDescription edit{tr("Edit"),
-                           {
-                               item(tr("Undo"), QStringLiteral("undo:"), QKeySequence::Undo),
-                               item(tr("Redo"), QStringLiteral("redo:"), QKeySequence::Redo),
-                               separator,
-                           }};
-    const QList<std::pair<QString, QKeySequence>> clipboard = {
-        {tr("Copy"), QKeySequence::Copy},
-        {tr("Cut"), QKeySequence::Cut},
-        {tr("Paste"), QKeySequence::Paste},
-        {tr("Delete"), QKeySequence::Delete},
-        {tr("Group"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
-        {tr("Ungroup"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G)}};
-    const QStringList &editNames = QVEditActions::actionNames();
-    for (qsizetype i = 0; i < editNames.size(); ++i) {
-        if (editNames.at(i) == QLatin1String("group:"))
-            edit.items.append(separator);
-        edit.items.append(item(clipboard.value(i).first, editNames.at(i), clipboard.value(i).second));
-        if (editNames.at(i) == QLatin1String("delete:")) {
-            edit.items.append(separator);
-            edit.items.append(item(tr("Select All"), QStringLiteral("selectAll:"), QKeySequence::SelectAll));
-            edit.items.append(item(tr("Deselect All"), QStringLiteral("deselectAll:"),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)));
-        }
+    // Edit, View, Arrange, Convert, Instruments, Text and Font go to the canvas; the window adds
+    // what it takes for its document.
+    QList<QVMenuDescription> menus = QVCanvasMenus::menuDescriptions();
+    if (QVMenuDescription *view = QVCanvasMenus::menuHolding(menus, QStringLiteral("toggleShowPageBreaks:"))) {
+        QVCanvasMenus::insertItemsAfter(*view, QStringLiteral("toggleShowPageBreaks:"),
+                                        {separator, checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"),
+                                                              QKeySequence(Qt::CTRL | Qt::Key_I))});
+        view->items << separator
+                    << item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:"));
     }
-    edit.items.append(separator);
-    const QStringList componentTitles = {tr("Save as Component..."), tr("Rename Component..."),
-                                         tr("Delete Component...")};
-    const QStringList &componentNames = QVComponentActions::actionNames();
-    for (qsizetype i = 0; i < componentNames.size() && i < componentTitles.size(); ++i)
-        edit.items.append(item(componentTitles.at(i), componentNames.at(i)));
+    if (QVMenuDescription *arrange = QVCanvasMenus::menuHolding(menus, QStringLiteral("lock:")))
+        arrange->items << separator << item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
+                       << item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
 
-    Item zoomTo = item(tr("Zoom To"), QStringLiteral("zoomTo"));
-    zoomTo.submenu = {
-        item(tr("50%"), QStringLiteral("zoomFifty:")), item(tr("75%"), QStringLiteral("zoomSeventyFive:")),
-        item(tr("100%"), QStringLiteral("zoomActual:")), item(tr("150%"), QStringLiteral("zoomOneFifty:")),
-        item(tr("200%"), QStringLiteral("zoomTwoHundred:"))};
-    QVMenuDescription view{
-        tr("View"),
-        {
-            item(tr("Zoom In"), QStringLiteral("zoomIn:"), QKeySequence::ZoomIn),
-            item(tr("Zoom Out"), QStringLiteral("zoomOut:"), QKeySequence::ZoomOut),
-            item(tr("Actual Size"), QStringLiteral("zoomActual:"), QKeySequence(Qt::CTRL | Qt::Key_0)),
-            zoomTo,
-            separator,
-            item(Strings::localized(QStringLiteral("show_rulers")), QStringLiteral("toggleRuler:"),
-                 QKeySequence(Qt::CTRL | Qt::Key_R)),
-            item(Strings::localized(QStringLiteral("show_grid")), QStringLiteral("toggleGrid:"),
-                 QKeySequence(Qt::CTRL | Qt::Key_G)),
-            checkItem(tr("Snap to Grid"), QStringLiteral("toggleSnapToGrid:")),
-            checkItem(tr("Show Page Breaks"), QStringLiteral("toggleShowPageBreaks:")),
-            separator,
-            checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"),
-                      QKeySequence(Qt::CTRL | Qt::Key_I)),
-            separator,
-            checkItem(tr("Full PDF Quality"), QStringLiteral("toggleFullPDFQuality:")),
-            checkItem(tr("Override Colors"), QStringLiteral("toggleOverrideColor:")),
-            checkItem(tr("Show Point by Point"), QStringLiteral("toggleShowPointByPoint:")),
-            checkItem(tr("Show Channel Levels"), QStringLiteral("toggleShowChannelLevels:")),
-            separator,
-            item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:")),
-        }};
+    QVMenuDescription window{tr("Window"), QVCanvasMenus::libraryItems()};
+    window.items << separator << item(tr("New Report..."), QStringLiteral("createReport:"))
+                 << item(tr("Remove Report..."), QStringLiteral("removeReport:")) << separator
+                 << item(tr("Front Section"), QStringLiteral("showFrontSection:"))
+                 << item(tr("Side Section"), QStringLiteral("showSideSection:"))
+                 << item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:"))
+                 << item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"));
+    return QList<QVMenuDescription>{file} + menus + QList<QVMenuDescription>{window};
+}
 
-    QVMenuDescription arrange{tr("Arrange"), {}};
-    const QStringList &arrangeTitles = QVSelectionEditMenu::arrangeActionTitles();
-    const QStringList &arrangeNames = QVSelectionManager::arrangeActionNames();
-    for (qsizetype i = 0; i < arrangeNames.size(); ++i) {
-        if (i == 2 || i == 6)
-            arrange.items.append(separator);
-        arrange.items.append(item(arrangeTitles.value(i, arrangeNames.at(i)), arrangeNames.at(i)));
-    }
-    Item transform = item(tr("Transform"), QStringLiteral("transformMenu"));
-    Item convert = item(tr("Convert"), QStringLiteral("convertMenu"));
-    for (const QString &name : QVSelectionManager::transformActionNames()) {
-        QList<Item> &into = QVSelectionEditMenu::isConvertAction(name) ? convert.submenu : transform.submenu;
-        if (QVSelectionEditMenu::startsTransformSection(name))
-            into.append(separator);
-        into.append(item(QVSelectionEditMenu::transformActionTitle(name), name));
-    }
-    arrange.items << separator << transform << convert;
-    const QHash<QString, QString> otherTitles = {
-        {QStringLiteral("createRulerBlock:"), tr("Ruler Block...")},
-        {QStringLiteral("createDimensions:"), tr("Dimensions")},
-        {QStringLiteral("createConnection:"), tr("Connection")},
-        {QStringLiteral("addConnectionLines:"), tr("Connection Lines")},
-        {QStringLiteral("createLengthLabels:"), tr("Length Labels")},
-        {QStringLiteral("autoFill:"), tr("Auto Number")},
-        {QStringLiteral("updateFocusLinkedToUse:"), tr("Update Linked Focus")},
-        {QStringLiteral("updatePanTilt:"), tr("Update Pan and Tilt")},
-        {QStringLiteral("normalizeFocusToPlane:"), tr("Focus to Beam Plane")},
-        {QStringLiteral("createBeams:"), tr("Create Beams")}};
-    Item measure = item(tr("Measure"), QStringLiteral("measureMenu"));
-    for (const QVMeasuringActions::Action &action : QVMeasuringActions::actions())
-        measure.submenu.append(item(otherTitles.value(action.name, action.name), action.name));
-    Item instruments = item(tr("Instruments"), QStringLiteral("instrumentsMenu"));
-    for (const QString &name : QVSelectionManager::instrumentActionNames())
-        instruments.submenu.append(item(otherTitles.value(name, name), name));
-    arrange.items << measure << instruments << separator
-                  << item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
-                  << item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
+void QVDocumentWindow::installFontPanelHandler()
+{
+    QVFontPanel::setChangeHandler([] {
+        if (QVDocumentWindow *window = lastActiveWindow())
+            window->responderChain().sendAction(QStringLiteral("changeFont:"));
+    });
+}
 
-    QVMenuDescription window{tr("Window"),
-                             {item(tr("Color Library"), QStringLiteral("editColors:")),
-                              item(tr("Templates"), QStringLiteral("editGobos:")),
-                              separator,
-                              item(tr("New Report..."), QStringLiteral("createReport:")),
-                              item(tr("Remove Report..."), QStringLiteral("removeReport:")),
-                              separator,
-                              item(tr("Front Section"), QStringLiteral("showFrontSection:")),
-                              item(tr("Side Section"), QStringLiteral("showSideSection:")),
-                              item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:")),
-                              item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"))}};
-    return {file, edit, view, arrange, window};
+void QVDocumentWindow::connectCanvasMenus()
+{
+    for (QMenu *menu : std::as_const(_menus))
+        for (QMenu *submenu : menu->findChildren<QMenu *>())
+            if (submenu->menuAction()->objectName() == QVCanvasMenus::LayerMenuAction)
+                connect(submenu, &QMenu::aboutToShow, submenu, [this, submenu] {
+                    QVCanvasMenus::fillLayerMenu(*submenu, _document ? _document->layerManager().get() : nullptr,
+                                                 *_chain);
+                });
 }
 
 // QVResponder
@@ -285,24 +203,10 @@ void QVDocumentWindow::performAction(const QString &action, QAction *sender)
     } else if (action == QLatin1String("printDocument:")) {
         if (printHandler())
             printHandler()(*this);
-    } else if (action == QLatin1String("undo:")) {
-        document->undo();
-    } else if (action == QLatin1String("redo:")) {
-        document->redo();
     } else if (action == QLatin1String("toggleInspector:")) {
         toggleInspector();
-    } else if (action == QLatin1String("toggleFullPDFQuality:")) {
-        document->toggleFullPDFQuality();
-    } else if (action == QLatin1String("toggleOverrideColor:")) {
-        document->toggleOverrideColor();
-    } else if (action == QLatin1String("toggleShowPointByPoint:")) {
-        document->toggleShowPointByPoint();
-    } else if (action == QLatin1String("toggleShowChannelLevels:")) {
-        document->toggleShowChannelLevels();
-    } else if (action == QLatin1String("editColors:")) {
-        document->editColors();
-    } else if (action == QLatin1String("editGobos:")) {
-        document->editGobos();
+    } else if (action == QLatin1String("orderFrontFontPanel:")) {
+        QVFontPanel::sharedFontPanel().orderFront();
     } else if (action == QLatin1String("scaleSelectedObjects:")) {
         document->scaleSelectedObjects();
     } else if (action == QLatin1String("sendToLayer:")) {
@@ -326,8 +230,6 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
     if (!menuItem || !document)
         return false;
     const QString action = menuItem->objectName();
-    const QVDocumentViewSettingsManager *settings = document->viewSettings();
-    const UndoManager *undo = document->undoManager();
     if (reportActions().contains(action)) {
         const int index = selectedTabIndex();
         return index > 0 && tabs().value(index).kind == Tab::Report;
@@ -339,16 +241,6 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
         const bool enabled = _exporter->validateMenuItem(item);
         menuItem->setText(item.title);
         return enabled;
-    }
-    if (action == QLatin1String("undo:")) {
-        const QString name = undo->undoActionName();
-        menuItem->setText(name.isEmpty() ? tr("Undo") : tr("Undo %1").arg(name));
-        return undo->canUndo();
-    }
-    if (action == QLatin1String("redo:")) {
-        const QString name = undo->redoActionName();
-        menuItem->setText(name.isEmpty() ? tr("Redo") : tr("Redo %1").arg(name));
-        return undo->canRedo();
     }
     // The document's rules: a selection is needed, and the title names what a section does.
     if ((action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) && _exporter) {
@@ -374,14 +266,6 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
         return _aux != nullptr;
     if (action == QLatin1String("toggleInspector:"))
         menuItem->setChecked(inspectorShowing());
-    else if (action == QLatin1String("toggleFullPDFQuality:"))
-        menuItem->setChecked(settings->fullPDFQuality());
-    else if (action == QLatin1String("toggleOverrideColor:"))
-        menuItem->setChecked(settings->overrideColor());
-    else if (action == QLatin1String("toggleShowPointByPoint:"))
-        menuItem->setChecked(settings->showPointByPoint());
-    else if (action == QLatin1String("toggleShowChannelLevels:"))
-        menuItem->setChecked(settings->showChannelLevels());
     return true;
 }
 

@@ -1,0 +1,120 @@
+#include "canvas/ui/QVFontPanel.h"
+
+#include "document/QVDocumentSelection.h"
+#include "platform/FontManager.h"
+#include "platform/SharedState.h"
+
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QDebug>
+
+#include <memory>
+
+namespace
+{
+QVFontPanel::ChangeHandler &changeHandler()
+{
+    static QVFontPanel::ChangeHandler handler;
+    return handler;
+}
+
+bool sameStyle(const QFont &one, const QFont &other)
+{
+    return one.weight() == other.weight() && one.italic() == other.italic() &&
+           one.styleName() == other.styleName() && one.underline() == other.underline() &&
+           one.strikeOut() == other.strikeOut();
+}
+} // namespace
+
+QVFontPanel &QVFontPanel::sharedFontPanel()
+{
+    static std::unique_ptr<QVFontPanel> shared;
+    if (!shared) {
+        shared = std::make_unique<QVFontPanel>();
+        SharedState::addReset(&shared, [] { shared.reset(); });
+        // Its window goes while the application still exists, not among the static objects.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
+                shared.reset();
+                SharedState::removeReset(&shared);
+            });
+    }
+    return *shared;
+}
+
+void QVFontPanel::setChangeHandler(ChangeHandler handler)
+{
+    changeHandler() = std::move(handler);
+    SharedState::addReset(&changeHandler(), [] { changeHandler() = {}; });
+}
+
+QVFontPanel::QVFontPanel() : _dialog(new QFontDialog)
+{
+    _dialog->setWindowTitle(QCoreApplication::translate("QVFontPanel", "Fonts"));
+    // A panel beside the plot: changes apply as they are made, nothing to confirm.
+    _dialog->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    _dialog->setModal(false);
+    _dialog->setWindowFlag(Qt::Tool);
+    QObject::connect(_dialog, &QFontDialog::currentFontChanged, _dialog,
+                     [this](const QFont &font) { fontChanged(font); });
+    // Any plot's selection: the manager holds the font of the one the user works in.
+    _observer = NotificationCenter::defaultCenter().addObserverForName(
+        QVDocumentSelection::SelectionChangeNotification, nullptr, [this](const Notification &) {
+            if (isVisible())
+                updateFromFontManager();
+        });
+}
+
+QVFontPanel::~QVFontPanel()
+{
+    NotificationCenter::defaultCenter().removeObserver(_observer);
+    delete _dialog;
+}
+
+void QVFontPanel::orderFront()
+{
+    updateFromFontManager();
+    _dialog->show();
+    _dialog->raise();
+    _dialog->activateWindow();
+}
+
+bool QVFontPanel::isVisible() const
+{
+    return _dialog && _dialog->isVisible();
+}
+
+void QVFontPanel::updateFromFontManager()
+{
+    _updating = true;
+    QFont font = FontManager::sharedFontManager().selectedFont();
+    // The dialog finds the style in its list by the face's own style name ("Book"), not by the
+    // generic one a plain font answers ("Normal"), and would otherwise show another style.
+    if (font.styleName().isEmpty())
+        font.setStyleName(QFontInfo(font).styleName());
+    _dialog->setCurrentFont(font);
+    _updating = false;
+    // The dialog may show a stand-in for a family this system lacks; changes start from that.
+    _shown = _dialog->currentFont();
+}
+
+void QVFontPanel::fontChanged(const QFont &font)
+{
+    if (_updating)
+        return;
+    FontManager &fonts = FontManager::sharedFontManager();
+    const bool sameFamily = font.family() == _shown.family();
+    const bool sameSize = qFuzzyCompare(font.pointSizeF(), _shown.pointSizeF());
+    if (sameFamily && !sameSize && sameStyle(font, _shown))
+        fonts.setConversion(FontManager::toPointSize(font.pointSizeF()));
+    else if (!sameFamily && sameSize && sameStyle(font, _shown))
+        fonts.setConversion(FontManager::toFamily(font.family()));
+    else
+        fonts.setConversion({});
+    // Without a conversion every font becomes the selected one.
+    fonts.setSelectedFont(font, fonts.isMultiple());
+    _shown = font;
+    if (changeHandler())
+        changeHandler()();
+}

@@ -1,0 +1,46 @@
+// The application's one font panel: a QFontDialog kept open beside the windows (no OK or
+// Cancel), over the shared FontManager. Showing it shows the manager's selected font, and it
+// follows the selection while open. A change the user makes becomes the manager's conversion
+// (only the size changed: that size for every object; only the family: that family; otherwise
+// the whole font), then the change handler the application installs passes "changeFont:" to the
+// window the user works in.
+#pragma once
+
+#include "platform/NotificationCenter.h"
+
+#include <QFont>
+
+#include <functional>
+
+class QFontDialog;
+
+class QVFontPanel
+{
+public:
+    using ChangeHandler = std::function<void()>;
+
+    static QVFontPanel &sharedFontPanel();
+    // What a change in the panel triggers after the conversion is set; none does nothing more.
+    static void setChangeHandler(ChangeHandler handler);
+
+    QVFontPanel();
+    ~QVFontPanel();
+    QVFontPanel(const QVFontPanel &) = delete;
+    QVFontPanel &operator=(const QVFontPanel &) = delete;
+
+    // Shows the panel in front with the manager's selected font.
+    void orderFront();
+    bool isVisible() const;
+    // Shows the manager's selected font without counting it as a change.
+    void updateFromFontManager();
+    QFontDialog *dialog() const { return _dialog; }
+
+private:
+    void fontChanged(const QFont &font);
+
+    QFontDialog *_dialog = nullptr;
+    // What the panel showed before the user's change: the base of the conversion.
+    QFont _shown;
+    bool _updating = false;
+    ObserverToken _observer{};
+};
