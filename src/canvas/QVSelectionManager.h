@@ -300,13 +300,6 @@ public:
     void updatePanAndTiltWithFocus() override;
     void normalizeFocusToPlane() override;
 
-    // The canvas's instrument menu actions by their names ("autoFill:", "updateFocusLinkedToUse:",
-    // "updatePanTilt:", "normalizeFocusToPlane:", "createBeams:"), for the view to validate and
-    // send; false for any other name.
-    static const QStringList &instrumentActionNames();
-    bool validateInstrumentAction(const QString &action) const;
-    bool performInstrumentAction(const QString &action);
-
 public:
     // Stacking, locking and moving between layers (QVSelectionManagerArrange.cpp). None opens an
     // undo group: the menu event that runs one makes it one undo step.
@@ -337,13 +330,6 @@ public:
     static inline const QString OutsidePlotTitleKey = QStringLiteral("Objects outside of plot");
     static inline const QString DuplicatesOutsidePlotMessage =
         QStringLiteral("Duplicate objects outside of the plot were not created.");
-
-    // The arrange and tools menu actions by name ("lock:", "unlock:", "bringForward:",
-    // "bringToFront:", "sendBackward:", "sendToBack:", "moveObjects:", "duplicateObjects:",
-    // "addNewObjects:", "rnrObjects:"); each needs a selection. False for any other name.
-    static const QStringList &arrangeActionNames();
-    bool validateArrangeAction(const QString &action) const;
-    bool performArrangeAction(const QString &action);
 
 private:
     enum class Restack { Forward, ToFront, Backward, ToBack };
@@ -390,14 +376,6 @@ public:
     void addSymbolToLights(int kind) override;
     static inline const QString DisableGroupGoboIrisPreference = QStringLiteral("disable_group_goboiris");
     static inline const QString BadPathMessage = QStringLiteral("bad path element(s)");
-    // "autoNumber:", "updateLights:", "cleanupPositionsLights:", "addGoboSymbol:",
-    // "addIrisSymbol:", "pathToKeyWizard:" and "autoConnectDevice:", for the view to validate
-    // and send; false for any other name. titleKeyForKeyAction names the string-table title a
-    // menu item shows for the gobo and iris actions; empty for the others.
-    static const QStringList &keyActionNames();
-    bool validateKeyAction(const QString &action) const;
-    bool performKeyAction(const QString &action);
-    static QString titleKeyForKeyAction(const QString &action);
 
     // Mirror, flip, align, distribute, scale and clean-up (QVSelectionManagerTransform.cpp).
     // Copies of the pastable selected objects mirrored across the plot's origin line (vertical
@@ -460,14 +438,6 @@ public:
     void convertToPath();
     static inline const QString Convert3dWarningKey = QStringLiteral("convert2_3D_warning");
     static constexpr quint64 Convert3dWarningLevel = 21;
-
-    // The transform and convert menu actions by name ("alignObjectsHorizontally:",
-    // "flipObjectsLR:", "mirrorObjectsLR:", the four distribute actions, "cleanupObjects:",
-    // "reversePaths:", "resetImageCropping:", "sizeToFit:", "simplifyObjects:",
-    // "convertToPositions:", "convertToPath:", ...); false for any other name.
-    static const QStringList &transformActionNames();
-    bool validateTransformAction(const QString &action) const;
-    bool performTransformAction(const QString &action);
 
 private:
     // The batch conversions: each object's conversion in one undo group; answers what they

@@ -16,17 +16,6 @@
 
 namespace
 {
-const QString LockAction = QStringLiteral("lock:");
-const QString UnlockAction = QStringLiteral("unlock:");
-const QString BringForwardAction = QStringLiteral("bringForward:");
-const QString BringToFrontAction = QStringLiteral("bringToFront:");
-const QString SendBackwardAction = QStringLiteral("sendBackward:");
-const QString SendToBackAction = QStringLiteral("sendToBack:");
-const QString MoveObjectsAction = QStringLiteral("moveObjects:");
-const QString DuplicateObjectsAction = QStringLiteral("duplicateObjects:");
-const QString AddNewObjectsAction = QStringLiteral("addNewObjects:");
-const QString RepeatAndReverseAction = QStringLiteral("rnrObjects:");
-
 // The selected objects of one layer's own list, in selection order.
 struct LayerRestack {
     QVLayer *layer = nullptr;
@@ -160,46 +149,4 @@ void QVSelectionManager::sendSelectionToLayer(QVLayer *layer)
         layer->addObject(keep);
         keep->repaint();
     }
-}
-
-const QStringList &QVSelectionManager::arrangeActionNames()
-{
-    static const QStringList names = {
-        LockAction,          UnlockAction,          BringForwardAction, BringToFrontAction,
-        SendBackwardAction,  SendToBackAction,      MoveObjectsAction,  DuplicateObjectsAction,
-        AddNewObjectsAction, RepeatAndReverseAction};
-    return names;
-}
-
-bool QVSelectionManager::validateArrangeAction(const QString &action) const
-{
-    return arrangeActionNames().contains(action) && selectionCount() >= 1;
-}
-
-bool QVSelectionManager::performArrangeAction(const QString &action)
-{
-    QVLayer *current = _currentView ? _currentView->currentLayer() : nullptr;
-    if (action == LockAction)
-        lock(true);
-    else if (action == UnlockAction)
-        lock(false);
-    else if (action == BringForwardAction)
-        bringForward(current);
-    else if (action == BringToFrontAction)
-        bringToFront(current);
-    else if (action == SendBackwardAction)
-        sendBackward(current);
-    else if (action == SendToBackAction)
-        sendToBack(current);
-    else if (action == MoveObjectsAction)
-        moveObjects();
-    else if (action == DuplicateObjectsAction)
-        duplicateObjects();
-    else if (action == AddNewObjectsAction)
-        addNewObjects();
-    else if (action == RepeatAndReverseAction)
-        repeatAndReverseLights();
-    else
-        return false;
-    return true;
 }

@@ -19,15 +19,6 @@
 
 namespace
 {
-
-const QString AutoNumberAction = QStringLiteral("autoNumber:");
-const QString UpdateLightsAction = QStringLiteral("updateLights:");
-const QString CleanupPositionsLightsAction = QStringLiteral("cleanupPositionsLights:");
-const QString AddGoboSymbolAction = QStringLiteral("addGoboSymbol:");
-const QString AddIrisSymbolAction = QStringLiteral("addIrisSymbol:");
-const QString PathToKeyWizardAction = QStringLiteral("pathToKeyWizard:");
-const QString AutoConnectDeviceAction = QStringLiteral("autoConnectDevice:");
-
 // The selected instruments, a group only by its directly selected instrument. Held strongly:
 // adding an accessory may move an instrument into a new group.
 QList<std::shared_ptr<QVLight>> directlySelectedLights(const QList<std::shared_ptr<QVShape>> &selection)
@@ -120,56 +111,4 @@ void QVSelectionManager::addSymbolToLights(int kind)
         zqSystemLog(QString::fromUtf8(e.what()));
     }
     selectionChange();
-}
-
-// The menu actions
-
-const QStringList &QVSelectionManager::keyActionNames()
-{
-    static const QStringList names = {
-        AutoNumberAction,    UpdateLightsAction,    CleanupPositionsLightsAction, AddGoboSymbolAction,
-        AddIrisSymbolAction, PathToKeyWizardAction, AutoConnectDeviceAction};
-    return names;
-}
-
-bool QVSelectionManager::validateKeyAction(const QString &action) const
-{
-    if (!keyActionNames().contains(action))
-        return false;
-    if (action == AutoConnectDeviceAction)
-        return selectionCount() == 2;
-    return selectionCount() >= 1;
-}
-
-bool QVSelectionManager::performKeyAction(const QString &action)
-{
-    if (action == AutoNumberAction) {
-        autoNumber();
-    } else if (action == UpdateLightsAction) {
-        updateLights();
-    } else if (action == CleanupPositionsLightsAction) {
-        cleanupPositionsLights();
-    } else if (action == AddGoboSymbolAction) {
-        addSymbolToLights(QVDocumentKeyOperations::GoboAccessory);
-    } else if (action == AddIrisSymbolAction) {
-        addSymbolToLights(QVDocumentKeyOperations::IrisAccessory);
-    } else if (action == PathToKeyWizardAction) {
-        pathToKeyWizard();
-    } else if (action == AutoConnectDeviceAction) {
-        autoConnectDevice();
-        selectionChange();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-QString QVSelectionManager::titleKeyForKeyAction(const QString &action)
-{
-    const bool separate = !groupsAccessories();
-    if (action == AddGoboSymbolAction)
-        return separate ? QStringLiteral("add_gobo") : QStringLiteral("group_gobo");
-    if (action == AddIrisSymbolAction)
-        return separate ? QStringLiteral("add_iris") : QStringLiteral("group_iris");
-    return QString();
 }

@@ -36,12 +36,6 @@ template <class T> QList<QVShape *> asShapes(const QList<T *> &objects)
     return QList<QVShape *>(objects.cbegin(), objects.cend());
 }
 
-const QString UpdateFocusLinkedToUseAction = QStringLiteral("updateFocusLinkedToUse:");
-const QString AutoFillAction = QStringLiteral("autoFill:");
-const QString UpdatePanTiltAction = QStringLiteral("updatePanTilt:");
-const QString NormalizeFocusToPlaneAction = QStringLiteral("normalizeFocusToPlane:");
-const QString CreateBeamsAction = QStringLiteral("createBeams:");
-
 } // namespace
 
 void QVSelectionManager::runInUndoGroup(const QList<QVShape *> &objects,
@@ -114,44 +108,4 @@ void QVSelectionManager::normalizeFocusToPlane()
     runInUndoGroup(asShapes(gatherLights(QVLight::FocusXKey, 0)),
                    [](QVShape &light) { static_cast<QVLight &>(light).normalizeFocusToBeamPlane(); });
     selectionChange();
-}
-
-// The menu actions
-
-const QStringList &QVSelectionManager::instrumentActionNames()
-{
-    static const QStringList names = {AutoFillAction, UpdateFocusLinkedToUseAction, UpdatePanTiltAction,
-                                      NormalizeFocusToPlaneAction, CreateBeamsAction};
-    return names;
-}
-
-bool QVSelectionManager::validateInstrumentAction(const QString &action) const
-{
-    if (!instrumentActionNames().contains(action))
-        return false;
-    if (action == UpdateFocusLinkedToUseAction &&
-        !UserDefaults::standard().boolForKey(QVLight::DisableAutoFocusPreference))
-        return false;
-    return selectionCount() >= 1;
-}
-
-bool QVSelectionManager::performInstrumentAction(const QString &action)
-{
-    if (action == AutoFillAction) {
-        autofill();
-        selectionChange();
-    } else if (action == UpdateFocusLinkedToUseAction) {
-        updateFocusLinkedToUse();
-    } else if (action == UpdatePanTiltAction) {
-        updatePanAndTiltWithFocus();
-    } else if (action == NormalizeFocusToPlaneAction) {
-        normalizeFocusToPlane();
-    } else if (action == CreateBeamsAction) {
-        createBeams();
-        if (auto *owner = dynamic_cast<QVDocument *>(document()))
-            owner->updateBeamsInAuxWindows();
-    } else {
-        return false;
-    }
-    return true;
 }

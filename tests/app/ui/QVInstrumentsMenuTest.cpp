@@ -1,13 +1,11 @@
-// Guards the stand-in window's Instruments menu on a shown plot, with the colour library window
+// Guards the document window's instrument commands on a shown plot, with the colour library window
 // beside it: numbering a position's instruments, adding a gobo beside two instruments (grouped
 // with each) and applying a colour from the library window each show on the plan and undo as one
 // step from the Edit menu; an accessory type chosen for two instruments asks in the real alert
 // and "Add" groups one beside each. Pictures of each stage are written for looking at.
-#include "MenuWindowPlot.h"
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
-#include "app/ui/QVPlotPane.h"
-#include "app/ui/QVSelectionEditMenu.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "document/ui/QVDocumentLibraryWindows.h"
@@ -23,7 +21,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -65,30 +62,16 @@ TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    std::optional<MenuWindow> shown(std::in_place, doc, QSize(760, 560));
-    QMainWindow &window = shown->window;
-    QVPlotPane *pane = shown->pane;
-    QVSelectionEditMenu *edit = shown->edit;
+    std::optional<ShownPlot> shown(std::in_place, doc, QSize(760, 560));
+    QVDocumentWindow &window = shown->window;
     QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
     selection.selectObject(pipe);
-    pane->view()->scrollToSelection();
+    window.view()->scrollToSelection();
     selection.deselectAllSendChange(false);
     RunLoop::runUntilIdle();
     doc->undoManager()->removeAllActions();
 
-    QMenu &instruments = *edit->instrumentsMenu();
-    const auto run = [&](const QString &title) {
-        Q_EMIT instruments.aboutToShow();
-        QAction *item = itemTitled(instruments, title);
-        ASSERT_TRUE(item) << title.toStdString();
-        ASSERT_TRUE(item->isEnabled()) << title.toStdString();
-        item->trigger();
-        RunLoop::runUntilIdle();
-    };
-    const auto undo = [&] {
-        itemTitled(*edit->menu(), QStringLiteral("Undo"))->trigger();
-        RunLoop::runUntilIdle();
-    };
+    const auto undo = [&] { choose(window, QStringLiteral("undo:")); };
     const auto numbers = [&] {
         QStringList found;
         for (const auto &light : lights)
@@ -96,13 +79,14 @@ TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
         return found;
     };
 
-    Q_EMIT instruments.aboutToShow();
-    EXPECT_FALSE(itemTitled(instruments, QStringLiteral("Auto Number"))->isEnabled());
+    QAction *number = menuItem(window, QStringLiteral("autoNumber:"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_FALSE(number->isEnabled());
 
     // The position numbers its instruments from the left.
     selection.selectObject(pipe);
     RunLoop::runUntilIdle();
-    run(QStringLiteral("Auto Number"));
+    choose(window, QStringLiteral("autoNumber:"));
     EXPECT_EQ(numbers(), QStringList({"1", "2", "3", "4"}));
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("instruments_numbered")).isEmpty());
     undo();
@@ -114,8 +98,13 @@ TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
         selection.selectObject(light);
     RunLoop::runUntilIdle();
     const qsizetype objects = layer->objects().size();
-    EXPECT_FALSE(saveScreenshot(instruments, QStringLiteral("instruments_menu")).isEmpty());
-    run(Strings::localized(QStringLiteral("group_gobo")));
+    QAction *gobo = menuItem(window, QStringLiteral("addGoboSymbol:"));
+    ASSERT_NE(gobo, nullptr);
+    EXPECT_EQ(gobo->text(), Strings::localized(QStringLiteral("group_gobo")));
+    if (QMenu *instruments = qobject_cast<QMenu *>(gobo->parent())) {
+        EXPECT_FALSE(saveScreenshot(*instruments, QStringLiteral("instruments_menu")).isEmpty());
+    }
+    choose(window, QStringLiteral("addGoboSymbol:"));
     ASSERT_NE(dynamic_cast<QVGroup *>(lights[1]->container()), nullptr);
     ASSERT_NE(dynamic_cast<QVGroup *>(lights[2]->container()), nullptr);
     EXPECT_EQ(lights[0]->container(), layer);
