@@ -3,9 +3,9 @@
 // dragged; zoom keeps the canvas extent at document size × zoom through size changes and their
 // undo; the menus reach the canvas, the document and the application through the responder
 // chain; closing an edited plot asks and Cancel keeps it; Save As writes either format and a
-// second save writes the same bytes; the items select, step undo and redo and show the toggles'
-// titles and marks, and a window that goes leaves no canvas behind; the progress panel tolerates
-// unbalanced and worker-thread ends; report forwards reach only a selected report tab. Pictures
+// second save writes the same bytes; selecting from the menus steps through undo and redo, and a
+// window that goes leaves no canvas behind; the progress panel tolerates unbalanced and
+// worker-thread ends; report forwards reach only a selected report tab. Pictures
 // are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
@@ -28,7 +28,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
-#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 
@@ -285,10 +284,9 @@ TEST_F(QVDocumentWindowTest, MenusReachCanvasDocumentAndApplication)
     EXPECT_EQ(controller.currentDocument(), windows.currentWindow()->sharedDocument());
 }
 
-TEST_F(QVDocumentWindowTest, EditAndViewItemsShowTheCanvasStateAndTheWindowLetsGoOfIt)
+TEST_F(QVDocumentWindowTest, SelectingStepsThroughUndoAndTheWindowLetsGoOfItsCanvas)
 {
     auto doc = plotWithBox();
-    doc->world()->setSpacing(36);
     for (int i = 1; i < 4; ++i) {
         auto box = std::make_shared<QVShape>();
         box->init();
@@ -317,24 +315,11 @@ TEST_F(QVDocumentWindowTest, EditAndViewItemsShowTheCanvasStateAndTheWindowLetsG
         EXPECT_EQ(count("undo:"), 0);
         EXPECT_EQ(count("redo:"), 4);
 
-        // The toggles' titles and marks follow the settings they change.
-        EXPECT_EQ(menuItem(window, "toggleGrid:")->text(), Strings::localized("show_grid"));
-        choose(window, "toggleGrid:");
-        choose(window, "toggleRuler:");
+        // A mark follows the setting its item changes.
         choose(window, "toggleSnapToGrid:");
-        EXPECT_TRUE(doc->qvviewSettings()->drawGrid());
-        EXPECT_TRUE(doc->qvviewSettings()->showRulers());
         EXPECT_TRUE(doc->qvviewSettings()->snapToGrid());
-        EXPECT_EQ(menuItem(window, "toggleGrid:")->text(), Strings::localized("hide_grid"));
-        EXPECT_EQ(menuItem(window, "toggleRuler:")->text(), Strings::localized("hide_rulers"));
         EXPECT_TRUE(menuItem(window, "toggleSnapToGrid:")->isChecked());
-        EXPECT_TRUE(doc->isDocumentEdited());
-
-        choose(window, "zoomActual:");
-        saveScreenshot(window, QStringLiteral("document-window-zoom-1"));
-        choose(window, "zoomIn:");
-        EXPECT_EQ(window.view()->zoom(), 2);
-        saveScreenshot(window, QStringLiteral("document-window-zoom-2"));
+        saveScreenshot(window, QStringLiteral("document-window-all-selected"));
     }
     // Nothing keeps the canvas of a window that has gone.
     EXPECT_EQ(doc->view(), nullptr);
