@@ -238,8 +238,9 @@ TEST_F(QVDocumentWindowDelegateTest, TabListReopensValidEntriesInOrderAndEndsOnT
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(window->log.contains(QStringLiteral("front")), !c.opened.isEmpty());
         EXPECT_EQ(delegate().tabs().selectedIndex(), 0);
-        if (!c.opened.isEmpty())
+        if (!c.opened.isEmpty()) {
             EXPECT_EQ(selection().currentView(), &window->view);
+        }
         EXPECT_FALSE(doc->viewSettings()->restoreTabList().has_value());
     }
 }

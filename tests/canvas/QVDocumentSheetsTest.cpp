@@ -261,9 +261,10 @@ TEST_F(QVDocumentKeyEntrySheetTest, OkStoresTheTypeByModeAndIdentifier)
         ASSERT_TRUE(edited);
         EXPECT_EQ(edited->stringForKey(QVKeyEntry::NameKey), QStringLiteral("Edited"));
         EXPECT_EQ(key->selectedEntry(), edited);
-        if (QLatin1String(c.editedID) != QLatin1String("S26"))
+        if (QLatin1String(c.editedID) != QLatin1String("S26")) {
             EXPECT_NE(key->entryWithKeyID(QStringLiteral("S26"))->stringForKey(QVKeyEntry::NameKey),
                       QStringLiteral("Edited"));
+        }
         EXPECT_EQ(posted, QList<const void *>{document->notificationObject()});
         EXPECT_TRUE(document->isDocumentEdited());
         EXPECT_FALSE(undo()->canUndo());

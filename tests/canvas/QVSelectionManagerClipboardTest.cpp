@@ -401,10 +401,6 @@ TEST_F(ClipboardTest, APastedInstrumentTakesANewIdentityAndJoinsThePositionUnder
 
 TEST_F(ClipboardTest, CopyPicturesTheSelectionAloneAtTheZoom)
 {
-    auto paint = [](const std::shared_ptr<QVShape> &shape) {
-        shape->setDrawFill(true);
-        shape->setFillColor(Color(0, 0, 0, 1));
-    };
     auto box = rectangle(QRectF(100, 100, 50, 40));
     auto above = rectangle(QRectF(125, 100, 50, 40));
     for (const auto &[shape, colour] : {std::pair{box, Color(0, 0, 0, 1)}, std::pair{above, Color(1, 0, 0, 1)}}) {

@@ -248,10 +248,12 @@ TEST_F(QVSelectionManagerConvertTest, TextConversionsTakeTheirKindsByExactClassA
         const auto made = layer()->objects().last();
         EXPECT_EQ(made->className(), QString::fromLatin1(c.expectedClass));
         EXPECT_EQ(made->location(), object->location());
-        if (const auto *channel = dynamic_cast<const QVChannelTextField *>(made.get()))
+        if (const auto *channel = dynamic_cast<const QVChannelTextField *>(made.get())) {
             EXPECT_EQ(channel->channelString(), QString::fromLatin1(c.value));
-        if (const auto *circuit = dynamic_cast<const QVCircuitTextField *>(made.get()))
+        }
+        if (const auto *circuit = dynamic_cast<const QVCircuitTextField *>(made.get())) {
             EXPECT_EQ(circuit->circuitString(), QString::fromLatin1(c.value));
+        }
     }
 }
 
@@ -295,8 +297,9 @@ TEST_F(QVSelectionManagerConvertTest, TextAreasTurnIntoFieldsKeepingTheirText)
         ASSERT_TRUE(made->font());
         EXPECT_EQ(made->font()->pointSizeF(), 18);
         EXPECT_EQ(made->location(), QPointF(60, 70));
-        if (const auto *channel = dynamic_cast<const QVChannelTextField *>(made.get()))
+        if (const auto *channel = dynamic_cast<const QVChannelTextField *>(made.get())) {
             EXPECT_EQ(channel->channelString(), QStringLiteral("Stage left"));
+        }
     }
 }
 

@@ -392,8 +392,9 @@ TEST_F(QVSelectionManagerSelectingTest, SelectingOneObjectBringsItsLayerForwardA
         selection().selectIndividualObject(shape);
         host.section = nullptr;
         EXPECT_EQ(layers.indexOfCurrentLayer(), c.currentAfter) << c.section;
-        if (!c.section)
+        if (!c.section) {
             EXPECT_TRUE(other->show()) << "a hidden layer is shown";
+        }
         EXPECT_EQ(members(), QList<QVShape *>{shape.get()});
         EXPECT_EQ(host.scrolls, 1);
         EXPECT_EQ(settle(), 1);

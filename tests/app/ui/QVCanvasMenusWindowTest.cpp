@@ -115,8 +115,9 @@ TEST_F(QVCanvasMenusWindowTest, EveryCanvasCommandIsInAMenuThatSomeoneAnswersAnd
     const QSet<QString> elsewhere = {QStringLiteral("changeFont:"), QStringLiteral("insertComponent:"),
                                      QStringLiteral("insertUserComponent:")};
     for (const QString &action : QVView::actionNames())
-        if (!elsewhere.contains(action))
+        if (!elsewhere.contains(action)) {
             EXPECT_TRUE(actions.contains(action)) << action.toStdString();
+        }
     // Everything but the application's own commands (none in this test) has a taker.
     QStringList canvasAndWindow = QVCanvasMenus::actionsOf(QVCanvasMenus::menuDescriptions());
     for (const QVMenuItemDescription &library : QVCanvasMenus::libraryItems())
@@ -190,10 +191,12 @@ TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSe
             QAction *entry = item(menu, action);
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->isEnabled(), row.enabled[c]);
-            if (row.title[c])
+            if (row.title[c]) {
                 EXPECT_EQ(entry->text(), QString::fromUtf8(row.title[c]));
-            if (row.checked[c] >= 0)
+            }
+            if (row.checked[c] >= 0) {
                 EXPECT_EQ(entry->isChecked(), row.checked[c] == 1);
+            }
         }
     }
 
