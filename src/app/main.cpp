@@ -105,14 +105,11 @@ int main(int argc, char **argv)
     auto windows = std::make_unique<QVDocumentWindows>(documentController, &delegate, &menus, &appActions);
     // A chosen component goes to the canvas of the window the user works in, as a menu item would.
     menus.componentMenuItems()->setHandler([](const QString &title, QVComponentMenu::Action kind) {
-        QVDocumentWindow *window = QVDocumentWindow::lastActiveWindow();
-        if (!window)
-            return;
         QAction sender(title);
         sender.setObjectName(kind == QVComponentMenu::Action::InsertUserComponent
                                  ? QStringLiteral("insertUserComponent:")
                                  : QStringLiteral("insertComponent:"));
-        window->responderChain().sendAction(sender.objectName(), &sender);
+        QVDocumentWindow::sendToWindowInFront(sender.objectName(), &sender);
     });
     // The font panel's changes go to the same window's canvas.
     QVDocumentWindow::installFontPanelHandler();

@@ -16,8 +16,8 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVReport.h"
-#include "document/QVSectionController.h"
 #include "document/QVSectionLayer.h"
+#include "document/QVTabController.h"
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
@@ -28,6 +28,7 @@
 #include "platform/SharedState.h"
 #include "platform/UndoManager.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -122,6 +123,20 @@ QVDocumentWindow *QVDocumentWindow::lastActiveWindow()
     return nullptr;
 }
 
+QVDocumentWindow *QVDocumentWindow::windowInFront()
+{
+    if (auto *active = qobject_cast<QVDocumentWindow *>(QApplication::activeWindow());
+        active && !active->_closed && openWindows().contains(active))
+        return active;
+    return lastActiveWindow();
+}
+
+bool QVDocumentWindow::sendToWindowInFront(const QString &action, QAction *sender)
+{
+    QVDocumentWindow *window = windowInFront();
+    return window && window->responderChain().sendAction(action, sender);
+}
+
 QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, Application *application,
                                    QWidget *parent)
     : QVWindow(parent), _document(document), _application(application)
@@ -169,12 +184,18 @@ QVView *QVDocumentWindow::view() const
 
 QVView *QVDocumentWindow::firstResponderView() const
 {
-    const int index = selectedTabIndex();
-    if (_document && index > 0 && tabs().value(index).kind == Tab::Section)
-        if (const QVSectionController *controller = _document->sectionController(false))
-            if (auto *section = dynamic_cast<QVView *>(controller->sectionView()))
-                return section;
+    if (QVView *section = sectionTabView())
+        return section;
     return view();
+}
+
+QVView *QVDocumentWindow::sectionTabView() const
+{
+    // The tab's own controller knows its view, as the window delegate finds it.
+    const QVDocumentTabs::Item *item = _aux ? _aux->windowDelegate().tabs().selectedTabViewItem() : nullptr;
+    if (!item || !item->controller || item->controller->tabKind() != QVTabController::Kind::Section)
+        return nullptr;
+    return dynamic_cast<QVView *>(item->controller->tabSectionView());
 }
 
 QSplitter *QVDocumentWindow::splitter() const
@@ -820,7 +841,8 @@ void QVDocumentWindow::setClickSetsPoint(int mode)
 
 QVView *QVDocumentWindow::selectedTabView() const
 {
-    // Section views are to come: only the plan tab has a canvas.
+    // Export and the saved preview take the plan canvas only; the menus reach a section tab's
+    // view through sectionTabView.
     const int index = selectedTabIndex();
     return index >= 0 && tabs().value(index).kind == Tab::Plan ? view() : nullptr;
 }

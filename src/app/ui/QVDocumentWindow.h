@@ -26,6 +26,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QMenu;
 #include <QPropertyAnimation>
 class QSplitter;
@@ -91,6 +92,11 @@ public:
     static QVDocumentWindow *windowForDocument(const QVDocument *document);
     // The document window active last (made last while none was active); none without one.
     static QVDocumentWindow *lastActiveWindow();
+    // The window the user works in: the active document window, else the one active last.
+    static QVDocumentWindow *windowInFront();
+    // Sends the action through that window's chain, as its menu item would; false without a
+    // window or a responder that takes it.
+    static bool sendToWindowInFront(const QString &action, QAction *sender = nullptr);
 
     QVDocument *document() const { return _document.get(); }
     const std::shared_ptr<QVDocument> &sharedDocument() const { return _document; }
@@ -105,14 +111,14 @@ public:
     QWidget *inspectorPane() const { return _inspectorPane; }
     QAbstractButton *inspectorButton() const { return _inspectorButton; }
     const QVResponderChain &responderChain() const { return *_chain; }
-    // The window's own menu, by its title ("File", "Edit", "View"); none for another.
+    // The window's own menu, by its title ("File", "Edit", "Window"); none for another.
     QMenu *menuTitled(const QString &title) const;
 
-    // The menus every document window shows, in menu-bar order: File, Edit, View. Add rows here
-    // for new commands; the responders answer them.
+    // The menus every document window shows, in menu-bar order: File, the canvas's (Edit to Font)
+    // and Window. Add rows here for new commands; the responders answer them.
     static QList<QVMenuDescription> menuDescription();
-    // Makes a change in the shared font panel send "changeFont:" through the chain of the window
-    // active last, whose canvas (or its selection) takes the change.
+    // Makes a change in the shared font panel send "changeFont:" to the window in front, whose
+    // canvas (or its selection) takes the change.
     static void installFontPanelHandler();
 
     // Tabs. Each tab is identified by the object it stands for: the document for the plan tab
@@ -260,6 +266,8 @@ private:
     // The menus made as they open (the layer list).
     void connectCanvasMenus();
     QList<QVResponder *> responders() const;
+    // The view of the selected tab when it is a section tab; none otherwise.
+    QVView *sectionTabView() const;
     void placeDivider(bool animated);
     void frameSizeBracketHalf(bool redo);
     void closeDocumentWindow();

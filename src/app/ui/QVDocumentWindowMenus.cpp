@@ -24,18 +24,6 @@ namespace
 {
 using Item = QVMenuItemDescription;
 
-Item item(const QString &title, const QString &action, const QKeySequence &shortcut = {})
-{
-    return Item{title, action, shortcut, 0, false, {}};
-}
-
-Item checkItem(const QString &title, const QString &action, const QKeySequence &shortcut = {})
-{
-    Item made{title, action, shortcut, 0, false, {}};
-    made.checkable = true;
-    return made;
-}
-
 // What the window takes for its document.
 const QStringList &windowActions()
 {
@@ -82,11 +70,11 @@ const QStringList &reportActions()
 QList<QVMenuDescription> QVDocumentWindow::menuDescription()
 {
     const Item separator = Item::separator();
-    Item openRecent = item(tr("Open Recent"), QStringLiteral("openRecentDocument:"));
+    Item openRecent = Item::item(tr("Open Recent"), QStringLiteral("openRecentDocument:"));
     // Filled by the application as it opens; the clearing item stays last.
-    openRecent.submenu = {item(tr("Clear Menu"), QStringLiteral("clearRecentDocuments:"))};
+    openRecent.submenu = {Item::item(tr("Clear Menu"), QStringLiteral("clearRecentDocuments:"))};
     // The document's import and upload commands, by their action names.
-    Item importMenu = item(tr("Import"), QStringLiteral("importMenu"));
+    Item importMenu = Item::item(tr("Import"), QStringLiteral("importMenu"));
     const QStringList importTitles = {tr("DXF Drawing..."), tr("Fly Data..."),
                                       tr("Image, Faces or Clip File..."), tr("Light Data..."),
                                       tr("Upload to Box..."), tr("Upload to Dropbox...")};
@@ -94,64 +82,57 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
     for (qsizetype i = 0; i < importNames.size() && i < importTitles.size(); ++i) {
         if (importNames.at(i) == QLatin1String("uploadToBox:"))
             importMenu.submenu.append(separator);
-        importMenu.submenu.append(item(importTitles.at(i), importNames.at(i)));
+        importMenu.submenu.append(Item::item(importTitles.at(i), importNames.at(i)));
     }
     QVMenuDescription file{tr("File"),
                            {
-                               item(tr("New"), QStringLiteral("newDocument:"), QKeySequence::New),
-                               item(tr("Open..."), QStringLiteral("openDocument:"), QKeySequence::Open),
+                               Item::item(tr("New"), QStringLiteral("newDocument:"), QKeySequence::New),
+                               Item::item(tr("Open..."), QStringLiteral("openDocument:"), QKeySequence::Open),
                                openRecent,
-                               item(tr("Open URL..."), QStringLiteral("openURL:")),
+                               Item::item(tr("Open URL..."), QStringLiteral("openURL:")),
                                separator,
-                               item(tr("Close"), QStringLiteral("performClose:"), QKeySequence::Close),
-                               item(tr("Save"), QStringLiteral("saveDocument:"), QKeySequence::Save),
-                               item(tr("Save As..."), QStringLiteral("saveDocumentAs:"),
+                               Item::item(tr("Close"), QStringLiteral("performClose:"), QKeySequence::Close),
+                               Item::item(tr("Save"), QStringLiteral("saveDocument:"), QKeySequence::Save),
+                               Item::item(tr("Save As..."), QStringLiteral("saveDocumentAs:"),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-                               item(tr("Revert to Saved"), QStringLiteral("revertDocumentToSaved:")),
+                               Item::item(tr("Revert to Saved"), QStringLiteral("revertDocumentToSaved:")),
                                separator,
                                importMenu,
                                separator,
-                               item(tr("Save To..."), QStringLiteral("saveDocumentTo:")),
-                               item(tr("Export Channels..."), QStringLiteral("saveChannelsTo:")),
+                               Item::item(tr("Save To..."), QStringLiteral("saveDocumentTo:")),
+                               Item::item(tr("Export Channels..."), QStringLiteral("saveChannelsTo:")),
                                separator,
-                               item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
+                               Item::item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
-                               item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print),
+                               Item::item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print),
                                separator,
-                               item(tr("Reload Libraries"), QStringLiteral("reloadLibraries:")),
-                               item(tr("Quit"), QStringLiteral("terminate:"), QKeySequence::Quit),
+                               Item::item(tr("Reload Libraries"), QStringLiteral("reloadLibraries:")),
+                               Item::item(tr("Quit"), QStringLiteral("terminate:"), QKeySequence::Quit),
                            }};
 
     // Edit, View, Arrange, Convert, Instruments, Text and Font go to the canvas; the window adds
     // what it takes for its document.
-    QList<QVMenuDescription> menus = QVCanvasMenus::menuDescriptions();
-    if (QVMenuDescription *view = QVCanvasMenus::menuHolding(menus, QStringLiteral("toggleShowPageBreaks:"))) {
-        QVCanvasMenus::insertItemsAfter(*view, QStringLiteral("toggleShowPageBreaks:"),
-                                        {separator, checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"),
-                                                              QKeySequence(Qt::CTRL | Qt::Key_I))});
-        view->items << separator
-                    << item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:"));
-    }
-    if (QVMenuDescription *arrange = QVCanvasMenus::menuHolding(menus, QStringLiteral("lock:")))
-        arrange->items << separator << item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
-                       << item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
+    QList<QVMenuDescription> menus = QVCanvasMenus::menuDescriptions(
+        {Item::checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"), QKeySequence(Qt::CTRL | Qt::Key_I))});
+    menus[QVCanvasMenus::ViewMenu].items
+        << separator << Item::item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:"));
+    menus[QVCanvasMenus::ArrangeMenu].items << separator
+                                            << Item::item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
+                                            << Item::item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
 
     QVMenuDescription window{tr("Window"), QVCanvasMenus::libraryItems()};
-    window.items << separator << item(tr("New Report..."), QStringLiteral("createReport:"))
-                 << item(tr("Remove Report..."), QStringLiteral("removeReport:")) << separator
-                 << item(tr("Front Section"), QStringLiteral("showFrontSection:"))
-                 << item(tr("Side Section"), QStringLiteral("showSideSection:"))
-                 << item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:"))
-                 << item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"));
+    window.items << separator << Item::item(tr("New Report..."), QStringLiteral("createReport:"))
+                 << Item::item(tr("Remove Report..."), QStringLiteral("removeReport:")) << separator
+                 << Item::item(tr("Front Section"), QStringLiteral("showFrontSection:"))
+                 << Item::item(tr("Side Section"), QStringLiteral("showSideSection:"))
+                 << Item::item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:"))
+                 << Item::item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"));
     return QList<QVMenuDescription>{file} + menus + QList<QVMenuDescription>{window};
 }
 
 void QVDocumentWindow::installFontPanelHandler()
 {
-    QVFontPanel::setChangeHandler([] {
-        if (QVDocumentWindow *window = lastActiveWindow())
-            window->responderChain().sendAction(QStringLiteral("changeFont:"));
-    });
+    QVFontPanel::setChangeHandler([] { sendToWindowInFront(QStringLiteral("changeFont:")); });
 }
 
 void QVDocumentWindow::connectCanvasMenus()

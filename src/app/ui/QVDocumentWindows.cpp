@@ -90,11 +90,10 @@ void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file
 
 QVDocumentWindow *QVDocumentWindows::currentWindow() const
 {
-    if (auto *active = qobject_cast<QVDocumentWindow *>(QApplication::activeWindow());
-        active && _windows.contains(active))
-        return active;
-    QVDocumentWindow *last = QVDocumentWindow::lastActiveWindow();
-    return _windows.contains(last) ? last : nullptr;
+    for (QVDocumentWindow *window : {QVDocumentWindow::windowInFront(), QVDocumentWindow::lastActiveWindow()})
+        if (_windows.contains(window))
+            return window;
+    return nullptr;
 }
 
 QStringList QVDocumentWindows::recentDocuments() const

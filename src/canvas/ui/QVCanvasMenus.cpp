@@ -18,27 +18,15 @@ QString tr(const char *text)
     return QCoreApplication::translate("QVCanvasMenus", text);
 }
 
-Item item(const QString &title, const char *action, const QKeySequence &shortcut = {})
-{
-    return Item{title, QString::fromLatin1(action), shortcut, 0, false, {}};
-}
-
-Item checkItem(const QString &title, const char *action, const QKeySequence &shortcut = {})
-{
-    Item made = item(title, action, shortcut);
-    made.checkable = true;
-    return made;
-}
-
 // An item whose title validation replaces: it starts as the text of one of its keys.
 Item keyedItem(const char *key, const char *action, const QKeySequence &shortcut = {})
 {
-    return item(Strings::localized(QString::fromLatin1(key)), action, shortcut);
+    return Item::item(Strings::localized(QString::fromLatin1(key)), action, shortcut);
 }
 
 Item submenu(const QString &title, const char *holder, QList<Item> items)
 {
-    Item made = item(title, holder);
+    Item made = Item::item(title, holder);
     made.submenu = std::move(items);
     return made;
 }
@@ -53,78 +41,83 @@ QVMenuDescription editMenu()
     const Item separator = Item::separator();
     return {tr("Edit"),
             {
-                item(tr("Undo"), "undo:", QKeySequence::Undo),
-                item(tr("Redo"), "redo:", QKeySequence::Redo),
+                Item::item(tr("Undo"), "undo:", QKeySequence::Undo),
+                Item::item(tr("Redo"), "redo:", QKeySequence::Redo),
                 separator,
-                item(tr("Cut"), "cut:", QKeySequence::Cut),
-                item(tr("Copy"), "copy:", QKeySequence::Copy),
-                item(tr("Paste"), "paste:", QKeySequence::Paste),
-                item(tr("Delete"), "delete:", QKeySequence::Delete),
+                Item::item(tr("Cut"), "cut:", QKeySequence::Cut),
+                Item::item(tr("Copy"), "copy:", QKeySequence::Copy),
+                Item::item(tr("Paste"), "paste:", QKeySequence::Paste),
+                Item::item(tr("Delete"), "delete:", QKeySequence::Delete),
                 separator,
-                item(tr("Select All"), "selectAll:", QKeySequence::SelectAll),
-                item(tr("Deselect All"), "deselectAll:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_A)),
+                Item::item(tr("Select All"), "selectAll:", QKeySequence::SelectAll),
+                Item::item(tr("Deselect All"), "deselectAll:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_A)),
                 submenu(tr("Select"), "selectMenu",
                         {
-                            item(tr("Entire Positions"), "selectEntirePositions:"),
-                            item(tr("Connected Lines"), "selectConnectedLines:"),
-                            item(tr("Similar Info Fields"), "selectSimilarInfoFields:"),
-                            item(tr("Owner"), "selectOwner:"),
+                            Item::item(tr("Entire Positions"), "selectEntirePositions:"),
+                            Item::item(tr("Connected Lines"), "selectConnectedLines:"),
+                            Item::item(tr("Similar Info Fields"), "selectSimilarInfoFields:"),
+                            Item::item(tr("Owner"), "selectOwner:"),
                             separator,
-                            item(tr("Next Object"), "selectNextObject:"),
-                            item(tr("Previous Object"), "selectPreviousObject:"),
+                            Item::item(tr("Next Object"), "selectNextObject:"),
+                            Item::item(tr("Previous Object"), "selectPreviousObject:"),
                         }),
-                item(tr("Show Selection"), "showSelection:"),
+                Item::item(tr("Show Selection"), "showSelection:"),
                 separator,
-                item(tr("Group"), "group:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_G)),
-                item(tr("Ungroup"), "ungroup:", keys(Qt::CTRL | Qt::ALT | Qt::Key_G)),
+                Item::item(tr("Group"), "group:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_G)),
+                Item::item(tr("Ungroup"), "ungroup:", keys(Qt::CTRL | Qt::ALT | Qt::Key_G)),
                 separator,
-                item(tr("Save as Component..."), "saveComponent:"),
-                item(tr("Rename Component..."), "renameComponent:"),
-                item(tr("Delete Component..."), "deleteComponent:"),
+                Item::item(tr("Save as Component..."), "saveComponent:"),
+                Item::item(tr("Rename Component..."), "renameComponent:"),
+                Item::item(tr("Delete Component..."), "deleteComponent:"),
             }};
 }
 
-QVMenuDescription viewMenu()
+QVMenuDescription viewMenu(const QList<Item> &windowToggles)
 {
     const Item separator = Item::separator();
-    return {tr("View"),
+    QVMenuDescription menu{tr("View"),
             {
-                item(tr("Zoom In"), "zoomIn:", QKeySequence::ZoomIn),
-                item(tr("Zoom Out"), "zoomOut:", QKeySequence::ZoomOut),
-                item(tr("Actual Size"), "zoomActual:", keys(Qt::CTRL | Qt::Key_0)),
+                Item::item(tr("Zoom In"), "zoomIn:", QKeySequence::ZoomIn),
+                Item::item(tr("Zoom Out"), "zoomOut:", QKeySequence::ZoomOut),
+                Item::item(tr("Actual Size"), "zoomActual:", keys(Qt::CTRL | Qt::Key_0)),
                 submenu(tr("Zoom To"), "zoomTo",
-                        {item(tr("50%"), "zoomFifty:"), item(tr("75%"), "zoomSeventyFive:"),
-                         item(tr("100%"), "zoomActual:"), item(tr("150%"), "zoomOneFifty:"),
-                         item(tr("200%"), "zoomTwoHundred:")}),
+                        {Item::item(tr("50%"), "zoomFifty:"), Item::item(tr("75%"), "zoomSeventyFive:"),
+                         Item::item(tr("100%"), "zoomActual:"), Item::item(tr("150%"), "zoomOneFifty:"),
+                         Item::item(tr("200%"), "zoomTwoHundred:")}),
                 separator,
                 keyedItem("show_rulers", "toggleRuler:", keys(Qt::CTRL | Qt::Key_R)),
                 keyedItem("show_grid", "toggleGrid:", keys(Qt::CTRL | Qt::Key_G)),
-                checkItem(tr("Snap to Grid"), "toggleSnapToGrid:"),
-                checkItem(tr("Show Page Breaks"), "toggleShowPageBreaks:"),
+                Item::checkItem(tr("Snap to Grid"), "toggleSnapToGrid:"),
+                Item::checkItem(tr("Show Page Breaks"), "toggleShowPageBreaks:"),
+            }};
+    if (!windowToggles.isEmpty())
+        menu.items << separator << windowToggles;
+    menu.items << QList<Item>{
                 separator,
                 keyedItem("override_color", "toggleOverrideColor:"),
-                checkItem(tr("Show Point by Point"), "toggleShowPointByPoint:"),
-                checkItem(tr("Show Channel Levels"), "toggleShowChannelLevels:"),
+                Item::checkItem(tr("Show Point by Point"), "toggleShowPointByPoint:"),
+                Item::checkItem(tr("Show Channel Levels"), "toggleShowChannelLevels:"),
                 // Checked while drawings are made fast rather than at full quality.
-                checkItem(tr("Draft Picture Quality"), "toggleFullPDFQuality:"),
-                checkItem(tr("Lock Info Fields"), "toggleDisableFieldSelection:"),
+                Item::checkItem(tr("Draft Picture Quality"), "toggleFullPDFQuality:"),
+                Item::checkItem(tr("Lock Info Fields"), "toggleDisableFieldSelection:"),
                 submenu(tr("Beams"), "beamDisplayMenu",
-                        {checkItem(tr("Show Field Beams"), "toggleShowBeamsField:"),
-                         checkItem(tr("Show Beam Angle Beams"), "toggleShowBeamsBeam:"),
-                         checkItem(tr("Show Shutters"), "toggleShowBeamsShutters:"),
-                         separator, checkItem(tr("Connect Beams"), "toggleConnectBeams:")}),
-                item(tr("Show 3-D Model"), "showModel:"),
+                        {Item::checkItem(tr("Show Field Beams"), "toggleShowBeamsField:"),
+                         Item::checkItem(tr("Show Beam Angle Beams"), "toggleShowBeamsBeam:"),
+                         Item::checkItem(tr("Show Shutters"), "toggleShowBeamsShutters:"),
+                         separator, Item::checkItem(tr("Connect Beams"), "toggleConnectBeams:")}),
+                Item::item(tr("Show 3-D Model"), "showModel:"),
                 separator,
                 submenu(tr("Next Click Sets"), "clickSetsMenu",
-                        {checkItem(tr("Origin"), "nextClickSetsOrigin:"),
-                         checkItem(tr("Model Location"), "nextClickSetsModelLocation:"),
-                         checkItem(tr("Map Point"), "nextClickSetsMapPoint:"),
-                         checkItem(tr("Focus Point"), "nextClickSetsFocusPoint:")}),
-                checkItem(tr("Reshape Paths"), "toggleReshapePaths:"),
+                        {Item::checkItem(tr("Origin"), "nextClickSetsOrigin:"),
+                         Item::checkItem(tr("Model Location"), "nextClickSetsModelLocation:"),
+                         Item::checkItem(tr("Map Point"), "nextClickSetsMapPoint:"),
+                         Item::checkItem(tr("Focus Point"), "nextClickSetsFocusPoint:")}),
+                Item::checkItem(tr("Reshape Paths"), "toggleReshapePaths:"),
                 separator,
                 // Filled with the plot's layers as it opens.
-                submenu(tr("Current Layer"), "layerMenu", {item(tr("No Layers"), "selectLayer:")}),
-            }};
+                submenu(tr("Current Layer"), "layerMenu", {Item::placeholder(tr("No Layers"))}),
+            };
+    return menu;
 }
 
 QVMenuDescription arrangeMenu()
@@ -132,44 +125,44 @@ QVMenuDescription arrangeMenu()
     const Item separator = Item::separator();
     return {tr("Arrange"),
             {
-                item(tr("Bring Forward"), "bringForward:", keys(Qt::CTRL | Qt::Key_BracketRight)),
-                item(tr("Bring to Front"), "bringToFront:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight)),
-                item(tr("Send Backward"), "sendBackward:", keys(Qt::CTRL | Qt::Key_BracketLeft)),
-                item(tr("Send to Back"), "sendToBack:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft)),
-                item(tr("Send Positions to Back"), "sendPositionsToBack:"),
+                Item::item(tr("Bring Forward"), "bringForward:", keys(Qt::CTRL | Qt::Key_BracketRight)),
+                Item::item(tr("Bring to Front"), "bringToFront:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight)),
+                Item::item(tr("Send Backward"), "sendBackward:", keys(Qt::CTRL | Qt::Key_BracketLeft)),
+                Item::item(tr("Send to Back"), "sendToBack:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft)),
+                Item::item(tr("Send Positions to Back"), "sendPositionsToBack:"),
                 submenu(tr("Auto Arrange"), "autoArrangeMenu",
-                        {item(tr("For Plan"), "autoArrange:"),
-                         item(tr("For Side Section"), "autoArrangeForSideSection:"),
-                         item(tr("For Front Section"), "autoArrangeForFrontSection:")}),
+                        {Item::item(tr("For Plan"), "autoArrange:"),
+                         Item::item(tr("For Side Section"), "autoArrangeForSideSection:"),
+                         Item::item(tr("For Front Section"), "autoArrangeForFrontSection:")}),
                 separator,
-                item(tr("Lock"), "lock:", keys(Qt::CTRL | Qt::Key_L)),
-                item(tr("Unlock"), "unlock:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
+                Item::item(tr("Lock"), "lock:", keys(Qt::CTRL | Qt::Key_L)),
+                Item::item(tr("Unlock"), "unlock:", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
                 separator,
                 submenu(tr("Align and Distribute"), "alignMenu",
                         {
-                            item(tr("Align Centers Horizontally"), "alignObjectsHorizontally:"),
-                            item(tr("Align Centers Vertically"), "alignObjectsVertically:"),
+                            Item::item(tr("Align Centers Horizontally"), "alignObjectsHorizontally:"),
+                            Item::item(tr("Align Centers Vertically"), "alignObjectsVertically:"),
                             separator,
-                            item(tr("Distribute Horizontally"), "distributeObjectsHorizontally:"),
-                            item(tr("Distribute Vertically"), "distributeObjectsVertically:"),
-                            item(tr("Distribute Column Horizontally"), "distributeVObjectsHorizontally:"),
-                            item(tr("Distribute Row Vertically"), "distributeHObjectsVertically:"),
+                            Item::item(tr("Distribute Horizontally"), "distributeObjectsHorizontally:"),
+                            Item::item(tr("Distribute Vertically"), "distributeObjectsVertically:"),
+                            Item::item(tr("Distribute Column Horizontally"), "distributeVObjectsHorizontally:"),
+                            Item::item(tr("Distribute Row Vertically"), "distributeHObjectsVertically:"),
                         }),
                 submenu(tr("Flip and Mirror"), "flipMenu",
-                        {item(tr("Flip Left-Right"), "flipObjectsLR:"),
-                         item(tr("Flip Top-Bottom"), "flipObjectsTB:"), separator,
-                         item(tr("Mirror Left-Right"), "mirrorObjectsLR:"),
-                         item(tr("Mirror Top-Bottom"), "mirrorObjectsTB:")}),
+                        {Item::item(tr("Flip Left-Right"), "flipObjectsLR:"),
+                         Item::item(tr("Flip Top-Bottom"), "flipObjectsTB:"), separator,
+                         Item::item(tr("Mirror Left-Right"), "mirrorObjectsLR:"),
+                         Item::item(tr("Mirror Top-Bottom"), "mirrorObjectsTB:")}),
                 separator,
-                item(tr("Move Objects..."), "moveObjects:"),
-                item(tr("Duplicate Objects..."), "duplicateObjects:", keys(Qt::CTRL | Qt::Key_D)),
-                item(tr("Add New Objects..."), "addNewObjects:"),
-                item(tr("Repeat and Reverse"), "rnrObjects:"),
+                Item::item(tr("Move Objects..."), "moveObjects:"),
+                Item::item(tr("Duplicate Objects..."), "duplicateObjects:", keys(Qt::CTRL | Qt::Key_D)),
+                Item::item(tr("Add New Objects..."), "addNewObjects:"),
+                Item::item(tr("Repeat and Reverse"), "rnrObjects:"),
                 separator,
-                item(tr("Clean Up to Grid"), "cleanupObjects:"),
-                item(tr("Size to Fit"), "sizeToFit:"),
-                item(tr("Reverse Paths"), "reversePaths:"),
-                item(tr("Reset Image Cropping"), "resetImageCropping:"),
+                Item::item(tr("Clean Up to Grid"), "cleanupObjects:"),
+                Item::item(tr("Size to Fit"), "sizeToFit:"),
+                Item::item(tr("Reverse Paths"), "reversePaths:"),
+                Item::item(tr("Reset Image Cropping"), "resetImageCropping:"),
             }};
 }
 
@@ -178,31 +171,31 @@ QVMenuDescription convertMenu()
     const Item separator = Item::separator();
     return {tr("Convert"),
             {
-                item(tr("Instruments to Drawings"), "simplifyObjects:"),
-                item(tr("Dimension Lines to Lines"), "simplifyDimensionLine:"),
+                Item::item(tr("Instruments to Drawings"), "simplifyObjects:"),
+                Item::item(tr("Dimension Lines to Lines"), "simplifyDimensionLine:"),
                 separator,
-                item(tr("Shapes to Positions and Back"), "convertToPositions:"),
-                item(tr("Shapes to 3-D and Back"), "convertTo3dShapes:"),
-                item(tr("Join into Path"), "convertToPath:"),
-                item(tr("Path to Shapes"), "convertPathToShapes:"),
+                Item::item(tr("Shapes to Positions and Back"), "convertToPositions:"),
+                Item::item(tr("Shapes to 3-D and Back"), "convertTo3dShapes:"),
+                Item::item(tr("Join into Path"), "convertToPath:"),
+                Item::item(tr("Path to Shapes"), "convertPathToShapes:"),
                 separator,
-                item(tr("To Text Area"), "convertToTextarea:"),
-                item(tr("To Text Field"), "convertToTextfield:"),
-                item(tr("To Channel Field"), "convertToChannelField:"),
-                item(tr("To Circuit Field"), "convertToCircuitField:"),
+                Item::item(tr("To Text Area"), "convertToTextarea:"),
+                Item::item(tr("To Text Field"), "convertToTextfield:"),
+                Item::item(tr("To Channel Field"), "convertToChannelField:"),
+                Item::item(tr("To Circuit Field"), "convertToCircuitField:"),
                 separator,
-                item(tr("Add Center Line"), "addCenterLine:"),
-                item(tr("Add Zero Line"), "addZeroLine:"),
+                Item::item(tr("Add Center Line"), "addCenterLine:"),
+                Item::item(tr("Add Zero Line"), "addZeroLine:"),
                 separator,
-                item(tr("Add Title Block"), "addTitleBlock:"),
-                item(tr("Add Key Block"), "addKeyBlock:"),
-                item(tr("Add Ruler Block..."), "createRulerBlock:"),
+                Item::item(tr("Add Title Block"), "addTitleBlock:"),
+                Item::item(tr("Add Key Block"), "addKeyBlock:"),
+                Item::item(tr("Add Ruler Block..."), "createRulerBlock:"),
                 separator,
-                item(tr("Dimensions"), "createDimensions:"),
-                item(tr("Length Labels"), "createLengthLabels:"),
+                Item::item(tr("Dimensions"), "createDimensions:"),
+                Item::item(tr("Length Labels"), "createLengthLabels:"),
                 separator,
-                item(tr("Connection"), "createConnection:"),
-                item(tr("Connection Lines"), "addConnectionLines:"),
+                Item::item(tr("Connection"), "createConnection:"),
+                Item::item(tr("Connection Lines"), "addConnectionLines:"),
             }};
 }
 
@@ -211,133 +204,99 @@ QVMenuDescription instrumentsMenu()
     const Item separator = Item::separator();
     return {tr("Instruments"),
             {
-                item(tr("Auto Fill Numbers"), "autoFill:"),
-                item(tr("Number Instruments on Positions"), "autoNumber:"),
-                item(tr("Update Lights on Positions"), "updateLights:"),
-                item(tr("Clean Up Lights on Positions"), "cleanupPositionsLights:"),
-                item(tr("Mark Used Circuit Fields"), "markAllUsedCircuitFields:"),
+                Item::item(tr("Auto Fill Numbers"), "autoFill:"),
+                Item::item(tr("Number Instruments on Positions"), "autoNumber:"),
+                Item::item(tr("Update Lights on Positions"), "updateLights:"),
+                Item::item(tr("Clean Up Lights on Positions"), "cleanupPositionsLights:"),
+                Item::item(tr("Mark Used Circuit Fields"), "markAllUsedCircuitFields:"),
                 separator,
                 keyedItem("Set Default Visible Info Fields", "copyDefaultVisibleInfoFields:"),
                 submenu(tr("Info Locations"), "infoLocationsMenu",
-                        {item(tr("Reset Info Locations"), "resetInfoLocations:"),
-                         item(tr("Copy Info Locations"), "copyInfoLocations:"),
-                         item(tr("Paste Info Locations"), "pasteInfoLocations:")}),
+                        {Item::item(tr("Reset Info Locations"), "resetInfoLocations:"),
+                         Item::item(tr("Copy Info Locations"), "copyInfoLocations:"),
+                         Item::item(tr("Paste Info Locations"), "pasteInfoLocations:")}),
                 submenu(tr("Focus"), "focusMenu",
                         {
-                            item(tr("Copy Focus"), "copyFocusInfo:"),
-                            item(tr("Paste Focus"), "pasteFocusInfo:"),
-                            item(tr("Paste Focus with Offset"), "pasteFocusWithOffset:"),
+                            Item::item(tr("Copy Focus"), "copyFocusInfo:"),
+                            Item::item(tr("Paste Focus"), "pasteFocusInfo:"),
+                            Item::item(tr("Paste Focus with Offset"), "pasteFocusWithOffset:"),
                             separator,
-                            item(tr("Paste Focus Change"), "pasteFocusDelta:"),
-                            item(tr("Paste Focus Change Flipped Left-Right"), "pasteFocusDeltaFlipX:"),
-                            item(tr("Paste Focus Change Flipped Top-Bottom"), "pasteFocusDeltaFlipY:"),
-                            item(tr("Paste Focus Change Flipped Both Ways"), "pasteFocusDeltaFlipBoth:"),
+                            Item::item(tr("Paste Focus Change"), "pasteFocusDelta:"),
+                            Item::item(tr("Paste Focus Change Flipped Left-Right"), "pasteFocusDeltaFlipX:"),
+                            Item::item(tr("Paste Focus Change Flipped Top-Bottom"), "pasteFocusDeltaFlipY:"),
+                            Item::item(tr("Paste Focus Change Flipped Both Ways"), "pasteFocusDeltaFlipBoth:"),
                             separator,
-                            item(tr("Update Focus Linked to Purpose"), "updateFocusLinkedToUse:"),
-                            item(tr("Focus to Beam Plane"), "normalizeFocusToPlane:"),
+                            Item::item(tr("Update Focus Linked to Purpose"), "updateFocusLinkedToUse:"),
+                            Item::item(tr("Focus to Beam Plane"), "normalizeFocusToPlane:"),
                         }),
-                item(tr("Update Pan and Tilt"), "updatePanTilt:"),
+                Item::item(tr("Update Pan and Tilt"), "updatePanTilt:"),
                 separator,
                 keyedItem("group_gobo", "addGoboSymbol:"),
                 keyedItem("group_iris", "addIrisSymbol:"),
                 keyedItem("group_accessory", "addAccessorySymbol:"),
-                item(tr("Outline to Key Wizard"), "pathToKeyWizard:"),
-                item(tr("Connect Device to Instrument"), "autoConnectDevice:"),
+                Item::item(tr("Outline to Key Wizard"), "pathToKeyWizard:"),
+                Item::item(tr("Connect Device to Instrument"), "autoConnectDevice:"),
                 separator,
                 submenu(tr("Beams"), "beamsMenu",
-                        {item(tr("Create Beams"), "createBeams:"), item(tr("Clear Beams"), "clearBeams:"),
-                         item(tr("Select All Beams"), "selectAllBeams:"),
-                         item(tr("Clear Device Colors"), "clearDeviceColors:")}),
+                        {Item::item(tr("Create Beams"), "createBeams:"), Item::item(tr("Clear Beams"), "clearBeams:"),
+                         Item::item(tr("Select All Beams"), "selectAllBeams:"),
+                         Item::item(tr("Clear Device Colors"), "clearDeviceColors:")}),
                 separator,
-                item(tr("Remove Unused Instrument Types"), "removeUnusedKeyEntries:"),
+                Item::item(tr("Remove Unused Instrument Types"), "removeUnusedKeyEntries:"),
             }};
 }
 
 QVMenuDescription textMenu()
 {
     return {tr("Text"),
-            {checkItem(tr("Align Left"), "alignLeft:"), checkItem(tr("Align Center"), "alignCenter:"),
-             checkItem(tr("Align Right"), "alignRight:"), checkItem(tr("Justify"), "alignJustified:")}};
+            {Item::checkItem(tr("Align Left"), "alignLeft:"), Item::checkItem(tr("Align Center"), "alignCenter:"),
+             Item::checkItem(tr("Align Right"), "alignRight:"), Item::checkItem(tr("Justify"), "alignJustified:")}};
 }
 
 QVMenuDescription fontMenu()
 {
     return {tr("Font"),
-            {item(tr("Show Fonts"), "orderFrontFontPanel:", keys(Qt::CTRL | Qt::Key_T)), Item::separator(),
-             item(tr("Underline"), "underline:", QKeySequence::Underline)}};
+            {Item::item(tr("Show Fonts"), "orderFrontFontPanel:", keys(Qt::CTRL | Qt::Key_T)), Item::separator(),
+             Item::item(tr("Underline"), "underline:", QKeySequence::Underline)}};
 }
 
-void collectActions(const QList<Item> &items, QStringList &into)
-{
-    for (const Item &entry : items) {
-        if (!entry.submenu.isEmpty())
-            collectActions(entry.submenu, into);
-        else if (!entry.isSeparator())
-            into.append(entry.action);
-    }
-}
 } // namespace
 
-QList<QVMenuDescription> QVCanvasMenus::menuDescriptions()
+QList<QVMenuDescription> QVCanvasMenus::menuDescriptions(const QList<QVMenuItemDescription> &windowViewToggles)
 {
-    return {editMenu(), viewMenu(), arrangeMenu(), convertMenu(), instrumentsMenu(), textMenu(), fontMenu()};
+    return {editMenu(), viewMenu(windowViewToggles), arrangeMenu(), convertMenu(), instrumentsMenu(), textMenu(),
+            fontMenu()};
 }
 
 QList<QVMenuItemDescription> QVCanvasMenus::libraryItems()
 {
-    return {item(tr("Field Database..."), "editDatabase:"), item(tr("Instrument Types..."), "editKeyEntry:"),
-            item(tr("Frames..."), "editFrames:"),           item(tr("Lamps..."), "editLamps:"),
-            item(tr("Color Library"), "editColors:"),       item(tr("Gobo Library"), "editGobos:")};
+    return {Item::item(tr("Field Database..."), "editDatabase:"), Item::item(tr("Instrument Types..."), "editKeyEntry:"),
+            Item::item(tr("Frames..."), "editFrames:"),           Item::item(tr("Lamps..."), "editLamps:"),
+            Item::item(tr("Color Library"), "editColors:"),       Item::item(tr("Gobo Library"), "editGobos:")};
 }
 
 void QVCanvasMenus::fillLayerMenu(QMenu &menu, const QVLayerManager *layers, const QVResponderChain &chain)
 {
     menu.clear();
     const QVLayerPopUp popUp = layers ? QVLayerPopUp::setupLayerPopUp(*layers) : QVLayerPopUp();
+    QList<Item> items;
+    qsizetype current = -1;
     for (qsizetype i = 0; i < popUp.items.size(); ++i) {
         const QVLayerPopUp::Item &layer = popUp.items.at(i);
         // "No Current Layer" chooses nothing.
         if (!layer.selectsLayer)
             continue;
-        QAction *entry = menu.addAction(layer.title);
-        entry->setObjectName(QStringLiteral("selectLayer:"));
-        entry->setCheckable(true);
-        QObject::connect(entry, &QAction::triggered, &menu,
-                         [&chain, entry] { chain.sendAction(entry->objectName(), entry); });
-        chain.validateItem(entry);
-        // Validation may set its own mark; the current layer's is ours.
-        entry->setChecked(i == popUp.selectedIndex);
+        if (i == popUp.selectedIndex)
+            current = items.size();
+        items.append(Item::checkItem(layer.title, QStringLiteral("selectLayer:")));
     }
-    if (menu.isEmpty())
-        menu.addAction(tr("No Layers"))->setEnabled(false);
-}
-
-void QVCanvasMenus::insertItemsAfter(QVMenuDescription &menu, const QString &action,
-                                     const QList<QVMenuItemDescription> &items)
-{
-    qsizetype at = menu.items.size();
-    for (qsizetype i = 0; i < menu.items.size(); ++i)
-        if (menu.items.at(i).action == action) {
-            at = i + 1;
-            break;
-        }
-    for (const QVMenuItemDescription &entry : items)
-        menu.items.insert(at++, entry);
-}
-
-QVMenuDescription *QVCanvasMenus::menuHolding(QList<QVMenuDescription> &menus, const QString &action)
-{
-    for (QVMenuDescription &menu : menus)
-        for (const Item &entry : menu.items)
-            if (entry.action == action)
-                return &menu;
-    return nullptr;
-}
-
-QStringList QVCanvasMenus::actionsOf(const QList<QVMenuDescription> &menus)
-{
-    QStringList actions;
-    for (const QVMenuDescription &menu : menus)
-        collectActions(menu.items, actions);
-    return actions;
+    if (items.isEmpty())
+        items.append(Item::placeholder(tr("No Layers")));
+    chain.addItems(&menu, items);
+    chain.validateMenu(&menu);
+    // Validation may set its own mark; the current layer's is ours.
+    const QList<QAction *> entries = menu.actions();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries.at(i)->isCheckable())
+            entries.at(i)->setChecked(i == current);
 }

@@ -70,6 +70,11 @@ void QVResponderChain::addItems(QMenu *menu, const QList<QVMenuItemDescription> 
         item->setShortcutContext(Qt::WindowShortcut);
         item->setCheckable(description.checkable);
         item->setData(description.tag);
+        // A placeholder has nothing to send.
+        if (description.action.isEmpty()) {
+            item->setEnabled(false);
+            continue;
+        }
         QObject::connect(item, &QAction::triggered, menu,
                          [this, item] { sendAction(item->objectName(), item); });
     }

@@ -23,7 +23,7 @@ class QMenuBar;
 class QWidget;
 
 // One item of a menu: a separator when the action and title are empty, a submenu when it has
-// items of its own.
+// items of its own, a disabled placeholder when only the action is empty.
 struct QVMenuItemDescription {
     QString title;
     QString action;
@@ -32,6 +32,17 @@ struct QVMenuItemDescription {
     bool checkable = false;
     QList<QVMenuItemDescription> submenu;
 
+    static QVMenuItemDescription item(const QString &title, const QString &action, const QKeySequence &shortcut = {})
+    {
+        return {title, action, shortcut, 0, false, {}};
+    }
+    // An item that carries a check mark.
+    static QVMenuItemDescription checkItem(const QString &title, const QString &action,
+                                           const QKeySequence &shortcut = {})
+    {
+        return {title, action, shortcut, 0, true, {}};
+    }
+    static QVMenuItemDescription placeholder(const QString &title) { return {title, {}, {}, 0, false, {}}; }
     static QVMenuItemDescription separator() { return {}; }
     bool isSeparator() const { return title.isEmpty() && action.isEmpty(); }
 };

@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <functional>
+
 inline std::shared_ptr<QVDocument> plotWithOneInstrumentType()
 {
     QVSelectionManager::registerWithDocuments();
@@ -41,6 +43,23 @@ inline QAction *menuItem(const QVDocumentWindow &window, const QString &action)
             return found;
         }
     return nullptr;
+}
+
+// Every action the menus name, submenus included, in order (submenu holders excluded).
+inline QStringList actionsOf(const QList<QVMenuDescription> &menus)
+{
+    QStringList actions;
+    std::function<void(const QList<QVMenuItemDescription> &)> collect = [&](const auto &items) {
+        for (const QVMenuItemDescription &entry : items) {
+            if (!entry.submenu.isEmpty())
+                collect(entry.submenu);
+            else if (!entry.isSeparator() && !entry.action.isEmpty())
+                actions.append(entry.action);
+        }
+    };
+    for (const QVMenuDescription &menu : menus)
+        collect(menu.items);
+    return actions;
 }
 
 // Chooses the item as a user would: it must be in a menu and enabled.

@@ -64,9 +64,9 @@ TEST(QVArrangeMenuTest, RestackLockAndDuplicateFromTheMenusUndoStepByStep)
     selection.selectObject(boxes[0]);
     RunLoop::runUntilIdle();
     EXPECT_TRUE(menuItem(window, QStringLiteral("bringToFront:"))->isEnabled());
-    if (QMenu *arrange = qobject_cast<QMenu *>(front->parent())) {
-        EXPECT_FALSE(saveScreenshot(*arrange, QStringLiteral("arrange_menu_items")).isEmpty());
-    }
+    QMenu *arrange = window.menuTitled(QStringLiteral("Arrange"));
+    ASSERT_NE(arrange, nullptr);
+    EXPECT_FALSE(saveScreenshot(*arrange, QStringLiteral("arrange_menu_items")).isEmpty());
     choose(window, QStringLiteral("bringToFront:"));
     EXPECT_EQ(layer->objects().at(6), boxes[0]);
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("arrange_red_to_front")).isEmpty());

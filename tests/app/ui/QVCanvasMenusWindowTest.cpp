@@ -2,11 +2,14 @@
 // command sits in a menu someone answers and no key is given twice; opening a menu with
 // nothing, one or three objects selected enables, marks and titles its items by the canvas's
 // rules; a handful of commands work from the menus (select all, align with nothing selected, the
-// grid toggle, a zoom preset, lock and its undo, choosing a layer); Show Fonts opens the panel
-// and its change reaches the canvas. The open menus are written as pictures for looking at.
+// grid toggle, a zoom preset, lock and its undo, choosing a layer); with a section tab selected
+// the commands reach the section's view; Show Fonts opens the panel and its change reaches the
+// canvas. The open menus are written as pictures for looking at.
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
 #include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindowAux.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVCanvasMenus.h"
@@ -14,12 +17,14 @@
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
 #include "document/QVViewSettingsModel.h"
 #include "platform/FontManager.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "sections/QVSectionView.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVToolDefaults.h"
 #include "text/QVTextfield.h"
@@ -92,34 +97,22 @@ protected:
         return menu;
     }
 
-    QAction *item(const QString &menu, const QString &action)
-    {
-        return QVResponderChain::findAction(open(menu), action);
-    }
-
-    // Where the canvas's menus put each action.
-    static QString menuOf(const QString &action)
-    {
-        for (const QVMenuDescription &menu : QVDocumentWindow::menuDescription())
-            if (QVCanvasMenus::actionsOf({menu}).contains(action))
-                return menu.title;
-        return {};
-    }
 };
 
 TEST_F(QVCanvasMenusWindowTest, EveryCanvasCommandIsInAMenuThatSomeoneAnswersAndNoKeyIsGivenTwice)
 {
     const QList<QVMenuDescription> menus = QVDocumentWindow::menuDescription();
-    const QStringList actions = QVCanvasMenus::actionsOf(menus);
-    // The font panel sends its own change; components are inserted from the Components menu.
+    const QStringList actions = actionsOf(menus);
+    // The font panel sends its own change; components are inserted from the Components menu; the
+    // layer list is made as its menu opens.
     const QSet<QString> elsewhere = {QStringLiteral("changeFont:"), QStringLiteral("insertComponent:"),
-                                     QStringLiteral("insertUserComponent:")};
+                                     QStringLiteral("insertUserComponent:"), QStringLiteral("selectLayer:")};
     for (const QString &action : QVView::actionNames())
         if (!elsewhere.contains(action)) {
             EXPECT_TRUE(actions.contains(action)) << action.toStdString();
         }
     // Everything but the application's own commands (none in this test) has a taker.
-    QStringList canvasAndWindow = QVCanvasMenus::actionsOf(QVCanvasMenus::menuDescriptions());
+    QStringList canvasAndWindow = actionsOf(QVCanvasMenus::menuDescriptions());
     for (const QVMenuItemDescription &library : QVCanvasMenus::libraryItems())
         canvasAndWindow.append(library.action);
     for (const QString &action : canvasAndWindow)
@@ -147,7 +140,7 @@ TEST_F(QVCanvasMenusWindowTest, EveryCanvasCommandIsInAMenuThatSomeoneAnswersAnd
 
 TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSelection)
 {
-    EXPECT_FALSE(item(QStringLiteral("Edit"), QStringLiteral("undo:"))->isEnabled());
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("undo:"))->isEnabled());
     QVToolDefaults::setTextAlignment(QVTextfield::AlignLeft);
 
     struct Row {
@@ -186,9 +179,8 @@ TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSe
         select(counts[c]);
         for (const Row &row : rows) {
             const QString action = QString::fromLatin1(row.action);
-            const QString menu = action == QLatin1String("importImageFile:") ? QStringLiteral("File") : menuOf(action);
-            SCOPED_TRACE(QStringLiteral("%1 with %2 selected in %3").arg(action).arg(counts[c]).arg(menu).toStdString());
-            QAction *entry = item(menu, action);
+            SCOPED_TRACE(QStringLiteral("%1 with %2 selected").arg(action).arg(counts[c]).toStdString());
+            QAction *entry = menuItem(*window, action);
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->isEnabled(), row.enabled[c]);
             if (row.title[c]) {
@@ -202,9 +194,9 @@ TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSe
 
     // The changing titles follow their settings.
     UserDefaults::standard().setBool(true, QVSelectionManager::DisableGroupGoboIrisPreference);
-    EXPECT_EQ(item(QStringLiteral("Instruments"), QStringLiteral("addIrisSymbol:"))->text(), QStringLiteral("Add Iris"));
+    EXPECT_EQ(menuItem(*window, QStringLiteral("addIrisSymbol:"))->text(), QStringLiteral("Add Iris"));
     const bool rulers = doc->qvviewSettings()->showRulers();
-    EXPECT_EQ(item(QStringLiteral("View"), QStringLiteral("toggleRuler:"))->text(),
+    EXPECT_EQ(menuItem(*window, QStringLiteral("toggleRuler:"))->text(),
               rulers ? QStringLiteral("Hide Rulers") : QStringLiteral("Show Rulers"));
 
     // Pictures of the open menus with three objects selected.
@@ -221,34 +213,34 @@ TEST_F(QVCanvasMenusWindowTest, OpeningAMenuEnablesMarksAndTitlesItsItemsByTheSe
 
 TEST_F(QVCanvasMenusWindowTest, CommandsWorkFromTheMenus)
 {
-    item(QStringLiteral("Edit"), QStringLiteral("selectAll:"))->trigger();
+    menuItem(*window, QStringLiteral("selectAll:"))->trigger();
     EXPECT_EQ(selection().selectionCount(), 3);
 
     // Alignment with nothing selected is the default for new text, and the item shows it.
     select(0);
-    item(QStringLiteral("Text"), QStringLiteral("alignCenter:"))->trigger();
+    menuItem(*window, QStringLiteral("alignCenter:"))->trigger();
     EXPECT_EQ(QVToolDefaults::textAlignment(), QVTextfield::AlignCenter);
-    EXPECT_TRUE(item(QStringLiteral("Text"), QStringLiteral("alignCenter:"))->isChecked());
-    EXPECT_FALSE(item(QStringLiteral("Text"), QStringLiteral("alignLeft:"))->isChecked());
+    EXPECT_TRUE(menuItem(*window, QStringLiteral("alignCenter:"))->isChecked());
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("alignLeft:"))->isChecked());
     select(1);
-    EXPECT_FALSE(item(QStringLiteral("Text"), QStringLiteral("alignCenter:"))->isChecked());
+    EXPECT_FALSE(menuItem(*window, QStringLiteral("alignCenter:"))->isChecked());
 
     const bool grid = doc->qvviewSettings()->drawGrid();
-    item(QStringLiteral("View"), QStringLiteral("toggleGrid:"))->trigger();
+    menuItem(*window, QStringLiteral("toggleGrid:"))->trigger();
     EXPECT_NE(doc->qvviewSettings()->drawGrid(), grid);
-    EXPECT_EQ(item(QStringLiteral("View"), QStringLiteral("toggleGrid:"))->text(),
+    EXPECT_EQ(menuItem(*window, QStringLiteral("toggleGrid:"))->text(),
               grid ? QStringLiteral("Show Grid") : QStringLiteral("Hide Grid"));
 
-    item(QStringLiteral("View"), QStringLiteral("zoomOneFifty:"))->trigger();
+    menuItem(*window, QStringLiteral("zoomOneFifty:"))->trigger();
     EXPECT_DOUBLE_EQ(doc->qvviewSettings()->zoom(), 1.5);
 
     // Lock, then its undo from the Edit menu.
     select(1);
     doc->undoManager()->removeAllActions();
-    item(QStringLiteral("Arrange"), QStringLiteral("lock:"))->trigger();
+    menuItem(*window, QStringLiteral("lock:"))->trigger();
     RunLoop::runUntilIdle();
     EXPECT_TRUE(boxes.first()->isLocked());
-    QAction *undo = item(QStringLiteral("Edit"), QStringLiteral("undo:"));
+    QAction *undo = menuItem(*window, QStringLiteral("undo:"));
     ASSERT_TRUE(undo->isEnabled());
     undo->trigger();
     RunLoop::runUntilIdle();
@@ -276,6 +268,38 @@ TEST_F(QVCanvasMenusWindowTest, TheLayerListChoosesTheCurrentLayer)
     EXPECT_EQ(doc->layerManager()->indexOfCurrentLayer(), 1);
 }
 
+TEST_F(QVCanvasMenusWindowTest, WithASectionTabSelectedTheCommandsReachTheSectionView)
+{
+    // The side section: its view is not the one a front-only lookup would find.
+    window->aux()->windowDelegate().showSection(true, false);
+    RunLoop::runUntilIdle();
+    QVSectionLayer *section = doc->layerManager()->sideSectionLayer();
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(window->tabs().value(window->selectedTabIndex()).kind, QVDocumentWindowSide::Tab::Section);
+
+    // Only the section's view reverses a section.
+    const bool reversed = section->isReversed();
+    EXPECT_TRUE(window->responderChain().sendAction(QVSectionView::ReverseSectionAction));
+    EXPECT_NE(section->isReversed(), reversed);
+
+    // The section's grid toggle leaves the plot unedited; the plan's marks it edited.
+    struct Case {
+        int tab;
+        bool edits;
+    };
+    for (const Case &step : {Case{1, false}, Case{0, true}}) {
+        SCOPED_TRACE(step.tab);
+        window->selectTabAtIndex(step.tab);
+        RunLoop::runUntilIdle();
+        doc->updateChangeCount(QVDocument::ChangeCleared);
+        const bool grid = doc->qvviewSettings()->drawGrid();
+        choose(*window, QStringLiteral("toggleGrid:"));
+        EXPECT_NE(doc->qvviewSettings()->drawGrid(), grid);
+        EXPECT_EQ(doc->isDocumentEdited(), step.edits);
+    }
+    EXPECT_FALSE(window->responderChain().sendAction(QVSectionView::ReverseSectionAction));
+}
+
 TEST_F(QVCanvasMenusWindowTest, ShowFontsOpensThePanelAndItsChangeReachesTheCanvas)
 {
     QVDocumentWindow::installFontPanelHandler();
@@ -283,7 +307,7 @@ TEST_F(QVCanvasMenusWindowTest, ShowFontsOpensThePanelAndItsChangeReachesTheCanv
     QFont shown(QStringLiteral("DejaVu Sans"));
     shown.setPointSize(12);
     FontManager::sharedFontManager().setSelectedFont(shown, false);
-    item(QStringLiteral("Font"), QStringLiteral("orderFrontFontPanel:"))->trigger();
+    menuItem(*window, QStringLiteral("orderFrontFontPanel:"))->trigger();
     QVFontPanel &panel = QVFontPanel::sharedFontPanel();
     ASSERT_TRUE(panel.isVisible());
     saveScreenshot(*panel.dialog(), QStringLiteral("font-panel"));

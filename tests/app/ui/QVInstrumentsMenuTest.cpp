@@ -101,9 +101,9 @@ TEST(QVInstrumentsMenuTest, NumberAddGobosAndColourFromTheWindowUndoStepByStep)
     QAction *gobo = menuItem(window, QStringLiteral("addGoboSymbol:"));
     ASSERT_NE(gobo, nullptr);
     EXPECT_EQ(gobo->text(), Strings::localized(QStringLiteral("group_gobo")));
-    if (QMenu *instruments = qobject_cast<QMenu *>(gobo->parent())) {
-        EXPECT_FALSE(saveScreenshot(*instruments, QStringLiteral("instruments_menu")).isEmpty());
-    }
+    QMenu *instruments = window.menuTitled(QStringLiteral("Instruments"));
+    ASSERT_NE(instruments, nullptr);
+    EXPECT_FALSE(saveScreenshot(*instruments, QStringLiteral("instruments_menu")).isEmpty());
     choose(window, QStringLiteral("addGoboSymbol:"));
     ASSERT_NE(dynamic_cast<QVGroup *>(lights[1]->container()), nullptr);
     ASSERT_NE(dynamic_cast<QVGroup *>(lights[2]->container()), nullptr);
