@@ -31,7 +31,7 @@ private:
 } // namespace
 
 QVDocumentTabView::QVDocumentTabView(QVDocumentWindowDelegate &delegate, QStackedWidget *pages,
-                                     QWidget *planPage, PageProvider pageProvider, QWidget *parent)
+                                     PageProvider pageProvider, QWidget *parent)
     : QTabBar(parent), _delegate(delegate), _pages(pages), _pageProvider(std::move(pageProvider))
 {
     setObjectName(QStringLiteral("documentTabs"));
@@ -46,7 +46,7 @@ QVDocumentTabView::QVDocumentTabView(QVDocumentWindowDelegate &delegate, QStacke
     const Following following(_following);
     const QVDocumentTabs &tabs = _delegate.tabs();
     for (int i = 0; i < tabs.numberOfTabViewItems(); ++i) {
-        QWidget *page = i == 0 ? planPage : _pageProvider ? _pageProvider(tabs.tabViewItemAtIndex(i).controller) : nullptr;
+        QWidget *page = i > 0 && _pageProvider ? _pageProvider(tabs.tabViewItemAtIndex(i).controller) : nullptr;
         _tabPages.append(page);
         if (page && _pages->indexOf(page) < 0)
             _pages->addWidget(page);

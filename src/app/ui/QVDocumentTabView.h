@@ -24,13 +24,14 @@ public:
     // The page a report or section tab shows; the controller keeps it.
     using PageProvider = std::function<QWidget *(QVTabController *)>;
 
-    QVDocumentTabView(QVDocumentWindowDelegate &delegate, QStackedWidget *pages, QWidget *planPage,
-                      PageProvider pageProvider, QWidget *parent = nullptr);
+    // The plan tab's page comes with setPlanPage.
+    QVDocumentTabView(QVDocumentWindowDelegate &delegate, QStackedWidget *pages, PageProvider pageProvider,
+                      QWidget *parent = nullptr);
     ~QVDocumentTabView() override;
 
     QVDocumentWindowDelegate &windowDelegate() const { return _delegate; }
     QStackedWidget *pages() const { return _pages; }
-    // The plan tab's page, when the window makes it after the strip.
+    // The plan tab's page, which the window makes after the strip.
     void setPlanPage(QWidget *page);
     // The window closes: the strip stops calling back.
     void windowWillClose();

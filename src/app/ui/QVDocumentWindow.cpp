@@ -59,18 +59,6 @@ QList<QVDocumentWindow *> &openWindows()
     static QList<QVDocumentWindow *> windows;
     return windows;
 }
-
-// A report tab until the report windows exist: the report's title over an empty page.
-class QVReportTabStandIn : public QVDocumentWindow::ReportController
-{
-public:
-    explicit QVReportTabStandIn(QLabel *page) : _page(page) {}
-    void performReportAction(const QString &, QAction *) override {}
-    QObject *table() const override { return _page; }
-
-private:
-    QLabel *_page;
-};
 } // namespace
 
 QVDocumentWindow::PrintHandler &QVDocumentWindow::pageSetupHandler()
@@ -141,13 +129,12 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
                                    QWidget *parent)
     : QVWindow(parent), _document(document), _application(application)
 {
+    Q_ASSERT(_document);
     setAttribute(Qt::WA_DeleteOnClose, false);
     openWindows().append(this);
     _chain = std::make_unique<QVResponderChain>([this] { return responders(); });
     buildWindow();
     buildMenus();
-    if (!_document)
-        return;
     _document->setWindowSide(this);
     _exporter = std::make_unique<QVDocumentExport>(*_document, *this);
     if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*_document))
@@ -192,7 +179,7 @@ QVView *QVDocumentWindow::firstResponderView() const
 QVView *QVDocumentWindow::sectionTabView() const
 {
     // The tab's own controller knows its view, as the window delegate finds it.
-    const QVDocumentTabs::Item *item = _aux ? _aux->windowDelegate().tabs().selectedTabViewItem() : nullptr;
+    const QVDocumentTabs::Item *item = _aux->windowDelegate().tabs().selectedTabViewItem();
     if (!item || !item->controller || item->controller->tabKind() != QVTabController::Kind::Section)
         return nullptr;
     return dynamic_cast<QVView *>(item->controller->tabSectionView());
@@ -243,21 +230,10 @@ void QVDocumentWindow::buildWindow()
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->setSpacing(0);
     _tabStack = new QStackedWidget(tabArea);
-    if (_document) {
-        _aux = std::make_unique<QVDocumentWindowAux>(*this, *_document);
-        _tabBar = _aux->createTabView(_tabStack, tabArea);
-    } else {
-        _tabBar = new QTabBar(tabArea);
-    }
-    _tabBar->setDocumentMode(true);
-    _tabBar->setExpanding(false);
+    _aux = std::make_unique<QVDocumentWindowAux>(*this, *_document);
+    _tabBar = _aux->createTabView(_tabStack, tabArea);
     tabLayout->addWidget(_tabBar);
     tabLayout->addWidget(_tabStack, 1);
-    if (!_aux)
-        connect(_tabBar, &QTabBar::currentChanged, this, [this](int index) {
-            if (index >= 0 && index < _tabStack->count())
-                _tabStack->setCurrentIndex(index);
-        });
 
     // The inspector pane until the inspector exists: a titled placeholder of its width.
     auto *pane = new QLabel(tr("Inspector"), _splitter);
@@ -277,11 +253,9 @@ void QVDocumentWindow::buildWindow()
     layout->addWidget(_splitter, 1);
     setCentralWidget(central);
 
-    if (_document) {
-        _scrollArea = new QVViewScrollArea(std::make_unique<QVView>(_document.get()), _tabStack);
-        addTab(_scrollArea, _document->displayName(), Tab{}, _document.get());
-        _canvasResponder = std::make_unique<QVCanvasResponder>([this] { return firstResponderView(); });
-    }
+    _scrollArea = new QVViewScrollArea(std::make_unique<QVView>(_document.get()), _tabStack);
+    _aux->setPlanPage(_scrollArea, _document->displayName());
+    _canvasResponder = std::make_unique<QVCanvasResponder>([this] { return firstResponderView(); });
     resize(1000, 700);
 }
 
@@ -319,75 +293,19 @@ QList<QVResponder *> QVDocumentWindow::responders() const
 
 // Tabs
 
-int QVDocumentWindow::addTab(QWidget *page, const QString &title, const Tab &kind, const void *identifier)
-{
-    if (_aux)
-        return _aux->addTab(page, title, kind, identifier);
-    const int index = _tabStack->addWidget(page);
-    _tabBar->addTab(title);
-    _tabIdentifiers.append(identifier);
-    _tabKinds.append(kind);
-    _tabBar->setVisible(_tabBar->count() > 1);
-    return index;
-}
-
-void QVDocumentWindow::removeTabAtIndex(int index)
-{
-    if (_aux)
-        return _aux->removeTabAtIndex(index);
-    // The plan tab stays.
-    if (index <= 0 || index >= _tabStack->count())
-        return;
-    QWidget *page = _tabStack->widget(index);
-    _tabStack->removeWidget(page);
-    _tabBar->removeTab(index);
-    _tabIdentifiers.removeAt(index);
-    _tabKinds.removeAt(index);
-    page->deleteLater();
-    _tabBar->setVisible(_tabBar->count() > 1);
-}
-
-int QVDocumentWindow::numberOfTabs() const
-{
-    if (_aux)
-        return _aux->numberOfTabs();
-    return _tabStack->count();
-}
-
-const void *QVDocumentWindow::tabIdentifierAtIndex(int index) const
-{
-    if (_aux)
-        return _aux->tabIdentifierAtIndex(index);
-    return _tabIdentifiers.value(index, nullptr);
-}
-
-QWidget *QVDocumentWindow::tabPageAtIndex(int index) const
-{
-    if (_aux)
-        return _aux->tabPageAtIndex(index);
-    return _tabStack->widget(index);
-}
-
 QList<QVDocumentWindowSide::Tab> QVDocumentWindow::tabs() const
 {
-    if (_aux)
-        return _aux->tabs();
-    return _tabKinds;
+    return _aux->tabs();
 }
 
 int QVDocumentWindow::selectedTabIndex() const
 {
-    if (_aux)
-        return _aux->selectedTabIndex();
-    return _tabStack->currentIndex();
+    return _aux->selectedTabIndex();
 }
 
 void QVDocumentWindow::selectTabAtIndex(int index)
 {
-    if (_aux)
-        return _aux->selectTabAtIndex(index);
-    if (index >= 0 && index < _tabStack->count())
-        _tabBar->setCurrentIndex(index);
+    _aux->selectTabAtIndex(index);
 }
 
 // Set-up
@@ -672,89 +590,8 @@ void QVDocumentWindow::reinstallMainView()
 
 void QVDocumentWindow::restoreFromUpdatedRead()
 {
-    if (!_document || !_scrollArea)
-        return;
-    if (_aux)
-        return _aux->windowDelegate().restoreFromUpdatedRead();
-    setupRulers();
-    QVViewSettingsModel *settings = _document->qvviewSettings();
-    const double read = settings->zoom();
-    // The zoom the file holds, from the one shown before the read.
-    settings->setZoom(_document->savedZoom());
-    setZoom(read);
-}
-
-// Selected tab and forwards
-
-QObject *QVDocumentWindow::viewForSelectedTab() const
-{
-    const int index = selectedTabIndex();
-    if (index < 0)
-        return nullptr;
-    const void *identifier = tabIdentifierAtIndex(index);
-    switch (tabs().value(index).kind) {
-    case Tab::Plan:
-        return _scrollArea;
-    case Tab::Report:
-        for (const auto &controller : _reportControllers)
-            if (controller.get() == identifier)
-                return controller->table();
-        return nullptr;
-    case Tab::Section:
-        return tabPageAtIndex(index);
-    }
-    return nullptr;
-}
-
-bool QVDocumentWindow::forwardReportAction(const QString &action, QAction *sender)
-{
-    const int index = selectedTabIndex();
-    if (index <= 0 || tabs().value(index).kind != Tab::Report)
-        return false;
-    const void *identifier = tabIdentifierAtIndex(index);
-    for (const auto &controller : _reportControllers)
-        if (controller.get() == identifier) {
-            controller->performReportAction(action, sender);
-            return true;
-        }
-    return false;
-}
-
-void QVDocumentWindow::loadReportNib(const QVReport *report)
-{
-    if (!_document)
-        return;
-    const std::shared_ptr<QVDocumentReportsManager> &reports = _document->reports();
-    if (!report && reports && reports->numberOfReports() > 0)
-        report = reports->reportAtIndex(reports->numberOfReports() - 1).get();
-    if (_aux && _aux->loadReport(report))
-        return;
-    const QString title = report ? report->title() : tr("Report");
-    auto *page = new QLabel(title, _tabStack);
-    page->setAlignment(Qt::AlignCenter);
-    addReportTab(page, std::make_unique<QVReportTabStandIn>(page), report, title);
-}
-
-int QVDocumentWindow::addReportTab(QWidget *page, std::unique_ptr<ReportController> controller,
-                                   const QVReport *report, const QString &title)
-{
-    Tab tab;
-    tab.kind = Tab::Report;
-    tab.report = report;
-    const int index = addTab(page, title, tab, controller.get());
-    _reportControllers.push_back(std::move(controller));
-    selectTabAtIndex(index);
-    return index;
-}
-
-void QVDocumentWindow::removeReportController(ReportController *controller)
-{
-    for (int index = 1; index < numberOfTabs(); ++index)
-        if (tabIdentifierAtIndex(index) == controller) {
-            removeTabAtIndex(index);
-            break;
-        }
-    std::erase_if(_reportControllers, [controller](const auto &held) { return held.get() == controller; });
+    if (_document && _scrollArea)
+        _aux->windowDelegate().restoreFromUpdatedRead();
 }
 
 // Progress panel
@@ -847,14 +684,6 @@ QVView *QVDocumentWindow::selectedTabView() const
     return index >= 0 && tabs().value(index).kind == Tab::Plan ? view() : nullptr;
 }
 
-void QVDocumentWindow::saveSelectedTabTo()
-{
-    // A report tab's controller exports its report; the section view will export itself.
-    const int index = selectedTabIndex();
-    if (index > 0 && tabs().value(index).kind == Tab::Report)
-        forwardReportAction(QStringLiteral("saveDocumentTo:"), nullptr);
-}
-
 bool QVDocumentWindow::validateReportAction(const QString &) const
 {
     const int index = selectedTabIndex();
@@ -900,7 +729,7 @@ void QVDocumentWindow::showEvent(QShowEvent *event)
 void QVDocumentWindow::changeEvent(QEvent *event)
 {
     QVWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && _aux && !_closed) {
+    if (event->type() == QEvent::ActivationChange && !_closed) {
         if (isActiveWindow())
             _aux->windowDelegate().windowDidActivate();
         else
@@ -925,9 +754,7 @@ void QVDocumentWindow::closeDocumentWindow()
         _splitAnimation->stop();
     _hud = nullptr;
     _hudObjects.reset();
-    _reportControllers.clear();
-    if (_aux)
-        _aux->windowDelegate().windowWillClose();
+    _aux->windowDelegate().windowWillClose();
     std::shared_ptr<QVDocument> document = std::move(_document);
     if (document) {
         if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*document);

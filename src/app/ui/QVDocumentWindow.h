@@ -23,7 +23,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -64,26 +63,13 @@ public:
         virtual void documentWasSavedAs(QVDocumentWindow &window) {}
     };
 
-    // The controller of a report tab, as the window's report commands reach it.
-    class ReportController
-    {
-    public:
-        virtual ~ReportController() = default;
-        // One of "showReportOptions:", "addReportColumn:", "deleteColumn:",
-        // "addReportPageBreak:", "removeReportPageBreak:", "removeAllReportPageBreaks:",
-        // "toggleRightEdgeLine:", "toggleAlternatingBackground:".
-        virtual void performReportAction(const QString &action, QAction *sender) = 0;
-        // The table the tab shows.
-        virtual QObject *table() const = 0;
-    };
-
     // The inspector pane's fixed width and the zoom above which drawings are cached as images.
     static constexpr int InspectorWidth = 270;
     // Seconds the inspector's divider takes to move.
     static constexpr double SplitAnimationSeconds = 0.25;
 
-    // Builds the window for the document and becomes its window side; initialDocumentSetup
-    // runs once (through the document's nib hook).
+    // Builds the window for the document (required) and becomes its window side;
+    // initialDocumentSetup runs once (through the document's nib hook).
     explicit QVDocumentWindow(const std::shared_ptr<QVDocument> &document, Application *application = nullptr,
                               QWidget *parent = nullptr);
     ~QVDocumentWindow() override;
@@ -121,14 +107,6 @@ public:
     // canvas (or its selection) takes the change.
     static void installFontPanelHandler();
 
-    // Tabs. Each tab is identified by the object it stands for: the document for the plan tab
-    // (always first), a report or section controller otherwise. Adding a tab shows the bar.
-    int addTab(QWidget *page, const QString &title, const Tab &kind, const void *identifier);
-    void removeTabAtIndex(int index);
-    int numberOfTabs() const;
-    const void *tabIdentifierAtIndex(int index) const;
-    QWidget *tabPageAtIndex(int index) const;
-
     // ---- Set-up, rulers, origin ----
     // The ten steps after the window was built: frame, flip, rulers, an empty undo history,
     // zoom, scroll position and rulers shown as saved.
@@ -162,21 +140,6 @@ public:
     void setMainViewFrameSizeNowForRedo();
     // The image cache mode follows the plan's zoom; the current view redraws.
     void zoomWasChanged() override;
-
-    // ---- Selected tab and forwards ----
-    // The plan canvas, the section view or the report table of the selected tab; none otherwise.
-    QObject *viewForSelectedTab() const;
-    // The report forwards ("showReportOptions:", ...) reach the selected report tab's controller;
-    // false (nothing done) with another tab selected.
-    bool forwardReportAction(const QString &action, QAction *sender);
-    // A report tab for the report (none: the document's last one), selected; until the report
-    // windows exist the tab shows the report's title.
-    void loadReportNib(const QVReport *report = nullptr);
-    // Adds and selects a report tab whose page the controller drives; the window owns both.
-    int addReportTab(QWidget *page, std::unique_ptr<ReportController> controller, const QVReport *report,
-                     const QString &title);
-    // Forgets the controller and closes its tab.
-    void removeReportController(ReportController *controller);
 
     // ---- Progress panel ----
     ZQProcessHUDController *hud() const { return _hud; }
@@ -222,7 +185,8 @@ public:
     QObject *sheetWindow() const override { return const_cast<QVDocumentWindow *>(this); }
     void setClickSetsPoint(int mode) override;
 
-    // QVResponder: the document's commands (File, Edit's undo and redo, the window's toggles).
+    // QVResponder: the document's commands (File, the window's toggles, sheets, reports and
+    // sections).
     bool respondsToAction(const QString &action) const override;
     void performAction(const QString &action, QAction *sender) override;
     bool validateMenuItem(QAction *item) const override;
@@ -230,7 +194,9 @@ public:
     // QVViewServices: a click that sets the origin.
     bool changeOrigin(QVView &view, const QPointF &point) override;
 
-    // ---- The window delegate, the tab strip and the auxiliary windows (QVDocumentWindowAux) ----
+    // ---- The window delegate, the tabs and the auxiliary windows (QVDocumentWindowAux) ----
+    // Each tab is identified by the object it stands for: the document for the plan tab (always
+    // first), a report or section controller otherwise; the delegate keeps the list.
     QVDocumentWindowAux *aux() const { return _aux.get(); }
     void restoreAuxiliaryWindows() override;
     void closeAuxiliaryWindows() override;
@@ -247,7 +213,6 @@ public:
     QVDocumentExport *exporter() const { return _exporter.get(); }
     QVView *selectedTabView() const override;
     QVView *planView() const override { return view(); }
-    void saveSelectedTabTo() override;
     bool validateReportAction(const QString &action) const override;
     QObject *dialogWindow() const override { return const_cast<QVDocumentWindow *>(this); }
     void clearMessageLog() override;
@@ -279,15 +244,12 @@ private:
     QVSplitter *_splitter = nullptr;
     QTabBar *_tabBar = nullptr;
     QStackedWidget *_tabStack = nullptr;
-    QList<const void *> _tabIdentifiers;
-    QList<Tab> _tabKinds;
     QVViewScrollArea *_scrollArea = nullptr;
     QVToolsPalette *_toolsPalette = nullptr;
     QWidget *_inspectorPane = nullptr;
     QAbstractButton *_inspectorButton = nullptr;
     QPointer<QPropertyAnimation> _splitAnimation;
     QList<QMenu *> _menus;
-    std::vector<std::unique_ptr<ReportController>> _reportControllers;
     ZQProcessHUDController *_hud = nullptr;
     std::unique_ptr<ZQProcessHUDController> _hudObjects;
     QList<ObserverToken> _observers;

@@ -1,6 +1,6 @@
 #include "app/ui/QVDocumentWindowAux.h"
 
-#include "app/ui/QVDocumentTabArea.h"
+#include "app/QVAppDelegate.h"
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "canvas/QVView.h"
@@ -10,38 +10,36 @@
 #include "document/QVSectionLayer.h"
 #include "document/QVTabController.h"
 #include "foundation/ui/ZQNotesWindowController.h"
+#include "reports/QVReportWindowController.h"
+#include "reports/ui/QVReportView.h"
+#include "sections/QVSectionWindowController.h"
+#include "sections/ui/QVSectionWindow.h"
 
-#include <QPointer>
 #include <QStackedWidget>
 
-// A tab whose page the document window made itself (a report tab of its own controller).
-class QVDocumentWindowAux::PageController : public QVTabController
+namespace
 {
-public:
-    PageController(QWidget *page, QString title, const QVDocumentWindowSide::Tab &kind)
-        : page(page), _title(std::move(title)), _kind(kind)
-    {
-    }
-    Kind tabKind() const override
-    {
-        return _kind.kind == QVDocumentWindowSide::Tab::Section ? Kind::Section : Kind::Report;
-    }
-    QString tabLabel() const override { return _title; }
-    void tabClosed() override {}
-    void tabSelected() override {}
-    QVReport *report() const override { return const_cast<QVReport *>(_kind.report); }
-
-    QPointer<QWidget> page;
-
-private:
-    QString _title;
-    QVDocumentWindowSide::Tab _kind;
-};
+// The page that shows a report or section controller: the widget its surface is.
+QWidget *pageForController(QVTabController *controller)
+{
+    if (!controller)
+        return nullptr;
+    if (controller->tabKind() == QVTabController::Kind::Report)
+        return dynamic_cast<QWidget *>(static_cast<QVReportWindowController *>(controller)->surface());
+    return dynamic_cast<QWidget *>(static_cast<QVSectionWindowController *>(controller)->surface());
+}
+} // namespace
 
 QVDocumentWindowAux::QVDocumentWindowAux(QVDocumentWindow &window, QVDocument &document)
     : _window(window), _delegate(document, *this)
 {
-    QVDocumentTabArea::registerSurfaceMakers();
+    // The report and section controllers' widgets are these from now on.
+    QVReportView::registerSurfaceMaker();
+    QVSectionWindow::registerSurfaceMaker();
+    QVReportWindowController::setTerminatingQuery([] {
+        const QVAppDelegate *app = QVAppDelegate::shared();
+        return app && app->terminating();
+    });
 }
 
 QVDocumentWindowAux::~QVDocumentWindowAux()
@@ -52,71 +50,17 @@ QVDocumentWindowAux::~QVDocumentWindowAux()
 
 QVDocumentTabView *QVDocumentWindowAux::createTabView(QStackedWidget *pages, QWidget *parent)
 {
-    _tabView = new QVDocumentTabView(
-        _delegate, pages, nullptr, [this](QVTabController *controller) { return pageFor(controller); }, parent);
+    _tabView = new QVDocumentTabView(_delegate, pages, &pageForController, parent);
     return _tabView;
 }
 
-QWidget *QVDocumentWindowAux::pageFor(QVTabController *controller) const
-{
-    for (const auto &held : _pageControllers)
-        if (held.get() == controller)
-            return held->page;
-    return QVDocumentTabArea::pageForController(controller);
-}
+// The document window's tabs
 
-// The document window's tab operations
-
-int QVDocumentWindowAux::addTab(QWidget *page, const QString &title, const QVDocumentWindowSide::Tab &kind,
-                                const void *identifier)
+void QVDocumentWindowAux::setPlanPage(QWidget *page, const QString &title)
 {
-    if (identifier == _delegate.planIdentifier()) {
-        _planPage = page;
-        if (_tabView)
-            _tabView->setPlanPage(page);
-        _delegate.tabs().setLabelAtIndex(0, title);
-        return 0;
-    }
-    auto controller = std::make_shared<PageController>(page, title, kind);
-    _pageControllers.append(controller);
-    _delegate.addTabViewItem(controller.get(), identifier, title);
-    return _delegate.tabs().indexOfTabViewItemWithIdentifier(identifier);
-}
-
-void QVDocumentWindowAux::removeTabAtIndex(int index)
-{
-    if (index <= 0 || index >= numberOfTabs())
-        return;
-    QVTabController *controller = _delegate.tabs().tabViewItemAtIndex(index).controller;
-    _delegate.tabs().removeTabViewItemAtIndex(index);
-    for (qsizetype i = 0; i < _pageControllers.size(); ++i)
-        if (_pageControllers.at(i).get() == controller) {
-            if (QWidget *page = _pageControllers.at(i)->page)
-                page->deleteLater();
-            _pageControllers.removeAt(i);
-            break;
-        }
-    _delegate.synchTabViewSelection();
-}
-
-int QVDocumentWindowAux::numberOfTabs() const
-{
-    return _delegate.tabs().numberOfTabViewItems();
-}
-
-const void *QVDocumentWindowAux::tabIdentifierAtIndex(int index) const
-{
-    const QVDocumentTabs &tabs = _delegate.tabs();
-    return index >= 0 && index < tabs.numberOfTabViewItems() ? tabs.tabViewItemAtIndex(index).identifier : nullptr;
-}
-
-QWidget *QVDocumentWindowAux::tabPageAtIndex(int index) const
-{
-    if (index == 0)
-        return _planPage;
-    const QVDocumentTabs &tabs = _delegate.tabs();
-    return index > 0 && index < tabs.numberOfTabViewItems() ? pageFor(tabs.tabViewItemAtIndex(index).controller)
-                                                           : nullptr;
+    if (_tabView)
+        _tabView->setPlanPage(page);
+    _delegate.tabs().setLabelAtIndex(0, title);
 }
 
 QList<QVDocumentWindowSide::Tab> QVDocumentWindowAux::tabs() const
@@ -133,16 +77,6 @@ void QVDocumentWindowAux::selectTabAtIndex(int index)
 {
     if (_delegate.tabs().selectTabViewItemAtIndex(index))
         _delegate.synchTabViewSelection();
-}
-
-bool QVDocumentWindowAux::loadReport(const QVReport *report)
-{
-    QVDocumentReportsManager *reports = _delegate.document().reports().get();
-    const QVReportRef shared = reports->reportAtIndex(reports->indexOfReport(report));
-    if (!shared)
-        return false;
-    reports->pushReport(shared);
-    return loadReportNib();
 }
 
 // Host
@@ -199,81 +133,94 @@ void QVDocumentWindowAux::setRulersVisible(bool visible)
 
 bool QVDocumentWindowAux::showSection(bool front, bool inWindow)
 {
-    return QVDocumentTabArea::openSection(_delegate, front, inWindow);
+    // The existing section controller switches side; else a new one, in a window when asked or
+    // when the section's layer was torn off before.
+    QVDocument &doc = _delegate.document();
+    doc.setCurrentSectionToSide(!front);
+    if (auto *existing = dynamic_cast<QVSectionWindowController *>(doc.sectionController(!front))) {
+        existing->showWindow();
+        return true;
+    }
+    QVSectionLayer *layer = doc.currentSectionLayer();
+    if (!layer)
+        return false;
+    std::shared_ptr<QVSectionWindowController> controller =
+        QVSectionWindowController::initWithDocument(doc, inWindow || layer->tornOff());
+    if (!controller)
+        return false;
+    _delegate.addReportController(controller);
+    return true;
 }
 
 bool QVDocumentWindowAux::loadReportNib()
 {
-    return QVDocumentTabArea::openReport(_delegate);
+    // The report pushed on the reports manager, as a tab or a window; the delegate keeps it.
+    std::shared_ptr<QVReportWindowController> controller =
+        QVReportWindowController::initWithDocument(_delegate.document());
+    if (!controller)
+        return false;
+    _delegate.addReportController(controller);
+    return true;
 }
 
 std::shared_ptr<QVTabController> QVDocumentWindowAux::makeTornOffReportController()
 {
-    return QVDocumentTabArea::openTornOffReport(_delegate);
+    return QVReportWindowController::initWithDocument(_delegate.document());
 }
 
 // The document window's delegate notices, answered here.
 
 void QVDocumentWindow::restoreAuxiliaryWindows()
 {
-    if (_aux)
-        _aux->windowDelegate().restoreAuxiliaryWindows();
+    _aux->windowDelegate().restoreAuxiliaryWindows();
 }
 
 void QVDocumentWindow::closeAuxiliaryWindows()
 {
-    if (_aux)
-        _aux->windowDelegate().closeAuxiliaryWindows();
+    _aux->windowDelegate().closeAuxiliaryWindows();
 }
 
 void QVDocumentWindow::scriptComplete()
 {
-    if (_aux)
-        _aux->windowDelegate().scriptComplete();
+    _aux->windowDelegate().scriptComplete();
 }
 
 void QVDocumentWindow::makeKeyAndOrderFrontWindow(const Notification &notification)
 {
-    if (_aux)
-        _aux->windowDelegate().makeKeyAndOrderFrontWindow(notification.object);
+    _aux->windowDelegate().makeKeyAndOrderFrontWindow(notification.object);
 }
 
 void QVDocumentWindow::auxWindowBecameKeyOrMain(bool isDocumentWindow)
 {
-    if (_aux)
-        _aux->windowDelegate().auxWindowBecameKeyOrMain(isDocumentWindow);
+    _aux->windowDelegate().auxWindowBecameKeyOrMain(isDocumentWindow);
 }
 
 void QVDocumentWindow::addTabViewItem(QVTabController *controller, const QString &label)
 {
-    if (_aux)
-        _aux->windowDelegate().addTabViewItem(controller, label);
+    _aux->windowDelegate().addTabViewItem(controller, label);
 }
 
 void QVDocumentWindow::selectTabViewItemWithIdentifier(const void *identifier)
 {
-    if (_aux)
-        _aux->windowDelegate().selectTabViewItemWithIdentifier(identifier);
+    _aux->windowDelegate().selectTabViewItemWithIdentifier(identifier);
 }
 
 bool QVDocumentWindow::hasTabWithIdentifier(const void *identifier) const
 {
-    return _aux && _aux->windowDelegate().hasTabWithIdentifier(identifier);
+    return _aux->windowDelegate().hasTabWithIdentifier(identifier);
 }
 
 void QVDocumentWindow::closeTabViewItemWithIdentifier(const void *identifier)
 {
-    if (_aux)
-        _aux->windowDelegate().closeTabViewItemWithIdentifier(identifier);
+    _aux->windowDelegate().closeTabViewItemWithIdentifier(identifier);
 }
 
 void QVDocumentWindow::removeReportController(QVTabController *controller)
 {
-    if (_aux)
-        _aux->windowDelegate().removeReportController(controller);
+    _aux->windowDelegate().removeReportController(controller);
 }
 
 QString QVDocumentWindow::nameForAuxWindowTitle() const
 {
-    return _aux ? _aux->windowDelegate().nameForAuxWindowTitle() : QString();
+    return _aux->windowDelegate().nameForAuxWindowTitle();
 }

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
-#include <QTabBar>
 
 namespace
 {
@@ -56,15 +55,6 @@ const QStringList &exportActions()
     return actions;
 }
 
-const QStringList &reportActions()
-{
-    static const QStringList actions = {
-        QStringLiteral("showReportOptions:"),     QStringLiteral("addReportColumn:"),
-        QStringLiteral("deleteColumn:"),          QStringLiteral("addReportPageBreak:"),
-        QStringLiteral("removeReportPageBreak:"), QStringLiteral("removeAllReportPageBreaks:"),
-        QStringLiteral("toggleRightEdgeLine:"),   QStringLiteral("toggleAlternatingBackground:")};
-    return actions;
-}
 } // namespace
 
 QList<QVMenuDescription> QVDocumentWindow::menuDescription()
@@ -150,19 +140,16 @@ void QVDocumentWindow::connectCanvasMenus()
 
 bool QVDocumentWindow::respondsToAction(const QString &action) const
 {
-    return _document && (windowActions().contains(action) || reportActions().contains(action) ||
-                         QVDocument::importActionNames().contains(action) ||
+    return _document && (windowActions().contains(action) || QVDocument::importActionNames().contains(action) ||
                          exportActions().contains(action));
 }
 
-void QVDocumentWindow::performAction(const QString &action, QAction *sender)
+void QVDocumentWindow::performAction(const QString &action, QAction *)
 {
     QVDocument *document = _document.get();
     if (!document)
         return;
-    if (reportActions().contains(action)) {
-        forwardReportAction(action, sender);
-    } else if (QVDocument::importActionNames().contains(action)) {
+    if (QVDocument::importActionNames().contains(action)) {
         document->performImportAction(action);
     } else if (action == QLatin1String("saveDocumentTo:")) {
         _exporter->saveDocumentTo();
@@ -194,11 +181,11 @@ void QVDocumentWindow::performAction(const QString &action, QAction *sender)
         document->sendToLayer(this);
     } else if (action == QLatin1String("saveCurrentViewWithoutLayers:")) {
         document->saveCurrentViewWithoutLayers();
-    } else if (_aux && action == QLatin1String("createReport:")) {
+    } else if (action == QLatin1String("createReport:")) {
         _aux->windowDelegate().createReport();
-    } else if (_aux && action == QLatin1String("removeReport:")) {
+    } else if (action == QLatin1String("removeReport:")) {
         _aux->windowDelegate().removeReport();
-    } else if (_aux && action.startsWith(QLatin1String("show")) && action.contains(QLatin1String("Section"))) {
+    } else if (action.startsWith(QLatin1String("show")) && action.contains(QLatin1String("Section"))) {
         _aux->windowDelegate().showSection(action.startsWith(QLatin1String("showSide")),
                                            action.endsWith(QLatin1String("InWindow:")));
     }
@@ -211,10 +198,6 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
     if (!menuItem || !document)
         return false;
     const QString action = menuItem->objectName();
-    if (reportActions().contains(action)) {
-        const int index = selectedTabIndex();
-        return index > 0 && tabs().value(index).kind == Tab::Report;
-    }
     if (QVDocument::importActionNames().contains(action))
         return document->validateImportAction(action);
     if (exportActions().contains(action) && _exporter) {
@@ -241,10 +224,7 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
     if (action == QLatin1String("saveCurrentViewWithoutLayers:"))
         return selectedTabIndex() == 0;
     if (action == QLatin1String("removeReport:"))
-        return _aux && document->reports()->numberOfReports() != 0;
-    if (action == QLatin1String("createReport:") || action.endsWith(QLatin1String("Section:")) ||
-        action.endsWith(QLatin1String("SectionInWindow:")))
-        return _aux != nullptr;
+        return document->reports()->numberOfReports() != 0;
     if (action == QLatin1String("toggleInspector:"))
         menuItem->setChecked(inspectorShowing());
     return true;
@@ -306,8 +286,7 @@ bool QVDocumentWindow::saveDocumentAs()
         showError(error, tr("The plot could not be saved."), this);
         return false;
     }
-    if (_tabBar->count() > 0)
-        _tabBar->setTabText(0, _document->displayName());
+    _aux->windowDelegate().tabs().setLabelAtIndex(0, _document->displayName());
     updateTitle();
     if (_application)
         _application->documentWasSavedAs(*this);

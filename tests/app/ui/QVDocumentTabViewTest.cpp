@@ -1,10 +1,9 @@
 // The document window's tab strip as a user drives it with the mouse: report and section tabs
 // open, reorder within their strip (never before the plan tab), close with their buttons (the
 // plan tab has none), tear off into windows of their own (the plan tab does not), are refused
-// by another document's strip, and come back after saving, reopening and reverting the plot.
+// by another document's strip, and come back after saving, reopening and reverting the plot;
+// the Window menu's report and section commands open and remove them.
 #include "app/QVReportChooser.h"
-#include "app/QVTabbedWindowSide.h"
-#include "app/ui/QVDocumentTabArea.h"
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
@@ -50,60 +49,31 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
 namespace
 {
 
-// A document window with the plan canvas and the tab area, as the real window puts them.
-class TabbedWindow : public QWidget, public QVTabbedWindowSide, public QVDocumentWindowDelegate::Host
+// A document window at a small size, as the tests drive it.
+std::unique_ptr<QVDocumentWindow> tabbedWindow(const std::shared_ptr<QVDocument> &doc)
 {
-public:
-    explicit TabbedWindow(QVDocument &doc) : QVTabbedWindowSide(doc, *this), doc(doc)
-    {
-        auto *scroll = new QVViewScrollArea(std::make_unique<QVView>(&doc));
-        view = scroll->view();
-        area = new QVDocumentTabArea(windowDelegate(), scroll, this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(area);
-        setWindowTitle(doc.displayName());
-        resize(720, 420);
-        doc.setWindowSide(this);
-        doc.windowControllerDidLoadNib(this);
-    }
-    ~TabbedWindow() override
-    {
-        windowDelegate().windowWillClose();
-        area->windowWillClose();
-        doc.setWindowSide(nullptr);
-    }
+    auto window = std::make_unique<QVDocumentWindow>(doc);
+    window->resize(720, 420);
+    return window;
+}
 
-    QRectF windowFrame() const override { return QRectF(geometry()); }
-    QVShapeView *mainView() const override { return view; }
-    QRectF mainViewBounds() const override { return {}; }
-    QRectF documentVisibleRect() const override { return {}; }
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return {}; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
-    void refreshAllViews() override {}
+QVDocumentTabView *stripOf(const QVDocumentWindow &window)
+{
+    return window.aux()->tabView();
+}
 
-    QVView *planView() const override { return view; }
-    const void *windowIdentity() const override { return static_cast<const QWidget *>(this); }
-    bool showSection(bool front, bool inWindow) override { return area->showSection(front, inWindow); }
-    bool loadReportNib() override { return area->loadReportNib(); }
-    std::shared_ptr<QVTabController> makeTornOffReportController() override
-    {
-        return area->makeTornOffReportController();
-    }
+QStringList labels(const QVDocumentWindow &window)
+{
+    QStringList list;
+    for (int i = 0; i < stripOf(window)->count(); ++i)
+        list.append(stripOf(window)->tabText(i));
+    return list;
+}
 
-    QStringList labels() const
-    {
-        QStringList list;
-        for (int i = 0; i < area->tabView()->count(); ++i)
-            list.append(area->tabView()->tabText(i));
-        return list;
-    }
-    QPoint tabCentre(int index) const { return area->tabView()->tabRect(index).center(); }
-
-    QVDocument &doc;
-    QVView *view = nullptr;
-    QVDocumentTabArea *area = nullptr;
-};
+QPoint tabCentre(const QVDocumentWindow &window, int index)
+{
+    return stripOf(window)->tabRect(index).center();
+}
 
 QVReportRef report(const QString &title)
 {
@@ -140,12 +110,11 @@ protected:
     void SetUp() override
     {
         QVSelectionManager::registerWithDocuments();
-        QVDocumentTabArea::registerSurfaceMakers();
         UserDefaults::standard().setBool(true, QVDocumentWindowDelegate::AutoreopenAuxWindowsKey);
         doc = std::make_shared<QVDocument>();
         doc->reports()->addReport(report(QStringLiteral("Hookup")));
         doc->reports()->addReport(report(QStringLiteral("Schedule")));
-        window = std::make_unique<TabbedWindow>(*doc);
+        window = tabbedWindow(doc);
         window->show();
         RunLoop::runUntilIdle();
     }
@@ -155,7 +124,7 @@ protected:
         doc.reset();
         RunLoop::runUntilIdle();
     }
-    QVDocumentWindowDelegate &delegate() { return window->windowDelegate(); }
+    QVDocumentWindowDelegate &delegate() { return window->aux()->windowDelegate(); }
     void openTabs()
     {
         for (const char *entry : {"r0", "r1", "s1"})
@@ -164,43 +133,48 @@ protected:
     }
 
     std::shared_ptr<QVDocument> doc;
-    std::unique_ptr<TabbedWindow> window;
+    std::unique_ptr<QVDocumentWindow> window;
 };
 
 TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
 {
-    QVDocumentTabView *strip = window->area->tabView();
+    QVDocumentTabView *strip = stripOf(*window);
     EXPECT_FALSE(strip->isVisible()) << "the strip hides while the plan tab is alone";
     openTabs();
     picture(*window, QStringLiteral("tabs-1-opened"));
-    ASSERT_EQ(window->labels(), (QStringList{doc->displayName(), QStringLiteral("Hookup"), QStringLiteral("Schedule"),
+    ASSERT_EQ(labels(*window), (QStringList{doc->displayName(), QStringLiteral("Hookup"), QStringLiteral("Schedule"),
                                              QStringLiteral("Front Section")}));
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->currentIndex(), 3);
+    const QList<QVDocumentWindowSide::Tab> kinds = window->tabs();
+    ASSERT_EQ(kinds.size(), 4);
+    EXPECT_EQ(kinds.at(0).kind, QVDocumentWindowSide::Tab::Plan);
+    EXPECT_EQ(kinds.at(1).kind, QVDocumentWindowSide::Tab::Report);
+    EXPECT_EQ(kinds.at(3).kind, QVDocumentWindowSide::Tab::Section);
     EXPECT_EQ(strip->tabButton(0, QTabBar::RightSide), nullptr);
     for (int i = 1; i < 4; ++i)
         EXPECT_NE(strip->tabButton(i, QTabBar::RightSide), nullptr) << i;
     // The section's page shows; the selection edits in the section view.
-    EXPECT_EQ(window->area->pages()->currentWidget()->objectName(), QStringLiteral("sectionWindow"));
+    EXPECT_EQ(window->tabStack()->currentWidget()->objectName(), QStringLiteral("sectionWindow"));
     EXPECT_TRUE(QVSelectionManager::selectionManagerOf(*doc)->currentView()->isSectionView());
 
     // Schedule dragged onto Hookup's place; a tab dragged onto the plan tab's place goes back.
-    dragTab(strip, 2, window->tabCentre(1));
-    EXPECT_EQ(window->labels().mid(1), (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"),
+    dragTab(strip, 2, tabCentre(*window, 1));
+    EXPECT_EQ(labels(*window).mid(1), (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"),
                                                     QStringLiteral("Front Section")}));
-    dragTab(strip, 1, window->tabCentre(0));
-    EXPECT_EQ(window->labels().at(0), doc->displayName());
+    dragTab(strip, 1, tabCentre(*window, 0));
+    EXPECT_EQ(labels(*window).at(0), doc->displayName());
     picture(*window, QStringLiteral("tabs-2-reordered"));
     const QVDocumentTabs &tabs = delegate().tabs();
     for (int i = 0; i < tabs.numberOfTabViewItems(); ++i)
-        EXPECT_EQ(tabs.tabViewItemAtIndex(i).label, window->labels().at(i));
+        EXPECT_EQ(tabs.tabViewItemAtIndex(i).label, labels(*window).at(i));
 
     // Closing the selected Hookup tab with its button selects a neighbour and its page.
-    const int hookup = int(window->labels().indexOf(QStringLiteral("Hookup")));
+    const int hookup = int(labels(*window).indexOf(QStringLiteral("Hookup")));
     strip->setCurrentIndex(hookup);
     QTest::mouseClick(strip->tabButton(hookup, QTabBar::RightSide), Qt::LeftButton);
     RunLoop::runUntilIdle();
-    EXPECT_FALSE(window->labels().contains(QStringLiteral("Hookup")));
+    EXPECT_FALSE(labels(*window).contains(QStringLiteral("Hookup")));
     EXPECT_EQ(delegate().tabs().selectedIndex(), strip->currentIndex());
     EXPECT_FALSE(doc->reports()->reportAtIndex(0)->showing());
     picture(*window, QStringLiteral("tabs-3-closed"));
@@ -209,36 +183,36 @@ TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
 TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
 {
     openTabs();
-    QVDocumentTabView *strip = window->area->tabView();
+    QVDocumentTabView *strip = stripOf(*window);
     const QPoint below = QPoint(strip->width() / 2, strip->height() + 250);
 
     // The plan tab stays.
     dragTab(strip, 0, below);
-    EXPECT_EQ(window->labels().size(), 4);
+    EXPECT_EQ(labels(*window).size(), 4);
 
     // Onto another document's strip: refused, nothing changes.
     auto other = std::make_shared<QVDocument>();
     other->reports()->addReport(report(QStringLiteral("Other")));
-    TabbedWindow otherWindow(*other);
-    otherWindow.move(window->geometry().bottomLeft() + QPoint(0, 40));
-    otherWindow.show();
-    otherWindow.windowDelegate().restoreTabType(QStringLiteral("r"), 0);
+    std::unique_ptr<QVDocumentWindow> otherWindow = tabbedWindow(other);
+    otherWindow->move(window->geometry().bottomLeft() + QPoint(0, 40));
+    otherWindow->show();
+    otherWindow->aux()->windowDelegate().restoreTabType(QStringLiteral("r"), 0);
     QApplication::processEvents();
-    QVDocumentTabView *otherStrip = otherWindow.area->tabView();
+    QVDocumentTabView *otherStrip = stripOf(*otherWindow);
     const QPoint onOther = strip->mapFromGlobal(otherStrip->mapToGlobal(otherStrip->rect().center()));
     if (QVDocumentTabView::stripAtGlobalPoint(strip->mapToGlobal(onOther)) == otherStrip) {
-        const QStringList before = window->labels();
+        const QStringList before = labels(*window);
         dragTab(strip, 1, onOther);
-        EXPECT_EQ(window->labels(), before);
-        EXPECT_EQ(otherWindow.labels().size(), 2);
+        EXPECT_EQ(labels(*window), before);
+        EXPECT_EQ(labels(*otherWindow).size(), 2);
     } else {
         ADD_FAILURE() << "the other window's strip is not where it was put";
     }
 
     // A report released outside every strip opens in a window and loses its tab.
-    const QPoint nowhere(window->tabCentre(1).x(), strip->height() + 2000);
+    const QPoint nowhere(tabCentre(*window, 1).x(), strip->height() + 2000);
     dragTab(strip, 1, nowhere);
-    EXPECT_EQ(window->labels(), (QStringList{doc->displayName(), QStringLiteral("Schedule"), QStringLiteral("Front Section")}));
+    EXPECT_EQ(labels(*window), (QStringList{doc->displayName(), QStringLiteral("Schedule"), QStringLiteral("Front Section")}));
     QVReportView *reportWindow = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *candidate = qobject_cast<QVReportView *>(top); candidate && candidate->isVisible())
@@ -249,8 +223,8 @@ TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
     picture(*reportWindow, QStringLiteral("tabs-4-report-window"));
 
     // The section torn off: the same section in a window, marked torn off.
-    dragTab(strip, 2, QPoint(window->tabCentre(2).x(), nowhere.y()));
-    EXPECT_EQ(window->labels(), (QStringList{doc->displayName(), QStringLiteral("Schedule")}));
+    dragTab(strip, 2, QPoint(tabCentre(*window, 2).x(), nowhere.y()));
+    EXPECT_EQ(labels(*window), (QStringList{doc->displayName(), QStringLiteral("Schedule")}));
     EXPECT_TRUE(doc->layerManager()->frontSectionLayer()->tornOff());
     QVSectionWindow *sectionWindow = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
@@ -264,9 +238,9 @@ TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
 TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
 {
     openTabs();
-    QVDocumentTabView *strip = window->area->tabView();
-    dragTab(strip, 2, window->tabCentre(1));
-    const QStringList before = window->labels().mid(1);
+    QVDocumentTabView *strip = stripOf(*window);
+    dragTab(strip, 2, tabCentre(*window, 1));
+    const QStringList before = labels(*window).mid(1);
     ASSERT_EQ(before, (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"), QStringLiteral("Front Section")}));
 
     QTemporaryDir folder;
@@ -279,84 +253,22 @@ TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
     ASSERT_TRUE(reopened->readFromURL(url, type, &error));
     reopened->setFileURL(url);
     reopened->setFileType(type);
-    TabbedWindow second(*reopened);
-    second.show();
+    std::unique_ptr<QVDocumentWindow> second = tabbedWindow(reopened);
+    second->show();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(second.labels().mid(1), before);
-    EXPECT_EQ(second.area->tabView()->currentIndex(), 0);
-    picture(second, QStringLiteral("tabs-6-reopened"));
+    EXPECT_EQ(labels(*second).mid(1), before);
+    EXPECT_EQ(stripOf(*second)->currentIndex(), 0);
+    EXPECT_EQ(second->selectedTabIndex(), 0);
+    picture(*second, QStringLiteral("tabs-6-reopened"));
 
     // Revert: the tabs close before the read and come back after it.
-    second.area->tabView()->setCurrentIndex(2);
+    stripOf(*second)->setCurrentIndex(2);
     ASSERT_TRUE(reopened->revertDocumentToSaved(&error)) << error.failureReason.toStdString();
-    EXPECT_EQ(second.labels().size(), 1);
+    EXPECT_EQ(labels(*second).size(), 1);
     RunLoop::runUntilIdle();
-    EXPECT_EQ(second.labels().mid(1), before);
-    EXPECT_EQ(second.area->tabView()->currentIndex(), 0);
-    picture(second, QStringLiteral("tabs-7-reverted"));
-}
-
-// The same, as a user does it in the real document window.
-TEST_F(QVDocumentTabViewTest, InTheDocumentWindow)
-{
-    window.reset();
-    auto plot = std::make_shared<QVDocument>();
-    plot->reports()->addReport(report(QStringLiteral("Hookup")));
-    plot->reports()->addReport(report(QStringLiteral("Schedule")));
-    auto real = std::make_unique<QVDocumentWindow>(plot);
-    real->show();
-    RunLoop::runUntilIdle();
-    auto *strip = qobject_cast<QVDocumentTabView *>(real->tabBar());
-    ASSERT_NE(strip, nullptr);
-    auto labels = [&real] {
-        QStringList list;
-        for (int i = 0; i < real->tabBar()->count(); ++i)
-            list.append(real->tabBar()->tabText(i));
-        return list;
-    };
-    real->loadReportNib(plot->reports()->reportAtIndex(0).get());
-    real->loadReportNib(plot->reports()->reportAtIndex(1).get());
-    real->aux()->windowDelegate().restoreTabType(QStringLiteral("s"), 2);
-    RunLoop::runUntilIdle();
-    EXPECT_EQ(labels().mid(1), (QStringList{QStringLiteral("Hookup"), QStringLiteral("Schedule"),
-                                            QStringLiteral("Side Section")}));
-    EXPECT_EQ(real->tabs().at(3).kind, QVDocumentWindowSide::Tab::Section);
-    picture(*real, QStringLiteral("window-1-tabs"));
-
-    dragTab(strip, 2, strip->tabRect(1).center());
-    strip->setCurrentIndex(2);
-    QTest::mouseClick(strip->tabButton(2, QTabBar::RightSide), Qt::LeftButton);
-    RunLoop::runUntilIdle();
-    EXPECT_EQ(labels().mid(1), (QStringList{QStringLiteral("Schedule"), QStringLiteral("Side Section")}));
-    dragTab(strip, 2, QPoint(strip->tabRect(2).center().x(), strip->height() + 2000));
-    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
-    EXPECT_TRUE(plot->layerManager()->sideSectionLayer()->tornOff());
-    picture(*real, QStringLiteral("window-2-torn-off"));
-
-    QTemporaryDir folder;
-    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("window.qvxplot")));
-    const QString type = QVDocumentController::xmlTypeName();
-    QVDocumentError error;
-    ASSERT_TRUE(plot->saveToURL(url, type, QVFileDocument::SaveOperation, &error));
-    real.reset();
-    RunLoop::runUntilIdle();
-
-    auto reopened = std::make_shared<QVDocument>();
-    ASSERT_TRUE(reopened->readFromURL(url, type, &error));
-    reopened->setFileURL(url);
-    reopened->setFileType(type);
-    real = std::make_unique<QVDocumentWindow>(reopened);
-    real->show();
-    RunLoop::runUntilIdle();
-    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
-    EXPECT_EQ(real->selectedTabIndex(), 0);
-    picture(*real, QStringLiteral("window-3-reopened"));
-
-    ASSERT_TRUE(reopened->revertDocumentToSaved(&error));
-    RunLoop::runUntilIdle();
-    EXPECT_EQ(labels().mid(1), QStringList{QStringLiteral("Schedule")});
-    real.reset();
-    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels(*second).mid(1), before);
+    EXPECT_EQ(stripOf(*second)->currentIndex(), 0);
+    picture(*second, QStringLiteral("tabs-7-reverted"));
 }
 
 } // namespace
@@ -367,11 +279,11 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
     const QString planLabel = doc->displayName();
     delegate().showSection(false, false);
     RunLoop::runUntilIdle();
-    ASSERT_EQ(window->labels().size(), 2);
+    ASSERT_EQ(labels(*window).size(), 2);
     // The side section takes over the open front tab.
     delegate().showSection(true, false);
     RunLoop::runUntilIdle();
-    ASSERT_EQ(window->labels().size(), 2);
+    ASSERT_EQ(labels(*window).size(), 2);
     ASSERT_NE(doc->sectionController(true), nullptr);
     EXPECT_EQ(doc->sectionController(true)->sectionLayer(), layers->sideSectionLayer());
     EXPECT_EQ(delegate().selectedTabController()->tabKind(), QVTabController::Kind::Section);
@@ -387,7 +299,7 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
         return static_cast<QVSectionWindow *>(nullptr);
     };
     ASSERT_NE(sectionWindow(), nullptr);
-    EXPECT_EQ(window->labels(), QStringList{planLabel});
+    EXPECT_EQ(labels(*window), QStringList{planLabel});
     sectionWindow()->close();
     RunLoop::runUntilIdle();
     ASSERT_EQ(sectionWindow(), nullptr);
@@ -395,13 +307,13 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
     delegate().showSection(true, false);
     RunLoop::runUntilIdle();
     EXPECT_NE(sectionWindow(), nullptr);
-    EXPECT_EQ(window->labels(), QStringList{planLabel});
+    EXPECT_EQ(labels(*window), QStringList{planLabel});
     // The window follows a switch to the front section.
     delegate().showSection(false, false);
     RunLoop::runUntilIdle();
     ASSERT_NE(sectionWindow(), nullptr);
     EXPECT_TRUE(sectionWindow()->windowTitle().endsWith(QStringLiteral("Front Section")));
-    EXPECT_EQ(window->labels(), QStringList{planLabel});
+    EXPECT_EQ(labels(*window), QStringList{planLabel});
 
     // The front section never left its tab: it comes back as one.
     sectionWindow()->close();
@@ -409,7 +321,7 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
     delegate().showSection(false, false);
     RunLoop::runUntilIdle();
     EXPECT_EQ(sectionWindow(), nullptr);
-    EXPECT_EQ(window->labels().size(), 2);
+    EXPECT_EQ(labels(*window).size(), 2);
     EXPECT_FALSE(layers->frontSectionLayer()->tornOff());
 }
 
@@ -429,7 +341,7 @@ TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
     delegate().createReport();
     RunLoop::runUntilIdle();
     EXPECT_EQ(modes, (QList<int>{0, 0}));
-    EXPECT_EQ(window->labels(), (QStringList{planLabel, QStringLiteral("Schedule")}));
+    EXPECT_EQ(labels(*window), (QStringList{planLabel, QStringLiteral("Schedule")}));
 
     // A report marked torn off opens in a window; removing it leaves that window to itself.
     QVReportRef hookup = doc->reports()->reportAtIndex(0);
@@ -437,9 +349,9 @@ TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
     choice = 0;
     delegate().createReport();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(window->labels().size(), 2);
+    EXPECT_EQ(labels(*window).size(), 2);
     delegate().reportWillBeRemoved(hookup.get());
-    EXPECT_EQ(window->labels().size(), 2);
+    EXPECT_EQ(labels(*window).size(), 2);
     EXPECT_TRUE(hookup->showing());
 
     // Removing the report of the tab closes the tab; Cancel removes nothing.
@@ -450,23 +362,23 @@ TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
     delegate().removeReport();
     RunLoop::runUntilIdle();
     EXPECT_EQ(modes.last(), 1);
-    EXPECT_EQ(window->labels(), QStringList{planLabel});
+    EXPECT_EQ(labels(*window), QStringList{planLabel});
     ASSERT_EQ(doc->reports()->numberOfReports(), 1);
     EXPECT_EQ(doc->reports()->reportAtIndex(0), hookup);
 
     // Without reports: the new-report mode, and nothing to remove.
     auto empty = std::make_shared<QVDocument>();
-    TabbedWindow emptyWindow(*empty);
+    std::unique_ptr<QVDocumentWindow> emptyWindow = tabbedWindow(empty);
     RunLoop::runUntilIdle();
     modes.clear();
-    emptyWindow.windowDelegate().removeReport();
+    emptyWindow->aux()->windowDelegate().removeReport();
     EXPECT_TRUE(modes.isEmpty());
     choice = 0;
-    emptyWindow.windowDelegate().createReport();
+    emptyWindow->aux()->windowDelegate().createReport();
     RunLoop::runUntilIdle();
     EXPECT_EQ(modes, QList<int>{2});
     EXPECT_EQ(empty->reports()->numberOfReports(), 1);
-    EXPECT_EQ(emptyWindow.labels().size(), 2) << emptyWindow.labels().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(labels(*emptyWindow).size(), 2) << labels(*emptyWindow).join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(empty->isDocumentEdited());
 }
 

@@ -5,13 +5,14 @@
 // chain; closing an edited plot asks and Cancel keeps it; Save As writes either format and a
 // second save writes the same bytes; selecting from the menus steps through undo and redo, and a
 // window that goes leaves no canvas behind; the progress panel tolerates unbalanced and
-// worker-thread ends; report forwards reach only a selected report tab. Pictures
+// worker-thread ends; a report tab leaves the menus and export with the plan canvas. Pictures
 // are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
 #include "app/QVClassRegistration.h"
 #include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVDocumentWindows.h"
 #include "app/ui/QVSplitter.h"
 #include "canvas/QVSelectionManager.h"
@@ -21,10 +22,13 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentInfo.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "document/QVReport.h"
 #include "document/QVViewSettingsModel.h"
+#include "foundation/ZQXMLObject.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
@@ -119,7 +123,7 @@ TEST_F(QVDocumentWindowTest, OpeningRestoresTheSavedStateAndLeavesNothingToUndo)
     EXPECT_FALSE(doc->undoManager()->canUndo());
     EXPECT_EQ(window.geometry().size(), QSize(760, 500));
     EXPECT_FALSE(window.tabBar()->isVisible());
-    EXPECT_EQ(window.tabIdentifierAtIndex(0), doc.get());
+    EXPECT_EQ(window.aux()->windowDelegate().tabs().tabViewItemAtIndex(0).identifier, doc.get());
     EXPECT_EQ(doc->view(), window.view());
     EXPECT_DOUBLE_EQ(window.scrollArea()->scale(), 1.5);
     const QRectF visible = window.documentVisibleRect();
@@ -417,43 +421,25 @@ TEST_F(QVDocumentWindowTest, TheProgressPanelShowsOnceAndEndsFromAnyThread)
     EXPECT_EQ(window.hud(), nullptr);
 }
 
-class FakeReportController : public QVDocumentWindow::ReportController
-{
-public:
-    explicit FakeReportController(QStringList &log) : _log(log) {}
-    void performReportAction(const QString &action, QAction *) override { _log.append(action); }
-    QObject *table() const override { return nullptr; }
-
-private:
-    QStringList &_log;
-};
-
-TEST_F(QVDocumentWindowTest, ReportForwardsReachOnlyASelectedReportTab)
+TEST_F(QVDocumentWindowTest, AReportTabLeavesTheMenusAndExportWithThePlanCanvas)
 {
     auto doc = plotWithBox();
+    const QVReportRef report = QVReport::reportWithXMLObject(
+        *ZQXMLObject::rootWithString(QStringLiteral("<qvreport><title>Channel Hookup</title></qvreport>")));
+    doc->reports()->addReport(report);
     QVDocumentWindow window(doc);
     showAndWait(window);
-    QStringList received;
-    EXPECT_FALSE(window.forwardReportAction(QStringLiteral("showReportOptions:"), nullptr));
-    const int index = window.addReportTab(new QWidget, std::make_unique<FakeReportController>(received),
-                                          nullptr, QStringLiteral("Channel Hookup"));
-    EXPECT_EQ(index, 1);
+    window.aux()->windowDelegate().showReport(report);
+    RunLoop::runUntilIdle();
     EXPECT_TRUE(window.tabBar()->isVisible());
     EXPECT_EQ(window.selectedTabIndex(), 1);
+    ASSERT_EQ(window.tabs().size(), 2);
     EXPECT_EQ(window.tabs().at(1).kind, QVDocumentWindowSide::Tab::Report);
-    EXPECT_TRUE(window.responderChain().sendAction(QStringLiteral("addReportColumn:")));
-    EXPECT_EQ(received, QStringList{"addReportColumn:"});
+    EXPECT_EQ(window.selectedTabView(), nullptr);
+    EXPECT_EQ(window.firstResponderView(), window.view());
 
-    // With the plan tab selected the forwards do nothing.
     window.selectTabAtIndex(0);
-    EXPECT_EQ(window.viewForSelectedTab(), window.scrollArea());
-    window.responderChain().sendAction(QStringLiteral("toggleRightEdgeLine:"));
-    EXPECT_EQ(received.size(), 1);
-
-    // The least report tab of the reports manager's report.
-    window.loadReportNib();
-    EXPECT_EQ(window.numberOfTabs(), 3);
-    EXPECT_EQ(window.selectedTabIndex(), 2);
+    EXPECT_EQ(window.selectedTabView(), window.view());
 }
 
 } // namespace
