@@ -150,6 +150,14 @@ public:
     void setIsCopying(bool copying) { _isCopying = copying; }
     bool isExportingPDF() const { return _isExportingPDF; }
     void setIsExportingPDF(bool exporting) { _isExportingPDF = exporting; }
+    // What the next click sets; one click performs it and the mode returns to none.
+    enum ClickMode : qint32 {
+        ClickSetsNothing = 0,
+        ClickSetsOrigin = 1,
+        ClickSetsModelLocation = 2,
+        ClickSetsMapPoint = 3,
+        ClickSetsFocusPoint = 4
+    };
     qint32 clickSetsPoint() const { return _clickSetsPoint; }
     // Modes 0 (none) to 4; the cursor is chosen again.
     void setClickSetsPoint(qint32 mode);
@@ -278,10 +286,6 @@ public:
     // The commands with steps of their own.
     void copy();
     void cut();
-    void paste();
-    void deleteSelection();
-    void group();
-    void ungroup();
     void selectAll();
     // 0 left, 1 right, 2 centre, 3 justified: of the selected text, else of new text.
     void setTextAlignment(unsigned alignment);

@@ -33,15 +33,20 @@
 namespace
 {
 
-// What an action needs selected to be enabled; Custom rules are told in validateMenuItem.
+// What an action needs selected to be enabled; a Custom rule is its entry's show.
 enum class Needs { Nothing, AtLeastOne, AtLeastTwo, AtLeastThree, ExactlyOne, ExactlyTwo, Custom };
 
 using Run = std::function<void(QVView &, QAction *)>;
+// Sets the item's changing title or check mark and answers whether the item may be enabled
+// (n objects selected); the selection rule must hold as well.
+using Show = std::function<bool(const QVView &, QAction *, qsizetype n)>;
+using Reading = std::function<bool(const QVView &)>;
 
 struct ViewAction {
     QString name;
     Needs needs;
     Run run;
+    Show show = {};
 };
 
 // One step on the selection manager, when the document has one.
@@ -90,23 +95,17 @@ void chooseArrowTool(QVView &view)
 }
 
 // The display toggles of the document's view settings that redraw the beams.
-Run beamToggle(bool (QVDocumentViewSettingsManager::*read)() const,
-               void (QVDocumentViewSettingsManager::*write)(bool))
+Run beamToggle(void (QVDocumentViewSettingsManager::*toggle)())
 {
-    return [read, write](QVView &view, QAction *) {
+    return [toggle](QVView &view, QAction *) {
         QVDocument *document = view.document();
         QVDocumentViewSettingsManager *settings = view.docViewSettings();
         if (!document || !settings)
             return;
-        (settings->*write)(!(settings->*read)());
+        (settings->*toggle)();
         NotificationCenter::defaultCenter().post(QVUserView::UpdateAllBeamsNotification,
                                                  document->notificationObject());
     };
-}
-
-Run alignment(unsigned value)
-{
-    return [value](QVView &view, QAction *) { view.setTextAlignment(value); };
 }
 
 Run distribution(int mode)
@@ -127,18 +126,108 @@ Run afterToolsTab(void (QVSelectionManager::*step)())
     });
 }
 
+void setMark(QAction *item, bool on)
+{
+    item->setCheckable(true);
+    item->setChecked(on);
+}
+
+Show markedWhile(Reading on)
+{
+    return [on = std::move(on)](const QVView &view, QAction *item, qsizetype) {
+        setMark(item, on(view));
+        return true;
+    };
+}
+
+// The title of the first key while the reading holds, else of the second.
+Show titledBy(Reading first, const char *firstKey, const char *otherKey)
+{
+    return [first = std::move(first), firstKey, otherKey](const QVView &view, QAction *item, qsizetype) {
+        item->setText(Strings::localized(QString::fromLatin1(first(view) ? firstKey : otherKey)));
+        return true;
+    };
+}
+
+Reading viewSetting(bool (QVViewSettingsModel::*read)() const)
+{
+    return [read](const QVView &view) {
+        const QVViewSettingsModel *settings = view.viewSettings();
+        return settings && (settings->*read)();
+    };
+}
+
+Reading documentSetting(bool (QVDocumentViewSettingsManager::*read)() const)
+{
+    return [read](const QVView &view) {
+        const QVDocumentViewSettingsManager *settings = view.docViewSettings();
+        return settings && (settings->*read)();
+    };
+}
+
+// The symbol commands add a separate symbol while "disable_group_goboiris" is set.
+bool addsSeparateSymbols(const QVView &)
+{
+    return UserDefaults::standard().boolForKey(QVSelectionManager::DisableGroupGoboIrisPreference);
+}
+
+Show undoStep(bool isUndo)
+{
+    return [isUndo](const QVView &view, QAction *item, qsizetype) {
+        const QVDocument *document = view.document();
+        const UndoManager *undo = document ? document->undoManager() : nullptr;
+        const QString name = !undo ? QString() : isUndo ? undo->undoActionName() : undo->redoActionName();
+        const char *plain = isUndo ? "Undo" : "Redo";
+        const char *named = isUndo ? "Undo %1" : "Redo %1";
+        item->setText(name.isEmpty() ? QCoreApplication::translate("QVView", plain)
+                                     : QCoreApplication::translate("QVView", named).arg(name));
+        return undo && (isUndo ? undo->canUndo() : undo->canRedo());
+    };
+}
+
+ViewAction clickMode(const char *name, qint32 mode, void (QVView::*enter)(), Needs needs)
+{
+    return {QString::fromLatin1(name), needs, onView(enter),
+            markedWhile([mode](const QVView &view) { return view.clickSetsPoint() == mode; })};
+}
+
+// Text alignment: of the selected text, else of new text. With nothing selected the item of the
+// default alignment carries the mark; justified text needs nothing or one text area selected.
+ViewAction alignment(const char *name, unsigned value)
+{
+    const bool justified = value == QVTextfield::AlignJustified;
+    return {QString::fromLatin1(name), justified ? Needs::Custom : Needs::Nothing,
+            [value](QVView &view, QAction *) { view.setTextAlignment(value); },
+            [value, justified](const QVView &view, QAction *item, qsizetype n) {
+                const QVDocumentSelection *selection = view.documentSelection();
+                const bool oneTextArea = n == 1 && selection &&
+                                         dynamic_cast<const QVTextarea *>(selection->selection().constFirst().get());
+                if (n == 0)
+                    setMark(item, QVToolDefaults::textAlignment() == value);
+                else if (!(justified && oneTextArea))
+                    setMark(item, false);
+                return !justified || n == 0 || oneTextArea;
+            }};
+}
+
 const QList<ViewAction> &viewActions()
 {
     using SM = QVSelectionManager;
     using DS = QVDocumentViewSettingsManager;
     static const QList<ViewAction> actions = {
         // Edit and selection
-        {QStringLiteral("undo:"), Needs::Custom, onDocument([](QVDocument &d, QVView &, QAction *) { d.undo(); })},
-        {QStringLiteral("redo:"), Needs::Custom, onDocument([](QVDocument &d, QVView &, QAction *) { d.redo(); })},
+        {QStringLiteral("undo:"), Needs::Custom, onDocument([](QVDocument &d, QVView &, QAction *) { d.undo(); }),
+         undoStep(true)},
+        {QStringLiteral("redo:"), Needs::Custom, onDocument([](QVDocument &d, QVView &, QAction *) { d.redo(); }),
+         undoStep(false)},
         {QStringLiteral("cut:"), Needs::AtLeastOne, onView(&QVView::cut)},
         {QStringLiteral("copy:"), Needs::AtLeastOne, onView(&QVView::copy)},
-        {QStringLiteral("paste:"), Needs::Custom, onView(&QVView::paste)},
-        {QStringLiteral("delete:"), Needs::AtLeastOne, onView(&QVView::deleteSelection)},
+        {QStringLiteral("paste:"), Needs::Custom, onSelection([](SM &m, QVView &) { m.paste(); }),
+         [](const QVView &view, QAction *, qsizetype) {
+             const QClipboard *clipboard = QGuiApplication::clipboard();
+             return view.selectionManager() && clipboard && SM::canPaste(clipboard->mimeData());
+         }},
+        {QStringLiteral("delete:"), Needs::AtLeastOne, onSelection(&SM::deleteSelection)},
         {QStringLiteral("selectAll:"), Needs::Nothing, onView(&QVView::selectAll)},
         {QStringLiteral("deselectAll:"), Needs::AtLeastOne,
          onSelection([](SM &m, QVView &) { m.deselectAllSendChange(true); })},
@@ -179,8 +268,8 @@ const QList<ViewAction> &viewActions()
          onLayer([](QVLayer &l) { l.presortForSectionLayerSide(true); })},
         {QStringLiteral("autoArrangeForFrontSection:"), Needs::Nothing,
          onLayer([](QVLayer &l) { l.presortForSectionLayerSide(false); })},
-        {QStringLiteral("group:"), Needs::AtLeastTwo, onView(&QVView::group)},
-        {QStringLiteral("ungroup:"), Needs::AtLeastOne, onView(&QVView::ungroup)},
+        {QStringLiteral("group:"), Needs::AtLeastTwo, onSelection(&SM::group)},
+        {QStringLiteral("ungroup:"), Needs::AtLeastOne, onSelection(&SM::ungroup)},
         {QStringLiteral("alignObjectsHorizontally:"), Needs::AtLeastTwo,
          onSelection([](SM &m, QVView &) { m.alignObjectsHorizontally(true); })},
         {QStringLiteral("alignObjectsVertically:"), Needs::AtLeastTwo,
@@ -220,11 +309,14 @@ const QList<ViewAction> &viewActions()
         {QStringLiteral("convertToCircuitField:"), Needs::AtLeastOne, onSelection(&SM::convertToCircuitField)},
         {QStringLiteral("pathToKeyWizard:"), Needs::AtLeastOne, onSelection(&SM::pathToKeyWizard)},
         {QStringLiteral("addGoboSymbol:"), Needs::AtLeastOne,
-         onSelection([](SM &m, QVView &) { m.addSymbolToLights(QVDocumentKeyOperations::GoboAccessory); })},
+         onSelection([](SM &m, QVView &) { m.addSymbolToLights(QVDocumentKeyOperations::GoboAccessory); }),
+         titledBy(addsSeparateSymbols, "add_gobo", "group_gobo")},
         {QStringLiteral("addIrisSymbol:"), Needs::AtLeastOne,
-         onSelection([](SM &m, QVView &) { m.addSymbolToLights(QVDocumentKeyOperations::IrisAccessory); })},
+         onSelection([](SM &m, QVView &) { m.addSymbolToLights(QVDocumentKeyOperations::IrisAccessory); }),
+         titledBy(addsSeparateSymbols, "add_iris", "group_iris")},
         {QStringLiteral("addAccessorySymbol:"), Needs::AtLeastOne,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.addAccessorySymbol(); })},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.addAccessorySymbol(); }),
+         titledBy(addsSeparateSymbols, "add_accessory", "group_accessory")},
         {QStringLiteral("addCenterLine:"), Needs::Nothing, onLayer([](QVLayer &l) { l.createCenterLine(); })},
         {QStringLiteral("addZeroLine:"), Needs::Nothing, onLayer([](QVLayer &l) { l.createZeroLine(); })},
         {QStringLiteral("addTitleBlock:"), Needs::Nothing,
@@ -254,8 +346,15 @@ const QList<ViewAction> &viewActions()
         {QStringLiteral("autoNumber:"), Needs::AtLeastOne, onSelection(&SM::autoNumber)},
         {QStringLiteral("updateLights:"), Needs::AtLeastOne, onSelection(&SM::updateLights)},
         {QStringLiteral("cleanupPositionsLights:"), Needs::AtLeastOne, onSelection(&SM::cleanupPositionsLights)},
-        {QStringLiteral("copyDefaultVisibleInfoFields:"), Needs::Custom,
-         onSelection(&SM::copyDefaultVisibleInfoFields)},
+        // One object sets the defaults from itself; otherwise they are cleared, while there are any.
+        {QStringLiteral("copyDefaultVisibleInfoFields:"), Needs::Custom, onSelection(&SM::copyDefaultVisibleInfoFields),
+         [](const QVView &view, QAction *item, qsizetype n) {
+             item->setText(Strings::localized(n == 1 ? QStringLiteral("Set Default Visible Info Fields")
+                                                     : QStringLiteral("Clear Default Visible Info Fields")));
+             const QVDocument *document = view.document();
+             const QVDefaultInfoFields *defaults = document ? document->defaultInfoFields().get() : nullptr;
+             return view.selectionManager() && (n == 1 || (defaults && defaults->numberOfFields() > 0));
+         }},
         {QStringLiteral("resetInfoLocations:"), Needs::AtLeastOne, onSelection(&SM::resetDefaultInfoLocations)},
         {QStringLiteral("copyInfoLocations:"), Needs::ExactlyOne, onSelection(&SM::copyInfoLocations)},
         {QStringLiteral("pasteInfoLocations:"), Needs::AtLeastOne, onSelection(&SM::pasteInfoLocations)},
@@ -266,7 +365,11 @@ const QList<ViewAction> &viewActions()
         {QStringLiteral("pasteFocusDeltaFlipY:"), Needs::AtLeastOne, pasteFocusDelta(2)},
         {QStringLiteral("pasteFocusDeltaFlipBoth:"), Needs::AtLeastOne, pasteFocusDelta(3)},
         {QStringLiteral("pasteFocusWithOffset:"), Needs::AtLeastOne, onSelection(&SM::pasteFocusWithOffset)},
-        {QStringLiteral("updateFocusLinkedToUse:"), Needs::Custom, onSelection(&SM::updateFocusLinkedToUse)},
+        // Only while focus does not follow the use by itself.
+        {QStringLiteral("updateFocusLinkedToUse:"), Needs::AtLeastOne, onSelection(&SM::updateFocusLinkedToUse),
+         [](const QVView &, QAction *, qsizetype) {
+             return UserDefaults::standard().boolForKey(QVLight::DisableAutoFocusPreference);
+         }},
         {QStringLiteral("updatePanTilt:"), Needs::AtLeastOne, onSelection(&SM::updatePanAndTiltWithFocus)},
         {QStringLiteral("normalizeFocusToPlane:"), Needs::AtLeastOne, onSelection(&SM::normalizeFocusToPlane)},
         {QStringLiteral("markAllUsedCircuitFields:"), Needs::Nothing,
@@ -300,28 +403,41 @@ const QList<ViewAction> &viewActions()
          onDocument([](QVDocument &d, QVView &, QAction *) { d.showModel(); })},
 
         // View options
-        {QStringLiteral("toggleRuler:"), Needs::Nothing, onView(&QVView::toggleRuler)},
-        {QStringLiteral("toggleGrid:"), Needs::Nothing, onView(&QVView::toggleGrid)},
-        {QStringLiteral("toggleSnapToGrid:"), Needs::Nothing, onView(&QVView::toggleSnapToGrid)},
-        {QStringLiteral("toggleShowPageBreaks:"), Needs::Nothing, onView(&QVView::toggleShowPageBreaks)},
+        {QStringLiteral("toggleRuler:"), Needs::Nothing, onView(&QVView::toggleRuler),
+         titledBy(viewSetting(&QVViewSettingsModel::showRulers), "hide_rulers", "show_rulers")},
+        {QStringLiteral("toggleGrid:"), Needs::Nothing, onView(&QVView::toggleGrid),
+         titledBy(viewSetting(&QVViewSettingsModel::drawGrid), "hide_grid", "show_grid")},
+        {QStringLiteral("toggleSnapToGrid:"), Needs::Nothing, onView(&QVView::toggleSnapToGrid),
+         markedWhile(viewSetting(&QVViewSettingsModel::snapToGrid))},
+        {QStringLiteral("toggleShowPageBreaks:"), Needs::Nothing, onView(&QVView::toggleShowPageBreaks),
+         markedWhile(viewSetting(&QVViewSettingsModel::showPageBreaks))},
+        // The mark says the quality is reduced.
         {QStringLiteral("toggleFullPDFQuality:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleFullPDFQuality(); })},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleFullPDFQuality(); }),
+         markedWhile([](const QVView &view) { return !documentSetting(&DS::fullPDFQuality)(view); })},
         {QStringLiteral("toggleOverrideColor:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleOverrideColor(); })},
-        {QStringLiteral("toggleDisableFieldSelection:"), Needs::Nothing, onView(&QVView::toggleDisableFieldSelection)},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleOverrideColor(); }),
+         titledBy(documentSetting(&DS::overrideColor), "restore_color", "override_color")},
+        {QStringLiteral("toggleDisableFieldSelection:"), Needs::Nothing, onView(&QVView::toggleDisableFieldSelection),
+         markedWhile(documentSetting(&DS::disableFieldSelection))},
+        // Beams are not drawn yet: the document's command does nothing and the mark stays.
         {QStringLiteral("toggleConnectBeams:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleConnectBeams(); })},
-        {QStringLiteral("toggleShowBeamsField:"), Needs::Nothing,
-         beamToggle(&DS::shouldShowBeamPaths, &DS::setShouldShowBeamPaths)},
-        {QStringLiteral("toggleShowBeamsBeam:"), Needs::Nothing,
-         beamToggle(&DS::shouldShowAltBeamPaths, &DS::setShouldShowAltBeamPaths)},
-        {QStringLiteral("toggleShowBeamsShutters:"), Needs::Nothing,
-         beamToggle(&DS::shouldShowBeamShutters, &DS::setShouldShowBeamShutters)},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleConnectBeams(); }),
+         markedWhile(documentSetting(&DS::connectBeams))},
+        {QStringLiteral("toggleShowBeamsField:"), Needs::Nothing, beamToggle(&DS::toggleShouldShowBeamPaths),
+         markedWhile(documentSetting(&DS::shouldShowBeamPaths))},
+        {QStringLiteral("toggleShowBeamsBeam:"), Needs::Nothing, beamToggle(&DS::toggleShouldShowAltBeamPaths),
+         markedWhile(documentSetting(&DS::shouldShowAltBeamPaths))},
+        {QStringLiteral("toggleShowBeamsShutters:"), Needs::Nothing, beamToggle(&DS::togglehouldShowBeamShutters),
+         markedWhile(documentSetting(&DS::shouldShowBeamShutters))},
         {QStringLiteral("toggleShowPointByPoint:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleShowPointByPoint(); })},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleShowPointByPoint(); }),
+         markedWhile(documentSetting(&DS::showPointByPoint))},
         {QStringLiteral("toggleShowChannelLevels:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleShowChannelLevels(); })},
-        {QStringLiteral("toggleReshapePaths:"), Needs::Nothing, onView(&QVView::toggleReshapePaths)},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleShowChannelLevels(); }),
+         markedWhile(documentSetting(&DS::showChannelLevels))},
+        {QStringLiteral("toggleReshapePaths:"), Needs::Nothing, onView(&QVView::toggleReshapePaths),
+         markedWhile([](const QVView &view) { return view.reshapePaths(); })},
         {QStringLiteral("zoomIn:"), Needs::Nothing, onView(&QVView::zoomIn)},
         {QStringLiteral("zoomOut:"), Needs::Nothing, onView(&QVView::zoomOut)},
         {QStringLiteral("zoomFifty:"), Needs::Nothing, onView(&QVView::zoomFifty)},
@@ -329,16 +445,19 @@ const QList<ViewAction> &viewActions()
         {QStringLiteral("zoomActual:"), Needs::Nothing, onView(&QVView::zoomActual)},
         {QStringLiteral("zoomOneFifty:"), Needs::Nothing, onView(&QVView::zoomOneFifty)},
         {QStringLiteral("zoomTwoHundred:"), Needs::Nothing, onView(&QVView::zoomTwoHundred)},
-        {QStringLiteral("nextClickSetsOrigin:"), Needs::Nothing, onView(&QVView::nextClickSetsOrigin)},
-        {QStringLiteral("nextClickSetsModelLocation:"), Needs::Nothing, onView(&QVView::nextClickSetsModelLocation)},
-        {QStringLiteral("nextClickSetsMapPoint:"), Needs::AtLeastOne, onView(&QVView::nextClickSetsMapPoint)},
-        {QStringLiteral("nextClickSetsFocusPoint:"), Needs::AtLeastOne, onView(&QVView::nextClickSetsFocusPoint)},
+        clickMode("nextClickSetsOrigin:", QVView::ClickSetsOrigin, &QVView::nextClickSetsOrigin, Needs::Nothing),
+        clickMode("nextClickSetsModelLocation:", QVView::ClickSetsModelLocation, &QVView::nextClickSetsModelLocation,
+                  Needs::Nothing),
+        clickMode("nextClickSetsMapPoint:", QVView::ClickSetsMapPoint, &QVView::nextClickSetsMapPoint,
+                  Needs::AtLeastOne),
+        clickMode("nextClickSetsFocusPoint:", QVView::ClickSetsFocusPoint, &QVView::nextClickSetsFocusPoint,
+                  Needs::AtLeastOne),
 
         // Text
-        {QStringLiteral("alignLeft:"), Needs::Nothing, alignment(QVTextfield::AlignLeft)},
-        {QStringLiteral("alignCenter:"), Needs::Nothing, alignment(QVTextfield::AlignCenter)},
-        {QStringLiteral("alignRight:"), Needs::Nothing, alignment(QVTextfield::AlignRight)},
-        {QStringLiteral("alignJustified:"), Needs::Custom, alignment(QVTextfield::AlignJustified)},
+        alignment("alignLeft:", QVTextfield::AlignLeft),
+        alignment("alignCenter:", QVTextfield::AlignCenter),
+        alignment("alignRight:", QVTextfield::AlignRight),
+        alignment("alignJustified:", QVTextfield::AlignJustified),
         {QStringLiteral("changeFont:"), Needs::Nothing, onView(&QVView::changeFont)},
         {QStringLiteral("underline:"), Needs::Nothing, onSelection(&SM::toggleUnderline)},
 
@@ -366,9 +485,11 @@ const QList<ViewAction> &viewActions()
          })},
         {QStringLiteral("saveComponent:"), Needs::AtLeastOne, onSelection(&SM::saveComponent)},
         {QStringLiteral("renameComponent:"), Needs::Custom,
-         [](QVView &view, QAction *) { QVComponentManager::renameComponentInWindow(view.alertWindow()); }},
+         [](QVView &view, QAction *) { QVComponentManager::renameComponentInWindow(view.alertWindow()); },
+         [](const QVView &, QAction *, qsizetype) { return QVComponentManager::hasUserComponents(); }},
         {QStringLiteral("deleteComponent:"), Needs::Custom,
-         [](QVView &view, QAction *) { QVComponentManager::deleteComponentInWindow(view.alertWindow()); }},
+         [](QVView &view, QAction *) { QVComponentManager::deleteComponentInWindow(view.alertWindow()); },
+         [](const QVView &, QAction *, qsizetype) { return QVComponentManager::hasUserComponents(); }},
         {QStringLiteral("insertComponent:"), Needs::Nothing,
          onDocument([](QVDocument &d, QVView &, QAction *sender) {
              if (sender)
@@ -381,7 +502,14 @@ const QList<ViewAction> &viewActions()
          })},
         // The document's own command; the canvas validates its item.
         {QStringLiteral("importImageFile:"), Needs::Custom,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.performImportAction(QStringLiteral("importImageFile:")); })},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.performImportAction(QStringLiteral("importImageFile:")); }),
+         [](const QVView &view, QAction *item, qsizetype n) {
+             const QVSelectionManager *manager = view.selectionManager();
+             titledBy([manager](const QVView &) { return manager && manager->shouldReplaceImage(); }, "replace_image",
+                      "import_graphic")(view, item, n);
+             const QVDocument *document = view.document();
+             return document && document->validateImportAction(item->objectName());
+         }},
     };
     return actions;
 }
@@ -417,22 +545,6 @@ bool needsMet(Needs needs, qsizetype n)
     return true;
 }
 
-void setMark(QAction *item, bool on)
-{
-    item->setCheckable(true);
-    item->setChecked(on);
-}
-
-void setTitleByKey(QAction *item, bool first, const QString &firstKey, const QString &otherKey)
-{
-    item->setText(Strings::localized(first ? firstKey : otherKey));
-}
-
-QString undoTitle(const char *plain, const char *named, const QString &name)
-{
-    return name.isEmpty() ? QCoreApplication::translate("QVView", plain)
-                          : QCoreApplication::translate("QVView", named).arg(name);
-}
 
 } // namespace
 
@@ -468,107 +580,15 @@ bool QVView::validateMenuItem(QAction *item) const
 {
     if (!item)
         return false;
-    const QString action = item->objectName();
-    const ViewAction *entry = viewAction(action);
+    const ViewAction *entry = viewAction(item->objectName());
     if (!entry)
         return true;
-    const QVDocument *doc = document();
     const qsizetype n = selectionCount();
-    const bool selectionCommand = entry->needs != Needs::Nothing && entry->needs != Needs::Custom;
     // The selection's commands need the selection manager they forward to.
-    if (selectionCommand && !selectionManager())
-        return false;
-    bool enabled = needsMet(entry->needs, n);
-
-    const QVViewSettingsModel *settings = viewSettings();
-    const QVDocumentViewSettingsManager *docSettings = docViewSettings();
-    const bool groupSymbols = !UserDefaults::standard().boolForKey(QVSelectionManager::DisableGroupGoboIrisPreference);
-    if (action == QLatin1String("undo:") || action == QLatin1String("redo:")) {
-        const UndoManager *undo = doc ? doc->undoManager() : nullptr;
-        const bool isUndo = action == QLatin1String("undo:");
-        if (isUndo)
-            item->setText(undoTitle("Undo", "Undo %1", undo ? undo->undoActionName() : QString()));
-        else
-            item->setText(undoTitle("Redo", "Redo %1", undo ? undo->redoActionName() : QString()));
-        enabled = undo && (isUndo ? undo->canUndo() : undo->canRedo());
-    } else if (action == QLatin1String("paste:")) {
-        const QClipboard *clipboard = QGuiApplication::clipboard();
-        enabled = selectionManager() && clipboard && QVSelectionManager::canPaste(clipboard->mimeData());
-    } else if (action == QLatin1String("copyDefaultVisibleInfoFields:")) {
-        setTitleByKey(item, n == 1, QStringLiteral("Set Default Visible Info Fields"),
-                      QStringLiteral("Clear Default Visible Info Fields"));
-        const QVDefaultInfoFields *defaults = doc ? doc->defaultInfoFields().get() : nullptr;
-        enabled = selectionManager() && (n == 1 || (defaults && defaults->numberOfFields() > 0));
-    } else if (action == QLatin1String("updateFocusLinkedToUse:")) {
-        enabled = selectionManager() && n >= 1 &&
-                  UserDefaults::standard().boolForKey(QVLight::DisableAutoFocusPreference);
-    } else if (action == QLatin1String("renameComponent:") || action == QLatin1String("deleteComponent:")) {
-        enabled = QVComponentManager::hasUserComponents();
-    } else if (action == QLatin1String("importImageFile:")) {
-        const QVSelectionManager *manager = selectionManager();
-        setTitleByKey(item, manager && manager->shouldReplaceImage(), QStringLiteral("replace_image"),
-                      QStringLiteral("import_graphic"));
-        enabled = doc && doc->validateImportAction(action);
-    } else if (action == QLatin1String("addGoboSymbol:")) {
-        setTitleByKey(item, !groupSymbols, QStringLiteral("add_gobo"), QStringLiteral("group_gobo"));
-    } else if (action == QLatin1String("addIrisSymbol:")) {
-        setTitleByKey(item, !groupSymbols, QStringLiteral("add_iris"), QStringLiteral("group_iris"));
-    } else if (action == QLatin1String("addAccessorySymbol:")) {
-        setTitleByKey(item, !groupSymbols, QStringLiteral("add_accessory"), QStringLiteral("group_accessory"));
-    } else if (action == QLatin1String("toggleRuler:") && settings) {
-        setTitleByKey(item, settings->showRulers(), QStringLiteral("hide_rulers"), QStringLiteral("show_rulers"));
-    } else if (action == QLatin1String("toggleGrid:") && settings) {
-        setTitleByKey(item, settings->drawGrid(), QStringLiteral("hide_grid"), QStringLiteral("show_grid"));
-    } else if (action == QLatin1String("toggleSnapToGrid:") && settings) {
-        setMark(item, settings->snapToGrid());
-    } else if (action == QLatin1String("toggleShowPageBreaks:") && settings) {
-        setMark(item, settings->showPageBreaks());
-    } else if (action == QLatin1String("toggleFullPDFQuality:") && docSettings) {
-        // The mark says the quality is reduced.
-        setMark(item, !docSettings->fullPDFQuality());
-    } else if (action == QLatin1String("toggleOverrideColor:") && docSettings) {
-        setTitleByKey(item, docSettings->overrideColor(), QStringLiteral("restore_color"),
-                      QStringLiteral("override_color"));
-    } else if (action == QLatin1String("toggleDisableFieldSelection:") && docSettings) {
-        setMark(item, docSettings->disableFieldSelection());
-    } else if (action == QLatin1String("toggleConnectBeams:") && docSettings) {
-        setMark(item, docSettings->connectBeams());
-    } else if (action == QLatin1String("toggleShowBeamsField:") && docSettings) {
-        setMark(item, docSettings->shouldShowBeamPaths());
-    } else if (action == QLatin1String("toggleShowBeamsBeam:") && docSettings) {
-        setMark(item, docSettings->shouldShowAltBeamPaths());
-    } else if (action == QLatin1String("toggleShowBeamsShutters:") && docSettings) {
-        setMark(item, docSettings->shouldShowBeamShutters());
-    } else if (action == QLatin1String("toggleShowPointByPoint:") && docSettings) {
-        setMark(item, docSettings->showPointByPoint());
-    } else if (action == QLatin1String("toggleShowChannelLevels:") && docSettings) {
-        setMark(item, docSettings->showChannelLevels());
-    } else if (action == QLatin1String("toggleReshapePaths:")) {
-        setMark(item, _reshapepaths);
-    } else if (action.startsWith(QLatin1String("nextClickSets"))) {
-        static const QHash<QString, qint32> modes = {{QStringLiteral("nextClickSetsOrigin:"), 1},
-                                                     {QStringLiteral("nextClickSetsModelLocation:"), 2},
-                                                     {QStringLiteral("nextClickSetsMapPoint:"), 3},
-                                                     {QStringLiteral("nextClickSetsFocusPoint:"), 4}};
-        setMark(item, _clickSetsPoint == modes.value(action, -1));
-    } else if (action.startsWith(QLatin1String("align")) && !action.startsWith(QLatin1String("alignObjects"))) {
-        static const QHash<QString, unsigned> alignments = {{QStringLiteral("alignLeft:"), 0},
-                                                            {QStringLiteral("alignRight:"), 1},
-                                                            {QStringLiteral("alignCenter:"), 2},
-                                                            {QStringLiteral("alignJustified:"), 3}};
-        const unsigned value = alignments.value(action);
-        const bool justified = value == QVTextfield::AlignJustified;
-        const QVDocumentSelection *selection = documentSelection();
-        const bool oneTextArea =
-            n == 1 && selection && dynamic_cast<const QVTextarea *>(selection->selection().constFirst().get());
-        if (n == 0)
-            setMark(item, QVToolDefaults::textAlignment() == value);
-        else if (!(justified && oneTextArea))
-            setMark(item, false);
-        if (justified)
-            enabled = n == 0 || oneTextArea;
-    }
-    return enabled;
+    const bool selectionCommand = entry->needs != Needs::Nothing && entry->needs != Needs::Custom;
+    const bool allowed = needsMet(entry->needs, n) && (!selectionCommand || selectionManager());
+    const bool shown = !entry->show || entry->show(*this, item, n);
+    return allowed && shown;
 }
 
 // The commands with steps of their own
@@ -589,31 +609,8 @@ void QVView::copy()
 void QVView::cut()
 {
     copy();
-    deleteSelection();
-}
-
-void QVView::paste()
-{
-    if (QVSelectionManager *manager = selectionManager())
-        manager->paste();
-}
-
-void QVView::deleteSelection()
-{
     if (QVSelectionManager *manager = selectionManager())
         manager->deleteSelection();
-}
-
-void QVView::group()
-{
-    if (QVSelectionManager *manager = selectionManager())
-        manager->group();
-}
-
-void QVView::ungroup()
-{
-    if (QVSelectionManager *manager = selectionManager())
-        manager->ungroup();
 }
 
 void QVView::selectAll()

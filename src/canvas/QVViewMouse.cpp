@@ -124,10 +124,10 @@ void QVView::setClickSetsPoint(qint32 mode)
 bool QVView::setPointWithClickAt(const QPointF &point)
 {
     _lastclick = point;
-    if (_clickSetsPoint < 1 || _clickSetsPoint > 4)
+    if (_clickSetsPoint < ClickSetsOrigin || _clickSetsPoint > ClickSetsFocusPoint)
         return false;
     switch (_clickSetsPoint) {
-    case 1:
+    case ClickSetsOrigin:
         if (!services().changeOrigin(*this, point)) {
             if (QVDocumentWorldSpace *w = world()) {
                 const QPointF old = w->origin();
@@ -144,14 +144,14 @@ bool QVView::setPointWithClickAt(const QPointF &point)
             setNeedsDisplay();
         }
         break;
-    case 2:
+    case ClickSetsModelLocation:
         services().setModelPoint(*this, point);
         break;
-    case 3:
+    case ClickSetsMapPoint:
         if (QVSelectionManager *manager = selectionManager())
             manager->setMapPoint(point);
         break;
-    case 4:
+    case ClickSetsFocusPoint:
         if (QVSelectionManager *manager = selectionManager())
             manager->setFocusPoint(point);
         break;
@@ -561,27 +561,27 @@ void QVView::nextClickSets(qint32 mode, bool emptySelection)
         selection->resetSelection();
         selection->selectionChange();
     }
-    setClickSetsPoint(_clickSetsPoint == mode ? 0 : mode);
+    setClickSetsPoint(_clickSetsPoint == mode ? ClickSetsNothing : mode);
 }
 
 void QVView::nextClickSetsOrigin()
 {
-    nextClickSets(1, true);
+    nextClickSets(ClickSetsOrigin, true);
 }
 
 void QVView::nextClickSetsModelLocation()
 {
-    nextClickSets(2, true);
+    nextClickSets(ClickSetsModelLocation, true);
 }
 
 void QVView::nextClickSetsMapPoint()
 {
-    nextClickSets(3, false);
+    nextClickSets(ClickSetsMapPoint, false);
 }
 
 void QVView::nextClickSetsFocusPoint()
 {
-    nextClickSets(4, false);
+    nextClickSets(ClickSetsFocusPoint, false);
 }
 
 void QVView::toggleReshapePaths()

@@ -66,12 +66,12 @@ bool QVSectionView::validateMenuItem(QAction *item) const
     if (!item)
         return false;
     const QString action = item->objectName();
-    // The titles follow the section's own settings as the plan canvas's follow the plan's.
-    if (action == QLatin1String("toggleRuler:") || action == QLatin1String("toggleGrid:")) {
-        QVView::validateMenuItem(item);
-    } else if ((action == ReverseSectionAction || action == ToggleSectionNamesAction) && _layer) {
+    if ((action == ReverseSectionAction || action == ToggleSectionNamesAction) && _layer) {
         item->setCheckable(true);
         item->setChecked(action == ReverseSectionAction ? _layer->isReversed() : _layer->showNames());
+    } else {
+        // The plan canvas's titles and marks, read from the section's own settings.
+        QVView::validateMenuItem(item);
     }
     return true;
 }

@@ -8,9 +8,11 @@ class CanvasWindowFake : public QVDocumentWindowSide
 {
 public:
     QVShapeView *view = nullptr;
+    // The canvas's frame: the plot's bounds while a window shows it.
+    QRectF viewBounds;
     QRectF windowFrame() const override { return {}; }
     QVShapeView *mainView() const override { return view; }
-    QRectF mainViewBounds() const override { return {}; }
+    QRectF mainViewBounds() const override { return viewBounds; }
     QRectF documentVisibleRect() const override { return {}; }
     QList<Tab> tabs() const override { return {}; }
     int selectedTabIndex() const override { return 0; }

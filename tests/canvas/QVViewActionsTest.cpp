@@ -12,6 +12,7 @@
 #include "database/QVDefaultInfoFields.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVToolPalette.h"
@@ -33,6 +34,10 @@
 #include <QMimeData>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -143,6 +148,88 @@ TEST_F(QVViewActionsTest, EachItemIsEnabledByTheSelectionItsCommandNeeds)
     // Items the canvas does not know stay enabled for their own targets.
     EXPECT_FALSE(view->respondsToAction("saveDocument:"));
     EXPECT_TRUE(validate("saveDocument:").enabled);
+}
+
+TEST_F(QVViewActionsTest, EachCommandOfAPairGoesItsOwnWay)
+{
+    // Four boxes spread unevenly in both directions, all selected.
+    boxes.append(addBox(QRectF(300, 170, 30, 30)));
+    const QList<QPointF> at = {{20, 20}, {60, 100}, {100, 35}, {300, 170}};
+    struct Case {
+        const char *action;
+        // Whether the x and the y of the places changed; the check of the result.
+        bool movesX, movesY;
+        std::function<bool(const QList<QPointF> &)> holds;
+    };
+    const auto centres = [this] {
+        QList<QPointF> all;
+        for (const auto &box : boxes)
+            all << box->bounds().center();
+        return all;
+    };
+    const auto evenly = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return std::abs((values[1] - values[0]) - (values[3] - values[2])) < 1e-9;
+    };
+    const QList<Case> cases = {
+        {"alignObjectsHorizontally:", true, false,
+         [](const QList<QPointF> &c) { return c[0].x() == c[1].x() && c[1].x() == c[3].x(); }},
+        {"alignObjectsVertically:", false, true,
+         [](const QList<QPointF> &c) { return c[0].y() == c[1].y() && c[1].y() == c[3].y(); }},
+        {"flipObjectsLR:", true, false, {}},
+        {"flipObjectsTB:", false, true, {}},
+        {"distributeObjectsHorizontally:", true, false,
+         [&](const QList<QPointF> &c) { return evenly({c[0].x(), c[1].x(), c[2].x(), c[3].x()}); }},
+        {"distributeObjectsVertically:", false, true,
+         [&](const QList<QPointF> &c) { return evenly({c[0].y(), c[1].y(), c[2].y(), c[3].y()}); }},
+        // Placed in the order of the other direction: bottom to top, then left to right.
+        {"distributeVObjectsHorizontally:", true, false,
+         [](const QList<QPointF> &c) { return c[0].x() < c[2].x() && c[2].x() < c[1].x() && c[1].x() < c[3].x(); }},
+        {"distributeHObjectsVertically:", false, true,
+         [](const QList<QPointF> &c) { return c[0].y() < c[1].y() && c[1].y() < c[2].y() && c[2].y() < c[3].y(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            boxes[i]->setLocation(at[i]);
+        selectBoxes(4);
+        const QList<QPointF> before = centres();
+        view->performAction(QString::fromLatin1(c.action));
+        const QList<QPointF> after = centres();
+        bool movedX = false, movedY = false;
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            movedX = movedX || after[i].x() != before[i].x();
+            movedY = movedY || after[i].y() != before[i].y();
+        }
+        EXPECT_EQ(movedX, c.movesX);
+        EXPECT_EQ(movedY, c.movesY);
+        if (c.holds)
+            EXPECT_TRUE(c.holds(after));
+    }
+
+    selectBoxes(2);
+    view->performAction("lock:");
+    EXPECT_TRUE(boxes[0]->isLocked() && boxes[1]->isLocked() && !boxes[2]->isLocked());
+    view->performAction("unlock:");
+    EXPECT_FALSE(boxes[0]->isLocked() || boxes[1]->isLocked());
+    // Mirrored copies stand across the origin's other axis: left-right keeps their heights.
+    window.viewBounds = QRectF(0, 0, 600, 600);
+    doc->world()->setOrigin(QPointF(200, 200));
+    auto source = std::make_shared<QVShape>();
+    source->initForAlgorithm();
+    source->setLocation(QPointF(20, 40));
+    source->setSize(QSizeF(30, 10));
+    layer()->addObject(source);
+    for (const char *action : {"mirrorObjectsLR:", "mirrorObjectsTB:"}) {
+        SCOPED_TRACE(action);
+        select({source});
+        view->performAction(action);
+        ASSERT_EQ(selection().selectionCount(), 1);
+        const QPointF copy = selection().selection().constFirst()->bounds().center();
+        const bool leftRight = QLatin1String(action) == QLatin1String("mirrorObjectsLR:");
+        EXPECT_EQ(copy.y() == source->bounds().center().y(), leftRight);
+        EXPECT_EQ(copy.x() == source->bounds().center().x(), !leftRight);
+    }
 }
 
 TEST_F(QVViewActionsTest, UndoRedoAndPasteFollowTheirSources)
