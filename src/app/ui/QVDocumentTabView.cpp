@@ -46,7 +46,8 @@ QVDocumentTabView::QVDocumentTabView(QVDocumentWindowDelegate &delegate, QStacke
     const Following following(_following);
     const QVDocumentTabs &tabs = _delegate.tabs();
     for (int i = 0; i < tabs.numberOfTabViewItems(); ++i) {
-        QWidget *page = i > 0 && _pageProvider ? _pageProvider(tabs.tabViewItemAtIndex(i).controller) : nullptr;
+        QWidget *page =
+            i > 0 && _pageProvider ? _pageProvider(tabs.tabViewItemAtIndex(i).controller) : nullptr;
         _tabPages.append(page);
         if (page && _pages->indexOf(page) < 0)
             _pages->addWidget(page);

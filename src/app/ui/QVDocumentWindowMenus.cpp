@@ -74,41 +74,43 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
             importMenu.submenu.append(separator);
         importMenu.submenu.append(Item::item(importTitles.at(i), importNames.at(i)));
     }
-    QVMenuDescription file{tr("File"),
-                           {
-                               Item::item(tr("New"), QStringLiteral("newDocument:"), QKeySequence::New),
-                               Item::item(tr("Open..."), QStringLiteral("openDocument:"), QKeySequence::Open),
-                               openRecent,
-                               Item::item(tr("Open URL..."), QStringLiteral("openURL:")),
-                               separator,
-                               Item::item(tr("Close"), QStringLiteral("performClose:"), QKeySequence::Close),
-                               Item::item(tr("Save"), QStringLiteral("saveDocument:"), QKeySequence::Save),
-                               Item::item(tr("Save As..."), QStringLiteral("saveDocumentAs:"),
-                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-                               Item::item(tr("Revert to Saved"), QStringLiteral("revertDocumentToSaved:")),
-                               separator,
-                               importMenu,
-                               separator,
-                               Item::item(tr("Save To..."), QStringLiteral("saveDocumentTo:")),
-                               Item::item(tr("Export Channels..."), QStringLiteral("saveChannelsTo:")),
-                               separator,
-                               Item::item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
-                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
-                               Item::item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print),
-                               separator,
-                               Item::item(tr("Reload Libraries"), QStringLiteral("reloadLibraries:")),
-                               Item::item(tr("Quit"), QStringLiteral("terminate:"), QKeySequence::Quit),
-                           }};
+    QVMenuDescription file{
+        tr("File"),
+        {
+            Item::item(tr("New"), QStringLiteral("newDocument:"), QKeySequence::New),
+            Item::item(tr("Open..."), QStringLiteral("openDocument:"), QKeySequence::Open),
+            openRecent,
+            Item::item(tr("Open URL..."), QStringLiteral("openURL:")),
+            separator,
+            Item::item(tr("Close"), QStringLiteral("performClose:"), QKeySequence::Close),
+            Item::item(tr("Save"), QStringLiteral("saveDocument:"), QKeySequence::Save),
+            Item::item(tr("Save As..."), QStringLiteral("saveDocumentAs:"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+            Item::item(tr("Revert to Saved"), QStringLiteral("revertDocumentToSaved:")),
+            separator,
+            importMenu,
+            separator,
+            Item::item(tr("Save To..."), QStringLiteral("saveDocumentTo:")),
+            Item::item(tr("Export Channels..."), QStringLiteral("saveChannelsTo:")),
+            separator,
+            Item::item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            Item::item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print),
+            separator,
+            Item::item(tr("Reload Libraries"), QStringLiteral("reloadLibraries:")),
+            Item::item(tr("Quit"), QStringLiteral("terminate:"), QKeySequence::Quit),
+        }};
 
     // Edit, View, Arrange, Convert, Instruments, Text and Font go to the canvas; the window adds
     // what it takes for its document.
-    QList<QVMenuDescription> menus = QVCanvasMenus::menuDescriptions(
-        {Item::checkItem(tr("Inspector"), QStringLiteral("toggleInspector:"), QKeySequence(Qt::CTRL | Qt::Key_I))});
+    QList<QVMenuDescription> menus = QVCanvasMenus::menuDescriptions({Item::checkItem(
+        tr("Inspector"), QStringLiteral("toggleInspector:"), QKeySequence(Qt::CTRL | Qt::Key_I))});
     menus[QVCanvasMenus::ViewMenu].items
-        << separator << Item::item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:"));
-    menus[QVCanvasMenus::ArrangeMenu].items << separator
-                                            << Item::item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
-                                            << Item::item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
+        << separator
+        << Item::item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:"));
+    menus[QVCanvasMenus::ArrangeMenu].items
+        << separator << Item::item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
+        << Item::item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
 
     QVMenuDescription window{tr("Window"), QVCanvasMenus::libraryItems()};
     window.items << separator << Item::item(tr("New Report..."), QStringLiteral("createReport:"))
@@ -140,8 +142,9 @@ void QVDocumentWindow::connectCanvasMenus()
 
 bool QVDocumentWindow::respondsToAction(const QString &action) const
 {
-    return _document && (windowActions().contains(action) || QVDocument::importActionNames().contains(action) ||
-                         exportActions().contains(action));
+    return _document &&
+           (windowActions().contains(action) || QVDocument::importActionNames().contains(action) ||
+            exportActions().contains(action));
 }
 
 void QVDocumentWindow::performAction(const QString &action, QAction *)

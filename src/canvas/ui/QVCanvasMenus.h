@@ -22,7 +22,8 @@ public:
     // The menus in menu-bar order, at these places; the window's toggles (given here) follow
     // View's display toggles.
     enum Menu { EditMenu, ViewMenu, ArrangeMenu, ConvertMenu, InstrumentsMenu, TextMenu, FontMenu };
-    static QList<QVMenuDescription> menuDescriptions(const QList<QVMenuItemDescription> &windowViewToggles = {});
+    static QList<QVMenuDescription>
+    menuDescriptions(const QList<QVMenuItemDescription> &windowViewToggles = {});
     // The library editors and the key clean-up, for the window's Window menu.
     static QList<QVMenuItemDescription> libraryItems();
 

@@ -32,7 +32,8 @@ struct QVMenuItemDescription {
     bool checkable = false;
     QList<QVMenuItemDescription> submenu;
 
-    static QVMenuItemDescription item(const QString &title, const QString &action, const QKeySequence &shortcut = {})
+    static QVMenuItemDescription item(const QString &title, const QString &action,
+                                      const QKeySequence &shortcut = {})
     {
         return {title, action, shortcut, 0, false, {}};
     }

@@ -96,7 +96,6 @@ protected:
         menu->hide();
         return menu;
     }
-
 };
 
 TEST_F(QVCanvasMenusWindowTest, EveryCanvasCommandIsInAMenuThatSomeoneAnswersAndNoKeyIsGivenTwice)

@@ -3,8 +3,8 @@
 // plan tab has none), tear off into windows of their own (the plan tab does not), are refused
 // by another document's strip, and come back after saving, reopening and reverting the plot;
 // the Window menu's report and section commands open and remove them.
-#include "app/QVReportChooser.h"
 #include "app/ui/QVDocumentTabView.h"
+#include "app/QVReportChooser.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVReportChooserSheet.h"
@@ -13,11 +13,11 @@
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
-#include "document/QVLayerManager.h"
-#include "document/QVSectionLayer.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVFileDocument.h"
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
@@ -142,8 +142,8 @@ TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
     EXPECT_FALSE(strip->isVisible()) << "the strip hides while the plan tab is alone";
     openTabs();
     picture(*window, QStringLiteral("tabs-1-opened"));
-    ASSERT_EQ(labels(*window), (QStringList{doc->displayName(), QStringLiteral("Hookup"), QStringLiteral("Schedule"),
-                                             QStringLiteral("Front Section")}));
+    ASSERT_EQ(labels(*window), (QStringList{doc->displayName(), QStringLiteral("Hookup"),
+                                            QStringLiteral("Schedule"), QStringLiteral("Front Section")}));
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->currentIndex(), 3);
     const QList<QVDocumentWindowSide::Tab> kinds = window->tabs();
@@ -161,7 +161,7 @@ TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
     // Schedule dragged onto Hookup's place; a tab dragged onto the plan tab's place goes back.
     dragTab(strip, 2, tabCentre(*window, 1));
     EXPECT_EQ(labels(*window).mid(1), (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"),
-                                                    QStringLiteral("Front Section")}));
+                                                   QStringLiteral("Front Section")}));
     dragTab(strip, 1, tabCentre(*window, 0));
     EXPECT_EQ(labels(*window).at(0), doc->displayName());
     picture(*window, QStringLiteral("tabs-2-reordered"));
@@ -212,7 +212,8 @@ TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
     // A report released outside every strip opens in a window and loses its tab.
     const QPoint nowhere(tabCentre(*window, 1).x(), strip->height() + 2000);
     dragTab(strip, 1, nowhere);
-    EXPECT_EQ(labels(*window), (QStringList{doc->displayName(), QStringLiteral("Schedule"), QStringLiteral("Front Section")}));
+    EXPECT_EQ(labels(*window),
+              (QStringList{doc->displayName(), QStringLiteral("Schedule"), QStringLiteral("Front Section")}));
     QVReportView *reportWindow = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *candidate = qobject_cast<QVReportView *>(top); candidate && candidate->isVisible())
@@ -378,7 +379,8 @@ TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
     RunLoop::runUntilIdle();
     EXPECT_EQ(modes, QList<int>{2});
     EXPECT_EQ(empty->reports()->numberOfReports(), 1);
-    EXPECT_EQ(labels(*emptyWindow).size(), 2) << labels(*emptyWindow).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(labels(*emptyWindow).size(), 2)
+        << labels(*emptyWindow).join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(empty->isDocumentEdited());
 }
 
