@@ -37,11 +37,14 @@ TEST(QVResponderChainTest, TheFirstResponderThatTakesAnActionPerformsIt)
 
     QVMenuDescription description{
         "File",
-        {{"New", "newDocument:"},
-         QVMenuItemDescription::separator(),
-         {"Save", "saveDocument:"},
-         {"Copy", "copy:"},
-         {"Export", "export", {}, 0, false, {{"Nobody", "nobody:"}, {"Zoom", "zoomIn:"}}}}};
+        {QVMenuItemDescription::item("New", "newDocument:"), QVMenuItemDescription::separator(),
+         QVMenuItemDescription::item("Save", "saveDocument:"), QVMenuItemDescription::item("Copy", "copy:"),
+         {"Export",
+          "export",
+          {},
+          0,
+          false,
+          {QVMenuItemDescription::item("Nobody", "nobody:"), QVMenuItemDescription::item("Zoom", "zoomIn:")}}}};
     QMenu *menu = chain.buildMenu(description, nullptr);
     ASSERT_EQ(menu->actions().size(), 5);
     EXPECT_TRUE(menu->actions().at(1)->isSeparator());
