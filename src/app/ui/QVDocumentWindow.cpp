@@ -678,10 +678,13 @@ void QVDocumentWindow::setClickSetsPoint(int mode)
 
 QVView *QVDocumentWindow::selectedTabView() const
 {
-    // Export and the saved preview take the plan canvas only; the menus reach a section tab's
-    // view through sectionTabView.
+    // A report tab shows no canvas.
     const int index = selectedTabIndex();
-    return index >= 0 && tabs().value(index).kind == Tab::Plan ? view() : nullptr;
+    if (index < 0)
+        return nullptr;
+    if (tabs().value(index).kind == Tab::Plan)
+        return view();
+    return sectionTabView();
 }
 
 bool QVDocumentWindow::validateReportAction(const QString &) const

@@ -21,6 +21,7 @@
 #include "document/QVViewSettingsModel.h"
 #include "platform/FontManager.h"
 #include "platform/RunLoop.h"
+#include "platform/Strings.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -280,6 +281,10 @@ TEST_F(QVCanvasMenusWindowTest, WithASectionTabSelectedTheCommandsReachTheSectio
     const bool reversed = section->isReversed();
     EXPECT_TRUE(window->responderChain().sendAction(QVSectionView::ReverseSectionAction));
     EXPECT_NE(section->isReversed(), reversed);
+    // Objects sent from a section are assigned to a plan layer.
+    EXPECT_NE(window->selectedTabView(), window->view());
+    EXPECT_TRUE(window->selectedTabView()->isSectionView());
+    EXPECT_EQ(menuItem(*window, QStringLiteral("sendToLayer:"))->text(), Strings::localized("Assign to Layer…"));
 
     // The section's grid toggle leaves the plot unedited; the plan's marks it edited.
     struct Case {
