@@ -368,14 +368,38 @@ void QVComponentManager::didEndGetNameForRenameSheet(const std::optional<QString
     if (name.isEmpty() || old == m_userComponents.cend() || name == m_saveName)
         return;
     const QString oldPath = *old;
-    if (const auto existing = m_userComponents.constFind(name); existing != m_userComponents.cend()) {
-        if (!confirmReplace() || !QFile::remove(*existing))
-            return;
-    }
+    const auto existing = m_userComponents.constFind(name);
+    const bool replacing = existing != m_userComponents.cend();
+    if (replacing && !confirmReplace())
+        return;
     const auto folder = pathToUserComponentsDirectory();
     if (!folder)
         return;
-    QFile::rename(oldPath, *folder + u'/' + fileNameFor(name));
+    // The component replaced is only moved aside until the renamed one stands in its place, so
+    // a failed rename loses neither.
+    const QString replacedPath = replacing ? *existing : QString();
+    const QString aside = replacing ? replacedPath + QStringLiteral(".replaced") : QString();
+    if (replacing && (QFileInfo::exists(aside) || !QFile::rename(replacedPath, aside))) {
+        showRenameFailure(name);
+        return;
+    }
+    if (!QFile::rename(oldPath, *folder + u'/' + fileNameFor(name))) {
+        if (replacing)
+            QFile::rename(aside, replacedPath);
+        showRenameFailure(name);
+        return;
+    }
+    if (replacing)
+        QFile::remove(aside);
     m_saveName = name;
     reloadComponentsInstance();
+}
+
+void QVComponentManager::showRenameFailure(const QString &name)
+{
+    Alert alert;
+    alert.messageText = localized(QStringLiteral("The component could not be renamed."));
+    alert.informativeText = QStringLiteral("\u201c%1\u201d could not be written to the user library.").arg(name);
+    alert.style = AlertStyle::Critical;
+    Dialogs::shared().runAlert(alert);
 }

@@ -79,6 +79,7 @@ private:
     void selectUserComponentInWindow(QObject *window);
     // "Replace Existing?": true for OK.
     static bool confirmReplace();
+    static void showRenameFailure(const QString &name);
 
     QMap<QString, QString> m_components;
     QMap<QString, QString> m_userComponents;

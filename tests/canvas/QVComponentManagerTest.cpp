@@ -346,6 +346,29 @@ TEST_F(ComponentManagerTest, RenamingOntoAnotherComponentAsksFirst)
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(u'\n').toStdString();
 }
 
+TEST_F(ComponentManagerTest, ARenameThatCannotBeWrittenKeepsBothComponentsAndSaysSo)
+{
+    // B lives in a sub-folder; where the renamed A would go, a folder stands in the way.
+    const QByteArray a = clipOfWidth(10), b = clipOfWidth(20);
+    LibraryFolders::write(user(), QStringLiteral("A.qvclip"), a);
+    LibraryFolders::write(user() + QStringLiteral("/Sub"), QStringLiteral("B.qvclip"), b);
+    ASSERT_TRUE(QDir().mkpath(user() + QStringLiteral("/B.qvclip")));
+    QVComponentManager::reloadComponents();
+    ASSERT_TRUE(library().userComponents().contains(QStringLiteral("B")));
+
+    const qsizetype alerts = dialogs.alerts().size();
+    dialogs.answerItemChooser(library().userComponents().keys().indexOf(QStringLiteral("A")));
+    dialogs.answerTextEntry(QStringLiteral("B"));
+    dialogs.answerAlert(0);
+    QVComponentManager::renameComponentInWindow(nullptr);
+    sheets();
+    EXPECT_EQ(readAll(user() + QStringLiteral("/A.qvclip")), a);
+    EXPECT_EQ(readAll(user() + QStringLiteral("/Sub/B.qvclip")), b);
+    EXPECT_FALSE(QFileInfo::exists(user() + QStringLiteral("/Sub/B.qvclip.replaced")));
+    ASSERT_EQ(dialogs.alerts().size(), alerts + 2);
+    EXPECT_EQ(dialogs.alerts().last().messageText, QStringLiteral("The component could not be renamed."));
+}
+
 TEST_F(ComponentManagerTest, ASavedSelectionInsertsIntoAnotherPlot)
 {
     auto light = newLight("S26");
