@@ -288,7 +288,7 @@ public:
     // The update check: one worker thread per check, the alerts on the main thread.
     void checkUpdate(bool byUser);
     void checkUpdateFor(bool byUser);
-    void postUpdateIsAvailable();
+    void postUpdateIsAvailable(bool byUser);
     void postSoftwareIsUpToDate();
     void postUpdateCheckFailure();
     // Checks not yet finished (their result may still be on its way to the main thread).
@@ -328,7 +328,6 @@ private:
     std::shared_ptr<QObject> m_findControllerObjects;
     std::optional<QPageLayout> m_printinfo;
     std::unique_ptr<QVNetSharingController> m_qvnetsharing;
-    std::atomic<bool> _checkUpdateForUser{false};
     std::atomic<int> m_runningUpdateChecks{0};
     std::atomic<bool> m_cancelUpdateChecks{false};
     std::vector<std::thread> m_updateCheckThreads;

@@ -98,7 +98,6 @@ void QVAppDelegate::checkUpdate(bool byUser)
 
 void QVAppDelegate::checkUpdateFor(bool byUser)
 {
-    _checkUpdateForUser = byUser;
     const std::optional<QUrl> url = configuredURL(QStringLiteral("update_url"));
     QPointer<QVAppDelegate> self(this);
     auto onMain = [self](void (QVAppDelegate::*post)()) {
@@ -122,10 +121,15 @@ void QVAppDelegate::checkUpdateFor(bool byUser)
     }
     if (text) {
         const double newest = double(leadingNumber(*text));
-        if (newest > CurrentVersion)
-            onMain(&QVAppDelegate::postUpdateIsAvailable);
-        else if (byUser)
+        if (newest > CurrentVersion) {
+            // Each check carries its own asker: two checks may overlap.
+            RunLoop::performOnMain([self, byUser] {
+                if (self)
+                    self->postUpdateIsAvailable(byUser);
+            });
+        } else if (byUser) {
             onMain(&QVAppDelegate::postSoftwareIsUpToDate);
+        }
     } else if (byUser) {
         onMain(&QVAppDelegate::postUpdateCheckFailure);
     }
@@ -142,14 +146,13 @@ void QVAppDelegate::joinUpdateChecks()
     }
 }
 
-void QVAppDelegate::postUpdateIsAvailable()
+void QVAppDelegate::postUpdateIsAvailable(bool byUser)
 {
     Alert alert;
     alert.style = AlertStyle::Informational;
     alert.messageText = localized(QStringLiteral("A Newer Version is Available."));
     alert.informativeText =
-        _checkUpdateForUser.load()
-            ? localized(QStringLiteral("Would you like to open your browser to get the latest version?"))
+        byUser ? localized(QStringLiteral("Would you like to open your browser to get the latest version?"))
             : QStringLiteral("Would you like to open your browser to get the latest version?\n\n"
                              "(To skip checking for updates, use Preferences)");
     alert.buttons = {localized(QStringLiteral("Yes")), localized(QStringLiteral("No"))};
