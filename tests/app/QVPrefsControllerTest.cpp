@@ -113,8 +113,9 @@ TEST(QVPrefsControllerTableTest, OutletsAndKeysAreEachUsedOnceAndPagesExist)
         keys << control.key;
         EXPECT_TRUE(control.page >= 0 && control.page < QVPrefsController::PageCount);
         pages << control.page;
-        if (control.rule == Rule::ItemValue)
+        if (control.rule == Rule::ItemValue) {
             EXPECT_EQ(control.itemValues.size(), control.itemTitles.size()) << control.key.toStdString();
+        }
         // Every key has a shipped default.
         UserDefaults registeredOnly;
         registeredOnly.registerDefaultsFromFolder(Paths::resourcesFolder() + "/defaults");

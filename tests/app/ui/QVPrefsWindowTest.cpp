@@ -98,10 +98,12 @@ TEST_F(PrefsWindowTest, EveryControlDrivenByTheUserWritesItsKeyAndShowsLaterChan
         ASSERT_TRUE(any->isVisible());
         if (control.alwaysDisabled) {
             EXPECT_FALSE(any->isEnabled());
-            if (auto *box = qobject_cast<QCheckBox *>(any))
+            if (auto *box = qobject_cast<QCheckBox *>(any)) {
                 EXPECT_FALSE(box->isChecked());
-            if (auto *popUp = qobject_cast<QComboBox *>(any))
+            }
+            if (auto *popUp = qobject_cast<QComboBox *>(any)) {
                 EXPECT_EQ(popUp->currentIndex(), -1);
+            }
             continue;
         }
         ASSERT_TRUE(any->isEnabled());
