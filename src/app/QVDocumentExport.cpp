@@ -166,7 +166,7 @@ SavePanelRequest QVDocumentExport::initExportPanel()
 {
     SavePanelRequest request;
     request.title = localized("export_plot_title");
-    for (qsizetype i = 0; i < std::size(kPlotFormatKeys); ++i)
+    for (qsizetype i = 0; i < qsizetype(std::size(kPlotFormatKeys)); ++i)
         request.formats.append(SaveFormat{localized(kPlotFormatKeys[i]), {exportFileTypeForIndex(i)}});
     request.formatIndex = 0;
     setExportFileTypeUsingIndex(request, 0);

@@ -203,8 +203,9 @@ TEST_F(QVViewActionsTest, EachCommandOfAPairGoesItsOwnWay)
         }
         EXPECT_EQ(movedX, c.movesX);
         EXPECT_EQ(movedY, c.movesY);
-        if (c.holds)
+        if (c.holds) {
             EXPECT_TRUE(c.holds(after));
+        }
     }
 
     selectBoxes(2);

@@ -190,8 +190,9 @@ TEST(QVScaleSheetControllerTest, SidesOfNoSizeAndOverflowingEntriesStayFinite)
         huge.horizontalFieldChanged();
         EXPECT_TRUE(isFinite(huge.scaledRect())) << percentMode;
         EXPECT_EQ(huge.scaledRect().width(), 200) << percentMode;
-        if (!percentMode)
+        if (!percentMode) {
             EXPECT_EQ(huge.horizontalText(), QStringLiteral("200"));
+        }
     }
 }
 

@@ -18,6 +18,7 @@ TEST(QVNetworkAddressesTest, ListsDottedIPv4TextsWithLoopback)
         EXPECT_FALSE(address.contains(u':')) << address.toStdString();
         EXPECT_EQ(address.count(u'.'), 3) << address.toStdString();
     }
-    if (loopbackUp)
+    if (loopbackUp) {
         EXPECT_TRUE(addresses.contains("127.0.0.1"));
+    }
 }
