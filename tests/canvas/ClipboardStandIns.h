@@ -3,7 +3,7 @@
 // manager works in that view.
 #pragma once
 
-#include "../instruments/InstrumentFixture.h"
+#include "PlanSelectionFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
@@ -34,31 +34,20 @@ public:
     void setLastClick(const std::optional<QPointF> &point) override { anchor = point; }
 };
 
-class PasteFixture : public InstrumentFixture
+class PasteFixture : public PlanSelectionFixture<PasteViewStandIn>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
+        PlanSelectionFixture::SetUp();
         registerTextShapeClasses();
-        view.layer = layer();
-        selection().setCurrentView(&view);
         settle();
     }
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
-    }
 
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
     void select(const QList<std::shared_ptr<QVShape>> &objects)
     {
         selection().deselectAllSendChange(false);
         for (const auto &object : objects)
             selection().selectObject(object);
     }
-
-    PasteViewStandIn view;
 };

@@ -5,9 +5,8 @@
 // one (a new one at the end), overwrites a type of the same identifier, renames an edited type
 // in place together with its instruments, and every end forgets the sheet, an exception too.
 // Field database: OK gives the key the edited copy, Cancel leaves the key's own.
-#include "../instruments/InstrumentFixture.h"
 #include "CanvasWindowFake.h"
-#include "MeasuringStandIns.h"
+#include "PlanSelectionFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "database/QVDatabaseSheetController.h"
@@ -25,24 +24,13 @@
 namespace
 {
 
-class QVDocumentSheetsTest : public InstrumentFixture
+class QVDocumentSheetsTest : public PlanSelectionFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        view.layer = layer();
-        selection().setCurrentView(&view);
+        PlanSelectionFixture::SetUp();
     }
-
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     std::shared_ptr<QVShape> box(const QRectF &rect)
     {
@@ -55,7 +43,6 @@ protected:
         return shape;
     }
 
-    PlanViewStandIn view;
 };
 
 } // namespace

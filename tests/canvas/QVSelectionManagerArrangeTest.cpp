@@ -3,8 +3,7 @@
 // order back; a position keeps its instruments hung through a restack and its undo; a group's
 // directly selected member moves within the group only; each layer restacks on its own and a
 // section view touches only its own layer; locking with nothing selected registers nothing.
-#include "../instruments/InstrumentFixture.h"
-#include "MeasuringStandIns.h"
+#include "PlanSelectionFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -14,24 +13,13 @@
 namespace
 {
 
-class QVSelectionManagerArrangeTest : public InstrumentFixture
+class QVSelectionManagerArrangeTest : public PlanSelectionFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        view.layer = layer();
-        selection().setCurrentView(&view);
+        PlanSelectionFixture::SetUp();
     }
-
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     std::shared_ptr<QVShape> box(QVLayer *into, const QString &name)
     {
@@ -53,7 +41,6 @@ protected:
     }
 
     QHash<const QVShape *, QString> names;
-    PlanViewStandIn view;
 };
 
 } // namespace

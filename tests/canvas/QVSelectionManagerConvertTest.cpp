@@ -4,8 +4,7 @@
 // logged, closes the group and keeps what was converted; the text conversions take their kinds
 // by exact class, carry the text over and leave the selection empty; groups give the directly
 // selected instrument to simplify but all their dimension lines.
-#include "../instruments/InstrumentFixture.h"
-#include "MeasuringStandIns.h"
+#include "PlanSelectionFixture.h"
 
 #include "SelectionAnnouncements.h"
 
@@ -36,15 +35,12 @@ public:
     std::shared_ptr<QVShape> convertToPosition() override { throw std::runtime_error("convert failed"); }
 };
 
-class QVSelectionManagerConvertTest : public InstrumentFixture
+class QVSelectionManagerConvertTest : public PlanSelectionFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        view.layer = layer();
-        selection().setCurrentView(&view);
+        PlanSelectionFixture::SetUp();
         statusObserver = ZQStatusReporter::addStatusObserver(
             [this](const QString &message, quint64 level) { statuses << qMakePair(message, level); });
     }
@@ -52,11 +48,8 @@ protected:
     void TearDown() override
     {
         ZQStatusReporter::removeStatusObserver(statusObserver);
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
+        PlanSelectionFixture::TearDown();
     }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     template <class Shape = QVShape> std::shared_ptr<Shape> rectangle(QVShapeContainer *into = nullptr)
     {
@@ -105,7 +98,6 @@ protected:
     // The canvas's menu item of the command.
     void choose(const char *action) { QVView(document.get()).performAction(QString::fromLatin1(action)); }
 
-    PlanViewStandIn view;
     int statusObserver = 0;
     QList<QPair<QString, quint64>> statuses;
 };

@@ -4,8 +4,7 @@
 // the first non-empty value and stops at an instrument without the field; groups count only
 // with company, section views and instruments without "hang" make nothing; length labels are
 // refreshed on selected lines only; of the canvas's commands only the connection copies a channel.
-#include "../instruments/InstrumentFixture.h"
-#include "MeasuringStandIns.h"
+#include "PlanSelectionFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
@@ -20,8 +19,6 @@
 
 namespace
 {
-
-using FakeView = PlanViewStandIn;
 
 template <class T> QList<std::shared_ptr<T>> objectsOfClass(const QVShapeList &objects)
 {
@@ -38,27 +35,16 @@ void expectPoint(const QPointF &actual, const QPointF &expected, const char *wha
     EXPECT_NEAR(actual.y(), expected.y(), 1e-9) << what;
 }
 
-class QVSelectionManagerDimensionsTest : public InstrumentFixture
+class QVSelectionManagerDimensionsTest : public PlanSelectionFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
+        PlanSelectionFixture::SetUp();
         addType("focus", "FP", {});
-        view.layer = layer();
-        selection().setCurrentView(&view);
         document->world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
         setOffset(36, 0);
     }
-
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     static void setOffset(double distance, double direction)
     {
@@ -90,7 +76,6 @@ protected:
         return objectsOfClass<QVDimensionLine>(layer()->objects());
     }
 
-    FakeView view;
 };
 
 } // namespace

@@ -4,8 +4,7 @@
 // the source on; add new continues a line from its end once and makes default instruments;
 // repeat-and-reverse mirrors only instruments over positions; an exception keeps what was made
 // and the old selection.
-#include "../instruments/InstrumentFixture.h"
-#include "MeasuringStandIns.h"
+#include "PlanSelectionFixture.h"
 
 #include "SelectionAnnouncements.h"
 
@@ -30,15 +29,12 @@ public:
     void wasDuplicated() override { throw std::runtime_error("copy failed"); }
 };
 
-class QVSelectionManagerDuplicateTest : public InstrumentFixture
+class QVSelectionManagerDuplicateTest : public PlanSelectionFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        view.layer = layer();
-        selection().setCurrentView(&view);
+        PlanSelectionFixture::SetUp();
         Dialogs::setShared(&dialogs);
         tools(10, 90, 3);
         plot = document->documentBounds();
@@ -48,11 +44,8 @@ protected:
     void TearDown() override
     {
         Dialogs::setShared(nullptr);
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
+        PlanSelectionFixture::TearDown();
     }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     static void tools(double distance, double direction, int copies)
     {
@@ -81,7 +74,6 @@ protected:
 
     static int announcements(const std::function<void()> &command) { return selectionAnnouncements(command); }
 
-    PlanViewStandIn view;
     ScriptedDialogs dialogs;
     QRectF plot;
 };

@@ -6,8 +6,7 @@
 // objects evenly between the outer ones, in either order, with ties kept in selection order;
 // the per-object commands reach every selected object in selection order; the canvas's
 // crosswise distributions below three objects change nothing and leave nothing to undo.
-#include "../instruments/InstrumentFixture.h"
-#include "MeasuringStandIns.h"
+#include "PlanSelectionFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -52,15 +51,12 @@ public:
     bool fails = false;
 };
 
-class QVSelectionManagerTransformTest : public InstrumentFixture
+class QVSelectionManagerTransformTest : public PlanSelectionFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
-        view.layer = layer();
-        selection().setCurrentView(&view);
+        PlanSelectionFixture::SetUp();
         Dialogs::setShared(&dialogs);
         plot = document->documentBounds();
         ASSERT_GT(plot.width(), 400);
@@ -70,11 +66,8 @@ protected:
     void TearDown() override
     {
         Dialogs::setShared(nullptr);
-        selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
+        PlanSelectionFixture::TearDown();
     }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     // A box without stroke, so that its bounds are the combined bounds.
     template <class Shape = QVShape> std::shared_ptr<Shape> box(const QRectF &rect, bool select = true)
@@ -100,7 +93,6 @@ protected:
         return texts;
     }
 
-    PlanViewStandIn view;
     ScriptedDialogs dialogs;
     QRectF plot;
 };
