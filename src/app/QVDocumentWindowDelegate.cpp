@@ -36,9 +36,17 @@ const void *QVDocumentWindowDelegate::planIdentifier() const
 
 // Key and main
 
+bool QVDocumentWindowDelegate::consumeIgnore()
+{
+    if (!_doc.ignoreNextWindowDelegateNotification())
+        return false;
+    _doc.setIgnoreNextWindowDelegateNotification(false);
+    return true;
+}
+
 void QVDocumentWindowDelegate::windowDidBecomeMain()
 {
-    if (std::exchange(_ignoreNext, false))
+    if (consumeIgnore())
         return;
     _doc.postDocumentAndSelectionChanges();
     setSelectionManagerCurrentViewToSelectedTabView();
@@ -46,7 +54,7 @@ void QVDocumentWindowDelegate::windowDidBecomeMain()
 
 void QVDocumentWindowDelegate::windowDidBecomeKey()
 {
-    if (std::exchange(_ignoreNext, false))
+    if (consumeIgnore())
         return;
     _doc.postDocumentAndSelectionChanges();
 }
@@ -64,7 +72,7 @@ void QVDocumentWindowDelegate::windowDidResignMain()
 void QVDocumentWindowDelegate::windowDidActivate()
 {
     // One activation is one notice: the flag swallows it whole, both handlers included.
-    if (std::exchange(_ignoreNext, false))
+    if (consumeIgnore())
         return;
     windowDidBecomeKey();
     windowDidBecomeMain();
@@ -74,11 +82,6 @@ void QVDocumentWindowDelegate::windowDidDeactivate()
 {
     windowDidResignKey();
     windowDidResignMain();
-}
-
-void QVDocumentWindowDelegate::setIgnoreNextWindowDelegateNotification(bool ignore)
-{
-    _ignoreNext = ignore;
 }
 
 void QVDocumentWindowDelegate::handleWindowDidResignKey()

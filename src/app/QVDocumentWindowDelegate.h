@@ -96,8 +96,6 @@ public:
     void windowDidResignMain();
     void windowDidActivate();
     void windowDidDeactivate();
-    // The whole next activation counts for nothing (set before an application-modal alert).
-    void setIgnoreNextWindowDelegateNotification(bool ignore);
     void handleWindowDidResignKey();
 
     // Tears the window half down; a second call only ends the HUD and drops cloud callbacks.
@@ -191,12 +189,14 @@ public:
     const QList<std::shared_ptr<QVTabController>> &reportControllers() const { return _reportControllers; }
 
 private:
+    // The document's flag, set before an application-modal alert: the whole next activation
+    // counts for nothing. True (and cleared) when it was set.
+    bool consumeIgnore();
     QVTabController *controllerAt(int index) const;
 
     QVDocument &_doc;
     Host &_host;
     QVDocumentTabs _tabs;
-    bool _ignoreNext = false;
     QList<std::pair<Sheet, std::function<void()>>> _openSheets;
     QList<std::shared_ptr<QVTabController>> _reportControllers;
 };

@@ -302,8 +302,10 @@ TEST_F(QVDocumentWindowDelegateTest, ActivationPostsChangesAndTheIgnoreFlagSwall
     NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(windowsAsked, 1);
 
-    delegate().setIgnoreNextWindowDelegateNotification(true);
+    // As the accessory question sets it on the document before its alert shows.
+    doc->setIgnoreNextWindowDelegateNotification(true);
     EXPECT_EQ(count(QVDocumentSelection::SelectionChangeNotification, [&] { delegate().windowDidActivate(); }), 0);
+    EXPECT_FALSE(doc->ignoreNextWindowDelegateNotification());
     EXPECT_EQ(count(QVDocumentSelection::SelectionChangeNotification, [&] { delegate().windowDidActivate(); }), 1);
 }
 
