@@ -317,14 +317,8 @@ void QVDocumentWindowDelegate::closeAuxiliaryWindows()
     }
     for (const void *identifier : std::as_const(others)) {
         const int index = _tabs.indexOfTabViewItemWithIdentifier(identifier);
-        if (index < 0)
-            continue;
-        QVTabController *controller = _tabs.tabViewItemAtIndex(index).controller;
-        if (controller)
-            controller->tabClosed();
-        const int still = _tabs.indexOfTabViewItemWithIdentifier(identifier);
-        if (still >= 0)
-            _tabs.removeTabViewItemAtIndex(still);
+        if (index >= 0)
+            closeTabOf(_tabs.tabViewItemAtIndex(index).controller, identifier);
     }
     _doc.setSectionController(nullptr, false);
     if (!_host.closeNotesWindow())
@@ -573,26 +567,17 @@ bool QVDocumentWindowDelegate::newWindowForTab(int index)
             return false;
         }
         addReportController(window);
-        controller->tabClosed();
-    } else {
-        QVSectionLayer *layer = controller->tabSectionLayer();
-        const bool front = layer && layer->isFront();
-        controller->tabClosed();
-        // The controller may already have asked for its tab to go.
-        const int still = _tabs.indexOfTabViewItemWithIdentifier(identifier);
-        if (still >= 0)
-            _tabs.removeTabViewItemAtIndex(still);
-        _host.showSection(front, true);
-        if (still == selected)
+        const int removed = closeTabOf(controller, identifier);
+        if (removed >= 0 && removed == selected)
             synchTabViewSelection();
         return true;
     }
-    const int still = _tabs.indexOfTabViewItemWithIdentifier(identifier);
-    if (still >= 0) {
-        _tabs.removeTabViewItemAtIndex(still);
-        if (still == selected)
-            synchTabViewSelection();
-    }
+    QVSectionLayer *layer = controller->tabSectionLayer();
+    const bool front = layer && layer->isFront();
+    const int removed = closeTabOf(controller, identifier);
+    _host.showSection(front, true);
+    if (removed >= 0 && removed == selected)
+        synchTabViewSelection();
     return true;
 }
 
@@ -601,12 +586,19 @@ void QVDocumentWindowDelegate::didCloseTabViewItem(int index)
     QVTabController *controller = controllerAt(index);
     if (!controller || index == 0)
         return;
-    const void *identifier = _tabs.tabViewItemAtIndex(index).identifier;
-    controller->tabClosed();
-    const int still = _tabs.indexOfTabViewItemWithIdentifier(identifier);
-    if (still >= 0)
-        _tabs.removeTabViewItemAtIndex(still);
+    closeTabOf(controller, _tabs.tabViewItemAtIndex(index).identifier);
     synchTabViewSelection();
+}
+
+int QVDocumentWindowDelegate::closeTabOf(QVTabController *controller, const void *identifier)
+{
+    if (controller)
+        controller->tabClosed();
+    // The controller may already have asked for its tab to go.
+    const int index = _tabs.indexOfTabViewItemWithIdentifier(identifier);
+    if (index >= 0)
+        _tabs.removeTabViewItemAtIndex(index);
+    return index;
 }
 
 bool QVDocumentWindowDelegate::shouldSelectTabViewItem(int)

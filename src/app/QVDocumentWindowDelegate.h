@@ -192,6 +192,9 @@ private:
     // The document's flag, set before an application-modal alert: the whole next activation
     // counts for nothing. True (and cleared) when it was set.
     bool consumeIgnore();
+    // Tells the controller its tab closes, then removes the tab if it is still there; the index
+    // it had, or -1.
+    int closeTabOf(QVTabController *controller, const void *identifier);
     QVTabController *controllerAt(int index) const;
 
     QVDocument &_doc;
