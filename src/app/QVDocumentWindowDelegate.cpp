@@ -196,10 +196,7 @@ void QVDocumentWindowDelegate::makeKeyAndOrderFrontWindow(const void *window)
 {
     if (!window)
         return;
-    const QVTabController *controller = selectedTabController();
-    const void *tabWindow = controller && controller->viewWindow() ? controller->viewWindow()
-                                                                   : _host.windowIdentity();
-    if (tabWindow == window)
+    if (windowOf(selectedTabController()) == window)
         makeCurrentTabFirstResponder();
 }
 
@@ -214,16 +211,11 @@ void QVDocumentWindowDelegate::makeCurrentTabFirstResponder()
         window = _host.windowIdentity();
     } else if (QVTabController *controller = item->controller) {
         controller->makeViewFirstResponder();
-        window = controller->viewWindow() ? controller->viewWindow() : _host.windowIdentity();
+        window = windowOf(controller);
     } else {
         return;
     }
     _doc.selectionManager()->setWindowToRestoreToKey(window);
-}
-
-void QVDocumentWindowDelegate::makeMainViewWindowKeyandOrderFront()
-{
-    _host.makeWindowKeyAndOrderFront();
 }
 
 void QVDocumentWindowDelegate::setSelectionManagerCurrentViewToSelectedTabView()
@@ -244,8 +236,7 @@ void QVDocumentWindowDelegate::setSelectionManagerCurrentViewToSelectedTabView()
     } else {
         // The selection stays in the plan while the report's window is the one to bring back.
         selection->setCurrentView(_host.planView());
-        selection->setWindowToRestoreToKey(controller->viewWindow() ? controller->viewWindow()
-                                                                    : _host.windowIdentity());
+        selection->setWindowToRestoreToKey(windowOf(controller));
     }
 }
 
@@ -262,11 +253,6 @@ void QVDocumentWindowDelegate::auxWindowBecameKeyOrMain(bool isDocumentWindow)
         _doc.postDocumentAndSelectionChanges();
     if (isDocumentWindow)
         setSelectionManagerCurrentViewToSelectedTabView();
-}
-
-void QVDocumentWindowDelegate::auxWindowResignedKeyOrMain()
-{
-    setSelectionManagerCurrentViewToNone();
 }
 
 // Auxiliary windows
@@ -326,11 +312,6 @@ void QVDocumentWindowDelegate::closeAuxiliaryWindows()
 }
 
 void QVDocumentWindowDelegate::restoreAuxiliaryWindows()
-{
-    doRestoreAuxiliaryWindows();
-}
-
-void QVDocumentWindowDelegate::doRestoreAuxiliaryWindows()
 {
     if (!UserDefaults::standard().boolForKey(AutoreopenAuxWindowsKey))
         return;
@@ -408,7 +389,7 @@ void QVDocumentWindowDelegate::restoreFromUpdatedRead()
         _host.setRulersVisible(settings->showRulers());
     if (QVView *view = _host.planView(); view && settings)
         restoreZoomAfterRead(*view, settings->zoom(), _doc.savedZoom());
-    doRestoreAuxiliaryWindows();
+    restoreAuxiliaryWindows();
     updateTabViewFrame();
 }
 
@@ -443,6 +424,11 @@ QString QVDocumentWindowDelegate::nameForAuxWindowTitle() const
 }
 
 // Tabs
+
+const void *QVDocumentWindowDelegate::windowOf(const QVTabController *controller) const
+{
+    return controller && controller->viewWindow() ? controller->viewWindow() : _host.windowIdentity();
+}
 
 QVTabController *QVDocumentWindowDelegate::controllerAt(int index) const
 {
@@ -599,13 +585,6 @@ int QVDocumentWindowDelegate::closeTabOf(QVTabController *controller, const void
     if (index >= 0)
         _tabs.removeTabViewItemAtIndex(index);
     return index;
-}
-
-bool QVDocumentWindowDelegate::shouldSelectTabViewItem(int)
-{
-    // The document is not torn down while a tab is switched: there is one thread here, and the
-    // window's closing runs on it too.
-    return true;
 }
 
 void QVDocumentWindowDelegate::didSelectTabViewItem(int index)

@@ -1,7 +1,7 @@
 // The document as delegate of its window and of its tab strip: activation, which view of the
-// selected tab takes the keyboard and the selection, closing, the zoom frame, sheet placement,
-// full screen, the version browser, closing the auxiliary windows before a re-read and reopening
-// them afterwards, and the tabs' operations. Widget-free: the window reaches it through Host,
+// selected tab takes the keyboard and the selection, closing, the version browser, closing the
+// auxiliary windows before a re-read and reopening them afterwards, and the tabs' operations; the
+// zoom frame, sheet placement and full-screen answers are written but not yet asked by the window. Widget-free: the window reaches it through Host,
 // which the document window implements and tests fake.
 #pragma once
 
@@ -101,6 +101,8 @@ public:
     // Tears the window half down; a second call only ends the HUD and drops cloud callbacks.
     void windowWillClose();
 
+    // Pending: the window does not ask these yet (Qt places its sheets and full-screen windows
+    // itself), so only tests reach them.
     static QRectF windowWillUseStandardFrame(const ZoomGeometry &geometry, const QRectF &proposed);
     static QRectF windowWillPositionSheet(SheetKind kind, const QRectF &windowFrame, const QRectF &proposed);
     static QRectF rectForSheetCenteredOnInspectorInWindow(const QRectF &rect, const QRectF &windowFrame);
@@ -114,11 +116,9 @@ public:
     // that window.
     void makeKeyAndOrderFrontWindow(const void *window);
     void makeCurrentTabFirstResponder();
-    void makeMainViewWindowKeyandOrderFront();
     void setSelectionManagerCurrentViewToSelectedTabView();
     void setSelectionManagerCurrentViewToNone();
     void auxWindowBecameKeyOrMain(bool isDocumentWindow);
-    void auxWindowResignedKeyOrMain();
 
     // Open sheets register how they are cancelled while they show; none is the same as ended.
     void setOpenSheet(Sheet sheet, std::function<void()> cancel);
@@ -129,7 +129,6 @@ public:
     void closeAuxiliaryWindows();
     // "restore_aux_windows" of this document.
     void restoreAuxiliaryWindows();
-    void doRestoreAuxiliaryWindows();
     bool restoreTabs(const QString &tabList);
     bool restoreTabType(const QString &type, qint64 index);
     void updateTabViewFrame();
@@ -149,6 +148,7 @@ public:
     void selectTabViewItemWithIdentifier(const void *identifier);
     bool hasTabWithIdentifier(const void *identifier) const;
     void closeTabViewItemWithIdentifier(const void *identifier);
+    // Pending: nothing in the window selects tabs by label yet; only tests reach these.
     bool selectTabWithLabel(const QString &label);
     const void *identifierForTabWithLabel(const QString &label) const;
     void synchTabViewSelection();
@@ -164,7 +164,6 @@ public:
     // A tab dropped outside any strip becomes a window; true when one was made.
     bool newWindowForTab(int index);
     void didCloseTabViewItem(int index);
-    bool shouldSelectTabViewItem(int index);
     // The user selected a tab on the strip.
     void didSelectTabViewItem(int index);
 
@@ -196,6 +195,8 @@ private:
     // it had, or -1.
     int closeTabOf(QVTabController *controller, const void *identifier);
     QVTabController *controllerAt(int index) const;
+    // The window a tab's view is in: its own, else the document window.
+    const void *windowOf(const QVTabController *controller) const;
 
     QVDocument &_doc;
     Host &_host;

@@ -253,7 +253,7 @@ TEST_F(QVDocumentWindowDelegateTest, WithoutATabListTheShowFlagsDecide)
     ZQNotesPtr notes = ZQNotes::zqnotes();
     notes->setWindowShowing(true);
     doc->setNotes(notes);
-    delegate().doRestoreAuxiliaryWindows();
+    delegate().restoreAuxiliaryWindows();
     EXPECT_EQ(labels(), (QStringList{doc->displayName(), QStringLiteral("r1"), QStringLiteral("s2")}));
     EXPECT_EQ(delegate().tabs().selectedIndex(), 0);
     EXPECT_TRUE(window->notesOpen);
@@ -273,7 +273,7 @@ TEST_F(QVDocumentWindowDelegateTest, AutoreopenOffReopensNothingAndKeepsTheSelec
     doc->setNotes(notes);
     delegate().tabs().selectTabViewItemAtIndex(1);
     window->log.clear();
-    delegate().doRestoreAuxiliaryWindows();
+    delegate().restoreAuxiliaryWindows();
     EXPECT_TRUE(window->log.isEmpty()) << window->log.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(delegate().tabs().selectedIndex(), 1);
     EXPECT_FALSE(window->notesOpen);

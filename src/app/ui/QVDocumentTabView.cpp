@@ -161,10 +161,6 @@ void QVDocumentTabView::userSelectedTab(int index)
 {
     if (_following || index < 0)
         return;
-    if (!_delegate.shouldSelectTabViewItem(index)) {
-        selectedTabItemChanged(_delegate.tabs().selectedIndex());
-        return;
-    }
     _delegate.didSelectTabViewItem(index);
     if (index < _tabPages.size() && _tabPages.at(index))
         _pages->setCurrentWidget(_tabPages.at(index));
