@@ -131,9 +131,6 @@ int main(int argc, char **argv)
         QMessageBox::warning(nullptr, QStringLiteral("Zephlot"),
                              QObject::tr("The standard field database could not be read. "
                                          "Information fields will have no names."));
-    // An untitled plot when none is named on the command line.
-    if (QCoreApplication::arguments().size() <= 1 && delegate.applicationShouldOpenUntitledFile())
-        documentController.openUntitledDocument(true);
     // Plots and URLs named on the command line, or by a later start.
     instance.setHandler([&delegate, &windows](const QVSingleInstance::Request &request) {
         if (QVDocumentWindow *window = windows ? windows->currentWindow() : nullptr) {
@@ -143,8 +140,8 @@ int main(int argc, char **argv)
         delegate.handleArguments(request.arguments, request.workingFolder);
     });
     delegate.handleArguments(startRequest.arguments, startRequest.workingFolder);
-    // Named plots that could not be opened leave an untitled one, never no window at all.
-    if (windows->windows().isEmpty())
+    // An untitled plot when none is named, or the named ones could not be opened: never no window.
+    if (windows->windows().isEmpty() && delegate.applicationShouldOpenUntitledFile())
         documentController.openUntitledDocument(true);
     const int status = app.exec();
 
