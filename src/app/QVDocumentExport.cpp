@@ -6,7 +6,6 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentSelection.h"
-#include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
@@ -83,24 +82,22 @@ void QVDocumentExport::registerWithDocuments()
     });
 }
 
-bool QVDocumentExport::selectedTabIsPlan() const
+std::optional<QVDocumentWindowSide::Tab::Kind> QVDocumentExport::selectedTabKind() const
 {
     const QVDocumentWindowSide *side = _document.windowSide();
-    if (!side)
-        return true;
-    const QList<QVDocumentWindowSide::Tab> tabs = side->tabs();
-    const int index = side->selectedTabIndex();
-    return index < 0 || index >= tabs.size() || tabs.at(index).kind == QVDocumentWindowSide::Tab::Plan;
+    const std::optional<QVDocumentWindowSide::Tab> tab = side ? side->selectedTab() : std::nullopt;
+    return tab ? std::optional(tab->kind) : std::nullopt;
+}
+
+bool QVDocumentExport::selectedTabIsPlan() const
+{
+    // Without a window or a selected tab the plan is what is shown.
+    return selectedTabKind().value_or(QVDocumentWindowSide::Tab::Plan) == QVDocumentWindowSide::Tab::Plan;
 }
 
 bool QVDocumentExport::selectedTabIsReport() const
 {
-    const QVDocumentWindowSide *side = _document.windowSide();
-    if (!side)
-        return false;
-    const QList<QVDocumentWindowSide::Tab> tabs = side->tabs();
-    const int index = side->selectedTabIndex();
-    return index >= 0 && index < tabs.size() && tabs.at(index).kind == QVDocumentWindowSide::Tab::Report;
+    return selectedTabKind() == QVDocumentWindowSide::Tab::Report;
 }
 
 QString QVDocumentExport::documentFolder() const

@@ -7,6 +7,7 @@
 // shows the basic error alert.
 #pragma once
 
+#include "document/QVDocumentWindowSide.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -102,6 +103,8 @@ private:
     // Writes the bytes through AtomicFile; a failure shows the basic error alert.
     bool writeFile(const QString &path, const QByteArray &bytes) const;
     QString documentFolder() const;
+    // None without a window or a selected tab.
+    std::optional<QVDocumentWindowSide::Tab::Kind> selectedTabKind() const;
     bool selectedTabIsPlan() const;
     bool selectedTabIsReport() const;
     // The path with the extension of the chosen type, as a panel limited to that type gives.

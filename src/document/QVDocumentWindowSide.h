@@ -40,6 +40,15 @@ public:
     virtual QList<Tab> tabs() const = 0;
     virtual int selectedTabIndex() const = 0;
     virtual void selectTabAtIndex(int index) = 0;
+    // None when no tab is selected.
+    std::optional<Tab> selectedTab() const
+    {
+        const QList<Tab> list = tabs();
+        const int index = selectedTabIndex();
+        if (index < 0 || index >= list.size())
+            return std::nullopt;
+        return list.at(index);
+    }
     // JPEG data of the plan view's page, or of the selected tab's view; none when no image
     // can be made.
     virtual std::optional<QByteArray> planPreviewDataWithQuality(double quality) const = 0;

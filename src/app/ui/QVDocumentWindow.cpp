@@ -679,18 +679,18 @@ void QVDocumentWindow::setClickSetsPoint(int mode)
 QVView *QVDocumentWindow::selectedTabView() const
 {
     // A report tab shows no canvas.
-    const int index = selectedTabIndex();
-    if (index < 0)
+    const std::optional<Tab> tab = selectedTab();
+    if (!tab)
         return nullptr;
-    if (tabs().value(index).kind == Tab::Plan)
+    if (tab->kind == Tab::Plan)
         return view();
     return sectionTabView();
 }
 
 bool QVDocumentWindow::validateReportAction(const QString &) const
 {
-    const int index = selectedTabIndex();
-    return index > 0 && tabs().value(index).kind == Tab::Report;
+    const std::optional<Tab> tab = selectedTab();
+    return tab && tab->kind == Tab::Report;
 }
 
 void QVDocumentWindow::clearMessageLog()

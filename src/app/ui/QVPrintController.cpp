@@ -38,16 +38,6 @@ QVView *planView(const QVDocument &document, QVView *view)
     return document.windowSide() ? dynamic_cast<QVView *>(document.windowSide()->mainView()) : nullptr;
 }
 
-QVDocumentWindowSide::Tab selectedTab(const QVDocument &document)
-{
-    const QVDocumentWindowSide *window = document.windowSide();
-    if (!window)
-        return {};
-    const QList<QVDocumentWindowSide::Tab> tabs = window->tabs();
-    const int selected = window->selectedTabIndex();
-    return selected >= 0 && selected < tabs.size() ? tabs.at(selected) : QVDocumentWindowSide::Tab{};
-}
-
 } // namespace
 
 void QVPrintController::runPageLayout(QVDocument &document, QWidget *window)
@@ -67,7 +57,10 @@ PrintResult QVPrintController::printDocumentWithSettings(QVDocument &document, Q
                                                          const DidPrint &didPrint)
 {
     QVView *plan = planView(document, view);
-    const QVDocumentWindowSide::Tab tab = selectedTab(document);
+    // Without a window or a selected tab the plan is printed.
+    const QVDocumentWindowSide *side = document.windowSide();
+    const QVDocumentWindowSide::Tab tab =
+        side ? side->selectedTab().value_or(QVDocumentWindowSide::Tab{}) : QVDocumentWindowSide::Tab{};
     QVView *printed = nullptr;
     if (tab.kind == QVDocumentWindowSide::Tab::Section) {
         document.setupPrintInfoForUnknownPageRange();
