@@ -374,6 +374,7 @@ std::optional<QString> QVDocumentExport::selectedLightxmlchannelsummary()
                                                                           : nullptr;
     if (!light)
         return std::nullopt;
+    _document.beginProcessHUD();
     const auto end = qScopeGuard([this] { _document.endProcessHUD(); });
     try {
         QVMultiMasterChannels channels;

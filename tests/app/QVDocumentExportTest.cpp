@@ -300,6 +300,9 @@ TEST_F(QVDocumentExportTest, OneInstrumentWithChannelAndDimmerExportsItsOwnChann
     solo->setInfo(QStringLiteral("2000"), QStringLiteral("chan"));
     const std::optional<QString> none = exporter->selectedLightxmlchannelsummary();
     EXPECT_FALSE(none) << "a channel the summary does not hold: " << none.value_or(QString()).toStdString();
+    // Progress shows for each summary and always ends, also when it finds nothing.
+    EXPECT_EQ(window.huds, 2);
+    EXPECT_EQ(window.hudsEnded, 2);
 }
 
 TEST_F(QVDocumentExportTest, WhenOneInstrumentCannotExportAloneTheUserMayExportAll)
