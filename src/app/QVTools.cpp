@@ -309,8 +309,7 @@ void QVTools::updateUserViews()
         popUp.addItem(Strings::localized(QStringLiteral("Views")), QVUserViewMenu::Action::SaveCurrentView);
         popUp.addItem(Strings::localized(QStringLiteral("Save View...")), QVUserViewMenu::Action::SaveCurrentView);
     }
-    _userViewItems = popUp.items;
-    _userViewTitles = popUp.titles();
+    _userViews.items = std::move(popUp.items);
     if (_display)
         _display->updateUserViews();
 }
@@ -318,9 +317,9 @@ void QVTools::updateUserViews()
 void QVTools::chooseUserView(int index)
 {
     // Item 0 is the pull-down's own title.
-    if (!_document || index <= 0 || index >= _userViewItems.size() || _userViewItems.at(index).separator)
+    if (!_document || index <= 0 || index >= _userViews.items.size() || _userViews.items.at(index).separator)
         return;
-    const QVUserViewMenuItems::Item &item = _userViewItems.at(index);
+    const QVUserViewMenuItems::Item &item = _userViews.items.at(index);
     QVUserViewManager::performMenuAction(*_document, item.action, item.title);
 }
 

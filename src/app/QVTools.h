@@ -109,8 +109,8 @@ public:
     void updateUserViews();
     // The saved-view pull-down's titles: its own title, then its menu's items (a separator has
     // an empty title).
-    QStringList userViewTitles() const { return _userViewTitles; }
-    const QList<QVUserViewMenuItems::Item> &userViewItems() const { return _userViewItems; }
+    QStringList userViewTitles() const { return _userViews.titles(); }
+    const QList<QVUserViewMenuItems::Item> &userViewItems() const { return _userViews.items; }
     // The item at that index of the titles was chosen.
     void chooseUserView(int index);
 
@@ -153,8 +153,7 @@ private:
     QPointF _deltaAnchor;
     QString _xLocation, _yLocation, _xDelta, _yDelta;
     std::array<Cell, ToolCount> _cells;
-    QStringList _userViewTitles;
-    QList<QVUserViewMenuItems::Item> _userViewItems;
+    QVUserViewMenuItems _userViews;
     QHash<QString, QImage> _images;
     ObserverToken _toolsPrefToken, _layerToken, _userViewToken, _closeToken;
 };
