@@ -4,6 +4,7 @@
 #include "document/ui/QVLayerPopUpButton.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/QtMenuItems.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -193,7 +194,7 @@ void QVToolsPalette::updateUserViews()
             menu->addSeparator();
         else
             // A view's name is text: an ampersand is no mnemonic.
-            menu->addAction(QString(titles.at(index)).replace(QLatin1Char('&'), QStringLiteral("&&")), this,
+            menu->addAction(QtMenuItems::shownText(titles.at(index)), this,
                             [this, index] { _tools.chooseUserView(index); });
     }
     _userViewPopUp->setEnabled(_tools.document() != nullptr);

@@ -2,6 +2,7 @@
 
 #include "document/QVDocument.h"
 #include "document/QVUserViewManager.h"
+#include "platform/ui/QtMenuItems.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,9 +28,8 @@ void QtUserViewMenu::insertItemAtIndex(qsizetype index, const QString &title, Ac
 {
     if (!m_menu)
         return;
-    auto *action = new QAction(title, m_menu);
     // The title is the view's name: an ampersand in it is text, not a mnemonic.
-    action->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    auto *action = new QAction(QtMenuItems::shownText(title), m_menu);
     QObject::connect(action, &QAction::triggered, m_menu, [target = m_target, kind, title] {
         if (QVDocument *document = target ? target() : nullptr)
             QVUserViewManager::performMenuAction(*document, kind, title);
