@@ -45,16 +45,9 @@ QVDocumentTabView::QVDocumentTabView(QVDocumentWindowDelegate &delegate, QStacke
 
     const Following following(_following);
     const QVDocumentTabs &tabs = _delegate.tabs();
-    for (int i = 0; i < tabs.numberOfTabViewItems(); ++i) {
-        QWidget *page =
-            i > 0 && _pageProvider ? _pageProvider(tabs.tabViewItemAtIndex(i).controller) : nullptr;
-        _tabPages.append(page);
-        if (page && _pages->indexOf(page) < 0)
-            _pages->addWidget(page);
-        insertTab(i, tabs.tabViewItemAtIndex(i).label);
-        setTabData(i, QVariant::fromValue(quintptr(tabs.tabViewItemAtIndex(i).identifier)));
-        updateCloseButton(i);
-    }
+    // The plan tab has no controller, so no page until the window sets it.
+    for (int i = 0; i < tabs.numberOfTabViewItems(); ++i)
+        tabItemInserted(i);
     if (tabs.selectedIndex() >= 0)
         selectedTabItemChanged(tabs.selectedIndex());
     _delegate.tabs().setListener(this);
