@@ -203,14 +203,10 @@ bool QVDocumentWindow::validateMenuItem(QAction *menuItem) const
     const QString action = menuItem->objectName();
     if (QVDocument::importActionNames().contains(action))
         return document->validateImportAction(action);
-    if (exportActions().contains(action) && _exporter) {
-        QVDocumentExport::MenuItem item{action, menuItem->text()};
-        const bool enabled = _exporter->validateMenuItem(item);
-        menuItem->setText(item.title);
-        return enabled;
-    }
-    // The document's rules: a selection is needed, and the title names what a section does.
-    if ((action == QLatin1String("scaleSelectedObjects:") || action == QLatin1String("sendToLayer:")) && _exporter) {
+    // The exporter's rules, which also cover two document commands: a selection is needed, and
+    // the title names what a section does.
+    if (_exporter && (exportActions().contains(action) || action == QLatin1String("scaleSelectedObjects:") ||
+                      action == QLatin1String("sendToLayer:"))) {
         QVDocumentExport::MenuItem item{action, menuItem->text()};
         const bool enabled = _exporter->validateMenuItem(item);
         if (!item.title.isEmpty())
