@@ -23,7 +23,6 @@ public:
     // Moves the divider there over the given seconds (ease in and out). The animation owns
     // nothing but itself; it is answered so that callers can wait for it.
     QPropertyAnimation *qvAnimateToSplitPosition(double position, double seconds);
-    bool isAnimating() const { return _animating; }
     // Told after every resize, when the panes have their new sizes to be corrected.
     std::function<void()> resized;
 

@@ -16,8 +16,6 @@ class QtUserViewMenu : public QVUserViewMenu
 public:
     using Target = std::function<QVDocument *()>;
     QtUserViewMenu(QMenu *menu, Target target);
-    // For items made from now on.
-    void setTarget(Target target) { m_target = std::move(target); }
 
     qsizetype numberOfItems() const override;
     void removeItemAtIndex(qsizetype index) override;
