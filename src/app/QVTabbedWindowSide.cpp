@@ -4,83 +4,78 @@
 #include "document/QVTabController.h"
 #include "platform/NotificationCenter.h"
 
-QVTabbedWindowSide::QVTabbedWindowSide(QVDocument &document, QVDocumentWindowDelegate::Host &host)
-    : _delegate(document, host)
-{
-}
-
 QList<QVDocumentWindowSide::Tab> QVTabbedWindowSide::tabs() const
 {
-    return _delegate.windowSideTabs();
+    return windowDelegate().windowSideTabs();
 }
 
 int QVTabbedWindowSide::selectedTabIndex() const
 {
-    return _delegate.tabs().selectedIndex();
+    return windowDelegate().tabs().selectedIndex();
 }
 
 void QVTabbedWindowSide::selectTabAtIndex(int index)
 {
-    if (_delegate.tabs().selectTabViewItemAtIndex(index))
-        _delegate.synchTabViewSelection();
+    if (windowDelegate().tabs().selectTabViewItemAtIndex(index))
+        windowDelegate().synchTabViewSelection();
 }
 
 void QVTabbedWindowSide::auxWindowBecameKeyOrMain(bool isDocumentWindow)
 {
-    _delegate.auxWindowBecameKeyOrMain(isDocumentWindow);
+    windowDelegate().auxWindowBecameKeyOrMain(isDocumentWindow);
 }
 
 void QVTabbedWindowSide::closeAuxiliaryWindows()
 {
-    _delegate.closeAuxiliaryWindows();
+    windowDelegate().closeAuxiliaryWindows();
 }
 
 void QVTabbedWindowSide::makeKeyAndOrderFrontWindow(const Notification &notification)
 {
-    _delegate.makeKeyAndOrderFrontWindow(notification.object);
+    windowDelegate().makeKeyAndOrderFrontWindow(notification.object);
 }
 
 void QVTabbedWindowSide::restoreAuxiliaryWindows()
 {
-    _delegate.restoreAuxiliaryWindows();
+    windowDelegate().restoreAuxiliaryWindows();
 }
 
 void QVTabbedWindowSide::restoreFromUpdatedRead()
 {
-    _delegate.restoreFromUpdatedRead();
+    windowDelegate().restoreFromUpdatedRead();
 }
 
 void QVTabbedWindowSide::scriptComplete()
 {
-    _delegate.scriptComplete();
+    windowDelegate().scriptComplete();
 }
 
 void QVTabbedWindowSide::addTabViewItem(QVTabController *controller, const QString &label)
 {
-    _delegate.addTabViewItem(controller, label);
+    windowDelegate().addTabViewItem(controller, label);
 }
 
 void QVTabbedWindowSide::selectTabViewItemWithIdentifier(const void *identifier)
 {
-    _delegate.selectTabViewItemWithIdentifier(identifier);
+    windowDelegate().selectTabViewItemWithIdentifier(identifier);
 }
 
 bool QVTabbedWindowSide::hasTabWithIdentifier(const void *identifier) const
 {
-    return _delegate.hasTabWithIdentifier(identifier);
+    return windowDelegate().hasTabWithIdentifier(identifier);
 }
 
 void QVTabbedWindowSide::closeTabViewItemWithIdentifier(const void *identifier)
 {
-    _delegate.closeTabViewItemWithIdentifier(identifier);
+    windowDelegate().closeTabViewItemWithIdentifier(identifier);
 }
 
 void QVTabbedWindowSide::removeReportController(QVTabController *controller)
 {
-    _delegate.removeReportController(controller);
+    windowDelegate().removeReportController(controller);
 }
 
 QString QVTabbedWindowSide::nameForAuxWindowTitle() const
 {
-    return _delegate.nameForAuxWindowTitle();
+    return windowDelegate().nameForAuxWindowTitle();
 }

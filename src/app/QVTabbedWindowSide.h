@@ -1,6 +1,7 @@
 // The part of a document window's QVDocumentWindowSide that its delegate answers: the tabs as
 // the document stores and restores them, and the notices of activation, re-reads, scripts and
-// auxiliary windows. A document window derives from it and implements the rest.
+// auxiliary windows. A document window derives from it, gives it its delegate and implements the
+// rest.
 #pragma once
 
 #include "app/QVDocumentWindowDelegate.h"
@@ -9,10 +10,8 @@
 class QVTabbedWindowSide : public QVDocumentWindowSide
 {
 public:
-    QVTabbedWindowSide(QVDocument &document, QVDocumentWindowDelegate::Host &host);
-
-    QVDocumentWindowDelegate &windowDelegate() { return _delegate; }
-    const QVDocumentWindowDelegate &windowDelegate() const { return _delegate; }
+    // The delegate that answers; the window owns it.
+    virtual QVDocumentWindowDelegate &windowDelegate() const = 0;
 
     QList<Tab> tabs() const override;
     int selectedTabIndex() const override;
@@ -29,7 +28,4 @@ public:
     void closeTabViewItemWithIdentifier(const void *identifier) override;
     void removeReportController(QVTabController *controller) override;
     QString nameForAuxWindowTitle() const override;
-
-private:
-    QVDocumentWindowDelegate _delegate;
 };

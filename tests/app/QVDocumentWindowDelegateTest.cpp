@@ -83,7 +83,7 @@ public:
 class TestWindow : public QVTabbedWindowSide, public QVDocumentWindowDelegate::Host
 {
 public:
-    explicit TestWindow(QVDocument &doc) : QVTabbedWindowSide(doc, *this), doc(doc), view(&doc)
+    explicit TestWindow(QVDocument &doc) : doc(doc), view(&doc), delegate(doc, *this)
     {
         view.setSurface(&surface);
     }
@@ -92,6 +92,8 @@ public:
         if (QVSelectionManager *selection = QVSelectionManager::selectionManagerOf(doc))
             selection->setCurrentView(nullptr);
     }
+
+    QVDocumentWindowDelegate &windowDelegate() const override { return delegate; }
 
     // QVDocumentWindowSide
     QRectF windowFrame() const override { return {}; }
@@ -161,6 +163,7 @@ public:
     QStringList log;
     bool notesOpen = false;
     QList<std::shared_ptr<FakeController>> sections;
+    mutable QVDocumentWindowDelegate delegate;
 };
 
 class QVDocumentWindowDelegateTest : public ::testing::Test

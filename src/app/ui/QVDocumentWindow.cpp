@@ -291,23 +291,6 @@ QList<QVResponder *> QVDocumentWindow::responders() const
     return chain;
 }
 
-// Tabs
-
-QList<QVDocumentWindowSide::Tab> QVDocumentWindow::tabs() const
-{
-    return _aux->tabs();
-}
-
-int QVDocumentWindow::selectedTabIndex() const
-{
-    return _aux->selectedTabIndex();
-}
-
-void QVDocumentWindow::selectTabAtIndex(int index)
-{
-    _aux->selectTabAtIndex(index);
-}
-
 // Set-up
 
 void QVDocumentWindow::initialDocumentSetup()

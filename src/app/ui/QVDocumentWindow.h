@@ -11,9 +11,9 @@
 #pragma once
 
 #include "app/QVDocumentExport.h"
+#include "app/QVTabbedWindowSide.h"
 #include "app/ui/QVWindow.h"
 #include "canvas/QVViewInput.h"
-#include "document/QVDocumentWindowSide.h"
 #include "foundation/ui/ZQProcessHUDController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/QVResponderChain.h"
@@ -39,7 +39,7 @@ class QVView;
 class QVViewScrollArea;
 
 class QVDocumentWindow : public QVWindow,
-                         public QVDocumentWindowSide,
+                         public QVTabbedWindowSide,
                          public QVDocumentExportWindow,
                          public QVResponder,
                          public QVViewServices,
@@ -167,9 +167,6 @@ public:
     QVShapeView *mainView() const override;
     QRectF mainViewBounds() const override;
     QRectF documentVisibleRect() const override;
-    QList<Tab> tabs() const override;
-    int selectedTabIndex() const override;
-    void selectTabAtIndex(int index) override;
     std::optional<QByteArray> planPreviewDataWithQuality(double quality) const override;
     std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const override;
     void refreshAllViews() override;
@@ -197,18 +194,9 @@ public:
     // ---- The window delegate, the tabs and the auxiliary windows (QVDocumentWindowAux) ----
     // Each tab is identified by the object it stands for: the document for the plan tab (always
     // first), a report or section controller otherwise; the delegate keeps the list.
+    // The delegate's answers to the window side come through QVTabbedWindowSide.
     QVDocumentWindowAux *aux() const { return _aux.get(); }
-    void restoreAuxiliaryWindows() override;
-    void closeAuxiliaryWindows() override;
-    void scriptComplete() override;
-    void makeKeyAndOrderFrontWindow(const Notification &notification) override;
-    void auxWindowBecameKeyOrMain(bool isDocumentWindow) override;
-    void addTabViewItem(QVTabController *controller, const QString &label) override;
-    void selectTabViewItemWithIdentifier(const void *identifier) override;
-    bool hasTabWithIdentifier(const void *identifier) const override;
-    void closeTabViewItemWithIdentifier(const void *identifier) override;
-    void removeReportController(QVTabController *controller) override;
-    QString nameForAuxWindowTitle() const override;
+    QVDocumentWindowDelegate &windowDelegate() const override;
     // ---- Export: save-to, the channel summaries and the document's menu rules ----
     QVDocumentExport *exporter() const { return _exporter.get(); }
     QVView *selectedTabView() const override;

@@ -63,22 +63,6 @@ void QVDocumentWindowAux::setPlanPage(QWidget *page, const QString &title)
     _delegate.tabs().setLabelAtIndex(0, title);
 }
 
-QList<QVDocumentWindowSide::Tab> QVDocumentWindowAux::tabs() const
-{
-    return _delegate.windowSideTabs();
-}
-
-int QVDocumentWindowAux::selectedTabIndex() const
-{
-    return _delegate.tabs().selectedIndex();
-}
-
-void QVDocumentWindowAux::selectTabAtIndex(int index)
-{
-    if (_delegate.tabs().selectTabViewItemAtIndex(index))
-        _delegate.synchTabViewSelection();
-}
-
 // Host
 
 QVView *QVDocumentWindowAux::planView() const
@@ -168,59 +152,9 @@ std::shared_ptr<QVTabController> QVDocumentWindowAux::makeTornOffReportControlle
     return QVReportWindowController::initWithDocument(_delegate.document());
 }
 
-// The document window's delegate notices, answered here.
+// The document window's delegate, which answers its tabs and notices.
 
-void QVDocumentWindow::restoreAuxiliaryWindows()
+QVDocumentWindowDelegate &QVDocumentWindow::windowDelegate() const
 {
-    _aux->windowDelegate().restoreAuxiliaryWindows();
-}
-
-void QVDocumentWindow::closeAuxiliaryWindows()
-{
-    _aux->windowDelegate().closeAuxiliaryWindows();
-}
-
-void QVDocumentWindow::scriptComplete()
-{
-    _aux->windowDelegate().scriptComplete();
-}
-
-void QVDocumentWindow::makeKeyAndOrderFrontWindow(const Notification &notification)
-{
-    _aux->windowDelegate().makeKeyAndOrderFrontWindow(notification.object);
-}
-
-void QVDocumentWindow::auxWindowBecameKeyOrMain(bool isDocumentWindow)
-{
-    _aux->windowDelegate().auxWindowBecameKeyOrMain(isDocumentWindow);
-}
-
-void QVDocumentWindow::addTabViewItem(QVTabController *controller, const QString &label)
-{
-    _aux->windowDelegate().addTabViewItem(controller, label);
-}
-
-void QVDocumentWindow::selectTabViewItemWithIdentifier(const void *identifier)
-{
-    _aux->windowDelegate().selectTabViewItemWithIdentifier(identifier);
-}
-
-bool QVDocumentWindow::hasTabWithIdentifier(const void *identifier) const
-{
-    return _aux->windowDelegate().hasTabWithIdentifier(identifier);
-}
-
-void QVDocumentWindow::closeTabViewItemWithIdentifier(const void *identifier)
-{
-    _aux->windowDelegate().closeTabViewItemWithIdentifier(identifier);
-}
-
-void QVDocumentWindow::removeReportController(QVTabController *controller)
-{
-    _aux->windowDelegate().removeReportController(controller);
-}
-
-QString QVDocumentWindow::nameForAuxWindowTitle() const
-{
-    return _aux->windowDelegate().nameForAuxWindowTitle();
+    return _aux->windowDelegate();
 }

@@ -29,10 +29,6 @@ public:
 
     // The plan tab's page and label (the document's name).
     void setPlanPage(QWidget *page, const QString &title);
-    // The document window's tabs, on the delegate's list.
-    QList<QVDocumentWindowSide::Tab> tabs() const;
-    int selectedTabIndex() const;
-    void selectTabAtIndex(int index);
 
     // Host
     QVView *planView() const override;
