@@ -12,13 +12,13 @@
 #include "document/QVLayerManager.h"
 #include "document/QVUserView.h"
 #include "document/QVViewSettingsModel.h"
+#include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
 #include "platform/FontManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "shapes/QVToolDefaults.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
@@ -212,7 +212,7 @@ ViewAction alignment(const char *name, unsigned value)
                 const bool oneTextArea = n == 1 && selection &&
                                          dynamic_cast<const QVTextarea *>(selection->selection().constFirst().get());
                 if (n == 0)
-                    setMark(item, QVToolDefaults::textAlignment() == value);
+                    setMark(item, QVInspector::textAlignment() == value);
                 else if (!(justified && oneTextArea))
                     setMark(item, false);
                 return !justified || n == 0 || oneTextArea;
@@ -625,7 +625,7 @@ void QVView::setTextAlignment(unsigned alignment)
     if (manager && manager->selectionCount() > 0)
         manager->setAlignment(qint64(alignment));
     else
-        QVToolDefaults::setTextAlignment(alignment);
+        QVInspector::setTextAlignment(alignment);
 }
 
 void QVView::changeFont()
