@@ -129,8 +129,7 @@ TEST_F(QVExportDriveTest, ExportsAPDFAtHalfSizeCopiesAndChannelSummaries)
         ASSERT_TRUE(pdf);
         const std::unique_ptr<Poppler::Page> page = pdf->page(0);
         EXPECT_NEAR(page->pageSizeF().width(), 396, 0.5);
-        const QImage rendered = page->renderToImage(144, 144);
-        rendered.save(screenshotDirectory() + QStringLiteral("/export-half-size-pdf.png"));
+        saveScreenshot(page->renderToImage(144, 144), QStringLiteral("export-half-size-pdf"));
     }
 
     // Copies in both plot formats.
