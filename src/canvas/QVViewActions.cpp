@@ -74,6 +74,15 @@ Run onLayer(std::function<void(QVLayer &)> step)
     };
 }
 
+Run onLayerManager(void (QVLayerManager::*step)())
+{
+    return [step](QVView &view, QAction *) {
+        if (QVDocument *document = view.document())
+            if (QVLayerManager *layers = document->layerManager().get())
+                (layers->*step)();
+    };
+}
+
 Run onDocument(std::function<void(QVDocument &, QVView &, QAction *)> step)
 {
     return [step = std::move(step)](QVView &view, QAction *sender) {
@@ -373,32 +382,19 @@ const QList<ViewAction> &viewActions()
         {QStringLiteral("updatePanTilt:"), Needs::AtLeastOne, onSelection(&SM::updatePanAndTiltWithFocus)},
         {QStringLiteral("normalizeFocusToPlane:"), Needs::AtLeastOne, onSelection(&SM::normalizeFocusToPlane)},
         {QStringLiteral("markAllUsedCircuitFields:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &view, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->markAllUsedCircuitFields();
+         [](QVView &view, QAction *sender) {
+             onLayerManager(&QVLayerManager::markAllUsedCircuitFields)(view, sender);
              view.setNeedsDisplay();
-         })},
+         }},
         {QStringLiteral("createBeams:"), Needs::AtLeastOne,
          onSelection([](SM &m, QVView &view) {
              m.createBeams();
              if (QVDocument *document = view.document())
                  document->updateBeamsInAuxWindows();
          })},
-        {QStringLiteral("clearBeams:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->clearBeams();
-         })},
-        {QStringLiteral("clearDeviceColors:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->clearDeviceColors();
-         })},
-        {QStringLiteral("selectAllBeams:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->selectAllBeams();
-         })},
+        {QStringLiteral("clearBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearBeams)},
+        {QStringLiteral("clearDeviceColors:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearDeviceColors)},
+        {QStringLiteral("selectAllBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::selectAllBeams)},
         {QStringLiteral("showModel:"), Needs::Nothing,
          onDocument([](QVDocument &d, QVView &, QAction *) { d.showModel(); })},
 
