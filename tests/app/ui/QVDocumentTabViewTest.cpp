@@ -95,14 +95,10 @@ void dragTab(QVDocumentTabView *strip, int index, const QPoint &to)
     }
     QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
     QApplication::processEvents();
+    // The strip slides the tabs into place after a drag (a fixed animation of the tab bar).
+    QTest::qWait(300);
 }
 
-// Pictures after the strip's slide animations have ended.
-void picture(QWidget &widget, const QString &name)
-{
-    QTest::qWait(400);
-    saveScreenshot(widget, name);
-}
 
 class QVDocumentTabViewTest : public ::testing::Test
 {
@@ -141,7 +137,7 @@ TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
     QVDocumentTabView *strip = stripOf(*window);
     EXPECT_FALSE(strip->isVisible()) << "the strip hides while the plan tab is alone";
     openTabs();
-    picture(*window, QStringLiteral("tabs-1-opened"));
+    saveScreenshot(*window, QStringLiteral("tabs-1-opened"));
     ASSERT_EQ(labels(*window), (QStringList{doc->displayName(), QStringLiteral("Hookup"),
                                             QStringLiteral("Schedule"), QStringLiteral("Front Section")}));
     EXPECT_TRUE(strip->isVisible());
@@ -164,7 +160,7 @@ TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
                                                    QStringLiteral("Front Section")}));
     dragTab(strip, 1, tabCentre(*window, 0));
     EXPECT_EQ(labels(*window).at(0), doc->displayName());
-    picture(*window, QStringLiteral("tabs-2-reordered"));
+    saveScreenshot(*window, QStringLiteral("tabs-2-reordered"));
     const QVDocumentTabs &tabs = delegate().tabs();
     for (int i = 0; i < tabs.numberOfTabViewItems(); ++i)
         EXPECT_EQ(tabs.tabViewItemAtIndex(i).label, labels(*window).at(i));
@@ -177,7 +173,7 @@ TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
     EXPECT_FALSE(labels(*window).contains(QStringLiteral("Hookup")));
     EXPECT_EQ(delegate().tabs().selectedIndex(), strip->currentIndex());
     EXPECT_FALSE(doc->reports()->reportAtIndex(0)->showing());
-    picture(*window, QStringLiteral("tabs-3-closed"));
+    saveScreenshot(*window, QStringLiteral("tabs-3-closed"));
 }
 
 TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
@@ -221,7 +217,7 @@ TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
     ASSERT_NE(reportWindow, nullptr);
     EXPECT_TRUE(reportWindow->windowTitle().endsWith(QStringLiteral("Hookup")));
     EXPECT_TRUE(doc->reports()->reportAtIndex(0)->tornOff());
-    picture(*reportWindow, QStringLiteral("tabs-4-report-window"));
+    saveScreenshot(*reportWindow, QStringLiteral("tabs-4-report-window"));
 
     // The section torn off: the same section in a window, marked torn off.
     dragTab(strip, 2, QPoint(tabCentre(*window, 2).x(), nowhere.y()));
@@ -233,7 +229,7 @@ TEST_F(QVDocumentTabViewTest, TearingOffAndForeignStrips)
             sectionWindow = candidate;
     ASSERT_NE(sectionWindow, nullptr);
     EXPECT_TRUE(sectionWindow->windowTitle().endsWith(QStringLiteral("Front Section")));
-    picture(*window, QStringLiteral("tabs-5-torn-off"));
+    saveScreenshot(*window, QStringLiteral("tabs-5-torn-off"));
 }
 
 TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
@@ -260,7 +256,7 @@ TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
     EXPECT_EQ(labels(*second).mid(1), before);
     EXPECT_EQ(stripOf(*second)->currentIndex(), 0);
     EXPECT_EQ(second->selectedTabIndex(), 0);
-    picture(*second, QStringLiteral("tabs-6-reopened"));
+    saveScreenshot(*second, QStringLiteral("tabs-6-reopened"));
 
     // Revert: the tabs close before the read and come back after it.
     stripOf(*second)->setCurrentIndex(2);
@@ -269,7 +265,7 @@ TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
     RunLoop::runUntilIdle();
     EXPECT_EQ(labels(*second).mid(1), before);
     EXPECT_EQ(stripOf(*second)->currentIndex(), 0);
-    picture(*second, QStringLiteral("tabs-7-reverted"));
+    saveScreenshot(*second, QStringLiteral("tabs-7-reverted"));
 }
 
 } // namespace
@@ -435,7 +431,7 @@ TEST_F(QVDocumentTabViewTest, WindowMenuOpensReportsAndSections)
     command("showSideSection:")->trigger();
     RunLoop::runUntilIdle();
     EXPECT_EQ(labels(), (QStringList{QStringLiteral("Report 1"), QStringLiteral("Side Section")}));
-    picture(*real, QStringLiteral("window-4-menu-tabs"));
+    saveScreenshot(*real, QStringLiteral("window-4-menu-tabs"));
 
     answer(QDialogButtonBox::Ok);
     command("removeReport:")->trigger();

@@ -162,12 +162,11 @@ TEST_F(QVDocumentWindowTest, TheInspectorPaneKeepsItsWidthAndItsDividerCannotBeD
     EXPECT_FALSE(doc->qvviewSettings()->showInspector());
     ASSERT_NE(window.splitAnimation(), nullptr);
     EXPECT_EQ(window.splitAnimation()->duration(), 250);
-    QTest::qWait(400);
-    EXPECT_EQ(window.inspectorPane()->width(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.inspectorPane()->width() == 0; }, 5000));
     EXPECT_FALSE(window.inspectorButton()->isChecked());
     window.toggleInspector();
-    QTest::qWait(400);
-    EXPECT_EQ(window.inspectorPane()->width(), QVDocumentWindow::InspectorWidth);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.inspectorPane()->width() == QVDocumentWindow::InspectorWidth; }, 5000));
     saveScreenshot(window, QStringLiteral("document-window-inspector"));
 }
 
