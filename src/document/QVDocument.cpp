@@ -658,10 +658,7 @@ void QVDocument::refreshAllViews()
     // One redraw per document and event: coalesced by name and sender, so that two documents
     // refreshing in one event both redraw.
     const Notification refresh{RefreshViewsNotification, notificationObject(), {}};
-    NotificationQueue &queue = NotificationQueue::defaultQueue();
-    queue.dequeueNotificationsMatching(refresh, NotificationQueue::CoalescingOnName |
-                                                    NotificationQueue::CoalescingOnSender);
-    queue.enqueueNotification(refresh);
+    NotificationQueue::defaultQueue().enqueueNotification(refresh);
     if (_window)
         _window->refreshAllViews();
     _selectionManager->selectionChange();
