@@ -7,7 +7,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 
@@ -16,7 +16,7 @@
 namespace
 {
 
-QVUserViewMenu *sharedViewsMenu = nullptr;
+using SharedViewsMenu = SharedInstance<QVUserViewMenu, QVUserViewMenu *>;
 
 QString localized(const QString &key)
 {
@@ -191,16 +191,12 @@ QSet<QString> QVUserViewManager::archiveClasses()
 
 void QVUserViewManager::setViewsMenu(QVUserViewMenu *menu)
 {
-    sharedViewsMenu = menu;
-    if (menu)
-        SharedState::addReset(&sharedViewsMenu, [] { sharedViewsMenu = nullptr; });
-    else
-        SharedState::removeReset(&sharedViewsMenu);
+    SharedViewsMenu::set(menu);
 }
 
 QVUserViewMenu *QVUserViewManager::viewsMenu()
 {
-    return sharedViewsMenu;
+    return SharedViewsMenu::get();
 }
 
 void QVUserViewManager::setupViewsMenu()
