@@ -380,8 +380,7 @@ void QVDocument::setPrintInfoData(const QByteArray &data)
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
     const QVariantMap dict =
         result.ok() && result.value.typeId() == QMetaType::QVariantMap ? result.value.toMap() : QVariantMap();
-    _printInfo = pageLayoutWithDictionary(dict);
-    _printOptions = _printInfo ? QVPrintOptions::fromDictionary(dict) : QVPrintOptions();
+    applyPrintInfoDictionary(*this, dict);
 }
 
 void QVDocument::initKey()
