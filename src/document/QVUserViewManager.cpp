@@ -18,11 +18,6 @@ namespace
 
 using SharedViewsMenu = SharedInstance<QVUserViewMenu, QVUserViewMenu *>;
 
-QString localized(const QString &key)
-{
-    return Strings::localized(key);
-}
-
 } // namespace
 
 std::shared_ptr<QVUserViewManager> QVUserViewManager::userViewManagerWithDocument(QVDocument *document)
@@ -81,6 +76,7 @@ void QVUserViewManager::addUserView(const QVUserViewRef &view, qint64 index)
         _userviews.append(view);
     else
         _userviews.insert(qsizetype(index), view);
+    sortUserViews();
     userViewsChanged();
 }
 
@@ -97,12 +93,15 @@ void QVUserViewManager::deleteUserView(const QVUserViewRef &view, qint64 index)
 
 void QVUserViewManager::renameUserView(const QVUserViewRef &view, const QString &name)
 {
-    if (view)
+    if (view) {
         if (UndoManager *undo = undoManager())
             undo->registerUndoWithObject<QVUserViewManager>(
-                *this, [view, old = view->name()](QVUserViewManager &manager) { manager.renameUserView(view, old); });
-    if (view)
+                *this, [view, old = view->name()](QVUserViewManager &manager) {
+                    manager.renameUserView(view, old);
+                });
         view->setName(name);
+        sortUserViews();
+    }
     userViewsChanged();
 }
 
@@ -131,6 +130,7 @@ void QVUserViewManager::synchForArchiving()
 void QVUserViewManager::resolveAfterUnarchivingWithDocument(QVDocument *document)
 {
     _owner = document;
+    sortUserViews();
     if (document)
         for (const QVUserViewRef &view : _userviews)
             view->resolveAfterUnarchivingWithDocument(*document);
@@ -201,7 +201,6 @@ QVUserViewMenu *QVUserViewManager::viewsMenu()
 
 void QVUserViewManager::setupViewsMenu()
 {
-    sortUserViews();
     QVUserViewMenu *menu = viewsMenu();
     if (!menu)
         return;
@@ -222,15 +221,14 @@ void QVUserViewManager::addViewsToMenu(QVUserViewMenu &menu)
 void QVUserViewManager::setupUserViewPopUp(QVUserViewMenu &popUp)
 {
     using Action = QVUserViewMenu::Action;
-    sortUserViews();
-    popUp.addItem(localized(QStringLiteral("Views")), Action::SaveCurrentView);
+    popUp.addItem(Strings::localized(QStringLiteral("Views")), Action::SaveCurrentView);
     addViewsToMenu(popUp);
     if (!_userviews.isEmpty())
         popUp.addSeparator();
-    popUp.addItem(localized(QStringLiteral("Save View...")), Action::SaveCurrentView);
+    popUp.addItem(Strings::localized(QStringLiteral("Save View...")), Action::SaveCurrentView);
     if (!_userviews.isEmpty()) {
-        popUp.addItem(localized(QStringLiteral("Rename Saved View...")), Action::RenameSavedView);
-        popUp.addItem(localized(QStringLiteral("Delete Saved View...")), Action::DeleteSavedView);
+        popUp.addItem(Strings::localized(QStringLiteral("Rename Saved View...")), Action::RenameSavedView);
+        popUp.addItem(Strings::localized(QStringLiteral("Delete Saved View...")), Action::DeleteSavedView);
     }
 }
 
@@ -315,12 +313,9 @@ void QVUserViewManager::chooseUserViewForMode(qint64 mode)
     // Nothing to delete or rename.
     if (_userviews.isEmpty() && (mode == DeleteView || mode == RenameView))
         return;
-    if (!_chooser) {
-        _chooser = std::make_unique<ZQItemChooser>(this);
-        _chooser->awakeFromNib();
-    }
-    const qint64 code = _chooser->runModalForWindow(sheetWindow());
-    didEndChooserSheet(code);
+    ZQItemChooser chooser(this);
+    chooser.awakeFromNib();
+    didEndChooserSheet(chooser.runModalForWindow(sheetWindow()));
 }
 
 void QVUserViewManager::setupZQItemChooser(ZQItemChooser &chooser)
@@ -328,18 +323,17 @@ void QVUserViewManager::setupZQItemChooser(ZQItemChooser &chooser)
     chooser.removeAllItems();
     const bool saving = _choosemode == SaveWithLayers || _choosemode == SaveWithoutLayers;
     if (saving)
-        chooser.addItemWithTitle(localized(QStringLiteral("New...")));
+        chooser.addItemWithTitle(Strings::localized(QStringLiteral("New...")));
     for (const QVUserViewRef &view : _userviews)
         chooser.addItemWithTitle(view->name());
-    chooser.setMessage(localized(saving                      ? QStringLiteral("Save current view settings:")
-                                 : _choosemode == DeleteView ? QStringLiteral("Delete saved view:")
-                                                             : QStringLiteral("Rename saved view:")));
+    chooser.setMessage(Strings::localized(saving ? QStringLiteral("Save current view settings:")
+                                          : _choosemode == DeleteView
+                                              ? QStringLiteral("Delete saved view:")
+                                              : QStringLiteral("Rename saved view:")));
 }
 
 void QVUserViewManager::didEndChooserSheet(qint64 returnCode)
 {
-    // The next opening fills a new chooser.
-    _chooser.reset();
     if (returnCode < 0 || !_owner)
         return;
     switch (_choosemode) {
@@ -376,8 +370,8 @@ void QVUserViewManager::askForName(const QString &proposed)
             if (const auto manager = weak.lock())
                 manager->didEndGetNameSheet(input);
         },
-        localized(_choosemode == RenameView ? QStringLiteral("Rename saved view:")
-                                            : QStringLiteral("Name of saved view:")),
+        Strings::localized(_choosemode == RenameView ? QStringLiteral("Rename saved view:")
+                                                     : QStringLiteral("Name of saved view:")),
         QString(), proposed);
 }
 
