@@ -1,5 +1,4 @@
-// Stacking order, locking and sending the selection to another layer, and the arrange and tools
-// menu actions.
+// Stacking order, locking and sending the selection to another layer.
 #include "canvas/QVSelectionManager.h"
 
 #include "canvas/QVSelectionViewHost.h"

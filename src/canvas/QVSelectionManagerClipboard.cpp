@@ -16,6 +16,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
+#include "platform/PdfPage.h"
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -209,21 +210,13 @@ QByteArray QVSelectionManager::pdfOfSelection(double zoom) const
     if (selection().isEmpty() || !(zoom > 0) || isEmptyRect(bounds))
         return {};
     const QSizeF size(bounds.width() * zoom, bounds.height() * zoom);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(size, QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        setUpSelectionPainter(painter, bounds, zoom, size.height(),
-                              _currentView && _currentView->isFlipped());
-        for (const std::shared_ptr<QVShape> &object : copyOfSelection())
-            object->draw(painter);
-    }
-    return bytes;
+    const bool flipped = _currentView && _currentView->isFlipped();
+    return pdfPage(size, [&](QPainter &painter, QString *) {
+               setUpSelectionPainter(painter, bounds, zoom, size.height(), flipped);
+               for (const std::shared_ptr<QVShape> &object : copyOfSelection())
+                   object->draw(painter);
+               return true;
+           }).value_or(QByteArray());
 }
 
 // The Edit menu

@@ -1,6 +1,6 @@
 // What ties the selected drawing to the instrument key: an outline handed to the key wizard, a
-// new instrument type for the selected instruments (or its accessory beside each), gobo and iris
-// accessories, and the menu actions of these and of the position commands.
+// new instrument type for the selected instruments (or its accessory beside each), and gobo and
+// iris accessories.
 #include "canvas/QVSelectionManager.h"
 
 #include "canvas/QVSelectionViewHost.h"

@@ -1,6 +1,6 @@
 // Geometry over the selection: mirrored copies across the plot's origin lines, flipping in place,
 // aligning centres, distributing evenly, scaling between enclosing rectangles, snapping to the
-// grid, reversing paths and resetting image cropping; and the transform menu actions.
+// grid, reversing paths and resetting image cropping.
 #include "canvas/QVSelectionManager.h"
 
 #include "canvas/QVSelectionViewHost.h"

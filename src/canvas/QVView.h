@@ -368,6 +368,9 @@ private:
     bool drawExport(QPainter &painter, const QRectF &rect, QString *reason);
     // The document points of `source` as a PDF page of `page` points; logs the failure line.
     std::optional<QByteArray> exportPDF(const QRectF &source, const QSizeF &page, const QString &failureLog);
+    // The document's page in its points, and its size at the zoom.
+    QRectF documentPage() const;
+    QSizeF zoomedPageSize() const;
     // The page (document size × zoom, in points) drawn into a picture of the given pixels.
     QImage pageImage(const QSize &pixels, QString *reason);
 

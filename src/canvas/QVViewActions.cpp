@@ -12,13 +12,13 @@
 #include "document/QVLayerManager.h"
 #include "document/QVUserView.h"
 #include "document/QVViewSettingsModel.h"
+#include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
 #include "platform/FontManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
-#include "shapes/QVToolDefaults.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
@@ -71,6 +71,15 @@ Run onLayer(std::function<void(QVLayer &)> step)
     return [step = std::move(step)](QVView &view, QAction *) {
         if (QVLayer *layer = view.currentLayer())
             step(*layer);
+    };
+}
+
+Run onLayerManager(void (QVLayerManager::*step)())
+{
+    return [step](QVView &view, QAction *) {
+        if (QVDocument *document = view.document())
+            if (QVLayerManager *layers = document->layerManager().get())
+                (layers->*step)();
     };
 }
 
@@ -203,7 +212,7 @@ ViewAction alignment(const char *name, unsigned value)
                 const bool oneTextArea = n == 1 && selection &&
                                          dynamic_cast<const QVTextarea *>(selection->selection().constFirst().get());
                 if (n == 0)
-                    setMark(item, QVToolDefaults::textAlignment() == value);
+                    setMark(item, QVInspector::textAlignment() == value);
                 else if (!(justified && oneTextArea))
                     setMark(item, false);
                 return !justified || n == 0 || oneTextArea;
@@ -373,32 +382,19 @@ const QList<ViewAction> &viewActions()
         {QStringLiteral("updatePanTilt:"), Needs::AtLeastOne, onSelection(&SM::updatePanAndTiltWithFocus)},
         {QStringLiteral("normalizeFocusToPlane:"), Needs::AtLeastOne, onSelection(&SM::normalizeFocusToPlane)},
         {QStringLiteral("markAllUsedCircuitFields:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &view, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->markAllUsedCircuitFields();
+         [](QVView &view, QAction *sender) {
+             onLayerManager(&QVLayerManager::markAllUsedCircuitFields)(view, sender);
              view.setNeedsDisplay();
-         })},
+         }},
         {QStringLiteral("createBeams:"), Needs::AtLeastOne,
          onSelection([](SM &m, QVView &view) {
              m.createBeams();
              if (QVDocument *document = view.document())
                  document->updateBeamsInAuxWindows();
          })},
-        {QStringLiteral("clearBeams:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->clearBeams();
-         })},
-        {QStringLiteral("clearDeviceColors:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->clearDeviceColors();
-         })},
-        {QStringLiteral("selectAllBeams:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) {
-             if (QVLayerManager *layers = d.layerManager().get())
-                 layers->selectAllBeams();
-         })},
+        {QStringLiteral("clearBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearBeams)},
+        {QStringLiteral("clearDeviceColors:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearDeviceColors)},
+        {QStringLiteral("selectAllBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::selectAllBeams)},
         {QStringLiteral("showModel:"), Needs::Nothing,
          onDocument([](QVDocument &d, QVView &, QAction *) { d.showModel(); })},
 
@@ -629,7 +625,7 @@ void QVView::setTextAlignment(unsigned alignment)
     if (manager && manager->selectionCount() > 0)
         manager->setAlignment(qint64(alignment));
     else
-        QVToolDefaults::setTextAlignment(alignment);
+        QVInspector::setTextAlignment(alignment);
 }
 
 void QVView::changeFont()

@@ -10,15 +10,13 @@
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQSystemLog.h"
 #include "platform/Geometry.h"
+#include "platform/PdfPage.h"
 #include "platform/SharedState.h"
 #include "shapes/QVShape.h"
 
 #include <QBuffer>
 #include <QColorSpace>
-#include <QImageReader>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QScopedValueRollback>
 
 #include <poppler-qt6.h>
@@ -51,39 +49,6 @@ QTransform pageTransform(const QRectF &source, const QSizeF &target, bool flippe
     if (flipped)
         return QTransform(sx, 0, 0, sy, -minX(source) * sx, -minY(source) * sy);
     return QTransform(sx, 0, 0, -sy, -minX(source) * sx, maxY(source) * sy);
-}
-
-// A PDF of one page of `size` points with `draw` painting into it; none when the writer cannot
-// start or `draw` fails.
-std::optional<QByteArray> pdfPage(const QSizeF &size, const std::function<bool(QPainter &, QString *)> &draw,
-                                  QString *reason)
-{
-    if (!usableSize(size)) {
-        *reason = QStringLiteral("The page has no size.");
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch))) {
-            *reason = QStringLiteral("The page size is not possible in PDF.");
-            return std::nullopt;
-        }
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            *reason = QStringLiteral("The PDF could not be started.");
-            return std::nullopt;
-        }
-        const bool drawn = draw(painter, reason);
-        painter.end();
-        if (!drawn)
-            return std::nullopt;
-    }
-    return bytes;
 }
 
 std::optional<QByteArray> encodeJPEG(const QImage &image)
@@ -150,14 +115,23 @@ std::optional<QByteArray> QVView::exportPDF(const QRectF &source, const QSizeF &
     return data;
 }
 
-std::optional<QByteArray> QVView::pdfData()
+QRectF QVView::documentPage() const
 {
     const QVDocumentWorldSpace *space = world();
+    return QRectF(QPointF(0, 0), space ? space->documentSize() : QSizeF());
+}
+
+QSizeF QVView::zoomedPageSize() const
+{
     const QVViewSettingsModel *settings = viewSettings();
-    const QRectF page(QPointF(0, 0), space ? space->documentSize() : QSizeF());
+    return documentPage().size() * (settings ? settings->zoom() : 1.0);
+}
+
+std::optional<QByteArray> QVView::pdfData()
+{
     const QScopedValueRollback<QVShape *> noShape(_dragShape, nullptr);
     const QScopedValueRollback<QVLayer *> noLayer(_rLayer, nullptr);
-    return exportPDF(page, page.size() * (settings ? settings->zoom() : 1.0), PDFFailedLog);
+    return exportPDF(documentPage(), zoomedPageSize(), PDFFailedLog);
 }
 
 std::optional<QByteArray> QVView::pdfDataForShape(QVShape *shape)
@@ -173,8 +147,7 @@ std::optional<QByteArray> QVView::pdfDataForLayer(QVLayer *layer)
 {
     if (!layer)
         return std::nullopt;
-    const QVDocumentWorldSpace *space = world();
-    const QRectF page(QPointF(0, 0), space ? space->documentSize() : QSizeF());
+    const QRectF page = documentPage();
     const QScopedValueRollback<QVShape *> noShape(_dragShape, nullptr);
     const QScopedValueRollback<QVLayer *> drawn(_rLayer, layer);
     return exportPDF(page, page.size(), LayerPDFFailedLog);
@@ -191,23 +164,13 @@ QImage QVView::tiffImageForLayer(QVLayer *layer)
     document->setRenderHint(Poppler::Document::Antialiasing);
     const std::unique_ptr<Poppler::Page> page = document->page(0);
     const QImage rendered = page ? page->renderToImage(72, 72) : QImage();
-    if (rendered.isNull())
-        return QImage();
-    QByteArray tiff;
-    QBuffer out(&tiff);
-    out.open(QIODevice::WriteOnly);
-    if (!rendered.save(&out, "TIFF"))
-        return QImage();
-    QBuffer in(&tiff);
-    in.open(QIODevice::ReadOnly);
-    QImageReader reader(&in, "TIFF");
-    return reader.read();
+    // The picture a TIFF of the page would hold.
+    return rendered.isNull() ? QImage() : rendered.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage QVView::pageImage(const QSize &pixels, QString *reason)
 {
-    const QVDocumentWorldSpace *space = world();
-    const QRectF page(QPointF(0, 0), space ? space->documentSize() : QSizeF());
+    const QRectF page = documentPage();
     QImage image = createPreviewBitmapContext(pixels.width(), pixels.height());
     if (image.isNull() || !usableSize(page.size())) {
         *reason = QStringLiteral("Context not created!");
@@ -225,9 +188,7 @@ QImage QVView::pageImage(const QSize &pixels, QString *reason)
 
 std::optional<QByteArray> QVView::jpegData()
 {
-    const QVDocumentWorldSpace *space = world();
-    const QVViewSettingsModel *settings = viewSettings();
-    const QSizeF size = (space ? space->documentSize() : QSizeF()) * (settings ? settings->zoom() : 1.0);
+    const QSizeF size = zoomedPageSize();
     if (!usableSize(size) || size.width() * size.height() > double(kMaximumPixels)) {
         zqSystemLog(PDFFailedLog.arg(QStringLiteral("Context not created!")));
         return std::nullopt;
@@ -276,10 +237,7 @@ std::optional<QByteArray> QVView::previewDataWithQuality(double quality)
     const BrowsingVersionsQuery &browsing = browsingVersionsQuery();
     if (quality == 10 || (browsing && browsing()))
         return pdfData();
-    const QVDocumentWorldSpace *space = world();
-    const QVViewSettingsModel *settings = viewSettings();
-    const QSizeF size = (space ? space->documentSize() : QSizeF()) * (settings ? settings->zoom() : 1.0);
-    const QSize pixels = previewPixelSize(size, previewMaximumSide(quality));
+    const QSize pixels = previewPixelSize(zoomedPageSize(), previewMaximumSide(quality));
     if (pixels.isEmpty()) {
         zqSystemLog(QStringLiteral("Could not create CGContext\n"));
         return std::nullopt;

@@ -207,43 +207,23 @@ std::shared_ptr<QVShape> replaceByField(QVTextarea &area, const std::shared_ptr<
                                         QVShapeContainer *container,
                                         const std::function<void(const QString &)> &value)
 {
-    const std::shared_ptr<QVShape> self = area.weak_from_this().lock();
-    if (!container || !self || !container->containsObject(self.get()))
-        return nullptr;
-    const QString plain = area.text().string();
-    // Setting up the new field is no step of its own: undo only takes it out again.
-    std::optional<DisabledUndoRegistration> quiet(std::in_place, area.undoManager());
-    field->initForAlgorithm();
-    if (!area.text().isEmpty()) {
-        const TextAttributes first = area.text().attributesAt(0);
-        QFont font(first.fontFamily);
-        font.setPointSizeF(first.fontSize > 0 ? first.fontSize : 12);
-        font.setBold(first.bold);
-        font.setItalic(first.italic);
-        field->setFont(font);
-        switch (first.alignment) {
-        case TextAlignment::Right:
-            field->setAlignment(QVTextfield::AlignRight);
-            break;
-        case TextAlignment::Center:
-            field->setAlignment(QVTextfield::AlignCenter);
-            break;
-        case TextAlignment::Justified:
-            field->setAlignment(QVTextfield::AlignJustified);
-            break;
-        default:
-            field->setAlignment(QVTextfield::AlignLeft);
-            break;
+    return QVTextfield::replaceOnTop(area, field, container, [&] {
+        const QString plain = area.text().string();
+        field->initForAlgorithm();
+        if (!area.text().isEmpty()) {
+            const TextAttributes first = area.text().attributesAt(0);
+            QFont font(first.fontFamily);
+            font.setPointSizeF(first.fontSize > 0 ? first.fontSize : 12);
+            font.setBold(first.bold);
+            font.setItalic(first.italic);
+            field->setFont(font);
+            field->setAlignment(QVTextfield::alignmentFor(first.alignment));
         }
-    }
-    field->setText(plain);
-    if (value)
-        value(plain);
-    field->setWithShape(area);
-    quiet.reset();
-    container->addObject(field);
-    container->removeObject(self);
-    return field;
+        field->setText(plain);
+        if (value)
+            value(plain);
+        field->setWithShape(area);
+    });
 }
 
 } // namespace

@@ -581,20 +581,60 @@ bool QVTextfield::isValueFoundUsingContext(QVFindContext &context, const QString
     return true;
 }
 
-namespace
+TextAlignment QVTextfield::textAlignmentFor(qint64 alignment)
 {
+    switch (alignment) {
+    case AlignLeft:
+        return TextAlignment::Left;
+    case AlignRight:
+        return TextAlignment::Right;
+    case AlignJustified:
+        return TextAlignment::Justified;
+    default:
+        return TextAlignment::Center;
+    }
+}
 
-std::shared_ptr<QVShape> replaceOnTop(QVTextfield &field, const std::shared_ptr<QVTextfield> &replacement,
-                                      QVShapeContainer *container)
+qint64 QVTextfield::alignmentFor(TextAlignment alignment)
 {
-    const std::shared_ptr<QVShape> self = field.weak_from_this().lock();
+    switch (alignment) {
+    case TextAlignment::Right:
+        return AlignRight;
+    case TextAlignment::Center:
+        return AlignCenter;
+    case TextAlignment::Justified:
+        return AlignJustified;
+    default:
+        return AlignLeft;
+    }
+}
+
+std::shared_ptr<QVShape> QVTextfield::replaceOnTop(QVShape &original, const std::shared_ptr<QVShape> &replacement,
+                                                   QVShapeContainer *container, const std::function<void()> &setUp)
+{
+    const std::shared_ptr<QVShape> self = original.weak_from_this().lock();
     if (!container || !self || !container->containsObject(self.get()))
         return nullptr;
-    replacement->init();
-    replacement->setWithShape(field);
+    {
+        const DisabledUndoRegistration quiet(original.undoManager());
+        setUp();
+    }
     container->addObject(replacement);
     container->removeObject(self);
     return replacement;
+}
+
+namespace
+{
+
+// A plain copy of the field's geometry and attributes of the given class.
+std::shared_ptr<QVShape> replaceField(QVTextfield &field, const std::shared_ptr<QVTextfield> &replacement,
+                                      QVShapeContainer *container)
+{
+    return QVTextfield::replaceOnTop(field, replacement, container, [&] {
+        replacement->init();
+        replacement->setWithShape(field);
+    });
 }
 
 } // namespace
@@ -603,7 +643,7 @@ std::shared_ptr<QVShape> QVTextfield::convertToTextfieldInContainer(QVShapeConta
 {
     if (typeid(*this) == typeid(QVTextfield))
         return shared_from_this();
-    return replaceOnTop(*this, std::make_shared<QVTextfield>(), container);
+    return replaceField(*this, std::make_shared<QVTextfield>(), container);
 }
 
 std::shared_ptr<QVShape> QVTextfield::convertToChannelFieldInContainer(QVShapeContainer *container)
@@ -611,7 +651,7 @@ std::shared_ptr<QVShape> QVTextfield::convertToChannelFieldInContainer(QVShapeCo
     if (typeid(*this) != typeid(QVTextfield))
         return nullptr;
     auto channel = std::make_shared<QVChannelTextField>();
-    const auto made = replaceOnTop(*this, channel, container);
+    const auto made = replaceField(*this, channel, container);
     if (made)
         channel->setChannelString(text());
     return made;
@@ -622,7 +662,7 @@ std::shared_ptr<QVShape> QVTextfield::convertToCircuitFieldInContainer(QVShapeCo
     if (typeid(*this) != typeid(QVTextfield))
         return nullptr;
     auto circuit = std::make_shared<QVCircuitTextField>();
-    const auto made = replaceOnTop(*this, circuit, container);
+    const auto made = replaceField(*this, circuit, container);
     if (made)
         circuit->setCircuitString(text());
     return made;
@@ -630,40 +670,20 @@ std::shared_ptr<QVShape> QVTextfield::convertToCircuitFieldInContainer(QVShapeCo
 
 std::shared_ptr<QVShape> QVTextfield::convertToTextAreaInContainer(QVShapeContainer *container)
 {
-    const std::shared_ptr<QVShape> self = weak_from_this().lock();
-    if (!container || !self || !container->containsObject(self.get()))
-        return nullptr;
     auto area = std::make_shared<QVTextarea>();
-    // Setting up the new area is no step of its own: undo only takes it out again.
-    std::optional<DisabledUndoRegistration> quiet(std::in_place, undoManager());
-    area->init();
-    TextAttributes attributes;
-    if (const std::optional<QFont> own = font()) {
-        attributes.fontFamily = own->family();
-        if (own->pointSizeF() > 0)
-            attributes.fontSize = own->pointSizeF();
-        attributes.bold = own->bold();
-        attributes.italic = own->italic();
-    }
-    attributes.color = strokeColor();
-    switch (_alignment) {
-    case AlignLeft:
-        attributes.alignment = TextAlignment::Left;
-        break;
-    case AlignRight:
-        attributes.alignment = TextAlignment::Right;
-        break;
-    case AlignJustified:
-        attributes.alignment = TextAlignment::Justified;
-        break;
-    default:
-        attributes.alignment = TextAlignment::Center;
-        break;
-    }
-    area->setWithShape(*this);
-    area->setText(StyledText(text().value_or(QString()), attributes));
-    quiet.reset();
-    container->addObject(area);
-    container->removeObject(self);
-    return area;
+    return replaceOnTop(*this, area, container, [&] {
+        area->init();
+        TextAttributes attributes;
+        if (const std::optional<QFont> own = font()) {
+            attributes.fontFamily = own->family();
+            if (own->pointSizeF() > 0)
+                attributes.fontSize = own->pointSizeF();
+            attributes.bold = own->bold();
+            attributes.italic = own->italic();
+        }
+        attributes.color = strokeColor();
+        attributes.alignment = textAlignmentFor(_alignment);
+        area->setWithShape(*this);
+        area->setText(StyledText(text().value_or(QString()), attributes));
+    });
 }

@@ -11,6 +11,8 @@
 
 #include "shapes/QVShape.h"
 
+enum class TextAlignment;
+
 class QVFindContext;
 
 #include <QFont>
@@ -54,6 +56,15 @@ public:
     // For fields made by code: black text on white, the label font of 12 points, centred.
     void initForAlgorithm() override;
     int typeForDefaultInit() const override { return 7; }
+
+    // The same alignment in styled text's terms and back: what has no counterpart is centred
+    // (a field) or left (text).
+    static TextAlignment textAlignmentFor(qint64 alignment);
+    static qint64 alignmentFor(TextAlignment alignment);
+    // Puts `replacement` in place of `original` on top of the container, `setUp` making it without
+    // undo steps of its own (undo only takes it out again); none when the original is not there.
+    static std::shared_ptr<QVShape> replaceOnTop(QVShape &original, const std::shared_ptr<QVShape> &replacement,
+                                                 QVShapeContainer *container, const std::function<void()> &setUp);
 
     // The platform's label font at a size.
     static QFont labelFontOfSize(double pointSize);

@@ -104,13 +104,18 @@ protected:
         RunLoop::runUntilIdle();
         doc->undoManager()->removeAllActions();
     }
+    // The shape, made afresh, placed over the rectangle on the layer (else the current one).
+    std::shared_ptr<QVShape> addShape(const std::shared_ptr<QVShape> &shape, const QRectF &rect,
+                                      QVLayer *into = nullptr)
+    {
+        shape->init();
+        (into ? into : layer())->addObject(shape);
+        shape->setLocation(rect.topLeft());
+        shape->setSize(rect.size());
+        return shape;
+    }
     std::shared_ptr<QVShape> addBox(const QRectF &rect, QVLayer *into = nullptr)
     {
-        auto box = std::make_shared<QVShape>();
-        box->init();
-        (into ? into : layer())->addObject(box);
-        box->setLocation(rect.topLeft());
-        box->setSize(rect.size());
-        return box;
+        return addShape(std::make_shared<QVShape>(), rect, into);
     }
 };

@@ -17,6 +17,7 @@
 #include "document/QVLayerManager.h"
 #include "document/QVToolPalette.h"
 #include "document/QVViewSettingsModel.h"
+#include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
 #include "platform/FontManager.h"
 #include "platform/RunLoop.h"
@@ -24,7 +25,6 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVImage.h"
-#include "shapes/QVToolDefaults.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
@@ -315,9 +315,9 @@ TEST_F(QVViewActionsTest, TitlesAndMarksFollowTheSettings)
 
 TEST_F(QVViewActionsTest, AlignmentGoesToTheSelectedTextElseToNewText)
 {
-    QVToolDefaults::setTextAlignment(0);
+    QVInspector::setTextAlignment(0);
     view->performAction("alignCenter:");
-    EXPECT_EQ(QVToolDefaults::textAlignment(), 2u);
+    EXPECT_EQ(QVInspector::textAlignment(), 2u);
     EXPECT_TRUE(validate("alignCenter:").checked);
     EXPECT_FALSE(validate("alignLeft:").checked);
     EXPECT_FALSE(validate("alignJustified:").checked);
@@ -337,7 +337,7 @@ TEST_F(QVViewActionsTest, AlignmentGoesToTheSelectedTextElseToNewText)
     EXPECT_FALSE(validate("alignJustified:").enabled);
     view->performAction("alignRight:");
     EXPECT_EQ(field->alignment(), QVTextfield::AlignRight);
-    EXPECT_EQ(QVToolDefaults::textAlignment(), 2u);
+    EXPECT_EQ(QVInspector::textAlignment(), 2u);
     // One text area may be justified; its mark is its own.
     select({area});
     EXPECT_TRUE(validate("alignJustified:").enabled);

@@ -2,7 +2,7 @@
 // zoom, white page, grid when on, never handles or page breaks); one-shape and one-layer
 // exports leave the canvas as it was, also when the drawing fails, and log why; previews take
 // the size of their quality without enlarging and fall back to PDF while versions are browsed.
-#include "CanvasWindowFake.h"
+#include "CanvasFakes.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -56,26 +56,17 @@ bool isRed(QColor c)
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
 
-class QVViewExportTest : public ::testing::Test
+class QVViewExportTest : public CanvasFixture
 {
 protected:
-    std::unique_ptr<QVDocument> doc;
-    std::unique_ptr<QVView> view;
-    CanvasWindowFake window;
     std::shared_ptr<QVShape> box;
     QStringList log;
     ZQSystemLogSink previousSink;
 
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        doc = std::make_unique<QVDocument>();
-        view = std::make_unique<QVView>(doc.get());
-        window.view = view.get();
-        doc->setWindowSide(&window);
-        selection().setCurrentView(view.get());
+        CanvasFixture::SetUp();
         doc->world()->setDocumentSize(QSizeF(200, 100));
-        doc->qvviewSettings()->setZoom(1);
         doc->qvviewSettings()->setDrawGrid(false);
         doc->qvviewSettings()->setShowPageBreaks(true);
         box = addShape(std::make_shared<QVShape>(), QRectF(50, 20, 40, 30));
@@ -88,20 +79,7 @@ protected:
     {
         zqSetSystemLogSink(previousSink);
         QVView::setBrowsingVersionsQuery({});
-        selection().setCurrentView(nullptr);
-        doc->setWindowSide(nullptr);
-        view.reset();
-    }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*doc); }
-
-    std::shared_ptr<QVShape> addShape(const std::shared_ptr<QVShape> &shape, const QRectF &rect)
-    {
-        shape->init();
-        doc->currentLayer()->addObject(shape);
-        shape->setLocation(rect.topLeft());
-        shape->setSize(rect.size());
-        return shape;
+        CanvasFixture::TearDown();
     }
 
     // Every pixel outside the box (a pixel of margin for antialiasing) is white.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QLayout>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -17,6 +18,18 @@ inline QString screenshotDirectory()
     const QString configured = qEnvironmentVariable("ZEPHLOT_SCREENSHOTS");
     return configured.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots")
                                 : configured;
+}
+
+// Where the picture "<name>.png" goes, the folder made and the name cleaned of characters a
+// file name should not hold; empty when the folder cannot be made.
+inline QString screenshotPath(const QString &name)
+{
+    const QString folder = screenshotDirectory();
+    if (!QDir().mkpath(folder))
+        return {};
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return folder + u'/' + file + QStringLiteral(".png");
 }
 
 // Shows the widget's window if it is hidden (so it takes the size it opens at), lets pending
@@ -37,11 +50,13 @@ inline QString saveScreenshot(QWidget &widget, const QString &name)
     if (wasHidden)
         window->hide();
 
-    const QString folder = screenshotDirectory();
-    if (!QDir().mkpath(folder))
-        return {};
-    QString file = name;
-    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    const QString path = folder + u'/' + file + QStringLiteral(".png");
-    return picture.save(path, "PNG") ? path : QString();
+    const QString path = screenshotPath(name);
+    return !path.isEmpty() && picture.save(path, "PNG") ? path : QString();
+}
+
+// Writes an image drawn some other way (a rendered PDF page, a painted picture) as "<name>.png".
+inline QString saveScreenshot(const QImage &image, const QString &name)
+{
+    const QString path = screenshotPath(name);
+    return !path.isEmpty() && image.save(path, "PNG") ? path : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbolEditorOwner.h"
+#include "platform/PdfPage.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PainterStateGuard.h"
@@ -204,24 +205,16 @@ bool QVSymbolPreviewView::addBackgroundFromPasteboard(const QMimeData *data)
 
 QByteArray QVSymbolPreviewView::pdfData()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageSize(
-            QPageSize(QSizeF(width(), height()), QPageSize::Point, QString(), QPageSize::ExactMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(0, height());
-        painter.scale(1, -1);
-        // The editing aids (background, selected point, cross-hair) stay out of the copy.
-        const QScopedValueRollback<bool> copying(_copying, true);
-        drawRect(painter, QRectF(0, 0, width(), height()));
-    }
-    return bytes;
+    const double h = height();
+    return pdfPage(QSizeF(width(), h), [&](QPainter &painter, QString *) {
+               painter.setRenderHint(QPainter::Antialiasing);
+               painter.translate(0, h);
+               painter.scale(1, -1);
+               // The editing aids (background, selected point, cross-hair) stay out of the copy.
+               const QScopedValueRollback<bool> copying(_copying, true);
+               drawRect(painter, QRectF(0, 0, width(), h));
+               return true;
+           }).value_or(QByteArray());
 }
 
 void QVSymbolPreviewView::copyPDFtoClipboard()

@@ -1,6 +1,7 @@
 // Drives the export commands of a plot's window through the real panels, as a user would: a PDF
 // at half size, copies in both plot formats, the channels of all instruments and of one. The
 // panels and the written PDF (rendered with poppler) are kept as pictures for looking at.
+#include "DialogDriving.h"
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
@@ -28,15 +29,6 @@
 
 namespace
 {
-
-void whenShown(std::function<void(QDialog *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(dialog);
-    });
-}
 
 // Acts on the next modal dialog that is no file panel, once the panel before it has gone.
 void whenSheetShown(std::function<void(QDialog *)> act, int tries = 200)
@@ -137,8 +129,7 @@ TEST_F(QVExportDriveTest, ExportsAPDFAtHalfSizeCopiesAndChannelSummaries)
         ASSERT_TRUE(pdf);
         const std::unique_ptr<Poppler::Page> page = pdf->page(0);
         EXPECT_NEAR(page->pageSizeF().width(), 396, 0.5);
-        const QImage rendered = page->renderToImage(144, 144);
-        rendered.save(screenshotDirectory() + QStringLiteral("/export-half-size-pdf.png"));
+        saveScreenshot(page->renderToImage(144, 144), QStringLiteral("export-half-size-pdf"));
     }
 
     // Copies in both plot formats.

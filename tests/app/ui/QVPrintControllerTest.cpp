@@ -82,11 +82,8 @@ protected:
             dialogs.answerPrintPanel(path);
         QVPrintController::printDocument(*doc, window.get());
         std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
-        if (pdf && pdf->numPages() > 0) {
-            const QImage first = pdf->page(0)->renderToImage(72, 72);
-            QDir().mkpath(screenshotDirectory());
-            first.save(screenshotDirectory() + QStringLiteral("/print_") + name + QStringLiteral(".png"));
-        }
+        if (pdf && pdf->numPages() > 0)
+            saveScreenshot(pdf->page(0)->renderToImage(72, 72), QStringLiteral("print_") + name);
         return pdf;
     }
 

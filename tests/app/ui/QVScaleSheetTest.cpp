@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DialogDriving.h"
 #include "Screenshot.h"
 
 namespace
@@ -29,15 +30,6 @@ void pressWhenShown(QDialog &sheet, QDialogButtonBox::StandardButton which, cons
         first();
         sheet.findChild<QDialogButtonBox *>()->button(which)->click();
     });
-}
-
-void type(QLineEdit *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    // What leaving the field does; the offscreen platform moves no focus.
-    Q_EMIT field->editingFinished();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // scales about the centre as one undo step and Cancel leaves it; Send to Layer... moves the
 // selection to the chosen layer and a cancelled chooser leaves it. Pictures of the sheets are
 // written for looking at.
+#include "DialogDriving.h"
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
@@ -31,15 +32,6 @@ void onSheet(QDialogButtonBox::StandardButton which, std::function<void(QVScaleS
         steps(*sheet);
         sheet->findChild<QDialogButtonBox *>()->button(which)->click();
     });
-}
-
-void type(QLineEdit *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    // What leaving the field does; the offscreen platform moves no focus.
-    Q_EMIT field->editingFinished();
 }
 
 } // namespace

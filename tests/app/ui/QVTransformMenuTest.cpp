@@ -75,7 +75,7 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     // Nothing selected: the commands that need objects are off.
     EXPECT_FALSE(menuItem(window, QStringLiteral("mirrorObjectsLR:"))->isEnabled());
     EXPECT_TRUE(menuItem(window, QStringLiteral("distributeHObjectsVertically:"))->isEnabled());
-    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_start")).isEmpty());
+    saveScreenshot(window, QStringLiteral("transform_start"));
 
     // The rig mirrored across the origin line: copies alone selected, hung on the copied pipe.
     const qsizetype before = layer->objects().size();
@@ -89,7 +89,7 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     const auto *copiedLight = dynamic_cast<const QVLight *>(selection.selection().last().get());
     ASSERT_TRUE(copiedLight);
     EXPECT_EQ(copiedLight->position(), selection.selection().first().get());
-    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_rig_mirrored")).isEmpty());
+    saveScreenshot(window, QStringLiteral("transform_rig_mirrored"));
     undo();
     EXPECT_EQ(layer->objects().size(), before);
 
@@ -101,7 +101,7 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     run("flipObjectsLR:");
     EXPECT_EQ(pipe->bounds(), pipeBounds);
     EXPECT_NEAR(rig.at(1)->bounds().center().x(), lastOne, 1e-9);
-    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_rig_flipped")).isEmpty());
+    saveScreenshot(window, QStringLiteral("transform_rig_flipped"));
     undo();
     EXPECT_NEAR(rig.at(1)->bounds().center().x(), first, 1e-9);
 
@@ -113,7 +113,7 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
         EXPECT_DOUBLE_EQ(box->bounds().center().y(), row.first()->bounds().center().y());
     EXPECT_DOUBLE_EQ(row.at(1)->location().x() - row.at(0)->location().x(), 80);
     EXPECT_DOUBLE_EQ(row.at(2)->location().x() - row.at(1)->location().x(), 80);
-    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_row_aligned_distributed")).isEmpty());
+    saveScreenshot(window, QStringLiteral("transform_row_aligned_distributed"));
     undo();
     EXPECT_DOUBLE_EQ(row.at(1)->location().x(), page.x() + 90);
     undo();
@@ -124,12 +124,12 @@ TEST(QVTransformMenuTest, MirrorFlipAlignDistributeAndConvertFromTheMenusUndoSte
     run("convertToPositions:");
     ASSERT_EQ(selection.selectionCount(), 1);
     EXPECT_EQ(selection.selection().first()->className(), QStringLiteral("QVPathPosition"));
-    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_rect_to_position")).isEmpty());
+    saveScreenshot(window, QStringLiteral("transform_rect_to_position"));
     run("convertToPositions:");
     EXPECT_EQ(selection.selection().first()->className(), QStringLiteral("QVPathShape"));
     undo();
     EXPECT_EQ(selection.selection().first()->className(), QStringLiteral("QVPathPosition"));
     undo();
     EXPECT_TRUE(layer->containsObject(rect.get()));
-    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("transform_all_undone")).isEmpty());
+    saveScreenshot(window, QStringLiteral("transform_all_undone"));
 }

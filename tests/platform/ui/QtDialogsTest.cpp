@@ -4,6 +4,7 @@
 // column wide enough that a one-line message stays on one line.
 #include "platform/ui/QtDialogs.h"
 
+#include "common/DialogDriving.h"
 #include "common/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@
 
 namespace
 {
-
-// Acts on the dialog once it is shown modal.
-void whenShown(std::function<void(QDialog *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(dialog);
-    });
-}
 
 QPushButton *buttonTitled(QDialog *dialog, const QString &title)
 {
