@@ -648,10 +648,7 @@ void QVDocumentWindowDelegate::showReport(const std::shared_ptr<QVReport> &repor
             return;
         }
     }
-    if (report->tornOff())
-        _doc.reports()->pushTornOffReport(report);
-    else
-        _doc.reports()->pushReport(report);
+    _doc.reports()->pushReport(report, report->tornOff());
     _host.loadReportNib();
 }
 

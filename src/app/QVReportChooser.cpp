@@ -3,16 +3,12 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVReport.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
 
 namespace {
-QVReportChooser::Runner &runnerSlot()
-{
-    static QVReportChooser::Runner runner;
-    return runner;
-}
+using SharedRunner = SharedInstance<QVReportChooser, QVReportChooser::Runner>;
 
 QString tr(const char *text)
 {
@@ -27,15 +23,14 @@ QString reportLabel(const QVReport &report, qint64 index)
 
 void QVReportChooser::setRunner(Runner runner)
 {
-    runnerSlot() = std::move(runner);
-    SharedState::addReset(&runnerSlot(), [] { runnerSlot() = nullptr; });
+    SharedRunner::set(std::move(runner));
 }
 
 void QVReportChooser::chooseReportForMode(QVDocumentWindowDelegate &delegate, int mode)
 {
     QVReportChooser chooser(delegate, mode);
-    if (runnerSlot())
-        runnerSlot()(chooser);
+    if (const QVReportChooser::Runner &runner = SharedRunner::get())
+        runner(chooser);
 }
 
 QVReportChooser::QVReportChooser(QVDocumentWindowDelegate &delegate, int mode) : _delegate(delegate), _mode(mode)

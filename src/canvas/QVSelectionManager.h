@@ -359,7 +359,7 @@ public:
     void updateLights();
     void cleanupPositionsLights();
     // Exactly one object selected, and it is a picture.
-    bool shouldReplaceImage() const override;
+    bool shouldReplaceImage() const;
     // A readable picture file replaces the one selected picture's image (undoably; a file that
     // does not load or is EPS leaves it); anything else goes to addImageFromFile.
     void importImageFromFile(const QString &path) override;
@@ -369,11 +369,11 @@ public:
     // The user picked another instrument type with instruments selected: they change type (one
     // undo step) and the answer is true; for an accessory type the user may add it beside each
     // instead, and the answer is false. Nothing selected: true, nothing changed.
-    bool selectedKeyIDChanged(const QVKeyEntry &entry) override;
+    bool selectedKeyIDChanged(const QVKeyEntry &entry);
     // Adds an accessory of the kind (0 the key's selected type, 1 gobo, 2 iris) beside every
     // selected instrument, grouped with it unless "disable_group_goboiris" is on, then
     // announces the selection once.
-    void addSymbolToLights(int kind) override;
+    void addSymbolToLights(int kind);
     static inline const QString DisableGroupGoboIrisPreference = QStringLiteral("disable_group_goboiris");
     static inline const QString BadPathMessage = QStringLiteral("bad path element(s)");
 

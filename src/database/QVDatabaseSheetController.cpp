@@ -1,16 +1,10 @@
 #include "database/QVDatabaseSheetController.h"
 
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 
 namespace
 {
-
-QVDatabaseSheetController::SheetRunner &sheetRunner()
-{
-    static QVDatabaseSheetController::SheetRunner runner;
-    return runner;
-}
-
+using Runner = SharedInstance<QVDatabaseSheetController, QVDatabaseSheetController::SheetRunner>;
 } // namespace
 
 QVDatabaseSheetController::QVDatabaseSheetController(const QVDatabaseManager *database)
@@ -20,13 +14,12 @@ QVDatabaseSheetController::QVDatabaseSheetController(const QVDatabaseManager *da
 
 void QVDatabaseSheetController::setSheetRunner(SheetRunner runner)
 {
-    sheetRunner() = std::move(runner);
-    SharedState::addReset(&sheetRunner(), [] { sheetRunner() = nullptr; });
+    Runner::set(std::move(runner));
 }
 
 int QVDatabaseSheetController::runSheet(QObject *window)
 {
-    return sheetRunner() ? sheetRunner()(*this, window) : 0;
+    return Runner::get() ? Runner::get()(*this, window) : 0;
 }
 
 void QVDatabaseSheetController::cancelButtonClicked()

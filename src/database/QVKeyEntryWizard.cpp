@@ -1,27 +1,20 @@
 #include "database/QVKeyEntryWizard.h"
 
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 
 namespace
 {
-
-QVKeyEntryWizard::SheetRunner &sheetRunner()
-{
-    static QVKeyEntryWizard::SheetRunner runner;
-    return runner;
-}
-
+using Runner = SharedInstance<QVKeyEntryWizard, QVKeyEntryWizard::SheetRunner>;
 } // namespace
 
 void QVKeyEntryWizard::setSheetRunner(SheetRunner runner)
 {
-    sheetRunner() = std::move(runner);
-    SharedState::addReset(&sheetRunner(), [] { sheetRunner() = nullptr; });
+    Runner::set(std::move(runner));
 }
 
 int QVKeyEntryWizard::runSheet(QObject *window)
 {
-    return sheetRunner() ? sheetRunner()(*this, window) : 0;
+    return Runner::get() ? Runner::get()(*this, window) : 0;
 }
 
 void QVKeyEntryWizard::cancelButtonClicked()

@@ -1,7 +1,7 @@
 #include "database/QVListSheetRunner.h"
 
 #include "database/QVListSheetController.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 
 namespace
 {
@@ -17,20 +17,17 @@ public:
 };
 
 CancellingRunner cancellingRunner;
-QVListSheetRunner *sharedRunner = nullptr;
+using SharedRunner = SharedInstance<QVListSheetRunner, QVListSheetRunner *>;
 
 } // namespace
 
 QVListSheetRunner &QVListSheetRunner::shared()
 {
-    return sharedRunner ? *sharedRunner : cancellingRunner;
+    QVListSheetRunner *runner = SharedRunner::get();
+    return runner ? *runner : cancellingRunner;
 }
 
 void QVListSheetRunner::setShared(QVListSheetRunner *runner)
 {
-    sharedRunner = runner;
-    if (runner)
-        SharedState::addReset(&sharedRunner, [] { sharedRunner = nullptr; });
-    else
-        SharedState::removeReset(&sharedRunner);
+    SharedRunner::set(runner);
 }

@@ -1,20 +1,20 @@
 #include "dmx/QVLevelSender.h"
 
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 
 namespace
 {
-QVLevelSender::Finder finder = nullptr;
+using SharedFinder = SharedInstance<QVLevelSender, QVLevelSender::Finder>;
 } // namespace
 
 void QVLevelSender::setSharedSenderFinder(Finder find)
 {
-    finder = find;
-    SharedState::addReset(&finder, [] { finder = nullptr; });
+    SharedFinder::set(find);
 }
 
 QVLevelSender *QVLevelSender::sharedSender()
 {
+    const QVLevelSender::Finder finder = SharedFinder::get();
     return finder ? finder() : nullptr;
 }
 

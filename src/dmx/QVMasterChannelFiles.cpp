@@ -1,8 +1,5 @@
 // The channel summary's file forms: the XML of a channel list and of one channel, and the
 // delimited rows of the text export.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 
 #include "dmx/QVMasterChannel.h"
 #include "dmx/QVMasterChannels.h"
@@ -23,11 +20,6 @@ const QString kPatchTag = QStringLiteral("patch");
 const QString kAddressTag = QStringLiteral("a");
 const QString kHomeTag = QStringLiteral("home");
 const QString kParkTag = QStringLiteral("park");
-const QString kTableTag = QStringLiteral("dmxtable");
-const QString kTableEntryTag = QStringLiteral("dmxentry");
-const QString kLevelTag = QStringLiteral("lv");
-const QString kValueTag = QStringLiteral("v");
-const QString kLabelTag = QStringLiteral("lbl");
 const QString kRefsTag = QStringLiteral("srefs");
 const QString kRefTag = QStringLiteral("sref");
 const QString kSubindexTag = QStringLiteral("si");
@@ -66,13 +58,13 @@ ZQXMLObjectPtr QVMasterChannel::xmlObjectWithNumber(qint64 number) const
     if (_park >= 0)
         element->addChildWithIdent(kParkTag, double(_park));
     if (_definedValues) {
-        const ZQXMLObjectPtr table = element->addChildWithIdent(kTableTag);
+        const ZQXMLObjectPtr table = element->addChildWithIdent(QVDeviceChannel::TableTag);
         for (const QVDeviceChannel::Entry &row : *_definedValues) {
-            const ZQXMLObjectPtr entry = table->addChildWithIdent(kTableEntryTag);
-            entry->addChildWithIdent(kLevelTag, float2str(row.level));
-            entry->addChildWithIdent(kValueTag, row.value);
+            const ZQXMLObjectPtr entry = table->addChildWithIdent(QVDeviceChannel::EntryTag);
+            entry->addChildWithIdent(QVDeviceChannel::LevelTag, float2str(row.level));
+            entry->addChildWithIdent(QVDeviceChannel::ValueTag, row.value);
             if (row.label)
-                entry->addChildWithIdent(kLabelTag, *row.label);
+                entry->addChildWithIdent(QVDeviceChannel::LabelTag, *row.label);
         }
     }
     return element;
@@ -92,7 +84,12 @@ const QVMasterChannel &QVMasterChannels::channelAt(qsizetype index) const
 
 ZQXMLObjectPtr QVMasterChannels::xmlObject() const
 {
-    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(MasterChannelsTag);
+    return xmlObjectWithTag(MasterChannelsTag);
+}
+
+ZQXMLObjectPtr QVMasterChannels::xmlObjectWithTag(const QString &tag) const
+{
+    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(tag);
     for (qint64 n = 1; n <= numberOfElements(); ++n)
         element->adoptChild(channelAt(n - 1).xmlObjectWithNumber(n));
     return element;
@@ -137,8 +134,5 @@ void QVMultiMasterChannel::addToMutableString(QString &text, const QString &chan
 
 ZQXMLObjectPtr QVMultiMasterChannels::xmlObject() const
 {
-    ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(MLMasterChannelsTag);
-    for (qint64 n = 1; n <= numberOfElements(); ++n)
-        element->adoptChild(channelAt(n - 1).xmlObjectWithNumber(n));
-    return element;
+    return xmlObjectWithTag(MLMasterChannelsTag);
 }

@@ -27,4 +27,8 @@ public:
     QString delimitedStringUsingTabs(bool tabs) const;
     // The member at the place (from 0), which the caller keeps within the list.
     const QVMasterChannel &channelAt(qsizetype index) const;
+
+protected:
+    // Every channel from 1 under an element of the tag.
+    ZQXMLObjectPtr xmlObjectWithTag(const QString &tag) const;
 };

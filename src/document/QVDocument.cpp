@@ -380,8 +380,7 @@ void QVDocument::setPrintInfoData(const QByteArray &data)
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(data, {});
     const QVariantMap dict =
         result.ok() && result.value.typeId() == QMetaType::QVariantMap ? result.value.toMap() : QVariantMap();
-    _printInfo = pageLayoutWithDictionary(dict);
-    _printOptions = _printInfo ? QVPrintOptions::fromDictionary(dict) : QVPrintOptions();
+    applyPrintInfoDictionary(*this, dict);
 }
 
 void QVDocument::initKey()
@@ -658,10 +657,7 @@ void QVDocument::refreshAllViews()
     // One redraw per document and event: coalesced by name and sender, so that two documents
     // refreshing in one event both redraw.
     const Notification refresh{RefreshViewsNotification, notificationObject(), {}};
-    NotificationQueue &queue = NotificationQueue::defaultQueue();
-    queue.dequeueNotificationsMatching(refresh, NotificationQueue::CoalescingOnName |
-                                                    NotificationQueue::CoalescingOnSender);
-    queue.enqueueNotification(refresh);
+    NotificationQueue::defaultQueue().enqueueNotification(refresh);
     if (_window)
         _window->refreshAllViews();
     _selectionManager->selectionChange();

@@ -542,7 +542,6 @@ public:
     // By extension, ignoring case: XML plots, display configurations, stage-plugin files, and
     // anything else as delimited text. A file that cannot be read is reported.
     void importLightDataPanelReturnedOK(const QUrl &url);
-    void importQVDelimitedData(const QVDelimitedData *data);
     // Copies the values of the shown instruments of the plot file to the instruments of this
     // plot they name, as one undo step. False with a reason when the file is no readable plot;
     // a plot without layers changes nothing and is no failure.
@@ -597,11 +596,9 @@ public:
     // Passed to the canvas: which point the next click sets.
     void setClickSetsPoint(int mode);
     // The key commands of the inspector's palette: the key's save sheet ("untitled.qvkey") on
-    // the document's window, whether the selected type places accessories ("acc_loc"), and the
-    // note that accessory symbols are chosen in the key.
+    // the document's window, and the note that accessory symbols are chosen in the key.
     static inline const QString KeyFileDefaultName = QStringLiteral("untitled.qvkey");
     void saveKeyModalForWindow(QObject *ignored = nullptr);
-    bool selectedEntryHasPlacement() const;
     void addAccessorySymbol();
     // The window's set-up when it has one, else only the undo history is cleared.
     void initialDocumentSetup(void *windowController) override;
@@ -707,7 +704,6 @@ public:
     // The open sheet; none when none is open. While one is, the inspector and the key table
     // select no type.
     QVKeyEntryWizard *keyEntryWizard() const { return _keyEntryWizard.get(); }
-    void setKeyEntryWizard(const std::shared_ptr<QVKeyEntryWizard> &wizard) { _keyEntryWizard = wizard; }
     bool hasKeyEntryWizard() const override { return _keyEntryWizard != nullptr; }
     // With 1 and an entry: adds it to the key after the selected type (mode 0 appends), a type
     // of the same identifier being overwritten; the selected type edited under a new identifier
@@ -727,7 +723,6 @@ public:
     // Opens the field-database sheet over a copy of the key's database; nothing while one is open.
     void editDatabase(QObject *window = nullptr);
     QVDatabaseSheetController *databaseSheet() const { return _databaseSheet.get(); }
-    void setDatabaseSheet(const std::shared_ptr<QVDatabaseSheetController> &sheet) { _databaseSheet = sheet; }
     // 1 makes the sheet's database the key's, gives the types their kinds from it and reconnects
     // every object; any code closes and forgets the sheet.
     void didEndDatabaseSheet(int returnCode);

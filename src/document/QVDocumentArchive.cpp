@@ -166,11 +166,9 @@ bool QVDocument::readDictionary(const QVariantMap &dict, QString *error)
                                                                    ZQNotes::archiveClasses()));
     else if (const auto notes = archivableCast<ZQNotes>(dict.value(LegacyNotesKey)))
         setNotes(notes);
-    if (dict.contains(LegacyPrintInfoKey)) {
-        const QVariantMap pinfo = dict.value(LegacyPrintInfoKey).toMap();
-        _printInfo = pageLayoutWithDictionary(pinfo);
-        _printOptions = _printInfo ? QVPrintOptions::fromDictionary(pinfo) : QVPrintOptions();
-    } else if (dict.contains(PrintInfoKey))
+    if (dict.contains(LegacyPrintInfoKey))
+        applyPrintInfoDictionary(*this, dict.value(LegacyPrintInfoKey).toMap());
+    else if (dict.contains(PrintInfoKey))
         setPrintInfoData(dict.value(PrintInfoKey).toByteArray());
     setupPrintInfoForUnknownPageRange();
     return true;

@@ -4,30 +4,22 @@
 #include "document/QVDocument.h"
 
 #include "foundation/ZQItemChooser.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 
 namespace
 {
-QVDocument::ChannelSummaryMaker &channelSummaryMaker()
-{
-    static QVDocument::ChannelSummaryMaker maker;
-    return maker;
-}
+using SharedMaker = SharedInstance<struct ChannelSummaryMakerTag, QVDocument::ChannelSummaryMaker>;
 
 std::optional<QString> summary(QVDocument &document, QVDocument::ChannelSummaryForm form)
 {
-    const QVDocument::ChannelSummaryMaker &maker = channelSummaryMaker();
+    const QVDocument::ChannelSummaryMaker &maker = SharedMaker::get();
     return maker ? maker(document, form) : std::nullopt;
 }
 } // namespace
 
 void QVDocument::setChannelSummaryMaker(ChannelSummaryMaker maker)
 {
-    channelSummaryMaker() = std::move(maker);
-    if (channelSummaryMaker())
-        SharedState::addReset(&channelSummaryMaker(), [] { setChannelSummaryMaker(nullptr); });
-    else
-        SharedState::removeReset(&channelSummaryMaker());
+    SharedMaker::set(std::move(maker));
 }
 
 std::optional<QString> QVDocument::channelsummary()

@@ -6,7 +6,7 @@
 #include "foundation/ZQStringUtilities.h"
 #include "platform/Dialogs.h"
 #include "platform/RunLoop.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
@@ -17,11 +17,7 @@ namespace
 
 QVDocumentController *sharedController = nullptr;
 
-QVDocumentController::BasicErrorAlertHandler &basicErrorAlertHandler()
-{
-    static QVDocumentController::BasicErrorAlertHandler handler;
-    return handler;
-}
+using SharedAlertHandler = SharedInstance<QVDocumentController, QVDocumentController::BasicErrorAlertHandler>;
 
 const QString DefaultURLKey = QStringLiteral("http://address:port/window_title/plot.qvplot");
 
@@ -260,18 +256,14 @@ void QVDocumentController::closeURLPanel()
 
 void QVDocumentController::setBasicErrorAlertHandler(BasicErrorAlertHandler handler)
 {
-    basicErrorAlertHandler() = std::move(handler);
-    if (basicErrorAlertHandler())
-        SharedState::addReset(&basicErrorAlertHandler(), [] { setBasicErrorAlertHandler(nullptr); });
-    else
-        SharedState::removeReset(&basicErrorAlertHandler());
+    SharedAlertHandler::set(std::move(handler));
 }
 
 void QVDocumentController::showBasicErrorAlert(const std::optional<QVDocumentError> &error,
                                                const QString &message)
 {
     const std::optional<QString> shownMessage = message.isNull() ? std::nullopt : std::optional(message);
-    if (const BasicErrorAlertHandler &handler = basicErrorAlertHandler()) {
+    if (const BasicErrorAlertHandler &handler = SharedAlertHandler::get()) {
         handler(error, shownMessage);
         return;
     }

@@ -244,13 +244,7 @@ void QVDocument::importLightDataPanelReturnedOK(const QUrl &url)
         alertImportFailed(path, reason);
         return;
     }
-    importQVDelimitedData(data.get());
-}
-
-void QVDocument::importQVDelimitedData(const QVDelimitedData *data)
-{
-    if (data)
-        importDelimitedData(*data);
+    importDelimitedData(*data);
 }
 
 bool QVDocument::importQVXDataFromFile(const QString &path, QString *reason)

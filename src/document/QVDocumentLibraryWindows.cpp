@@ -8,50 +8,35 @@
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "libraries/QVLibraryEditWindow.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 #include "shapes/QVToolDefaults.h"
 
 namespace
 {
 
-QVDocument::LibraryEditWindowMaker &colorWindowMaker()
-{
-    static QVDocument::LibraryEditWindowMaker maker;
-    return maker;
-}
-
-QVDocument::LibraryEditWindowMaker &goboWindowMaker()
-{
-    static QVDocument::LibraryEditWindowMaker maker;
-    return maker;
-}
-
-void setMaker(QVDocument::LibraryEditWindowMaker &slot, QVDocument::LibraryEditWindowMaker maker)
-{
-    slot = std::move(maker);
-    SharedState::addReset(&slot, [&slot] { slot = nullptr; });
-}
+using ColorWindowMaker = SharedInstance<QVColorLibrary, QVDocument::LibraryEditWindowMaker>;
+using GoboWindowMaker = SharedInstance<QVGoboLibrary, QVDocument::LibraryEditWindowMaker>;
 
 } // namespace
 
 void QVDocument::setColorLibraryEditWindowMaker(LibraryEditWindowMaker maker)
 {
-    setMaker(colorWindowMaker(), std::move(maker));
+    ColorWindowMaker::set(std::move(maker));
 }
 
 void QVDocument::setGoboLibraryEditWindowMaker(LibraryEditWindowMaker maker)
 {
-    setMaker(goboWindowMaker(), std::move(maker));
+    GoboWindowMaker::set(std::move(maker));
 }
 
 void QVDocument::editColors()
 {
-    editLibrary(_colorWindow, colorWindowMaker(), ColorLibraryTitleFormat);
+    editLibrary(_colorWindow, ColorWindowMaker::get(), ColorLibraryTitleFormat);
 }
 
 void QVDocument::editGobos()
 {
-    editLibrary(_goboWindow, goboWindowMaker(), GoboLibraryTitleFormat);
+    editLibrary(_goboWindow, GoboWindowMaker::get(), GoboLibraryTitleFormat);
 }
 
 void QVDocument::editLibrary(LibraryWindow &window, const LibraryEditWindowMaker &maker,

@@ -10,7 +10,7 @@
 #include "document/QVLayer.h"
 #include "foundation/QVDelimitedData.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeFactory.h"
@@ -22,17 +22,8 @@
 namespace
 {
 
-QVDocument::DXFFileImporter &dxfImporter()
-{
-    static QVDocument::DXFFileImporter importer;
-    return importer;
-}
-
-QVDocument::ComponentPathLookup &componentLookup()
-{
-    static QVDocument::ComponentPathLookup lookup;
-    return lookup;
-}
+using SharedDXFImporter = SharedInstance<struct DXFImporterTag, QVDocument::DXFFileImporter>;
+using SharedComponentLookup = SharedInstance<struct ComponentLookupTag, QVDocument::ComponentPathLookup>;
 
 // The column titles by which a row finds its instrument.
 bool namesAnInstrumentColumn(const QVDelimitedData &data, const QVDatabaseManager &database)
@@ -51,16 +42,12 @@ bool namesAnInstrumentColumn(const QVDelimitedData &data, const QVDatabaseManage
 
 void QVDocument::setDXFFileImporter(DXFFileImporter importer)
 {
-    dxfImporter() = std::move(importer);
-    if (dxfImporter())
-        SharedState::addReset(&dxfImporter(), [] { setDXFFileImporter(nullptr); });
-    else
-        SharedState::removeReset(&dxfImporter());
+    SharedDXFImporter::set(std::move(importer));
 }
 
 void QVDocument::importDXFFile(const QString &path)
 {
-    if (const DXFFileImporter importer = dxfImporter())
+    if (const DXFFileImporter importer = SharedDXFImporter::get())
         importer(path, *this);
 }
 
@@ -169,16 +156,12 @@ bool QVDocument::insertComponentFromPath(const QString &path, QString *reason)
 
 void QVDocument::setComponentPathLookup(ComponentPathLookup lookup)
 {
-    componentLookup() = std::move(lookup);
-    if (componentLookup())
-        SharedState::addReset(&componentLookup(), [] { setComponentPathLookup(nullptr); });
-    else
-        SharedState::removeReset(&componentLookup());
+    SharedComponentLookup::set(std::move(lookup));
 }
 
 void QVDocument::insertComponent(const QString &name, bool user)
 {
-    const ComponentPathLookup lookup = componentLookup();
+    const ComponentPathLookup lookup = SharedComponentLookup::get();
     if (!lookup)
         return;
     if (const std::optional<QString> path = lookup(name, user))

@@ -36,6 +36,15 @@ QSizeF orientedPaper(const QPageLayout &layout)
     return layout.fullRect(QPageLayout::Point).size();
 }
 
+// The paper inside the margins, in points, before any scaling.
+QSizeF printableArea(const QPageLayout &layout)
+{
+    const QSizeF paper = orientedPaper(layout);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    return QSizeF(paper.width() - margins.left() - margins.right(),
+                  paper.height() - margins.top() - margins.bottom());
+}
+
 // -1 portrait, 1 landscape, 0 square.
 int sizeClass(QSizeF size)
 {
@@ -67,6 +76,13 @@ void QVPrintOptions::addToDictionary(QVariantMap &dict) const
     add(VerticalPaginationKey, verticalPagination, verticalPagination == defaults.verticalPagination);
     add(HorizontallyCenteredKey, horizontallyCentered, horizontallyCentered == defaults.horizontallyCentered);
     add(VerticallyCenteredKey, verticallyCentered, verticallyCentered == defaults.verticallyCentered);
+}
+
+void applyPrintInfoDictionary(QVDocument &document, const QVariantMap &dict)
+{
+    const std::optional<QPageLayout> layout = QVDocument::pageLayoutWithDictionary(dict);
+    document.setPrintInfo(layout);
+    document.setPrintOptions(layout ? QVPrintOptions::fromDictionary(dict) : QVPrintOptions());
 }
 
 QVPrintOptions QVPrintOptions::fromDictionary(const QVariantMap &dict)
@@ -157,12 +173,9 @@ std::optional<QVPrintedPages> QVPrintedPages::pagesForExtent(QSizeF extent, QSiz
 
 QSizeF QVDocument::printablePageSize() const
 {
-    const QPageLayout layout = effectivePrintInfo();
-    const QSizeF paper = orientedPaper(layout);
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    const QSizeF area = printableArea(effectivePrintInfo());
     const double scale = _printOptions.effectiveScalingFactor();
-    return QSizeF((paper.width() - margins.left() - margins.right()) / scale,
-                  (paper.height() - margins.top() - margins.bottom()) / scale);
+    return QSizeF(area.width() / scale, area.height() / scale);
 }
 
 QSizeF QVDocument::sizeInPagesUsingSize(QSizeF size) const
@@ -184,12 +197,9 @@ QSizeF QVDocument::documentSizeInPages() const
 
 void QVDocument::setDocumentSizeWithPages(QSizeF pages, int mode)
 {
-    const QPageLayout layout = effectivePrintInfo();
-    const QSizeF paper = orientedPaper(layout);
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    const double scale = _printOptions.effectiveScalingFactor();
-    const double pageWidth = std::floor((paper.width() - margins.left() - margins.right()) / scale);
-    const double pageHeight = std::floor((paper.height() - margins.top() - margins.bottom()) / scale);
+    const QSizeF page = printablePageSize();
+    const double pageWidth = std::floor(page.width());
+    const double pageHeight = std::floor(page.height());
     // No printable page, or no pages asked for: a document of no size is no document.
     if (!usableLength(pageWidth) || !usableLength(pageHeight) || !usableLength(pages.width()) ||
         !usableLength(pages.height()))
@@ -282,11 +292,7 @@ void QVDocument::initDocumentSize()
     insureMinimumPageMargins();
     _printOptions.horizontallyCentered = false;
     _printOptions.verticallyCentered = false;
-    const QPageLayout layout = effectivePrintInfo();
-    const QSizeF paper = orientedPaper(layout);
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    const QSizeF size(paper.width() - margins.left() - margins.right(),
-                      paper.height() - margins.top() - margins.bottom());
+    const QSizeF size = printableArea(effectivePrintInfo());
     _world->setDocumentSize(size);
     const QPointF centre(size.width() / 2, size.height() / 2);
     _world->setOrigin(centre);

@@ -46,6 +46,12 @@ struct QVPrintOptions {
     bool operator==(const QVPrintOptions &other) const = default;
 };
 
+class QVDocument;
+
+// Gives the document the page layout of a print-info dictionary, and the options in it only
+// when it holds a layout.
+void applyPrintInfoDictionary(QVDocument &document, const QVariantMap &dict);
+
 // What printing the plan asks of the canvas showing it: its zoom (set as the document sets it)
 // and the visible part of the page in document points.
 class QVPrintedCanvas

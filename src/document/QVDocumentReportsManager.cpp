@@ -57,18 +57,11 @@ void QVDocumentReportsManager::setReportsWithXMLObject(const ZQXMLObject &report
         _reports = read;
 }
 
-void QVDocumentReportsManager::pushReport(const QVReportRef &report)
+void QVDocumentReportsManager::pushReport(const QVReportRef &report, bool tornOff)
 {
     _pushed = report;
     if (report)
-        report->setTornOff(false);
-}
-
-void QVDocumentReportsManager::pushTornOffReport(const QVReportRef &report)
-{
-    _pushed = report;
-    if (report)
-        report->setTornOff(true);
+        report->setTornOff(tornOff);
 }
 
 void QVDocumentReportsManager::documentWillClose()

@@ -106,12 +106,8 @@ public:
     // The document's scale and send-to-layer sheets; a plain selection has nothing to move.
     virtual void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) {}
     virtual void sendSelectionToLayer(QVLayer *layer) {}
-    // Pictures and the instrument key through the canvas's selection manager; a plain selection
-    // replaces nothing, adds nothing and lets a type change go ahead (true).
-    virtual bool shouldReplaceImage() const { return false; }
+    // A picture file through the canvas's selection manager; a plain selection imports nothing.
     virtual void importImageFromFile(const QString &path) {}
-    virtual bool selectedKeyIDChanged(const QVKeyEntry &entry) { return true; }
-    virtual void addSymbolToLights(int kind) {}
 
     // The window to bring back after an edit in the inspector or another window; used once.
     void setWindowToRestoreToKey(const void *window) { _restoreWindow = window; }

@@ -5,7 +5,6 @@
 #include "document/QVDocument.h"
 
 #include "database/QVKey.h"
-#include "database/QVKeyEntry.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -89,12 +88,6 @@ void QVDocument::saveKeyModalForWindow(QObject *)
 {
     if (_key)
         _key->showSaveKeySheetModalForWindow(_window ? _window->sheetWindow() : nullptr, KeyFileDefaultName);
-}
-
-bool QVDocument::selectedEntryHasPlacement() const
-{
-    const QVKeyEntryPtr entry = _key ? _key->selectedEntry() : nullptr;
-    return entry && entry->objectForKey(QStringLiteral("acc_loc")).has_value();
 }
 
 void QVDocument::addAccessorySymbol()

@@ -2,7 +2,7 @@
 
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQStringUtilities.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 #include "shapes/QVShapeWorld.h"
 
 #include <cmath>
@@ -10,11 +10,7 @@
 namespace
 {
 
-QVScaleSheetController::SheetRunner &sheetRunner()
-{
-    static QVScaleSheetController::SheetRunner runner;
-    return runner;
-}
+using Runner = SharedInstance<QVScaleSheetController, QVScaleSheetController::SheetRunner>;
 
 // A size the user cannot mean (an overflowing entry) keeps the old one, so that no object is
 // scaled to infinity.
@@ -27,13 +23,12 @@ double finiteOr(double value, double fallback)
 
 void QVScaleSheetController::setSheetRunner(SheetRunner runner)
 {
-    sheetRunner() = std::move(runner);
-    SharedState::addReset(&sheetRunner(), [] { sheetRunner() = nullptr; });
+    Runner::set(std::move(runner));
 }
 
 int QVScaleSheetController::runSheet(QObject *window)
 {
-    return sheetRunner() ? sheetRunner()(*this, window) : cancelClicked();
+    return Runner::get() ? Runner::get()(*this, window) : cancelClicked();
 }
 
 void QVScaleSheetController::awakeFromNib()

@@ -1,27 +1,20 @@
 #include "document/QVTextViewSheetController.h"
 
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 
 namespace
 {
-
-QVTextViewSheetController::SheetRunner &sheetRunner()
-{
-    static QVTextViewSheetController::SheetRunner runner;
-    return runner;
-}
-
+using Runner = SharedInstance<QVTextViewSheetController, QVTextViewSheetController::SheetRunner>;
 } // namespace
 
 void QVTextViewSheetController::setSheetRunner(SheetRunner runner)
 {
-    sheetRunner() = std::move(runner);
-    SharedState::addReset(&sheetRunner(), [] { sheetRunner() = nullptr; });
+    Runner::set(std::move(runner));
 }
 
 int QVTextViewSheetController::runSheet(QObject *window)
 {
-    return sheetRunner() ? sheetRunner()(*this, window) : cancelClicked();
+    return Runner::get() ? Runner::get()(*this, window) : cancelClicked();
 }
 
 void QVTextViewSheetController::awakeFromNib()

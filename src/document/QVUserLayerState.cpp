@@ -1,24 +1,9 @@
 #include "document/QVUserLayerState.h"
 
 #include "document/QVLayer.h"
+#include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-
-namespace
-{
-
-// Files carry the no-index value as -1; any other negative index is no index either.
-qint32 fileIndex(quint64 index)
-{
-    return index > quint64(std::numeric_limits<qint32>::max()) ? -1 : qint32(index);
-}
-
-quint64 indexFromFile(qint64 value)
-{
-    return value < 0 ? QVUserLayerState::NoIndex : quint64(value);
-}
-
-} // namespace
 
 std::shared_ptr<QVUserLayerState> QVUserLayerState::userLayerStateWithLayer(const std::shared_ptr<QVLayer> &layer)
 {
@@ -36,7 +21,7 @@ std::shared_ptr<QVUserLayerState> QVUserLayerState::userLayerStateWithXMLObject(
 {
     auto state = std::make_shared<QVUserLayerState>();
     const ZQXMLObjectPtr index = element.childWithIdent(LayerIndexKey);
-    state->_lindex = index ? indexFromFile(index->intData()) : NoIndex;
+    state->_lindex = index ? FileNumbers::indexFromFile(index->intData(), NoIndex) : NoIndex;
     for (auto [tag, flag] : {std::pair{&LayerShowKey, &QVUserLayerState::_lshow},
                              std::pair{&LayerDimKey, &QVUserLayerState::_ldim},
                              std::pair{&LayerSelectableKey, &QVUserLayerState::_lselectable}})
@@ -48,7 +33,7 @@ std::shared_ptr<QVUserLayerState> QVUserLayerState::userLayerStateWithXMLObject(
 ZQXMLObjectPtr QVUserLayerState::xmlobject() const
 {
     ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(LayerStateTag);
-    element->addChildWithIdent(LayerIndexKey, fileIndex(_lindex));
+    element->addChildWithIdent(LayerIndexKey, FileNumbers::fileIndex(_lindex));
     element->addChildWithIdent(LayerShowKey, _lshow);
     if (_ldim)
         element->addChildWithIdent(LayerDimKey, true);
@@ -58,7 +43,7 @@ ZQXMLObjectPtr QVUserLayerState::xmlobject() const
 
 void QVUserLayerState::encodeWithCoder(KeyedArchiver &coder) const
 {
-    coder.encodeInt32(fileIndex(_lindex), LayerIndexKey);
+    coder.encodeInt32(FileNumbers::fileIndex(_lindex), LayerIndexKey);
     coder.encodeBool(_lshow, LayerShowKey);
     coder.encodeBool(_ldim, LayerDimKey);
     coder.encodeBool(_lselectable, LayerSelectableKey);
@@ -66,7 +51,7 @@ void QVUserLayerState::encodeWithCoder(KeyedArchiver &coder) const
 
 bool QVUserLayerState::initWithCoder(KeyedUnarchiver &coder)
 {
-    _lindex = indexFromFile(coder.decodeInt64ForKey(LayerIndexKey));
+    _lindex = FileNumbers::indexFromFile(coder.decodeInt64ForKey(LayerIndexKey), NoIndex);
     _lshow = coder.decodeBoolForKey(LayerShowKey);
     _ldim = coder.containsValueForKey(LayerDimKey) && coder.decodeBoolForKey(LayerDimKey);
     _lselectable = coder.decodeBoolForKey(LayerSelectableKey);

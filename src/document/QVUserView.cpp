@@ -35,16 +35,6 @@ double preferredBeamTransparency()
     return float(UserDefaults::standard().doubleForKey(BeamTransparencyPreference));
 }
 
-qint32 fileIndex(qint64 index)
-{
-    return index < 0 || index > std::numeric_limits<qint32>::max() ? -1 : qint32(index);
-}
-
-qint64 indexFromFile(qint64 value)
-{
-    return value < 0 ? QVUserView::NoIndex : value;
-}
-
 // A shown plot zooms through its window, which stores the zoom; one without a window keeps it.
 void applyZoom(QVDocument &document, double zoom)
 {
@@ -309,7 +299,7 @@ std::shared_ptr<QVUserView> QVUserView::userViewWithXMLObject(const ZQXMLObject 
         view->_luxnormaloption = e->intData();
     view->_current = 0;
     if (const ZQXMLObjectPtr e = element.childWithIdent(QVLayerManager::CurrentLayerKey))
-        view->_current = indexFromFile(e->intData());
+        view->_current = FileNumbers::indexFromFile(e->intData(), NoIndex);
     if (const ZQXMLObjectPtr states = element.childWithIdent(LayerStatesTag))
         for (const ZQXMLObjectPtr &state : states->children())
             if (state->ident() == QVUserLayerState::LayerStateTag)
@@ -343,7 +333,7 @@ ZQXMLObjectPtr QVUserView::xmlobject() const
     element->addChildWithIdent(Settings::BeamPlaneKey, _beamPlane);
     element->addChildWithIdent(Settings::BeamTransparencyKey, _beamTransparency);
     element->addChildWithIdent(Settings::LuxNormalOptionKey, FileNumbers::saturatingCast<qint32>(_luxnormaloption));
-    element->addChildWithIdent(QVLayerManager::CurrentLayerKey, fileIndex(_current));
+    element->addChildWithIdent(QVLayerManager::CurrentLayerKey, FileNumbers::fileIndex(_current));
     if (!_layerstates.isEmpty()) {
         ZQXMLObjectPtr states = element->addChildWithIdent(LayerStatesTag);
         for (const QVUserLayerStateRef &state : _layerstates)
@@ -376,7 +366,7 @@ void QVUserView::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeDouble(_beamPlane, Settings::BeamPlaneKey);
     coder.encodeDouble(_beamTransparency, Settings::BeamTransparencyKey);
     coder.encodeInt32(FileNumbers::saturatingCast<qint32>(_luxnormaloption), Settings::LuxNormalOptionKey);
-    coder.encodeInt32(fileIndex(_current), QVLayerManager::CurrentLayerKey);
+    coder.encodeInt32(FileNumbers::fileIndex(_current), QVLayerManager::CurrentLayerKey);
     QVariantList states;
     for (const QVUserLayerStateRef &state : _layerstates)
         states.append(archivableVariant(state));
@@ -422,7 +412,7 @@ bool QVUserView::initWithCoder(KeyedUnarchiver &coder)
     _luxnormaloption = coder.containsValueForKey(Settings::LuxNormalOptionKey)
                            ? coder.decodeInt32ForKey(Settings::LuxNormalOptionKey)
                            : 0;
-    _current = indexFromFile(coder.decodeInt64ForKey(QVLayerManager::CurrentLayerKey));
+    _current = FileNumbers::indexFromFile(coder.decodeInt64ForKey(QVLayerManager::CurrentLayerKey), NoIndex);
     _layerstates.clear();
     for (const QVariant &value : coder.decodeArrayForKey(LayerStatesTag).value_or(QVariantList())) {
         const QVUserLayerStateRef state = archivableCast<QVUserLayerState>(value);

@@ -7,7 +7,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
-#include "platform/SharedState.h"
+#include "platform/SharedInstance.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 
@@ -16,12 +16,7 @@
 namespace
 {
 
-QVUserViewMenu *sharedViewsMenu = nullptr;
-
-QString localized(const QString &key)
-{
-    return Strings::localized(key);
-}
+using SharedViewsMenu = SharedInstance<QVUserViewMenu, QVUserViewMenu *>;
 
 } // namespace
 
@@ -81,6 +76,7 @@ void QVUserViewManager::addUserView(const QVUserViewRef &view, qint64 index)
         _userviews.append(view);
     else
         _userviews.insert(qsizetype(index), view);
+    sortUserViews();
     userViewsChanged();
 }
 
@@ -97,12 +93,15 @@ void QVUserViewManager::deleteUserView(const QVUserViewRef &view, qint64 index)
 
 void QVUserViewManager::renameUserView(const QVUserViewRef &view, const QString &name)
 {
-    if (view)
+    if (view) {
         if (UndoManager *undo = undoManager())
             undo->registerUndoWithObject<QVUserViewManager>(
-                *this, [view, old = view->name()](QVUserViewManager &manager) { manager.renameUserView(view, old); });
-    if (view)
+                *this, [view, old = view->name()](QVUserViewManager &manager) {
+                    manager.renameUserView(view, old);
+                });
         view->setName(name);
+        sortUserViews();
+    }
     userViewsChanged();
 }
 
@@ -131,6 +130,7 @@ void QVUserViewManager::synchForArchiving()
 void QVUserViewManager::resolveAfterUnarchivingWithDocument(QVDocument *document)
 {
     _owner = document;
+    sortUserViews();
     if (document)
         for (const QVUserViewRef &view : _userviews)
             view->resolveAfterUnarchivingWithDocument(*document);
@@ -191,21 +191,16 @@ QSet<QString> QVUserViewManager::archiveClasses()
 
 void QVUserViewManager::setViewsMenu(QVUserViewMenu *menu)
 {
-    sharedViewsMenu = menu;
-    if (menu)
-        SharedState::addReset(&sharedViewsMenu, [] { sharedViewsMenu = nullptr; });
-    else
-        SharedState::removeReset(&sharedViewsMenu);
+    SharedViewsMenu::set(menu);
 }
 
 QVUserViewMenu *QVUserViewManager::viewsMenu()
 {
-    return sharedViewsMenu;
+    return SharedViewsMenu::get();
 }
 
 void QVUserViewManager::setupViewsMenu()
 {
-    sortUserViews();
     QVUserViewMenu *menu = viewsMenu();
     if (!menu)
         return;
@@ -226,15 +221,14 @@ void QVUserViewManager::addViewsToMenu(QVUserViewMenu &menu)
 void QVUserViewManager::setupUserViewPopUp(QVUserViewMenu &popUp)
 {
     using Action = QVUserViewMenu::Action;
-    sortUserViews();
-    popUp.addItem(localized(QStringLiteral("Views")), Action::SaveCurrentView);
+    popUp.addItem(Strings::localized(QStringLiteral("Views")), Action::SaveCurrentView);
     addViewsToMenu(popUp);
     if (!_userviews.isEmpty())
         popUp.addSeparator();
-    popUp.addItem(localized(QStringLiteral("Save View...")), Action::SaveCurrentView);
+    popUp.addItem(Strings::localized(QStringLiteral("Save View...")), Action::SaveCurrentView);
     if (!_userviews.isEmpty()) {
-        popUp.addItem(localized(QStringLiteral("Rename Saved View...")), Action::RenameSavedView);
-        popUp.addItem(localized(QStringLiteral("Delete Saved View...")), Action::DeleteSavedView);
+        popUp.addItem(Strings::localized(QStringLiteral("Rename Saved View...")), Action::RenameSavedView);
+        popUp.addItem(Strings::localized(QStringLiteral("Delete Saved View...")), Action::DeleteSavedView);
     }
 }
 
@@ -319,12 +313,9 @@ void QVUserViewManager::chooseUserViewForMode(qint64 mode)
     // Nothing to delete or rename.
     if (_userviews.isEmpty() && (mode == DeleteView || mode == RenameView))
         return;
-    if (!_chooser) {
-        _chooser = std::make_unique<ZQItemChooser>(this);
-        _chooser->awakeFromNib();
-    }
-    const qint64 code = _chooser->runModalForWindow(sheetWindow());
-    didEndChooserSheet(code);
+    ZQItemChooser chooser(this);
+    chooser.awakeFromNib();
+    didEndChooserSheet(chooser.runModalForWindow(sheetWindow()));
 }
 
 void QVUserViewManager::setupZQItemChooser(ZQItemChooser &chooser)
@@ -332,18 +323,17 @@ void QVUserViewManager::setupZQItemChooser(ZQItemChooser &chooser)
     chooser.removeAllItems();
     const bool saving = _choosemode == SaveWithLayers || _choosemode == SaveWithoutLayers;
     if (saving)
-        chooser.addItemWithTitle(localized(QStringLiteral("New...")));
+        chooser.addItemWithTitle(Strings::localized(QStringLiteral("New...")));
     for (const QVUserViewRef &view : _userviews)
         chooser.addItemWithTitle(view->name());
-    chooser.setMessage(localized(saving                      ? QStringLiteral("Save current view settings:")
-                                 : _choosemode == DeleteView ? QStringLiteral("Delete saved view:")
-                                                             : QStringLiteral("Rename saved view:")));
+    chooser.setMessage(Strings::localized(saving ? QStringLiteral("Save current view settings:")
+                                          : _choosemode == DeleteView
+                                              ? QStringLiteral("Delete saved view:")
+                                              : QStringLiteral("Rename saved view:")));
 }
 
 void QVUserViewManager::didEndChooserSheet(qint64 returnCode)
 {
-    // The next opening fills a new chooser.
-    _chooser.reset();
     if (returnCode < 0 || !_owner)
         return;
     switch (_choosemode) {
@@ -380,8 +370,8 @@ void QVUserViewManager::askForName(const QString &proposed)
             if (const auto manager = weak.lock())
                 manager->didEndGetNameSheet(input);
         },
-        localized(_choosemode == RenameView ? QStringLiteral("Rename saved view:")
-                                            : QStringLiteral("Name of saved view:")),
+        Strings::localized(_choosemode == RenameView ? QStringLiteral("Rename saved view:")
+                                                     : QStringLiteral("Name of saved view:")),
         QString(), proposed);
 }
 

@@ -61,7 +61,8 @@ public:
     void renameUserView(const QVUserViewRef &view, const QString &name);
     // Rebuilds the Views menu and posts "userViewChange" with the document.
     void userViewsChanged();
-    // Sorts the list by name: plain, case-sensitive; equal names keep their order.
+    // Sorts the list by name: plain, case-sensitive; equal names keep their order. Adding,
+    // renaming and reading keep the list sorted, so that the menus only read it.
     void sortUserViews();
 
     // Before either file form is written: indices from the layers' present places.
@@ -114,7 +115,6 @@ private:
     QVDocument *_owner = nullptr;
     QList<QVUserViewRef> _userviews;
     qint64 _lastselectedindex = 0;
-    std::unique_ptr<ZQItemChooser> _chooser;
     qint64 _choosemode = SaveWithLayers;
     qint64 _chosenindex = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // Numbers that come from files are finite and within what single precision holds, the
 // precision plot files are read at: anything else (NaN, an infinity, 1e308) reads as 0, so that
@@ -65,6 +66,22 @@ template <typename T> T saturatingCast(double value)
 template <typename T = int> T saturatingRound(double value)
 {
     return saturatingCast<T>(std::round(value));
+}
+
+// Indices in files are 32-bit with -1 for none: an index that is negative or does not fit is
+// written as none.
+template <typename T> qint32 fileIndex(T index)
+{
+    static_assert(std::numeric_limits<T>::is_integer);
+    return std::cmp_less(index, 0) || std::cmp_greater(index, std::numeric_limits<qint32>::max())
+               ? -1
+               : qint32(index);
+}
+
+// An index read from a file: any negative value is none.
+template <typename T> T indexFromFile(qint64 value, T none)
+{
+    return value < 0 ? none : T(value);
 }
 
 } // namespace FileNumbers

@@ -1,6 +1,7 @@
 // SharedInstance: the one shared object of a class, behind its class operations (initShared…,
 // shared…, releaseShared…). Setting it registers its release with SharedState, so that each
-// test starts without it and nothing is kept alive by accident.
+// test starts without it and nothing is kept alive by accident. The holder may be any type that
+// tests as a bool and whose default is empty: a smart pointer, a std::function, a raw pointer.
 #pragma once
 
 #include "platform/SharedState.h"
@@ -16,7 +17,7 @@ public:
     {
         holder() = std::move(value);
         if (holder())
-            SharedState::addReset(&holder(), [] { holder().reset(); });
+            SharedState::addReset(&holder(), [] { holder() = Holder(); });
         else
             SharedState::removeReset(&holder());
     }

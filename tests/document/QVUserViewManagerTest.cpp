@@ -430,6 +430,26 @@ TEST_F(UserViewsTest, TheMenusListTheViewsSortedWithTheirCommands)
     QVUserViewManager::setViewsMenu(nullptr);
 }
 
+TEST_F(UserViewsTest, ReadingAndRenamingKeepTheListSortedForTheMenus)
+{
+    // A file may list its views in any order; the menus only read the list.
+    for (const char *name : {"b", "Same", "A"})
+        views().addUserView(QVUserView::userViewWithName(QString::fromLatin1(name), doc, false));
+    const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(xmlOf(views()));
+    ASSERT_TRUE(root);
+    doc.setUserViewManager(QVUserViewManager::userViewManagerWithXMLRoot(*root, &doc));
+    views().resolveAfterUnarchivingWithDocument(&doc);
+    EXPECT_EQ(names(), QStringList({"A", "Same", "b"}));
+
+    views().renameUserView(views().userViewForName(QStringLiteral("A")), QStringLiteral("c"));
+    EXPECT_EQ(names(), QStringList({"Same", "b", "c"}));
+    QVUserViewMenuItems popUp;
+    views().setupUserViewPopUp(popUp);
+    EXPECT_EQ(popUp.titles().mid(1, 3), QStringList({"Same", "b", "c"}));
+    doc.undoManager()->undo();
+    EXPECT_EQ(names(), QStringList({"A", "Same", "b"})) << "undoing a rename sorts the list again";
+}
+
 TEST_F(UserViewsTest, TheChooserSavesRenamesAndDeletesThroughItsSheets)
 {
     UndoManager &undo = *doc.undoManager();
