@@ -546,7 +546,7 @@ bool QVDocumentWindowDelegate::newWindowForTab(int index)
                                           : nullptr;
         if (!shared)
             return false;
-        _doc.reports()->pushTornOffReport(shared);
+        _doc.reports()->pushReport(shared, true);
         std::shared_ptr<QVTabController> window = _host.makeTornOffReportController();
         if (!window) {
             _doc.reports()->popReport();

@@ -42,7 +42,6 @@ public:
     // ---- Report windows: the report the next report controller takes ----
     // As a tab, or (torn off) in a window of its own; the report's own flag follows.
     void pushReport(const QVReportRef &report, bool tornOff = false);
-    void pushTornOffReport(const QVReportRef &report) { pushReport(report, true); }
     bool peekReportTornOff() const { return _pushed && _pushed->tornOff(); }
     // Takes the pushed report; none when nothing was pushed.
     QVReportRef popReport() { return std::exchange(_pushed, nullptr); }
