@@ -34,6 +34,15 @@
 
 Q_LOGGING_CATEGORY(appSteps, "zephlot.app", QtWarningMsg)
 
+#if defined(__SANITIZE_ADDRESS__)
+// The system's D-Bus library keeps a buffer past exit that it never frees; only that library's
+// leaks are passed over, so a leak of ours still fails the sanitizer build.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     // Answer --version before touching the display so it works on any machine.

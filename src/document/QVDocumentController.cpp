@@ -201,7 +201,7 @@ void QVDocumentController::setupZQEnterURLPanel(ZQEnterURLPanel *panel)
     if (!panel)
         return;
     const std::optional<QString> recent = UserDefaults::standard().stringForKey(RecentURLDefault);
-    panel->setInfieldText(recent ? *recent : defaultURLPanelURLString());
+    panel->setInfieldText(recent && !recent->isEmpty() ? *recent : defaultURLPanelURLString());
     panel->setResetButtonVisible(true);
 }
 

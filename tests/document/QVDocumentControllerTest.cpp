@@ -188,7 +188,9 @@ TEST_F(QVDocumentControllerTest, OKWithDefaultOrEmptyTextOpensNothing)
     controller.openURL();
     controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, QString());
     EXPECT_EQ(controller.urlPanel(), nullptr);
-    EXPECT_FALSE(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault));
+    EXPECT_EQ(
+        UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault).value_or(QString()),
+        QString());
     EXPECT_TRUE(dialogs.alerts().isEmpty());
 
     // The next panel offers the default again.
@@ -206,7 +208,9 @@ TEST_F(QVDocumentControllerTest, ImproperAddressesAlertAndForgetTheRememberedOne
         controller.openURL();
         controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, text);
         EXPECT_EQ(controller.urlPanel(), nullptr) << qPrintable(text);
-        EXPECT_FALSE(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault))
+        EXPECT_EQ(
+            UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault).value_or(QString()),
+            QString())
             << qPrintable(text);
         ASSERT_FALSE(basicAlerts.isEmpty());
         EXPECT_FALSE(basicAlerts.last().first);

@@ -267,7 +267,8 @@ TEST_F(QVFileDocumentTest, ReadingAFileRemembersXMLPlotsOnly)
     EXPECT_TRUE(binary.readFromURL(binaryURL, Binary, nullptr));
     EXPECT_EQ(binary.text, QStringLiteral("Tosca"));
     EXPECT_EQ(binary.fileURL(), binaryURL);
-    EXPECT_FALSE(UserDefaults::standard().stringForKey(QVFileDocument::RecentURLDefault));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QVFileDocument::RecentURLDefault).value_or(QString()),
+              QString());
 
     FakeFileDocument xml;
     xml.setFileURL(xmlURL);

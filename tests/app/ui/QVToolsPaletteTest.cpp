@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -61,9 +62,14 @@ QImage iconImage(const QToolButton *button, QIcon::State state)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+// The shipped image as a pixmap shows it. A pixmap is premultiplied, and the round trip's
+// rounding depends on the Qt build and the processor, so the original image's pixels are no
+// measure of which image a cell shows.
 QImage shipped(QVToolsPalette &palette, const QString &name)
 {
-    return palette.tools().imageNamed(name).convertToFormat(QImage::Format_ARGB32);
+    const QImage image = palette.tools().imageNamed(name);
+    EXPECT_FALSE(image.isNull()) << name.toStdString() << " is not shipped";
+    return QPixmap::fromImage(image).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 void doubleClick(QWidget *widget)
@@ -94,6 +100,8 @@ TEST(QVToolsPaletteTest, CellsChooseOneShotOrLockedTools)
     EXPECT_TRUE(f.cell(3)->isChecked());
     EXPECT_FALSE(f.cell(0)->isChecked());
     EXPECT_EQ(toolChanges, 1);
+    EXPECT_EQ(f.palette->tools().cell(3).image, "oval48");
+    EXPECT_EQ(f.palette->tools().cell(3).alternateImage, "oval48_alt");
     EXPECT_EQ(iconImage(f.cell(3), QIcon::On), shipped(*f.palette, "oval48_alt"));
     EXPECT_EQ(iconImage(f.cell(3), QIcon::Off), shipped(*f.palette, "oval48"));
     saveScreenshot(f.window, QStringLiteral("tools-palette-oval-one-shot"));
@@ -106,6 +114,7 @@ TEST(QVToolsPaletteTest, CellsChooseOneShotOrLockedTools)
     EXPECT_EQ(f.palette->tools().tool(), 3);
     EXPECT_FALSE(f.palette->tools().selectAfterDrawing());
     EXPECT_TRUE(f.cell(3)->isChecked());
+    EXPECT_EQ(f.palette->tools().cell(3).alternateImage, "oval48_lock");
     EXPECT_EQ(iconImage(f.cell(3), QIcon::On), shipped(*f.palette, "oval48_lock"));
     EXPECT_TRUE(f.palette->tools().shouldDeselectAfterMouseUp());
     saveScreenshot(f.window, QStringLiteral("tools-palette-oval-locked"));
