@@ -211,6 +211,10 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
     const QVariant stored = value.isValid() ? value : QVariant(QStringLiteral(""));
     // An empty focus or offset stays empty: read as a length it would become the origin.
     const bool isLength = stored.typeId() == QMetaType::QString && !stored.toString().isEmpty();
+    // A length the reader does not understand changes nothing.
+    if ((key == FocusXKey || key == FocusYKey || key == FocusZKey || isOffsetKey(key)) && isLength &&
+        !QVShapeWorld::isReadableLength(stored))
+        return;
     QVShapeWorld *space = world();
     if (key == FocusXKey || key == FocusYKey || key == FocusZKey) {
         if (isLocked())
