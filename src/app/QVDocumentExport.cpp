@@ -9,13 +9,11 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
-#include "foundation/QVStringUtilities.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
 #include "instruments/QVLight.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileNumbers.h"
 #include "platform/Geometry.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
@@ -381,8 +379,7 @@ std::optional<QString> QVDocumentExport::selectedLightxmlchannelsummary()
         _window.clearMessageLog();
         if (!light->addToMasterChannels(channels))
             ZQStatusReporter::alertUserIfNeeded();
-        const qint64 number = FileNumbers::saturatingCast<qint64>(
-            QVStringUtilities::decodeNumericProperty(light->infoForKey(kChannelKey), kChannelKey));
+        const qint64 number = QVMultiMasterChannels::channelNumberForString(light->infoForKey(kChannelKey));
         const QVMultiMasterChannel *channel = channels.multiMasterChannelForNumber(number);
         if (!channel)
             return std::nullopt;

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -69,6 +70,9 @@ private:
 
 double distanceInPoints(const QVDocumentWorldSpace &world, const QString &text)
 {
+    // A text the reader does not understand is refused like any distance that is no number.
+    if (!QVShapeWorld::isReadableLength(text))
+        return std::numeric_limits<double>::quiet_NaN();
     return world.floatFromRulerObject(QVariant(text));
 }
 

@@ -11,6 +11,8 @@
 #include "shapes/QVShapeRoles.h"
 #include "text/QVTextfield.h"
 
+#include <QScopeGuard>
+
 namespace
 {
 
@@ -92,20 +94,25 @@ void QVSelectionManager::pasteFocusWithOffset()
     const QVDocumentWorldSpace *world = document() ? document()->world() : nullptr;
     if (!clipboard || !world || selection().isEmpty())
         return;
-    const QString savedX = clipboard->focusX(), savedY = clipboard->focusY();
     int taken = 0;
-    for (const auto &object : QList(selection())) {
-        if (!objectIsSelected(object.get()))
-            continue;
-        // Objects that take no focus still advance the offset.
-        clipboard->offsetUsingInspector(*world);
-        if (auto *focus = dynamic_cast<QVFocusRole *>(object.get())) {
-            focus->setFocusInfoWith(clipboard->toMap());
-            ++taken;
+    {
+        // The clipboard gets its texts back however the paste ends, a throwing object included.
+        const auto restore =
+            qScopeGuard([clipboard, savedX = clipboard->focusX(), savedY = clipboard->focusY()] {
+                clipboard->setFocusX(savedX);
+                clipboard->setFocusY(savedY);
+            });
+        for (const auto &object : QList(selection())) {
+            if (!objectIsSelected(object.get()))
+                continue;
+            // Objects that take no focus still advance the offset.
+            clipboard->offsetUsingInspector(*world);
+            if (auto *focus = dynamic_cast<QVFocusRole *>(object.get())) {
+                focus->setFocusInfoWith(clipboard->toMap());
+                ++taken;
+            }
         }
     }
-    clipboard->setFocusX(savedX);
-    clipboard->setFocusY(savedY);
     if (taken)
         selectionChange();
 }

@@ -97,7 +97,7 @@ void QVSelectionManager::updatePanAndTiltWithFocus()
     if (selection().isEmpty())
         return;
     runInUndoGroup(asShapes(gatherLights(QVLight::PanKey, 0)),
-                   [](QVShape &light) { static_cast<QVLight &>(light).updatePanAndTiltWithFocusIfNeeded(); });
+                   [](QVShape &light) { static_cast<QVLight &>(light).updatePanAndTiltWithFocusUndoably(); });
     selectionChange();
 }
 

@@ -4,15 +4,21 @@
 #include "foundation/ZQStringUtilities.h"
 #include "platform/FileNumbers.h"
 
-namespace
-{
+#include <algorithm>
 
-qint64 channelNumber(const QString &text)
+bool QVMultiMasterChannels::carriesChannelNumber(const QString &text)
 {
-    return FileNumbers::saturatingCast<qint64>(QVStringUtilities::decodeNumericProperty(text, QStringLiteral("chan")));
+    // What follows "@" is a patch level, not part of the channel.
+    const QStringView channel = QStringView(text).left(text.indexOf(u'@'));
+    return std::any_of(channel.cbegin(), channel.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-} // namespace
+qint64 QVMultiMasterChannels::channelNumberForString(const QString &text)
+{
+    if (!carriesChannelNumber(text))
+        return 0;
+    return FileNumbers::saturatingCast<qint64>(QVStringUtilities::decodeNumericProperty(text, QStringLiteral("chan")));
+}
 
 std::shared_ptr<QVPatchableElement> QVMultiMasterChannels::newElement() const
 {
@@ -21,7 +27,7 @@ std::shared_ptr<QVPatchableElement> QVMultiMasterChannels::newElement() const
 
 QVMasterChannel *QVMultiMasterChannels::masterChannelForString(const QString &text, bool create, const QString &key)
 {
-    const qint64 number = channelNumber(text);
+    const qint64 number = channelNumberForString(text);
     if (number < 1 || number > HighestChannel)
         return nullptr;
     const qint64 subindex = ZQStringUtilities::subIndexForString(text);
@@ -48,7 +54,7 @@ QVPatchableElement *QVMultiMasterChannels::patchableElementForNumber(qint64 numb
 
 void QVMultiMasterChannels::setChannelString(const QString &text, qint64 subindexOffset)
 {
-    const qint64 number = channelNumber(text);
+    const qint64 number = channelNumberForString(text);
     if (number < 1 || number > HighestChannel)
         return;
     if (QVMultiMasterChannel *channel = multiMasterChannelForNumber(number))

@@ -11,6 +11,12 @@ class QVMultiMasterChannels : public QVMasterChannels
 public:
     static constexpr qint64 HighestChannel = 1024;
 
+    // Whether a channel text carries a number: "none" and "abc" sort by their first letter but
+    // name no channel.
+    static bool carriesChannelNumber(const QString &text);
+    // The channel number of a channel text, 0 for one that carries none.
+    static qint64 channelNumberForString(const QString &text);
+
     std::shared_ptr<QVPatchableElement> newElement() const override;
     // The sub-channel of a channel text ("12", "12.2"); with create the channel and the
     // sub-channel (titled with the key) are made. None outside channels 1 to 1024.

@@ -251,6 +251,9 @@ QString QVDocument::beamPlaneString() const
 
 void QVDocument::setBeamPlaneWithString(const QString &text)
 {
+    // A length the reader does not understand changes nothing, here and below.
+    if (!QVShapeWorld::isReadableLength(text))
+        return;
     _viewsettings->setBeamPlane(_world->floatWithUnitsObject(text));
 }
 
@@ -261,5 +264,7 @@ QString QVDocument::bounceDistanceString() const
 
 void QVDocument::setBounceDistanceWithString(const QString &text)
 {
+    if (!QVShapeWorld::isReadableLength(text))
+        return;
     _viewsettings->setBounceDistance(_world->floatWithUnitsObject(text));
 }

@@ -155,8 +155,13 @@ int QVDocumentWorldSpace::typeOfUnitsForObject(const QVariant &object, int defau
         return defaultUnits;
     if (text.contains(kFootMark))
         return kFeetType;
-    if (text.indexOf(u'-', 1) >= 0)
-        return kFeetType;
+    for (qsizetype at = text.indexOf(u'-', 1); at >= 0; at = text.indexOf(u'-', at + 1)) {
+        // The sign of an exponent ("5e-1m") does not part feet from inches.
+        const bool exponentSign = at >= 2 && (text[at - 1] == u'e' || text[at - 1] == u'E') &&
+                                  text[at - 2].isDigit() && at + 1 < text.size() && text[at + 1].isDigit();
+        if (!exponentSign)
+            return kFeetType;
+    }
     if (text.contains(kInchMark))
         return kInchesType;
     if (text.contains(QLatin1String("cm")))
@@ -230,6 +235,9 @@ double QVDocumentWorldSpace::floatFromRulerObject(const QVariant &object) const
 
 void QVDocumentWorldSpace::setDefaultHeightWithString(const QVariant &object)
 {
+    // A length the reader does not understand changes nothing.
+    if (!isReadableLength(object))
+        return;
     setDefaultHeight(floatFromRulerObject(object));
 }
 

@@ -6,6 +6,7 @@
 #include "shapes/QVShapeWorld.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -48,7 +49,11 @@ void QVScaleSheetController::setRectToScale(const QRectF &rect)
 
 double QVScaleSheetController::floatWithUnitsObject(const QString &text) const
 {
-    return _scaleconverter ? _scaleconverter->floatWithUnitsObject(text) : leadingDouble(text);
+    if (!_scaleconverter)
+        return leadingDouble(text);
+    // Not a number for a text the reader does not understand, so that the old size stays.
+    return QVShapeWorld::isReadableLength(text) ? _scaleconverter->floatWithUnitsObject(text)
+                                                : std::numeric_limits<double>::quiet_NaN();
 }
 
 QString QVScaleSheetController::rulerStringFromFloat(double length) const

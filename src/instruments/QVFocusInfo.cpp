@@ -7,15 +7,11 @@
 
 void QVFocusInfo::offsetUsingInspector(const QString &toUnits)
 {
-    const QPointF d =
-        pointFromStartWithLengthDirection(QPointF(0, 0), QVInspector::distance(), QVInspector::direction());
-    const int units = QVDocumentWorldSpace::typeOfUnitsForRulerUnits(toUnits);
-    const auto moved = [&](const QString &text, double by) {
-        const double at = QVDocumentWorldSpace::floatWithUnitsObject(text, units) + by;
-        return QVDocumentWorldSpace::rulerStringFromFloat(at, false, 0, toUnits);
-    };
-    _fx = moved(_fx, d.x());
-    _fy = moved(_fy, d.y());
+    // Read and written with the factor of the one unit: scale points would take a bare inch or
+    // centimetre number for a length other than the one the text is written back as.
+    QVDocumentWorldSpace world;
+    world.setRulerUnits(toUnits);
+    offsetUsingInspector(world);
 }
 
 void QVFocusInfo::offsetUsingInspector(const QVDocumentWorldSpace &world)

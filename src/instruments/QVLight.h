@@ -299,6 +299,9 @@ public:
     void updatePanAndTiltWithFocus();
     // Only for a type whose device profile has a pan channel.
     void updatePanAndTiltWithFocusIfNeeded();
+    // The same as an undo step that puts back the pan and tilt it changed, for the command:
+    // the pan and tilt setter itself keeps no undo.
+    void updatePanAndTiltWithFocusUndoably();
     // Straight into the dictionary, no undo; a value that is not finite is stored as 0.
     void setPan(double pan, double tilt);
     // "rev_pan" for "mpan" and "rev_tilt" for "mtilt" of the device table; false otherwise.
@@ -652,6 +655,8 @@ private:
     float ownSingleValueForKey(const QString &key) const;
     // The focus as stored, straight into the dictionary as an undo step (a missing one removed).
     void storeFocusUndoably(const QVariant &x, const QVariant &y, const QVariant &z);
+    // Pan and tilt as stored, straight into the dictionary as an undo step (a missing one removed).
+    void storePanAndTiltUndoably(const QVariant &pan, const QVariant &tilt);
     void registerFocusUndo();
     bool setLocationProperty(const QVariant &value, bool vertical);
     void setRotationProperty(double degrees);

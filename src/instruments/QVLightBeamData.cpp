@@ -6,6 +6,7 @@
 
 #include "database/QVKeyEntry.h"
 #include "dmx/QVDeviceInfo.h"
+#include "dmx/QVMultiMasterChannels.h"
 #include "foundation/QVStringUtilities.h"
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQStringUtilities.h"
@@ -309,7 +310,8 @@ QStringList QVLight::arrayOfChannelsExpandedFromString(const QString &text) cons
     if (marked)
         channel.chop(1);
     const QVDeviceInfo *profile = deviceProfile();
-    if (!profile)
+    // A text without a number ("none") has no channels to count on from.
+    if (!profile || !QVMultiMasterChannels::carriesChannelNumber(channel))
         return {channel.trimmed()};
     // Channel texts come from files: the numbers saturate instead of overflowing.
     const qint64 base = FileNumbers::saturatingCast<int>(QVStringUtilities::decodeNumericProperty(channel, ChannelKey));

@@ -75,7 +75,8 @@ int QVLight::addToUnusedList(QVLightCountList &list, const QString &key, int hig
     if (key == QLatin1String("chan")) {
         if (const std::optional<QStringList> channels = arrayOfChannels())
             for (const QString &channel : *channels)
-                count(channel);
+                if (QVMultiMasterChannels::carriesChannelNumber(channel))
+                    count(channel);
     } else if (key == QLatin1String("dim") || key == QLatin1String("cir")) {
         if (const std::optional<QStringList> channels = arrayOfChannels()) {
             for (qsizetype i = 0; i < channels->size(); ++i)

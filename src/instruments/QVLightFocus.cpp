@@ -277,6 +277,31 @@ void QVLight::updatePanAndTiltWithFocusIfNeeded()
         updatePanAndTiltWithFocus();
 }
 
+void QVLight::updatePanAndTiltWithFocusUndoably()
+{
+    const QVariant pan = _info.value(PanKey), tilt = _info.value(TiltKey);
+    updatePanAndTiltWithFocusIfNeeded();
+    if (_info.value(PanKey) != pan || _info.value(TiltKey) != tilt)
+        registerUndo([pan, tilt](QVShape &shape) {
+            static_cast<QVLight &>(shape).storePanAndTiltUndoably(pan, tilt);
+        });
+}
+
+void QVLight::storePanAndTiltUndoably(const QVariant &pan, const QVariant &tilt)
+{
+    const QVariant oldPan = _info.value(PanKey), oldTilt = _info.value(TiltKey);
+    registerUndo([oldPan, oldTilt](QVShape &shape) {
+        static_cast<QVLight &>(shape).storePanAndTiltUndoably(oldPan, oldTilt);
+    });
+    for (const auto &[value, key] : {std::pair{pan, PanKey}, std::pair{tilt, TiltKey}}) {
+        if (value.isValid())
+            _info.insert(key, value);
+        else
+            _info.remove(key);
+    }
+    repaint();
+}
+
 void QVLight::setPan(double pan, double tilt)
 {
     // A focus on the hanging point has no direction; whatever the turns make of it, the file

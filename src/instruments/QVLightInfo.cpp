@@ -209,13 +209,18 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
 {
     // Nothing is stored as a hole: a missing value is the empty text.
     const QVariant stored = value.isValid() ? value : QVariant(QStringLiteral(""));
-    const bool isText = stored.typeId() == QMetaType::QString;
+    // An empty focus or offset stays empty: read as a length it would become the origin.
+    const bool isLength = stored.typeId() == QMetaType::QString && !stored.toString().isEmpty();
+    // A length the reader does not understand changes nothing.
+    if ((key == FocusXKey || key == FocusYKey || key == FocusZKey || isOffsetKey(key)) && isLength &&
+        !QVShapeWorld::isReadableLength(stored))
+        return;
     QVShapeWorld *space = world();
     if (key == FocusXKey || key == FocusYKey || key == FocusZKey) {
         if (isLocked())
             return;
         QVariant focus = stored;
-        if (isText) {
+        if (isLength) {
             if (!space)
                 focus = QVShapeWorld::floatWithAnnotatedObject(stored, false);
             else if (key == FocusXKey)
@@ -238,7 +243,7 @@ void QVLight::setInfoObject(const QVariant &value, const QString &key)
         if (isLocked())
             return;
         QVariant offset = stored;
-        if (isText)
+        if (isLength)
             offset = space ? space->floatWithUnitsObject(stored)
                            : QVShapeWorld::floatWithAnnotatedObject(stored, false);
         _info.insert(key, offset);
@@ -315,13 +320,14 @@ void QVLight::setInitialValuesForNew(bool isNew)
         if (isEmptyString(_info.value(TiltKey)))
             setInfo(QStringLiteral("0"), TiltKey);
     }
-    // An empty focus points at the world origin on the floor; stored without undo.
+    // A new instrument's empty focus points at the world origin on the floor; stored without
+    // undo. An opened plot keeps an instrument without a focus as it was saved.
     const QPointF origin = world() ? world()->origin() : QPointF();
-    if (isEmptyString(_info.value(FocusXKey)))
+    if (isNew && isEmptyString(_info.value(FocusXKey)))
         _info.insert(FocusXKey, origin.x());
-    if (isEmptyString(_info.value(FocusYKey)))
+    if (isNew && isEmptyString(_info.value(FocusYKey)))
         _info.insert(FocusYKey, origin.y());
-    if (isEmptyString(_info.value(FocusZKey)))
+    if (isNew && isEmptyString(_info.value(FocusZKey)))
         _info.insert(FocusZKey, 0.0);
     if (_info.contains(VariableBeamPercentKey))
         updateOwnerVariableBeamPercentage(_owner, infoForKey(VariableBeamPercentKey));

@@ -56,7 +56,8 @@ QString QVLight::infoForXMLforKey(const QString &key) const
 
 void QVLight::setXMLInfoObject(const QString &text, const QString &key)
 {
-    if (!isSinglePrecisionKey(key)) {
+    // An empty focus or offset is no focus or offset, not a 0 at the plan's corner.
+    if (!isSinglePrecisionKey(key) || text.isEmpty()) {
         _info.insert(key, text);
         return;
     }

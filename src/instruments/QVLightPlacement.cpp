@@ -38,9 +38,10 @@ void QVLight::flip(bool flag)
         at.setY(space->flipY(at.y()));
     _fields->flipAll(flag);
     setLocation(at);
-    // The focus is kept as a length from the origin, which the flip mirrors too.
+    // The focus is kept as a length from the origin, which the flip mirrors too; no focus
+    // stays none.
     const QString focusY = infoForKey(FocusYKey);
-    if (space && !focusY.isNull()) {
+    if (space && !focusY.isEmpty()) {
         const double mirrored = space->flipY(space->yFromString(focusY));
         setInfo(space->stringFromY(mirrored), FocusYKey);
     }

@@ -130,6 +130,9 @@ bool QVLight::setLocationProperty(const QVariant &value, bool vertical)
     QVShapeWorld *space = world();
     if (!space || textOfValue(value).isNull())
         return false;
+    // A length the reader does not understand changes nothing.
+    if (!QVShapeWorld::isReadableLength(value))
+        return true;
     const QPointF at = location();
     if (vertical)
         offsetLocationByX(0, space->yFromString(value) - at.y());

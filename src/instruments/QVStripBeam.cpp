@@ -90,8 +90,9 @@ void QVStripBeam::forEachLamp(const std::function<void(const QVPoint3d &, const 
         const double offset = double(cell) * lampStep;
         if (offset > 0) {
             if (cells.sideBySide) {
-                moveInPlan(from, offset, normalizeDegrees(180 - rotation));
-                moveInPlan(to, offset, normalizeDegrees(180 - rotation));
+                // Across the unit, turning with it: the lamps run along 90 + rotation.
+                moveInPlan(from, offset, normalizeDegrees(180 + rotation));
+                moveInPlan(to, offset, normalizeDegrees(180 + rotation));
             } else {
                 from.setZ(from.z() - offset);
                 to.setZ(to.z() - offset);

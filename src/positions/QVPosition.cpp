@@ -251,6 +251,9 @@ void QVPosition::setInfoObject(const QVariant &value, const QString &key)
     // Nothing is stored as a hole: a missing value is the empty text.
     QVariant stored = value.isValid() ? value : QVariant(QStringLiteral(""));
     if (stored.typeId() == QMetaType::QString && (isLengthKey(key) || isMapKey(key))) {
+        // A length the reader does not understand changes nothing.
+        if (!QVShapeWorld::isReadableLength(stored))
+            return;
         QVShapeWorld *space = world();
         double number = 0;
         if (!space)

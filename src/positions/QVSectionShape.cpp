@@ -246,6 +246,9 @@ template <class Base> bool QVSectionShape<Base>::setObject(const QVariant &value
     const QVShapeWorld *space = this->world();
     if (!space || (key != StartZKey && key != EndZKey))
         return false;
+    // A length the reader does not understand changes nothing.
+    if (!QVShapeWorld::isReadableLength(value))
+        return true;
     // An overflowing length would give the section infinite bounds.
     const double z = finiteHeight(space->floatWithUnitsObject(value));
     key == StartZKey ? setStartZ(z) : setEndZ(z);

@@ -223,6 +223,11 @@ bool QVCurveShape::setObject(const QVariant &value, const QString &key)
     const QVShapeWorld *space = world();
     if (!space)
         return false;
+    const bool isLength = key == ControlOneXProperty || key == ControlOneYProperty ||
+                          key == ControlTwoXProperty || key == ControlTwoYProperty;
+    // A length the reader does not understand changes nothing.
+    if (isLength && !QVShapeWorld::isReadableLength(value))
+        return true;
     if (key == ControlOneXProperty)
         setControlOne(QPointF(space->xFromString(value), _controlOne.y()));
     else if (key == ControlOneYProperty)

@@ -795,6 +795,11 @@ bool QVGroup::setObject(const QVariant &value, const QString &key)
     if (_objects.empty())
         return false;
     const QVShapeWorld *space = world();
+    const bool isLength =
+        key == CenterXProperty || key == CenterYProperty || key == WidthProperty || key == HeightProperty;
+    // A length the reader does not understand changes nothing.
+    if (isLength && space && !QVShapeWorld::isReadableLength(value))
+        return true;
     auto length = [&](bool isX) {
         if (!space)
             return value.toDouble();

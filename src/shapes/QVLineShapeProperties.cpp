@@ -95,6 +95,11 @@ bool QVLineShape::setObject(const QVariant &value, const QString &key)
     const QVShapeWorld *space = world();
     if (!space)
         return false;
+    const bool isLength = key == StartXProperty || key == StartYProperty || key == EndXProperty ||
+                          key == EndYProperty || key == LengthProperty;
+    // A length the reader does not understand changes nothing.
+    if (isLength && !QVShapeWorld::isReadableLength(value))
+        return true;
     if (key == StartXProperty)
         setStart(QPointF(space->xFromString(value), _startPt.y()));
     else if (key == StartYProperty)

@@ -450,6 +450,9 @@ bool QVPathShape::setCentreProperty(QVShape &shape, const QVariant &value, const
     const QVShapeWorld *space = shape.world();
     if (!space || (key != CenterXProperty && key != CenterYProperty))
         return false;
+    // A length the reader does not understand changes nothing.
+    if (!QVShapeWorld::isReadableLength(value))
+        return true;
     const QPointF here = shape.location();
     if (key == CenterXProperty)
         shape.setLocation(QPointF(space->xFromString(value), here.y()));

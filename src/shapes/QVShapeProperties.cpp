@@ -161,6 +161,12 @@ bool QVShape::setObject(const QVariant &value, const QString &key)
         QVShapeWorld *space = world();
         if (!space)
             return false;
+        const bool isLength = key == CenterXProperty || key == CenterYProperty || key == LeftProperty ||
+                              key == RightProperty || key == TopProperty || key == BottomProperty ||
+                              key == WidthProperty || key == HeightProperty;
+        // A length the reader does not understand changes nothing.
+        if (isLength && !QVShapeWorld::isReadableLength(value))
+            return true;
         if (key == CenterXProperty)
             setCenterX(space->xFromString(value));
         else if (key == CenterYProperty)

@@ -30,6 +30,11 @@ public:
     // The number of a typed length in its own unit: "5'6\"" and "5-6" are 5.5 (feet and
     // inches), "-3" is -3; for a scale, inches alone count as twelfths. No usable number is 0.
     static double floatWithAnnotatedObject(const QVariant &object, bool forScale);
+    // False for a typed length the reader does not understand: no digit ("abc"), digits that
+    // go on after their number ("1x9", "1,5"), or a number out of single range. Such an entry
+    // changes nothing. Exponents are understood ("1e2" is 100); the empty text is left to its
+    // setter.
+    static bool isReadableLength(const QVariant &object);
 
 protected:
     // The text a length object stands for. Numbers are written out without an exponent, whose

@@ -81,3 +81,22 @@ TEST_F(QVSelectionManagerFocusTest, TheFocusOfTheSelectionComesDownToTheBeamPlan
         EXPECT_NEAR(light->focusForBeam3d().z(), 0, 1e-3);
     EXPECT_FALSE(undo()->canUndo());
 }
+
+TEST_F(QVSelectionManagerFocusTest, PanAndTiltFromTheFocusUndoAsOneStep)
+{
+    movers[0]->setPan(30, 40);
+    movers[1]->setPan(-10, 5);
+    selection()->updatePanAndTiltWithFocus();
+    settle();
+    const auto expectPanAndTilt = [](const QVLight &light, double pan, double tilt, const char *when) {
+        EXPECT_NEAR(light.info().value(QVLight::PanKey).toDouble(), pan, 0.01) << when;
+        EXPECT_NEAR(light.info().value(QVLight::TiltKey).toDouble(), tilt, 0.01) << when;
+    };
+    ASSERT_TRUE(undo()->undo());
+    expectPanAndTilt(*movers[0], 30, 40, "undone");
+    expectPanAndTilt(*movers[1], -10, 5, "undone");
+    EXPECT_FALSE(undo()->canUndo());
+    ASSERT_TRUE(undo()->redo());
+    for (const auto &light : movers)
+        expectPanAndTilt(*light, 0, 90, "redone");
+}

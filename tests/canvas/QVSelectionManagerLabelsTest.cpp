@@ -16,6 +16,8 @@
 #include "platform/NotificationCenter.h"
 #include "text/QVTextfield.h"
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -28,6 +30,15 @@ public:
     QList<std::shared_ptr<QVShape>> selectableObjects() const override { return {}; }
     QVLayer *currentLayer() const override { return nullptr; }
     bool isSectionView() const override { return section != nullptr; }
+};
+
+// An object whose focus paste fails.
+class FailingFocus : public QVShape, public QVFocusRole
+{
+public:
+    void copyFocusInfoTo(QVariantMap &) const override {}
+    void setFocusInfoWith(const QVariantMap &) override { throw std::runtime_error("no focus here"); }
+    void setFocusDeltaWith(const QVariantMap &, int) override {}
 };
 
 class QVSelectionManagerLabelsTest : public InstrumentFixture
@@ -181,6 +192,23 @@ TEST_F(QVSelectionManagerLabelsTest, FocusPastesAsMirroredOffsetsAndSteppedDista
         EXPECT_EQ(clipboard.focusY(), copiedY);
         EXPECT_EQ(announced(), 1);
     }
+}
+
+TEST_F(QVSelectionManagerLabelsTest, AFailedPasteWithOffsetLeavesTheClipboardAsCopied)
+{
+    QVFocusInfo &clipboard = *QVFocusInfo::sharedFocusInfo();
+    QVInspector::setDistance(24);
+    QVInspector::setDirection(90);
+    lights[0]->setFocusPoint3d(QVPoint3d(100, 500, 0));
+    selection().setSelection({lights[0]});
+    selection().copyFocusInfo();
+    const QVariantMap copied = clipboard.toMap();
+    auto failing = std::make_shared<FailingFocus>();
+    failing->init();
+    layer()->addObject(failing);
+    selection().setSelection({lights[1], failing, lights[2]});
+    EXPECT_THROW(selection().pasteFocusWithOffset(), std::runtime_error);
+    EXPECT_EQ(clipboard.toMap(), copied);
 }
 
 TEST_F(QVSelectionManagerLabelsTest, FontChangesKeepEachFamilyAndUndoAsOneStep)

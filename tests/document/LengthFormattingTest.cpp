@@ -282,3 +282,55 @@ TEST(LengthFormattingTest, UnitQuestions)
         EXPECT_DOUBLE_EQ(w.scaleFloatWithFloat(720), r.scaled720) << r.units.toStdString();
     }
 }
+
+TEST(LengthFormattingTest, ExponentsReadAsTheirNumberAndUnreadableTextIsFlagged)
+{
+    struct Row {
+        QString typed;
+        bool readable;
+        double number; // floatWithAnnotatedObject, forScale false
+    };
+    const Row rows[] = {
+        {"1e9", true, 1e9},
+        {"1e2", true, 100},
+        {"2.5E1'", true, 25},
+        {"1.5e+1", true, 15},
+        {"5e-1m", true, 0.5},
+        {"-2e1", true, -20},
+        {"1e", true, 1},
+        {"5'-6\"", true, 5.5},
+        {"5 ft", true, 5},
+        {"--5", true, -5},
+        {"5--6", true, 5.5},
+        {"", true, 0},
+        {"12.5cm", true, 12.5},
+        {"1'-0.5\"", true, 1 + 0.5 / 12},
+        // Digits joined across a gap are read as before, but flagged.
+        {"1x9", false, 19},
+        {"5 6", false, 56},
+        {"1,5", false, 15},
+        {"1e9e9", false, 0},
+        {"abc", false, 0},
+        {"none", false, 0},
+        {"1e999", false, 0},
+        {"5-6-7", false, 5 + 67 / 12.0},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(WS::isReadableLength(r.typed), r.readable) << r.typed.toStdString();
+        EXPECT_FLOAT_EQ(float(WS::floatWithAnnotatedObject(r.typed, false)), float(r.number))
+            << r.typed.toStdString();
+    }
+    EXPECT_FALSE(WS::isReadableLength(QString(100000, u'9')));
+    EXPECT_TRUE(WS::isReadableLength(QVariant(1e-5)));
+
+    // In a scale-feet plot 1e2 is a hundred feet; an unreadable default height changes nothing.
+    WS w = worldWithUnits("Scale Feet");
+    EXPECT_EQ(w.floatWithUnitsObject(QString("1e2")), 1800);
+    EXPECT_EQ(WS::typeOfUnitsForObject(QString("5e-1m"), WS::kFeetType), WS::kMetersType);
+    EXPECT_EQ(WS::typeOfUnitsForObject(QString("5e-1"), WS::kMetersType), WS::kMetersType);
+    w.setDefaultHeightWithString(QString("22'-6\""));
+    for (const char *typed : {"1x9", "abc", "1e999"}) {
+        w.setDefaultHeightWithString(QString(typed));
+        EXPECT_EQ(w.defaultHeight(), 405) << typed;
+    }
+}

@@ -8,6 +8,7 @@
 #include "database/QVDatabaseManager.h"
 #include "dmx/QVDeviceInfo.h"
 #include "dmx/QVMultiMasterChannels.h"
+#include "foundation/QVStringUtilities.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLightCountList.h"
@@ -141,6 +142,9 @@ TEST_F(QVLightChannelsTest, UsedNumbersAreCountedAndTheHighestKept)
         {{{"chan", "3"}, {"cir", "8;9"}}, "cir", 0, {"8x1"}, 8},
         {{{"chan", "3"}, {"dim", "x"}}, "dim", 1, {}, 1},
         {{{"num", "4"}}, "num", 2, {"4x1"}, 4},
+        // A text without a number is no channel, not the code of its first letter.
+        {{{"chan", "none"}}, "chan", 2, {}, 2},
+        {{{"chan", "abc;5"}}, "chan", 0, {"5x1"}, 5},
     };
     for (const Case &c : cases) {
         auto light = lightWith("S26", c.values);
@@ -227,4 +231,24 @@ TEST_F(QVLightChannelsTest, DeviceParametersAndClearingColours)
     mover->setDeviceInfo(profileOf(channelElement("color", 0)));
     light->clearDeviceColors();
     EXPECT_EQ(light->infoForKey(QStringLiteral("mixCy")), QStringLiteral(""));
+}
+
+TEST_F(QVLightChannelsTest, AChannelTextWithoutANumberNamesNoChannel)
+{
+    const QVKeyEntryPtr mover = key->entryWithKeyID(QStringLiteral("MOVER"));
+    ASSERT_TRUE(mover);
+    mover->setDeviceInfo(profileOf(channelElement("intensity", 0) + channelElement("mpan", 1)));
+    for (const char *text : {"none", "abc", "none~", "#x@50"}) {
+        QVMultiMasterChannels hookup;
+        lightWith("S26", {{"chan", text}, {"dim", "10"}})->addToMasterChannels(hookup);
+        lightWith("MOVER", {{"chan", text}, {"dim", "20"}})->addToMasterChannels(hookup);
+        EXPECT_EQ(hookup.numberOfElements(), 0) << text;
+        EXPECT_EQ(QVMultiMasterChannels::channelNumberForString(QString::fromLatin1(text)), 0) << text;
+    }
+    // Sorting still reads the letter; a text with digits keeps its number.
+    EXPECT_EQ(QVStringUtilities::decodeNumericProperty(QStringLiteral("none"), QStringLiteral("chan")), 110);
+    EXPECT_EQ(QVMultiMasterChannels::channelNumberForString(QStringLiteral("12.3")), 12);
+    QVMultiMasterChannels hookup;
+    lightWith("MOVER", {{"chan", "7~"}})->addToMasterChannels(hookup);
+    EXPECT_EQ(hookup.numberOfElements(), 8) << "a device's channels still count on from its number";
 }

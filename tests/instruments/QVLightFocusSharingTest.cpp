@@ -49,26 +49,37 @@ TEST_F(QVLightFocusSharingTest, TheClipboardStartsEmptyMovesByTheInspectorAndGoe
     EXPECT_EQ(empty.deltaX(), 0);
     EXPECT_EQ(empty.deltaZ(), 0);
 
-    const QString units = QVDocumentWorldSpace::kScaleFeet;
     struct Case {
         double direction;
         double dx, dy;
     };
-    for (const Case &c : {Case{90, 12, 0}, Case{0, 0, 12}, Case{180, 0, -12}}) {
-        UserDefaults::standard().setObject(12, QStringLiteral("dist"));
-        UserDefaults::standard().setObject(c.direction, QStringLiteral("dir"));
-        QVFocusInfo info;
-        info.setFocusX(QVDocumentWorldSpace::rulerStringFromFloat(144, false, 0, units));
-        info.setFocusY(QVDocumentWorldSpace::rulerStringFromFloat(72, false, 0, units));
-        info.setFocusZ(QStringLiteral("3\""));
-        info.setDeltaX(5);
-        info.offsetUsingInspector(units);
-        EXPECT_EQ(info.focusX(), QVDocumentWorldSpace::rulerStringFromFloat(144 + c.dx, false, 0, units))
-            << c.direction;
-        EXPECT_EQ(info.focusY(), QVDocumentWorldSpace::rulerStringFromFloat(72 + c.dy, false, 0, units))
-            << c.direction;
-        EXPECT_EQ(info.focusZ(), QStringLiteral("3\""));
-        EXPECT_EQ(info.deltaX(), 5);
+    // Each ruler unit reads and writes the texts with the same factor, the plot's world space too.
+    for (const QString &units : {QVDocumentWorldSpace::kScaleFeet, QVDocumentWorldSpace::kScaleMeters,
+                                 QVDocumentWorldSpace::kInches, QVDocumentWorldSpace::kCentimeters}) {
+        QVDocumentWorldSpace world;
+        world.setRulerUnits(units);
+        for (const bool byWorld : {false, true}) {
+            for (const Case &c : {Case{90, 12, 0}, Case{0, 0, 12}, Case{180, 0, -12}}) {
+                UserDefaults::standard().setObject(12, QStringLiteral("dist"));
+                UserDefaults::standard().setObject(c.direction, QStringLiteral("dir"));
+                QVFocusInfo info;
+                info.setFocusX(QVDocumentWorldSpace::rulerStringFromFloat(144, false, 0, units));
+                info.setFocusY(QVDocumentWorldSpace::rulerStringFromFloat(72, false, 0, units));
+                info.setFocusZ(QStringLiteral("3\""));
+                info.setDeltaX(5);
+                byWorld ? info.offsetUsingInspector(world) : info.offsetUsingInspector(units);
+                const std::string what =
+                    units.toStdString() + (byWorld ? " world " : " ") + std::to_string(int(c.direction));
+                EXPECT_EQ(info.focusX(),
+                          QVDocumentWorldSpace::rulerStringFromFloat(144 + c.dx, false, 0, units))
+                    << what;
+                EXPECT_EQ(info.focusY(),
+                          QVDocumentWorldSpace::rulerStringFromFloat(72 + c.dy, false, 0, units))
+                    << what;
+                EXPECT_EQ(info.focusZ(), QStringLiteral("3\""));
+                EXPECT_EQ(info.deltaX(), 5);
+            }
+        }
     }
 
     QVFocusInfo::initSharedFocusInfo();

@@ -183,3 +183,33 @@ TEST_F(QVLightInfoTest, ALockedInstrumentKeepsItsFocusAndOffsetsButTakesOtherVal
     EXPECT_DOUBLE_EQ(light->infoObjectForKey(QStringLiteral("foc_x")).toDouble(),
                      document->world()->xFromString(QStringLiteral("2'")));
 }
+
+TEST_F(QVLightInfoTest, ALengthTheReaderDoesNotUnderstandChangesNothing)
+{
+    document->world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
+    auto light = newLight("S26");
+    light->setLocation(QPointF(90, 36));
+    light->setInfoObject(50.0, QStringLiteral("foc_x"));
+    light->setInfoObject(QStringLiteral("1'"), QStringLiteral("adj_z"));
+    auto box = std::make_shared<QVShape>();
+    box->init();
+    layer()->addObject(box);
+    box->setSize(QSizeF(36, 18));
+    for (const char *typed : {"1x9", "abc", "5 6", "1e999"}) {
+        const QString text = QString::fromLatin1(typed);
+        light->setInfo(text, QStringLiteral("foc_x"));
+        light->setInfo(text, QStringLiteral("adj_z"));
+        light->setObject(text, QVShape::CenterXProperty);
+        box->setObject(text, QVShape::WidthProperty);
+        EXPECT_EQ(light->infoObjectForKey(QStringLiteral("foc_x")), QVariant(50.0)) << typed;
+        EXPECT_EQ(light->infoObjectForKey(QStringLiteral("adj_z")).toDouble(), 18) << typed;
+        EXPECT_EQ(light->location(), QPointF(90, 36)) << typed;
+        EXPECT_EQ(box->size().width(), 36) << typed;
+    }
+    // An exponent is the number it writes: 1e1 is ten feet, not eleven.
+    box->setObject(QStringLiteral("1e1"), QVShape::WidthProperty);
+    EXPECT_EQ(box->size().width(), 180);
+    light->setInfo(QStringLiteral("1e1"), QStringLiteral("foc_x"));
+    EXPECT_DOUBLE_EQ(light->infoObjectForKey(QStringLiteral("foc_x")).toDouble(),
+                     document->world()->xFromString(QStringLiteral("10")));
+}

@@ -49,6 +49,16 @@ protected:
         return light;
     }
 
+    // The plot read back from its XML and from its archive.
+    void reopen(const QByteArray &xml, QVDocument &fromXML, QVDocument &fromArchive)
+    {
+        QString error;
+        const std::optional<QByteArray> data = document->documentArchiveData(&error);
+        ASSERT_TRUE(data) << qPrintable(error);
+        ASSERT_TRUE(fromXML.loadXMLData(xml, &error)) << qPrintable(error);
+        ASSERT_TRUE(fromArchive.loadArchiveData(*data, &error)) << qPrintable(error);
+    }
+
     std::shared_ptr<QVLight> read(const QString &text, QVShapeContainer *container)
     {
         return readShape<QVLight>(text, container);
@@ -122,12 +132,8 @@ TEST_F(QVLightPersistenceTest, PlotsKeepTheirInstrumentsInBothFormats)
     const QString identity = labelledSpot()->uuidString();
     settle();
     const QByteArray xml = document->documentContentsAsXMLData();
-    QString error;
-    const std::optional<QByteArray> data = document->documentArchiveData(&error);
-    ASSERT_TRUE(data) << qPrintable(error);
     QVDocument fromXML, fromArchive;
-    ASSERT_TRUE(fromXML.loadXMLData(xml, &error)) << qPrintable(error);
-    ASSERT_TRUE(fromArchive.loadArchiveData(*data, &error)) << qPrintable(error);
+    ASSERT_NO_FATAL_FAILURE(reopen(xml, fromXML, fromArchive));
     for (QVDocument *read : {&fromXML, &fromArchive}) {
         auto *light = dynamic_cast<QVLight *>(read->layerManager()->lightForID(identity));
         ASSERT_TRUE(light);
@@ -140,6 +146,48 @@ TEST_F(QVLightPersistenceTest, PlotsKeepTheirInstrumentsInBothFormats)
                   document->world()->origin().y());
     }
     EXPECT_EQ(fromXML.documentContentsAsXMLData(), xml);
+}
+
+TEST_F(QVLightPersistenceTest, AnEmptyFocusStaysEmptyInBothFormatsAndOnTheClipboard)
+{
+    QVLayerManager::registerArchiveClasses();
+    document->world()->setRulerUnits(QStringLiteral("Scale Feet"));
+    // Away from the corner, so that a focus made up on the way shows.
+    document->world()->setOrigin(QPointF(50, 70));
+    const QStringList emptied = {"foc_x", "foc_y", "foc_z", "adj_z"};
+    auto light = labelledSpot();
+    for (const QString &key : emptied)
+        light->setInfo(QStringLiteral(""), key);
+    const auto expectEmpty = [&emptied](const QVLight &read, const char *how) {
+        for (const QString &key : emptied)
+            EXPECT_EQ(read.infoObjectForKey(key), QVariant(QStringLiteral("")))
+                << how << " " << key.toStdString();
+    };
+    expectEmpty(*light, "typed");
+    settle();
+
+    const QByteArray xml = document->documentContentsAsXMLData();
+    QVDocument fromXML, fromArchive;
+    ASSERT_NO_FATAL_FAILURE(reopen(xml, fromXML, fromArchive));
+    for (QVDocument *read : {&fromXML, &fromArchive}) {
+        auto *found = dynamic_cast<QVLight *>(read->layerManager()->lightForID(light->uuidString()));
+        ASSERT_TRUE(found);
+        expectEmpty(*found, read == &fromXML ? "plot XML" : "plot archive");
+    }
+    EXPECT_EQ(fromXML.documentContentsAsXMLData(), xml);
+
+    // The clipboard's forms of the instrument, one with the empty values written out.
+    const auto pasted = unarchive(archive(light));
+    ASSERT_TRUE(pasted);
+    layer()->addObject(pasted);
+    expectEmpty(*pasted, "archive");
+    QString spelled = light->xmlObject()->xmlString();
+    for (const QString &key : emptied)
+        spelled.insert(spelled.lastIndexOf(QStringLiteral("</shape>")),
+                       QStringLiteral("<info>\n<k>%1</k>\n<v></v>\n</info>\n").arg(key));
+    const auto fromText = read(spelled, layer());
+    ASSERT_TRUE(fromText);
+    expectEmpty(*fromText, "element");
 }
 
 TEST_F(QVLightPersistenceTest, TheBeamColourIsWrittenOnlyForPartsAndBlackMixes)

@@ -91,6 +91,13 @@ TEST_F(QVLightPlacementTest, ScalingMovesTheLocationAndKeepsTheSymbol)
 TEST_F(QVLightPlacementTest, FlippingMirrorsTheLocationAndTheFocusUndoably)
 {
     QVDocumentWorldSpace *world = document->world();
+    // A plot with a unit, so that the focus texts are lengths.
+    world->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
+    auto empty = newLight("S26");
+    empty->setInfo(QStringLiteral(""), QStringLiteral("foc_y"));
+    empty->flip(true);
+    EXPECT_EQ(empty->infoObjectForKey(QStringLiteral("foc_y")), QVariant(QStringLiteral("")))
+        << "no focus stays none";
     auto light = newLight("S26");
     light->setLocation(QPointF(30, 40));
     light->setInfo(world->stringFromY(100), QStringLiteral("foc_y"));

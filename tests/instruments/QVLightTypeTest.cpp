@@ -162,9 +162,16 @@ TEST_F(QVLightTypeTest, InitialValuesOfNewAndOpenedInstruments)
         const QString expected = isNew ? QStringLiteral("0") : QStringLiteral("");
         EXPECT_EQ(mover->infoForKey(QStringLiteral("mpan")), expected) << isNew;
         EXPECT_EQ(mover->infoForKey(QStringLiteral("mtilt")), expected) << isNew;
-        EXPECT_DOUBLE_EQ(mover->infoObjectForKey(QStringLiteral("foc_x")).toDouble(), origin.x());
-        EXPECT_DOUBLE_EQ(mover->infoObjectForKey(QStringLiteral("foc_y")).toDouble(), origin.y());
-        EXPECT_EQ(mover->infoObjectForKey(QStringLiteral("foc_z")).toDouble(), 0);
+        // A new instrument's empty focus points at the origin; an opened one keeps none.
+        if (isNew) {
+            EXPECT_DOUBLE_EQ(mover->infoObjectForKey(QStringLiteral("foc_x")).toDouble(), origin.x());
+            EXPECT_DOUBLE_EQ(mover->infoObjectForKey(QStringLiteral("foc_y")).toDouble(), origin.y());
+            EXPECT_EQ(mover->infoObjectForKey(QStringLiteral("foc_z")).toDouble(), 0);
+        } else {
+            for (const char *focus : {"foc_x", "foc_y", "foc_z"})
+                EXPECT_EQ(mover->infoObjectForKey(QString::fromLatin1(focus)), QVariant(QStringLiteral("")))
+                    << focus;
+        }
     }
 
     addType("misc", "GOBO", {});

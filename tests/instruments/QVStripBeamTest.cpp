@@ -4,8 +4,11 @@
 #include "BeamExportSupport.h"
 
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQGraphicUtilities.h"
 #include "instruments/QVStripBeam.h"
 #include "libraries/QVSymbol.h"
+
+#include <cmath>
 
 #include <vector>
 
@@ -130,6 +133,29 @@ TEST_F(QVStripBeamTest, LampsWalkAlongTheUnitCellByCell)
             // The focus moves with its lamp.
             EXPECT_NEAR(lamps[i].second.x() - lamps[i].first.x(), focus.x() - hanging.x(), 1e-6);
             EXPECT_NEAR(lamps[i].second.z() - lamps[i].first.z(), focus.z() - hanging.z(), 1e-6);
+        }
+    }
+}
+
+TEST_F(QVStripBeamTest, SideBySideCellsTurnWithTheUnit)
+{
+    // "2-1" unturned: two lamps along x and the second cell one step toward -y.
+    const QPointF unturned[] = {{0.5, 0}, {-0.5, 0}, {0, -1}};
+    for (const double rotation : {0.0, 45.0, 90.0, 180.0, 270.0}) {
+        auto beam = stripOf("2-1");
+        light->setRotation(rotation);
+        const double step = lampDistance();
+        const QVPoint3d hanging = light->locationForBeam3d();
+        const auto lamps = lampsOf(*beam);
+        ASSERT_EQ(lamps.size(), 3u) << rotation;
+        // Bearings turn clockwise, so the unturned layout turns clockwise by the rotation.
+        const double r = degToRad(rotation);
+        for (size_t i = 0; i < lamps.size(); ++i) {
+            const QPointF o = unturned[i] * step;
+            const QPointF expected(hanging.x() + o.x() * std::cos(r) + o.y() * std::sin(r),
+                                   hanging.y() - o.x() * std::sin(r) + o.y() * std::cos(r));
+            EXPECT_NEAR(lamps[i].first.x(), expected.x(), step * 1e-3) << rotation << " lamp " << i;
+            EXPECT_NEAR(lamps[i].first.y(), expected.y(), step * 1e-3) << rotation << " lamp " << i;
         }
     }
 }
