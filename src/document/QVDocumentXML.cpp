@@ -9,6 +9,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionController.h"
+#include "document/QVSectionLayer.h"
 #include "document/QVUserView.h"
 #include "document/QVUserViewManager.h"
 #include "document/QVViewSettingsModel.h"
@@ -19,7 +20,31 @@
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLParser.h"
 #include "shapes/QVShapeReading.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+// The characters the parse of the tree loadXMLData hands on dropped, told with what the read of
+// that tree could not take.
+thread_local qint64 s_droppedByParse = 0;
+
+// Whether a layer holds groups nested deeper than the readers of either format take.
+bool nestsTooDeeply(const QVLayer *layer)
+{
+    if (!layer)
+        return false;
+    const auto &objects = layer->objects();
+    return std::any_of(objects.begin(), objects.end(),
+                       [](const auto &shape) { return shape && QVShapeReading::nestsTooDeeply(*shape); });
+}
+
+} // namespace
 
 ZQXMLObjectPtr QVDocument::xmlObject()
 {
@@ -83,6 +108,7 @@ ZQXMLObjectPtr QVDocument::xmlObject()
 
 bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString *error)
 {
+    const qint64 dropped = std::exchange(s_droppedByParse, 0);
     const auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
@@ -94,6 +120,7 @@ bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString 
         return fail(
             QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
     const QVShapeReading reading;
+    QVShapeReading::noteDroppedCharacters(dropped);
     return readAndAdopt(
         [&root](QVDocument &read, QString *reason) { return read.readXMLObject(*root, reason); }, reading,
         false, error);
@@ -155,17 +182,30 @@ bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
 bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
 {
     QString reason;
-    ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data, &reason);
+    qint64 dropped = 0;
+    ZQXMLObjectPtr root = ZQXMLParser::readDocument(data, &reason, &dropped);
     if (!root) {
         if (error)
             *error = QStringLiteral("The file is not readable XML: %1.").arg(reason);
         return false;
     }
+    s_droppedByParse = dropped;
     return setupDocumentWithXMLObject(root, error);
 }
 
 QByteArray QVDocument::documentContentsAsXMLData()
 {
+    // A file its own readers would refuse is not written. The binary writer refuses it too,
+    // through the groups' archiving.
+    const QList<const QVLayer *> sections = {_layers->frontSectionLayer(), _layers->sideSectionLayer()};
+    const auto &layers = _layers->layers();
+    if (std::any_of(layers.begin(), layers.end(), [](const QVLayerRef &layer) { return nestsTooDeeply(layer.get()); }) ||
+        std::any_of(sections.begin(), sections.end(), nestsTooDeeply)) {
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("The plot cannot be saved: %1").arg(QVShapeReading::nestedTooDeeplyReason()),
+            UnreadObjectsLevel);
+        return QByteArray();
+    }
     const ZQXMLObjectPtr root = xmlObject();
     if (!root)
         return QByteArray();

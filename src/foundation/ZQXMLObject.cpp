@@ -1,5 +1,6 @@
 #include "foundation/ZQXMLObject.h"
 
+#include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLNodeArena.h"
@@ -250,37 +251,14 @@ ZQXMLObjectPtr ZQXMLObject::objectWithParent(const ZQXMLObjectPtr &parent, const
     return node;
 }
 
-namespace
-{
-
-// Parses with a new parser, handing back its reason when no tree results.
-template <typename Parse> ZQXMLObjectPtr parseWith(Parse parse, QString *reason)
-{
-    try {
-        ZQXMLParser parser;
-        ZQXMLObjectPtr root = parse(parser);
-        if (!root && reason)
-            *reason = parser.failureReason().isEmpty() ? QStringLiteral("it holds no XML element")
-                                                       : parser.failureReason();
-        return root;
-    } catch (const std::exception &) {
-        zqSystemLog(QStringLiteral("Exception parsing xml"));
-        if (reason)
-            *reason = QStringLiteral("it could not be parsed");
-        return nullptr;
-    }
-}
-
-} // namespace
-
 ZQXMLObjectPtr ZQXMLObject::rootWithData(const QByteArray &data, QString *reason)
 {
-    return parseWith([&](ZQXMLParser &parser) { return parser.rootWithData(data); }, reason);
+    return ZQXMLParser::readDocument(data, reason);
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text, QString *reason)
 {
-    return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason);
+    return ZQXMLParser::readDocument(text, reason);
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, QString *reason)
@@ -327,24 +305,82 @@ bool ZQXMLObject::boolData() const
     return m_hasData && m_text == QLatin1String("y");
 }
 
+namespace
+{
+
+// Whether the text is one number as the leading readers take it (blanks, sign, digits, fraction,
+// exponent) with nothing after it but blanks and line ends, or holds nothing but those.
+bool isWholeNumberText(QStringView text)
+{
+    const qsizetype n = text.size();
+    const auto skipSpace = [&](qsizetype i) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        return i;
+    };
+    const auto skipSign = [&](qsizetype i) {
+        return i < n && (text[i] == u'-' || text[i] == u'+') ? i + 1 : i;
+    };
+    const auto skipDigits = [&](qsizetype i) {
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i;
+    };
+    const qsizetype start = skipSpace(0);
+    const qsizetype sign = skipSign(start);
+    qsizetype i = skipDigits(sign);
+    bool digits = i > sign;
+    if (i < n && text[i] == u'.') {
+        const qsizetype fraction = i + 1;
+        i = skipDigits(fraction);
+        digits = digits || i > fraction;
+    }
+    if (!digits) {
+        // No number at all: blank text, or "nan" and "inf", which count as replaced numbers.
+        const QStringView rest = text.mid(sign);
+        return start == n || rest.startsWith(u"nan", Qt::CaseInsensitive) ||
+               rest.startsWith(u"inf", Qt::CaseInsensitive);
+    }
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        const qsizetype exponent = skipSign(i + 1);
+        if (skipDigits(exponent) > exponent)
+            i = skipDigits(exponent);
+    }
+    return skipSpace(i) == n;
+}
+
+// A number with other text ("12abc") reads as far as it goes, as the platform's conversion
+// does; the file being read tells how many were so read.
+void countIfPartlyNumber(const QString &text)
+{
+    if (!isWholeNumberText(text))
+        ZQReplacedNumbersReport::countPartlyRead();
+}
+
+} // namespace
+
 qint32 ZQXMLObject::intData() const
 {
+    countIfPartlyNumber(m_text);
     return leadingInt(m_text);
 }
 
 qint64 ZQXMLObject::integerData() const
 {
+    countIfPartlyNumber(m_text);
     return leadingInteger(m_text);
 }
 
 float ZQXMLObject::floatData() const
 {
+    countIfPartlyNumber(m_text);
     // Held within single precision by fileNumber, so the narrowing cannot overflow.
     return float(fileNumber(m_text));
 }
 
 double ZQXMLObject::cgfloatData() const
 {
+    countIfPartlyNumber(m_text);
     return fileNumber(m_text);
 }
 

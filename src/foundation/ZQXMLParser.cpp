@@ -51,16 +51,22 @@ inline __m128i block(const char *p)
 
 // Bit k set where byte k of the block stops a run: a dropped control character, "<", "&" or
 // the given mark.
-inline unsigned stopBits(__m128i v, char mark)
+// Bytes set where the block holds a dropped control character.
+inline __m128i droppedBytes(__m128i v)
 {
     const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(31)), _mm_setzero_si128());
     const __m128i kept =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
                      _mm_cmpeq_epi8(v, _mm_set1_epi8(13)));
+    return _mm_andnot_si128(kept, control);
+}
+
+inline unsigned stopBits(__m128i v, char mark)
+{
     const __m128i marks = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
         _mm_cmpeq_epi8(v, _mm_set1_epi8(mark)));
-    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, control), marks)));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(droppedBytes(v), marks)));
 }
 #endif
 
@@ -249,12 +255,66 @@ bool isUtf8(Bytes bytes)
     return true;
 }
 
+// How many characters of the text step 1 of the machine drops: control characters other than
+// tab and the line ends, which plots written by this program never hold.
+qint64 countDropped(Bytes text)
+{
+    const char *p = text.data();
+    const qsizetype n = qsizetype(text.size());
+    qint64 count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        count += std::popcount(unsigned(_mm_movemask_epi8(droppedBytes(block(p + i)))));
+#endif
+    for (; i < n; ++i)
+        count += isDropped(static_cast<unsigned char>(p[i])) ? 1 : 0;
+    return count;
+}
+
 bool holdsBracket(const QString &name)
 {
     return name.contains(u'<') || name.contains(u'>');
 }
 
 } // namespace
+
+namespace
+{
+
+// Parses with a new parser, handing back its reason when no tree results.
+template <typename Parse> ZQXMLObjectPtr parseWith(Parse parse, QString *reason, qint64 *dropped = nullptr)
+{
+    if (dropped)
+        *dropped = 0;
+    try {
+        ZQXMLParser parser;
+        ZQXMLObjectPtr root = parse(parser);
+        if (root && dropped)
+            *dropped = parser.droppedCharacters();
+        if (!root && reason)
+            *reason = parser.failureReason().isEmpty() ? QStringLiteral("it holds no XML element")
+                                                       : parser.failureReason();
+        return root;
+    } catch (const std::exception &) {
+        zqSystemLog(QStringLiteral("Exception parsing xml"));
+        if (reason)
+            *reason = QStringLiteral("it could not be parsed");
+        return nullptr;
+    }
+}
+
+} // namespace
+
+ZQXMLObjectPtr ZQXMLParser::readDocument(const QByteArray &data, QString *reason, qint64 *droppedCharacters)
+{
+    return parseWith([&](ZQXMLParser &parser) { return parser.rootWithData(data); }, reason, droppedCharacters);
+}
+
+ZQXMLObjectPtr ZQXMLParser::readDocument(const QString &text, QString *reason)
+{
+    return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason);
+}
 
 ZQXMLParser::ZQXMLParser() : m_arena(new ZQXMLNodeArena)
 {
@@ -314,6 +374,7 @@ ZQXMLObjectPtr ZQXMLParser::readText(Bytes text)
         noteFailure(QStringLiteral("the file is empty"));
         return nullptr;
     }
+    m_droppedCharacters = countDropped(text);
     m_holdMessages = true;
     const ZQXMLObjectPtr root = readOnce(text, false);
     m_holdMessages = false;

@@ -33,6 +33,13 @@ public:
     ~ZQXMLParser();
     static std::unique_ptr<ZQXMLParser> parser() { return std::make_unique<ZQXMLParser>(); }
 
+    // A new parser's tree of the bytes or the text; none, with the parser's reason, when no tree
+    // results or the parse throws (logged). droppedCharacters receives droppedCharacters() of the
+    // tree, 0 without one.
+    static ZQXMLObjectPtr readDocument(const QByteArray &data, QString *reason,
+                                       qint64 *droppedCharacters = nullptr);
+    static ZQXMLObjectPtr readDocument(const QString &text, QString *reason);
+
     ZQXMLObjectPtr root() const { return m_xroot; }
     // Bytes are UTF-8 (a leading byte-order mark dropped) when they are valid UTF-8, else Mac
     // OS Roman.
@@ -44,6 +51,9 @@ public:
     // Why the last parse gave no tree, in words for the user ("too many elements",
     // "elements nested too deeply"); empty after a parse that succeeded.
     QString failureReason() const { return m_failureReason; }
+    // How many characters of the last text read were dropped as no text (control characters
+    // other than tab and the line ends): a text that held any is damaged.
+    qint64 droppedCharacters() const { return m_droppedCharacters; }
     void processCharacter(char32_t c);
 
     void printError(const QString &message);
@@ -141,5 +151,6 @@ private:
     std::vector<Message> m_messages;
     const ZQXMLName *m_lastName = nullptr; // the name of the element made last
     QString m_failureReason;
+    qint64 m_droppedCharacters = 0;
     ZQXMLNodeArena *m_arena;
 };

@@ -25,9 +25,11 @@ inline constexpr QCborTag kTagSize = QCborTag(23123);      // [width, height]
 inline constexpr QCborTag kTagRect = QCborTag(23124);      // [x, y, width, height]
 inline constexpr QCborTag kTagValue = QCborTag(23125);     // inline value type: map with "$class"
 
-// Objects, arrays and dictionaries nested deeper than this make a read fail: no real plot
-// nests that far and each level costs stack.
-inline constexpr int kMaxDepth = 200;
+// Objects, arrays and dictionaries nested deeper than this make a read or a write fail. Each
+// level costs stack; the limit leaves room for the deepest plot the readers take (groups 256
+// deep, an object and its member list for each, with the layers around them and an
+// instrument's labels inside), so that whatever plot opens can be saved in this format too.
+inline constexpr int kMaxDepth = 600;
 
 inline QString escapedKey(const QString &key)
 {

@@ -8,6 +8,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVPathShape.h"
+#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeWorld.h"
@@ -37,10 +38,16 @@ public:
     {
         if (s_readDepth < QVGroup::MaxReadDepth)
             return false;
+        // A plot read whole refuses itself; a clipping on its own loses the members.
+        QVShapeReading::refuse(QVShapeReading::nestedTooDeeplyReason());
         qWarning("group nested too deeply: its members were not read");
         return true;
     }
 };
+
+// How many groups are being archived inside one another: an archive the readers would refuse
+// is not written.
+thread_local int s_writeDepth = 0;
 
 } // namespace
 
@@ -190,11 +197,18 @@ ZQXMLObjectPtr QVGroup::xmlObject() const
 
 void QVGroup::encodeWithCoder(KeyedArchiver &coder) const
 {
+    if (s_writeDepth >= MaxReadDepth) {
+        coder.failWithError(
+            QStringLiteral("The plot cannot be saved: %1").arg(QVShapeReading::nestedTooDeeplyReason()));
+        return;
+    }
     coder.encodeRect(bounds(), BoundsKey);
     QVariantList members;
     for (const auto &member : _objects)
         members.append(archivableVariant(member));
+    ++s_writeDepth;
     coder.encodeObject(QVariant(members), MembersKey);
+    --s_writeDepth;
     // Kept so that a plot or a clipping does not lose the group's angle.
     coder.encodeFloat(float(rotation()), RotateKey);
     if (planLayer())
@@ -211,7 +225,8 @@ bool QVGroup::initWithCoder(KeyedUnarchiver &coder)
     // Asked for every member: a walk of the list would make reading a big group quadratic.
     std::unordered_set<const QVShape *> listed;
     if (ReadLevel::tooDeep()) {
-        coder.failWithError(QStringLiteral("Groups are nested too deeply."));
+        coder.failWithError(
+            QStringLiteral("The plot file is damaged: %1").arg(QVShapeReading::nestedTooDeeplyReason()));
         return false;
     }
     {

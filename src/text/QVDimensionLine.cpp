@@ -8,6 +8,7 @@
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeFactory.h"
+#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeView.h"
 #include "shapes/QVShapeWorld.h"
 #include "text/QVDimensionTextField.h"
@@ -245,8 +246,13 @@ void QVDimensionLine::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer
 {
     setLabel(nullptr);
     QVLineShape::initWithXMLObject(xml, container);
-    if (const ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<%1><%2><%1>").arg(ShapeTag, LabelKey)))
-        setLabel(asLabel(QVShapeFactory::shapeWithXMLObject(*node, container)));
+    if (const ZQXMLObjectPtr node = xml.oneForQuery(QStringLiteral("<%1><%2><%1>").arg(ShapeTag, LabelKey))) {
+        const std::shared_ptr<QVShape> shape = QVShapeFactory::shapeWithXMLObject(*node, container);
+        setLabel(asLabel(shape));
+        // A drawable object of another class in the label's place is lost on the next save.
+        if (shape && !label())
+            QVShapeReading::noteUnreadClass(shape->className());
+    }
 }
 
 void QVDimensionLine::encodeWithCoder(KeyedArchiver &coder) const

@@ -8,6 +8,7 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeContainer.h"
+#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeView.h"
 #include "text/QVInfoTextField.h"
 
@@ -39,10 +40,14 @@ std::shared_ptr<QVInfoTextFields> QVInfoTextFields::initWithXMLObject(const ZQXM
     const QString classQuery = QStringLiteral("<%1><%2>").arg(QVShape::ShapeTag, QVShape::ClassTag);
     for (const ZQXMLObjectPtr &element :
          fields.allForQuery(QStringLiteral("<%1><%2>").arg(fields.ident(), QVShape::ShapeTag))) {
-        // Only labels: a set never makes anything that could hold a set of its own.
+        // Only labels: a set never makes anything that could hold a set of its own. Whatever
+        // else stands here is lost when the plot is saved, so the plot tells it.
         const ZQXMLObjectPtr className = element->oneForQuery(classQuery);
-        if (!className || className->data() != labelClass)
+        if (!className || className->data() != labelClass) {
+            QVShapeReading::noteUnreadClass(className ? className->data().value_or(QString()) : QString());
             continue;
+        }
+        // A class no reader creates is counted by the factory.
         auto label =
             std::dynamic_pointer_cast<QVInfoTextField>(QVShape::shapeWithXMLObject(*element, nullptr));
         if (!label)

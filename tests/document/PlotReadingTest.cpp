@@ -14,6 +14,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
+#include "shapes/QVGroup.h"
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVShapeFactory.h"
 #include "shapes/ShapeFakes.h"
@@ -37,6 +38,20 @@ public:
     void initWithXMLObject(const ZQXMLObject &, QVShapeContainer *) override
     {
         throw std::runtime_error("damaged beyond reading");
+    }
+};
+
+// A group that archives its members past the writers' limit, as the "QVGroup" of a file made
+// elsewhere.
+class UncheckedGroup : public QVGroup
+{
+public:
+    void encodeWithCoder(KeyedArchiver &coder) const override
+    {
+        QVariantList members;
+        for (const auto &member : objects())
+            members.append(archivableVariant(member));
+        coder.encodeObject(QVariant(members), MembersKey);
     }
 };
 
@@ -207,6 +222,76 @@ TEST_F(PlotReadingTest, AReadThatSucceedsIsAdoptedWhole)
         shape->setLocation(QPointF(1, 2));
         RunLoop::runUntilIdle();
         EXPECT_TRUE(read.undoManager()->canUndo()) << binary;
+    }
+}
+
+TEST_F(PlotReadingTest, GroupsNestTheSameDepthInBothFormatsAndDeeperIsRefusedWhole)
+{
+    // One limit for reading and writing, XML and binary: a plot one format reads the other
+    // writes, and a plot nested deeper is refused with the reason, never read in part.
+    const QString tooDeep = QStringLiteral("groups are nested more than 256 deep.");
+    const QByteArray oval = makeAt<QVOvalShape>(QRectF(1, 2, 3, 4))->xmlObject()->xmlString().toUtf8();
+    const auto nestedXML = [&](int depth) {
+        QByteArray chain = oval;
+        for (int i = 0; i < depth; ++i)
+            chain = "<shape>\n<class>QVGroup</class>\n<shapes>\n" + chain + "</shapes>\n</shape>\n";
+        QByteArray xml = source.documentContentsAsXMLData();
+        return xml.replace(xml.indexOf("</layer>"), 8, chain + "</layer>");
+    };
+    const auto outermost = [](const QVDocument &plot) {
+        return std::dynamic_pointer_cast<QVGroup>(plot.layerManager()->layerAtIndex(0)->objects().value(1));
+    };
+    const auto depthOf = [&outermost](const QVDocument &plot) {
+        int depth = 0;
+        QVShapeRef shape = outermost(plot);
+        while (const auto *group = dynamic_cast<const QVGroup *>(shape.get())) {
+            ++depth;
+            shape = group->objects().empty() ? nullptr : group->objects().front();
+        }
+        return shape && shape->location() == QPointF(1, 2) ? depth : -1;
+    };
+
+    // At the limit: read from XML, written in both formats, read back from each.
+    QVDocument deepest;
+    QString reason;
+    ASSERT_TRUE(deepest.loadXMLData(nestedXML(QVGroup::MaxReadDepth), &reason)) << reason.toStdString();
+    EXPECT_EQ(depthOf(deepest), QVGroup::MaxReadDepth);
+    QVDocumentError error;
+    const std::optional<QByteArray> xml = deepest.dataOfType(QVDocumentController::xmlTypeName(), &error);
+    const std::optional<QByteArray> binary = deepest.dataOfType(QVDocumentController::plotTypeName(), &error);
+    ASSERT_TRUE(xml && binary) << error.failureReason.toStdString();
+    for (const bool isBinary : {false, true}) {
+        QVDocument read;
+        ASSERT_TRUE(isBinary ? read.loadArchiveData(*binary, &reason) : read.loadXMLData(*xml, &reason))
+            << reason.toStdString();
+        EXPECT_EQ(depthOf(read), QVGroup::MaxReadDepth) << isBinary;
+    }
+
+    // One deeper: neither format writes it, and neither reader takes it from a file made
+    // elsewhere (the binary one past the writers' check).
+    const QVShapeRef chain = outermost(deepest);
+    const auto unchecked = std::make_shared<UncheckedGroup>();
+    unchecked->setObjects({chain});
+    QVDocument elsewhere;
+    elsewhere.layerManager()->layerAtIndex(0)->addObject(makeAt<QVShape>(QRectF(10, 20, 30, 40)));
+    elsewhere.layerManager()->layerAtIndex(0)->addObject(unchecked);
+    const std::optional<QByteArray> deeperBinary = KeyedArchiver::archivedData(QVariant(elsewhere.documentDictionary()));
+    ASSERT_TRUE(deeperBinary);
+    deepest.layerManager()->layerAtIndex(0)->setObjects(
+        {deepest.layerManager()->layerAtIndex(0)->objects().value(0), QVGroup::groupWithArray({chain}, nullptr)});
+    StatusRecorder status;
+    EXPECT_FALSE(deepest.dataOfType(QVDocumentController::xmlTypeName(), &error));
+    EXPECT_EQ(status.levelOf(QStringLiteral("The plot cannot be saved: ") + tooDeep),
+              qint64(QVDocument::UnreadObjectsLevel));
+    EXPECT_FALSE(deepest.dataOfType(QVDocumentController::plotTypeName(), &error));
+    EXPECT_EQ(error.failureReason, QStringLiteral("The plot cannot be saved: ") + tooDeep);
+    const Kept before = Kept::of(doc);
+    for (const bool isBinary : {false, true}) {
+        const bool read = isBinary ? doc.loadArchiveData(*deeperBinary, &reason)
+                                   : doc.loadXMLData(nestedXML(QVGroup::MaxReadDepth + 1), &reason);
+        EXPECT_FALSE(read) << isBinary;
+        EXPECT_EQ(reason, QStringLiteral("The plot file is damaged: ") + tooDeep) << isBinary;
+        EXPECT_TRUE(Kept::of(doc) == before) << isBinary;
     }
 }
 

@@ -54,6 +54,44 @@ TEST(ZQReplacedNumbersReportTest, OneReportPerFileWithTheCount)
     EXPECT_TRUE(status.messages.empty());
 }
 
+TEST(ZQReplacedNumbersReportTest, NumbersWithOtherTextReadAsFarAsTheyGoAndAreTold)
+{
+    // Every typed reader keeps the platform's reading ("12abc" is 12) and counts what it left.
+    const auto node = ZQXMLObject::objectWithIdent(QStringLiteral("n"));
+    const struct {
+        const char *text;
+        bool partly;
+        double value;
+    } cases[] = {
+        {"12", false, 12},          {" -1.5e3 \n", false, -1500}, {"3.500000", false, 3.5},
+        {".5", false, 0.5},         {"", false, 0},                {"  \r\n", false, 0},
+        {"7e", true, 7},            {"12abc", true, 12},           {"1.5.2", true, 1.5},
+        {"12 13", true, 12},        {"abc", true, 0},              {"-", true, 0},
+        {"nan", false, 0},          {"0x1F", true, 0},
+    };
+    StatusRecorder status;
+    {
+        const ZQReplacedNumbersReport file(QStringLiteral("rig.qvxplot"));
+        qint64 partly = 0;
+        for (const auto &c : cases) {
+            node->setData(QString::fromLatin1(c.text));
+            EXPECT_EQ(node->cgfloatData(), c.value) << c.text;
+            EXPECT_EQ(node->floatData(), float(c.value)) << c.text;
+            node->intData();
+            node->integerData();
+            partly += c.partly ? 4 : 0;
+            EXPECT_EQ(file.partlyRead(), partly) << c.text;
+        }
+        // An element without text reads as 0 and is not counted.
+        EXPECT_EQ(ZQXMLObject::objectWithIdent(QStringLiteral("m"))->intData(), 0);
+        EXPECT_EQ(file.partlyRead(), partly);
+    }
+    ASSERT_EQ(status.messages.size(), 1u);
+    EXPECT_EQ(status.messages[0].first,
+              QStringLiteral("2 numbers in \"rig.qvxplot\" were not finite or out of range and were read as 0. "
+                             "28 numbers in \"rig.qvxplot\" held other text, which was not read."));
+}
+
 TEST(ZQReplacedNumbersReportTest, WritersNeverWriteNanOrInf)
 {
     const auto node = ZQXMLObject::objectWithIdent(QStringLiteral("n"));

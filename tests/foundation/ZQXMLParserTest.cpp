@@ -373,6 +373,41 @@ TEST(ZQXMLParserTest, BytesAreUtf8ElseMacRoman)
     EXPECT_EQ(root->data(), QString::fromUtf8("café \xF0\x9F\x92\xA1"));
 }
 
+TEST(ZQXMLParserTest, DroppedCharactersAreCounted)
+{
+    // Control characters other than tab and the line ends are dropped wherever they stand, and
+    // counted, so that a reader can tell the text was damaged; references to them are kept.
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<a>\n<b>1</b>";
+    const QByteArray longRun = QByteArray(40, 'x') + "\x1a" + QByteArray(20, 'y') + "\x1c\x01";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 dropped;
+    } cases[] = {
+        {"clean, with tabs and line ends", head + "\t\r\n<c>&#1;&#x1A;</c>\n</a>\n", 0},
+        {"in text, a long run", head + "<c>" + longRun + "</c>\n</a>\n", 3},
+        {"in a tag and a comment", head + "<c\x1b>z</c>\n<!-- \x1f -->\n</a>\n", 2},
+        {"with bytes that are not UTF-8", head + "<c>\x1a\x8e\x1c</c>\n</a>\n", 2},
+        {"after the root", head + "</a>\n\x1a", 1},
+        {"in an attribute value", head + "<c x=\"1\x1a\x1a" "2\">z</c>\n</a>\n", 2},
+    };
+    for (const auto &c : cases) {
+        qint64 dropped = -1;
+        const ZQXMLObjectPtr root = ZQXMLParser::readDocument(c.bytes, nullptr, &dropped);
+        ASSERT_TRUE(root) << c.name;
+        EXPECT_EQ(dropped, c.dropped) << c.name;
+    }
+    auto root = ZQXMLObject::rootWithData(head + "<c>" + longRun + "</c>\n</a>\n");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->childAtIndex(1)->data(), QString(40, u'x') + QString(20, u'y'));
+    // No tree, nothing dropped: the caller has nothing to report.
+    for (const QByteArray &bytes : {QByteArray("\x1a<a>\n</b>\n"), head + "<c>\x1a"}) {
+        qint64 dropped = -1;
+        EXPECT_FALSE(ZQXMLParser::readDocument(bytes, nullptr, &dropped));
+        EXPECT_EQ(dropped, 0);
+    }
+}
+
 TEST(ZQXMLParserTest, HelperFunctions)
 {
     EXPECT_EQ(ZQXMLParser::removeEOLFrom("a\r\n"), "a");

@@ -1,0 +1,192 @@
+// A plot file damaged in small ways still opens, but never loses anything without a word: what
+// the readers could not take (a label of a class no reader creates, a drawing object where a
+// label stands), characters the parser dropped and numbers that held other text are told once
+// when the plot opens, and where the next save would lose them for good, the first save over
+// the file asks and an autosave does not write over it. The fixtures are the golden XML plot
+// with one small change each, made here.
+#include "../foundation/StatusRecorder.h"
+#include "../text/SamplePlot.h"
+
+#include "instruments/QVInstrumentShapeClasses.h"
+#include "positions/QVPositionShapeClasses.h"
+
+#include "document/QVDocumentController.h"
+#include "foundation/ZQReplacedNumbersReport.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptedDialogs.h"
+#include "shapes/QVShapeReading.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QByteArray goldenXML()
+{
+    QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/plots/golden.qvxplot"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes with the first occurrence of `from` replaced.
+QByteArray replacedOnce(QByteArray bytes, const QByteArray &from, const QByteArray &to)
+{
+    const qsizetype at = bytes.indexOf(from);
+    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
+}
+
+class DamagedPlotFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SamplePlot::registerReaders());
+        registerPositionShapeClasses();
+        registerInstrumentShapeClasses();
+        Dialogs::setShared(&dialogs);
+    }
+    void TearDown() override { Dialogs::setShared(nullptr); }
+
+    // Opens the bytes as the file "rig.qvxplot", as the program opens a plot.
+    std::unique_ptr<QVDocument> open(const QByteArray &bytes)
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return nullptr;
+        file.close();
+        auto plot = std::make_unique<QVDocument>();
+        const QUrl url = QUrl::fromLocalFile(path());
+        plot->setFileURL(url);
+        plot->setFileType(QVDocumentController::xmlTypeName());
+        QVDocumentError error;
+        if (!plot->readFromURL(url, QVDocumentController::xmlTypeName(), &error)) {
+            ADD_FAILURE() << error.failureReason.toStdString();
+            return nullptr;
+        }
+        return plot;
+    }
+    QString path() const { return dir.filePath(QStringLiteral("rig.qvxplot")); }
+    QByteArray contents() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static qsizetype shapeCount(const QVDocument &plot)
+    {
+        qsizetype count = 0;
+        for (const QVLayerRef &layer : plot.layerManager()->layers())
+            count += layer->objects().size();
+        return count;
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(DamagedPlotFilesTest, TheGoldenPlotOpensWithoutAWord)
+{
+    const QByteArray golden = goldenXML();
+    ASSERT_FALSE(golden.isEmpty());
+    StatusRecorder status;
+    const auto plot = open(golden);
+    ASSERT_TRUE(plot);
+    EXPECT_TRUE(plot->unreadObjects().isEmpty());
+    for (const auto &[message, level] : status.messages)
+        EXPECT_FALSE(level & ZQStatusReporter::InformUser) << message.toStdString();
+    // Saved over its file without a question, and as it was.
+    QVDocumentError error;
+    EXPECT_TRUE(plot->saveDocumentInPlace(&error)) << error.failureReason.toStdString();
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+    EXPECT_EQ(contents(), golden);
+}
+
+TEST_F(DamagedPlotFilesTest, WhatCouldNotBeReadIsToldOnceAndTheFirstSaveOverTheFileAsks)
+{
+    const QByteArray golden = goldenXML();
+    ASSERT_FALSE(golden.isEmpty());
+    const QByteArray label = "<class>QVInfoTextField</class>";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString told;
+        QMap<QString, qsizetype> unread;
+        qsizetype shapesLost;
+    } cases[] = {
+        {"a label of a class no reader creates",
+         replacedOnce(golden, label, "<class>QVInfoTextFieldOfANewerVersion</class>"),
+         "1 object could not be read: 1 QVInfoTextFieldOfANewerVersion",
+         {{"QVInfoTextFieldOfANewerVersion", 1}},
+         0},
+        {"a drawing object where a label stands", replacedOnce(golden, label, "<class>QVOvalShape</class>"),
+         "1 object could not be read: 1 QVOvalShape", {{"QVOvalShape", 1}}, 0},
+        {"a label without a class", replacedOnce(golden, label, QByteArray()),
+         "1 object could not be read: 1 (no class)", {{"(no class)", 1}}, 0},
+        // Two shapes run into one where bytes replace the end of one and the start of the next.
+        {"control characters and bytes that are not UTF-8 between two shapes",
+         replacedOnce(golden, "</shape>\n<sh", "\x1a\x8e\x1c"), "This plot is damaged: 2 characters were dropped",
+         {{QVShapeReading::DroppedCharactersKey, 2}}, 1},
+        {"one control character in a text", replacedOnce(golden, "<show>", "<show>\x1b"),
+         "This plot is damaged: 1 character was dropped", {{QVShapeReading::DroppedCharactersKey, 1}}, 0},
+    };
+    const qsizetype goldenShapes = shapeCount(*open(golden));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        ScriptedDialogs dialogs;
+        Dialogs::setShared(&dialogs);
+        StatusRecorder status;
+        const auto plot = open(c.bytes);
+        ASSERT_TRUE(plot);
+        EXPECT_EQ(plot->unreadObjects(), c.unread);
+        EXPECT_EQ(shapeCount(*plot), goldenShapes - c.shapesLost);
+        qsizetype told = 0;
+        for (const auto &[message, level] : status.messages) {
+            if (level & ZQStatusReporter::InformUser) {
+                ++told;
+                EXPECT_EQ(message, c.told);
+                EXPECT_EQ(level, QVDocument::UnreadObjectsLevel);
+            }
+        }
+        EXPECT_EQ(told, 1);
+
+        // The file is kept by default and by every autosave.
+        dialogs.answerAlert(0);
+        QVDocumentError error;
+        EXPECT_FALSE(plot->saveDocumentInPlace(&error));
+        EXPECT_EQ(error.code, QVFileDocument::UserCancelledCode);
+        ASSERT_EQ(dialogs.alerts().size(), 1);
+        EXPECT_EQ(dialogs.alerts().at(0).defaultButton, 0);
+        EXPECT_TRUE(dialogs.alerts().at(0).informativeText.startsWith(c.told))
+            << dialogs.alerts().at(0).informativeText.toStdString();
+        EXPECT_FALSE(plot->autosaveDocument(&error));
+        EXPECT_EQ(contents(), c.bytes);
+        // Once answered and written, the file holds what the plot holds: never asked again.
+        dialogs.answerAlert(1);
+        EXPECT_TRUE(plot->saveDocumentInPlace(&error)) << error.failureReason.toStdString();
+        EXPECT_TRUE(plot->saveDocumentInPlace(&error));
+        EXPECT_EQ(dialogs.alerts().size(), 2);
+        EXPECT_TRUE(plot->unreadObjects().isEmpty());
+        EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
+        Dialogs::setShared(&this->dialogs);
+    }
+}
+
+TEST_F(DamagedPlotFilesTest, NumbersWithOtherTextAreToldWithTheReplacedNumbers)
+{
+    const QByteArray bytes = replacedOnce(goldenXML(), "<brectx>10.000000<", "<brectx>12abc<");
+    ASSERT_FALSE(bytes.isEmpty());
+    StatusRecorder status;
+    const auto plot = open(bytes);
+    ASSERT_TRUE(plot);
+    const QVShapeRef first = plot->layerManager()->layerAtIndex(0)->objects().value(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->location().x(), 12);
+    EXPECT_TRUE(status.has(ZQReplacedNumbersReport::message(0, 1, QStringLiteral("rig.qvxplot")),
+                           ZQReplacedNumbersReport::Level));
+    EXPECT_EQ(ZQReplacedNumbersReport::message(0, 1, QStringLiteral("rig.qvxplot")),
+              QStringLiteral("1 number in \"rig.qvxplot\" held other text, which was not read."));
+}
+
+} // namespace
