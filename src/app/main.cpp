@@ -36,6 +36,7 @@ Q_LOGGING_CATEGORY(appSteps, "zephlot.app", QtWarningMsg)
 
 int main(int argc, char **argv)
 {
+    QVAppDelegate::prepareProcess();
     // Answer --version before touching the display so it works on any machine.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
