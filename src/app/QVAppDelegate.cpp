@@ -30,6 +30,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <csignal>
+
 namespace
 {
 
@@ -111,6 +113,11 @@ QVAppDelegate::~QVAppDelegate()
     removeObservers();
     if (sharedDelegate == this)
         sharedDelegate = nullptr;
+}
+
+void QVAppDelegate::prepareProcess()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QVAppDelegate *QVAppDelegate::shared()

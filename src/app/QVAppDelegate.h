@@ -90,6 +90,11 @@ public:
     // The one delegate while it lives.
     static QVAppDelegate *shared();
 
+    // Process-wide settings, first thing at start-up: a write past a file-size limit fails with
+    // EFBIG ("File too large"), which saves report, instead of SIGXFSZ ending the process with
+    // every unsaved edit.
+    static void prepareProcess();
+
     void setHook(Shared shared, Hook hook);
     Calls &calls() { return m_calls; }
     // Told "create <name>", "release <name>" and the other steps as they run (for tests and logs).

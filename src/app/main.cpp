@@ -45,6 +45,7 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
+    QVAppDelegate::prepareProcess();
     // Answer --version before touching the display so it works on any machine.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

@@ -12,6 +12,7 @@
 #include "foundation/ZQReplacedNumbersReport.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -38,10 +39,22 @@ void alert(QObject *window, const QString &message, const QString &informative)
     Dialogs::shared().runAlert(alert, window);
 }
 
-void alertSaveFailed(QObject *window)
+// The system's reason first, as a plot save gives it.
+void alertSaveFailed(QObject *window, const QString &reason)
 {
+    const QString advice = Strings::localized(QStringLiteral("Try saving in another location."));
     alert(window, Strings::localized(QStringLiteral("Error saving file")),
-          Strings::localized(QStringLiteral("Try saving in another location.")));
+          reason.isEmpty() ? advice : reason + QStringLiteral("\n\n") + advice);
+}
+
+// As ZQXMLObject::writeToFile with no document type, which shows the failure's reason itself;
+// the reason is kept for the alert that follows.
+bool writeXML(const ZQXMLObject &xml, const QString &path, QString *reason)
+{
+    if (AtomicFile::write(path, xml.stringWithDocType(std::nullopt).toUtf8(), reason))
+        return true;
+    xml.showBasicErrorAlert(*reason, QString());
+    return false;
 }
 
 void alertUnreadable(QObject *window, const QString &path)
@@ -146,20 +159,21 @@ bool QVKey::saveToFile(const QString &path, QObject *window, qint64 exportIndex)
 {
     const QString extension = QFileInfo(path).suffix();
     bool saved = false;
+    QString reason;
     if (extension == KeyType)
-        saved = xmlObjectIncludingDatabase(false, exportIndex == ExportKey)->writeToFile(path, std::nullopt);
+        saved = writeXML(*xmlObjectIncludingDatabase(false, exportIndex == ExportKey), path, &reason);
     else if (extension == ColorsType)
-        saved = m_colors->xmlObject()->writeToFile(path, std::nullopt);
+        saved = writeXML(*m_colors->xmlObject(), path, &reason);
     else if (extension == GobosType)
-        saved = m_gobos->xmlObject()->writeToFile(path, std::nullopt);
+        saved = writeXML(*m_gobos->xmlObject(), path, &reason);
     else if (extension == FramesType)
-        saved = m_frames->exportToFileNamed(path);
+        saved = m_frames->exportToFileNamed(path, &reason);
     else if (extension == LampsType)
-        saved = m_lamps->exportToFileNamed(path);
+        saved = m_lamps->exportToFileNamed(path, &reason);
     else
         return false;
     if (!saved)
-        alertSaveFailed(window);
+        alertSaveFailed(window, reason);
     return saved;
 }
 
@@ -199,9 +213,10 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
                 Strings::localized(QStringLiteral("No")), Strings::localized(QStringLiteral("Yes"))))
             return true;
         // The key is already in the document; only the library copy failed.
+        QString reason;
         if (support.isEmpty() || !QDir().mkpath(support + QStringLiteral("/keys")) ||
-            !key->xmlObjectIncludingDatabase(false, true)->writeToFile(target, std::nullopt))
-            alertSaveFailed(window);
+            !writeXML(*key->xmlObjectIncludingDatabase(false, true), target, &reason))
+            alertSaveFailed(window, reason);
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 
 namespace
 {
+
+std::atomic<bool> unnamedTemporaryFiles{true};
 
 struct Outcome {
     QString *error;
@@ -37,16 +40,20 @@ QString targetOf(const QString &path)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-// A new file beside the target, made with the user's usual permissions (umask applies).
-int createTemporary(const QString &target, QByteArray *name)
+QByteArray temporaryNameBeside(const QFileInfo &target)
+{
+    return QFile::encodeName(target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.tmp")
+            .arg(target.fileName())
+            .arg(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 12, 16, QLatin1Char('0'))));
+}
+
+// A new named file beside the target, made with the user's usual permissions (umask applies).
+int createNamedTemporary(const QString &target, QByteArray *name)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = info.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName())
-                .arg(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 12, 16, QLatin1Char('0')));
-        *name = QFile::encodeName(candidate);
+        *name = temporaryNameBeside(info);
         const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -54,6 +61,38 @@ int createTemporary(const QString &target, QByteArray *name)
     errno = EEXIST;
     return -1;
 }
+
+#ifdef O_TMPFILE
+// A file without a name in the target's folder: a process killed while writing it leaves
+// nothing behind. -1 with errno when it cannot be made.
+int createUnnamedTemporary(const QString &target)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// The file system or kernel has no unnamed files: the named temporary file does instead.
+bool unnamedRefused(int errorNumber)
+{
+    // EISDIR: a kernel that does not know the flag opened the folder itself.
+    return errorNumber == EOPNOTSUPP || errorNumber == EISDIR || errorNumber == EINVAL;
+}
+
+// Gives the complete unnamed file a unique temporary name beside the target; 0 or errno.
+int nameUnnamed(int fd, const QString &target, QByteArray *name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = temporaryNameBeside(info);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+#endif
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -87,13 +126,25 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
     const QString target = targetOf(path);
     const QByteArray targetName = QFile::encodeName(target);
 
+    bool unnamed = false;
+    int fd = -1;
     QByteArray temporary;
-    const int fd = createTemporary(target, &temporary);
+#ifdef O_TMPFILE
+    if (unnamedTemporaryFiles) {
+        fd = createUnnamedTemporary(target);
+        if (fd < 0 && !unnamedRefused(errno))
+            return outcome.fail(errno);
+        unnamed = fd >= 0;
+    }
+#endif
+    if (!unnamed)
+        fd = createNamedTemporary(target, &temporary);
     if (fd < 0)
         return outcome.fail(errno);
     const auto abandon = [&](int failed) {
         ::close(fd);
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         return outcome.fail(failed);
     };
 
@@ -106,6 +157,13 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
         return abandon(errno);
     if (::fsync(fd) != 0)
         return abandon(errno);
+#ifdef O_TMPFILE
+    // Named only when whole; renamed over the target below, so the replace stays atomic.
+    if (unnamed) {
+        if (const int failed = nameUnnamed(fd, target, &temporary))
+            return abandon(failed);
+    }
+#endif
     if (::close(fd) != 0) {
         const int failed = errno;
         ::unlink(temporary.constData());
@@ -125,4 +183,9 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
         ::close(dir);
     }
     return true;
+}
+
+void AtomicFile::setUnnamedTemporaryFilesForTesting(bool on)
+{
+    unnamedTemporaryFiles = on;
 }

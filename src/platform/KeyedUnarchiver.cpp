@@ -39,6 +39,43 @@ QString nonNull(QString s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+// QCborValue reserves room for as many items as an array or map says it holds, up to a million
+// each, before reading them: a few bytes of nested containers that claim millions of items cost
+// gigabytes and seconds. So every stated count is first checked against the bytes left, each
+// item taking at least one byte; then the room reserved in all is at most the input's size.
+bool countsFitTheBytes(const QByteArray &data)
+{
+    QCborStreamReader reader(data);
+    // Deeper than QCborValue reads is refused by it; the walk stops there too.
+    constexpr int maxDepth = 1024;
+    int depth = 0;
+    while (reader.lastError() == QCborError::NoError) {
+        if (!reader.hasNext()) {
+            if (depth == 0)
+                return true;
+            reader.leaveContainer();
+            --depth;
+            continue;
+        }
+        if (reader.isArray() || reader.isMap()) {
+            if (reader.isLengthKnown()) {
+                const quint64 itemBytes = reader.isMap() ? 2 : 1;
+                const quint64 left = quint64(data.size() - reader.currentOffset());
+                if (reader.length() > left / itemBytes)
+                    return false;
+            }
+            if (++depth > maxDepth)
+                return true;
+            reader.enterContainer();
+        } else {
+            // Tags move on to their item; strings are skipped without being copied.
+            reader.next();
+        }
+    }
+    // Damage of other kinds is reported by the full read.
+    return true;
+}
+
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedClasses)
@@ -47,6 +84,10 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedCl
     m_scopes.append(QCborMap());
     if (data.size() > MaxInputBytes) {
         failWithError(QStringLiteral("The archive is too large."));
+        return;
+    }
+    if (!countsFitTheBytes(data)) {
+        failWithError(QStringLiteral("The archive is damaged (a list claims more items than it holds)."));
         return;
     }
     QCborStreamReader reader(data);

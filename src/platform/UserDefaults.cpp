@@ -2,10 +2,14 @@
 #include "platform/VariantNumbers.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
+#include "platform/RunLoop.h"
+#include "platform/Strings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -148,14 +153,39 @@ QVariant normalised(const QVariant &value)
     return value;
 }
 
+// Shown once for a run of failed writes, not at every change.
+void tellWriteFailed(const QString &path, const QString &reason)
+{
+    Alert alert;
+    alert.messageText = Strings::localized(QStringLiteral("Your preferences could not be saved."));
+    alert.informativeText =
+        Strings::localized(
+            QStringLiteral("\u201c%1\u201d could not be written: %2. The changed preferences "
+                           "stay in effect and are saved again at the next change and at quit."))
+            .arg(QDir::toNativeSeparators(path), reason);
+    Dialogs::shared().runAlert(alert);
+}
+
 } // namespace
 
+// Writes: the changed keys wait for the main event loop's idle moment and go out together in one
+// atomic write, merged into what the file holds then; synchronize(), quit and the store's end
+// write them at once. Without an application object every change is written at once. A failed
+// write keeps the keys pending (none is lost), the next change or synchronize() tries again, and
+// the user is told once for a run of failures, with the system's reason.
 struct UserDefaults::Impl {
     mutable std::recursive_mutex mutex;
     QVariantMap registered;
     QVariantMap values;
     QString filePath; // empty: held in memory only
-    bool lastWriteFailed = false;
+    // Keys changed since the file last took them: written at the next write, kept across
+    // failed writes so that none is lost.
+    QSet<QString> pending;
+    bool writeScheduled = false;
+    // The user has been told of the current run of failed writes.
+    bool failureReported = false;
+    // Held weakly by the write queued for the idle moment, which so finds a store that went.
+    const std::shared_ptr<Impl *> handle = std::make_shared<Impl *>(this);
 
     // What the file holds now; none when it cannot be read. A missing file holds nothing.
     std::optional<QVariantMap> readFile(QString *error) const
@@ -202,25 +232,76 @@ struct UserDefaults::Impl {
             values.insert(it.key(), normalised(it.value()));
     }
 
-    // One key changed: merged into what the file holds now, so that another process's
-    // changes to other keys survive, and written whole.
-    void persist(const QString &key)
+    // What the file holds, with the changes it has not taken yet laid over it.
+    QVariantMap withPending(QVariantMap stored) const
     {
-        if (filePath.isEmpty())
-            return;
+        for (const QString &key : pending) {
+            auto it = values.constFind(key);
+            if (it != values.constEnd())
+                stored.insert(key, it.value());
+            else
+                stored.remove(key);
+        }
+        return stored;
+    }
+
+    // Writes the pending keys, merged into what the file holds now so that another process's
+    // changes to other keys survive. A failure keeps them pending and answers the reason to
+    // tell the user, once for a run of failures (empty when there is nothing to tell).
+    bool writePending(QString *toReport)
+    {
+        if (filePath.isEmpty() || pending.isEmpty())
+            return true;
         QString error;
-        QVariantMap stored = readFile(&error).value_or(QVariantMap());
-        auto it = values.constFind(key);
-        if (it != values.constEnd())
-            stored.insert(key, it.value());
-        else
-            stored.remove(key);
+        // A file that cannot be read now is replaced by everything held here.
+        const QVariantMap stored = withPending(readFile(&error).value_or(values));
         QDir().mkpath(QFileInfo(filePath).absolutePath());
-        lastWriteFailed = !AtomicFile::write(filePath, jsonBytes(stored), &error);
-        if (lastWriteFailed)
+        if (!AtomicFile::write(filePath, jsonBytes(stored), &error)) {
             qWarning("UserDefaults: cannot write %s: %s", qPrintable(filePath), qPrintable(error));
-        else
-            setValues(stored);
+            if (!failureReported && toReport) {
+                failureReported = true;
+                *toReport = error;
+            }
+            return false;
+        }
+        pending.clear();
+        failureReported = false;
+        setValues(stored);
+        return true;
+    }
+
+    // Under the lock: the key waits for the next write, which changes in a row share, once the
+    // main event loop has nothing else to do. Answers a failure to tell the user.
+    QString writeLater(const QString &key)
+    {
+        QString failure;
+        if (filePath.isEmpty())
+            return failure;
+        pending.insert(key);
+        if (!QCoreApplication::instance()) {
+            // No event loop to wait for: written at once.
+            writePending(&failure);
+            return failure;
+        }
+        if (writeScheduled)
+            return failure;
+        writeScheduled = true;
+        RunLoop::performWhenIdle([weak = std::weak_ptr<Impl *>(handle)] {
+            const std::shared_ptr<Impl *> alive = weak.lock();
+            if (!alive)
+                return;
+            Impl &impl = **alive;
+            QString failure;
+            {
+                std::lock_guard<std::recursive_mutex> lock(impl.mutex);
+                impl.writeScheduled = false;
+                impl.writePending(&failure);
+            }
+            // Not from inside the idle hook: the alert runs an event loop of its own.
+            if (!failure.isEmpty())
+                RunLoop::performOnMain([path = impl.filePath, failure] { tellWriteFailed(path, failure); });
+        });
+        return failure;
     }
 
     std::optional<QVariant> lookup(const QString &key) const
@@ -268,7 +349,11 @@ UserDefaults::UserDefaults(const QString &filePath) : d(std::make_unique<Impl>()
     d->openFile(filePath);
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults()
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    d->writePending(nullptr);
+}
 
 UserDefaults &UserDefaults::standard()
 {
@@ -276,6 +361,9 @@ UserDefaults &UserDefaults::standard()
         std::lock_guard<std::mutex> lock(standardMutex);
         auto *defaults = standardInMemory ? new UserDefaults() : new UserDefaults(standardFilePath());
         registerShippedDefaults(*defaults);
+        // The store lives on past the application object: what is still pending goes out with it.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { UserDefaults::standard().synchronize(); });
         return defaults;
     }();
     return *instance;
@@ -290,6 +378,7 @@ void UserDefaults::useInMemoryStoreForTesting()
     UserDefaults &defaults = standard();
     std::lock_guard<std::recursive_mutex> lock(defaults.d->mutex);
     defaults.d->filePath.clear();
+    defaults.d->pending.clear();
     defaults.d->values.clear();
     defaults.d->registered.clear();
     registerShippedDefaults(defaults);
@@ -418,24 +507,28 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return;
     }
+    QString failure;
     {
         std::lock_guard<std::recursive_mutex> lock(d->mutex);
-        const QVariant stored = normalised(value);
-        d->values.insert(key, stored);
-        // Written at once: the process may end without returning to the event loop.
-        d->persist(key);
+        d->values.insert(key, normalised(value));
+        failure = d->writeLater(key);
     }
     postChange(key);
+    if (!failure.isEmpty())
+        tellWriteFailed(d->filePath, failure);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
+    QString failure;
     {
         std::lock_guard<std::recursive_mutex> lock(d->mutex);
         d->values.remove(key);
-        d->persist(key);
+        failure = d->writeLater(key);
     }
     postChange(key);
+    if (!failure.isEmpty())
+        tellWriteFailed(d->filePath, failure);
 }
 
 void UserDefaults::postChange(const QString &key)
@@ -446,12 +539,24 @@ void UserDefaults::postChange(const QString &key)
 
 bool UserDefaults::synchronize()
 {
-    std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    if (d->filePath.isEmpty())
-        return true;
-    QString error;
-    const std::optional<QVariantMap> stored = d->readFile(&error);
-    if (stored)
-        d->setValues(*stored);
-    return stored && !d->lastWriteFailed;
+    QString failure;
+    bool ok = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(d->mutex);
+        if (d->filePath.isEmpty())
+            return true;
+        ok = d->writePending(&failure);
+        QString error;
+        const std::optional<QVariantMap> stored = d->readFile(&error);
+        if (stored)
+            d->setValues(d->withPending(*stored));
+        ok = ok && stored;
+    }
+    if (!failure.isEmpty()) {
+        if (RunLoop::isMainThread())
+            tellWriteFailed(d->filePath, failure);
+        else
+            RunLoop::performOnMain([path = d->filePath, failure] { tellWriteFailed(path, failure); });
+    }
+    return ok;
 }

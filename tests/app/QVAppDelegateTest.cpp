@@ -1,6 +1,7 @@
 // Guards: the user folder is made, moved or left as found; launch, quit and reload run the shared
 // managers in their fixed orders (quit once, documents first); reload finds new library files;
-// the basic error alert shows what it is given, also from workers and failed XML writes.
+// the basic error alert shows what it is given, also from workers and failed XML writes; after
+// start-up a write past a file-size limit fails with EFBIG instead of ending the process.
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
@@ -15,6 +16,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "libraries/QVSymbolLibrary.h"
 #include "libraries/QVSymbolManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/RulerUnits.h"
 #include "platform/RunLoop.h"
@@ -25,7 +27,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -415,4 +422,24 @@ TEST_F(AppDelegateTest, AlertFromAWorkerOrAFailedXMLWriteShowsOnTheMainThread)
     EXPECT_FALSE(mainDialogs.alerts()[1].informativeText.isEmpty());
     EXPECT_EQ(mainDialogs.onMain, (QList<bool>{true, true}));
     Dialogs::setShared(&dialogs);
+}
+
+TEST(AppDelegateDeathTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plot.qvplot");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            QVAppDelegate::prepareProcess();
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int code = 0;
+            const bool written = AtomicFile::write(path, QByteArray(1 << 20, 'n'), nullptr, &code);
+            std::_Exit(!written && code == EFBIG ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFile::exists(path));
 }

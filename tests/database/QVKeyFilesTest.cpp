@@ -205,7 +205,9 @@ TEST_F(QVKeyFilesTest, FailedExportAlertsAndLeavesTheOldFile)
         EXPECT_EQ(readFile(path(name)), "old");
         ASSERT_FALSE(dialogs.alerts().isEmpty());
         EXPECT_EQ(dialogs.alerts().last().messageText, "Error saving file");
-        EXPECT_EQ(dialogs.alerts().last().informativeText, "Try saving in another location.");
+        EXPECT_EQ(dialogs.alerts().last().informativeText,
+                  QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) + "\n\nTry saving in another location.")
+            << type.toStdString();
         EXPECT_EQ(dialogs.alerts().last().buttons, QStringList{"OK"});
     }
     EXPECT_FALSE(key->saveToFile(path("notes.txt"), nullptr));
@@ -230,6 +232,9 @@ TEST_F(QVKeyFilesTest, ExportOntoAFullDeviceKeepsTheOldFileAndShowsWhy)
         }
         EXPECT_EQ(readFile(path("full." + type)), "old") << type.toStdString();
         EXPECT_EQ(dialogs.alerts().last().messageText, "Error saving file");
+        EXPECT_TRUE(
+            dialogs.alerts().last().informativeText.startsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << type.toStdString();
         EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << type.toStdString();
         QFile::remove(path("full." + type));
     }

@@ -436,6 +436,36 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
     }
 }
 
+// About 3 KB of nested lists that each claim far more items than the archive holds: reading
+// them as they claim reserves room for a million items a level, seconds and gigabytes in all.
+// They are refused from their stated counts, before anything is built.
+TEST_F(KeyedArchiverTest, ListsClaimingMoreItemsThanTheBytesHoldAreRefusedUnbuilt)
+{
+    const struct {
+        const char *name;
+        QByteArray level;
+    } cases[] = {
+        {"maps claiming 2^32 - 1 pairs", QByteArray("\xbb\x00\x00\x00\x00\xff\xff\xff\xff", 9)},
+        {"arrays claiming 47545 items", QByteArray("\x99\xb9\xb9", 3)},
+        {"tagged maps claiming 65535 pairs", QByteArray("\xd9\x5a\x50\xb9\xff\xff", 6)},
+    };
+    for (const auto &c : cases) {
+        const QByteArray bytes = c.level.repeated(3000 / c.level.size());
+        const auto result = KeyedUnarchiver::unarchivedObject(bytes, kAll);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.error, "The archive is damaged (a list claims more items than it holds).") << c.name;
+    }
+    // A list as long as its bytes allow still reads.
+    QVariantList ones;
+    for (int i = 0; i < 3000; ++i)
+        ones.append(1);
+    const auto data = KeyedArchiver::archivedData(QVariant(ones));
+    ASSERT_TRUE(data.has_value());
+    const auto result = KeyedUnarchiver::unarchivedObject(*data, kAll);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.value.toList().size(), 3000);
+}
+
 TEST_F(KeyedArchiverTest, NumbersNotFiniteOrBeyondSinglePrecisionReadAsZeroAndAreCounted)
 {
     using namespace KeyedArchiveFormat;

@@ -1,14 +1,23 @@
 // Guards: an unset key reads false, 0 or none (none distinct from a value of ""); a registered
 // default is read until a value is set and again after removal; typed reads convert as the
 // preferences code expects; a persisted store gives back what was written, types included;
-// every write is announced on the writing thread with its store and key.
+// every write is announced on the writing thread with its store and key; changes in a row reach
+// the file in one write when idle; a failed write loses no value, is retried, makes synchronize()
+// answer false and is told to the user once, with the system's reason.
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
+
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <mutex>
 #include <thread>
@@ -16,7 +25,13 @@
 namespace
 {
 const QString dataFolder = QStringLiteral(ZEPHLOT_TEST_DATA "/platform/defaults");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+} // namespace
 
 TEST(UserDefaultsTest, UnsetKeysReadFalseZeroOrNone)
 {
@@ -139,19 +154,89 @@ TEST(UserDefaultsTest, PersistedValuesComeBackWithTheirTypes)
     EXPECT_FALSE(reread.objectForKey("removed").has_value());
 }
 
-TEST(UserDefaultsTest, WritesReachTheFileAtOnceAndSynchronizeReadsOthers)
+TEST(UserDefaultsTest, ChangesInARowReachTheFileTogetherWhenIdle)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("prefs.json");
     UserDefaults writer(path);
     UserDefaults reader(path);
+    for (int i = 0; i < 50; ++i)
+        writer.setInteger(i, QStringLiteral("key_%1").arg(i));
+    writer.removeObjectForKey("key_7");
+    EXPECT_FALSE(QFile::exists(path)) << "written before the event loop was idle";
+    RunLoop::runUntilIdle();
+    const QByteArray written = fileBytes(path);
+    EXPECT_TRUE(written.contains("\"key_0\": 0"));
+    EXPECT_TRUE(written.contains("\"key_49\": 49"));
+    EXPECT_FALSE(written.contains("key_7"));
+
+    // synchronize() writes what is pending at once, and takes in what another process wrote.
     writer.setInteger(5, "shared");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("\"shared\": 5"));
     EXPECT_FALSE(reader.objectForKey("shared").has_value());
+    EXPECT_TRUE(writer.synchronize());
+    EXPECT_TRUE(fileBytes(path).contains("\"shared\": 5"));
     EXPECT_TRUE(reader.synchronize());
     EXPECT_EQ(reader.integerForKey("shared"), 5);
+    EXPECT_EQ(reader.integerForKey("key_49"), 49);
+
+    // A store that goes writes what it still holds.
+    {
+        UserDefaults leaving(path);
+        leaving.setObject("last", "leaving");
+    }
+    EXPECT_TRUE(fileBytes(path).contains("\"leaving\": \"last\""));
+    RunLoop::runUntilIdle();
+}
+
+TEST(UserDefaultsTest, AFailedWriteLosesNothingRetriesAndIsToldOnce)
+{
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.json");
+    UserDefaults defaults(path);
+    defaults.setObject("small", "before");
+    ASSERT_TRUE(defaults.synchronize());
+    const QByteArray old = fileBytes(path);
+    {
+        // The file cannot grow past what it holds now.
+        const FileSizeLimit full(rlim_t(old.size()));
+        ASSERT_TRUE(full.active());
+        defaults.setObject(QString(200, u'x'), "failed");
+        RunLoop::runUntilIdle();
+        defaults.setInteger(3, "failed_too");
+        RunLoop::runUntilIdle();
+        EXPECT_FALSE(defaults.synchronize());
+        EXPECT_EQ(fileBytes(path), old);
+    }
+    EXPECT_EQ(defaults.stringForKey("failed"), QString(200, u'x'));
+    EXPECT_EQ(defaults.integerForKey("failed_too"), 3);
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(dialogs.alerts().first().messageText, "Your preferences could not be saved.");
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_TRUE(dialogs.alerts().first().informativeText.contains(reason))
+        << dialogs.alerts().first().informativeText.toStdString();
+
+    // The next change writes the ones that failed as well.
+    defaults.setBool(true, "after");
+    RunLoop::runUntilIdle();
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.stringForKey("before"), QString("small"));
+    EXPECT_EQ(reread.stringForKey("failed"), QString(200, u'x'));
+    EXPECT_EQ(reread.integerForKey("failed_too"), 3);
+    EXPECT_TRUE(reread.boolForKey("after"));
+    EXPECT_TRUE(defaults.synchronize());
+
+    // A new run of failures is told again, here by synchronize() at quit.
+    {
+        const FileSizeLimit full(rlim_t(fileBytes(path).size()));
+        defaults.setObject(QString(300, u'y'), "failed");
+        EXPECT_FALSE(defaults.synchronize());
+    }
+    EXPECT_EQ(dialogs.alerts().size(), 2);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(path).stringForKey("failed"), QString(300, u'y'));
+    Dialogs::setShared(nullptr);
 }
 
 TEST(UserDefaultsTest, UnreadableFileIsKeptAside)

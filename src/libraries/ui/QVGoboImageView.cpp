@@ -1,6 +1,7 @@
 #include "libraries/ui/QVGoboImageView.h"
 
 #include "libraries/ui/QVGoboLibraryEditController.h"
+#include "platform/AtomicFile.h"
 
 #include <QBuffer>
 #include <QDrag>
@@ -10,7 +11,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -57,8 +57,7 @@ QStringList QVGoboImageView::namesOfPromisedFilesDroppedAtDestination(const QStr
     if (png.isEmpty())
         return {};
     // Written whole or not at all, over any file of that name.
-    QSaveFile file(folder + QLatin1Char('/') + PromisedFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+    if (!AtomicFile::write(folder + QLatin1Char('/') + PromisedFileName, png))
         return {};
     return {PromisedFileName};
 }

@@ -5,6 +5,7 @@
 // gives none changes nothing; the clipboard and drags accept only what they should; the image
 // drags out as "template.png".
 #include "libraries/ui/QVGoboLibraryEditController.h"
+#include "common/FileSizeLimit.h"
 #include "common/LibraryFolders.h"
 #include "libraries/QVLibraryRowsDrag.h"
 #include "libraries/ui/LibraryEditorOwnerFake.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -444,6 +446,17 @@ TEST_F(QVGoboLibraryEditControllerTest, TheImageDragsOutAsTemplatePng)
     QImageReader reader(drop.filePath("template.png"));
     EXPECT_EQ(reader.format(), "png");
     EXPECT_EQ(reader.read().pixelColor(0, 0), QColor(Qt::darkGreen));
+
+    // A write that cannot complete promises no file and leaves the one there whole.
+    LibraryFolders::write(drop.path(), "template.png", "older file");
+    {
+        const FileSizeLimit full(8);
+        ASSERT_TRUE(full.active());
+        EXPECT_TRUE(c->imageView()->namesOfPromisedFilesDroppedAtDestination(drop.path()).isEmpty());
+    }
+    QFile older(drop.filePath("template.png"));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "older file");
 
     std::unique_ptr<QMimeData> data(c->imageView()->dragData());
     ASSERT_NE(data, nullptr);
