@@ -11,7 +11,7 @@ thread_local QVShapeReading *innermost = nullptr;
 
 } // namespace
 
-QVShapeReading::QVShapeReading() : m_outer(innermost)
+QVShapeReading::QVShapeReading(bool adopted) : m_outer(innermost), m_adopted(adopted)
 {
     innermost = this;
 }
@@ -31,6 +31,11 @@ void QVShapeReading::noteUnreadClass(const QString &className)
 {
     if (innermost)
         ++innermost->m_unread[className.isEmpty() ? QStringLiteral("(no class)") : className];
+}
+
+bool QVShapeReading::connectsOnAdoption()
+{
+    return innermost && innermost->m_adopted;
 }
 
 void QVShapeReading::refuse(const QString &reason)

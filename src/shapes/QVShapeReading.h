@@ -11,7 +11,8 @@
 class QVShapeReading
 {
 public:
-    QVShapeReading();
+    // adopted: what is read joins a document that connects every object when it adopts them.
+    explicit QVShapeReading(bool adopted = false);
     ~QVShapeReading();
     QVShapeReading(const QVShapeReading &) = delete;
     QVShapeReading &operator=(const QVShapeReading &) = delete;
@@ -19,6 +20,8 @@ public:
     // Both do nothing outside a scope (a clipping read on its own).
     static void noteUnreadClass(const QString &className);
     static void refuse(const QString &reason);
+    // Whether the innermost scope reads for a document that connects its objects on adoption.
+    static bool connectsOnAdoption();
 
     const QMap<QString, qsizetype> &unreadClasses() const { return m_unread; }
     qsizetype unreadCount() const;
@@ -32,4 +35,5 @@ private:
     QMap<QString, qsizetype> m_unread;
     QString m_refusal;
     QVShapeReading *m_outer;
+    bool m_adopted;
 };
