@@ -1,16 +1,18 @@
 // Opening and saving big generated plots in both formats, beside pugixml's parse of the same XML
-// bytes: 5,000 and 50,000 rectangles, ovals and lines on three layers and on one, 10,000
-// instruments with three labels each on 20 layers, and 10,000 instruments hung on 500 positions
-// (20 each, numbered) on 20 layers.
+// bytes: 5,000 and 50,000 rectangles, ovals and lines on three layers and on one, 1,000 and
+// 10,000 instruments with three labels each on 20 layers, and 10,000 instruments hung on 500
+// positions (20 each, numbered) on 20 layers and on one.
 //
 // The operations run in alternating rounds, so that a swing in the machine's load touches all
-// of them alike; each figure is the best of its rounds, in processor time of the running thread
+// of them alike; each figure is the median of its rounds, in processor time of the running thread
 // (on a machine shared with other work, the wall clock mostly measures the wait for a
 // processor). Opening ends when the document is read; closing it is not counted. A parse's peak
 // memory is the most heap it held above what it started with, counted by the allocation
-// functions below in a run of its own.
+// functions below in a run of its own. "Parse again" is a parse of the same bytes right after
+// one whose tree has gone, beside the first: what the first gives back must not make the
+// second pay again.
 //
-//   bench_plot_open [rounds]                      (default 5)
+//   bench_plot_open [rounds]                      (default 9)
 //   bench_plot_open rounds operation plot         one operation (0-5) on one plot (0-5), for
 //                                                 profiling
 #include "GeneratedPlots.h"
@@ -149,15 +151,24 @@ struct Plot {
     QByteArray archive;
 };
 
-enum Operation { OpenXML, OpenBinary, SaveXML, SaveBinary, Parse, PugixmlParse, Operations };
-const char *const kOperationNames[Operations] = {"open XML",    "open binary", "save XML",
-                                                 "save binary", "parse",       "pugixml parse"};
+enum Operation { OpenXML, OpenBinary, SaveXML, SaveBinary, Parse, PugixmlParse, ParseAgain, Operations };
+const char *const kOperationNames[Operations] = {"open XML", "open binary",   "save XML",   "save binary",
+                                                 "parse",    "pugixml parse", "parse again"};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 struct Figures {
-    double best[Operations];
+    std::vector<double> samples[Operations];
     long long parsePeak = 0;
     long long pugixmlPeak = 0;
-    Figures() { std::fill(std::begin(best), std::end(best), std::numeric_limits<double>::infinity()); }
+    double at(Operation op) const { return median(samples[op]); }
 };
 
 [[noreturn]] void failed(const char *what, const char *plot)
@@ -189,7 +200,8 @@ void run(Operation operation, Plot &plot, QVDocument &opened, std::unique_ptr<QV
     case SaveBinary:
         benchmark::DoNotOptimize(opened.documentArchiveData());
         break;
-    case Parse: {
+    case Parse:
+    case ParseAgain: {
         ZQXMLObjectPtr root = ZQXMLObject::rootWithData(plot.xml);
         if (!root)
             failed("parse", plot.name);
@@ -208,10 +220,13 @@ void run(Operation operation, Plot &plot, QVDocument &opened, std::unique_ptr<QV
     }
 }
 
-// Times one operation in processor time; what it made goes after.
+// Times one operation in processor time; what it made goes after. Parsing again times the
+// second of two parses in a row.
 double timed(Operation operation, Plot &plot, QVDocument &opened)
 {
     std::unique_ptr<QVDocument> made;
+    if (operation == ParseAgain)
+        run(Parse, plot, opened, made);
     const Clock::time_point start = Clock::now();
     run(operation, plot, opened, made);
     const Clock::duration took = Clock::now() - start;
@@ -254,26 +269,29 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
 
     std::vector<Plot> plots = {
         {"5,000 shapes, 3 layers", [] { return generated::shapePlot(5000, 3); }, {}, {}},
         {"5,000 shapes, 1 layer", [] { return generated::shapePlot(5000, 1); }, {}, {}},
         {"50,000 shapes, 3 layers", [] { return generated::shapePlot(50000, 3); }, {}, {}},
         {"50,000 shapes, 1 layer", [] { return generated::shapePlot(50000, 1); }, {}, {}},
+        {"1,000 instruments, 20 layers", [] { return generated::instrumentPlot(1000, 20); }, {}, {}},
         {"10,000 instruments, 20 layers", [] { return generated::instrumentPlot(10000, 20); }, {}, {}},
         {"10,000 on 500 positions", [] { return generated::positionPlot(500, 20, 20); }, {}, {}},
+        {"10,000 on 500 positions, 1 layer", [] { return generated::positionPlot(500, 20, 1); }, {}, {}},
     };
+    enum { Shapes5k3, Shapes5k1, Shapes50k3, Shapes50k1, Instruments1k, Instruments10k, Positions20, Positions1 };
     if (argc > 3) {
         const int op = std::clamp(std::atoi(argv[2]), 0, int(Operations) - 1);
         Plot &plot = plots[size_t(std::clamp(std::atoi(argv[3]), 0, int(plots.size()) - 1))];
         auto doc = plot.make();
         plot.xml = doc->documentContentsAsXMLData();
         plot.archive = doc->documentArchiveData().value_or(QByteArray());
-        double best = std::numeric_limits<double>::infinity();
+        std::vector<double> samples;
         for (int round = 0; round < rounds; ++round)
-            best = std::min(best, timed(Operation(op), plot, *doc));
-        std::printf("%s, %s: best %.1f ms\n", plot.name, kOperationNames[op], best);
+            samples.push_back(timed(Operation(op), plot, *doc));
+        std::printf("%s, %s: median %.1f ms\n", plot.name, kOperationNames[op], median(samples));
         return 0;
     }
     std::vector<std::unique_ptr<QVDocument>> opened;
@@ -296,35 +314,46 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         for (int op = 0; op < Operations; ++op) {
             for (size_t p = 0; p < plots.size(); ++p)
-                figures[p].best[op] =
-                    std::min(figures[p].best[op], timed(Operation(op), plots[p], *opened[p]));
+                figures[p].samples[op].push_back(timed(Operation(op), plots[p], *opened[p]));
         }
     }
 
-    std::printf("\nBest of %d rounds, ms\n%-31s %8s", rounds, "plot", "MB");
+    std::printf("\nMedian of %d rounds, ms\n%-33s %6s", rounds, "plot", "MB");
     for (const char *name : kOperationNames)
         std::printf(" %13s", name);
-    std::printf(" %10s %10s %9s\n", "open/pugi", "pugi/parse", "peak/pugi");
+    std::printf(" %10s %10s %10s %9s\n", "open/pugi", "save/open", "pugi/parse", "peak/pugi");
     for (size_t p = 0; p < plots.size(); ++p) {
         const Figures &f = figures[p];
-        std::printf("%-31s %8.1f", plots[p].name, double(plots[p].xml.size()) / 1e6);
-        for (double value : f.best)
-            std::printf(" %13.1f", value);
-        std::printf(" %9.1fx %9.2fx %8.2fx\n", f.best[OpenXML] / f.best[PugixmlParse],
-                    f.best[PugixmlParse] / f.best[Parse], double(f.parsePeak) / double(f.pugixmlPeak));
+        std::printf("%-33s %6.1f", plots[p].name, double(plots[p].xml.size()) / 1e6);
+        for (int op = 0; op < Operations; ++op)
+            std::printf(" %13.1f", f.at(Operation(op)));
+        std::printf(" %9.1fx %9.2fx %9.2fx %8.2fx\n", f.at(OpenXML) / f.at(PugixmlParse),
+                    f.at(SaveXML) / f.at(OpenXML), f.at(PugixmlParse) / f.at(Parse),
+                    double(f.parsePeak) / double(f.pugixmlPeak));
     }
     std::printf("\nPeak heap of a parse, MB:");
     for (size_t p = 0; p < plots.size(); ++p)
         std::printf("\n%-31s %8.1f (pugixml %.1f)", plots[p].name, double(figures[p].parsePeak) / 1e6,
                     double(figures[p].pugixmlPeak) / 1e6);
     const auto growth = [&](size_t big, size_t small, Operation op) {
-        return figures[big].best[op] / figures[small].best[op];
+        return figures[big].at(op) / figures[small].at(op);
     };
     std::printf("\n\n50,000 against 5,000 shapes, open XML: %.1fx on 3 layers, %.1fx on 1 layer\n",
-                growth(2, 0, OpenXML), growth(3, 1, OpenXML));
+                growth(Shapes50k3, Shapes5k3, OpenXML), growth(Shapes50k1, Shapes5k1, OpenXML));
     std::printf("50,000 against 5,000 shapes, open binary: %.1fx on 3 layers, %.1fx on 1 layer\n",
-                growth(2, 0, OpenBinary), growth(3, 1, OpenBinary));
+                growth(Shapes50k3, Shapes5k3, OpenBinary), growth(Shapes50k1, Shapes5k1, OpenBinary));
+    std::printf("50,000 against 5,000 shapes, save XML: %.1fx on 3 layers, %.1fx on 1 layer\n",
+                growth(Shapes50k3, Shapes5k3, SaveXML), growth(Shapes50k1, Shapes5k1, SaveXML));
+    std::printf("10,000 against 1,000 instruments, open XML: %.1fx\n",
+                growth(Instruments10k, Instruments1k, OpenXML));
     std::printf("1 layer against 3, open XML: %.2fx at 5,000 shapes, %.2fx at 50,000\n",
-                growth(1, 0, OpenXML), growth(3, 2, OpenXML));
+                growth(Shapes5k1, Shapes5k3, OpenXML), growth(Shapes50k1, Shapes50k3, OpenXML));
+    std::printf("10,000 on 500 positions, open binary against open XML: %.2fx on 20 layers, %.2fx on 1\n",
+                figures[Positions20].at(OpenBinary) / figures[Positions20].at(OpenXML),
+                figures[Positions1].at(OpenBinary) / figures[Positions1].at(OpenXML));
+    std::printf("Parse again against parse: ");
+    for (size_t p = 0; p < plots.size(); ++p)
+        std::printf("%s%.2fx", p ? ", " : "", figures[p].at(ParseAgain) / figures[p].at(Parse));
+    std::printf("\n");
     return 0;
 }

@@ -119,7 +119,7 @@ bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString 
     if (root->ident() != RootTag)
         return fail(
             QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
-    const QVShapeReading reading;
+    const QVShapeReading reading(true);
     QVShapeReading::noteDroppedCharacters(dropped);
     return readAndAdopt(
         [&root](QVDocument &read, QString *reason) { return read.readXMLObject(*root, reason); }, reading,

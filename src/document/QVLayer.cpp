@@ -14,6 +14,7 @@
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeRoles.h"
 
 #include <algorithm>
@@ -435,7 +436,13 @@ void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
     _objects.insert(index, object);
     ++_members[raw];
     invalidateIndexFor(raw, index == _objects.size() - 1);
-    object->setContainer(this);
+    // An instrument or position read for a document points here already and is connected once,
+    // when the document adopts it: connecting it here as well cost every instrument its
+    // dictionary again and every read instrument a search for its position.
+    const bool connectedLater = object->container() == this && QVShapeReading::connectsOnAdoption() &&
+                                (object->shouldAddPositionToList() || dynamic_cast<QVLightRole *>(raw));
+    if (!connectedLater)
+        object->setContainer(this);
     object->repaintInAllViews();
 }
 

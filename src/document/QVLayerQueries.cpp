@@ -143,9 +143,27 @@ void QVLayer::invalidateLightIndex() const
 
 void QVLayer::invalidateIndexFor(const QVShape *object, bool appended) const
 {
-    const bool lightAlone = dynamic_cast<const QVLightRole *>(object) && !object->shouldAddPositionToList() &&
-                            !dynamic_cast<const QVGroupRole *>(object);
-    if (!lightAlone) {
+    const bool light = dynamic_cast<const QVLightRole *>(object);
+    const bool position = object->shouldAddPositionToList();
+    const bool group = dynamic_cast<const QVGroupRole *>(object);
+    if (!light && !position && !group) {
+        // Neither half holds other objects.
+        lightOrderChanged();
+        return;
+    }
+    if (appended && !light && position && !group) {
+        // A position that joins the end of the list joins the end of the positions, and no
+        // light changes: reading a plot keeps both halves.
+        if (_index) {
+            _index->positions.append(_objects.back());
+            const QString name = positionName(*object);
+            if (!name.isNull())
+                _index->positionsByName[name].append(const_cast<QVShape *>(object));
+        }
+        lightOrderChanged();
+        return;
+    }
+    if (!light || position || group) {
         invalidateLookupIndex();
     } else if (appended && _lightIndex) {
         // Reading a plot adds its lights one by one, each asking the index for its owner.

@@ -1,6 +1,7 @@
 #include "foundation/ZQStringUtilities.h"
 
 #include "platform/FileNumbers.h"
+#include "platform/FixedText.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -563,7 +564,8 @@ QString fixPrecisionFloat2str(int steps, double value)
 
 void appendFloatToString(QString &buffer, double value)
 {
-    buffer += QString::asprintf("%f", FileNumbers::finiteOrZero(value));
+    char text[FixedText::MaxChars];
+    buffer += QLatin1StringView(text, FixedText::write(text, value) - text);
 }
 
 QString int2str(int value)

@@ -25,8 +25,9 @@ std::vector<std::unique_ptr<std::byte[]>> &spareBlocks()
 
 ZQXMLNodeArena::~ZQXMLNodeArena()
 {
-    // Keep a few blocks for the next document: start-up reads many library files, and fresh
-    // memory costs a page fault per page.
+    // Keep the blocks for the next document: start-up reads many library files, a plot may be
+    // read again, and fresh memory costs a page fault per page. Given back, blocks this size
+    // went back to the system, which made a second parse of a big plot pay again.
     std::lock_guard lock(spareMutex());
     auto &spare = spareBlocks();
     for (auto &block : m_blocks) {

@@ -74,7 +74,7 @@ public:
 private:
     using Block = std::unique_ptr<std::byte[]>;
     static constexpr size_t kBlockSize = 256 * 1024;
-    static constexpr size_t kMaxSpareBlocks = 32;
+    static constexpr size_t kMaxSpareBlocks = 256;
     // Counted while carving, so that carving costs no atomic operation: the count stands at
     // this share less the nodes freed until finishCarving trades the share for the nodes made.
     static constexpr quint64 kParserShare = quint64(1) << 62;

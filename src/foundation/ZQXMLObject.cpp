@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BoundedRead.h"
 #include "platform/FileNumbers.h"
+#include "platform/FixedText.h"
 #include "platform/RTFReader.h"
 #include "platform/RTFWriter.h"
 #include "platform/SharedState.h"
@@ -19,6 +20,8 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <unordered_set>
@@ -40,7 +43,7 @@ QString integerText(qint64 value)
 // A number that is not finite is written as 0: "nan" and "inf" would read back as no number.
 QString floatText(double value)
 {
-    return QString::asprintf("%f", FileNumbers::finiteOrZero(value));
+    return FixedText::text(value);
 }
 
 bool needsEscape(char16_t c)
@@ -85,6 +88,202 @@ void appendEscaped(QString &out, const QString &text)
         }
     }
     out.append(p + start, n - start);
+}
+
+// The UTF-8 bytes of a save, written in place: building one UTF-16 string and converting it at
+// the end took over a quarter of a save. Gives the bytes QString::toUtf8 gives for the text
+// addXMLStringToMutableString makes, a lone surrogate as '?' included.
+class Utf8Writer
+{
+public:
+    explicit Utf8Writer(qsizetype expected) { grow(std::max<qsizetype>(expected, 256)); }
+    void put(char c)
+    {
+        room(1);
+        *m_at++ = c;
+    }
+    template <size_t N> void put(const char (&text)[N])
+    {
+        room(N - 1);
+        std::memcpy(m_at, text, N - 1);
+        m_at += N - 1;
+    }
+    void putBytes(const QByteArray &bytes)
+    {
+        room(bytes.size());
+        std::memcpy(m_at, bytes.constData(), size_t(bytes.size()));
+        m_at += bytes.size();
+    }
+    bool endsWith(char c) const { return m_at != m_bytes.constData() && m_at[-1] == c; }
+    void putEscaped(const QString &text);
+    QByteArray take()
+    {
+        m_bytes.truncate(m_at - m_bytes.data());
+        return std::move(m_bytes);
+    }
+
+private:
+    void room(qsizetype bytes)
+    {
+        if (m_end - m_at < bytes)
+            grow(bytes);
+    }
+    void grow(qsizetype bytes)
+    {
+        const qsizetype used = m_at ? m_at - m_bytes.data() : 0;
+        m_bytes.resize(std::max(2 * m_bytes.size(), used + bytes));
+        m_at = m_bytes.data() + used;
+        m_end = m_bytes.data() + m_bytes.size();
+    }
+
+    QByteArray m_bytes;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
+};
+
+void Utf8Writer::putEscaped(const QString &text)
+{
+    // Six bytes at most for a unit ("&quot;"), asked for a piece at a time so that a long text
+    // does not ask for six times its size.
+    constexpr qsizetype kPiece = 1024;
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        const char16_t *pieceEnd = end - p > kPiece ? p + kPiece : end;
+        room(6 * (pieceEnd - p) + 6);
+        for (; p < pieceEnd; ++p) {
+            const char16_t c = *p;
+            if (c < 0x80) {
+                if (!needsEscape(c)) {
+                    *m_at++ = char(c);
+                    continue;
+                }
+                const char *escaped = nullptr;
+                switch (c) {
+                case '&':
+                    escaped = "&amp;";
+                    break;
+                case '<':
+                    escaped = "&lt;";
+                    break;
+                case '>':
+                    escaped = "&gt;";
+                    break;
+                case '\'':
+                    escaped = "&apos;";
+                    break;
+                case '"':
+                    escaped = "&quot;";
+                    break;
+                default:
+                    // As appendEscaped: a reference, and NUL left out.
+                    if (c != 0)
+                        m_at += std::snprintf(m_at, 8, "&#%d;", int(c));
+                    continue;
+                }
+                const size_t n = std::strlen(escaped);
+                std::memcpy(m_at, escaped, n);
+                m_at += n;
+            } else if (c < 0x800) {
+                *m_at++ = char(0xC0 | (c >> 6));
+                *m_at++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *m_at++ = char(0xE0 | (c >> 12));
+                *m_at++ = char(0x80 | ((c >> 6) & 0x3F));
+                *m_at++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0xDC00 && p + 1 != end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[1]) - 0xDC00);
+                *m_at++ = char(0xF0 | (u >> 18));
+                *m_at++ = char(0x80 | ((u >> 12) & 0x3F));
+                *m_at++ = char(0x80 | ((u >> 6) & 0x3F));
+                *m_at++ = char(0x80 | (u & 0x3F));
+                // The pair may reach past the piece: the room asked for covers it.
+                ++p;
+            } else {
+                *m_at++ = '?';
+            }
+        }
+    }
+}
+
+qsizetype estimatedXMLSize(const ZQXMLObject &node)
+{
+    // Names twice, texts once, and the marks around them: a guess, not a bound.
+    qsizetype size = 2 * node.ident().size() + 8;
+    if (node.hasText())
+        size += node.data()->size();
+    for (const auto &child : node.children())
+        size += estimatedXMLSize(*child);
+    return size;
+}
+
+// The same writing into a string.
+struct Utf16Writer {
+    QString &out;
+    void put(char c) { out += QLatin1Char(c); }
+    template <size_t N> void put(const char (&text)[N]) { out += QLatin1StringView(text, N - 1); }
+    bool endsWith(char c) const { return out.endsWith(QLatin1Char(c)); }
+    void putEscaped(const QString &text) { appendEscaped(out, text); }
+};
+
+// Writes the node into a Utf8Writer or a Utf16Writer.
+template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
+{
+    const QString &ident = node.ident();
+    const ZQXMLChildren &children = node.children();
+    if (ident.isEmpty()) {
+        for (const auto &child : children)
+            addXML(*child, out);
+        return;
+    }
+    out.put('<');
+    out.putEscaped(ident);
+    size_t attributes = 0;
+    for (const auto &child : children) {
+        if (!child->isAttribute())
+            continue;
+        const std::optional<QString> value = child->data();
+        if (!value)
+            continue;
+        out.put(' ');
+        out.putEscaped(child->ident());
+        out.put("=\"");
+        out.putEscaped(*value);
+        out.put('"');
+        ++attributes;
+    }
+    const std::optional<QString> text = node.data();
+    if (attributes == children.size()) {
+        if (!text) {
+            // The reader keeps the blank of " />" in the identifier; not adding a second one
+            // keeps such an element from growing a blank on every save.
+            if (out.endsWith(' '))
+                out.put("/>\n");
+            else
+                out.put(" />\n");
+            return;
+        }
+        if (!text->contains(u'\n')) {
+            out.put('>');
+            out.putEscaped(*text);
+            out.put("</");
+            out.putEscaped(ident);
+            out.put(">\n");
+            return;
+        }
+    }
+    out.put(">\n");
+    if (text && !text->isEmpty()) {
+        out.putEscaped(*text);
+        out.put('\n');
+    }
+    for (const auto &child : children) {
+        if (!child->isAttribute())
+            addXML(*child, out);
+    }
+    out.put("</");
+    out.putEscaped(ident);
+    out.put(">\n");
 }
 
 std::mutex &alertMutex()
@@ -726,52 +925,8 @@ QString &ZQXMLObject::addXMLStringToString(QString &out, const std::optional<QSt
 
 QString &ZQXMLObject::addXMLStringToMutableString(QString &out) const
 {
-    if (m_ident.isEmpty()) {
-        for (const auto &child : m_children)
-            child->addXMLStringToMutableString(out);
-        return out;
-    }
-    out += u'<';
-    appendEscaped(out, m_ident);
-    size_t attributes = 0;
-    for (const auto &child : m_children) {
-        if (!child->m_isAttribute || !child->m_hasData)
-            continue;
-        out += u' ';
-        appendEscaped(out, child->m_ident);
-        out += QLatin1String("=\"");
-        appendEscaped(out, child->m_text);
-        out += u'"';
-        ++attributes;
-    }
-    if (attributes == m_children.size()) {
-        if (!m_hasData) {
-            // The reader keeps the blank of " />" in the identifier; not adding a second one
-            // keeps such an element from growing a blank on every save.
-            out += out.endsWith(u' ') ? QLatin1String("/>\n") : QLatin1String(" />\n");
-            return out;
-        }
-        if (!m_text.contains(u'\n')) {
-            out += u'>';
-            appendEscaped(out, m_text);
-            out += QLatin1String("</");
-            appendEscaped(out, m_ident);
-            out += QLatin1String(">\n");
-            return out;
-        }
-    }
-    out += QLatin1String(">\n");
-    if (m_hasData && !m_text.isEmpty()) {
-        appendEscaped(out, m_text);
-        out += u'\n';
-    }
-    for (const auto &child : m_children) {
-        if (!child->m_isAttribute)
-            child->addXMLStringToMutableString(out);
-    }
-    out += QLatin1String("</");
-    appendEscaped(out, m_ident);
-    out += QLatin1String(">\n");
+    Utf16Writer writer{out};
+    addXML(*this, writer);
     return out;
 }
 
@@ -784,7 +939,17 @@ QString ZQXMLObject::stringWithDocType(const std::optional<QString> &docType) co
 
 QByteArray ZQXMLObject::nsdataWithDocType(const std::optional<QString> &docType) const
 {
-    return stringWithDocType(docType).toUtf8();
+    Utf8Writer out(estimatedXMLSize(*this));
+    if (!parent() && !(docType && *docType == kNoProlog)) {
+        out.putBytes(kProlog.toUtf8());
+        out.put('\n');
+        if (docType) {
+            out.putBytes(docType->toUtf8());
+            out.put('\n');
+        }
+    }
+    addXML(*this, out);
+    return out.take();
 }
 
 QString ZQXMLObject::xmlString() const

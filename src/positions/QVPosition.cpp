@@ -93,8 +93,14 @@ QVLayerManager *QVPosition::layerManager() const
 
 void QVPosition::invalidateLookupIndex() const
 {
-    if (const auto *own = dynamic_cast<const QVLayer *>(layer()))
-        own->invalidateLookupIndex();
+    const auto *own = dynamic_cast<const QVLayer *>(layer());
+    if (!own)
+        return;
+    // A position being read points at its layer before it joins the list; the index takes it
+    // as it joins, and dropping the index for each one rebuilt it hundreds of times a read.
+    if (container() == static_cast<const QVShapeContainer *>(own) && !own->containsObject(this))
+        return;
+    own->invalidateLookupIndex();
 }
 
 // Creation and life cycle
@@ -125,8 +131,12 @@ void QVPosition::connectDatabaseObjects()
     QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
     if (!database)
         return;
+    const QString name = infoForKey(NameKey);
     _info = database->positionInfoDictionaryWithDictionary(_info ? &*_info : nullptr, isPathPosition());
-    invalidateLookupIndex();
+    // Connecting again keeps the name, and the index with it.
+    const QString now = infoForKey(NameKey);
+    if (now != name || now.isNull() != name.isNull())
+        invalidateLookupIndex();
 }
 
 void QVPosition::setInitialValuesForNew(bool isNew)

@@ -13,7 +13,7 @@ thread_local QVShapeReading *innermost = nullptr;
 
 } // namespace
 
-QVShapeReading::QVShapeReading() : m_outer(innermost)
+QVShapeReading::QVShapeReading(bool adopted) : m_outer(innermost), m_adopted(adopted)
 {
     innermost = this;
 }
@@ -39,6 +39,11 @@ void QVShapeReading::noteDroppedCharacters(qint64 count)
 {
     if (innermost && count > 0)
         innermost->m_unread[DroppedCharactersKey] += count;
+}
+
+bool QVShapeReading::connectsOnAdoption()
+{
+    return innermost && innermost->m_adopted;
 }
 
 void QVShapeReading::refuse(const QString &reason)

@@ -15,7 +15,8 @@ class QVShape;
 class QVShapeReading
 {
 public:
-    QVShapeReading();
+    // adopted: what is read joins a document that connects every object when it adopts them.
+    explicit QVShapeReading(bool adopted = false);
     ~QVShapeReading();
     QVShapeReading(const QVShapeReading &) = delete;
     QVShapeReading &operator=(const QVShapeReading &) = delete;
@@ -27,6 +28,8 @@ public:
     static void noteUnreadClass(const QString &className);
     static void noteDroppedCharacters(qint64 count);
     static void refuse(const QString &reason);
+    // Whether the innermost scope reads for a document that connects its objects on adoption.
+    static bool connectsOnAdoption();
 
     // The one limit of both plot formats, read and written: a shape holding groups nested more
     // than QVGroup::MaxReadDepth deep (itself counted) is neither read nor written.
@@ -47,4 +50,5 @@ private:
     QMap<QString, qsizetype> m_unread;
     QString m_refusal;
     QVShapeReading *m_outer;
+    bool m_adopted;
 };

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -109,7 +110,8 @@ TEST(ZQXMLObjectTest, TypedWriters)
 {
     auto n = ZQXMLObject::objectWithIdent("n");
     const std::pair<double, QString> floats[] = {
-        {2, "2.000000"}, {1.5, "1.500000"}, {-0.25, "-0.250000"}, {0.1234567, "0.123457"}};
+        {2, "2.000000"}, {1.5, "1.500000"}, {-0.25, "-0.250000"}, {0.1234567, "0.123457"},
+        {0.0078125, "0.007813"}, {-0.0, "0.000000"}, {std::nan(""), "0.000000"}};
     for (const auto &[value, text] : floats) {
         n->setFloatData(value);
         EXPECT_EQ(n->data(), text);
@@ -129,6 +131,40 @@ TEST(ZQXMLObjectTest, TypedWriters)
     EXPECT_EQ(n->addChildWithIdent("b", false)->data(), "n");
     EXPECT_EQ(n->addChildWithIdent("s", "text")->data(), "text");
     EXPECT_FALSE(n->addChildWithIdent("e")->data());
+}
+
+TEST(ZQXMLObjectTest, BytesAreTheTextInUtf8)
+{
+    // The bytes are written without the text: they must be what converting the text gives,
+    // a lone surrogate as '?' included.
+    const QChar pair[] = {QChar(0xD83D), QChar(0xDE00)};
+    const QString emoji(pair, 2);
+    const QString loneHigh(QChar(0xD800)), loneLow(QChar(0xDC00));
+    // Long texts are written a piece of 1024 units at a time: a pair across the piece's end.
+    const QString across = QString(1023, u'x') + emoji + QString(2000, u'&') + loneHigh;
+    const QString texts[] = {"plain",
+                             "é ü ß € 漢字",
+                             emoji + "x" + emoji,
+                             loneHigh + "a" + loneLow + loneLow + loneHigh,
+                             QString("a\x01b\x1f") + QChar(0) + "&<>'\"\t\r",
+                             "two\nlines é",
+                             across,
+                             QString(5000, QChar(0x20AC))};
+    auto root = ZQXMLObject::objectWithIdent(QStringLiteral("plot é"));
+    for (const QString &text : texts) {
+        auto element = root->addChildWithIdent(QStringLiteral("t"), text);
+        element->addAttributeChildWithIdent(QStringLiteral("a") + emoji, text);
+        element->addChildWithIdent(QStringLiteral("inner "));
+        root->addChildWithIdent(QStringLiteral("e ") + loneLow);
+        root->addChildWithIdent(QStringLiteral("blank "));
+    }
+    for (const std::optional<QString> &docType :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("NO_PROLOG")),
+          std::optional<QString>(QStringLiteral("<!DOCTYPE é>"))})
+        EXPECT_EQ(root->nsdataWithDocType(docType), root->stringWithDocType(docType).toUtf8());
+    auto fragment = ZQXMLObject::objectWithIdent(QString());
+    fragment->addChildWithIdent(QStringLiteral("p"), emoji);
+    EXPECT_EQ(fragment->nsdataWithDocType(std::nullopt), fragment->stringWithDocType(std::nullopt).toUtf8());
 }
 
 TEST(ZQXMLObjectTest, TypedReaders)

@@ -1,0 +1,35 @@
+#include "platform/FixedText.h"
+
+#include "platform/FileNumbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+char *FixedText::write(char *out, double value)
+{
+    value = FileNumbers::finiteOrZero(value);
+    // Negative zero is written as zero.
+    if (value == 0)
+        value = 0;
+    char *const end = out + MaxChars;
+    // The C library's rounding: exact, half to even.
+    char *written = std::to_chars(out, end, value, std::chars_format::fixed, 6).ptr;
+    // A value halfway between two sixth places is an odd multiple of 1/128 (a seventh place of
+    // 5 and nothing after it), which the files' own formatting rounds away from zero. From 2^53
+    // on every double is an even integer.
+    const double scaled = value * 128;
+    if (std::fabs(value) >= 0x1p53 || scaled != std::trunc(scaled) || std::fmod(scaled, 2) == 0)
+        return written;
+    // Seven places are exact here. The last, a 5, goes and the sixth counts up: the fraction of
+    // an odd multiple of 1/128 never has a 9 in its sixth place, so nothing carries.
+    written = std::to_chars(out, end, value, std::chars_format::fixed, 7).ptr - 1;
+    ++written[-1];
+    return written;
+}
+
+QString FixedText::text(double value)
+{
+    char text[MaxChars];
+    return QString::fromLatin1(text, write(text, value) - text);
+}

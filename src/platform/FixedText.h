@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The text QString::asprintf("%f") gives a number written as FileNumbers::finiteOrZero does:
+// six places, exact ties rounded away from zero, no sign on zero. A plot file is mostly such
+// numbers, and the formatting behind asprintf took a quarter of a save.
+namespace FixedText
+{
+
+// Room write needs: the largest double has 309 digits before the point.
+constexpr int MaxChars = 320;
+// Writes the text at out, which has MaxChars of room; returns its end.
+char *write(char *out, double value);
+QString text(double value);
+
+} // namespace FixedText
