@@ -287,7 +287,7 @@ TEST_F(QVDocumentWindowDelegateTest, ADelayedRestoreLeavesAReportOpenedBeforeItA
         EXPECT_EQ(window->log.filter(QStringLiteral("open r")), QStringList{QStringLiteral("open r1")});
         EXPECT_EQ(labels().count(QStringLiteral("r1")), 1);
         // Closed, it opens again.
-        delegate().didCloseTabViewItem(1);
+        delegate().didCloseTabViewItem(int(labels().indexOf(QStringLiteral("r1"))));
         window->log.clear();
     }
     delegate().showReport(doc->reports()->reportAtIndex(1));
@@ -506,7 +506,8 @@ TEST_F(QVDocumentWindowDelegateTest, TearingOffTabs)
     EXPECT_EQ(window->log, (QStringList{QStringLiteral("window r0"), QStringLiteral("closed r0")}));
     EXPECT_EQ(labels(), (QStringList{doc->displayName(), QStringLiteral("s1")}));
     EXPECT_TRUE(report->tornOff());
-    ASSERT_EQ(delegate().reportControllers().size(), 2);
+    // The tab's controller went with its tab; the window's stays.
+    ASSERT_EQ(delegate().reportControllers().size(), 1);
     EXPECT_EQ(delegate().reportControllers().last()->report(), report.get());
 
     window->log.clear();
