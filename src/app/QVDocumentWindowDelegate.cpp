@@ -322,10 +322,8 @@ void QVDocumentWindowDelegate::restoreAuxiliaryWindows()
     } else {
         const QVDocumentReportsManager *reports = _doc.reports().get();
         for (const QVReportRef &report : reports->reports())
-            if (report->showing()) {
-                _doc.reports()->pushReport(report);
-                reopened = _host.loadReportNib() || reopened;
-            }
+            if (report->showing())
+                reopened = reopenReport(report) || reopened;
         if (settings && settings->restoreFrontSection())
             reopened = _host.showSection(true, false) || reopened;
         if (settings && settings->restoreSideSection())
@@ -368,11 +366,26 @@ bool QVDocumentWindowDelegate::restoreTabType(const QString &type, qint64 index)
         const QVReportRef report = _doc.reports()->reportAtIndex(index);
         if (!report)
             return false;
-        _doc.reports()->pushReport(report);
-        _host.loadReportNib();
+        reopenReport(report);
         return true;
     }
     return false;
+}
+
+bool QVDocumentWindowDelegate::reopenReport(const std::shared_ptr<QVReport> &report)
+{
+    if (reportControllerOf(report.get()))
+        return false;
+    _doc.reports()->pushReport(report);
+    return _host.loadReportNib();
+}
+
+QVTabController *QVDocumentWindowDelegate::reportControllerOf(const QVReport *report) const
+{
+    for (const std::shared_ptr<QVTabController> &controller : _reportControllers)
+        if (controller->tabKind() == QVTabController::Kind::Report && controller->report() == report)
+            return controller.get();
+    return nullptr;
 }
 
 void QVDocumentWindowDelegate::updateTabViewFrame()
@@ -642,11 +655,9 @@ void QVDocumentWindowDelegate::showReport(const std::shared_ptr<QVReport> &repor
     if (!report)
         return;
     // One view per report: an open tab or window is brought forward instead of a second.
-    for (const std::shared_ptr<QVTabController> &controller : _reportControllers) {
-        if (controller->tabKind() == QVTabController::Kind::Report && controller->report() == report.get()) {
-            controller->showWindow();
-            return;
-        }
+    if (QVTabController *controller = reportControllerOf(report.get())) {
+        controller->showWindow();
+        return;
     }
     _doc.reports()->pushReport(report, report->tornOff());
     _host.loadReportNib();

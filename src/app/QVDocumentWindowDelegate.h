@@ -195,6 +195,10 @@ private:
     // it had, or -1.
     int closeTabOf(QVTabController *controller, const void *identifier);
     QVTabController *controllerAt(int index) const;
+    // The tab or window already showing the report; none when it is not open.
+    QVTabController *reportControllerOf(const QVReport *report) const;
+    // Opens the report unless it is open already (a delayed restore after the user opened it).
+    bool reopenReport(const std::shared_ptr<QVReport> &report);
     // The window a tab's view is in: its own, else the document window.
     const void *windowOf(const QVTabController *controller) const;
 

@@ -476,8 +476,10 @@ const QList<ViewAction> &viewActions()
          onDocument([](QVDocument &d, QVView &, QAction *) { d.addKeyEntriesFrmArray({}, true, 0); })},
         {QStringLiteral("selectLayer:"), Needs::Nothing,
          onDocument([](QVDocument &d, QVView &, QAction *sender) {
+             // The layer's name rides with the item; its shown text may be escaped.
              if (QVToolPalette *tools = d.tools(); tools && sender)
-                 tools->selectLayer(sender->text());
+                 tools->selectLayer(sender->data().typeId() == QMetaType::QString ? sender->data().toString()
+                                                                                  : sender->text());
          })},
         {QStringLiteral("saveComponent:"), Needs::AtLeastOne, onSelection(&SM::saveComponent)},
         {QStringLiteral("renameComponent:"), Needs::Custom,

@@ -283,6 +283,10 @@ bool QVFileDocument::revertToContentsOfURL(const QUrl &url, const QString &type,
     resetSelection();
     closeAuxiliaryWindows();
     inspectorDocumentWillClose();
+    // A plot made here and saved was never read, yet its revert replaces what is on screen and
+    // must be finished (tabs, zoom, selection) like any other re-read.
+    if (nibLoaded())
+        m_dataRead = true;
     const bool reverted = readFromURL(url, type, error);
     if (reverted) {
         setFileType(type);

@@ -52,7 +52,12 @@ public:
     FakeController(QStringList &log, Kind kind, QString label) : _log(log), _kind(kind), _label(std::move(label)) {}
     Kind tabKind() const override { return _kind; }
     QString tabLabel() const override { return _label; }
-    void tabClosed() override { _log.append(QStringLiteral("closed ") + _label); }
+    void tabClosed() override
+    {
+        _log.append(QStringLiteral("closed ") + _label);
+        if (onClosed)
+            onClosed();
+    }
     void tabSelected() override { _log.append(QStringLiteral("selected ") + _label); }
     void reload() override { _log.append(QStringLiteral("reload ") + _label); }
     const void *viewWindow() const override { return window; }
@@ -64,6 +69,8 @@ public:
     QVReportRef reportObject;
     QVShapeView *sectionView = nullptr;
     QVSectionLayer *sectionLayer = nullptr;
+    // As a report's controller, it lets the window go of it.
+    std::function<void()> onClosed;
 
 private:
     QStringList &_log;
@@ -142,6 +149,9 @@ public:
         log.append(QStringLiteral("open ") + label);
         auto controller = std::make_shared<FakeController>(log, QVTabController::Kind::Report, label);
         controller->reportObject = report;
+        controller->onClosed = [this, closed = controller.get()] {
+            windowDelegate().removeReportController(closed);
+        };
         windowDelegate().addReportController(controller);
         if (!report->tornOff())
             windowDelegate().addTabViewItem(controller.get(), label);
@@ -227,7 +237,8 @@ TEST_F(QVDocumentWindowDelegateTest, TabListReopensValidEntriesInOrderAndEndsOnT
         {QStringLiteral("r7"), 3, {}},
         {QStringLiteral("S1,x1,s3,,s0"), 1, {}},
         {QStringLiteral(",s1,,r-1,r"), 1, {QStringLiteral("open s1"), QStringLiteral("open r0")}},
-        {QStringLiteral("r 1x,r1"), 2, {QStringLiteral("open r1"), QStringLiteral("open r1")}},
+        // One report opens once, however often the list names it.
+        {QStringLiteral("r 1x,r1"), 2, {QStringLiteral("open r1")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.list.toStdString());
@@ -260,6 +271,27 @@ TEST_F(QVDocumentWindowDelegateTest, WithoutATabListTheShowFlagsDecide)
     EXPECT_EQ(labels(), (QStringList{doc->displayName(), QStringLiteral("r1"), QStringLiteral("s2")}));
     EXPECT_EQ(delegate().tabs().selectedIndex(), 0);
     EXPECT_TRUE(window->notesOpen);
+}
+
+TEST_F(QVDocumentWindowDelegateTest, ADelayedRestoreLeavesAReportOpenedBeforeItAlone)
+{
+    // The user opens a report before the window's first idle pass runs the stored restore.
+    addReports(2);
+    doc->reports()->reportAtIndex(1)->setShowing(true);
+    for (const std::optional<QString> &list :
+         {std::optional<QString>(QStringLiteral("r1,s1")), std::optional<QString>()}) {
+        SCOPED_TRACE(list.value_or(QStringLiteral("(show flags)")).toStdString());
+        delegate().showReport(doc->reports()->reportAtIndex(1));
+        doc->viewSettings()->setRestoreTabList(list);
+        delegate().restoreAuxiliaryWindows();
+        EXPECT_EQ(window->log.filter(QStringLiteral("open r")), QStringList{QStringLiteral("open r1")});
+        EXPECT_EQ(labels().count(QStringLiteral("r1")), 1);
+        // Closed, it opens again.
+        delegate().didCloseTabViewItem(int(labels().indexOf(QStringLiteral("r1"))));
+        window->log.clear();
+    }
+    delegate().showReport(doc->reports()->reportAtIndex(1));
+    EXPECT_EQ(window->log.filter(QStringLiteral("open r")), QStringList{QStringLiteral("open r1")});
 }
 
 TEST_F(QVDocumentWindowDelegateTest, AutoreopenOffReopensNothingAndKeepsTheSelectedTab)
@@ -474,7 +506,8 @@ TEST_F(QVDocumentWindowDelegateTest, TearingOffTabs)
     EXPECT_EQ(window->log, (QStringList{QStringLiteral("window r0"), QStringLiteral("closed r0")}));
     EXPECT_EQ(labels(), (QStringList{doc->displayName(), QStringLiteral("s1")}));
     EXPECT_TRUE(report->tornOff());
-    ASSERT_EQ(delegate().reportControllers().size(), 2);
+    // The tab's controller went with its tab; the window's stays.
+    ASSERT_EQ(delegate().reportControllers().size(), 1);
     EXPECT_EQ(delegate().reportControllers().last()->report(), report.get());
 
     window->log.clear();

@@ -439,4 +439,28 @@ TEST_F(QVFileDocumentTest, ReReadingAnOpenPlotIsFinishedWhenIdle)
     EXPECT_EQ(restores.objects, QList<const void *>{&document});
 }
 
+TEST_F(QVFileDocumentTest, RevertingAPlotMadeHereIsFinishedLikeAnyReRead)
+{
+    // Made, shown and saved, never read from a file: a revert still replaces what is on screen.
+    NotificationRecorder restores(QVFileDocument::RestoreFromUpdatedReadNotification);
+    const QUrl url = QUrl::fromLocalFile(dir.filePath("made.qvxplot"));
+    FakeFileDocument document;
+    document.windowControllerDidLoadNib(nullptr);
+    RunLoop::runUntilIdle();
+    document.text = QStringLiteral("saved");
+    ASSERT_TRUE(document.writeToURL(url, XML, nullptr));
+    document.setFileURL(url);
+    document.setFileType(XML);
+    document.edit(QStringLiteral("changed"));
+    document.windowCalls.clear();
+
+    ASSERT_TRUE(document.revertDocumentToSaved(nullptr));
+    EXPECT_EQ(document.text, QStringLiteral("saved"));
+    EXPECT_EQ(document.windowCalls,
+              (QStringList{"resetSelection", "closeAuxiliaryWindows", "documentWillClose", "disableSelection",
+                           "closeAuxiliaryWindows"}));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(restores.objects, QList<const void *>{&document});
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/QtMenuItems.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,8 +80,11 @@ void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file
         return;
     QVDocumentWindow *window = QVDocumentWindow::windowForDocument(document.get());
     if (!window) {
+        // A plot opens on the screen the user works on, whoever asked for it.
+        const QWidget *front = currentWindow();
         window = new QVDocumentWindow(document, this);
         _windows.append(window);
+        WindowConventions::fitOnScreen(window, front);
     }
     window->show();
     window->raise();
@@ -167,7 +172,8 @@ void QVDocumentWindows::fillRecentMenu(QMenu *menu)
     QAction *clear = menu->actions().value(0);
     const QStringList recent = recentDocuments();
     for (const QString &path : recent) {
-        auto *item = new QAction(QFileInfo(path).fileName(), menu);
+        // A file's name is shown as written; the item opens its path.
+        auto *item = new QAction(QtMenuItems::shownText(QFileInfo(path).fileName()), menu);
         item->setObjectName(QStringLiteral("openRecentItem:"));
         item->setData(path);
         item->setToolTip(path);

@@ -4,6 +4,7 @@
 #include "database/QVDatabaseManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -106,6 +107,7 @@ void QVFindPanel::run(void (QVFindController::*action)())
 
 void QVFindPanel::showFindPanel()
 {
+    WindowConventions::fitOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -1,6 +1,7 @@
 #include "app/ui/QVPrefsWindow.h"
 
 #include "app/QVPrefsController.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -91,6 +92,7 @@ QVPrefsWindow::QVPrefsWindow(QVPrefsController &controller, QWidget *parent)
     });
     connect(&controller, &QVPrefsController::interfaceChanged, this, [this] { updateFromController(); });
     connect(&controller, &QVPrefsController::windowShouldShow, this, [this] {
+        WindowConventions::fitOnScreen(this);
         show();
         raise();
         activateWindow();

@@ -1,9 +1,12 @@
 #include "app/ui/QVWindow.h"
 
 #include "app/QVAppDelegate.h"
+#include "platform/ui/QVResponderChain.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QtDebug>
 
 QVWindow::QVWindow(QWidget *parent) : QMainWindow(parent)
@@ -59,6 +62,11 @@ bool QVWindow::event(QEvent *event)
 {
     if (isInputEvent(event) && dropsEvents())
         return true;
+    // A key no widget inside took: the menus' items are made and validated before the window's
+    // shortcuts are matched against them.
+    if (event->type() == QEvent::ShortcutOverride)
+        QVResponderChain::updateMenusForKey(qobject_cast<const QMenuBar *>(menuWidget()),
+                                            *static_cast<QKeyEvent *>(event));
     return QMainWindow::event(event);
 }
 

@@ -1,5 +1,6 @@
 // The window class of the plot windows: while the application leaves the version browser, the
-// user's input to the window and everything in it is dropped. QVTESTWindow is a panel that says
+// user's input to the window and everything in it is dropped. Before a key reaches the window's
+// shortcuts, its menus are filled and validated as if opened. QVTESTWindow is a panel that says
 // in the log when it goes.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "document/QVLayerManager.h"
 #include "document/QVLayerPopUp.h"
 #include "platform/Strings.h"
+#include "platform/ui/QtMenuItems.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -306,9 +307,13 @@ void QVCanvasMenus::fillLayerMenu(QMenu &menu, const QVLayerManager *layers, con
         items.append(Item::placeholder(tr("No Layers")));
     chain.addItems(&menu, items);
     chain.validateMenu(&menu);
-    // Validation may set its own mark; the current layer's is ours.
+    // Validation may set its own mark; the current layer's is ours. A layer's name is shown as
+    // typed, and the item carries the name itself for the command.
     const QList<QAction *> entries = menu.actions();
     for (qsizetype i = 0; i < entries.size(); ++i)
-        if (entries.at(i)->isCheckable())
-            entries.at(i)->setChecked(i == current);
+        if (QAction *entry = entries.at(i); entry->isCheckable()) {
+            entry->setChecked(i == current);
+            entry->setData(entry->text());
+            entry->setText(QtMenuItems::shownText(entry->text()));
+        }
 }

@@ -73,10 +73,15 @@ QVListSheetDialog::QVListSheetDialog(std::shared_ptr<QVListSheetController> cont
     } else if (propertyList) {
         setObjectName(QStringLiteral("PropertyListSheet"));
         title = Strings::localized(QStringLiteral("Edit List"));
+        // The list being edited, and beside it (not behind a tab) the shared list to copy from.
         m_tabs = new QTabWidget(this);
         m_tabs->addTab(buildListPane(true), Strings::localized(QStringLiteral("List")));
-        m_tabs->addTab(buildLibraryPane(), Strings::localized(QStringLiteral("Library")));
-        layout->addWidget(m_tabs);
+        auto *library = new QTabWidget(this);
+        library->addTab(buildLibraryPane(), Strings::localized(QStringLiteral("Library")));
+        auto *panes = new QHBoxLayout;
+        panes->addWidget(m_tabs, 1);
+        panes->addWidget(library, 1);
+        layout->addLayout(panes);
     } else {
         setObjectName(QStringLiteral("QVListSheet"));
         title = Strings::localized(QStringLiteral("Edit List"));

@@ -1,5 +1,7 @@
 #include "document/ui/QVAuxiliaryWindow.h"
 
+#include "platform/ui/WindowConventions.h"
+
 QVAuxiliaryWindow::QVAuxiliaryWindow(bool ownWindow, const QString &title, QSize size)
     : QWidget(nullptr, ownWindow ? Qt::Window : Qt::Widget), _ownWindow(ownWindow)
 {
@@ -18,6 +20,7 @@ void QVAuxiliaryWindow::showOwnWindow()
 {
     if (!_ownWindow)
         return;
+    WindowConventions::fitOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQStatusReporter.h"
 #include "platform/RunLoop.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -184,6 +185,7 @@ void ZQMessageWindowController::showWindow()
 {
     if (!m_window)
         return;
+    WindowConventions::fitOnScreen(m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

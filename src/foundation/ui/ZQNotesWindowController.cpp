@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "platform/StyledTextDocument.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QAction>
 #include <QDir>
@@ -293,6 +294,7 @@ void ZQNotesWindowController::textDidEndEditing()
 
 void ZQNotesWindowController::showWindow()
 {
+    WindowConventions::fitOnScreen(m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

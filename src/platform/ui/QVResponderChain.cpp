@@ -1,7 +1,11 @@
 #include "platform/ui/QVResponderChain.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
 
 QVResponderChain::QVResponderChain(Responders responders) : _responders(std::move(responders)) {}
 
@@ -101,4 +105,65 @@ QAction *QVResponderChain::findAction(const QMenu *menu, const QString &action)
         }
     }
     return nullptr;
+}
+
+namespace
+{
+// Whether an item of the menu or its submenus has the key.
+bool menuHoldsKey(const QMenu *menu, const QKeySequence &key)
+{
+    for (const QAction *item : menu->actions()) {
+        if (const QMenu *submenu = item->menu()) {
+            if (menuHoldsKey(submenu, key))
+                return true;
+        } else if (item->shortcuts().contains(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// As the menu opens: aboutToShow fills and validates it, then its submenus, which the filling
+// may just have made.
+void updateMenu(QMenu *menu)
+{
+    Q_EMIT menu->aboutToShow();
+    for (QAction *item : menu->actions())
+        if (QMenu *submenu = item->menu())
+            updateMenu(submenu);
+}
+} // namespace
+
+void QVResponderChain::updateMenusForKey(const QMenuBar *bar, const QKeyEvent &event)
+{
+    if (!bar)
+        return;
+    switch (event.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_unknown:
+        return;
+    default:
+        break;
+    }
+    QList<QMenu *> menus;
+    for (QAction *title : bar->actions())
+        if (QMenu *menu = title->menu())
+            menus.append(menu);
+    // A key with a command modifier may belong to an item a lazy menu has yet to make; any other
+    // key only when an item already has it, so that typing costs nothing.
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(event.modifiers() & commands)) {
+        const QKeySequence key(event.keyCombination());
+        if (std::none_of(menus.cbegin(), menus.cend(),
+                         [&key](const QMenu *menu) { return menuHoldsKey(menu, key); }))
+            return;
+    }
+    for (QMenu *menu : std::as_const(menus))
+        updateMenu(menu);
 }

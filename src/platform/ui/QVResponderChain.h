@@ -18,6 +18,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -88,6 +89,12 @@ public:
     void addItems(QMenu *menu, const QList<QVMenuItemDescription> &items) const;
     // The menu's item of the action, searched through the submenus; none when absent.
     static QAction *findAction(const QMenu *menu, const QString &action);
+
+    // Before a key reaches the window's shortcuts: its menus are brought up to date as if each
+    // were opened (aboutToShow fills the lazy ones and validates the items), so a key works from
+    // the moment the window opens and follows the state of now, as a menu bar's key equivalents
+    // do. Keys that no menu can hold (a bare modifier, typing) leave the menus alone.
+    static void updateMenusForKey(const QMenuBar *bar, const QKeyEvent &event);
 
 private:
     Responders _responders;

@@ -3,11 +3,13 @@
 #include "platform/ui/CheckBoxDelegate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -80,4 +82,53 @@ void WindowConventions::fixLabelWidth(QLabel *label, int width)
     label->setWordWrap(true);
     label->setFixedWidth(width);
     label->setFixedHeight(label->heightForWidth(width));
+}
+
+void WindowConventions::fitOnScreen(QWidget *window, const QWidget *owner)
+{
+    if (!window)
+        return;
+    window = window->window();
+    const QWidget *anchor = owner ? owner->window() : QApplication::activeWindow();
+    if (anchor == window || (anchor && !anchor->isVisible()))
+        anchor = nullptr;
+    QScreen *screen = anchor ? anchor->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame: the window's own once shown, else its owner's as a guess.
+    const auto frameOf = [](const QWidget *shown) {
+        const QRect outer = shown->frameGeometry();
+        const QRect inner = shown->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    // With neither, the style's title bar and frame stand in for the window manager's.
+    const auto styleFrame = [window] {
+        const int side = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        return QMargins(side, title + side, side, side);
+    };
+    const QMargins frame = window->isVisible() ? frameOf(window) : anchor ? frameOf(anchor) : styleFrame();
+
+    // A window never sized takes its size hint as it is first shown.
+    const QSize wanted = window->isVisible() || window->testAttribute(Qt::WA_Resized)
+                             ? window->size()
+                             : window->sizeHint().expandedTo(window->minimumSize());
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize size = wanted.boundedTo(room).expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+
+    // pos() is the frame's corner for a top-level window.
+    QRect outer(window->pos(), size.grownBy(frame));
+    const bool placed = window->isVisible() || window->testAttribute(Qt::WA_Moved);
+    if (!placed || (anchor && !area.intersects(outer)))
+        outer.moveCenter(anchor ? anchor->frameGeometry().center() : area.center());
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    if (outer.topLeft() != window->pos())
+        window->move(outer.topLeft());
 }

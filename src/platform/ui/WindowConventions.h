@@ -7,6 +7,7 @@ class QDialogButtonBox;
 class QFontMetrics;
 class QLabel;
 class QTableView;
+class QWidget;
 
 // What every window shares: a title, button boxes that look like alerts, tables whose columns fit
 // their contents, and labels wide enough that a one-line message stays on one line.
@@ -32,4 +33,9 @@ public:
     static int textWidth(const QFontMetrics &metrics, const QString &text, int minimum, int maximum);
     // Fixes a wrapping label at a width and at the height its text takes there.
     static void fixLabelWidth(QLabel *label, int width);
+
+    // Call before showing a top-level window: it comes wholly onto the screen of the window it
+    // belongs to (the active window when none is named), shrunk to the screen's free area when
+    // larger, moved in when partly off it, and centred on its owner when never placed before.
+    static void fitOnScreen(QWidget *window, const QWidget *owner = nullptr);
 };

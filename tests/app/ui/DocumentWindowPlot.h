@@ -6,7 +6,11 @@
 
 #include "../../instruments/InstrumentFixture.h"
 
+#include "app/QVAppDelegate.h"
+#include "app/ui/QVAppMenus.h"
 #include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindows.h"
+#include "document/QVDocumentController.h"
 #include "canvas/QVSelectionManager.h"
 #include "document/QVViewSettingsModel.h"
 #include "platform/RunLoop.h"
@@ -91,5 +95,24 @@ private:
     {
         doc->qvviewSettings()->setShowInspector(false);
         return doc;
+    }
+};
+
+// The program's windows around its plots: the delegate, its menus in every window's menu bar and
+// the window set, which here stays when its last window closes.
+struct ProgramWindows {
+    QVAppDelegate delegate;
+    QVAppMenus menus{delegate};
+    QVDocumentController controller;
+    QVDocumentWindows windows{controller, &delegate, &menus};
+
+    ProgramWindows() { windows.setQuitsWithLastWindow(false); }
+    // Opens the plot in its window, as the program does for a plot it reads or is handed.
+    QVDocumentWindow *show(const std::shared_ptr<QVDocument> &doc)
+    {
+        controller.addDocument(doc);
+        windows.showDocument(doc);
+        RunLoop::runUntilIdle();
+        return QVDocumentWindow::windowForDocument(doc.get());
     }
 };

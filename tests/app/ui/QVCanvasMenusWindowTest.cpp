@@ -250,7 +250,8 @@ TEST_F(QVCanvasMenusWindowTest, CommandsWorkFromTheMenus)
 TEST_F(QVCanvasMenusWindowTest, TheLayerListChoosesTheCurrentLayer)
 {
     auto upper = std::make_shared<QVLayer>();
-    upper->setName(QStringLiteral("Electrics"));
+    // A name is shown as typed: its ampersand is no mnemonic, and the command finds the layer.
+    upper->setName(QStringLiteral("R&D"));
     doc->layerManager()->addLayer(upper);
     doc->layerManager()->setIndexOfCurrentLayer(0);
     open(QStringLiteral("View"));
@@ -263,7 +264,8 @@ TEST_F(QVCanvasMenusWindowTest, TheLayerListChoosesTheCurrentLayer)
     Q_EMIT layers->aboutToShow();
     ASSERT_EQ(layers->actions().size(), 2);
     EXPECT_TRUE(layers->actions().at(0)->isChecked());
-    EXPECT_EQ(layers->actions().at(1)->text(), QStringLiteral("Electrics"));
+    // The shown text, mnemonics taken out as the menu draws it.
+    EXPECT_EQ(layers->actions().at(1)->iconText(), QStringLiteral("R&D"));
     layers->actions().at(1)->trigger();
     EXPECT_EQ(doc->layerManager()->indexOfCurrentLayer(), 1);
 }

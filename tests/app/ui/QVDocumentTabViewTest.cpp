@@ -1,7 +1,8 @@
 // The document window's tab strip as a user drives it with the mouse: report and section tabs
 // open, reorder within their strip (never before the plan tab), close with their buttons (the
 // plan tab has none), tear off into windows of their own (the plan tab does not), are refused
-// by another document's strip, and come back after saving, reopening and reverting the plot;
+// by another document's strip, and come back after saving, reopening and reverting the plot (a
+// plot made here and saved too);
 // the Window menu's report and section commands open and remove them.
 #include "app/ui/QVDocumentTabView.h"
 #include "app/QVReportChooser.h"
@@ -266,6 +267,12 @@ TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
     EXPECT_EQ(labels(*second).mid(1), before);
     EXPECT_EQ(stripOf(*second)->currentIndex(), 0);
     saveScreenshot(*second, QStringLiteral("tabs-7-reverted"));
+
+    // The plot made here and saved was never read from its file: its revert brings its tabs
+    // back all the same.
+    ASSERT_TRUE(doc->revertDocumentToSaved(&error)) << error.failureReason.toStdString();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels(*window).mid(1), before);
 }
 
 } // namespace

@@ -5,12 +5,17 @@
 // chain; closing an edited plot asks and Cancel keeps it; Save As writes either format and a
 // second save writes the same bytes; selecting from the menus steps through undo and redo, and a
 // window that goes leaves no canvas behind; the progress panel tolerates unbalanced and
-// worker-thread ends; a report tab leaves the menus and export with the plan canvas. Pictures
-// are written for looking at.
+// worker-thread ends; a report tab leaves the menus and export with the plan canvas; the menus'
+// keys follow the state of the moment they are pressed, not of the menu's last opening, and a
+// key of an item a menu makes as it opens (run-last-script) works before that menu ever opened.
+// Pictures are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
+#include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
+#include "app/QVScriptManager.h"
+#include "app/ui/QVAppMenus.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVDocumentWindows.h"
@@ -30,13 +35,17 @@
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,6 +96,23 @@ protected:
     {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        RunLoop::runUntilIdle();
+    }
+
+    // The window in front with the keyboard focus on its canvas, as after a click into it.
+    static void focusCanvas(QVDocumentWindow &window)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.scrollArea()->viewport()->setFocus();
+        RunLoop::runUntilIdle();
+    }
+    static void press(QWidget &window, const QKeySequence &key)
+    {
+        ASSERT_FALSE(key.isEmpty());
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key);
         RunLoop::runUntilIdle();
     }
 
@@ -439,6 +465,65 @@ TEST_F(QVDocumentWindowTest, AReportTabLeavesTheMenusAndExportWithThePlanCanvas)
 
     window.selectTabAtIndex(0);
     EXPECT_EQ(window.selectedTabView(), window.view());
+}
+
+TEST_F(QVDocumentWindowTest, KeysFollowTheStateOfNowNotOfTheLastOpening)
+{
+    auto doc = plotWithBox();
+    QVShape *box = doc->currentLayer()->objects().first().get();
+    QVDocumentWindow window(doc);
+    focusCanvas(window);
+    // The Edit menu opened once with nothing to undo: Undo and Redo were disabled then.
+    Q_EMIT window.menuTitled(QStringLiteral("Edit"))->aboutToShow();
+    ASSERT_FALSE(menuItem(window, QStringLiteral("redo:"))->isEnabled());
+    const QKeySequence undo = menuItem(window, QStringLiteral("undo:"))->shortcut();
+    const QKeySequence redo = menuItem(window, QStringLiteral("redo:"))->shortcut();
+
+    press(window, menuItem(window, QStringLiteral("selectAll:"))->shortcut());
+    ASSERT_EQ(QVSelectionManager::selectionManagerOf(*doc)->selectionCount(), 1);
+    press(window, menuItem(window, QStringLiteral("lock:"))->shortcut());
+    ASSERT_TRUE(box->isLocked());
+    press(window, menuItem(window, QStringLiteral("unlock:"))->shortcut());
+    ASSERT_FALSE(box->isLocked());
+    press(window, undo);
+    EXPECT_TRUE(box->isLocked());
+    press(window, undo);
+    EXPECT_FALSE(box->isLocked());
+    press(window, redo);
+    EXPECT_TRUE(box->isLocked()) << "the redo key works without the Edit menu opened again";
+    press(window, redo);
+    EXPECT_FALSE(box->isLocked());
+    // Nothing left to redo: the key does nothing.
+    press(window, redo);
+    EXPECT_FALSE(box->isLocked());
+    EXPECT_FALSE(doc->undoManager()->canRedo());
+}
+
+TEST_F(QVDocumentWindowTest, TheRunLastScriptKeyWorksBeforeTheScriptsMenuWasOpened)
+{
+    QTemporaryDir home;
+    Paths::setUserFolderLocationsForTesting(home.path() + "/user", QString());
+    const QString script = home.path() + "/user/scripts/Patch.scpt";
+    QDir().mkpath(QFileInfo(script).path());
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("script");
+    file.close();
+
+    ProgramWindows program;
+    program.delegate.applicationWillFinishLaunching();
+    // Run once since launch: the menu that launch filled has no run-last item yet.
+    UserDefaults::standard().setObject(script, QVScriptManager::LastScriptPathDefault);
+    QVDocumentWindow *window = program.show(std::make_shared<QVDocument>());
+    ASSERT_NE(window, nullptr);
+    focusCanvas(*window);
+
+    dialogs.answerAlert(0);
+    press(*window, QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    ASSERT_EQ(dialogs.alerts().size(), 1) << "the script ran";
+    EXPECT_TRUE(dialogs.alerts()[0].informativeText.contains(QStringLiteral("Patch.scpt")));
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('\n').toStdString();
+    program.delegate.applicationWillTerminate();
 }
 
 } // namespace

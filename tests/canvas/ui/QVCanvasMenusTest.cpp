@@ -21,7 +21,11 @@ class LayerResponder : public QVResponder
 public:
     QStringList chosen;
     bool respondsToAction(const QString &action) const override { return action == QLatin1String("selectLayer:"); }
-    void performAction(const QString &, QAction *sender) override { chosen.append(sender ? sender->text() : QString()); }
+    // The layer's name the item carries, whatever its shown text.
+    void performAction(const QString &, QAction *sender) override
+    {
+        chosen.append(sender ? sender->data().toString() : QString());
+    }
 };
 
 TEST(QVCanvasMenusTest, TheLayerMenuListsTheLayersAndSendsTheChosenTitle)
@@ -43,11 +47,14 @@ TEST(QVCanvasMenusTest, TheLayerMenuListsTheLayersAndSendsTheChosenTitle)
     const QList<QAction *> items = menu.actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.at(0)->text(), QStringLiteral("Plan"));
-    EXPECT_EQ(items.at(1)->text(), QStringLiteral("Lights & Booms"));
+    // Shown as typed: the ampersand is no mnemonic (the menu draws the text with mnemonics
+    // taken out, as iconText gives it).
+    EXPECT_EQ(items.at(1)->iconText(), QStringLiteral("Lights & Booms"));
     EXPECT_FALSE(items.at(0)->isChecked());
     EXPECT_TRUE(items.at(1)->isChecked());
     items.at(0)->trigger();
-    EXPECT_EQ(responder.chosen, QStringList{QStringLiteral("Plan")});
+    items.at(1)->trigger();
+    EXPECT_EQ(responder.chosen, (QStringList{QStringLiteral("Plan"), QStringLiteral("Lights & Booms")}));
 
     QVCanvasMenus::fillLayerMenu(menu, nullptr, chain);
     ASSERT_EQ(menu.actions().size(), 1);
