@@ -70,8 +70,11 @@ public:
     // The registered default, if any, is read again.
     void removeObjectForKey(const QString &key);
 
-    // Every write reaches the file at once. This also takes in what another process wrote, and
-    // answers false when the file cannot be read or written.
+    // Changes reach the file together once the main event loop is idle (at once without an
+    // application object), and at synchronize(), at quit and when the store goes; a failed write
+    // keeps every value, is tried again at the next change and is told to the user once. This
+    // writes what is pending, takes in what another process wrote, and answers false when the
+    // file cannot be written or read.
     bool synchronize();
 
 private:
