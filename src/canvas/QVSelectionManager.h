@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class FontManager;
 class QMimeData;
@@ -255,8 +256,9 @@ private:
     QList<QVLight *> selectedLights() const;
 
     QVSelectionViewHost *_currentView = nullptr;
-    // The drop point while a drop adds its pictures; the zero point otherwise.
-    QPointF _dropPoint;
+    // The drop point while a drop adds its pictures; empty otherwise (the page corner is a
+    // real drop point).
+    std::optional<QPointF> _dropPoint;
 
 public:
     // Instrument data (QVSelectionManagerAutofill.cpp): numbering, finding positions, focus
@@ -330,6 +332,10 @@ public:
     static inline const QString OutsidePlotTitleKey = QStringLiteral("Objects outside of plot");
     static inline const QString DuplicatesOutsidePlotMessage =
         QStringLiteral("Duplicate objects outside of the plot were not created.");
+
+    // Puts a newly made object at the point. An instrument is moved there, so that the labels
+    // it was made with (its type's mark) come along instead of staying where it was made.
+    static void placeNewObject(QVShape &object, const QPointF &at);
 
 private:
     enum class Restack { Forward, ToFront, Backward, ToBack };

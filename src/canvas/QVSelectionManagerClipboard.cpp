@@ -502,10 +502,10 @@ void QVSelectionManager::addImageFromNSImage(const std::shared_ptr<QVImage> &ima
         return;
     const QSizeF size = image->imageSize();
     const QRectF page = pageOf(*_currentView, *doc);
-    if (_dropPoint.isNull())
+    if (!_dropPoint)
         image->setLocation(QPointF((page.width() - size.width()) / 2, (page.height() - size.height()) / 2));
     else
-        image->setLocation(_dropPoint - QPointF(size.width() / 2, size.height() / 2));
+        image->setLocation(*_dropPoint - QPointF(size.width() / 2, size.height() / 2));
     deselectAllSendChange(true);
     layer->addObject(image);
     selectObject(image);
@@ -530,6 +530,6 @@ bool QVSelectionManager::performDragOperation(const QMimeData *data, Qt::DropAct
         pasteImageFilesFromPasteBoard(data);
     else
         pasteImagesFromPasteboard(data);
-    _dropPoint = QPointF();
+    _dropPoint.reset();
     return true;
 }

@@ -77,6 +77,16 @@ void QVSelectionManager::addNewObjects()
         false);
 }
 
+void QVSelectionManager::placeNewObject(QVShape &object, const QPointF &at)
+{
+    if (!dynamic_cast<QVLight *>(&object)) {
+        object.setLocation(at);
+        return;
+    }
+    const QPointF step = at - object.location();
+    object.offsetLocationByX(step.x(), step.y());
+}
+
 void QVSelectionManager::placeNewObjects(
     const std::function<std::shared_ptr<QVShape>(const QVShape &, int)> &make, bool duplicating)
 {
@@ -119,7 +129,7 @@ void QVSelectionManager::placeNewObjects(
                         }
                     } else {
                         if (!duplicating) {
-                            object->setLocation(source->location());
+                            placeNewObject(*object, source->location());
                             object->setSize(source->size());
                         }
                         object->setLocked(false);

@@ -213,7 +213,7 @@ void QVView::addNewShapeToLayer(const std::shared_ptr<QVShape> &shape, const QPo
     if (!layer || !shape)
         return;
     layer->addObject(shape);
-    shape->setLocation(snapPoint(_continuepoint.value_or(point)));
+    QVSelectionManager::placeNewObject(*shape, snapPoint(_continuepoint.value_or(point)));
 }
 
 void QVView::mouseDown(const QVMouseInput &event)
@@ -319,6 +319,7 @@ void QVView::mouseUp(const QVMouseInput &event)
     const QPointF p = event.location;
     QVSelectionManager *manager = selectionManager();
     QVDocumentSelection *selection = documentSelection();
+    const bool addsInstrument = dynamic_cast<const QVLight *>(_dragShape) && _dragShape->isCreating();
     if (_dragShape) {
         endDragShapeAtPoint(p, event);
         if (manager)
@@ -330,6 +331,11 @@ void QVView::mouseUp(const QVMouseInput &event)
         manager->autoDetectPositionsIfRequired();
     else if (selection)
         selection->setAutodetectPositionsRequired(false);
+    // Hanging and numbering the new instrument would otherwise name the step after its unit
+    // number; the user made an instrument.
+    if (addsInstrument && _mouseGroup)
+        if (UndoManager *undo = undoManager())
+            undo->setActionName(Strings::localized(QStringLiteral("Add Instrument")));
 
     QVToolPalette *tools = document() ? document()->tools() : nullptr;
     bool deselectStep = true;

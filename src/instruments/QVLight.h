@@ -444,7 +444,8 @@ public:
     // inverts it) snaps onto the position under it, or the grid. A locked one stays.
     void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
     // After a drag or a creation the selection re-links positions and focus; a creation ends
-    // with the new instrument's initial values.
+    // with the new instrument's initial values, turned first as the nearest instrument on the
+    // position it lands on hangs.
     void mouseUp(const QPointF &point) override;
     // "loc_x", "loc_y" and "rotate".
     void addToInspectableProperties(QVShapeSelectionProperties &properties, bool multiple) override;
@@ -622,6 +623,8 @@ protected:
     QVDocument *document() const;
 
 private:
+    // A new instrument on a position takes the rotation of the nearest instrument hung there.
+    void turnAsNeighbourOnPosition();
     void clampVariableBeam(const QVKeyEntry &entry);
     // The type's value of a key as text; null when the type has none.
     QString typeStringForKey(const QString &key) const;

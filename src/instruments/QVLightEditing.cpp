@@ -10,6 +10,7 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
 #include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
 #include "inspector/QVLightInfoProperty.h"
 #include "positions/QVPosition.h"
@@ -17,6 +18,8 @@
 #include "shapes/QVShapeView.h"
 #include "shapes/QVShapeWorld.h"
 #include "text/QVInfoTextFields.h"
+
+#include <QLineF>
 
 // Hit testing
 
@@ -89,9 +92,33 @@ void QVLight::mouseUp(const QPointF &)
         selection->autoUpdateFocusInfo();
     }
     if (isCreating()) {
+        // Turned before the initial values, which place the default labels by the rotation.
+        turnAsNeighbourOnPosition();
         setInitialValuesForNew(true);
         setIsCreating(false);
     }
+}
+
+void QVLight::turnAsNeighbourOnPosition()
+{
+    const auto *own = dynamic_cast<const QVLayer *>(layer());
+    const QVShape *hanger = own ? own->getPositionForRect(bounds()) : nullptr;
+    const QVDocument *owner = document();
+    if (!hanger || !owner || !owner->layerManager())
+        return;
+    QVShapeList hung;
+    owner->layerManager()->addLightsToListForPosition(hung, hanger);
+    const QVShape *nearest = nullptr;
+    double best = 0;
+    for (const QVShapeRef &other : hung) {
+        const double distance = QLineF(other->location(), location()).length();
+        if (other.get() != this && (!nearest || distance < best)) {
+            nearest = other.get();
+            best = distance;
+        }
+    }
+    if (nearest && nearest->rotation() != rotation())
+        setRotation(nearest->rotation());
 }
 
 // Inspector

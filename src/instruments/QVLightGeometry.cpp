@@ -165,7 +165,8 @@ std::shared_ptr<QVShape> QVLight::addAccessorySymbol(qint64 kind, const QString 
         const bool locked = isLocked();
         const std::shared_ptr<QVShape> host = shared_from_this();
         ownLayer->beginGroupOperation();
-        home->addObject(made);
+        // The group takes the host's place in the stacking order, as grouping does elsewhere.
+        home->insertObject(made, home->indexOfObject(this));
         home->removeObject(host);
         made->addObject(host);
         made->addObject(accessory);

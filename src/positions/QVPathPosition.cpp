@@ -246,6 +246,15 @@ void QVPathPosition::mirrorPath(const std::function<QPointF(const QPointF &)> &m
     setPathUndoably(mirrored);
 }
 
+void QVPathPosition::flip(bool flag)
+{
+    QVPosition::flip(flag);
+    // Undoing a flip flips with the flag off: the path's own undo step puts it back.
+    const QVShapeWorld *space = world();
+    if (flag && space)
+        mirrorPath([space](const QPointF &p) { return QPointF(p.x(), space->flipY(p.y())); });
+}
+
 void QVPathPosition::mirrorAboutX(double x)
 {
     QVPosition::mirrorAboutX(x);

@@ -63,6 +63,9 @@ public:
     void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
     // The path scales about the world's zero point and moves, with the map points and labels.
     void transformCoordinatesByScale(double scale, double deltaX, double deltaY, int option) override;
+    // The position's flip, and the path mirrored within the document height (undoably): the
+    // path is the geometry here, not the line's unused ends.
+    void flip(bool flag) override;
     // Every point of the path (undoably), the labels, and the map points while mapped.
     void mirrorAboutX(double x) override;
     void mirrorAboutY(double y) override;

@@ -248,6 +248,12 @@ void QVPathShape::setRotation(double degrees)
     if (_locked)
         return;
     const double old = _rotation;
+    if (_path) {
+        // The box centre, the pivot, moves as an uneven path turns: turning back about the new
+        // centre leaves the path off its place, so undo and redo also put the centre back.
+        const QPointF centre = location();
+        registerUndo([centre](QVShape &shape) { shape.setLocationWithValue(centre); });
+    }
     registerUndo([old](QVShape &shape) { shape.setRotationWithNumber(old); });
     repaintInAllViews();
     if (_path) {

@@ -66,6 +66,29 @@ public:
     void updateLayers() override {}
 };
 
+// Shows the document in a new canvas through the stand-ins, its selection working there. The
+// document was made after QVSelectionManager::registerWithDocuments.
+inline std::unique_ptr<QVView> showInCanvas(QVDocument &doc, SurfaceFake &surface, PaletteFake &palette,
+                                            CanvasWindowFake &window)
+{
+    auto view = std::make_unique<QVView>(&doc);
+    view->setSurface(&surface);
+    window.view = view.get();
+    doc.setWindowSide(&window);
+    doc.setTools(&palette);
+    QVSelectionManager::selectionManagerOf(doc)->setCurrentView(view.get());
+    doc.qvviewSettings()->setZoom(1);
+    return view;
+}
+
+inline void closeCanvas(QVDocument &doc, std::unique_ptr<QVView> &view)
+{
+    QVSelectionManager::selectionManagerOf(doc)->setCurrentView(nullptr);
+    doc.setTools(nullptr);
+    doc.setWindowSide(nullptr);
+    view.reset();
+}
+
 class CanvasFixture : public ::testing::Test
 {
 protected:
@@ -79,22 +102,10 @@ protected:
     {
         QVSelectionManager::registerWithDocuments();
         doc = std::make_unique<QVDocument>();
-        view = std::make_unique<QVView>(doc.get());
-        view->setSurface(&surface);
-        window.view = view.get();
-        doc->setWindowSide(&window);
-        doc->setTools(&palette);
-        selection().setCurrentView(view.get());
-        doc->qvviewSettings()->setZoom(1);
+        view = showInCanvas(*doc, surface, palette, window);
         settle();
     }
-    void TearDown() override
-    {
-        selection().setCurrentView(nullptr);
-        doc->setTools(nullptr);
-        doc->setWindowSide(nullptr);
-        view.reset();
-    }
+    void TearDown() override { closeCanvas(*doc, view); }
 
     QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*doc); }
     QVLayer *layer() { return doc->currentLayer(); }

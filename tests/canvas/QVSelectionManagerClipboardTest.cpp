@@ -492,14 +492,14 @@ TEST_F(ClipboardTest, DropsAddPicturesAroundTheDropPointAndHandOverDrawings)
     QStringList told;
     const int observer =
         ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) { told << message; });
-    auto drop = [&](const QStringList &paths) {
+    auto drop = [&](const QStringList &paths, QPointF at = QPointF(400, 300)) {
         QMimeData data;
         QList<QUrl> urls;
         for (const QString &path : paths)
             urls << QUrl::fromLocalFile(path);
         data.setUrls(urls);
         EXPECT_EQ(QVSelectionManager::draggingEntered(&data, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
-        return selection().performDragOperation(&data, Qt::CopyAction, QPointF(400, 300));
+        return selection().performDragOperation(&data, Qt::CopyAction, at);
     };
 
     EXPECT_TRUE(drop({png, pdf}));
@@ -517,6 +517,10 @@ TEST_F(ClipboardTest, DropsAddPicturesAroundTheDropPointAndHandOverDrawings)
     EXPECT_EQ(imported, QStringList({dxf}));
     EXPECT_EQ(layer()->objects().size(), before);
     EXPECT_TRUE(told.contains(QStringLiteral("EPS pictures are not supported.")));
+
+    // The page corner is a drop point like any other.
+    EXPECT_TRUE(drop({png}, QPointF(0, 0)));
+    EXPECT_EQ(centreOf(selection().lastSelectedObject()->bounds()), QPointF(0, 0));
 
     // A picture pasted without a drop point is centred on the whole page.
     QMimeData picture;

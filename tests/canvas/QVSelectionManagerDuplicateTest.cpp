@@ -1,11 +1,11 @@
 // Guards the tools tab's commands: copies stand k offsets away in the current layer, lower
 // objects' copies below upper ones'; a copy that would leave the plot stops that object's copies,
 // leaves nothing on the undo stack and shows one warning; channel fields number their copies from
-// the source on; add new continues a line from its end once and makes default instruments;
+// the source on; add new continues a line from its end once and makes default instruments with
+// their marks beside them;
 // repeat-and-reverse mirrors only instruments over positions; an exception keeps what was made
 // and the old selection.
 #include "PlanSelectionFixture.h"
-
 #include "SelectionAnnouncements.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -15,6 +15,10 @@
 #include "platform/Strings.h"
 #include "shapes/QVCurveShape.h"
 #include "text/QVChannelTextField.h"
+#include "text/QVInfoTextField.h"
+#include "text/QVInfoTextFields.h"
+
+#include <QLineF>
 
 #include <stdexcept>
 
@@ -225,6 +229,16 @@ TEST_F(QVSelectionManagerDuplicateTest, AddNewContinuesLinesOnceAndMakesDefaultI
     EXPECT_EQ(made->location(), light->location() + QPointF(10, 0));
     EXPECT_EQ(made->keyID(), QStringLiteral("Z"));
     EXPECT_TRUE(made->infoForKey(QStringLiteral("chan")).isEmpty());
+
+    // A type with a default mark: the mark stands by the new instrument, not where it was made.
+    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    selection().addNewObjects();
+    const auto *marked = dynamic_cast<const QVLight *>(selection().selection().first().get());
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->location(), made->location() + QPointF(10, 0));
+    const auto mark = marked->infoTextFields()->labelForKey(QStringLiteral("mk"));
+    ASSERT_TRUE(mark);
+    EXPECT_LT(QLineF(mark->bounds().center(), marked->location()).length(), 60);
 }
 
 TEST_F(QVSelectionManagerDuplicateTest, LabelsAloneMakeNothingAndMoveWithoutSelectionStillAnnounces)

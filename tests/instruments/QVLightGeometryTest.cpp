@@ -263,6 +263,19 @@ TEST_F(QVLightGeometryTest, AccessoriesJoinTheHostInAGroupAndTakeItsOwnerAndChan
     EXPECT_EQ(owned->infoForKey(QVLight::ChannelKey), QStringLiteral("12"));
 }
 
+TEST_F(QVLightGeometryTest, AnAccessoryGroupTakesTheHostsPlaceInTheStackingOrder)
+{
+    addType("misc", "GOBO1", {{"acc_loc", "fl"}});
+    auto host = newLight("S26");
+    host->setInfo(QStringLiteral("Leaves"), QVLight::GoboKey);
+    auto above = newLight("S26");
+    const qint64 at = layer()->indexOfObject(host.get());
+    const auto made = host->addAccessorySymbol(1, QStringLiteral("GOBO1"), true);
+    ASSERT_TRUE(dynamic_cast<QVGroup *>(made.get()));
+    EXPECT_EQ(layer()->indexOfObject(made.get()), at);
+    EXPECT_EQ(layer()->indexOfObject(above.get()), at + 1);
+}
+
 TEST_F(QVLightGeometryTest, SimpleDrawingLeavesFreeTextAndAPathInThePlace)
 {
     auto light = newLight("S26");

@@ -162,6 +162,22 @@ TEST_F(QVPathPositionTest, TurningTurnsThePathAndTheLabelsAndUndoesInOneStep)
     EXPECT_EQ(*position->path(), kept);
 }
 
+TEST_F(QVPathPositionTest, FlippingMirrorsThePathWithinTheDocumentHeightAndUndoes)
+{
+    world()->setDocumentSize(QSizeF(1000, 1000));
+    const BezierPath drawn = polyline({{0, 0}, {100, 0}, {100, 40}});
+    const auto position = labelledPathPosition(drawn);
+    position->flip(true);
+    expectSamePoints(*position->path(), polyline({{0, 1000}, {100, 1000}, {100, 960}}), 1e-9, "flipped");
+    EXPECT_EQ(position->location(), QPointF(50, 980));
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(undo()->undo());
+    expectSamePoints(*position->path(), drawn, 1e-9, "undone");
+    // Undoing flips with the flag off, which moves nothing by itself.
+    position->flip(false);
+    expectSamePoints(*position->path(), drawn, 1e-9, "flag off");
+}
+
 TEST_F(QVPathPositionTest, MovingCarriesTheLabelsAndUndoPutsThemBackOnce)
 {
     const auto position = labelledPathPosition(polyline({{0, 0}, {100, 0}, {100, 40}}));

@@ -304,6 +304,30 @@ TEST_F(QVPathShapeTest, TurningGoesClockwiseAboutTheBoxCentre)
     }
 }
 
+TEST_F(QVPathShapeTest, UndoingATurnPutsAnUnevenPathBackInItsPlace)
+{
+    // The box centre moves as this path turns, so turning back about it alone would not do.
+    BezierPath hook;
+    hook.moveToPoint(QPointF(0, 0));
+    hook.lineToPoint(QPointF(100, 0));
+    hook.lineToPoint(QPointF(100, 40));
+    auto path = shape(hook);
+    layer.undo.removeAllActions();
+    layer.undo.beginUndoGrouping();
+    path->setRotation(30);
+    layer.undo.endUndoGrouping();
+    const BezierPath turned = *path->path();
+    ASSERT_TRUE(layer.undo.undo());
+    EXPECT_EQ(path->rotation(), 0);
+    for (qsizetype i = 0; i < hook.elementCount(); ++i)
+        expectNear(path->path()->elements()[size_t(i)].points[0], hook.elements()[size_t(i)].points[0]);
+    EXPECT_FALSE(layer.undo.canUndo());
+    ASSERT_TRUE(layer.undo.redo());
+    EXPECT_EQ(path->rotation(), 30);
+    for (qsizetype i = 0; i < hook.elementCount(); ++i)
+        expectNear(path->path()->elements()[size_t(i)].points[0], turned.elements()[size_t(i)].points[0]);
+}
+
 TEST_F(QVPathShapeTest, ScalingIntoANaNRectLeavesThePath)
 {
     auto path = shape(mixedPath());
