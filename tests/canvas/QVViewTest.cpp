@@ -491,9 +491,9 @@ TEST_F(QVViewTest, TheDocumentAsksItsCanvas)
     doc->setWindowSide(&window);
     // A refresh for another document leaves this canvas alone.
     surface.fullRedraws = 0;
-    NotificationCenter::defaultCenter().post(QVView::RefreshViewsNotification, nullptr);
+    NotificationCenter::defaultCenter().post(QVDocument::RefreshViewsNotification, nullptr);
     EXPECT_EQ(surface.fullRedraws, 0);
-    NotificationCenter::defaultCenter().post(QVView::RefreshViewsNotification, doc->notificationObject());
+    NotificationCenter::defaultCenter().post(QVDocument::RefreshViewsNotification, doc->notificationObject());
     EXPECT_EQ(surface.fullRedraws, 1);
     // A new dimension style redraws the dimension-styled lines, from any sender.
     for (const qint64 style : {0, 5}) {
