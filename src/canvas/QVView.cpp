@@ -6,6 +6,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "document/QVToolPalette.h"
 #include "document/QVViewSettingsModel.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
@@ -31,11 +32,11 @@ double nowInSeconds()
 QVView::QVView(QVDocument *document) : _delegate(document)
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    _observers.append(center.addObserver(this, RefreshViewsNotification, nullptr,
+    _observers.append(center.addObserver(this, QVDocument::RefreshViewsNotification, nullptr,
                                          [this](const Notification &n) { refreshQVViews(n); }));
     _observers.append(center.addObserver(this, DimensionStyleChangedNotification, nullptr,
                                          [this](const Notification &n) { dimensionStyleChanged(n); }));
-    _observers.append(center.addObserver(this, ToolChangeNotification, nullptr,
+    _observers.append(center.addObserver(this, QVToolPalette::ToolChangeNotification, nullptr,
                                          [this](const Notification &n) { toolChange(n); }));
 }
 

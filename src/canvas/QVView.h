@@ -11,9 +11,7 @@
 
 #include "canvas/QVSelectionViewHost.h"
 #include "canvas/QVViewInput.h"
-#include "document/QVDocument.h"
 #include "document/QVDocumentCanvas.h"
-#include "document/QVToolPalette.h"
 #include "platform/NotificationCenter.h"
 #include "shapes/QVShapeView.h"
 
@@ -50,8 +48,6 @@ class UndoManager;
 class QVView : public QVShapeView, public QVSelectionViewHost, public QVDocumentCanvas
 {
 public:
-    static inline const QString ToolChangeNotification = QVToolPalette::ToolChangeNotification;
-    static inline const QString RefreshViewsNotification = QVDocument::RefreshViewsNotification;
     static inline const QString DimensionStyleChangedNotification = QStringLiteral("dimension_style_changed");
     // Preferences read here.
     static inline const QString ScrollWheelAlwaysZoomsKey = QStringLiteral("scrollwheel_always_zooms");

@@ -10,6 +10,7 @@
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "document/QVToolPalette.h"
 #include "document/QVUserView.h"
 #include "document/QVViewSettingsModel.h"
 #include "inspector/QVInspector.h"

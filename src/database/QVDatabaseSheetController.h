@@ -4,12 +4,13 @@
 #pragma once
 
 #include "database/QVDatabaseManager.h"
+#include "platform/ModalSheet.h"
 
 #include <functional>
 
 class QObject;
 
-class QVDatabaseSheetController
+class QVDatabaseSheetController : public ModalSheet<QVDatabaseSheetController>
 {
 public:
     // Edits a copy of the database; none gives an empty one.
@@ -18,18 +19,6 @@ public:
     // The field database as edited in the sheet.
     const QVDatabaseManagerPtr &databaseManager() const { return m_database; }
 
-    // Shows the sheet modal to the window and waits: 1 for OK, 0 for Cancel. Without a runner
-    // the sheet answers Cancel.
-    using SheetRunner = std::function<int(QVDatabaseSheetController &, QObject *window)>;
-    static void setSheetRunner(SheetRunner runner);
-    int runSheet(QObject *window);
-
-    // Set by the showing window: ends it with a return code.
-    void setSheetEnder(std::function<void(int)> ender) { m_ender = std::move(ender); }
-    // Ends a showing sheet as cancelled; nothing when none shows.
-    void cancelButtonClicked();
-
 private:
     QVDatabaseManagerPtr m_database;
-    std::function<void(int)> m_ender;
 };

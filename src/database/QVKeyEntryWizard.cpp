@@ -1,29 +1,5 @@
 #include "database/QVKeyEntryWizard.h"
 
-#include "platform/SharedInstance.h"
-
-namespace
-{
-using Runner = SharedInstance<QVKeyEntryWizard, QVKeyEntryWizard::SheetRunner>;
-} // namespace
-
-void QVKeyEntryWizard::setSheetRunner(SheetRunner runner)
-{
-    Runner::set(std::move(runner));
-}
-
-int QVKeyEntryWizard::runSheet(QObject *window)
-{
-    return Runner::get() ? Runner::get()(*this, window) : 0;
-}
-
-void QVKeyEntryWizard::cancelButtonClicked()
-{
-    // Copied first: the window may drop its ender while it closes.
-    if (const auto ender = m_ender)
-        ender(0);
-}
-
 QVKeyEntryWizard::~QVKeyEntryWizard()
 {
     m_undo.removeAllActions();

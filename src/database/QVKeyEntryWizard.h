@@ -5,6 +5,7 @@
 #pragma once
 
 #include "database/QVKeyEntry.h"
+#include "platform/ModalSheet.h"
 #include "platform/UndoManager.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@
 
 #include <functional>
 
-class QVKeyEntryWizard
+class QVKeyEntryWizard : public ModalSheet<QVKeyEntryWizard>
 {
 public:
     explicit QVKeyEntryWizard(QVKeyEntryPtr entry = nullptr) : m_entry(std::move(entry)) {}
@@ -32,15 +33,6 @@ public:
     int mode() const { return m_mode; }
     void setMode(int mode) { m_mode = mode; }
 
-    // Shows the sheet modal to the window and waits: 1 for OK, 0 for Cancel. The window side
-    // registers the runner; without one the sheet answers Cancel.
-    using SheetRunner = std::function<int(QVKeyEntryWizard &, QObject *window)>;
-    static void setSheetRunner(SheetRunner runner);
-    int runSheet(QObject *window);
-    // Set by the showing window: ends it with a return code.
-    void setSheetEnder(std::function<void(int)> ender) { m_ender = std::move(ender); }
-    // Ends a showing sheet as cancelled; nothing when none shows.
-    void cancelButtonClicked();
 
 private:
     void setValueOf(const QVKeyEntryPtr &entry, const QVariant &value, const QString &key);
@@ -48,5 +40,4 @@ private:
     QVKeyEntryPtr m_entry;
     UndoManager m_undo;
     int m_mode = 0;
-    std::function<void(int)> m_ender;
 };

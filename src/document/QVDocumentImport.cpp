@@ -31,6 +31,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <optional>
 
 namespace
 {
@@ -112,6 +115,18 @@ std::shared_ptr<QVDelimitedData> readDelimitedFile(const QString &path, QChar de
     return data;
 }
 
+// The open panel of an import command: the chosen file, or none on Cancel.
+std::optional<QUrl> chooseImportFile(const QString &title, const QStringList &types = {})
+{
+    OpenPanelRequest request;
+    request.title = Strings::localized(title);
+    request.allowedFileTypes = types;
+    const QStringList paths = Dialogs::shared().runOpenPanel(request);
+    if (paths.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(paths.first());
+}
+
 } // namespace
 
 QVDocumentImporters *QVDocumentImporters::shared()
@@ -164,12 +179,8 @@ QStringList QVDocument::imageImportFileTypes()
 
 void QVDocument::importImageFile()
 {
-    OpenPanelRequest request;
-    request.title = Strings::localized(QStringLiteral("Import Image"));
-    request.allowedFileTypes = imageImportFileTypes();
-    const QStringList paths = Dialogs::shared().runOpenPanel(request);
-    if (!paths.isEmpty())
-        importImageFilePanel(QUrl::fromLocalFile(paths.first()));
+    if (const std::optional<QUrl> url = chooseImportFile(QStringLiteral("Import Image"), imageImportFileTypes()))
+        importImageFilePanel(*url);
 }
 
 void QVDocument::importImageFilePanel(const QUrl &url)
@@ -200,11 +211,8 @@ void QVDocument::importImageFilePanel(const QUrl &url)
 
 void QVDocument::importLightData()
 {
-    OpenPanelRequest request;
-    request.title = Strings::localized(QStringLiteral("Import Light Data"));
-    const QStringList paths = Dialogs::shared().runOpenPanel(request);
-    if (!paths.isEmpty())
-        importLightDataPanelReturnedOK(QUrl::fromLocalFile(paths.first()));
+    if (const std::optional<QUrl> url = chooseImportFile(QStringLiteral("Import Light Data")))
+        importLightDataPanelReturnedOK(*url);
 }
 
 void QVDocument::importLightDataPanelReturnedOK(const QUrl &url)

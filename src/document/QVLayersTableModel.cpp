@@ -8,7 +8,6 @@
 #include "document/QVLayerManager.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/ModelReset.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
@@ -45,10 +44,13 @@ std::optional<qint64> lowestDraggedRow(const QByteArray &archive)
 }
 } // namespace
 
-QVLayersTableModel::QVLayersTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+QVLayersTableModel::QVLayersTableModel(QObject *parent) : TableDataSourceModel(columnIdentifiers(), {}, parent)
+{
+    setDataSource(this);
+}
 
 QVLayersTableModel::QVLayersTableModel(const std::shared_ptr<QVLayerManager> &manager, QObject *parent)
-    : QAbstractTableModel(parent)
+    : QVLayersTableModel(parent)
 {
     setLayerManager(manager);
 }
@@ -60,11 +62,8 @@ QVLayersTableModel::~QVLayersTableModel()
 
 void QVLayersTableModel::setLayerManager(const std::shared_ptr<QVLayerManager> &manager)
 {
-    {
-        const ModelReset reset(*this);
-        _manager = manager;
-        _shownRows = manager ? int(manager->layers().size()) : 0;
-    }
+    _manager = manager;
+    rebuildData(true);
     observeOwner();
 }
 
@@ -201,8 +200,7 @@ bool QVLayersTableModel::shouldSelectRow(qint64)
 void QVLayersTableModel::didClickTableColumn(const QString &)
 {
     toggleNaturalLayerOrder();
-    const ModelReset reset(*this);
-    _shownRows = int(numberOfRows());
+    rebuildData(true);
 }
 
 // Dragging rows
@@ -250,22 +248,11 @@ bool QVLayersTableModel::acceptDrop(const QMimeData *data, qint64 row, bool onRo
     }
     if (QVLayerDocument *owner = manager->owner())
         owner->refreshAllViews();
-    const ModelReset reset(*this);
-    _shownRows = int(numberOfRows());
+    rebuildData(true);
     return true;
 }
 
-// QAbstractTableModel
-
-int QVLayersTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : _shownRows;
-}
-
-int QVLayersTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columnIdentifiers().size());
-}
+// The table model
 
 QVariant QVLayersTableModel::data(const QModelIndex &index, int role) const
 {
@@ -331,26 +318,6 @@ QVariant QVLayersTableModel::headerData(int section, Qt::Orientation orientation
     return Strings::localized(key, QStringLiteral("Localizable"), QString::fromLatin1(titles[section]));
 }
 
-QStringList QVLayersTableModel::mimeTypes() const
-{
-    return {dragType()};
-}
-
-QMimeData *QVLayersTableModel::mimeData(const QModelIndexList &indexes) const
-{
-    QList<qint64> rows;
-    for (const QModelIndex &index : indexes)
-        if (index.isValid())
-            rows.append(index.row());
-    return writeRows(rows);
-}
-
-bool QVLayersTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                                         const QModelIndex &) const
-{
-    return validateDrop(data);
-}
-
 bool QVLayersTableModel::dropMimeData(const QMimeData *data, Qt::DropAction, int row, int,
                                       const QModelIndex &parent)
 {
@@ -362,25 +329,9 @@ bool QVLayersTableModel::dropMimeData(const QMimeData *data, Qt::DropAction, int
     return acceptDrop(data, row < 0 ? rowCount() : row, false);
 }
 
-Qt::DropActions QVLayersTableModel::supportedDropActions() const
-{
-    return Qt::MoveAction | Qt::CopyAction;
-}
-
-Qt::DropActions QVLayersTableModel::supportedDragActions() const
-{
-    return Qt::MoveAction;
-}
-
 void QVLayersTableModel::reloadData()
 {
-    const int rows = int(numberOfRows());
-    if (rows != _shownRows) {
-        const ModelReset reset(*this);
-        _shownRows = rows;
-    } else if (rows > 0) {
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
-    }
+    rebuildData();
 }
 
 // Hooks

@@ -6,8 +6,9 @@
 
 #include "document/QVLayer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TableDataSource.h"
+#include "platform/TableDataSourceModel.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QMimeData>
 #include <QString>
@@ -18,7 +19,7 @@
 class QVLayer;
 class QVLayerManager;
 
-class QVLayersTableModel : public QAbstractTableModel
+class QVLayersTableModel : public TableDataSourceModel, public TableDataSource
 {
     Q_OBJECT
 
@@ -72,21 +73,30 @@ public:
     // Moves the layer of the lowest dragged row. onRow: the drop is onto the row, not above it.
     bool acceptDrop(const QMimeData *data, qint64 row, bool onRow);
 
-    // QAbstractTableModel
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The table model: the flags as check boxes, names and show states as cells, and drops onto a
+    // row as well as between rows; the rest is TableDataSourceModel's over this source.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QStringList mimeTypes() const override;
-    QMimeData *mimeData(const QModelIndexList &indexes) const override;
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                         const QModelIndex &parent) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
-    Qt::DropActions supportedDropActions() const override;
-    Qt::DropActions supportedDragActions() const override;
+
+    // TableDataSource
+    qint64 numberOfRows(const TableDataSourceModel &) const override { return numberOfRows(); }
+    QVariant objectValue(const TableDataSourceModel &, const QString &column, qint64 row) const override
+    {
+        return objectValue(column, row);
+    }
+    QStringList dragTypes(const TableDataSourceModel &) const override { return {dragType()}; }
+    QMimeData *writeRows(const TableDataSourceModel &, const QList<qint64> &rows) const override
+    {
+        return writeRows(rows);
+    }
+    bool validateDrop(const TableDataSourceModel &, const QMimeData *data, qint64) const override
+    {
+        return validateDrop(data);
+    }
 
     // Refreshes every cell; rebuilds the table when the number of layers changed.
     void reloadData();
@@ -107,5 +117,4 @@ private:
 
     std::weak_ptr<QVLayerManager> _manager;
     ObserverToken _layerChangeToken;
-    int _shownRows = 0;
 };

@@ -2,23 +2,23 @@
 
 #include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbolEditorOwner.h"
-#include "platform/ModelReset.h"
 #include "platform/Strings.h"
 
 #include <QMimeData>
 
 #include <charconv>
 #include <cmath>
-#include <set>
 
-QVSymbolPointsTableModel::QVSymbolPointsTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+QVSymbolPointsTableModel::QVSymbolPointsTableModel(QObject *parent)
+    : TableDataSourceModel(columnIdentifiers(), {}, parent)
+{
+    setDataSource(this);
+}
 
 void QVSymbolPointsTableModel::setOwner(QVSymbolEditorOwner *owner)
 {
-    const ModelReset reset(*this);
     _owner = owner;
-    const std::shared_ptr<QVMutableSymbol> current = symbol();
-    _shownRows = current ? int(current->numberOfRows()) : 0;
+    rebuildData(true);
 }
 
 std::shared_ptr<QVMutableSymbol> QVSymbolPointsTableModel::symbol() const
@@ -56,24 +56,20 @@ QString QVSymbolPointsTableModel::coordinateText(double value)
 
 void QVSymbolPointsTableModel::reloadData()
 {
+    rebuildData();
+}
+
+qint64 QVSymbolPointsTableModel::numberOfRows(const TableDataSourceModel &) const
+{
     const std::shared_ptr<QVMutableSymbol> current = symbol();
-    const int rows = current ? int(current->numberOfRows()) : 0;
-    if (rows != _shownRows) {
-        const ModelReset reset(*this);
-        _shownRows = rows;
-    } else if (rows > 0) {
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
-    }
+    return current ? current->numberOfRows() : 0;
 }
 
-int QVSymbolPointsTableModel::rowCount(const QModelIndex &parent) const
+QVariant QVSymbolPointsTableModel::objectValue(const TableDataSourceModel &, const QString &column,
+                                               qint64 row) const
 {
-    return parent.isValid() ? 0 : _shownRows;
-}
-
-int QVSymbolPointsTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columnIdentifiers().size());
+    const std::shared_ptr<QVMutableSymbol> current = symbol();
+    return current ? current->objectValue(column, row) : QVariant();
 }
 
 QVariant QVSymbolPointsTableModel::data(const QModelIndex &index, int role) const
@@ -104,14 +100,6 @@ bool QVSymbolPointsTableModel::setData(const QModelIndex &index, const QVariant 
     return true;
 }
 
-Qt::ItemFlags QVSymbolPointsTableModel::flags(const QModelIndex &index) const
-{
-    // Drops land between rows only.
-    if (!index.isValid())
-        return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
-}
-
 QVariant QVSymbolPointsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -123,25 +111,18 @@ QVariant QVSymbolPointsTableModel::headerData(int section, Qt::Orientation orien
                               QStringLiteral("Localizable"), QString::fromLatin1(titles[section]));
 }
 
-QStringList QVSymbolPointsTableModel::mimeTypes() const
+QStringList QVSymbolPointsTableModel::dragTypes(const TableDataSourceModel &) const
 {
     return {QVMutableSymbol::TableDragType};
 }
 
-QMimeData *QVSymbolPointsTableModel::mimeData(const QModelIndexList &indexes) const
+QMimeData *QVSymbolPointsTableModel::writeRows(const TableDataSourceModel &, const QList<qint64> &rows) const
 {
     const std::shared_ptr<QVMutableSymbol> current = symbol();
-    if (!current)
-        return nullptr;
-    std::set<qsizetype> rows;
-    for (const QModelIndex &index : indexes)
-        if (index.isValid())
-            rows.insert(index.row());
-    return current->writeRows(QList<qsizetype>(rows.begin(), rows.end()), this);
+    return current ? current->writeRows(QList<qsizetype>(rows.begin(), rows.end()), this) : nullptr;
 }
 
-bool QVSymbolPointsTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                                               const QModelIndex &) const
+bool QVSymbolPointsTableModel::validateDrop(const TableDataSourceModel &, const QMimeData *data, qint64) const
 {
     return symbol() && QVMutableSymbol::validateDrop(data, this);
 }
@@ -155,14 +136,4 @@ bool QVSymbolPointsTableModel::dropMimeData(const QMimeData *data, Qt::DropActio
     // Onto a row: before it. Past the last row: the end.
     const qsizetype target = parent.isValid() ? parent.row() : (row < 0 ? current->numberOfRows() : row);
     return current->acceptDrop(data, target, _owner->undoManager());
-}
-
-Qt::DropActions QVSymbolPointsTableModel::supportedDropActions() const
-{
-    return Qt::MoveAction | Qt::CopyAction;
-}
-
-Qt::DropActions QVSymbolPointsTableModel::supportedDragActions() const
-{
-    return Qt::MoveAction;
 }

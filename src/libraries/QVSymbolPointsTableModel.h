@@ -4,7 +4,9 @@
 // which post the symbol's notifications and register undo on the owner's undo manager.
 #pragma once
 
-#include <QAbstractTableModel>
+#include "platform/TableDataSource.h"
+#include "platform/TableDataSourceModel.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -12,7 +14,7 @@
 class QVMutableSymbol;
 class QVSymbolEditorOwner;
 
-class QVSymbolPointsTableModel : public QAbstractTableModel
+class QVSymbolPointsTableModel : public TableDataSourceModel, public TableDataSource
 {
     Q_OBJECT
 
@@ -34,23 +36,22 @@ public:
     // Refreshes every cell; rebuilds the rows when their number changed.
     void reloadData();
 
-    // QAbstractTableModel
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The table model: coordinates as text, right-aligned, edits that change nothing ignored, and
+    // drops that answer the symbol's move; the rest is TableDataSourceModel's over this source.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QStringList mimeTypes() const override;
-    QMimeData *mimeData(const QModelIndexList &indexes) const override;
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                         const QModelIndex &parent) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
-    Qt::DropActions supportedDropActions() const override;
-    Qt::DropActions supportedDragActions() const override;
+
+    // TableDataSource: the symbol's own operations.
+    qint64 numberOfRows(const TableDataSourceModel &table) const override;
+    QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
+    bool isEditable(const TableDataSourceModel &, const QString &, qint64) const override { return true; }
+    QStringList dragTypes(const TableDataSourceModel &table) const override;
+    QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
+    bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;
 
 private:
     QVSymbolEditorOwner *_owner = nullptr;
-    int _shownRows = 0;
 };

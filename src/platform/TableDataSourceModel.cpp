@@ -1,5 +1,6 @@
 #include "platform/TableDataSourceModel.h"
 
+#include "platform/ModelReset.h"
 #include "platform/TableDataSource.h"
 
 #include <QMimeData>
@@ -23,10 +24,15 @@ void TableDataSourceModel::setDataSource(TableDataSource *source)
     reloadData();
 }
 
-void TableDataSourceModel::reloadData()
+int TableDataSourceModel::sourceRows() const
 {
     const qint64 wanted = _source ? _source->numberOfRows(*this) : 0;
-    const int rows = int(std::clamp<qint64>(wanted, 0, std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(wanted, 0, std::numeric_limits<int>::max()));
+}
+
+void TableDataSourceModel::reloadData()
+{
+    const int rows = sourceRows();
     if (rows > _shownRows) {
         beginInsertRows(QModelIndex(), _shownRows, rows - 1);
         _shownRows = rows;
@@ -38,6 +44,17 @@ void TableDataSourceModel::reloadData()
     }
     if (_shownRows > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(_shownRows - 1, columnCount() - 1));
+}
+
+void TableDataSourceModel::rebuildData(bool always)
+{
+    const int rows = sourceRows();
+    if (always || rows != _shownRows) {
+        const ModelReset reset(*this);
+        _shownRows = rows;
+    } else if (rows > 0 && columnCount() > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+    }
 }
 
 void TableDataSourceModel::reloadRow(qint64 row)

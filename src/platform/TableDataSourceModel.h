@@ -45,7 +45,15 @@ public:
     Qt::DropActions supportedDropActions() const override;
     Qt::DropActions supportedDragActions() const override;
 
+protected:
+    // For tables whose rows do not keep their place when rows come or go: asks the source again
+    // and rebuilds the table, so views drop their selection, when the number of rows changed (or
+    // always); otherwise refreshes every cell.
+    void rebuildData(bool always = false);
+
 private:
+    // The source's number of rows, as a table can show it.
+    int sourceRows() const;
     // The row a drop lands before: onto a row is before it, past the rows is the end.
     qint64 dropRow(int row, const QModelIndex &parent) const;
 

@@ -2,28 +2,23 @@
 // view stand-in, set up before each test and let go after it.
 #pragma once
 
-#include "../instruments/InstrumentFixture.h"
 #include "MeasuringStandIns.h"
+#include "SelectionManagerFixture.h"
 
-#include "canvas/QVSelectionManager.h"
-
-template <class View = PlanViewStandIn> class PlanSelectionFixture : public InstrumentFixture
+template <class View = PlanViewStandIn> class PlanSelectionFixture : public SelectionManagerFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
+        SelectionManagerFixture::SetUp();
         view.layer = layer();
         selection().setCurrentView(&view);
     }
     void TearDown() override
     {
         selection().setCurrentView(nullptr);
-        InstrumentFixture::TearDown();
+        SelectionManagerFixture::TearDown();
     }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     View view;
 };

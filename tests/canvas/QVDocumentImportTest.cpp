@@ -4,6 +4,7 @@
 // position and unit number; a file that cannot be read or is not what its extension says is
 // reported and changes nothing, whatever its size or damage; the upload sends the plot in the
 // format of its file name, and a token that arrives after the window closed reaches no one.
+#include "NotificationRecorder.h"
 #include "ClipboardStandIns.h"
 
 #include "document/QVClipFormat.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace
@@ -452,17 +452,12 @@ TEST_F(XMLPlotImportTest, OneUndoRestoresTheValuesAndNothingIsCreatedOrDeleted)
     const QStringList shownBefore = shown();
     const qsizetype objects = layer()->objects().size();
     const qsizetype layers = document->layerManager()->layers().size();
-    int changes = 0;
-    const ObserverToken counting = NotificationCenter::defaultCenter().addObserverForName(
-        QVDocument::DocumentChangeNotification, document->notificationObject(),
-        [&](const Notification &) { ++changes; });
-    // The counter lives on this frame only.
-    const auto stopCounting = qScopeGuard([counting] { NotificationCenter::defaultCenter().removeObserver(counting); });
+    const NotificationRecorder changes(QVDocument::DocumentChangeNotification);
     ASSERT_TRUE(import(source->documentContentsAsXMLData()));
     EXPECT_EQ(chans(), QStringList({"101", "102", "103", ""}));
     EXPECT_EQ(layer()->objects().size(), objects);
     EXPECT_EQ(document->layerManager()->layers().size(), layers);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes.countFor(document->notificationObject()), 1);
 
     document->undo();
     RunLoop::runUntilIdle();

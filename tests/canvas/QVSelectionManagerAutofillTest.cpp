@@ -5,6 +5,7 @@
 // what was numbered; moved instruments found on their position once at the end of a gesture and
 // never in a section view; the inspector's device levels.
 #include "../instruments/InstrumentFixture.h"
+#include "SelectionManagerFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
@@ -47,17 +48,14 @@ public:
     bool isSectionView() const override { return true; }
 };
 
-class QVSelectionManagerAutofillTest : public InstrumentFixture
+class QVSelectionManagerAutofillTest : public SelectionManagerFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
         registerTextShapeClasses();
-        InstrumentFixture::SetUp();
+        SelectionManagerFixture::SetUp();
     }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     QString humanName(const char *key) const
     {

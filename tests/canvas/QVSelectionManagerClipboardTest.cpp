@@ -3,6 +3,7 @@
 // objects land, what a drop adds, and that a clipboard filled by another process pastes
 // nothing or only what survived.
 #include "ClipboardStandIns.h"
+#include "SelectionAnnouncements.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "database/QVDatabaseManager.h"
@@ -437,17 +438,8 @@ TEST_F(ClipboardTest, CutAndDeleteKeepLockedObjectsAndUndoAsOneStep)
     pipe->autoNumber();
     ASSERT_EQ(two->infoForKey(QVLightRole::UnitNumberKey), QStringLiteral("2"));
     settle();
-    int changes = 0;
-    const auto observer = NotificationCenter::defaultCenter().addObserverForName(
-        QVDocumentSelection::SelectionChangeNotification, nullptr, [&changes](const Notification &) { ++changes; });
-
     select({one, locked});
-    RunLoop::runUntilIdle();
-    changes = 0;
-    selection().cut();
-    RunLoop::runUntilIdle();
-    NotificationCenter::defaultCenter().removeObserver(observer);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(selectionAnnouncements([&] { selection().cut(); }), 1);
     const auto cutObjects = KeyedUnarchiver::unarchivedObject(
         QGuiApplication::clipboard()->mimeData()->data(QVClipFormat::ShapesType), QVShapeFactory::archiveAllowList());
     EXPECT_EQ(cutObjects.value.toList().size(), 2);

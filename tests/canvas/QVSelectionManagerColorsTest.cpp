@@ -2,6 +2,7 @@
 // into the selected instruments' information, and a stroke or fill colour into the selected
 // objects, each as one undo step; with nothing selected the names change nothing.
 #include "../instruments/InstrumentFixture.h"
+#include "SelectionManagerFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "shapes/QVShape.h"
@@ -9,19 +10,16 @@
 namespace
 {
 
-class QVSelectionManagerColorsTest : public InstrumentFixture
+class QVSelectionManagerColorsTest : public SelectionManagerFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
+        SelectionManagerFixture::SetUp();
         first = newLight("S26");
         second = newLight("Z");
         settle();
     }
-
-    QVDocumentSelection *selection() const { return document->selectionManager(); }
 
     std::shared_ptr<QVLight> first, second;
 };
@@ -35,8 +33,8 @@ TEST_F(QVSelectionManagerColorsTest, NamesGoIntoTheSelectedInstrumentsAsOneStep)
     EXPECT_FALSE(undo()->canUndo());
     EXPECT_EQ(first->infoForKey("color"), "");
 
-    selection()->selectObject(first);
-    selection()->selectObject(second);
+    selection().selectObject(first);
+    selection().selectObject(second);
     settle();
     document->useColorNamed("L106");
     RunLoop::runUntilIdle();
@@ -46,7 +44,7 @@ TEST_F(QVSelectionManagerColorsTest, NamesGoIntoTheSelectedInstrumentsAsOneStep)
     EXPECT_EQ(first->infoForKey("color"), "");
     EXPECT_EQ(second->infoForKey("color"), "");
     EXPECT_FALSE(undo()->canUndo());
-    EXPECT_EQ(selection()->selection().size(), 2);
+    EXPECT_EQ(selection().selection().size(), 2);
 
     document->useGoboNamed("Stars");
     RunLoop::runUntilIdle();
@@ -61,8 +59,8 @@ TEST_F(QVSelectionManagerColorsTest, StrokeAndFillGoIntoTheSelectedObjectsAsOneS
     auto box = std::make_shared<QVShape>();
     box->init();
     layer()->addObject(box);
-    selection()->selectObject(box);
-    selection()->selectObject(first);
+    selection().selectObject(box);
+    selection().selectObject(first);
     settle();
     const std::optional<Color> before = box->strokeColor();
     const Color blue(0, 0, 1);

@@ -2,6 +2,8 @@
 // to the beam plane, only among the selected instruments that have the keys, each command one
 // undo step that announces the selection again; the script command runs the same.
 #include "../instruments/MovingLightFixture.h"
+#include "SelectionAnnouncements.h"
+#include "SelectionManagerFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocumentScripting.h"
@@ -11,13 +13,12 @@
 namespace
 {
 
-class QVSelectionManagerFocusTest : public MovingLightFixture
+class QVSelectionManagerFocusTest : public SelectionManagerFixture<MovingLightFixture>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        MovingLightFixture::SetUp();
+        SelectionManagerFixture::SetUp();
         // Two moving lights aimed level toward +y by their focus, and a profile spot.
         for (const double x : {0.0, 200.0}) {
             auto light = mover(QPointF(x, 0));
@@ -27,12 +28,11 @@ protected:
         spot = newLight("S26");
         spot->setFocusPoint3d(QVPoint3d(50, 300, kHeight));
         for (const auto &light : movers)
-            selection()->selectObject(light);
-        selection()->selectObject(spot);
+            selection().selectObject(light);
+        selection().selectObject(spot);
         settle();
     }
 
-    QVDocumentSelection *selection() const { return document->selectionManager(); }
     static QString tilt(const QVLight &light) { return light.infoForKey(QVLight::TiltKey); }
 
     QList<std::shared_ptr<QVLight>> movers;
@@ -46,16 +46,12 @@ TEST_F(QVSelectionManagerFocusTest, PanAndTiltFollowTheFocusOfTheSelectedMovingL
     for (const bool byScript : {false, true}) {
         for (const auto &light : movers)
             light->setPan(0, 0);
-        int announced = 0;
-        const auto observer = NotificationCenter::defaultCenter().addObserverForName(
-            QVDocumentSelection::SelectionChangeNotification, nullptr,
-            [&announced](const Notification &) { ++announced; });
-        if (byScript)
-            document->scripting().updatePanAndTilt({});
-        else
-            selection()->updatePanAndTiltWithFocus();
-        RunLoop::runUntilIdle();
-        NotificationCenter::defaultCenter().removeObserver(observer);
+        const int announced = selectionAnnouncements([&] {
+            if (byScript)
+                document->scripting().updatePanAndTilt({});
+            else
+                selection().updatePanAndTiltWithFocus();
+        });
         for (const auto &light : movers) {
             EXPECT_NEAR(light->info().value(QVLight::TiltKey).toDouble(), 90, 0.01) << byScript;
             EXPECT_NEAR(light->info().value(QVLight::PanKey).toDouble(), 0, 0.01) << byScript;
@@ -72,7 +68,7 @@ TEST_F(QVSelectionManagerFocusTest, TheFocusOfTheSelectionComesDownToTheBeamPlan
         light->setFocusPoint3d(QVPoint3d(light->location().x(), 400, 0));
     spot->setFocusPoint3d(QVPoint3d(50, 400, 0));
     settle();
-    dynamic_cast<QVSelectionManager *>(selection())->normalizeFocusToPlane();
+    selection().normalizeFocusToPlane();
     RunLoop::runUntilIdle();
     for (const auto &light : QList<std::shared_ptr<QVLight>>{movers.first(), movers.last(), spot})
         EXPECT_NEAR(light->focusForBeam3d().z(), 100, 1e-3);

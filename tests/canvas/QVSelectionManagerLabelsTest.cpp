@@ -3,6 +3,8 @@
 // clipboard pasted as offsets and as stepped distances with the clipboard left as copied, and
 // fonts and underline fanned out over text fields.
 #include "../instruments/InstrumentFixture.h"
+#include "NotificationRecorder.h"
+#include "SelectionManagerFixture.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
@@ -41,13 +43,12 @@ public:
     void setFocusDeltaWith(const QVariantMap &, int) override {}
 };
 
-class QVSelectionManagerLabelsTest : public InstrumentFixture
+class QVSelectionManagerLabelsTest : public SelectionManagerFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
+        SelectionManagerFixture::SetUp();
         QVFocusInfo::initSharedFocusInfo();
         selection().setCurrentView(&host);
         for (int i = 0; i < 3; ++i) {
@@ -58,16 +59,8 @@ protected:
             lights.append(light);
         }
         settle();
-        observer = NotificationCenter::defaultCenter().addObserverForName(
-            QVDocumentSelection::SelectionChangeNotification, nullptr, [this](const Notification &) { ++changes; });
-    }
-    void TearDown() override
-    {
-        NotificationCenter::defaultCenter().removeObserver(observer);
-        InstrumentFixture::TearDown();
     }
 
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
     std::shared_ptr<QVShape> label(QVLight &light) { return light.fields()->fieldForKey(chan); }
     QSet<QVShape *> members()
     {
@@ -76,18 +69,18 @@ protected:
             set.insert(object.get());
         return set;
     }
+    // The announcements the event loop delivers now.
     int announced()
     {
-        changes = 0;
+        changes.objects.clear();
         RunLoop::runUntilIdle();
-        return changes;
+        return int(changes.count());
     }
 
     const QString chan = QStringLiteral("chan");
     PlanHost host;
     QList<std::shared_ptr<QVLight>> lights;
-    int changes = 0;
-    ObserverToken observer{};
+    NotificationRecorder changes{QVDocumentSelection::SelectionChangeNotification};
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // once, moved instruments ask for their positions, the label-placement clipboard copies from the
 // first selected object and pastes onto all, and the inspector's lists tell a multiple selection.
 #include "../instruments/InstrumentFixture.h"
+#include "SelectionManagerFixture.h"
 #include "../positions/SectionViewFakes.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -18,18 +19,15 @@
 namespace
 {
 
-class QVSelectionManagerLightsTest : public InstrumentFixture
+class QVSelectionManagerLightsTest : public SelectionManagerFixture<>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        InstrumentFixture::SetUp();
+        SelectionManagerFixture::SetUp();
         addType("misc", "IRIS", {});
         QVInfoLocationManager::initSharedInfoLocationManager();
     }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     std::shared_ptr<QVLight> lightAt(const char *type, const QPointF &at)
     {

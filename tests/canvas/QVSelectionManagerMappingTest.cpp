@@ -5,6 +5,7 @@
 // announcing the selection with nothing to do; a focus brought down along the beam; the
 // canvas's auto-fill numbering and announcing the selection once.
 #include "../instruments/MovingLightFixture.h"
+#include "SelectionManagerFixture.h"
 
 #include "SelectionAnnouncements.h"
 
@@ -18,16 +19,13 @@
 namespace
 {
 
-class QVSelectionManagerMappingTest : public MovingLightFixture
+class QVSelectionManagerMappingTest : public SelectionManagerFixture<MovingLightFixture>
 {
 protected:
     void SetUp() override
     {
-        QVSelectionManager::registerWithDocuments();
-        MovingLightFixture::SetUp();
+        SelectionManagerFixture::SetUp();
     }
-
-    QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*document); }
 
     static int announcements(const std::function<void()> &command) { return selectionAnnouncements(command); }
 

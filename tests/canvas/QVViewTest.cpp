@@ -2,6 +2,7 @@
 // positive, finite spacings, edges included), the drawing order and what each mode leaves out,
 // solo mode, snapping, every zoom request within limits with the centre kept, the gestures' undo
 // history, the view toggles and the ruler markers in ruler coordinates.
+#include "NotificationRecorder.h"
 #include "CanvasFakes.h"
 #include "CanvasWindowFake.h"
 #include "RecordingPaintDevice.h"
@@ -323,16 +324,14 @@ TEST_F(QVViewTest, ZoomRequestsStayWithinWhatTheExtentCanHold)
     view->setDocumentZoom(-4);
     EXPECT_EQ(view->zoom(), QVView::kMinimumZoom);
     // Each change is announced once the loop is idle, as one layer change for the document.
-    int announced = 0;
-    const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
-        QVLayerManager::LayerChangeNotification, doc->notificationObject(),
-        [&announced](const Notification &) { ++announced; });
-    view->zoomIn();
-    view->zoomIn();
-    EXPECT_EQ(announced, 0);
-    RunLoop::runUntilIdle();
-    EXPECT_EQ(announced, 1);
-    NotificationCenter::defaultCenter().removeObserver(token);
+    {
+        const NotificationRecorder announced(QVLayerManager::LayerChangeNotification);
+        view->zoomIn();
+        view->zoomIn();
+        EXPECT_EQ(announced.countFor(doc->notificationObject()), 0);
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(announced.countFor(doc->notificationObject()), 1);
+    }
     for (int i = 0; i < 40; ++i)
         view->zoomIn();
     EXPECT_TRUE(std::isfinite(view->zoom()));
@@ -491,9 +490,9 @@ TEST_F(QVViewTest, TheDocumentAsksItsCanvas)
     doc->setWindowSide(&window);
     // A refresh for another document leaves this canvas alone.
     surface.fullRedraws = 0;
-    NotificationCenter::defaultCenter().post(QVView::RefreshViewsNotification, nullptr);
+    NotificationCenter::defaultCenter().post(QVDocument::RefreshViewsNotification, nullptr);
     EXPECT_EQ(surface.fullRedraws, 0);
-    NotificationCenter::defaultCenter().post(QVView::RefreshViewsNotification, doc->notificationObject());
+    NotificationCenter::defaultCenter().post(QVDocument::RefreshViewsNotification, doc->notificationObject());
     EXPECT_EQ(surface.fullRedraws, 1);
     // A new dimension style redraws the dimension-styled lines, from any sender.
     for (const qint64 style : {0, 5}) {

@@ -2,8 +2,9 @@
 // after it.
 #pragma once
 
+#include "NotificationRecorder.h"
+
 #include "document/QVDocumentSelection.h"
-#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 
 #include <functional>
@@ -11,12 +12,8 @@
 inline int selectionAnnouncements(const std::function<void()> &command)
 {
     RunLoop::runUntilIdle();
-    int count = 0;
-    const auto observer = NotificationCenter::defaultCenter().addObserverForName(
-        QVDocumentSelection::SelectionChangeNotification, nullptr,
-        [&count](const Notification &) { ++count; });
+    const NotificationRecorder announced(QVDocumentSelection::SelectionChangeNotification);
     command();
     RunLoop::runUntilIdle();
-    NotificationCenter::defaultCenter().removeObserver(observer);
-    return count;
+    return int(announced.count());
 }

@@ -5,6 +5,8 @@
 #include "database/QVDatabaseManager.h"
 #include "database/QVKey.h"
 #include "database/QVKeyOwner.h"
+#include "../foundation/StatusRecorder.h"
+
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
 
@@ -27,17 +29,6 @@ struct FakeDocument : QVKeyOwner {
     const QVKeyDistanceConverter *keyDistanceConverter() const override { return nullptr; }
     double keyFileVersion() const override { return 3.5; }
     bool includesKeyID(const QString &keyID) const override { return usedIDs.contains(keyID); }
-};
-
-// Collects status messages while alive.
-struct StatusLog {
-    QStringList messages;
-    int id;
-    StatusLog()
-    {
-        id = ZQStatusReporter::addStatusObserver([this](const QString &m, quint64) { messages << m; });
-    }
-    ~StatusLog() { ZQStatusReporter::removeStatusObserver(id); }
 };
 
 inline QVKeyEntryPtr makeEntry(const QString &kind, const QString &id, const QString &name = QString())

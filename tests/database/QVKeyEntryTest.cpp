@@ -86,7 +86,7 @@ TEST_F(QVKeyEntryTest, NewEntryOfAKind)
 
 TEST_F(QVKeyEntryTest, KindFromXMLFallsBackToMiscSilently)
 {
-    StatusLog log;
+    StatusRecorder log;
     for (const char *xml :
          {"<kentry><id>1</id></kentry>", "<kentry><kind>nosuchkind</kind><id>1</id></kentry>"}) {
         const auto root = parseXML(xml);
@@ -95,7 +95,7 @@ TEST_F(QVKeyEntryTest, KindFromXMLFallsBackToMiscSilently)
         ASSERT_TRUE(entry->kind());
         EXPECT_EQ(entry->kind()->key(), "misc") << xml;
     }
-    EXPECT_TRUE(log.messages.isEmpty());
+    EXPECT_TRUE(log.messages.empty());
 
     const auto ers = parseXML("<kentry><kind>ers</kind><cd>100fc@10</cd><junk>x</junk></kentry>");
     const auto entry = QVKeyEntry::entryWithXMLObject(*ers, database());
@@ -191,10 +191,10 @@ TEST_F(QVKeyEntryTest, ArchivedUnknownKindWarnsAndBecomesMisc)
     empty.kinds().addField(misc);
     empty.kinds().setFieldDictionaryWithFieldsArray();
 
-    StatusLog log;
+    StatusRecorder log;
     decoded->setKindWithDatabase(empty);
     EXPECT_EQ(decoded->kind()->key(), "misc");
-    EXPECT_EQ(log.messages, QStringList{"Warning: setKindWithDatabase, no kind found.\n"});
+    EXPECT_EQ(log.texts(), QStringList{"Warning: setKindWithDatabase, no kind found.\n"});
     EXPECT_EQ(decoded->stringForKey("beam"), ""); // values of other kinds are kept
     EXPECT_TRUE(decoded->objectForKey("beam"));
 }

@@ -45,7 +45,7 @@ TEST_F(QVKeyManagerTest, UserLibrariesReplaceShippedOnes)
 
     EXPECT_EQ(manager.searchKeysForName("UserB")->stringForKey("name"), "UserB");
     EXPECT_EQ(manager.searchKeysForName("nobody"), nullptr);
-    StatusLog log;
+    StatusRecorder log;
     EXPECT_EQ(manager.searchKeysForString("user"), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "database/QVKeyTableModel.h"
+#include "NotificationRecorder.h"
 #include "KeyTestSupport.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/NotificationCenter.h"
@@ -125,16 +126,13 @@ TEST_F(QVKeyTableModelTest, ShowsChangesMadeElsewhere)
 
 TEST_F(QVKeyTableModelTest, RowSelection)
 {
-    int posted = 0;
-    const auto token = NotificationCenter::defaultCenter().addObserverForName(
-        QVKey::SymbolShouldBeSelectedNotification, &document, [&](const Notification &) { ++posted; });
+    const NotificationRecorder posted(QVKey::SymbolShouldBeSelectedNotification);
     EXPECT_FALSE(model->shouldSelectRow(-1));
     EXPECT_FALSE(model->shouldSelectRow(5));
     document.wizardUp = true;
     EXPECT_FALSE(model->shouldSelectRow(2));
     document.wizardUp = false;
     EXPECT_TRUE(model->shouldSelectRow(2));
-    NotificationCenter::defaultCenter().removeObserver(token);
-    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(posted.countFor(&document), 1);
     EXPECT_EQ(document.selectedRows, QList<qint64>{2});
 }

@@ -2,6 +2,7 @@
 // same type selected, merges under the replace options (asking once when "Apply to all" is
 // checked), removal of unused types, search and the symbol palette's layout.
 #include "KeyTestSupport.h"
+#include "NotificationRecorder.h"
 
 #include "database/QVPropertyListLibrary.h"
 #include "foundation/ZQXMLObject.h"
@@ -117,9 +118,7 @@ TEST_F(QVKeyTest, AddAtEndSelectsAndUndoes)
     const auto key = keyWith({"a", "b", "c"});
     FakeDocument document;
     key->setOwner(&document);
-    int changes = 0;
-    const auto token = NotificationCenter::defaultCenter().addObserverForName(
-        QVKey::SymbolsChangedNotification, &document, [&](const Notification &) { ++changes; });
+    const NotificationRecorder changes(QVKey::SymbolsChangedNotification);
     UndoManager undo;
     undo.setGroupsByEvent(false);
 
@@ -128,14 +127,13 @@ TEST_F(QVKeyTest, AddAtEndSelectsAndUndoes)
     undo.endUndoGrouping();
     EXPECT_EQ(ids(*key), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(key->indexOfSelectedEntry(), 3);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes.countFor(&document), 1);
 
     ASSERT_TRUE(undo.undo());
     EXPECT_EQ(ids(*key), QStringList({"a", "b", "c"}));
     ASSERT_TRUE(undo.redo());
     EXPECT_EQ(ids(*key), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(key->indexOfSelectedEntry(), 3);
-    NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST_F(QVKeyTest, DeletionsKeepTheSelectedTypeAndUndo)
@@ -234,9 +232,9 @@ TEST_F(QVKeyTest, SearchForwardAndListing)
     EXPECT_EQ(key->nextIndexOfEntryContainingString("zzz"), QVKey::NotFound);
     EXPECT_EQ(std::make_shared<QVKey>()->nextIndexOfEntryContainingString("a"), QVKey::NotFound);
 
-    StatusLog log;
+    StatusRecorder log;
     EXPECT_EQ(key->listEntriesContainingString("SPOT", "Lib"), 1);
-    EXPECT_EQ(log.messages, QStringList{"Found b/Profile Spot in Lib"});
+    EXPECT_EQ(log.texts(), QStringList{"Found b/Profile Spot in Lib"});
 }
 
 TEST_F(QVKeyTest, SymbolPaletteLayout)

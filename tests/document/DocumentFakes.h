@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../foundation/StatusRecorder.h"
+#include "NotificationRecorder.h"
 
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVSectionController.h"
@@ -14,25 +15,6 @@
 
 #include <utility>
 #include <vector>
-
-// Every posting of one notification name while alive, with its object.
-class NotificationRecorder
-{
-public:
-    explicit NotificationRecorder(const QString &name)
-    {
-        token = NotificationCenter::defaultCenter().addObserverForName(
-            name, nullptr, [this](const Notification &n) { objects.append(n.object); });
-    }
-    ~NotificationRecorder() { NotificationCenter::defaultCenter().removeObserver(token); }
-    qsizetype count() const { return objects.size(); }
-    qsizetype countFor(const void *object) const { return objects.count(object); }
-
-    QList<const void *> objects;
-
-private:
-    ObserverToken token;
-};
 
 class FakeSectionController : public QVSectionController
 {

@@ -6,6 +6,9 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerDocument.h"
 #include "document/QVLayerManager.h"
+#include "../foundation/StatusRecorder.h"
+#include "NotificationRecorder.h"
+
 #include "foundation/ZQStatusReporter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -46,36 +49,6 @@ public:
     void setLayerManager(const std::shared_ptr<QVLayerManager> &m) override { manager = m; }
 };
 
-// Counts "layerChange" postings while alive.
-class LayerChangeCounter
-{
-public:
-    int count = 0;
-    LayerChangeCounter()
-    {
-        token = NotificationCenter::defaultCenter().addObserverForName(
-            QStringLiteral("layerChange"), nullptr, [this](const Notification &) { ++count; });
-    }
-    ~LayerChangeCounter() { NotificationCenter::defaultCenter().removeObserver(token); }
-
-private:
-    ObserverToken token;
-};
-
-// Collects status lines while alive.
-class StatusLog
-{
-public:
-    QStringList lines;
-    StatusLog()
-    {
-        id = ZQStatusReporter::addStatusObserver([this](const QString &m, quint64) { lines.append(m); });
-    }
-    ~StatusLog() { ZQStatusReporter::removeStatusObserver(id); }
-
-private:
-    int id;
-};
 
 class FakeLabels : public QVLabelsRole
 {

@@ -20,9 +20,9 @@ TEST(QVLayerGroupTest, LayersSeeIntoRealGroupsAndDropEmptyOnes)
     auto emptyGroup = std::make_shared<QVGroup>();
     layer.set_objects({group, emptyGroup});
 
-    StatusLog log;
+    StatusRecorder log;
     manager->setOwnerInLayers(&document);
     EXPECT_EQ(layer.objects(), (QVShapeList{group}));
-    EXPECT_EQ(log.lines, QStringList{"removing empty group"});
+    EXPECT_EQ(log.texts(), QStringList{"removing empty group"});
     EXPECT_EQ(manager->lightForID(QStringLiteral("FOH#3")), light.get());
 }

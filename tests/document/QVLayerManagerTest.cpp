@@ -35,11 +35,11 @@ TEST(QVLayerManagerTest, NewManagerHasOneCurrentUntitledLayerAndBothSections)
 TEST(QVLayerManagerTest, RemovingTheOnlyLayerDoesNothing)
 {
     LayerFixture f;
-    LayerChangeCounter changes;
+    NotificationRecorder changes(QVLayerManager::LayerChangeNotification);
     f.manager->removeLayer(f.layerRef(0));
     EXPECT_EQ(f.manager->layers().size(), 1);
     EXPECT_FALSE(f.document.undo.canUndo());
-    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST(QVLayerManagerTest, RemovalKeepsACurrentLayer)

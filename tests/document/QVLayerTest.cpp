@@ -89,12 +89,12 @@ TEST(QVLayerTest, ShowNumberFormSetsFlagsPostsOnceAndUndoes)
         QVLayer &layer = f.layer(0);
         layer.setDim(true); // 0 must clear it
         layer.setShow(false);
-        LayerChangeCounter changes;
+        NotificationRecorder changes(QVLayerManager::LayerChangeNotification);
         layer.setShowWithObject(c.value);
         EXPECT_EQ(layer.show(), c.show) << c.value;
         EXPECT_EQ(layer.dim(), c.dim) << c.value;
         EXPECT_EQ(layer.showCheckBoxValue(), c.checkBox) << c.value;
-        EXPECT_EQ(changes.count, 1) << c.value;
+        EXPECT_EQ(changes.count(), 1) << c.value;
         ASSERT_TRUE(f.document.undo.undo());
         EXPECT_EQ(layer.showNumberValue(), 0) << c.value;
     }
@@ -190,10 +190,10 @@ TEST(QVLayerTest, UndoAfterUnrecordedChangeInsertsWithinRange)
         layer.addObject(s);
     layer.removeObject(c); // undo will ask for index 2
     layer.set_objects({}); // not recorded
-    StatusLog log;
+    StatusRecorder log;
     ASSERT_TRUE(f.document.undo.undo());
     EXPECT_EQ(layer.objects(), (QVShapeList{c}));
-    EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(log.messages.size(), 1u);
 }
 
 TEST(QVLayerTest, FixUpDropsWhatCannotBeKeptFromVersionsAbove06)
@@ -215,10 +215,10 @@ TEST(QVLayerTest, FixUpDropsWhatCannotBeKeptFromVersionsAbove06)
         layer.set_objects({light, position, emptyGroup, std::make_shared<FakeInfoLabel>(),
                            std::make_shared<FakePathShape>(false), std::make_shared<FakePathShape>(true),
                            plainShape()});
-        StatusLog log;
+        StatusRecorder log;
         manager->setOwnerInLayers(&document);
         EXPECT_EQ(layer.objects().size(), c.kept) << c.version;
-        EXPECT_EQ(log.lines, c.log) << c.version;
+        EXPECT_EQ(log.texts(), c.log) << c.version;
         EXPECT_EQ(light->initialValues, c.version > 0.6 ? 1 : 0);
         EXPECT_EQ(position->initialValues, c.version > 0.6 ? 1 : 0);
         for (const QVShapeRef &object : layer.objects())

@@ -16,14 +16,6 @@ void setNaturalOrder(bool natural)
     UserDefaults::standard().setBool(natural, QStringLiteral("natural_layer_order"));
 }
 
-// Counts "makeKeyFront" postings while alive.
-struct KeyFrontCounter {
-    int count = 0;
-    ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
-        QStringLiteral("makeKeyFront"), nullptr, [this](const Notification &) { ++count; });
-    ~KeyFrontCounter() { NotificationCenter::defaultCenter().removeObserver(token); }
-};
-
 class QVLayersTableModelTest : public ::testing::Test
 {
 protected:
@@ -95,7 +87,7 @@ TEST_F(QVLayersTableModelTest, RenamingSuppressesExactlyOneSelectionChange)
 {
     LayerFixture f({"A", "B"});
     QVLayersTableModel model(f.manager);
-    KeyFrontCounter keyFront;
+    NotificationRecorder keyFront(QVLayersTableModel::MakeKeyFrontNotification);
 
     model.setObjectValue("A", "name", 0);
     EXPECT_TRUE(f.document.undo.canUndo()) << "the same name is set again, undoably";
@@ -105,7 +97,7 @@ TEST_F(QVLayersTableModelTest, RenamingSuppressesExactlyOneSelectionChange)
     EXPECT_EQ(f.layer(0).name(), "Truss");
     EXPECT_FALSE(model.shouldSelectRow(1));
     EXPECT_TRUE(model.shouldSelectRow(1));
-    EXPECT_EQ(keyFront.count, 2);
+    EXPECT_EQ(keyFront.count(), 2);
 
     ASSERT_TRUE(f.document.undo.undo());
     EXPECT_EQ(f.layer(0).name(), "A");
@@ -135,7 +127,7 @@ TEST_F(QVLayersTableModelTest, CurrentCellMakesItsLayerCurrentAndShown)
     f.manager->setIndexOfCurrentLayer(1);
     f.layer(0).setShow(false);
     QVLayersTableModel model(f.manager);
-    KeyFrontCounter keyFront;
+    NotificationRecorder keyFront(QVLayersTableModel::MakeKeyFrontNotification);
     const int resets = f.document.selectionResets;
 
     // The value is not looked at: any edit makes the layer current.
@@ -144,14 +136,14 @@ TEST_F(QVLayersTableModelTest, CurrentCellMakesItsLayerCurrentAndShown)
     EXPECT_EQ(f.manager->indexOfCurrentLayer(), 0);
     EXPECT_TRUE(f.layer(0).show());
     EXPECT_EQ(f.document.selectionResets, resets + 1);
-    EXPECT_EQ(keyFront.count, 1);
+    EXPECT_EQ(keyFront.count(), 1);
 
-    LayerChangeCounter changes;
+    NotificationRecorder changes(QVLayerManager::LayerChangeNotification);
     model.setObjectValue(false, "current", 0);
     EXPECT_EQ(f.manager->indexOfCurrentLayer(), 0);
-    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(f.document.selectionResets, resets + 1);
-    EXPECT_EQ(keyFront.count, 2);
+    EXPECT_EQ(keyFront.count(), 2);
 }
 
 TEST_F(QVLayersTableModelTest, SelectableCellRelinksLightsAndIsUndoable)
@@ -187,12 +179,12 @@ TEST_F(QVLayersTableModelTest, EditsOutsideTheRowsDoNothing)
 {
     LayerFixture f({"A"});
     QVLayersTableModel model(f.manager);
-    KeyFrontCounter keyFront;
+    NotificationRecorder keyFront(QVLayersTableModel::MakeKeyFrontNotification);
     model.setObjectValue("X", "name", 1);
     model.setObjectValue("X", "name", -1);
     EXPECT_FALSE(model.setData(model.index(1, 0), "X"));
     EXPECT_EQ(f.layer(0).name(), "A");
-    EXPECT_EQ(keyFront.count, 0);
+    EXPECT_EQ(keyFront.count(), 0);
     EXPECT_FALSE(f.document.undo.canUndo());
 }
 

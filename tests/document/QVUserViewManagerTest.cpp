@@ -169,7 +169,7 @@ TEST_F(UserViewsTest, AbsentElementsAndKeysReadAsTheirDefaults)
          "<layerstate><lix>7</lix></layerstate><layerstate><lshow>y</lshow></layerstate></laystates></userview>",
          "L", 2, 1},
     };
-    StatusLog log;
+    StatusRecorder log;
     for (const Case &c : cases) {
         const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(QString::fromUtf8(c.xml));
         ASSERT_TRUE(root) << c.xml;
@@ -180,7 +180,7 @@ TEST_F(UserViewsTest, AbsentElementsAndKeysReadAsTheirDefaults)
         EXPECT_EQ(view->userLayerStates().size(), c.states) << c.xml;
         EXPECT_FALSE(view->showingRulers()) << c.xml;
     }
-    EXPECT_TRUE(log.lines.isEmpty()) << "a state past the layers is dropped without a message";
+    EXPECT_TRUE(log.messages.empty()) << "a state past the layers is dropped without a message";
     const QVUserViewRef noName =
         QVUserView::userViewWithXMLObject(*ZQXMLObject::rootWithString("<userview><zoom>3</zoom></userview>"));
     EXPECT_EQ(noName->beamTransparency(), 0) << "nothing else of a view without a name is read";
@@ -316,9 +316,9 @@ TEST_F(UserViewsTest, AViewWhoseCurrentLayerIsGoneReportsOnceAndAppliesTheRest)
     doc.qvviewSettings()->setZoom(1);
     doc.viewSettings()->setShowChannelLevels(false);
 
-    StatusLog log;
+    StatusRecorder log;
     views().selectUserViewWithTitle("Gone");
-    EXPECT_EQ(log.lines, QStringList({"Missing current layer for saved view: Gone"}));
+    EXPECT_EQ(log.texts(), QStringList({"Missing current layer for saved view: Gone"}));
     EXPECT_EQ(layers().indexOfCurrentLayer(), 0);
     EXPECT_EQ(doc.qvviewSettings()->zoom(), 2);
     EXPECT_TRUE(doc.viewSettings()->showChannelLevels());
@@ -326,14 +326,14 @@ TEST_F(UserViewsTest, AViewWhoseCurrentLayerIsGoneReportsOnceAndAppliesTheRest)
     EXPECT_EQ(view->userLayerStates().size(), 2) << "the deleted layer's state is dropped";
 
     // Without layer states nothing changes on the layers, and nothing is reported.
-    log.lines.clear();
+    log.messages.clear();
     save(QStringLiteral("Plain"), false);
     setFlags(layer(0), false, false, false);
     layers().setIndexOfCurrentLayer(1);
     views().selectUserViewWithTitle("Plain");
     EXPECT_EQ(flags(layer(0)), "000");
     EXPECT_EQ(layers().indexOfCurrentLayer(), 1);
-    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(UserViewsTest, AddDeleteAndRenameAreEachOneUndoStep)

@@ -3,6 +3,7 @@
 #include "foundation/ZQStatusReporter.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -32,6 +33,15 @@ public:
             if (m.first == message && m.second == level)
                 return true;
         return false;
+    }
+
+    // The messages' texts, in order.
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const auto &m : messages)
+            all.append(m.first);
+        return all;
     }
 
     std::vector<std::pair<QString, quint64>> messages;

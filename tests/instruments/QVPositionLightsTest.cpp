@@ -2,6 +2,7 @@
 // single letters, "#"), instruments found by name, renaming that hangs the instruments again and
 // renumbers the positions of those that kept the old name (undone in one step, names and all),
 // hanging by location, deletion and grouping with their undo, and selecting its instruments.
+#include "NotificationRecorder.h"
 #include "InstrumentFixture.h"
 
 #include "document/QVDocumentSelection.h"
@@ -203,14 +204,12 @@ TEST_F(QVPositionLightsTest, SelectingItsLightsAddsThemOrTheirGroupAndAnnouncesO
     selection.selectObject(other);
     RunLoop::runUntilIdle();
 
-    int announced = 0;
-    const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
-        QVDocumentSelection::SelectionChangeNotification, document->notificationObject(),
-        [&announced](const Notification &) { ++announced; });
-    pipe->selectMyLights();
-    RunLoop::runUntilIdle();
-    NotificationCenter::defaultCenter().removeObserver(token);
-    EXPECT_EQ(announced, 1);
+    {
+        const NotificationRecorder announced(QVDocumentSelection::SelectionChangeNotification);
+        pipe->selectMyLights();
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(announced.countFor(document->notificationObject()), 1);
+    }
     EXPECT_TRUE(selection.objectIsSelected(other.get()));
     EXPECT_TRUE(selection.objectIsSelected(loose.get()));
     EXPECT_TRUE(selection.objectIsSelected(group.get()));

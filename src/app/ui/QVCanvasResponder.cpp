@@ -6,20 +6,26 @@
 
 QVCanvasResponder::QVCanvasResponder(ViewProvider view) : _view(std::move(view)) {}
 
+QVView *QVCanvasResponder::workingView() const
+{
+    QVView *view = _view ? _view() : nullptr;
+    return view && view->document() ? view : nullptr;
+}
+
 bool QVCanvasResponder::respondsToAction(const QString &action) const
 {
-    const QVView *view = _view ? _view() : nullptr;
-    return view && view->document() && view->respondsToAction(action);
+    const QVView *view = workingView();
+    return view && view->respondsToAction(action);
 }
 
 void QVCanvasResponder::performAction(const QString &action, QAction *sender)
 {
-    if (QVView *view = _view ? _view() : nullptr)
+    if (QVView *view = workingView())
         view->performAction(action, sender);
 }
 
 bool QVCanvasResponder::validateMenuItem(QAction *item) const
 {
-    const QVView *view = _view ? _view() : nullptr;
-    return item && view && view->document() && view->validateMenuItem(item);
+    const QVView *view = workingView();
+    return item && view && view->validateMenuItem(item);
 }

@@ -21,5 +21,8 @@ public:
     bool validateMenuItem(QAction *item) const override;
 
 private:
+    // The view that takes commands: none without one or when it shows no document.
+    QVView *workingView() const;
+
     ViewProvider _view;
 };

@@ -2,7 +2,6 @@
 
 #include "foundation/ZQTextEntrySheetManager.h"
 #include "libraries/QVLibraryEditorOwner.h"
-#include "libraries/QVLibraryListUndo.h"
 #include "libraries/QVLibraryRowsDrag.h"
 #include "libraries/ui/QVColorWell.h"
 #include "libraries/ui/QVTransmissionValuesTableView.h"
@@ -38,8 +37,6 @@
 
 namespace
 {
-
-using ListUndo = QVLibraryListUndo<QVColorLibrary>;
 
 const QString NameColumn = QStringLiteral("name");
 const QString FullNameColumn = QStringLiteral("fname");
@@ -129,7 +126,7 @@ QToolButton *QVColorLibraryEditController::favoritesPullDown(QWidget *parent)
 }
 
 QVColorLibraryEditController::QVColorLibraryEditController(QVLibraryEditorOwner *owner)
-    : QVLibraryEditController(owner)
+    : QVLibraryListEditController(owner, ColorEntryTableDragType)
 {
     _cwindow->setWindowTitle(text("Color Library"));
 }
@@ -261,14 +258,7 @@ void QVColorLibraryEditController::buildMenus(QMenuBar *bar)
     addFileMenu(
         bar, [this] { importSetupFile(); }, [this] { saveDocumentTo(); });
 
-    QMenu *edit = addEditMenu(bar);
-    edit->addSeparator();
-    connect(addCommand(edit, QStringLiteral("Find Color"), QKeySequence::keyBindings(QKeySequence::Find)),
-            &QAction::triggered, this, [this] {
-                selectTabWithIdentifier(LibraryTabIdentifier);
-                _findField->setFocus();
-                _findField->selectAll();
-            });
+    addEditMenu(bar, QStringLiteral("Find Color"), [this] { selectTabWithIdentifier(LibraryTabIdentifier); });
 
     QMenu *colors = bar->addMenu(text("Colors"));
     connect(colors, &QMenu::aboutToShow, this, [this] { validateMenus(); });
@@ -293,13 +283,7 @@ void QVColorLibraryEditController::buildMenus(QMenuBar *bar)
 
 void QVColorLibraryEditController::validateMenus()
 {
-    if (_undoItem) {
-        UndoManager *undo = undoManager();
-        _undoItem->setEnabled(undo && undo->canUndo());
-        _redoItem->setEnabled(undo && undo->canRedo());
-    }
-    if (_pasteItem)
-        _pasteItem->setEnabled(!_libraryMode);
+    QVLibraryEditController::validateMenus();
     if (_setColorFromTransItem)
         _setColorFromTransItem->setEnabled(!_libraryMode && selectedEntry());
     if (_showTransColorsItem)
@@ -366,18 +350,6 @@ void QVColorLibraryEditController::reloadTables()
     _tvModel->reloadData();
     _colorswatch->setupFrameSize();
     _colorswatch->update();
-}
-
-QVColorEntryPtr QVColorLibraryEditController::selectedEntry() const
-{
-    const qint64 row = indexOfSelectedEntry();
-    const std::shared_ptr<QVColorLibrary> shown = row >= 0 ? shownLibrary() : nullptr;
-    return shown ? shown->entryAtIndex(row) : nullptr;
-}
-
-void QVColorLibraryEditController::selectEntryAtIndex(qint64 index)
-{
-    selectRow(_libtable, index);
 }
 
 void QVColorLibraryEditController::updateSelection()
@@ -608,43 +580,14 @@ void QVColorLibraryEditController::tabSelected(int index)
 
 // Undoable changes
 
-std::function<void()> QVColorLibraryEditController::changedHandler(bool recomputeSize)
-{
-    const QPointer<QVColorLibraryEditController> self(this);
-    return [self, recomputeSize] {
-        if (self)
-            self->listChanged(recomputeSize);
-    };
-}
-
-void QVColorLibraryEditController::listChanged(bool recomputeSize)
+void QVColorLibraryEditController::listChanged(bool countChanged)
 {
     if (!_libraryModel)
         return;
-    _libraryModel->reloadData();
-    if (recomputeSize)
+    if (countChanged)
         _colorswatch->setupFrameSize();
     _colorswatch->update();
-    updateSelection();
-}
-
-void QVColorLibraryEditController::insertColorEntry(const QVColorEntryPtr &entry, qint64 index)
-{
-    if (_libraryMode)
-        return;
-    ListUndo::insertEntry(shownLibrary(), entry, index, undoManager(), changedHandler(true));
-}
-
-void QVColorLibraryEditController::removeEntry(const QVColorEntryPtr &entry)
-{
-    if (_libraryMode)
-        return;
-    ListUndo::removeEntry(shownLibrary(), entry, undoManager(), changedHandler(true));
-}
-
-void QVColorLibraryEditController::setEntries(const QVColorEntryList &entries)
-{
-    ListUndo::setEntries(shownLibrary(), entries, undoManager(), changedHandler(false));
+    QVLibraryListEditController::listChanged(countChanged);
 }
 
 void QVColorLibraryEditController::setColor(const Color &color, const QVColorEntryPtr &entry)
@@ -668,71 +611,45 @@ void QVColorLibraryEditController::modeChange()
     setLibraryMode(_modeCells[1]->isChecked());
 }
 
-void QVColorLibraryEditController::addEntry()
+QVColorEntryPtr QVColorLibraryEditController::newEntry() const
 {
-    insertColorEntry(QVColorEntry::colorEntry(), std::max<qint64>(indexOfSelectedEntry(), 0));
+    return QVColorEntry::colorEntry();
 }
 
-void QVColorLibraryEditController::deleteEntry()
+QMimeData *QVColorLibraryEditController::clipboardData(const QVColorEntry &entry) const
 {
-    if (const QVColorEntryPtr entry = selectedEntry())
-        removeEntry(entry);
+    return pasteboardDataForEntry(entry);
 }
 
-void QVColorLibraryEditController::cut()
+QVColorEntryPtr QVColorLibraryEditController::pastedEntry(const QMimeData *data) const
 {
-    copy();
-    deleteEntry();
-}
-
-void QVColorLibraryEditController::copy()
-{
-    if (const QVColorEntryPtr entry = selectedEntry())
-        if (QMimeData *data = pasteboardDataForEntry(*entry))
-            QGuiApplication::clipboard()->setMimeData(data);
-}
-
-void QVColorLibraryEditController::paste()
-{
-    if (const QVColorEntryPtr entry = entryFromPasteboard(QGuiApplication::clipboard()->mimeData()))
-        insertColorEntry(entry, std::max<qint64>(indexOfSelectedEntry(), 0));
+    return entryFromPasteboard(data);
 }
 
 QMimeData *QVColorLibraryEditController::pasteboardDataForEntry(const QVColorEntry &entry)
 {
-    const std::optional<QByteArray> archive =
-        KeyedArchiver::archivedData(ArchivableRef(std::make_shared<QVColorEntry>(entry)));
-    if (!archive)
-        return nullptr;
-    auto *data = new QMimeData;
-    data->setData(ColorEntryPasteboardType, *archive);
-    return data;
+    return archivedEntryData(std::make_shared<QVColorEntry>(entry), ColorEntryPasteboardType);
 }
 
 QVColorEntryPtr QVColorLibraryEditController::entryFromPasteboard(const QMimeData *data)
 {
-    if (!data || !data->hasFormat(ColorEntryPasteboardType))
-        return nullptr;
-    // Any program can write the clipboard: nothing but a colour entry may come out of it.
     QVColorLibrary::archiveClasses();
-    return KeyedUnarchiver::unarchivedObjectOfClass<QVColorEntry>(data->data(ColorEntryPasteboardType),
-                                                                  {QStringLiteral("QVColorEntry")});
+    return unarchivedEntry(data, ColorEntryPasteboardType, QStringLiteral("QVColorEntry"));
 }
 
 void QVColorLibraryEditController::sortColorsByHue()
 {
-    ListUndo::sort(shownLibrary(), &QVColorLibrary::sortEntriesByHue, undoManager(), changedHandler(false));
+    sortWith(&QVColorLibrary::sortEntriesByHue);
 }
 
 void QVColorLibraryEditController::sortColorsByName()
 {
-    ListUndo::sort(shownLibrary(), &QVColorLibrary::sortEntriesByName, undoManager(), changedHandler(false));
+    sortWith(&QVColorLibrary::sortEntriesByName);
 }
 
 void QVColorLibraryEditController::sortColorsByFullName()
 {
-    ListUndo::sort(shownLibrary(), &QVColorLibrary::sortEntriesByFullName, undoManager(),
-                   changedHandler(false));
+    sortWith(&QVColorLibrary::sortEntriesByFullName);
 }
 
 void QVColorLibraryEditController::screenColorChange()
@@ -845,33 +762,6 @@ void QVColorLibraryEditController::setObjectValue(TableDataSourceModel &table, c
     if (!entry || !isNumber || entry->transmissionValueAtIndex(row) == number)
         return;
     setEntryValue(entry, column, number, row, undoManager(), changedHandler(false));
-}
-
-QStringList QVColorLibraryEditController::dragTypes(const TableDataSourceModel &table) const
-{
-    return &table == _libraryModel ? QStringList{ColorEntryTableDragType} : QStringList();
-}
-
-QMimeData *QVColorLibraryEditController::writeRows(const TableDataSourceModel &table,
-                                                   const QList<qint64> &rows) const
-{
-    if (&table != _libraryModel || _libraryMode)
-        return nullptr;
-    return QVLibraryRowsDrag::writeRows(ColorEntryTableDragType, rows, &table);
-}
-
-bool QVColorLibraryEditController::validateDrop(const TableDataSourceModel &table, const QMimeData *data,
-                                                qint64) const
-{
-    return &table == _libraryModel && !_libraryMode && QVLibraryRowsDrag::comesFrom(data, &table);
-}
-
-bool QVColorLibraryEditController::acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row)
-{
-    if (!validateDrop(table, data, row))
-        return false;
-    const std::shared_ptr<QVColorLibrary> shown = shownLibrary();
-    return moveDraggedRows(shown, shown ? shown->count() : 0, ColorEntryTableDragType, data, row);
 }
 
 void QVColorLibraryEditController::rowsMoved(const QList<qint64> &rows)

@@ -12,9 +12,8 @@
 #include "libraries/QVColorLibrary.h"
 #include "libraries/ui/QVColorSwatch.h"
 #include "libraries/ui/QVColorsView.h"
-#include "libraries/ui/QVLibraryEditController.h"
+#include "libraries/ui/QVLibraryListEditController.h"
 #include "libraries/ui/QVTransmissionView.h"
-#include "platform/TableDataSource.h"
 
 #include <QStringList>
 
@@ -32,8 +31,7 @@ class QVColorWell;
 class QVTransmissionValuesTableView;
 class TableDataSourceModel;
 
-class QVColorLibraryEditController : public QVLibraryEditController,
-                                     public TableDataSource,
+class QVColorLibraryEditController : public QVLibraryListEditController<QVColorLibrary>,
                                      public QVColorsViewOwner,
                                      public QVTransmissionViewOwner,
                                      public QVColorEntryFinderDelegate,
@@ -67,16 +65,15 @@ public:
     // The document's list changed outside the window.
     void updatedColors() override;
 
-    // The shown library: the shared one in view mode, the document's in edit mode.
-    std::shared_ptr<QVColorLibrary> shownLibrary() const;
+    std::shared_ptr<QVColorLibrary> shownLibrary() const override;
     const QVColorLibrary *library() const override { return shownLibrary().get(); }
     void setLibraryMode(bool viewMode);
     QVTransmissionValuesTableView *transmissionValuesTable() const { return _tvtable; }
     TableDataSourceModel *transmissionTableModel() const { return _tvModel; }
     void reloadTables();
 
-    QVColorEntryPtr selectedEntry() const override;
-    void selectEntryAtIndex(qint64 index) override;
+    QVColorEntryPtr selectedEntry() const override { return QVLibraryListEditController::selectedEntry(); }
+    void selectEntryAtIndex(qint64 index) override { QVLibraryListEditController::selectEntryAtIndex(index); }
     void updateSelection() override;
 
     // Across the two lists: a document colour selects in edit mode, a shared one in view mode.
@@ -88,11 +85,7 @@ public:
     void addFavoriteColor(const QString &favorite);
     void addFavoriteColorEntry(const QVColorEntryPtr &entry);
 
-    // The undoable changes of the document's list; in view mode only sorting and the sort's
-    // inverse (setEntries) act.
-    void insertColorEntry(const QVColorEntryPtr &entry, qint64 index);
-    void removeEntry(const QVColorEntryPtr &entry);
-    void setEntries(const QVColorEntryList &entries);
+    // Undoable, in edit mode.
     void setColor(const Color &color, const QVColorEntryPtr &entry);
     void setTransmission(double transmission, const QVColorEntryPtr &entry);
 
@@ -161,19 +154,10 @@ public:
     bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
     void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column,
                         qint64 row) override;
-    QStringList dragTypes(const TableDataSourceModel &table) const override;
-    QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
-    bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;
-    bool acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row) override;
 
 public Q_SLOTS:
     // The library tab's actions.
     void modeChange() override;
-    void addEntry();
-    void deleteEntry() override;
-    void cut() override;
-    void copy() override;
-    void paste() override;
     void sortColorsByHue();
     void sortColorsByName();
     void sortColorsByFullName();
@@ -201,6 +185,11 @@ protected:
     void validateMenus() override;
     void sortByColumn(const QString &column) override;
     void rowsMoved(const QList<qint64> &rows) override;
+    QVColorEntryPtr newEntry() const override;
+    QMimeData *clipboardData(const QVColorEntry &entry) const override;
+    QVColorEntryPtr pastedEntry(const QMimeData *data) const override;
+    // The colours view follows the list; its size only when the count changed.
+    void listChanged(bool countChanged) override;
 
 private:
     void buildWindow();
@@ -208,9 +197,6 @@ private:
     QWidget *buildExploreTab();
     void buildMenus(QMenuBar *bar);
     void tabSelected(int index);
-    // What an undo of the document's list shows in the window, while it is open.
-    std::function<void()> changedHandler(bool recomputeSize);
-    void listChanged(bool recomputeSize);
     void addFavoriteFromMenu(const QVColorEntryPtr &entry);
     QVColorSwatch *makeSwatch(QWidget *parent);
     // A pull-down of favourites: the button shows the menu's title, its first action, which the

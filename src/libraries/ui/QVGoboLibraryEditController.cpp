@@ -2,7 +2,6 @@
 
 #include "foundation/ZQXMLObject.h"
 #include "libraries/QVLibraryEditorOwner.h"
-#include "libraries/QVLibraryListUndo.h"
 #include "libraries/QVLibraryRowsDrag.h"
 #include "libraries/ui/QVGoboImageView.h"
 #include "libraries/ui/QVGoboPropertiesTableView.h"
@@ -35,8 +34,6 @@
 
 namespace
 {
-
-using ListUndo = QVLibraryListUndo<QVGoboLibrary>;
 
 const QString NameColumn = QStringLiteral("gname");
 const QString CategoryColumn = QStringLiteral("gtype");
@@ -72,7 +69,7 @@ QStringList imageFileTypes()
 } // namespace
 
 QVGoboLibraryEditController::QVGoboLibraryEditController(QVLibraryEditorOwner *owner)
-    : QVLibraryEditController(owner)
+    : QVLibraryListEditController(owner, GoboEntryTableDragType)
 {
     _cwindow->setWindowTitle(text("Templates"));
 }
@@ -165,13 +162,7 @@ void QVGoboLibraryEditController::buildMenus(QMenuBar *bar)
     addFileMenu(
         bar, [this] { importSetupFile(); }, [this] { saveDocumentTo(); });
 
-    QMenu *edit = addEditMenu(bar);
-    edit->addSeparator();
-    connect(addCommand(edit, QStringLiteral("Find Template"), QKeySequence::keyBindings(QKeySequence::Find)),
-            &QAction::triggered, this, [this] {
-                _findField->setFocus();
-                _findField->selectAll();
-            });
+    addEditMenu(bar, QStringLiteral("Find Template"));
 
     QMenu *templates = bar->addMenu(text("Templates"));
     const std::pair<const char *, void (QVGoboLibraryEditController::*)()> sorts[] = {
@@ -187,17 +178,6 @@ void QVGoboLibraryEditController::buildMenus(QMenuBar *bar)
             &QVGoboLibraryEditController::importImage);
     connect(addCommand(templates, QStringLiteral("Use Template"), {}), &QAction::triggered, this,
             &QVGoboLibraryEditController::useGobo);
-}
-
-void QVGoboLibraryEditController::validateMenus()
-{
-    if (_undoItem) {
-        UndoManager *undo = undoManager();
-        _undoItem->setEnabled(undo && undo->canUndo());
-        _redoItem->setEnabled(undo && undo->canRedo());
-    }
-    if (_pasteItem)
-        _pasteItem->setEnabled(!_libraryMode);
 }
 
 void QVGoboLibraryEditController::windowWillClose()
@@ -260,18 +240,6 @@ void QVGoboLibraryEditController::reloadTables()
     _propertyModel->reloadData();
 }
 
-QVGoboEntryPtr QVGoboLibraryEditController::selectedEntry() const
-{
-    const qint64 row = indexOfSelectedEntry();
-    const QVGoboLibraryPtr shown = row >= 0 ? shownLibrary() : nullptr;
-    return shown ? shown->entryAtIndex(row) : nullptr;
-}
-
-void QVGoboLibraryEditController::selectEntryAtIndex(qint64 index)
-{
-    selectRow(_libtable, index);
-}
-
 void QVGoboLibraryEditController::updateSelection()
 {
     if (!_imageview)
@@ -284,47 +252,6 @@ void QVGoboLibraryEditController::updateSelection()
 
 // Undoable changes
 
-std::function<void()> QVGoboLibraryEditController::changedHandler()
-{
-    const QPointer<QVGoboLibraryEditController> self(this);
-    return [self] {
-        if (self)
-            self->listChanged();
-    };
-}
-
-void QVGoboLibraryEditController::listChanged()
-{
-    if (!_libraryModel)
-        return;
-    _libraryModel->reloadData();
-    updateSelection();
-}
-
-void QVGoboLibraryEditController::insertGoboEntry(const QVGoboEntryPtr &entry, qint64 index)
-{
-    if (_libraryMode)
-        return;
-    ListUndo::insertEntry(shownLibrary(), entry, index, undoManager(), changedHandler());
-}
-
-void QVGoboLibraryEditController::removeEntry(const QVGoboEntryPtr &entry)
-{
-    if (_libraryMode)
-        return;
-    ListUndo::removeEntry(shownLibrary(), entry, undoManager(), changedHandler());
-}
-
-void QVGoboLibraryEditController::setEntries(const QVGoboEntryList &entries)
-{
-    ListUndo::setEntries(shownLibrary(), entries, undoManager(), changedHandler());
-}
-
-void QVGoboLibraryEditController::sortWith(void (QVGoboLibrary::*sortEntries)())
-{
-    ListUndo::sort(shownLibrary(), sortEntries, undoManager(), changedHandler());
-}
-
 // Actions
 
 void QVGoboLibraryEditController::modeChange()
@@ -332,59 +259,33 @@ void QVGoboLibraryEditController::modeChange()
     setLibraryMode(!_modeCells[1]->isChecked());
 }
 
-void QVGoboLibraryEditController::addEntry()
+QVGoboEntryPtr QVGoboLibraryEditController::newEntry() const
 {
-    insertGoboEntry(QVGoboEntry::goboEntry(), std::max<qint64>(indexOfSelectedEntry(), 0));
+    return QVGoboEntry::goboEntry();
 }
 
-void QVGoboLibraryEditController::deleteEntry()
+QMimeData *QVGoboLibraryEditController::clipboardData(const QVGoboEntry &entry) const
 {
-    if (const QVGoboEntryPtr entry = selectedEntry())
-        removeEntry(entry);
+    return pasteboardDataForEntry(entry);
 }
 
-void QVGoboLibraryEditController::cut()
+QVGoboEntryPtr QVGoboLibraryEditController::pastedEntry(const QMimeData *data) const
 {
-    copy();
-    deleteEntry();
-}
-
-void QVGoboLibraryEditController::copy()
-{
-    if (const QVGoboEntryPtr entry = selectedEntry())
-        if (QMimeData *data = pasteboardDataForEntry(*entry))
-            QGuiApplication::clipboard()->setMimeData(data);
-}
-
-void QVGoboLibraryEditController::paste()
-{
-    if (_libraryMode)
-        return;
-    const QVGoboEntryPtr entry = entryFromPasteboard(QGuiApplication::clipboard()->mimeData());
-    if (!entry)
-        return;
-    entry->addField(QVGoboEntry::HaveKey);
-    insertGoboEntry(entry, std::max<qint64>(indexOfSelectedEntry(), 0));
+    const QVGoboEntryPtr entry = entryFromPasteboard(data);
+    if (entry)
+        entry->addField(QVGoboEntry::HaveKey);
+    return entry;
 }
 
 QMimeData *QVGoboLibraryEditController::pasteboardDataForEntry(const QVGoboEntry &entry)
 {
-    const std::optional<QByteArray> archive = KeyedArchiver::archivedData(ArchivableRef(entry.copy()));
-    if (!archive)
-        return nullptr;
-    auto *data = new QMimeData;
-    data->setData(GoboEntryPasteboardType, *archive);
-    return data;
+    return archivedEntryData(entry.copy(), GoboEntryPasteboardType);
 }
 
 QVGoboEntryPtr QVGoboLibraryEditController::entryFromPasteboard(const QMimeData *data)
 {
-    if (!data || !data->hasFormat(GoboEntryPasteboardType))
-        return nullptr;
-    // Any program can write the clipboard: nothing but a gobo may come out of it.
     QVGoboLibrary::registerArchiveClasses();
-    return KeyedUnarchiver::unarchivedObjectOfClass<QVGoboEntry>(data->data(GoboEntryPasteboardType),
-                                                                 {QStringLiteral("QVGoboEntry")});
+    return unarchivedEntry(data, GoboEntryPasteboardType, QStringLiteral("QVGoboEntry"));
 }
 
 void QVGoboLibraryEditController::findGobo(const QString &string)
@@ -612,33 +513,6 @@ void QVGoboLibraryEditController::setObjectValue(TableDataSourceModel &table, co
         if (self)
             self->updatedGobos();
     });
-}
-
-QStringList QVGoboLibraryEditController::dragTypes(const TableDataSourceModel &table) const
-{
-    return &table == _libraryModel ? QStringList{GoboEntryTableDragType} : QStringList();
-}
-
-QMimeData *QVGoboLibraryEditController::writeRows(const TableDataSourceModel &table,
-                                                  const QList<qint64> &rows) const
-{
-    if (&table != _libraryModel || _libraryMode)
-        return nullptr;
-    return QVLibraryRowsDrag::writeRows(GoboEntryTableDragType, rows, &table);
-}
-
-bool QVGoboLibraryEditController::validateDrop(const TableDataSourceModel &table, const QMimeData *data,
-                                               qint64) const
-{
-    return &table == _libraryModel && !_libraryMode && QVLibraryRowsDrag::comesFrom(data, &table);
-}
-
-bool QVGoboLibraryEditController::acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row)
-{
-    if (!validateDrop(table, data, row))
-        return false;
-    const QVGoboLibraryPtr shown = shownLibrary();
-    return moveDraggedRows(shown, shown ? shown->numberOfEntries() : 0, GoboEntryTableDragType, data, row);
 }
 
 void QVGoboLibraryEditController::sortByColumn(const QString &column)

@@ -7,8 +7,7 @@
 #pragma once
 
 #include "libraries/QVGoboLibrary.h"
-#include "libraries/ui/QVLibraryEditController.h"
-#include "platform/TableDataSource.h"
+#include "libraries/ui/QVLibraryListEditController.h"
 
 #include <QImage>
 
@@ -22,7 +21,7 @@ class QVGoboImageView;
 class QVGoboPropertiesTableView;
 class TableDataSourceModel;
 
-class QVGoboLibraryEditController : public QVLibraryEditController, public TableDataSource
+class QVGoboLibraryEditController : public QVLibraryListEditController<QVGoboLibrary>
 {
     Q_OBJECT
 
@@ -38,23 +37,14 @@ public:
     // The document's list changed outside the window.
     void updatedGobos() override;
 
-    // The shown library: the shared one in view mode, the document's in edit mode.
-    QVGoboLibraryPtr shownLibrary() const;
+    QVGoboLibraryPtr shownLibrary() const override;
     void setLibraryMode(bool viewMode);
     QVGoboPropertiesTableView *propertiesTable() const { return _propertytable; }
     TableDataSourceModel *propertiesTableModel() const { return _propertyModel; }
     QVGoboImageView *imageView() const { return _imageview; }
     void reloadTables();
 
-    QVGoboEntryPtr selectedEntry() const;
-    void selectEntryAtIndex(qint64 index);
     void updateSelection() override;
-
-    // The undoable changes of the shown list; in view mode only sorting and the sort's inverse
-    // (setEntries) act.
-    void insertGoboEntry(const QVGoboEntryPtr &entry, qint64 index);
-    void removeEntry(const QVGoboEntryPtr &entry);
-    void setEntries(const QVGoboEntryList &entries);
 
     // The image well.
     bool shouldGoboImageViewRefuseDrag() const;
@@ -82,18 +72,9 @@ public:
     bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
     void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column,
                         qint64 row) override;
-    QStringList dragTypes(const TableDataSourceModel &table) const override;
-    QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
-    bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;
-    bool acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row) override;
 
 public Q_SLOTS:
     void modeChange() override;
-    void addEntry();
-    void deleteEntry() override;
-    void cut() override;
-    void copy() override;
-    void paste() override;
     void findGobo(const QString &text);
     void sortGobosByName();
     void sortGobosByCategory();
@@ -108,18 +89,17 @@ protected:
     void setUp() override;
     void registerWithOwner(QVLibraryEditorOwner *owner, QVLibraryEditWindow *controller) override;
     void windowWillClose() override;
-    void validateMenus() override;
     void sortByColumn(const QString &column) override;
+    QVGoboEntryPtr newEntry() const override;
+    QMimeData *clipboardData(const QVGoboEntry &entry) const override;
+    // A pasted gobo counts as one the plot has.
+    QVGoboEntryPtr pastedEntry(const QMimeData *data) const override;
 
 private:
     void buildWindow();
     void buildMenus(QMenuBar *bar);
     void disableEditing();
     void enableEditing();
-    // What an undo of a list shows in the window, while it is open.
-    std::function<void()> changedHandler();
-    void listChanged();
-    void sortWith(void (QVGoboLibrary::*sortEntries)());
 
     QVGoboPropertiesTableView *_propertytable = nullptr;
     TableDataSourceModel *_propertyModel = nullptr;

@@ -177,7 +177,8 @@ QMenu *QVLibraryEditController::addFileMenu(QMenuBar *bar, std::function<void()>
     return menu;
 }
 
-QMenu *QVLibraryEditController::addEditMenu(QMenuBar *bar)
+QMenu *QVLibraryEditController::addEditMenu(QMenuBar *bar, const QString &findTitle,
+                                            std::function<void()> beforeFind)
 {
     QMenu *menu = bar->addMenu(Strings::localized(QStringLiteral("Edit")));
     _undoItem = addCommand(menu, QStringLiteral("Undo"), QKeySequence::keyBindings(QKeySequence::Undo));
@@ -194,8 +195,27 @@ QMenu *QVLibraryEditController::addEditMenu(QMenuBar *bar)
     connect(addCommand(menu, QStringLiteral("Delete"),
                        {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}),
             &QAction::triggered, this, &QVLibraryEditController::deleteEntry);
+    menu->addSeparator();
+    connect(addCommand(menu, findTitle, QKeySequence::keyBindings(QKeySequence::Find)), &QAction::triggered,
+            this, [this, beforeFind = std::move(beforeFind)] {
+                if (beforeFind)
+                    beforeFind();
+                _findField->setFocus();
+                _findField->selectAll();
+            });
     connect(menu, &QMenu::aboutToShow, this, [this] { validateMenus(); });
     return menu;
+}
+
+void QVLibraryEditController::validateMenus()
+{
+    if (_undoItem) {
+        UndoManager *undo = undoManager();
+        _undoItem->setEnabled(undo && undo->canUndo());
+        _redoItem->setEnabled(undo && undo->canRedo());
+    }
+    if (_pasteItem)
+        _pasteItem->setEnabled(!_libraryMode);
 }
 
 qint64 QVLibraryEditController::selectedRow(const QTableView *table)

@@ -105,14 +105,15 @@ protected:
     virtual void registerWithOwner(QVLibraryEditorOwner *owner, QVLibraryEditWindow *controller) = 0;
     // The window closes: stop observing, detach the tables, ask the document to forget.
     virtual void windowWillClose();
-    // Enables the window's commands for the current state; after every change of mode or
-    // selection, and before a menu opens.
-    virtual void validateMenus() {}
+    // Enables the window's commands for the current state (here undo, redo and paste); after
+    // every change of mode or selection, and before a menu opens.
+    virtual void validateMenus();
 
     // The File menu (import and export a library file, save the plot, close the window) and the
-    // Edit menu (undo, redo, cut, copy, paste, delete).
+    // Edit menu (undo, redo, cut, copy, paste, delete, and the find command, which shows the find
+    // field after beforeFind).
     QMenu *addFileMenu(QMenuBar *bar, std::function<void()> importFile, std::function<void()> exportFile);
-    QMenu *addEditMenu(QMenuBar *bar);
+    QMenu *addEditMenu(QMenuBar *bar, const QString &findTitle, std::function<void()> beforeFind = {});
     // An action of the window with its shortcuts, validated before its menu opens.
     QAction *addCommand(QMenu *menu, const QString &title, const QList<QKeySequence> &keys);
     static QString text(const char *words);

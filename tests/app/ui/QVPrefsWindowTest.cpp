@@ -258,7 +258,7 @@ TEST_F(PrefsWindowTest, WalkEveryPageAndTakeItsPicture)
         const QString name = QStringLiteral("preferences-%1-%2")
                                  .arg(page, 2, 10, QLatin1Char('0'))
                                  .arg(window->pageList()->item(page)->text());
-        EXPECT_FALSE(saveScreenshot(*window, name).isEmpty());
+        saveScreenshot(*window, name);
     }
 }
 

@@ -2,6 +2,7 @@
 // "symbol_shouldbe_selected" (sent with its document) refill and reselect the palette, one cell
 // per instrument type, each with the type's label as its tooltip.
 #include "../KeyTestSupport.h"
+#include "NotificationRecorder.h"
 
 #include "libraries/QVSymbolManager.h"
 #include "libraries/QVSymbolPaletteViewDelegate.h"
@@ -55,15 +56,12 @@ TEST(QVKeySymbolPaletteTest, KeyChangesReachThePalette)
     QVSymbolPaletteView palette;
     palette.setDelegate(&owner);
     palette.initNotifications();
-    int picks = 0;
-    NotificationCenter::defaultCenter().addObserverForName(
-        QVSymbolPaletteView::SelectedSymbolChangedNotification, &palette,
-        [&picks](const Notification &) { ++picks; });
+    const NotificationRecorder picks(QVSymbolPaletteView::SelectedSymbolChangedNotification);
 
     key->addEntry(makeEntry("ers", "c", "PAR"), -1, nullptr);
     ASSERT_EQ(palette.paths().size(), 3);
     EXPECT_EQ(palette.selectedIndex(), 2);
-    EXPECT_GE(picks, 1);
+    EXPECT_GE(picks.countFor(&palette), 1);
     ASSERT_EQ(palette.toolTips().size(), 3);
     EXPECT_EQ(palette.toolTips().at(1).second, key->entries().at(1)->labelText());
     EXPECT_FALSE(palette.toolTips().at(1).second.isEmpty());

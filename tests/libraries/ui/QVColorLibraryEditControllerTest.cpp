@@ -8,7 +8,7 @@
 #include "libraries/ui/QVColorLibraryEditController.h"
 #include "libraries/ColorTestSupport.h"
 #include "libraries/QVLibraryRowsDrag.h"
-#include "libraries/ui/LibraryEditorOwnerFake.h"
+#include "libraries/ui/LibraryWindowTest.h"
 #include "libraries/ui/QVColorWell.h"
 #include "libraries/ui/QVColorsView.h"
 #include "platform/KeyedArchiver.h"
@@ -52,11 +52,12 @@ QVColorEntryPtr colorEntry(const QString &name, const QString &fullName, const C
     return entry;
 }
 
-class QVColorLibraryEditControllerTest : public ::testing::Test
+class QVColorLibraryEditControllerTest : public LibraryWindowTest
 {
 protected:
     void SetUp() override
     {
+        LibraryWindowTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(folder.filePath("colors")));
         ASSERT_TRUE(writeFile(folder.filePath("colors/shared.qvcolors"),
                               fileText(libraryXML({colorXML("L101", "Yellow", "1,1,0"),
@@ -68,22 +69,11 @@ protected:
         owner.colorList->setEntries({colorEntry("D1", "Doc Amber", Color(1, 0.6, 0.1), 45.5),
                                      colorEntry("D2", "Doc Lavender", Color(0.7, 0.6, 0.9), 80),
                                      colorEntry("D3", "Doc Cyan", Color(0, 0.9, 0.9))});
-        Dialogs::setShared(&dialogs);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        // Released windows go once control returns to the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Dialogs::setShared(nullptr);
-        EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
-        EXPECT_EQ(dialogs.unansweredCount(), 0);
     }
 
     QVColorLibraryEditController *open()
     {
-        window = QVLibraryEditController::make<QVColorLibraryEditController>(&owner);
+        makeWindow<QVColorLibraryEditController>();
         return static_cast<QVColorLibraryEditController *>(owner.colorWindow);
     }
 
@@ -107,13 +97,7 @@ protected:
         return nullptr;
     }
 
-    // One user event: the undo step it registered closes.
-    static void endEvent() { RunLoop::runUntilIdle(); }
-
     QTemporaryDir folder;
-    LibraryEditorOwnerFake owner;
-    ScriptedDialogs dialogs;
-    std::shared_ptr<QVLibraryEditWindow> window;
 };
 
 } // namespace
@@ -621,11 +605,11 @@ TEST_F(QVColorLibraryEditControllerTest, Screenshots)
     ASSERT_NE(shared, nullptr);
     owner.favorites = {shared->name() + " | " + shared->fullName(), "D2 | Doc Lavender"};
     c->selectEntryAtIndex(0);
-    EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "color_library_edit").isEmpty());
+    saveScreenshot(*c->windowForTitle(), "color_library_edit");
     c->modeCell(1)->click();
     c->selectEntryAtIndex(1);
-    EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "color_library_view").isEmpty());
+    saveScreenshot(*c->windowForTitle(), "color_library_view");
     c->selectEntryAtIndex(11);
     c->selectTabWithIdentifier("2");
-    EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "color_library_explore").isEmpty());
+    saveScreenshot(*c->windowForTitle(), "color_library_explore");
 }

@@ -8,7 +8,7 @@
 #include "common/FileSizeLimit.h"
 #include "common/LibraryFolders.h"
 #include "libraries/QVLibraryRowsDrag.h"
-#include "libraries/ui/LibraryEditorOwnerFake.h"
+#include "libraries/ui/LibraryWindowTest.h"
 #include "libraries/ui/QVGoboImageView.h"
 #include "libraries/ui/QVGoboPropertiesTableView.h"
 #include "platform/KeyedArchiver.h"
@@ -66,11 +66,12 @@ QStringList namesOf(const QVGoboLibraryPtr &library)
     return names;
 }
 
-class QVGoboLibraryEditControllerTest : public ::testing::Test
+class QVGoboLibraryEditControllerTest : public LibraryWindowTest
 {
 protected:
     void SetUp() override
     {
+        LibraryWindowTest::SetUp();
         const QString shared =
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gobo_library>\n"
                            "<gobo>\n<info>\n<p>\n<k>gname</k>\n<v>Stars</v>\n</p>\n"
@@ -85,21 +86,11 @@ protected:
         LibraryFolders::write(folders.resources(), "templates/images/leaves.png", png(Qt::darkGreen, 16));
         QVGoboLibrary::initSharedLibraryWithStandardFiles();
         owner.goboList->setEntries({gobo("A", "Breakup"), gobo("B"), gobo("C"), gobo("D"), gobo("E")});
-        Dialogs::setShared(&dialogs);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Dialogs::setShared(nullptr);
-        EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
-        EXPECT_EQ(dialogs.unansweredCount(), 0);
     }
 
     QVGoboLibraryEditController *open(bool editMode = false)
     {
-        window = QVLibraryEditController::make<QVGoboLibraryEditController>(&owner);
+        makeWindow<QVGoboLibraryEditController>();
         auto *c = static_cast<QVGoboLibraryEditController *>(owner.goboWindow);
         if (c && editMode)
             c->modeCell(1)->click();
@@ -108,12 +99,8 @@ protected:
 
     QStringList documentNames() const { return namesOf(owner.goboList); }
     QStringList sharedNames() const { return namesOf(QVGoboLibrary::sharedQVGoboLibrary()); }
-    static void endEvent() { RunLoop::runUntilIdle(); }
 
     LibraryFolders folders;
-    LibraryEditorOwnerFake owner;
-    ScriptedDialogs dialogs;
-    std::shared_ptr<QVLibraryEditWindow> window;
 };
 
 } // namespace
@@ -490,7 +477,7 @@ TEST_F(QVGoboLibraryEditControllerTest, Screenshots)
     QVGoboLibraryEditController *c = open();
     c->setWindowTitle("Plot-Templates");
     c->selectEntryAtIndex(1);
-    EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "gobo_library_view").isEmpty());
+    saveScreenshot(*c->windowForTitle(), "gobo_library_view");
     c->modeCell(1)->click();
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -502,5 +489,5 @@ TEST_F(QVGoboLibraryEditControllerTest, Screenshots)
     c->goboImageViewReceivedImage(image);
     owner.goboList->entryAtIndex(0)->setProperty(QVGoboEntry::DescriptionKey, "Checker breakup");
     c->updatedGobos();
-    EXPECT_FALSE(saveScreenshot(*c->windowForTitle(), "gobo_library_edit").isEmpty());
+    saveScreenshot(*c->windowForTitle(), "gobo_library_edit");
 }

@@ -1,0 +1,4 @@
+// A folder without its page.
+class QVEmpty
+{
+};
