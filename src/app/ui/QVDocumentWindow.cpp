@@ -213,21 +213,15 @@ void QVDocumentWindow::buildWindow()
     connect(inspectorButton, &QToolButton::clicked, this, [this] { toggleInspector(); });
     _inspectorButton = inspectorButton;
     topLayout->addWidget(inspectorButton);
-    // A window narrower than the palette scrolls the row rather than squeezing its fields or
-    // hiding its end: the strip grows by the scroll bar while one is needed.
+    // A window narrower than the palette clips the row's end rather than squeezing its fields.
     auto *strip = new QScrollArea(central);
-    strip->setObjectName(QStringLiteral("toolstrip"));
     strip->setFrameShape(QFrame::NoFrame);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
     strip->setWidget(top);
     strip->setFixedHeight(top->sizeHint().height());
     strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(strip->horizontalScrollBar(), &QScrollBar::rangeChanged, strip, [strip, top](int, int maximum) {
-        const int bar = maximum > 0 ? strip->horizontalScrollBar()->sizeHint().height() : 0;
-        strip->setFixedHeight(top->sizeHint().height() + bar);
-    });
     layout->addWidget(strip);
 
     _splitter = new QVSplitter(Qt::Horizontal, central);
