@@ -72,6 +72,9 @@ QString QVLight::infoForKey(const QString &key) const
 QString QVLight::formattedInfo(const QString &key, const QVariant &value) const
 {
     QVShapeWorld *space = world();
+    // No focus or offset shows as none, not as a length at the origin.
+    if (isEmptyString(value))
+        return textOfValue(value);
     if (key == FocusXKey && space)
         return space->stringFromX(singleValue(value));
     if (key == FocusYKey && space)

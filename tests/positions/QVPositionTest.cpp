@@ -105,9 +105,9 @@ TEST_F(QVPositionTest, MapPointsShowOnlyWhileMapped)
     position->setInfo(QStringLiteral("20'"), QVPosition::HeightKey);
     EXPECT_EQ(position->infoObjectForKey(QVPosition::HeightKey).toDouble(), 360);
     EXPECT_EQ(position->infoForKey(QVPosition::HeightKey), world()->rulerStringFromFloat(360));
-    // An overflowing typed length is no height.
+    // An overflowing typed length is not understood and changes nothing.
     position->setInfo(QStringLiteral("1") + QString(400, QLatin1Char('0')), QVPosition::HeightKey);
-    EXPECT_EQ(position->infoObjectForKey(QVPosition::HeightKey).toDouble(), 0);
+    EXPECT_EQ(position->infoObjectForKey(QVPosition::HeightKey).toDouble(), 360);
 }
 
 TEST_F(QVPositionTest, TheUndoableSetterChangesOnlyKeysItHoldsAndUndoesToTheStoredValue)
