@@ -474,6 +474,7 @@ void QVGroup::createPath()
         member->createPath();
     _strokeWidth = membersStrokeWidth();
     _path = BezierPath::bezierPathWithRect(boundsFromObjects());
+    drawingAreaChanged();
 }
 
 void QVGroup::setBoundsFromObjects()
