@@ -10,7 +10,6 @@
 #include "shapes/QVToolDefaults.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 void QVTextfield::draw(QPainter &painter)
 {
@@ -63,67 +62,7 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
         painter.scale(1, -1);
         where.moveTop(-tb.height());
     }
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    if (!laysOutAsOneLine(*shown)) {
-        painter.drawText(where, flags, *shown);
-        return;
-    }
-    // As drawText(where, flags, text) draws, from a layout kept between draws.
-    if (painter.pen().style() == Qt::NoPen)
-        return;
-    const QTextLine line = laidOutText(painter, *shown).lineAt(0);
-    const double yoff = (where.height() - line.height()) / 2;
-    if (!where.contains(QRectF(where.x(), where.y() + yoff, line.naturalTextWidth(), line.height())))
-        painter.setClipRect(where, Qt::IntersectClip);
-    line.draw(&painter, QPointF(where.x(), where.y() + yoff));
-}
-
-bool QVTextfield::laysOutAsOneLine(const QString &text)
-{
-    // Line breaks, tabs and other controls draw through drawText, which knows what to do with
-    // them; an empty text draws nothing.
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
-            c.unicode() == 0x7f)
-            return false;
-    return true;
-}
-
-const QTextLayout &QVTextfield::laidOutText(QPainter &painter, const QString &text) const
-{
-    TextCache &cache = _textCache;
-    // The painter's font is already resolved for its device; the resolution is part of the key
-    // because glyph advances follow it.
-    const QFont font = painter.font();
-    const QPaintDevice *device = painter.device();
-    const int dpiX = device ? device->logicalDpiX() : 0;
-    const int dpiY = device ? device->logicalDpiY() : 0;
-    if (cache.layout && cache.laidOutText == text && cache.laidOutFont == font && cache.dpiX == dpiX &&
-        cache.dpiY == dpiY && cache.direction == painter.layoutDirection())
-        return *cache.layout;
-    auto layout = std::make_shared<QTextLayout>(text, font);
-    // The options drawText lays a line out with: left aligned (it places the line itself), the
-    // painter's direction, trailing spaces counted.
-    QTextOption option;
-    option.setTextDirection(painter.layoutDirection());
-    option.setAlignment(Qt::AlignLeft);
-    option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    layout->endLayout();
-    cache.layout = std::move(layout);
-    cache.laidOutText = text;
-    cache.laidOutFont = font;
-    cache.dpiX = dpiX;
-    cache.dpiY = dpiY;
-    cache.direction = painter.layoutDirection();
-    return *cache.layout;
+    painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *shown);
 }
 
 void QVTextfield::mouseUp(const QPointF &)

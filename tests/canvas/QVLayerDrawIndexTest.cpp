@@ -130,7 +130,9 @@ TEST_F(DrawIndexTest, EachLayerAnswersARectAsAWalkOfItsObjectsAfterEveryChange)
          [&] {
              select({box, second});
              selection().group();
-             group = second->container() == layer() ? nullptr : layer()->objects().last();
+             auto *made = dynamic_cast<QVGroup *>(second->container());
+             ASSERT_TRUE(made);
+             group = made->shared_from_this();
          }},
         {"a member moved in its group", [&] { second->offsetLocationByX(-300, -50); }},
         {"a grouped label's text grown",
