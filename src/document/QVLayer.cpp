@@ -359,6 +359,7 @@ void QVLayer::set_objects(const QVShapeList &objects)
         invalidateLookupIndex();
         return;
     }
+    drawIndexListChanged(nullptr);
     _members.clear();
     _members.reserve(_objects.size());
     for (const QVShapeRef &object : _objects)
@@ -402,6 +403,7 @@ bool QVLayer::restackObjects(const QVShapeList &objects)
     registerUndo([old](QVLayer &layer) { layer.restackObjects(old); });
     _objects = objects;
     invalidateLookupIndex();
+    drawIndexListChanged(nullptr);
     for (qsizetype i = 0; i < _objects.size(); ++i)
         if (_objects.at(i) != old.at(i))
             _objects.at(i)->repaintInAllViews();
@@ -436,6 +438,7 @@ void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
     _objects.insert(index, object);
     ++_members[raw];
     invalidateIndexFor(raw, index == _objects.size() - 1);
+    drawIndexListChanged(raw);
     // An instrument or position read for a document points here already and is connected once,
     // when the document adopts it: connecting it here as well cost every instrument its
     // dictionary again and every read instrument a search for its position.
@@ -460,6 +463,7 @@ void QVLayer::removeObject(const std::shared_ptr<QVShape> &object)
     if (const auto member = _members.find(keep.get()); member != _members.end() && --member.value() <= 0)
         _members.erase(member);
     invalidateIndexFor(keep.get());
+    drawIndexListChanged(keep.get());
     keep->wasRemoved();
 }
 

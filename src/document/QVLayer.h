@@ -218,6 +218,13 @@ public:
                             float lightness);
     virtual QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view);
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVSectionLayer *sectionLayer);
+    // The objects drawAllInRect draws for the rect, in drawing order, whether or not the layer
+    // is shown: those whose shouldDrawInRect answers true, found through the drawing index.
+    QVShapeList objectsToDrawInRect(const QRectF &rect) const;
+    // The drawing index: a grid of the objects' drawing extents (QVShape::drawExtent), made at
+    // the first draw and kept current by the object list's changes and by drawingAreaChanged,
+    // which every object calls when where it draws may change.
+    void drawingAreaChanged(const QVShape *object) const override;
     // Forward (smallest depth first) for a front section seen reversed or a side section not
     // reversed.
     static bool drawsSectionForward(const QVShapeSectionLayer &sectionLayer);
@@ -324,6 +331,14 @@ private:
     std::shared_ptr<QVShape> nextObjectInOtherLayer(qint64 offset);
     bool hasObjectsToStepTo() const;
 
+    // Calls draw for each object drawAllInRect draws for the rect, in drawing order.
+    void forEachObjectToDrawInRect(const QRectF &rect, const std::function<void(QVShape &)> &draw) const;
+    struct DrawIndex;
+    // Brought up to date for a draw; false when it cannot answer (an object listed twice).
+    bool refreshDrawIndex() const;
+    // The object list changed: the object joined, left or moved in it (none: many did).
+    void drawIndexListChanged(const QVShape *object) const;
+
     QVShapeList _objects;
     // How often each object stands in _objects (once, unless a raw replacement repeated one), so
     // that "already here" costs no walk of the list: reading a plot asks it for every object.
@@ -337,4 +352,5 @@ private:
     // Shared so that the type may stay private to the queries.
     mutable std::shared_ptr<LookupIndex> _index;
     mutable std::shared_ptr<LightIndex> _lightIndex;
+    mutable std::shared_ptr<DrawIndex> _drawIndex;
 };

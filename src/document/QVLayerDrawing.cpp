@@ -6,6 +6,7 @@
 
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
+#include "document/QVSpatialIndex.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 
@@ -45,6 +46,121 @@ QVShapeList sortedByDepth(const QVShapeList &objects, QVShapeSectionLayer *secti
 }
 } // namespace
 
+// The drawing index
+
+struct QVLayer::DrawIndex {
+    QVSpatialIndex grid;
+    // Objects whose extent is to be taken again before the next answer.
+    QSet<const QVShape *> stale;
+    // Each object's place in the list, for drawing what the grid finds in list order.
+    QHash<const QVShape *, qsizetype> places;
+    bool placesStale = true;
+};
+
+void QVLayer::drawIndexListChanged(const QVShape *object) const
+{
+    if (!_drawIndex)
+        return;
+    if (!object) {
+        _drawIndex.reset();
+        return;
+    }
+    _drawIndex->placesStale = true;
+    if (_members.contains(object)) {
+        _drawIndex->stale.insert(object);
+    } else {
+        _drawIndex->stale.remove(object);
+        _drawIndex->grid.remove(object);
+    }
+}
+
+void QVLayer::drawingAreaChanged(const QVShape *object) const
+{
+    if (!_drawIndex || !object)
+        return;
+    // Up to the object of the list that draws it: from a label to its owner, from a member to
+    // its group.
+    const QVShape *top = object;
+    for (int depth = 0; depth < 4096; ++depth) {
+        if (const QVShape *owner = top->drawnBy()) {
+            top = owner;
+            continue;
+        }
+        const QVShapeContainer *container = top->container();
+        if (!container || container == this)
+            break;
+        const auto *group = dynamic_cast<const QVShape *>(container);
+        if (!group)
+            break;
+        top = group;
+    }
+    if (_members.contains(top))
+        _drawIndex->stale.insert(top);
+}
+
+bool QVLayer::refreshDrawIndex() const
+{
+    // An object listed twice draws twice; the walk keeps that.
+    if (_members.size() != _objects.size())
+        return false;
+    if (!_drawIndex) {
+        _drawIndex = std::make_shared<DrawIndex>();
+        _drawIndex->stale.reserve(_objects.size());
+        for (const QVShapeRef &object : _objects)
+            _drawIndex->stale.insert(object.get());
+    }
+    DrawIndex &index = *_drawIndex;
+    // Taking an extent may build an outline put off until now, which reports a change again.
+    for (int pass = 0; pass < 3 && !index.stale.isEmpty(); ++pass) {
+        const QSet<const QVShape *> stale = std::exchange(index.stale, {});
+        for (const QVShape *object : stale)
+            if (_members.contains(object))
+                index.grid.insert(object, object->drawExtent());
+    }
+    if (!index.stale.isEmpty())
+        return false;
+    if (index.placesStale) {
+        index.places.clear();
+        index.places.reserve(_objects.size());
+        for (qsizetype i = 0; i < _objects.size(); ++i)
+            index.places.insert(_objects.at(i).get(), i);
+        index.placesStale = false;
+    }
+    return true;
+}
+
+void QVLayer::forEachObjectToDrawInRect(const QRectF &rect, const std::function<void(QVShape &)> &draw) const
+{
+    QVShapeView *target = view();
+    std::vector<const QVShape *> found;
+    if (!refreshDrawIndex() || !_drawIndex->grid.objectsMeetingRect(rect, found)) {
+        for (const QVShapeRef &object : _objects)
+            if (object->shouldDrawInRect(rect, target))
+                draw(*object);
+        return;
+    }
+    std::vector<qsizetype> places;
+    places.reserve(found.size());
+    for (const QVShape *object : found)
+        places.push_back(_drawIndex->places.value(object, -1));
+    std::sort(places.begin(), places.end());
+    // Indexes, not pointers: the list stays as it is while the layer draws.
+    for (const qsizetype place : places) {
+        if (place < 0 || place >= _objects.size())
+            continue;
+        const QVShapeRef &object = _objects.at(place);
+        if (object->shouldDrawInRect(rect, target))
+            draw(*object);
+    }
+}
+
+QVShapeList QVLayer::objectsToDrawInRect(const QRectF &rect) const
+{
+    QVShapeList drawn;
+    forEachObjectToDrawInRect(rect, [&](QVShape &object) { drawn.append(object.shared_from_this()); });
+    return drawn;
+}
+
 // Plan
 
 void QVLayer::drawAllInRect(QPainter &painter, const QRectF &rect)
@@ -56,10 +172,7 @@ void QVLayer::drawAllInRect(QPainter &painter, const QRectF &rect)
         return;
     }
     drawBeamPrepInRect(painter, rect);
-    QVShapeView *target = view();
-    for (const QVShapeRef &object : _objects)
-        if (object->shouldDrawInRect(rect, target))
-            object->draw(painter);
+    forEachObjectToDrawInRect(rect, [&](QVShape &object) { object.draw(painter); });
 }
 
 void QVLayer::drawAllInRect(QPainter &painter, const QRectF &rect, float lightness)
@@ -67,10 +180,7 @@ void QVLayer::drawAllInRect(QPainter &painter, const QRectF &rect, float lightne
     if (!_show)
         return;
     drawBeamPrepInRect(painter, rect);
-    QVShapeView *target = view();
-    for (const QVShapeRef &object : _objects)
-        if (object->shouldDrawInRect(rect, target))
-            object->drawLighter(painter, lightness);
+    forEachObjectToDrawInRect(rect, [&](QVShape &object) { object.drawLighter(painter, lightness); });
 }
 
 // Sections

@@ -568,6 +568,8 @@ public:
     void drawLighter(QPainter &painter, float lightness) override;
     // Never in a section view; else when the instrument or one of its labels meets the rect.
     bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    // The symbol and the labels.
+    QRectF drawExtent() const override;
     // A disc inscribed in the instrument's bounds in the section.
     void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
     void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,

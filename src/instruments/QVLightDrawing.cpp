@@ -145,6 +145,11 @@ void QVLight::drawPlan(QPainter &painter, float lightness, bool plain)
     }
 }
 
+QRectF QVLight::drawExtent() const
+{
+    return unionRect(drawBounds(), _fields->drawExtent());
+}
+
 bool QVLight::shouldDrawInRect(const QRectF &rect, QVShapeView *view) const
 {
     // Sections draw the disc through drawWithSection.

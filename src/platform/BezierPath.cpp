@@ -249,6 +249,7 @@ void BezierPath::makeRoom(size_t elements)
 
 void BezierPath::moveToPoint(const QPointF &point)
 {
+    changed();
     // Most paths are a move and a line: room for both at once.
     if (m_elements.empty())
         makeRoom(2);
@@ -257,17 +258,20 @@ void BezierPath::moveToPoint(const QPointF &point)
 
 void BezierPath::lineToPoint(const QPointF &point)
 {
+    changed();
     m_elements.push_back({LineToElement, {point}});
 }
 
 void BezierPath::curveToPoint(const QPointF &point, const QPointF &controlPoint1,
                               const QPointF &controlPoint2)
 {
+    changed();
     m_elements.push_back({CurveToElement, {controlPoint1, controlPoint2, point}});
 }
 
 void BezierPath::closePath()
 {
+    changed();
     m_elements.push_back({ClosePathElement, {}});
 }
 
@@ -338,6 +342,7 @@ void BezierPath::appendBezierPathWithArcWithCenter(const QPointF &center, double
 
 void BezierPath::appendBezierPath(const BezierPath &other)
 {
+    changed();
     m_elements.insert(m_elements.end(), other.m_elements.begin(), other.m_elements.end());
 }
 
@@ -357,6 +362,7 @@ void BezierPath::setAssociatedPoints(const QPointF *points, qsizetype index)
 {
     if (!points || index < 0 || index >= elementCount())
         return;
+    changed();
     Element &e = m_elements[static_cast<size_t>(index)];
     const int n = pointCount(e.type);
     std::copy_n(points, n, e.points.begin());
@@ -372,7 +378,9 @@ QPointF BezierPath::currentPoint() const
 
 QRectF BezierPath::bounds() const
 {
-    return boxOf(m_elements, false);
+    if (!m_derived.bounds)
+        m_derived.bounds = boxOf(m_elements, false);
+    return *m_derived.bounds;
 }
 
 QRectF BezierPath::controlPointBounds() const
@@ -382,6 +390,7 @@ QRectF BezierPath::controlPointBounds() const
 
 void BezierPath::transformUsingAffineTransform(const QTransform &transform)
 {
+    changed();
     for (Element &e : m_elements) {
         const int n = pointCount(e.type);
         for (int i = 0; i < n; ++i)
@@ -432,6 +441,7 @@ BezierPath BezierPath::bezierPathByReversingPath() const
 
     BezierPath reversed = *this;
     reversed.m_elements.clear();
+    reversed.changed();
     for (const Subpath &s : visitor.subpaths) {
         const auto &segs = s.segments;
         reversed.moveToPoint(segs.empty() ? s.start : segs.back().end);
@@ -452,6 +462,7 @@ BezierPath BezierPath::bezierPathByFlatteningPath() const
 {
     BezierPath flat = *this;
     flat.m_elements.clear();
+    flat.changed();
     struct Visitor {
         BezierPath &out;
         double flatness;
@@ -506,7 +517,23 @@ void BezierPath::setLineDash(const QList<double> &pattern, double phase)
     m_dashPhase = phase;
 }
 
+bool BezierPath::operator==(const BezierPath &other) const
+{
+    return m_elements == other.m_elements && m_lineWidth == other.m_lineWidth &&
+           m_lineCap == other.m_lineCap && m_lineJoin == other.m_lineJoin &&
+           m_miterLimit == other.m_miterLimit && m_windingRule == other.m_windingRule &&
+           m_flatness == other.m_flatness && m_dashPattern == other.m_dashPattern &&
+           m_dashPhase == other.m_dashPhase;
+}
+
 QPainterPath BezierPath::toQPainterPath() const
+{
+    if (!m_derived.painterPath)
+        m_derived.painterPath = makeQPainterPath();
+    return *m_derived.painterPath;
+}
+
+QPainterPath BezierPath::makeQPainterPath() const
 {
     QPainterPath qpath;
     qpath.setFillRule(m_windingRule == EvenOddWindingRule ? Qt::OddEvenFill : Qt::WindingFill);

@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -56,7 +57,11 @@ public:
                                            double endAngle, bool clockwise = false);
     // Appends the other path's elements (not its stroke settings).
     void appendBezierPath(const BezierPath &other);
-    void removeAllPoints() { m_elements.clear(); }
+    void removeAllPoints()
+    {
+        m_elements.clear();
+        changed();
+    }
 
     // Elements.
     bool isEmpty() const { return m_elements.empty(); }
@@ -99,7 +104,11 @@ public:
     double miterLimit() const { return m_miterLimit; }
     void setMiterLimit(double limit) { m_miterLimit = limit; }
     WindingRule windingRule() const { return m_windingRule; }
-    void setWindingRule(WindingRule rule) { m_windingRule = rule; }
+    void setWindingRule(WindingRule rule)
+    {
+        m_windingRule = rule;
+        m_derived.painterPath.reset();
+    }
     double flatness() const { return m_flatness; }
     void setFlatness(double flatness) { m_flatness = flatness; }
     // Dash lengths in points, starting with a painted dash; an empty pattern draws solid.
@@ -107,7 +116,7 @@ public:
     QList<double> lineDashPattern() const { return m_dashPattern; }
     double lineDashPhase() const { return m_dashPhase; }
 
-    // Painting.
+    // Painting. The painter path is made once per change of the elements or the winding rule.
     QPainterPath toQPainterPath() const;
     // A pen of this path's width, caps, joins and dash in the given colour.
     QPen toQPen(const QColor &color) const;
@@ -118,7 +127,8 @@ public:
     void addClip(QPainter &painter) const;
     void setClip(QPainter &painter) const;
 
-    bool operator==(const BezierPath &) const = default;
+    // The value: elements and stroke settings; what is derived from them is not compared.
+    bool operator==(const BezierPath &other) const;
 
     // Archives travel BezierPath inline under the value type name "BezierPath": element kinds,
     // points, width, caps, joins, winding, flatness and dash. Registered when this file's code is
@@ -138,6 +148,17 @@ public:
 
 private:
     void makeRoom(size_t elements);
+    // Every change of the elements drops what was derived from them.
+    void changed() { m_derived = {}; }
+    QPainterPath makeQPainterPath() const;
+
+    // Derived from the elements on first use after a change: a plot of thousands of shapes asks
+    // for each shape's box and painter path on every paint.
+    struct Derived {
+        std::optional<QRectF> bounds;
+        std::optional<QPainterPath> painterPath;
+    };
+    mutable Derived m_derived;
 
     std::vector<Element> m_elements;
     double m_lineWidth = 1.0;

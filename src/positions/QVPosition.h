@@ -216,6 +216,8 @@ public:
     QRectF allBounds() const override;
     // Never in a section view, which draws sections through drawWithSection.
     bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    // The line and the labels.
+    QRectF drawExtent() const override;
     // A label under the point answers for the position unless field selection is disabled; the
     // alternate click answers the other one.
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;

@@ -43,6 +43,11 @@ QRectF QVPosition::allBounds() const
     return NSRectCombiningRects(bounds(), _fields->allBounds());
 }
 
+QRectF QVPosition::drawExtent() const
+{
+    return unionRect(drawBounds(), _fields->drawExtent());
+}
+
 bool QVPosition::shouldDrawInRect(const QRectF &rect, QVShapeView *view) const
 {
     if (view && view->sectionLayer())

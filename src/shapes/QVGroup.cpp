@@ -489,6 +489,7 @@ void QVGroup::createPath()
         member->createPath();
     _strokeWidth = membersStrokeWidth();
     _path = BezierPath::bezierPathWithRect(boundsFromObjects());
+    drawingAreaChanged();
 }
 
 void QVGroup::setBoundsFromObjects()

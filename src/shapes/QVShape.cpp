@@ -212,6 +212,7 @@ void QVShape::setDrawFill(bool draw)
 void QVShape::setStrokeWidth(double width)
 {
     _strokeWidth = width;
+    drawingAreaChanged();
     repaintInAllViews();
 }
 
@@ -396,6 +397,7 @@ void QVShape::setPath(std::optional<BezierPath> path)
     // A path given outright replaces one still to be built.
     _pathStale = false;
     _path = std::move(path);
+    drawingAreaChanged();
 }
 
 bool QVShape::deferPath()
@@ -424,6 +426,7 @@ void QVShape::createPath()
     QVLineStyles::setBezierPath(path, _lineStyle);
     placeCentredOutline(path);
     _path = std::move(path);
+    drawingAreaChanged();
 }
 
 void QVShape::placeCentredOutline(BezierPath &path) const

@@ -409,6 +409,12 @@ public:
     // Colours blended toward white by the fraction; 1 leaves them unchanged.
     virtual void drawLighter(QPainter &painter, float lightness);
     virtual bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const;
+    // Where the shape may draw on the plan: shouldDrawInRect answers false for every rect that
+    // does not meet it. A class that draws beyond its drawBounds (labels) widens it. Layers
+    // index their objects by it.
+    virtual QRectF drawExtent() const { return drawBounds(); }
+    // The object that draws this one as part of itself (a label's instrument or line), or none.
+    virtual QVShape *drawnBy() const { return nullptr; }
     virtual bool canDrawInSection() const { return false; }
     void drawInSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect);
     virtual void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) {}
@@ -489,6 +495,10 @@ protected:
     void assignLocation(const QPointF &location) { _location = location; }
     void assignSize(const QSizeF &size) { _size = size; }
     void assignRotation(double rotation) { _rotation = rotation; }
+    // Tells the layer that the shape's drawing area may have changed. Every change of what
+    // bounds() or drawExtent() answers goes through repaint(), setPath() or createPath(), or
+    // calls this.
+    void drawingAreaChanged() const;
 
     std::optional<BezierPath> _path;
     std::optional<Color> _strokeColor = Color::blackColor();

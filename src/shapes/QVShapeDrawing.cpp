@@ -53,8 +53,15 @@ void QVShape::drawInSection(QPainter &painter, QVShapeSectionLayer *sectionLayer
 
 // Marking for redrawing
 
+void QVShape::drawingAreaChanged() const
+{
+    if (QVShapeLayer *own = layer())
+        own->drawingAreaChanged(this);
+}
+
 void QVShape::repaint()
 {
+    drawingAreaChanged();
     if (QVShapeView *canvas = view())
         canvas->setNeedsDisplayInRect(drawBounds());
 }

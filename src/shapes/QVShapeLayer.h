@@ -35,4 +35,7 @@ public:
     // A group of this layer gained, lost or restacked members: what the layer knows of the
     // objects under it is out of date.
     virtual void groupMembersChanged() const {}
+    // The object (one of the layer's, or a member or label of one) may draw elsewhere now, or
+    // is about to: the layer's drawing index takes its place again before the next draw.
+    virtual void drawingAreaChanged(const QVShape *object) const {}
 };

@@ -295,6 +295,11 @@ void QVDimensionLine::repaintAll()
         _label->repaint();
 }
 
+QRectF QVDimensionLine::drawExtent() const
+{
+    return _label ? unionRect(drawBounds(), _label->drawExtent()) : drawBounds();
+}
+
 bool QVDimensionLine::shouldDrawInRect(const QRectF &rect, QVShapeView *view) const
 {
     if (rectsIntersect(drawBounds(), rect))

@@ -75,6 +75,8 @@ public:
     void drawLighter(QPainter &painter, float lightness) override;
     void repaintAll() override;
     bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const override;
+    // The line and its label.
+    QRectF drawExtent() const override;
     // The label or the line, as the view settings' field selection says.
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
     using QVShape::objectUnderMousePoint;

@@ -26,6 +26,11 @@ QVShapeLayer *QVDimensionTextField::layer() const
     return _line ? _line->layer() : QVTextfield::layer();
 }
 
+QVShape *QVDimensionTextField::drawnBy() const
+{
+    return _line;
+}
+
 void QVDimensionTextField::wasRemoved()
 {
     QVTextfield::wasRemoved();

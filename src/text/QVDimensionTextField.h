@@ -22,6 +22,7 @@ public:
     void setLine(QVDimensionLine *line) { _line = line; }
     // The line's layer once attached.
     QVShapeLayer *layer() const override;
+    QVShape *drawnBy() const override;
     // Asks the line to drop this label (undoable).
     void wasRemoved() override;
     bool isPastable() const override { return false; }

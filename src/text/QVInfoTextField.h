@@ -43,6 +43,7 @@ public:
     // The light or position that owns the label's set; none while the label is a loose copy.
     QVShape *infoProvider() const;
     QVShapeLayer *layer() const override;
+    QVShape *drawnBy() const override { return infoProvider(); }
 
     // The owner's value for the key; none without an owner or a value.
     std::optional<QString> text() const override;

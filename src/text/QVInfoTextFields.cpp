@@ -398,6 +398,14 @@ bool QVInfoTextFields::shouldDrawInRect(const QRectF &rect, QVShapeView *view) c
     return false;
 }
 
+QRectF QVInfoTextFields::drawExtent() const
+{
+    QRectF extent;
+    for (const Label &label : _fields)
+        extent = unionRect(extent, label->drawExtent());
+    return extent;
+}
+
 QVShape *QVInfoTextFields::objectUnderMousePoint(const QPointF &point, QVShapeView *view) const
 {
     for (auto it = _fields.crbegin(); it != _fields.crend(); ++it)

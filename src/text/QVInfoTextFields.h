@@ -110,6 +110,8 @@ public:
 
     // Drawing and hit testing
     bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const;
+    // Where the labels may draw: the union of their extents.
+    QRectF drawExtent() const;
     // The label added last of those under the point, or none.
     QVShape *objectUnderMousePoint(const QPointF &point, QVShapeView *view) const;
     // The labels' bounds, each grown by its stroke width; the zero rect without labels.

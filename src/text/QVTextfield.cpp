@@ -191,8 +191,15 @@ QRectF QVTextfield::textBounds() const
     const std::optional<QString> shown = text();
     if (!shown)
         return QRectF(0, 0, 0, 0);
-    const QFontMetricsF metrics(fontFromAttributes(_attributes.value_or(QVariantMap())));
-    QSizeF measured(metrics.horizontalAdvance(*shown), metrics.height());
+    const QFont font = fontFromAttributes(_attributes.value_or(QVariantMap()));
+    TextCache &cache = _textCache;
+    if (!cache.measured || cache.measuredText != *shown || cache.measuredFont != font) {
+        const QFontMetricsF metrics(font);
+        cache.measured = QSizeF(metrics.horizontalAdvance(*shown), metrics.height());
+        cache.measuredText = *shown;
+        cache.measuredFont = font;
+    }
+    QSizeF measured = *cache.measured;
     if (shown->isEmpty())
         measured = QSizeF(std::max(measured.width(), kEmptyTextMinimum),
                           std::max(measured.height(), kEmptyTextMinimum));
@@ -609,8 +616,10 @@ qint64 QVTextfield::alignmentFor(TextAlignment alignment)
     }
 }
 
-std::shared_ptr<QVShape> QVTextfield::replaceOnTop(QVShape &original, const std::shared_ptr<QVShape> &replacement,
-                                                   QVShapeContainer *container, const std::function<void()> &setUp)
+std::shared_ptr<QVShape> QVTextfield::replaceOnTop(QVShape &original,
+                                                   const std::shared_ptr<QVShape> &replacement,
+                                                   QVShapeContainer *container,
+                                                   const std::function<void()> &setUp)
 {
     const std::shared_ptr<QVShape> self = original.weak_from_this().lock();
     if (!container || !self || !container->containsObject(self.get()))

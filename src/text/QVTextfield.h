@@ -13,13 +13,16 @@
 
 enum class TextAlignment;
 
+class QTextLayout;
 class QVFindContext;
 
 #include <QFont>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVTextfield : public QVShape
@@ -63,8 +66,10 @@ public:
     static qint64 alignmentFor(TextAlignment alignment);
     // Puts `replacement` in place of `original` on top of the container, `setUp` making it without
     // undo steps of its own (undo only takes it out again); none when the original is not there.
-    static std::shared_ptr<QVShape> replaceOnTop(QVShape &original, const std::shared_ptr<QVShape> &replacement,
-                                                 QVShapeContainer *container, const std::function<void()> &setUp);
+    static std::shared_ptr<QVShape> replaceOnTop(QVShape &original,
+                                                 const std::shared_ptr<QVShape> &replacement,
+                                                 QVShapeContainer *container,
+                                                 const std::function<void()> &setUp);
 
     // The platform's label font at a size.
     static QFont labelFontOfSize(double pointSize);
@@ -208,4 +213,27 @@ protected:
     qint64 _alignment = AlignCenter;
     QPointF _drawPoint{0, 0};
     bool _editing = false;
+
+private:
+    // The measured box and the laid-out line of the shown text, each kept while the text and
+    // the font (and for the line, the output's resolution) stay as they were: shaping text at
+    // every measure and every draw is most of the time a labelled plot takes to redraw.
+    struct TextCache {
+        QString measuredText;
+        QFont measuredFont;
+        std::optional<QSizeF> measured;
+        QString laidOutText;
+        QFont laidOutFont;
+        int dpiX = 0;
+        int dpiY = 0;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+        // Shared: the layout's type stays out of this header.
+        std::shared_ptr<QTextLayout> layout;
+    };
+    mutable TextCache _textCache;
+    // The shown text laid out in one line for the painter's font and device, as drawText with a
+    // rectangle lays it out.
+    const QTextLayout &laidOutText(QPainter &painter, const QString &text) const;
+    // Whether the text is drawn from a kept layout: one line of printing characters.
+    static bool laysOutAsOneLine(const QString &text);
 };

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -336,5 +337,69 @@ TEST(BezierPathTest, DamagedArchivedPathFails)
         const auto result = KeyedUnarchiver::unarchivedObject(archiveWithInlineValue(r), {});
         EXPECT_FALSE(result.ok());
         EXPECT_FALSE(result.value.isValid());
+    }
+}
+
+namespace
+{
+// The same elements and winding rule built anew, so that nothing derived is carried over.
+BezierPath rebuilt(const BezierPath &path)
+{
+    BezierPath fresh;
+    fresh.setWindingRule(path.windingRule());
+    for (const BezierPath::Element &e : path.elements()) {
+        if (e.type == BezierPath::MoveToElement)
+            fresh.moveToPoint(e.points[0]);
+        else if (e.type == BezierPath::LineToElement)
+            fresh.lineToPoint(e.points[0]);
+        else if (e.type == BezierPath::CurveToElement)
+            fresh.curveToPoint(e.points[2], e.points[0], e.points[1]);
+        else
+            fresh.closePath();
+    }
+    return fresh;
+}
+} // namespace
+
+// The box and painter path are kept between paints: each change must show in them, and a copy's
+// change must not show in the original.
+TEST(BezierPathTest, BoundsAndPainterPathFollowEveryChange)
+{
+    struct Change {
+        const char *what;
+        std::function<void(BezierPath &)> apply;
+    };
+    const QPointF far(100, 80);
+    const Change changes[] = {
+        {"move", [&](BezierPath &p) { p.moveToPoint(far); }},
+        {"line", [&](BezierPath &p) { p.lineToPoint(far); }},
+        {"curve", [&](BezierPath &p) { p.curveToPoint(far, QPointF(50, -40), QPointF(60, 90)); }},
+        {"close", [](BezierPath &p) { p.closePath(); }},
+        {"rect", [](BezierPath &p) { p.appendBezierPathWithRect(QRectF(-20, -20, 5, 5)); }},
+        {"oval", [](BezierPath &p) { p.appendBezierPathWithOvalInRect(QRectF(30, 30, 50, 10)); }},
+        {"arc", [](BezierPath &p) { p.appendBezierPathWithArcWithCenter(QPointF(0, 0), 40, 0, 90); }},
+        {"append",
+         [](BezierPath &p) { p.appendBezierPath(BezierPath::bezierPathWithRect(QRectF(5, 5, 90, 2))); }},
+        {"points", [&](BezierPath &p) { p.setAssociatedPoints(&far, 1); }},
+        {"transform", [](BezierPath &p) { p.transformUsingAffineTransform(QTransform::fromScale(3, -2)); }},
+        {"winding", [](BezierPath &p) { p.setWindingRule(BezierPath::EvenOddWindingRule); }},
+        {"reversed", [](BezierPath &p) { p = p.bezierPathByReversingPath(); }},
+        {"flattened", [](BezierPath &p) { p = p.bezierPathByFlatteningPath(); }},
+        {"emptied", [](BezierPath &p) { p.removeAllPoints(); }},
+    };
+    for (const Change &change : changes) {
+        BezierPath path = triangle();
+        path.curveToPoint(QPointF(5, 5), QPointF(20, 30), QPointF(-10, 15));
+        (void)path.bounds();
+        (void)path.toQPainterPath();
+        const BezierPath original = path;
+        const QRectF originalBounds = original.bounds();
+        change.apply(path);
+        const BezierPath fresh = rebuilt(path);
+        EXPECT_EQ(path.bounds(), fresh.bounds()) << change.what;
+        EXPECT_EQ(path.toQPainterPath(), fresh.toQPainterPath()) << change.what;
+        EXPECT_EQ(path.toQPainterPath().fillRule(), fresh.toQPainterPath().fillRule()) << change.what;
+        EXPECT_EQ(original.bounds(), originalBounds) << change.what;
+        EXPECT_EQ(original.toQPainterPath(), rebuilt(original).toQPainterPath()) << change.what;
     }
 }

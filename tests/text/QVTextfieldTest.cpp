@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -186,4 +188,51 @@ TEST_F(QVTextfieldTest, DrawingLighterLeavesTheColours)
         for (int y = 0; y < 300 && !inked; ++y)
             inked = image.pixelColor(x, y).red() < 100;
     EXPECT_TRUE(inked);
+}
+
+namespace
+{
+QImage picture(QVTextfield &f, int dotsPerMeter = 3780)
+{
+    QImage image(300, 300, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    f.draw(painter);
+    return image;
+}
+} // namespace
+
+// A field keeps its measured and laid-out text between draws: after a change of text, font,
+// underline or the output's resolution it draws and measures as a field made with the new values.
+TEST_F(QVTextfieldTest, AChangedFieldDrawsAsANewFieldWithItsValues)
+{
+    struct Change {
+        const char *what;
+        std::function<void(QVTextfield &)> apply;
+        bool measuresOtherwise = true;
+        int dotsPerMeter = 3780;
+    };
+    const Change changes[] = {
+        {"text", [](QVTextfield &f) { f.setText(QStringLiteral("Wider text")); }},
+        {"font", [](QVTextfield &f) { f.setFont(QFont(QStringLiteral("DejaVu Serif"), 20)); }},
+        {"underline", [](QVTextfield &f) { f.toggleUnderline(); }, false},
+        {"resolution", [](QVTextfield &) {}, false, 11811},
+    };
+    for (const Change &change : changes) {
+        auto kept = field(QStringLiteral("Pipe"), QVTextfield::AlignLeft);
+        kept->setDrawFill(false);
+        (void)picture(*kept);
+        const QRectF measured = kept->textBounds();
+        change.apply(*kept);
+        auto made = field(QStringLiteral("Pipe"), QVTextfield::AlignLeft);
+        made->setDrawFill(false);
+        change.apply(*made);
+        EXPECT_EQ(kept->textBounds(), made->textBounds()) << change.what;
+        if (change.measuresOtherwise)
+            EXPECT_NE(kept->textBounds(), measured) << change.what;
+        EXPECT_EQ(picture(*kept, change.dotsPerMeter), picture(*made, change.dotsPerMeter)) << change.what;
+    }
 }
