@@ -73,7 +73,8 @@ QString QVLight::formattedInfo(const QString &key, const QVariant &value) const
 {
     QVShapeWorld *space = world();
     // No focus or offset shows as none, not as a length at the origin.
-    if (isEmptyString(value))
+    const bool isLength = key == FocusXKey || key == FocusYKey || key == FocusZKey || isOffsetKey(key);
+    if (isLength && isEmptyString(value))
         return textOfValue(value);
     if (key == FocusXKey && space)
         return space->stringFromX(singleValue(value));
