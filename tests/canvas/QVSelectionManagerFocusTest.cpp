@@ -82,8 +82,8 @@ TEST_F(QVSelectionManagerFocusTest, PanAndTiltFromTheFocusUndoAsOneStep)
 {
     movers[0]->setPan(30, 40);
     movers[1]->setPan(-10, 5);
-    selection()->updatePanAndTiltWithFocus();
-    settle();
+    selection().updatePanAndTiltWithFocus();
+    RunLoop::runUntilIdle();
     const auto expectPanAndTilt = [](const QVLight &light, double pan, double tilt, const char *when) {
         EXPECT_NEAR(light.info().value(QVLight::PanKey).toDouble(), pan, 0.01) << when;
         EXPECT_NEAR(light.info().value(QVLight::TiltKey).toDouble(), tilt, 0.01) << when;
