@@ -2,6 +2,9 @@
 // document read from its bytes, per iteration.
 #pragma once
 
+#include "BenchPlanView.h"
+
+#include "canvas/QVSelectionManager.h"
 #include "database/QVDatabaseManager.h"
 #include "database/QVKey.h"
 #include "database/QVKeyEntry.h"
@@ -23,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -182,3 +186,64 @@ inline std::unique_ptr<QVDocument> riggedPlot(int positions, int lightsPerPositi
     doc->undoManager()->removeAllActions();
     return doc;
 }
+
+// Every instrument on the plot's shown layers.
+inline QVShapeList lightsOf(const QVDocument &doc)
+{
+    QVShapeList lights;
+    doc.layerManager()->addLightsToList(lights, true, QString(), false);
+    return lights;
+}
+
+// Channels 1 to the count and dimmers 1 to 2048 in no order related to the rig, so that
+// addresses collide and are taken over.
+inline void scatterChannels(const QVShapeList &lights, qint64 channels)
+{
+    qint64 i = 0;
+    for (const auto &object : lights) {
+        auto &light = static_cast<QVLight &>(*object);
+        light.storeInfo(QString::number((i * 7919) % channels + 1), QStringLiteral("chan"));
+        light.storeInfo(QString::number((i * 104729) % 2048 + 1), QStringLiteral("dim"));
+        ++i;
+    }
+}
+
+// About count of the objects, every n-th, spread over the whole list.
+inline QVShapeList spreadOver(const QVShapeList &objects, qsizetype count)
+{
+    QVShapeList chosen;
+    const qsizetype step = std::max<qsizetype>(1, objects.size() / std::max<qsizetype>(count, 1));
+    for (qsizetype i = 0; i < objects.size(); i += step)
+        chosen << objects.at(i);
+    return chosen;
+}
+
+// A plot as the selection manager's commands see it. The manager's maker is registered before
+// the plot is made, since a document makes its manager as it is made; with a plan view the
+// manager works in one on the first layer, let go before the plot goes.
+struct SelectionPlot {
+    explicit SelectionPlot(const std::function<std::unique_ptr<QVDocument>()> &make, bool planView = true)
+    {
+        QVSelectionManager::registerWithDocuments();
+        doc = make();
+        selection = QVSelectionManager::selectionManagerOf(*doc);
+        if (planView) {
+            view.layer = doc->layerManager()->layerAtIndex(0);
+            selection->setCurrentView(&view);
+        }
+    }
+    ~SelectionPlot() { selection->setCurrentView(nullptr); }
+    SelectionPlot(const SelectionPlot &) = delete;
+    SelectionPlot &operator=(const SelectionPlot &) = delete;
+
+    // The objects selected, with nothing left to undo.
+    void select(const QVShapeList &objects)
+    {
+        selection->setSelection(objects);
+        doc->undoManager()->removeAllActions();
+    }
+
+    std::unique_ptr<QVDocument> doc;
+    QVSelectionManager *selection = nullptr;
+    BenchPlanView view;
+};

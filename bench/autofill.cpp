@@ -19,16 +19,12 @@ constexpr int kLightsPerPosition = 25;
 constexpr int kObjects = 10000;
 constexpr int kLayers = 10;
 
-struct Plot {
-    std::unique_ptr<QVDocument> doc;
-    QVSelectionManager *selection = nullptr;
-};
+using Plot = SelectionPlot;
 
 Plot &plot()
 {
     static Plot *made = [] {
-        QVSelectionManager::registerWithDocuments();
-        auto *p = new Plot{riggedPlot(kPositions, kLightsPerPosition, kLayers)};
+        auto *p = new Plot([] { return riggedPlot(kPositions, kLightsPerPosition, kLayers); }, false);
         QVLayerManager &layers = *p->doc->layerManager();
         const int rest = kObjects - kPositions * (kLightsPerPosition + 1);
         for (int i = 0; i < rest; ++i) {
@@ -38,11 +34,7 @@ Plot &plot()
             rectangle->setSize(QSizeF(10, 10));
             layers.layerAtIndex(i % kLayers)->addObject(rectangle);
         }
-        QVShapeList lights;
-        layers.addLightsToList(lights, true, QString(), false);
-        p->selection = QVSelectionManager::selectionManagerOf(*p->doc);
-        p->selection->setSelection(lights);
-        p->doc->undoManager()->removeAllActions();
+        p->select(lightsOf(*p->doc));
         return p;
     }();
     return *made;

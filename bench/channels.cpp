@@ -19,26 +19,14 @@ namespace
 std::unique_ptr<QVDocument> generatedPlot()
 {
     auto doc = riggedPlot(500, 20, 20, 0);
-    QVShapeList lights;
-    doc->layerManager()->addLightsToList(lights, true, QString(), false);
-    qint64 i = 0;
-    for (const auto &object : lights) {
-        auto &light = static_cast<QVLight &>(*object);
-        light.storeInfo(QString::number((i * 7919) % 1000 + 1), QStringLiteral("chan"));
-        light.storeInfo(QString::number((i * 104729) % 2048 + 1), QStringLiteral("dim"));
-        ++i;
-    }
+    scatterChannels(lightsOf(*doc), 1000);
     return doc;
 }
 
 QVShapeList &lights()
 {
     static std::unique_ptr<QVDocument> doc = generatedPlot();
-    static QVShapeList list = [] {
-        QVShapeList found;
-        doc->layerManager()->addLightsToList(found, true, QString(), false);
-        return found;
-    }();
+    static QVShapeList list = lightsOf(*doc);
     return list;
 }
 

@@ -8,8 +8,6 @@
 #include "canvas/QVSelectionManager.h"
 #include "inspector/QVInspector.h"
 
-#include "BenchPlanView.h"
-
 #include <benchmark/benchmark.h>
 
 namespace
@@ -18,27 +16,11 @@ namespace
 constexpr int kObjects = 10000;
 constexpr int kSelected = 2000;
 
-struct Plot {
-    std::unique_ptr<QVDocument> doc;
-    QVSelectionManager *selection = nullptr;
-    BenchPlanView view;
-};
-
 // One layer of shapes; every fifth selected, spread over the whole list.
-std::unique_ptr<Plot> makePlot()
+std::unique_ptr<SelectionPlot> makePlot()
 {
-    QVSelectionManager::registerWithDocuments();
-    auto p = std::make_unique<Plot>();
-    p->doc = generated::shapePlot(kObjects, 1);
-    p->view.layer = p->doc->layerManager()->layerAtIndex(0);
-    p->selection = QVSelectionManager::selectionManagerOf(*p->doc);
-    p->selection->setCurrentView(&p->view);
-    QVShapeList chosen;
-    const QVShapeList &objects = p->view.layer->objects();
-    for (qsizetype i = 0; i < objects.size(); i += kObjects / kSelected)
-        chosen << objects.at(i);
-    p->selection->setSelection(chosen);
-    p->doc->undoManager()->removeAllActions();
+    auto p = std::make_unique<SelectionPlot>([] { return generated::shapePlot(kObjects, 1); });
+    p->select(spreadOver(p->view.layer->objects(), kSelected));
     QVInspector::setDistance(10);
     QVInspector::setDirection(90);
     QVInspector::setCopies(3);
@@ -58,7 +40,6 @@ void DuplicateTwoThousandThreeTimes(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["copies"] = double(chosen.size() * 3);
-    p->selection->setCurrentView(nullptr);
 }
 
 void BringTwoThousandToFront(benchmark::State &state)
@@ -73,7 +54,6 @@ void BringTwoThousandToFront(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["layer"] = double(p->view.layer->objects().size());
-    p->selection->setCurrentView(nullptr);
 }
 
 } // namespace

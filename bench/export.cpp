@@ -44,8 +44,7 @@ Plot &plot()
         QVSelectionManager::registerWithDocuments();
         auto *p = new Plot;
         p->doc = generated::instrumentPlot(kInstruments, kLayers);
-        QVShapeList lights;
-        p->doc->layerManager()->addLightsToList(lights, true, QString(), false);
+        const QVShapeList lights = lightsOf(*p->doc);
         qint64 i = 0;
         for (const auto &object : lights)
             static_cast<QVLight &>(*object).storeInfo(QString::number(i++ % 1000 + 1), QStringLiteral("chan"));

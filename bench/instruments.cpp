@@ -20,16 +20,7 @@ constexpr int kLayers = 20;
 std::unique_ptr<QVDocument> generatedPlot()
 {
     auto doc = riggedPlot(kPositions, kLightsPerPosition, kLayers, 4);
-    QVShapeList lights;
-    doc->layerManager()->addLightsToList(lights, true, QString(), false);
-    // Channels and dimmers in no order related to the rig.
-    qint64 i = 0;
-    for (const auto &object : lights) {
-        auto &light = static_cast<QVLight &>(*object);
-        light.storeInfo(QString::number((i * 7919) % 10000 + 1), QStringLiteral("chan"));
-        light.storeInfo(QString::number((i * 104729) % 2048 + 1), QStringLiteral("dim"));
-        ++i;
-    }
+    scatterChannels(lightsOf(*doc), 10000);
     return doc;
 }
 

@@ -11,30 +11,19 @@
 #include "shapes/QVGroup.h"
 #include "text/QVTextShapeClasses.h"
 
-#include "BenchPlanView.h"
-
 #include <benchmark/benchmark.h>
 
 namespace
 {
 
-struct Plot {
-    std::unique_ptr<QVDocument> doc;
-    BenchPlanView view;
-};
+using Plot = SelectionPlot;
 
 Plot &plot()
 {
     static Plot *made = [] {
-        QVSelectionManager::registerWithDocuments();
         registerTextShapeClasses();
-        auto *p = new Plot{riggedPlot(250, 20, 1), {}};
-        p->view.layer = p->doc->layerManager()->layerAtIndex(0);
-        QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*p->doc);
-        selection.setCurrentView(&p->view);
-        QVShapeList lights;
-        p->doc->layerManager()->addLightsToList(lights, true, QString(), false);
-        selection.selectArray(lights);
+        auto *p = new Plot([] { return riggedPlot(250, 20, 1); });
+        p->selection->selectArray(lightsOf(*p->doc));
         p->doc->undoManager()->removeAllActions();
         return p;
     }();

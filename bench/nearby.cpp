@@ -24,8 +24,7 @@ Rig &rig()
         Rig made;
         QVSelectionManager::registerWithDocuments();
         made.doc = riggedPlot(500, 20, 1, 4);
-        QVShapeList lights;
-        made.doc->layerManager()->addLightsToList(lights, true, QString(), false);
+        const QVShapeList lights = lightsOf(*made.doc);
         for (const auto &object : lights)
             static_cast<QVLight &>(*object).connectOwner();
         // Owners of parts, spread over the rig.

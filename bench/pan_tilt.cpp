@@ -27,8 +27,7 @@ std::unique_ptr<QVDocument> selectedMovers()
     doc->key()
         ->entryWithKeyID(QStringLiteral("1"))
         ->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
-    QVShapeList lights;
-    doc->layerManager()->addLightsToList(lights, true, QString(), false);
+    const QVShapeList lights = lightsOf(*doc);
     DisabledUndoRegistration quiet(doc->undoManager());
     qint64 i = 0;
     for (const auto &object : lights) {

@@ -16,21 +16,15 @@ constexpr int kPositions = 200;
 constexpr int kLightsPerPosition = 25;
 constexpr int kLayers = 10;
 
-struct Plot {
-    std::unique_ptr<QVDocument> doc;
-    QVSelectionManager *selection = nullptr;
-};
+using Plot = SelectionPlot;
 
 Plot &plot()
 {
     static Plot *made = [] {
-        QVSelectionManager::registerWithDocuments();
-        auto *p = new Plot{riggedPlot(kPositions, kLightsPerPosition, kLayers)};
+        auto *p = new Plot([] { return riggedPlot(kPositions, kLightsPerPosition, kLayers); }, false);
         QVShapeList positions;
         p->doc->layerManager()->addPositionsToList(positions, true);
-        p->selection = QVSelectionManager::selectionManagerOf(*p->doc);
-        p->selection->setSelection(positions);
-        p->doc->undoManager()->removeAllActions();
+        p->select(positions);
         return p;
     }();
     return *made;

@@ -30,7 +30,7 @@ Plot &plot()
     static Plot *made = [] {
         QVSelectionManager::registerWithDocuments();
         auto *p = new Plot{riggedPlot(500, 20, 20), {}};
-        p->doc->layerManager()->addLightsToList(p->host.objects, true, QString(), false);
+        p->host.objects = lightsOf(*p->doc);
         QVSelectionManager::selectionManagerOf(*p->doc)->setCurrentView(&p->host);
         return p;
     }();

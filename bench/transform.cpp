@@ -9,8 +9,6 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "platform/RunLoop.h"
 
-#include "BenchPlanView.h"
-
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -21,10 +19,8 @@ namespace
 constexpr int kObjects = 10000;
 constexpr int kSelected = 2000;
 
-struct Plot {
-    std::unique_ptr<QVDocument> doc;
-    QVSelectionManager *selection = nullptr;
-    BenchPlanView view;
+struct Plot : SelectionPlot {
+    using SelectionPlot::SelectionPlot;
     QVShapeList chosen;
 
     void reset()
@@ -38,18 +34,9 @@ struct Plot {
 // Every n-th object of the first layer selected; the origin line in the middle of the rows.
 std::unique_ptr<Plot> makePlot(const std::function<std::unique_ptr<QVDocument>()> &make, int selected)
 {
-    // Before the document: it makes its selection manager as it is made.
-    QVSelectionManager::registerWithDocuments();
-    auto p = std::make_unique<Plot>();
-    p->doc = make();
+    auto p = std::make_unique<Plot>(make);
     p->doc->world()->setOrigin(QPointF(18.0 * 150 / 2, 0));
-    p->view.layer = p->doc->layerManager()->layerAtIndex(0);
-    p->selection = QVSelectionManager::selectionManagerOf(*p->doc);
-    p->selection->setCurrentView(&p->view);
-    const QVShapeList &objects = p->view.layer->objects();
-    const qsizetype step = std::max<qsizetype>(1, objects.size() / selected);
-    for (qsizetype i = 0; i < objects.size(); i += step)
-        p->chosen << objects.at(i);
+    p->chosen = spreadOver(p->view.layer->objects(), selected);
     p->reset();
     return p;
 }
@@ -68,7 +55,6 @@ void measure(benchmark::State &state, std::unique_ptr<Plot> p, void (QVSelection
         state.ResumeTiming();
     }
     state.counters["selected"] = double(p->chosen.size());
-    p->selection->setCurrentView(nullptr);
 }
 
 void MirrorTwoThousandShapes(benchmark::State &state)
@@ -92,7 +78,6 @@ void AlignAndDistributeTwoThousandShapes(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["selected"] = double(p->chosen.size());
-    p->selection->setCurrentView(nullptr);
 }
 
 void TwoThousandShapesToPositions(benchmark::State &state)
