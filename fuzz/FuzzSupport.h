@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace FuzzSupport
@@ -56,6 +57,13 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
+// Says why before aborting: the message handler is quiet while fuzzing.
+[[noreturn]] inline void failWith(const char *what, const QString &reason)
+{
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(reason));
+    std::abort();
+}
+
 // A plot that was read saves in both formats, and what it saved reads back; the XML form only
 // when the plot has a page size, which that format needs.
 inline void checkPlotSavesAndReadsBack(QVDocument &document)
@@ -64,10 +72,10 @@ inline void checkPlotSavesAndReadsBack(QVDocument &document)
     const std::optional<QByteArray> archive = document.documentArchiveData();
     QVDocument fromArchive;
     if (!archive || !fromArchive.loadArchiveData(*archive, &reason))
-        std::abort();
+        failWith("the binary form did not read back", reason);
     QVDocument fromXML;
     if (!fromXML.loadXMLData(document.documentContentsAsXMLData(), &reason) && !reason.contains("page size"))
-        std::abort();
+        failWith("the XML form did not read back", reason);
 }
 
 } // namespace FuzzSupport

@@ -136,11 +136,32 @@ void QVKeyEntry::encodeWithCoder(KeyedArchiver &coder) const
         coder.encodeBool(true, KeepKey);
 }
 
+// Letters, digits and the marks the field database uses: what reads back as the same tag.
+bool QVKeyEntry::isWritableFieldName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'-' && c != u'.' && c != u'+')
+            return false;
+    }
+    return true;
+}
+
 bool QVKeyEntry::initWithCoder(KeyedUnarchiver &coder)
 {
     m_kind.reset();
     m_pendingKind = coder.decodeStringForKey(KindKey);
     m_dictionary = coder.decodeDictionaryForKey(DictionaryKey).value_or(QVariantMap());
+    // Each field is an element of the XML form, so a name that cannot be one means damage.
+    for (auto it = m_dictionary.cbegin(); it != m_dictionary.cend(); ++it) {
+        if (!isWritableFieldName(it.key())) {
+            coder.failWithError(
+                QStringLiteral("The plot file is damaged: an instrument type has a field named \"%1\".")
+                    .arg(it.key()));
+            return false;
+        }
+    }
     if (auto custom = coder.decodeObjectOfClass<QVSymbol>(CustomSymbolKey)) {
         m_symbol = custom;
         m_hasCustomSymbol = true;

@@ -62,6 +62,8 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     // Leaves the kind unresolved until setKindWithDatabase().
     bool initWithCoder(KeyedUnarchiver &coder) override;
+    // Whether a field of this name survives the XML form (its name becomes a tag).
+    static bool isWritableFieldName(const QString &name);
 
     QVKeyEntryPtr copy() const;
     void setWithKeyEntry(const QVKeyEntry &other, const QVDatabaseManager &database);

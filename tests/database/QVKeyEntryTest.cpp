@@ -250,3 +250,22 @@ TEST_F(QVKeyEntryTest, ConvertToKindKeepsSharedFieldsAndFollowsScroll)
     EXPECT_FALSE(entry->objectForKey("scroll"));
     EXPECT_EQ(entry->deviceInfo(), nullptr);
 }
+
+TEST_F(QVKeyEntryTest, ArchivedFieldNameThatCannotBeATagIsDamage)
+{
+    for (const QString name : {QStringLiteral("i="), QStringLiteral("a b"), QStringLiteral("x/"),
+                               QStringLiteral("<y"), QString()}) {
+        auto entry = makeEntry("ers", "1");
+        entry->setObject(QStringLiteral("v"), name);
+        const auto data = KeyedArchiver::archivedData(ArchivableRef(entry));
+        ASSERT_TRUE(data);
+        QString error;
+        EXPECT_FALSE(
+            KeyedUnarchiver::unarchivedObjectOfClass<QVKeyEntry>(*data, QVKey::archiveClassNames(), &error))
+            << qPrintable(name);
+        EXPECT_TRUE(error.contains("field named \"" + name + "\"")) << qPrintable(error);
+    }
+    // The field database's own marks are names.
+    for (const char *name : {"color+frame", "led7+", "st_w", "a-b.c"})
+        EXPECT_TRUE(QVKeyEntry::isWritableFieldName(QString::fromLatin1(name))) << name;
+}
