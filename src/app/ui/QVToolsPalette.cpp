@@ -67,6 +67,8 @@ QVToolsPalette::QVToolsPalette(QWidget *parent) : QToolBar(parent)
     // of the tool bar, so that it moves behind the extension button whole.
     const auto group = [this](QLayout *layout, bool separated = true) {
         auto *widget = new QWidget(this);
+        // The row's spare room goes to the window's spring, not into the pairs.
+        widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         layout->setContentsMargins(0, 0, 0, 0);
         widget->setLayout(layout);
         if (separated)
