@@ -320,14 +320,20 @@ bool QVFileDocument::mayWriteWithoutUnreadObjects(const QUrl &url, int saveOpera
 {
     if (m_unreadObjects.isEmpty() || m_unreadObjectsURL.isEmpty() || url != m_unreadObjectsURL)
         return true;
+    // The dropped characters share the map with the classes; the question names what was lost.
+    const bool characters = m_unreadObjects.contains(QVShapeReading::DroppedCharactersKey);
+    const bool objects = m_unreadObjects.size() > (characters ? 1 : 0);
+    const QString lost = !characters ? QStringLiteral("objects")
+                         : objects   ? QStringLiteral("objects and characters")
+                                     : QStringLiteral("characters");
     if (saveOperation == AutosaveInPlaceOperation) {
         setError(error, UserCancelledCode,
-                 QStringLiteral(
-                     "The plot is not autosaved over its file, which holds objects it could not read."));
+                 QStringLiteral("The plot is not autosaved over its file, which holds %1 it could not read.")
+                     .arg(lost));
         return false;
     }
     Alert alert;
-    alert.messageText = QStringLiteral("Save the plot without the objects it could not read?");
+    alert.messageText = QStringLiteral("Save the plot without the %1 it could not read?").arg(lost);
     alert.informativeText = QStringLiteral("%1. Saving over \"%2\" writes the file without them.")
                                 .arg(QVShapeReading::message(m_unreadObjects), url.fileName());
     alert.buttons = {QStringLiteral("Cancel"), SaveWithoutUnreadTitle};

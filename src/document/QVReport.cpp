@@ -1,9 +1,11 @@
 #include "document/QVReport.h"
 
+#include "foundation/ZQXMLParser.h"
 #include "libraries/QVOpaqueXMLLibrary.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "shapes/QVShapeReading.h"
 
 std::shared_ptr<QVReport> QVReport::reportWithXMLObject(const ZQXMLObject &element)
 {
@@ -35,11 +37,14 @@ bool QVReport::initWithCoder(KeyedUnarchiver &coder)
     const QString text = coder.decodeStringForKey(XMLKey);
     if (coder.failed())
         return false;
-    const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(text);
+    qint64 dropped = 0;
+    const ZQXMLObjectPtr root = ZQXMLParser::readDocument(text, nullptr, &dropped);
     if (!root || root->ident() != ReportTag) {
         coder.failWithError(QStringLiteral("The stored report cannot be read."));
         return false;
     }
+    // Counted with the plot's own, as the XML plot's parse counts them.
+    QVShapeReading::noteDroppedCharacters(dropped);
     _element = root;
     return true;
 }

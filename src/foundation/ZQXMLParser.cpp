@@ -311,9 +311,9 @@ ZQXMLObjectPtr ZQXMLParser::readDocument(const QByteArray &data, QString *reason
     return parseWith([&](ZQXMLParser &parser) { return parser.rootWithData(data); }, reason, droppedCharacters);
 }
 
-ZQXMLObjectPtr ZQXMLParser::readDocument(const QString &text, QString *reason)
+ZQXMLObjectPtr ZQXMLParser::readDocument(const QString &text, QString *reason, qint64 *droppedCharacters)
 {
-    return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason);
+    return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason, droppedCharacters);
 }
 
 ZQXMLParser::ZQXMLParser() : m_arena(new ZQXMLNodeArena)

@@ -38,7 +38,8 @@ public:
     // tree, 0 without one.
     static ZQXMLObjectPtr readDocument(const QByteArray &data, QString *reason,
                                        qint64 *droppedCharacters = nullptr);
-    static ZQXMLObjectPtr readDocument(const QString &text, QString *reason);
+    static ZQXMLObjectPtr readDocument(const QString &text, QString *reason,
+                                       qint64 *droppedCharacters = nullptr);
 
     ZQXMLObjectPtr root() const { return m_xroot; }
     // Bytes are UTF-8 (a leading byte-order mark dropped) when they are valid UTF-8, else Mac

@@ -16,6 +16,9 @@ namespace
 {
 
 std::atomic<bool> unnamedTemporaryFiles{true};
+// Where the process's open files have names, through which a complete unnamed file is linked.
+const char *const DescriptorFolder = "/proc/self/fd";
+std::atomic<const char *> descriptorFolder{DescriptorFolder};
 
 struct Outcome {
     QString *error;
@@ -71,6 +74,13 @@ int createUnnamedTemporary(const QString &target)
     return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
+// An unnamed file can only be named through the descriptor folder: without it (no /proc in a
+// container or chroot) the named temporary file is taken from the start.
+bool unnamedCanBeNamed()
+{
+    return ::access(descriptorFolder.load(), X_OK) == 0;
+}
+
 // The file system or kernel has no unnamed files: the named temporary file does instead.
 bool unnamedRefused(int errorNumber)
 {
@@ -81,7 +91,7 @@ bool unnamedRefused(int errorNumber)
 // Gives the complete unnamed file a unique temporary name beside the target; 0 or errno.
 int nameUnnamed(int fd, const QString &target, QByteArray *name)
 {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray self = QByteArray(descriptorFolder.load()) + '/' + QByteArray::number(fd);
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = temporaryNameBeside(info);
@@ -130,7 +140,7 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
     int fd = -1;
     QByteArray temporary;
 #ifdef O_TMPFILE
-    if (unnamedTemporaryFiles) {
+    if (unnamedTemporaryFiles && unnamedCanBeNamed()) {
         fd = createUnnamedTemporary(target);
         if (fd < 0 && !unnamedRefused(errno))
             return outcome.fail(errno);
@@ -188,4 +198,9 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
 void AtomicFile::setUnnamedTemporaryFilesForTesting(bool on)
 {
     unnamedTemporaryFiles = on;
+}
+
+void AtomicFile::setDescriptorFolderForTesting(const char *folder)
+{
+    descriptorFolder = folder ? folder : DescriptorFolder;
 }

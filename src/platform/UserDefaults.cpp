@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -166,6 +167,26 @@ void tellWriteFailed(const QString &path, const QString &reason)
     Dialogs::shared().runAlert(alert);
 }
 
+// Set once the application object is going: the store's last write then only logs.
+std::atomic<bool> applicationEnding{false};
+
+// The alert runs an event loop of its own, so it is raised only on the main thread of a live
+// application; from another thread it is queued there. Without an application (a tool, a test
+// without one, the last write as the application goes) the warning already logged is all.
+void reportWriteFailed(const QString &path, const QString &reason)
+{
+    const auto live = [] { return QCoreApplication::instance() && !applicationEnding.load(); };
+    if (!live())
+        return;
+    if (RunLoop::isMainThread())
+        tellWriteFailed(path, reason);
+    else
+        RunLoop::performOnMain([path, reason, live] {
+            if (live())
+                tellWriteFailed(path, reason);
+        });
+}
+
 } // namespace
 
 // Writes: the changed keys wait for the main event loop's idle moment and go out together in one
@@ -299,7 +320,7 @@ struct UserDefaults::Impl {
             }
             // Not from inside the idle hook: the alert runs an event loop of its own.
             if (!failure.isEmpty())
-                RunLoop::performOnMain([path = impl.filePath, failure] { tellWriteFailed(path, failure); });
+                RunLoop::performOnMain([path = impl.filePath, failure] { reportWriteFailed(path, failure); });
         });
         return failure;
     }
@@ -363,7 +384,10 @@ UserDefaults &UserDefaults::standard()
         registerShippedDefaults(*defaults);
         // The store lives on past the application object: what is still pending goes out with it.
         if (QCoreApplication::instance())
-            qAddPostRoutine([] { UserDefaults::standard().synchronize(); });
+            qAddPostRoutine([] {
+                applicationEnding = true;
+                UserDefaults::standard().synchronize();
+            });
         return defaults;
     }();
     return *instance;
@@ -515,7 +539,7 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     }
     postChange(key);
     if (!failure.isEmpty())
-        tellWriteFailed(d->filePath, failure);
+        reportWriteFailed(d->filePath, failure);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
@@ -528,7 +552,7 @@ void UserDefaults::removeObjectForKey(const QString &key)
     }
     postChange(key);
     if (!failure.isEmpty())
-        tellWriteFailed(d->filePath, failure);
+        reportWriteFailed(d->filePath, failure);
 }
 
 void UserDefaults::postChange(const QString &key)
@@ -552,11 +576,7 @@ bool UserDefaults::synchronize()
             d->setValues(d->withPending(*stored));
         ok = ok && stored;
     }
-    if (!failure.isEmpty()) {
-        if (RunLoop::isMainThread())
-            tellWriteFailed(d->filePath, failure);
-        else
-            RunLoop::performOnMain([path = d->filePath, failure] { tellWriteFailed(path, failure); });
-    }
+    if (!failure.isEmpty())
+        reportWriteFailed(d->filePath, failure);
     return ok;
 }

@@ -11,6 +11,8 @@
 #include "positions/QVPositionShapeClasses.h"
 
 #include "document/QVDocumentController.h"
+#include "document/QVDocumentReportsManager.h"
+#include "document/QVReport.h"
 #include "foundation/ZQReplacedNumbersReport.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
@@ -49,8 +51,8 @@ protected:
     }
     void TearDown() override { Dialogs::setShared(nullptr); }
 
-    // Opens the bytes as the file "rig.qvxplot", as the program opens a plot.
-    std::unique_ptr<QVDocument> open(const QByteArray &bytes)
+    // Opens the bytes as the file "rig.qvxplot" (or fileName of type), as the program opens a plot.
+    std::unique_ptr<QVDocument> open(const QByteArray &bytes, const QString &type = QVDocumentController::xmlTypeName())
     {
         QFile file(path());
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -59,15 +61,15 @@ protected:
         auto plot = std::make_unique<QVDocument>();
         const QUrl url = QUrl::fromLocalFile(path());
         plot->setFileURL(url);
-        plot->setFileType(QVDocumentController::xmlTypeName());
+        plot->setFileType(type);
         QVDocumentError error;
-        if (!plot->readFromURL(url, QVDocumentController::xmlTypeName(), &error)) {
+        if (!plot->readFromURL(url, type, &error)) {
             ADD_FAILURE() << error.failureReason.toStdString();
             return nullptr;
         }
         return plot;
     }
-    QString path() const { return dir.filePath(QStringLiteral("rig.qvxplot")); }
+    QString path() const { return dir.filePath(fileName); }
     QByteArray contents() const
     {
         QFile file(path());
@@ -82,6 +84,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString fileName = QStringLiteral("rig.qvxplot");
     ScriptedDialogs dialogs;
 };
 
@@ -113,22 +116,30 @@ TEST_F(DamagedPlotFilesTest, WhatCouldNotBeReadIsToldOnceAndTheFirstSaveOverTheF
         QString told;
         QMap<QString, qsizetype> unread;
         qsizetype shapesLost;
+        // What the save question says the file would lose.
+        const char *lost;
     } cases[] = {
         {"a label of a class no reader creates",
          replacedOnce(golden, label, "<class>QVInfoTextFieldOfANewerVersion</class>"),
          "1 object could not be read: 1 QVInfoTextFieldOfANewerVersion",
          {{"QVInfoTextFieldOfANewerVersion", 1}},
-         0},
+         0,
+         "objects"},
         {"a drawing object where a label stands", replacedOnce(golden, label, "<class>QVOvalShape</class>"),
-         "1 object could not be read: 1 QVOvalShape", {{"QVOvalShape", 1}}, 0},
+         "1 object could not be read: 1 QVOvalShape", {{"QVOvalShape", 1}}, 0, "objects"},
         {"a label without a class", replacedOnce(golden, label, QByteArray()),
-         "1 object could not be read: 1 (no class)", {{"(no class)", 1}}, 0},
+         "1 object could not be read: 1 (no class)", {{"(no class)", 1}}, 0, "objects"},
         // Two shapes run into one where bytes replace the end of one and the start of the next.
         {"control characters and bytes that are not UTF-8 between two shapes",
          replacedOnce(golden, "</shape>\n<sh", "\x1a\x8e\x1c"), "This plot is damaged: 2 characters were dropped",
-         {{QVShapeReading::DroppedCharactersKey, 2}}, 1},
+         {{QVShapeReading::DroppedCharactersKey, 2}}, 1, "characters"},
         {"one control character in a text", replacedOnce(golden, "<show>", "<show>\x1b"),
-         "This plot is damaged: 1 character was dropped", {{QVShapeReading::DroppedCharactersKey, 1}}, 0},
+         "This plot is damaged: 1 character was dropped", {{QVShapeReading::DroppedCharactersKey, 1}}, 0,
+         "characters"},
+        {"a label no reader creates and a control character",
+         replacedOnce(replacedOnce(golden, label, "<class>QVOvalShape</class>"), "<show>", "<show>\x1b"),
+         "1 object could not be read: 1 QVOvalShape. This plot is damaged: 1 character was dropped",
+         {{"QVOvalShape", 1}, {QVShapeReading::DroppedCharactersKey, 1}}, 0, "objects and characters"},
     };
     const qsizetype goldenShapes = shapeCount(*open(golden));
     for (const auto &c : cases) {
@@ -157,10 +168,15 @@ TEST_F(DamagedPlotFilesTest, WhatCouldNotBeReadIsToldOnceAndTheFirstSaveOverTheF
         EXPECT_FALSE(plot->saveDocumentInPlace(&error));
         EXPECT_EQ(error.code, QVFileDocument::UserCancelledCode);
         ASSERT_EQ(dialogs.alerts().size(), 1);
+        EXPECT_EQ(dialogs.alerts().at(0).messageText,
+                  QStringLiteral("Save the plot without the %1 it could not read?").arg(c.lost));
         EXPECT_EQ(dialogs.alerts().at(0).defaultButton, 0);
         EXPECT_TRUE(dialogs.alerts().at(0).informativeText.startsWith(c.told))
             << dialogs.alerts().at(0).informativeText.toStdString();
         EXPECT_FALSE(plot->autosaveDocument(&error));
+        EXPECT_EQ(error.failureReason,
+                  QStringLiteral("The plot is not autosaved over its file, which holds %1 it could not read.")
+                      .arg(c.lost));
         EXPECT_EQ(contents(), c.bytes);
         // Once answered and written, the file holds what the plot holds: never asked again.
         dialogs.answerAlert(1);
@@ -171,6 +187,39 @@ TEST_F(DamagedPlotFilesTest, WhatCouldNotBeReadIsToldOnceAndTheFirstSaveOverTheF
         EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
         Dialogs::setShared(&this->dialogs);
     }
+}
+
+// A binary plot carries each report as XML text, which its own parse reads: characters dropped
+// there damage the plot as they do in an XML plot.
+TEST_F(DamagedPlotFilesTest, CharactersDroppedFromABinaryPlotsReportAreTold)
+{
+    auto made = open(goldenXML());
+    ASSERT_TRUE(made);
+    const ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(QVReport::ReportTag);
+    element->addChildWithIdent(QVReport::TitleTag, "Hookup");
+    made->reports()->setReports({QVReport::reportWithXMLObject(*element)});
+    QString reason;
+    const std::optional<QByteArray> archive = made->documentArchiveData(&reason);
+    ASSERT_TRUE(archive) << reason.toStdString();
+    const QByteArray bytes = replacedOnce(*archive, "Hookup", "Hoo\x1bup");
+    ASSERT_FALSE(bytes.isEmpty());
+
+    fileName = QStringLiteral("rig.qvplot");
+    StatusRecorder status;
+    const auto plot = open(bytes, QVDocumentController::plotTypeName());
+    ASSERT_TRUE(plot);
+    ASSERT_EQ(plot->reports()->numberOfReports(), 1);
+    EXPECT_EQ(plot->reports()->reports().at(0)->title(), QStringLiteral("Hooup"));
+    EXPECT_EQ(plot->unreadObjects(), (QMap<QString, qsizetype>{{QVShapeReading::DroppedCharactersKey, 1}}));
+    EXPECT_TRUE(status.has(QStringLiteral("This plot is damaged: 1 character was dropped"),
+                           QVDocument::UnreadObjectsLevel));
+    dialogs.answerAlert(0);
+    QVDocumentError error;
+    EXPECT_FALSE(plot->saveDocumentInPlace(&error));
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(dialogs.alerts().at(0).messageText,
+              QStringLiteral("Save the plot without the characters it could not read?"));
+    EXPECT_EQ(contents(), bytes);
 }
 
 TEST_F(DamagedPlotFilesTest, NumbersWithOtherTextAreToldWithTheReplacedNumbers)

@@ -2,7 +2,8 @@
 // full device among them, leaves the old file byte for byte, leaves no temporary file behind and
 // answers the system's own reason; a replaced file keeps its permissions and a link stays a link.
 // Both ways of making the temporary file are checked: unnamed until complete, and named where
-// the file system refuses unnamed files. A writer killed midway leaves no file behind.
+// the file system refuses unnamed files or /proc is missing. A writer killed midway leaves no
+// file behind.
 #include "FileSizeLimit.h"
 
 #include "platform/AtomicFile.h"
@@ -81,6 +82,23 @@ TEST(AtomicFileTest, WritesNewAndReplacesOldFiles)
         EXPECT_EQ(contents(path), QByteArray());
         EXPECT_EQ(entries(dir), QStringList{"plot.qvxplot"});
     }
+}
+
+// In a container or chroot without /proc an unnamed file cannot be named: the write still
+// succeeds, through the named temporary file, and leaves nothing else behind.
+TEST(AtomicFileTest, WithoutProcTheNamedTemporaryFileServes)
+{
+    struct NoProc {
+        NoProc() { AtomicFile::setDescriptorFolderForTesting("/nonexistent/proc/self/fd"); }
+        ~NoProc() { AtomicFile::setDescriptorFolderForTesting(nullptr); }
+    } noProc;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plot.qvxplot");
+    QString error;
+    ASSERT_TRUE(AtomicFile::write(path, "first", &error)) << error.toStdString();
+    ASSERT_TRUE(AtomicFile::write(path, "second", &error)) << error.toStdString();
+    EXPECT_EQ(contents(path), "second");
+    EXPECT_EQ(entries(dir), QStringList{"plot.qvxplot"});
 }
 
 TEST(AtomicFileTest, ALinkStaysALinkToTheNewBytes)

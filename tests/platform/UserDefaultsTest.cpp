@@ -21,6 +21,7 @@
 
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -236,6 +237,36 @@ TEST(UserDefaultsTest, AFailedWriteLosesNothingRetriesAndIsToldOnce)
     EXPECT_EQ(dialogs.alerts().size(), 2);
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(path).stringForKey("failed"), QString(300, u'y'));
+    Dialogs::setShared(nullptr);
+}
+
+// The failure alert runs an event loop: a write that fails on another thread is told on the
+// main thread, once.
+TEST(UserDefaultsTest, AFailureOnAnotherThreadIsToldOnTheMainThread)
+{
+    struct ThreadDialogs : ScriptedDialogs {
+        AlertResponse runAlert(const Alert &alert, QObject *window) override
+        {
+            threads.push_back(std::this_thread::get_id());
+            return ScriptedDialogs::runAlert(alert, window);
+        }
+        std::vector<std::thread::id> threads;
+    } dialogs;
+    Dialogs::setShared(&dialogs);
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("prefs.json"));
+    defaults.setObject("small", "before");
+    ASSERT_TRUE(defaults.synchronize());
+    {
+        const FileSizeLimit full(rlim_t(QFile(dir.filePath("prefs.json")).size()));
+        ASSERT_TRUE(full.active());
+        std::thread([&] {
+            defaults.setObject(QString(200, u'x'), "failed");
+            EXPECT_FALSE(defaults.synchronize());
+        }).join();
+        RunLoop::runUntilIdle();
+    }
+    EXPECT_EQ(dialogs.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
     Dialogs::setShared(nullptr);
 }
 

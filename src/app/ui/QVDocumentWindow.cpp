@@ -33,7 +33,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -42,7 +41,6 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -197,32 +195,22 @@ void QVDocumentWindow::buildWindow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // The tool palette, and the inspector button at the far end.
-    auto *top = new QWidget(central);
-    auto *topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(4, 2, 4, 2);
-    _toolsPalette = new QVToolsPalette(top);
-    _toolsPalette->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    topLayout->addWidget(_toolsPalette);
-    topLayout->addStretch(1);
-    auto *inspectorButton = new QToolButton(top);
+    // The tool palette, and the inspector button at its far end. A window narrower than the row
+    // keeps every control within reach: those that do not fit wait behind the tool bar's
+    // extension button, which unfolds the whole row over the plot.
+    _toolsPalette = new QVToolsPalette(this);
+    addToolBar(Qt::TopToolBarArea, _toolsPalette);
+    auto *spring = new QWidget(_toolsPalette);
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _toolsPalette->addWidget(spring);
+    auto *inspectorButton = new QToolButton(_toolsPalette);
     inspectorButton->setObjectName(QStringLiteral("inspectorbutton"));
     inspectorButton->setText(tr("Inspector"));
     inspectorButton->setCheckable(true);
     inspectorButton->setToolTip(tr("Show or hide the inspector"));
     connect(inspectorButton, &QToolButton::clicked, this, [this] { toggleInspector(); });
     _inspectorButton = inspectorButton;
-    topLayout->addWidget(inspectorButton);
-    // A window narrower than the palette clips the row's end rather than squeezing its fields.
-    auto *strip = new QScrollArea(central);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(true);
-    strip->setWidget(top);
-    strip->setFixedHeight(top->sizeHint().height());
-    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(strip);
+    _toolsPalette->addWidget(inspectorButton);
 
     _splitter = new QVSplitter(Qt::Horizontal, central);
     auto *tabArea = new QWidget(_splitter);

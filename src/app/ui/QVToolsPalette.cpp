@@ -10,14 +10,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -35,12 +37,16 @@ QLineEdit *readoutField(QWidget *parent, const QString &toolTip)
 }
 } // namespace
 
-QVToolsPalette::QVToolsPalette(QWidget *parent) : QWidget(parent)
+QVToolsPalette::QVToolsPalette(QWidget *parent) : QToolBar(parent)
 {
     setWindowTitle(tr("Tools"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
+    setObjectName(QStringLiteral("toolspalette"));
+    // The palette stays where its window put it; a window too narrow for it shows the controls
+    // that do not fit behind the tool bar's extension button, as any tool bar does.
+    setMovable(false);
+    setFloatable(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setIconSize(QSize(CellIconSize, CellIconSize));
 
     _matrix = new QButtonGroup(this);
     _matrix->setExclusive(true);
@@ -52,50 +58,64 @@ QVToolsPalette::QVToolsPalette(QWidget *parent) : QWidget(parent)
         cell->setFocusPolicy(Qt::NoFocus);
         cell->installEventFilter(this);
         _matrix->addButton(cell, column);
-        layout->addWidget(cell);
+        addWidget(cell);
     }
     connect(_matrix, &QButtonGroup::idClicked, this, &QVToolsPalette::cellClicked);
 
     // Beside the cells, in stacked pairs so that the row stays narrow: the two pop-ups, the
-    // location (x over y), the drag (dx over dy) and the two mode toggles.
-    layout->addSpacing(6);
+    // location (x over y), the drag (dx over dy) and the two mode toggles. Each pair is one item
+    // of the tool bar, so that it moves behind the extension button whole.
+    const auto group = [this](QLayout *layout, bool separated = true) {
+        auto *widget = new QWidget(this);
+        // The row's spare room goes to the window's spring, not into the pairs.
+        widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        layout->setContentsMargins(0, 0, 0, 0);
+        widget->setLayout(layout);
+        if (separated)
+            addSeparator();
+        addWidget(widget);
+        return widget;
+    };
     auto *popUps = new QVBoxLayout;
     popUps->setSpacing(2);
-    _layerPopUp = new QVLayerPopUpButton(this);
+    QWidget *popUpsGroup = group(popUps);
+    _layerPopUp = new QVLayerPopUpButton(popUpsGroup);
     _layerPopUp->setToolTip(tr("Current layer"));
     _layerPopUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _layerPopUp->setMinimumContentsLength(14);
     popUps->addWidget(_layerPopUp);
     // A pull-down: its first item is the title it always shows, the others its menu.
-    _userViewPopUp = new QToolButton(this);
+    _userViewPopUp = new QToolButton(popUpsGroup);
     _userViewPopUp->setToolTip(tr("Saved views"));
     _userViewPopUp->setPopupMode(QToolButton::InstantPopup);
     _userViewPopUp->setToolButtonStyle(Qt::ToolButtonTextOnly);
     _userViewPopUp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _userViewPopUp->setMenu(new QMenu(_userViewPopUp));
     popUps->addWidget(_userViewPopUp);
-    layout->addLayout(popUps);
 
-    layout->addSpacing(6);
-    auto *readouts = new QGridLayout;
-    readouts->setHorizontalSpacing(4);
-    readouts->setVerticalSpacing(2);
-    _xLocationField = readoutField(this, tr("Horizontal position of the mouse"));
-    _yLocationField = readoutField(this, tr("Vertical position of the mouse"));
-    _xDeltaField = readoutField(this, tr("How far the mouse was dragged across"));
-    _yDeltaField = readoutField(this, tr("How far the mouse was dragged up or down, or the distance"));
-    readouts->addWidget(new QLabel(tr("x"), this), 0, 0);
-    readouts->addWidget(_xLocationField, 0, 1);
-    readouts->addWidget(_xDeltaField, 0, 2);
-    readouts->addWidget(new QLabel(tr("y"), this), 1, 0);
-    readouts->addWidget(_yLocationField, 1, 1);
-    readouts->addWidget(_yDeltaField, 1, 2);
-    layout->addLayout(readouts);
+    // The location and the drag are items of their own, so that each fits a narrow window.
+    auto *location = new QGridLayout;
+    location->setHorizontalSpacing(4);
+    location->setVerticalSpacing(2);
+    QWidget *locationGroup = group(location);
+    _xLocationField = readoutField(locationGroup, tr("Horizontal position of the mouse"));
+    _yLocationField = readoutField(locationGroup, tr("Vertical position of the mouse"));
+    location->addWidget(new QLabel(tr("x"), locationGroup), 0, 0);
+    location->addWidget(_xLocationField, 0, 1);
+    location->addWidget(new QLabel(tr("y"), locationGroup), 1, 0);
+    location->addWidget(_yLocationField, 1, 1);
+    auto *drag = new QVBoxLayout;
+    drag->setSpacing(2);
+    QWidget *dragGroup = group(drag, false);
+    _xDeltaField = readoutField(dragGroup, tr("How far the mouse was dragged across"));
+    _yDeltaField = readoutField(dragGroup, tr("How far the mouse was dragged up or down, or the distance"));
+    drag->addWidget(_xDeltaField);
+    drag->addWidget(_yDeltaField);
 
-    layout->addSpacing(6);
     auto *modes = new QVBoxLayout;
     modes->setSpacing(2);
-    auto *threeD = new QToolButton(this);
+    QWidget *modesGroup = group(modes);
+    auto *threeD = new QToolButton(modesGroup);
     threeD->setText(tr("3D"));
     threeD->setToolTip(tr("Rectangles and lines are drawn with heights"));
     threeD->setCheckable(true);
@@ -104,7 +124,7 @@ QVToolsPalette::QVToolsPalette(QWidget *parent) : QWidget(parent)
     connect(threeD, &QToolButton::clicked, this, [threeD] { QVTools::toggleTool3DMode(threeD); });
     _tool3DModeButton = threeD;
     modes->addWidget(threeD);
-    auto *delta = new QToolButton(this);
+    auto *delta = new QToolButton(modesGroup);
     delta->setText(tr("Distance"));
     delta->setToolTip(tr("The drag readout shows the straight distance instead of dx and dy"));
     delta->setCheckable(true);
@@ -113,8 +133,6 @@ QVToolsPalette::QVToolsPalette(QWidget *parent) : QWidget(parent)
     connect(delta, &QToolButton::clicked, this, [this] { _tools.toggleToolDeltaMode(); });
     _toolDeltaModeButton = delta;
     modes->addWidget(delta);
-    layout->addLayout(modes);
-    layout->addStretch(1);
 
     _tools.setDisplay(this);
     _tools.awakeFromNib();
@@ -128,6 +146,22 @@ QVToolsPalette::~QVToolsPalette()
 void QVToolsPalette::setDocument(QVDocument *document)
 {
     _tools.setDocument(document);
+}
+
+QSize QVToolsPalette::minimumSizeHint() const
+{
+    // Folded, the row needs little; unfolded, each item must still fit a row of its own beside
+    // the extension button, so the palette is never narrower than its widest item and that button.
+    QSize size = QToolBar::minimumSizeHint();
+    int widest = 0;
+    for (QAction *action : actions())
+        if (const QWidget *widget = widgetForAction(action))
+            widest = std::max(widest, widget->minimumSizeHint().expandedTo(widget->minimumSize()).width());
+    const QMargins margins = layout()->contentsMargins();
+    const int extension = style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, this);
+    size.setWidth(std::max(size.width(),
+                           margins.left() + widest + layout()->spacing() + extension + margins.right()));
+    return size;
 }
 
 QToolButton *QVToolsPalette::cellButton(int column) const
@@ -219,5 +253,5 @@ bool QVToolsPalette::eventFilter(QObject *watched, QEvent *event)
         _doubleClickedCell = -1;
     }
     // The button still takes the second press, so the pair gives two clicks.
-    return QWidget::eventFilter(watched, event);
+    return QToolBar::eventFilter(watched, event);
 }

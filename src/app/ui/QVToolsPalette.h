@@ -1,11 +1,11 @@
 // QVToolsPalette: the widgets of a document window's tool palette over its state (QVTools): the
 // row of eight tool cells, the layer and saved-view pop-ups, the location and drag readouts, and
-// the controls of the 3-D and distance modes.
+// the controls of the 3-D and distance modes, as one tool bar.
 #pragma once
 
 #include "app/QVTools.h"
 
-#include <QWidget>
+#include <QToolBar>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -13,7 +13,7 @@ class QLineEdit;
 class QToolButton;
 class QVLayerPopUpButton;
 
-class QVToolsPalette : public QWidget, public QVToolsDisplay
+class QVToolsPalette : public QToolBar, public QVToolsDisplay
 {
     Q_OBJECT
 
@@ -36,6 +36,8 @@ public:
     QLineEdit *yDeltaField() const { return _yDeltaField; }
     QAbstractButton *tool3DModeButton() const { return _tool3DModeButton; }
     QAbstractButton *toolDeltaModeButton() const { return _toolDeltaModeButton; }
+
+    QSize minimumSizeHint() const override;
 
     // QVToolsDisplay
     void toolCellsChanged() override;

@@ -7,7 +7,8 @@
 // window that goes leaves no canvas behind; the progress panel tolerates unbalanced and
 // worker-thread ends; a report tab leaves the menus and export with the plan canvas; the menus'
 // keys follow the state of the moment they are pressed, not of the menu's last opening, and a
-// key of an item a menu makes as it opens (run-last-script) works before that menu ever opened.
+// key of an item a menu makes as it opens (run-last-script) works before that menu ever opened;
+// at the window's minimum width every control of the tool palette can still be reached.
 // Pictures are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
@@ -20,6 +21,7 @@
 #include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVDocumentWindows.h"
 #include "app/ui/QVSplitter.h"
+#include "app/ui/QVToolsPalette.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVRulerView.h"
@@ -33,6 +35,7 @@
 #include "document/QVLayerManager.h"
 #include "document/QVReport.h"
 #include "document/QVViewSettingsModel.h"
+#include "document/ui/QVLayerPopUpButton.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
@@ -47,6 +50,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPropertyAnimation>
@@ -55,6 +59,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +199,53 @@ TEST_F(QVDocumentWindowTest, TheInspectorPaneKeepsItsWidthAndItsDividerCannotBeD
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return window.inspectorPane()->width() == QVDocumentWindow::InspectorWidth; }, 5000));
     saveScreenshot(window, QStringLiteral("document-window-inspector"));
+}
+
+// A window at its smallest keeps every control of the palette's row within reach: inside the
+// window, or behind the tool bar's extension button, which unfolds the whole row inside it.
+TEST_F(QVDocumentWindowTest, AtItsMinimumWidthEveryPaletteControlCanBeReached)
+{
+    auto doc = plotWithBox();
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    // The window takes no width below its minimum.
+    window.resize(1, window.height());
+    RunLoop::runUntilIdle();
+    ASSERT_EQ(window.width(), window.minimumWidth());
+    QVToolsPalette *palette = window.toolsPalette();
+    ASSERT_LT(window.width(), palette->sizeHint().width()) << "the row fits; nothing to reach";
+
+    QList<QWidget *> controls;
+    for (int column = 0; column < QVTools::ToolCount; ++column)
+        controls << palette->cellButton(column);
+    controls << palette->layerPopUp() << palette->userViewPopUp() << palette->xLocationField()
+             << palette->yLocationField() << palette->xDeltaField() << palette->yDeltaField()
+             << palette->tool3DModeButton() << palette->toolDeltaModeButton() << window.inspectorButton();
+    const auto inside = [&window](const QWidget *widget) {
+        return widget->isVisible() && window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
+    };
+    auto *extension = palette->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    EXPECT_TRUE(inside(extension));
+    qsizetype waiting = 0;
+    for (QWidget *control : controls) {
+        SCOPED_TRACE(control->toolTip().toStdString());
+        if (control->isVisible())
+            EXPECT_TRUE(inside(control));
+        else
+            ++waiting;
+    }
+    EXPECT_GT(waiting, 0);
+    saveScreenshot(window, QStringLiteral("document-window-narrowest"));
+
+    // The row unfolds with the window's animation.
+    QTest::mouseClick(extension, Qt::LeftButton);
+    QTest::qWaitFor([&] { return std::all_of(controls.begin(), controls.end(), inside); }, 5000);
+    for (QWidget *control : controls) {
+        SCOPED_TRACE(control->toolTip().toStdString());
+        EXPECT_TRUE(inside(control));
+    }
+    saveScreenshot(window, QStringLiteral("document-window-narrowest-unfolded"));
 }
 
 TEST_F(QVDocumentWindowTest, SplitPositionIsTheFarEdgeOfTheFirstPane)

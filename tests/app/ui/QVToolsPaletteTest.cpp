@@ -40,7 +40,7 @@ struct PaletteFixture {
 
     PaletteFixture()
     {
-        window.setCentralWidget(palette);
+        window.addToolBar(palette);
         palette->setDocument(document.get());
         window.resize(palette->sizeHint());
     }
