@@ -1,7 +1,9 @@
 // The plan canvas redrawing a generated plot of 12,000 objects (6,000 instruments with three
 // labels each and 6,000 rectangles, ovals and lines) on 30 layers into a picture, as its widget
 // paints: the whole page at zoom 0.1 and at zoom 1, a quarter of a 1600 x 1000 window at zoom 4,
-// solo mode at zoom 1, and the grid at zoom 0.1 with a spacing of 18 points.
+// solo mode at zoom 1, and the grid at zoom 0.1 with a spacing of 18 points. Beside them, clicks
+// on the plot at zoom 1: 1,000 hit tests of the whole plot (the topmost object under the mouse
+// on any layer) per iteration.
 
 #include "GeneratedPlots.h"
 // The document finds its canvas, for the grid, through its window: the tests' stand-in.
@@ -9,6 +11,7 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
+#include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
 
 #include <QImage>
@@ -117,6 +120,24 @@ void BM_GridZoom01Spacing18(benchmark::State &state)
     withState(true, false, [&] { paint(state, 0.1, wholePage()); });
 }
 BENCHMARK(BM_GridZoom01Spacing18)->Unit(benchmark::kMillisecond);
+
+void BM_HitTest1000ClicksZoom1(benchmark::State &state)
+{
+    Canvas &c = canvas();
+    c.doc->qvviewSettings()->setZoom(1);
+    QVLayerManager &layers = *c.doc->layerManager();
+    const QSizeF page = c.doc->world()->documentSize();
+    qint64 hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const QPointF point(std::fmod(i * 37.7, page.width()), std::fmod(i * 61.3, page.height()));
+            hits += layers.objectUnderMousePoint(point, false, c.view.get()) != nullptr;
+        }
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_HitTest1000ClicksZoom1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Drawing and hit testing over one layer: which objects take part, in which order, how faded,
-// and the depth order of section drawing. The objects draw and hit-test themselves.
+// and the depth order of section drawing. The objects draw and hit-test themselves; the layer's
+// drawing index names the few near a rectangle or a point.
 
 #include "document/QVLayer.h"
 #include "shapes/QVSectionDepth.h"
@@ -9,6 +10,7 @@
 #include "document/QVSpatialIndex.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
+#include "shapes/QVShapeView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,88 @@ QVShapeList sortedByDepth(const QVShapeList &objects, QVShapeSectionLayer *secti
     for (qsizetype n = 0; n < slots.size(); ++n)
         sorted[slots.at(n)] = deep.at(n).object;
     return sorted;
+}
+
+// Where the object may draw or answer a hit test, the screen-sized squares around its handles
+// and control points aside: the drawing extent, the handles and the path's control points (a
+// curve's and a reshaped path's are grabbed outside what they draw), and a group's members' own
+// areas. Points and flat boxes count, which unionRect would drop.
+struct HitSpan {
+    double x0 = qInf(), y0 = qInf(), x1 = -qInf(), y1 = -qInf();
+    void add(const QPointF &p)
+    {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return;
+        x0 = std::min(x0, p.x());
+        y0 = std::min(y0, p.y());
+        x1 = std::max(x1, p.x());
+        y1 = std::max(y1, p.y());
+    }
+    void add(const QRectF &r)
+    {
+        if (r.isNull() || !(r.width() >= 0 && r.height() >= 0))
+            return;
+        add(r.topLeft());
+        add(r.bottomRight());
+    }
+};
+
+void addHitExtent(const QVShape &object, HitSpan &span, int depth)
+{
+    span.add(object.drawExtent());
+    if (const std::optional<BezierPath> &path = object.path(); path && !path->isEmpty())
+        span.add(path->controlPointBounds());
+    for (int handle = object.numberOfHandles(); handle >= 1; --handle)
+        span.add(object.handlePoint(handle));
+    if (const auto *group = dynamic_cast<const QVGroupRole *>(&object); group && depth < 64)
+        for (const QVShapeRef &member : group->groupObjects())
+            addHitExtent(*member, span, depth + 1);
+}
+
+QRectF hitExtentOf(const QVShape &object)
+{
+    const QRectF drawn = object.drawExtent();
+    // Kept apart by the grid and met by every query.
+    if (!std::isfinite(drawn.x()) || !std::isfinite(drawn.y()) || !std::isfinite(drawn.width()) ||
+        !std::isfinite(drawn.height()))
+        return drawn;
+    HitSpan span;
+    addHitExtent(object, span, 0);
+    if (!(span.x0 <= span.x1 && span.y0 <= span.y1))
+        return drawn;
+    // A flat or single-point area still meets the rects around it.
+    return QRectF(span.x0, span.y0, std::max(span.x1 - span.x0, 1e-9), std::max(span.y1 - span.y0, 1e-9));
+}
+
+// How far from the point a hit may be found outside the object's hit extent: handles and
+// control point squares reach three screen pixels, at the zoom of the view asked or of the
+// layer's own.
+double hitReach(const QVShapeView *target, const QVShapeView *own)
+{
+    const auto reachOf = [](const QVShapeView *view) {
+        const double zoom = view ? view->zoom() : 1;
+        return zoom > 0 && std::isfinite(zoom) ? 3 / zoom : 3;
+    };
+    // A point of slack for rounding.
+    return std::max(reachOf(target), reachOf(own)) + 1;
+}
+
+// The list places of the objects the grid finds meeting the rect, ascending; false when the grid
+// leaves the walk to the caller.
+bool placesMeetingRect(const QVSpatialIndex &grid, const QHash<const QVShape *, qsizetype> &placeOf,
+                       qsizetype count, const QRectF &rect, std::vector<qsizetype> &places)
+{
+    std::vector<const QVShape *> found;
+    if (!grid.objectsMeetingRect(rect, found))
+        return false;
+    places.reserve(found.size());
+    for (const QVShape *object : found) {
+        const qsizetype place = placeOf.value(object, -1);
+        if (place >= 0 && place < count)
+            places.push_back(place);
+    }
+    std::sort(places.begin(), places.end());
+    return true;
 }
 } // namespace
 
@@ -115,7 +199,7 @@ bool QVLayer::refreshDrawIndex() const
         const QSet<const QVShape *> stale = std::exchange(index.stale, {});
         for (const QVShape *object : stale)
             if (_members.contains(object))
-                index.grid.insert(object, object->drawExtent());
+                index.grid.insert(object, hitExtentOf(*object));
     }
     if (!index.stale.isEmpty())
         return false;
@@ -132,21 +216,17 @@ bool QVLayer::refreshDrawIndex() const
 void QVLayer::forEachObjectToDrawInRect(const QRectF &rect, const std::function<void(QVShape &)> &draw) const
 {
     QVShapeView *target = view();
-    std::vector<const QVShape *> found;
-    if (!refreshDrawIndex() || !_drawIndex->grid.objectsMeetingRect(rect, found)) {
+    std::vector<qsizetype> places;
+    if (!refreshDrawIndex() ||
+        !placesMeetingRect(_drawIndex->grid, _drawIndex->places, _objects.size(), rect, places)) {
         for (const QVShapeRef &object : _objects)
             if (object->shouldDrawInRect(rect, target))
                 draw(*object);
         return;
     }
-    std::vector<qsizetype> places;
-    places.reserve(found.size());
-    for (const QVShape *object : found)
-        places.push_back(_drawIndex->places.value(object, -1));
-    std::sort(places.begin(), places.end());
     // Indexes, not pointers: the list stays as it is while the layer draws.
     for (const qsizetype place : places) {
-        if (place < 0 || place >= _objects.size())
+        if (place >= _objects.size())
             continue;
         const QVShapeRef &object = _objects.at(place);
         if (object->shouldDrawInRect(rect, target))
@@ -254,8 +334,21 @@ QVShape *QVLayer::objectUnderMousePoint(const QPointF &point, bool alternate, QV
 {
     if (!_show)
         return nullptr;
-    // A copy: an object's answer may not change the list, but a hit test must never crash.
-    const QVShapeList objects = _objects;
+    // Only the objects whose hit extent comes within reach of the point can answer; the index
+    // names them, or else every object is asked. A copy either way: an object's answer may not
+    // change the list, but a hit test must never crash.
+    QVShapeList objects;
+    const double reach = hitReach(target, view());
+    std::vector<qsizetype> places;
+    const QRectF near(point.x() - reach, point.y() - reach, 2 * reach, 2 * reach);
+    if (refreshDrawIndex() &&
+        placesMeetingRect(_drawIndex->grid, _drawIndex->places, _objects.size(), near, places)) {
+        objects.reserve(qsizetype(places.size()));
+        for (const qsizetype place : places)
+            objects.append(_objects.at(place));
+    } else {
+        objects = _objects;
+    }
     for (qsizetype i = objects.size() - 1; i >= 0; --i)
         if (QVShape *hit = objects.at(i)->objectUnderMousePoint(point, alternate, target))
             return hit;

@@ -29,10 +29,11 @@ void QVInfoTextField::drawWithLightness(QPainter &painter, float lightness, floa
         zqSetFillColorLighter(painter, *_fillColor, lightness);
         outline->fill(painter);
     }
-    if (_attributes && _drawStroke && !_editing && _strokeColor && text()) {
-        zqSetStrokeColorLighter(painter, *_strokeColor, lightness);
-        drawText(painter, *_attributes);
-    }
+    if (_attributes && _drawStroke && !_editing && _strokeColor)
+        if (const std::optional<QString> shown = text()) {
+            zqSetStrokeColorLighter(painter, *_strokeColor, lightness);
+            drawShownText(painter, *_attributes, *shown);
+        }
     if (!_strokeColor)
         return;
     std::optional<BezierPath> frame;

@@ -189,18 +189,21 @@ void QVTextfield::setAlignmentWithNumber(qint64 alignment)
 QRectF QVTextfield::textBounds() const
 {
     const std::optional<QString> shown = text();
-    if (!shown)
-        return QRectF(0, 0, 0, 0);
+    return shown ? textBoundsOf(*shown) : QRectF(0, 0, 0, 0);
+}
+
+QRectF QVTextfield::textBoundsOf(const QString &shown) const
+{
     const QFont font = fontFromAttributes(_attributes.value_or(QVariantMap()));
     TextCache &cache = _textCache;
-    if (!cache.measured || cache.measuredText != *shown || cache.measuredFont != font) {
+    if (!cache.measured || cache.measuredText != shown || cache.measuredFont != font) {
         const QFontMetricsF metrics(font);
-        cache.measured = QSizeF(metrics.horizontalAdvance(*shown), metrics.height());
-        cache.measuredText = *shown;
+        cache.measured = QSizeF(metrics.horizontalAdvance(shown), metrics.height());
+        cache.measuredText = shown;
         cache.measuredFont = font;
     }
     QSizeF measured = *cache.measured;
-    if (shown->isEmpty())
+    if (shown.isEmpty())
         measured = QSizeF(std::max(measured.width(), kEmptyTextMinimum),
                           std::max(measured.height(), kEmptyTextMinimum));
     return QRectF(QPointF(0, 0), measured);

@@ -13,7 +13,6 @@
 
 enum class TextAlignment;
 
-class QTextLayout;
 class QVFindContext;
 
 #include <QFont>
@@ -207,6 +206,9 @@ protected:
     void initForCodeWithFontSize(double pointSize);
     // Font and colour from the attributes, for measuring and drawing.
     static QFont fontFromAttributes(const QVariantMap &attributes);
+    // drawText and textBounds for a text already asked for: a label asks its owner each time.
+    void drawShownText(QPainter &painter, const QVariantMap &attributes, const QString &shown);
+    QRectF textBoundsOf(const QString &shown) const;
 
     std::optional<QString> _text;
     std::optional<QVariantMap> _attributes;
@@ -215,25 +217,20 @@ protected:
     bool _editing = false;
 
 private:
-    // The measured box and the laid-out line of the shown text, each kept while the text and
-    // the font (and for the line, the output's resolution) stay as they were: shaping text at
+    // The measured size of the shown text, kept while text and font stay as they were, and the
+    // line drawText lays out for the painter (QVTextfieldDrawing.cpp), kept while text, the
+    // painter's font, its device's resolution and its scale stay as they were: shaping text at
     // every measure and every draw is most of the time a labelled plot takes to redraw.
+    struct KeptLine;
     struct TextCache {
         QString measuredText;
         QFont measuredFont;
         std::optional<QSizeF> measured;
-        QString laidOutText;
-        QFont laidOutFont;
-        int dpiX = 0;
-        int dpiY = 0;
-        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
-        // Shared: the layout's type stays out of this header.
-        std::shared_ptr<QTextLayout> layout;
+        // Replaced, never changed in place: a copy of the field may share it.
+        std::shared_ptr<const KeptLine> line;
     };
     mutable TextCache _textCache;
-    // The shown text laid out in one line for the painter's font and device, as drawText with a
-    // rectangle lays it out.
-    const QTextLayout &laidOutText(QPainter &painter, const QString &text) const;
-    // Whether the text is drawn from a kept layout: one line of printing characters.
-    static bool laysOutAsOneLine(const QString &text);
+    // The text laid out as QPainter::drawText lays out one aligned line, from the cache; none
+    // when drawText does more than that for the text or the painter's font.
+    const KeptLine *keptLine(const QPainter &painter, const QString &text) const;
 };

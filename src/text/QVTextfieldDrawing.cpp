@@ -10,6 +10,42 @@
 #include "shapes/QVToolDefaults.h"
 
 #include <QPainter>
+#include <QPaintDevice>
+#include <QTextLayout>
+
+#include <cmath>
+
+// The line drawText lays out for one aligned line: the painter's font, default options but the
+// direction and left alignment, a line too wide to wrap, at the origin.
+struct QVTextfield::KeptLine {
+    KeptLine(const QString &text, const QFont &font) : text(text), font(font), layout(text, font) {}
+    QString text;
+    QFont font;
+    int dpiX = 0;
+    int dpiY = 0;
+    double scale = 0;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    QTextLayout layout;
+    double width = 0;
+    double height = 0;
+};
+
+namespace
+{
+// drawText changes or breaks text with these (line and paragraph breaks, tabs, returns, length
+// variants), counts trailing spaces its own way and draws decorations after the whole text;
+// those texts and fonts go through it.
+bool drawTextLaysOutAsIs(const QString &text, const QFont &font)
+{
+    if (text.isEmpty() || text.back().isSpace() || font.underline() || font.overline() || font.strikeOut())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x9c || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+} // namespace
 
 void QVTextfield::draw(QPainter &painter)
 {
@@ -22,10 +58,11 @@ void QVTextfield::draw(QPainter &painter)
         zqSetFillColorLighter(painter, *_fillColor, 1.0);
         _path->fill(painter);
     }
-    if (_attributes && _drawStroke && !_editing && _strokeColor && text()) {
-        zqSetStrokeColorLighter(painter, *_strokeColor, 1.0);
-        drawText(painter, *_attributes);
-    }
+    if (_attributes && _drawStroke && !_editing && _strokeColor)
+        if (const std::optional<QString> shown = text()) {
+            zqSetStrokeColorLighter(painter, *_strokeColor, 1.0);
+            drawShownText(painter, *_attributes, *shown);
+        }
 }
 
 void QVTextfield::drawLighter(QPainter &painter, float lightness)
@@ -38,19 +75,23 @@ void QVTextfield::drawLighter(QPainter &painter, float lightness)
         zqSetFillColorLighter(painter, *_fillColor, lightness);
         _path->fill(painter);
     }
-    if (_drawStroke && !_editing && _strokeColor && text()) {
-        // The painter carries the lighter colour; the stored attributes stay as they are.
-        zqSetStrokeColorLighter(painter, *_strokeColor, lightness);
-        drawText(painter, _attributes.value_or(QVariantMap()));
-    }
+    if (_drawStroke && !_editing && _strokeColor)
+        if (const std::optional<QString> shown = text()) {
+            // The painter carries the lighter colour; the stored attributes stay as they are.
+            zqSetStrokeColorLighter(painter, *_strokeColor, lightness);
+            drawShownText(painter, _attributes.value_or(QVariantMap()), *shown);
+        }
 }
 
 void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
 {
-    const std::optional<QString> shown = text();
-    if (!shown)
-        return;
-    const QRectF tb = textBounds();
+    if (const std::optional<QString> shown = text())
+        drawShownText(painter, attributes, *shown);
+}
+
+void QVTextfield::drawShownText(QPainter &painter, const QVariantMap &attributes, const QString &shown)
+{
+    const QRectF tb = textBoundsOf(shown);
     const PainterStateGuard saved(painter);
     painter.setFont(fontFromAttributes(attributes));
     painter.translate(_drawPoint);
@@ -62,7 +103,74 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
         painter.scale(1, -1);
         where.moveTop(-tb.height());
     }
-    painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *shown);
+    const KeptLine *kept = painter.isActive() ? keptLine(painter, shown) : nullptr;
+    if (!kept) {
+        painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        return;
+    }
+    // What drawText(where, flags, text) does with its own layout, step by step: nothing without
+    // a pen, the line centred on the unrounded line height, clipped only when it overflows.
+    if (painter.pen().style() == Qt::NoPen)
+        return;
+    const QRectF drawn(where.x(), where.y() + (where.height() - kept->height) / 2, kept->width, kept->height);
+    const bool clip = !where.contains(drawn);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(where, Qt::IntersectClip);
+    }
+    kept->layout.lineAt(0).draw(&painter, drawn.topLeft());
+    if (clip)
+        painter.restore();
+}
+
+const QVTextfield::KeptLine *QVTextfield::keptLine(const QPainter &painter, const QString &text) const
+{
+    // Right to left, drawText aligns the line to the right edge; otherwise (left to right or, as
+    // a painter starts, automatic) it keeps the direction for the line and draws it at the left.
+    const Qt::LayoutDirection direction = painter.layoutDirection();
+    if (direction == Qt::RightToLeft)
+        return nullptr;
+    const QFont &font = painter.font();
+    const QPaintDevice *device = painter.device();
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    const QTransform &transform = painter.deviceTransform();
+    const double scale = std::sqrt(std::abs(transform.determinant()));
+    const std::shared_ptr<const KeptLine> &line = _textCache.line;
+    if (line && line->text == text && line->dpiX == dpiX && line->dpiY == dpiY && line->scale == scale &&
+        line->direction == direction && line->font == font)
+        return line.get();
+    if (!drawTextLaysOutAsIs(text, font)) {
+        _textCache.line.reset();
+        return nullptr;
+    }
+    auto made = std::make_shared<KeptLine>(text, font);
+    made->dpiX = dpiX;
+    made->dpiY = dpiY;
+    made->scale = scale;
+    made->direction = direction;
+    QTextLayout &layout = made->layout;
+    QTextOption option = layout.textOption();
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (first.isValid()) {
+        first.setLineWidth(0x01000000);
+        first.setPosition(QPointF(0, 0));
+        made->width = first.naturalTextWidth();
+        made->height = first.ascent() + first.descent();
+    }
+    // One line or none: drawText is left to whatever else it may do.
+    const bool oneLine = first.isValid() && !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine) {
+        _textCache.line.reset();
+        return nullptr;
+    }
+    _textCache.line = made;
+    return made.get();
 }
 
 void QVTextfield::mouseUp(const QPointF &)

@@ -1,14 +1,17 @@
 // Guards the layers' drawing index: after every kind of change an object can go through (moved,
 // resized, turned, removed, undone, redone, sent to another layer, grouped, ungrouped, a label's
 // text or font changed, an instrument or position moved with its labels), each layer answers a
-// rectangle with exactly the objects a walk of the whole layer draws there, in list order. The
-// index is made by the first answer, so each change meets an index already there.
+// rectangle with exactly the objects a walk of the whole layer draws there, in list order, and a
+// click with the object a walk from the top finds, at zooms where handles reach far. The index is
+// made by the first answer, so each change meets an index already there.
 #include "ClipboardStandIns.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVSpatialIndex.h"
 #include "shapes/QVGroup.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVPathShape.h"
+#include "shapes/QVShapeView.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
 
@@ -17,6 +20,19 @@
 
 namespace
 {
+
+// A view at a zoom: handles and control points reach three of its pixels.
+class ZoomedView : public QVShapeView
+{
+public:
+    explicit ZoomedView(double zoom) : zoomFactor(zoom) {}
+    double zoomFactor;
+    bool isFlipped() const override { return true; }
+    double zoom() const override { return zoomFactor; }
+    void setNeedsDisplayInRect(const QRectF &) override {}
+    QPointF snapPoint(const QPointF &point) const override { return point; }
+    QPointF snappedPoint(const QPointF &point) const override { return point; }
+};
 
 class DrawIndexTest : public PasteFixture
 {
@@ -60,6 +76,30 @@ protected:
                     << probe.y() << " " << probe.width() << "x" << probe.height();
             }
         }
+        expectHitsAsTheWalk(after);
+    }
+
+    // Every layer, clicks all over the plot, close up and far out: the layer's hit test finds
+    // what asking each object from the top of the list finds.
+    void expectHitsAsTheWalk(const char *after)
+    {
+        ZoomedView close(2), far(0.05);
+        for (const auto &layerRef : document->layerManager()->layers()) {
+            QVLayer &each = *layerRef;
+            const QVShapeList objects = each.objects();
+            for (QVShapeView *target : {static_cast<QVShapeView *>(nullptr), static_cast<QVShapeView *>(&close),
+                                        static_cast<QVShapeView *>(&far)})
+                for (double x = -160; x < 1160; x += 29)
+                    for (double y = -160; y < 960; y += 23) {
+                        const QPointF point(x, y);
+                        QVShape *walked = nullptr;
+                        for (qsizetype i = objects.size() - 1; i >= 0 && each.show() && !walked; --i)
+                            walked = objects.at(i)->objectUnderMousePoint(point, false, target);
+                        ASSERT_EQ(each.objectUnderMousePoint(point, false, target), walked)
+                            << after << ": layer " << each.name().toStdString() << " point " << x << "," << y
+                            << " zoom " << (target ? target->zoom() : 1);
+                    }
+        }
     }
 
     const QString chan = QStringLiteral("chan");
@@ -82,6 +122,13 @@ TEST_F(DrawIndexTest, EachLayerAnswersARectAsAWalkOfItsObjectsAfterEveryChange)
     auto curve = QVPathShape::pathShapeWithPath(outline);
     layer()->addObject(curve);
     auto elsewhere = rectangle(QRectF(800, 100, 20, 20), other);
+    // A wide line, hit as far from its middle as it is wide.
+    auto line = std::make_shared<QVLineShape>();
+    line->init();
+    line->setStart(QPointF(150, 400));
+    line->setEnd(QPointF(450, 420));
+    line->setStrokeWidth(12);
+    layer()->addObject(line);
     settle();
     expectIndexAnswersAsTheWalk("made");
 
@@ -147,6 +194,10 @@ TEST_F(DrawIndexTest, EachLayerAnswersARectAsAWalkOfItsObjectsAfterEveryChange)
              select({group});
              selection().ungroup();
          }},
+        {"a curve selected, its control points grabbed outside it", [&] { select({curve}); }},
+        {"the line widened", [&] { line->setStrokeWidth(40); }},
+        {"a layer hidden", [&] { layer()->setShow(false); }},
+        {"the layer shown again", [&] { layer()->setShow(true); }},
         {"restacked",
          [&] {
              QVShapeList reversed(layer()->objects().crbegin(), layer()->objects().crend());
@@ -165,6 +216,7 @@ TEST_F(DrawIndexTest, EachLayerAnswersARectAsAWalkOfItsObjectsAfterEveryChange)
     }
     (void)hung;
     (void)elsewhere;
+    (void)line;
 }
 
 TEST(QVSpatialIndexTest, FindsEveryExtentThatMeetsARectAndForgetsRemovedOnes)

@@ -4,9 +4,11 @@
 // archive) and that drawing dimmed leaves its colours alone.
 #include "shapes/ShapeFakes.h"
 
+#include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/UndoGuards.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextfield.h"
@@ -192,21 +194,62 @@ TEST_F(QVTextfieldTest, DrawingLighterLeavesTheColours)
 
 namespace
 {
-QImage picture(QVTextfield &f, int dotsPerMeter = 3780)
+// The canvas's painter: scaled by the zoom and, flipped, y up.
+QTransform canvasTransform(double zoom, bool flipped)
+{
+    QTransform t;
+    if (flipped) {
+        t.translate(0, 300);
+        t.scale(zoom, -zoom);
+    } else {
+        t.scale(zoom, zoom);
+    }
+    return t;
+}
+
+QImage blank(int dotsPerMeter)
 {
     QImage image(300, 300, QImage::Format_ARGB32);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
+    return image;
+}
+
+QImage picture(QVTextfield &f, int dotsPerMeter = 3780, double zoom = 1, bool flipped = false)
+{
+    QImage image = blank(dotsPerMeter);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(canvasTransform(zoom, flipped));
     f.draw(painter);
+    return image;
+}
+
+// An unturned field's text as QPainter::drawText draws it at the field's draw point.
+QImage pictureByDrawText(const QVTextfield &f, const QFont &font, double zoom, bool flipped)
+{
+    QImage image = blank(3780);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(canvasTransform(zoom, flipped));
+    zqSetStrokeColorLighter(painter, *f.strokeColor(), 1.0);
+    painter.setFont(font);
+    painter.translate(f.drawPoint());
+    const QRectF tb = f.textBounds();
+    QRectF where(0, 0, tb.width(), tb.height());
+    if (flipped) {
+        painter.scale(1, -1);
+        where.moveTop(-tb.height());
+    }
+    painter.drawText(where, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *f.text());
     return image;
 }
 } // namespace
 
 // A field keeps its measured and laid-out text between draws: after a change of text, font,
-// underline or the output's resolution it draws and measures as a field made with the new values.
+// underline, the output's resolution or scale, its place, turn or an undo it draws and measures
+// as a field made with the new values.
 TEST_F(QVTextfieldTest, AChangedFieldDrawsAsANewFieldWithItsValues)
 {
     struct Change {
@@ -214,12 +257,30 @@ TEST_F(QVTextfieldTest, AChangedFieldDrawsAsANewFieldWithItsValues)
         std::function<void(QVTextfield &)> apply;
         bool measuresOtherwise = true;
         int dotsPerMeter = 3780;
+        double zoom = 1;
+        bool flipped = false;
     };
     const Change changes[] = {
         {"text", [](QVTextfield &f) { f.setText(QStringLiteral("Wider text")); }},
         {"font", [](QVTextfield &f) { f.setFont(QFont(QStringLiteral("DejaVu Serif"), 20)); }},
         {"underline", [](QVTextfield &f) { f.toggleUnderline(); }, false},
+        {"a tab in the text", [](QVTextfield &f) { f.setText(QStringLiteral("Pi\tpe")); }},
         {"resolution", [](QVTextfield &) {}, false, 11811},
+        {"zoomed out", [](QVTextfield &) {}, false, 3780, 0.1, true},
+        {"zoomed in", [](QVTextfield &) {}, false, 3780, 4, true},
+        {"moved", [](QVTextfield &f) { f.setLocation(QPointF(40, 60)); }, false},
+        {"turned", [](QVTextfield &f) { f.setRotation(30); }, false},
+        {"text undone",
+         [this](QVTextfield &f) {
+             layer.undo.removeAllActions();
+             {
+                 UndoGroup group(&layer.undo);
+                 f.setText(QStringLiteral("Other"));
+             }
+             (void)picture(f);
+             ASSERT_TRUE(layer.undo.undo());
+         },
+         false},
     };
     for (const Change &change : changes) {
         auto kept = field(QStringLiteral("Pipe"), QVTextfield::AlignLeft);
@@ -231,8 +292,35 @@ TEST_F(QVTextfieldTest, AChangedFieldDrawsAsANewFieldWithItsValues)
         made->setDrawFill(false);
         change.apply(*made);
         EXPECT_EQ(kept->textBounds(), made->textBounds()) << change.what;
-        if (change.measuresOtherwise)
+        if (change.measuresOtherwise) {
             EXPECT_NE(kept->textBounds(), measured) << change.what;
-        EXPECT_EQ(picture(*kept, change.dotsPerMeter), picture(*made, change.dotsPerMeter)) << change.what;
+        }
+        EXPECT_EQ(picture(*kept, change.dotsPerMeter, change.zoom, change.flipped),
+                  picture(*made, change.dotsPerMeter, change.zoom, change.flipped))
+            << change.what;
     }
+}
+
+// Drawn from its kept line, a field's text has the very pixels drawText gives it, at any zoom,
+// either way up, before and after the line is kept.
+TEST_F(QVTextfieldTest, KeptTextDrawsTheSamePixelsAsDrawText)
+{
+    layer.view0.flipped = false;
+    const QFont fonts[] = {QVTextfield::labelFontOfSize(9), QFont(QStringLiteral("DejaVu Serif"), 20),
+                           QFont(QStringLiteral("DejaVu Sans"), 7, QFont::Bold, true)};
+    const QString texts[] = {QStringLiteral("12"), QStringLiteral("Pipe 3 · ﬁ Ünï"), QStringLiteral("a&b  "),
+                             QStringLiteral(" x")};
+    for (const QFont &font : fonts)
+        for (const QString &text : texts) {
+            auto f = field(text, QVTextfield::AlignLeft);
+            f->setDrawFill(false);
+            f->setFont(font);
+            for (const double zoom : {0.37, 1.0, 4.0})
+                for (const bool flipped : {false, true})
+                    for (int pass = 0; pass < 2; ++pass) {
+                        EXPECT_EQ(picture(*f, 3780, zoom, flipped), pictureByDrawText(*f, font, zoom, flipped))
+                            << text.toStdString() << " in " << font.family().toStdString() << " at " << zoom
+                            << (flipped ? " flipped" : "") << " pass " << pass;
+                    }
+        }
 }
