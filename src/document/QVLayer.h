@@ -221,8 +221,8 @@ public:
     // The objects drawAllInRect draws for the rect, in drawing order, whether or not the layer
     // is shown: those whose shouldDrawInRect answers true, found through the drawing index.
     QVShapeList objectsToDrawInRect(const QRectF &rect) const;
-    // The drawing index: a grid of the objects' drawing extents (QVShape::drawExtent), made at
-    // the first draw and kept current by the object list's changes and by drawingAreaChanged,
+    // The drawing index: a grid of the objects' hit extents (which hold their drawing extents,
+    // QVShape::drawExtent, and whatever a click can grab beyond them), made at the first draw and kept current by the object list's changes and by drawingAreaChanged,
     // which every object calls when where it draws may change.
     void drawingAreaChanged(const QVShape *object) const override;
     // Forward (smallest depth first) for a front section seen reversed or a side section not

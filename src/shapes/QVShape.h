@@ -410,8 +410,8 @@ public:
     virtual void drawLighter(QPainter &painter, float lightness);
     virtual bool shouldDrawInRect(const QRectF &rect, QVShapeView *view) const;
     // Where the shape may draw on the plan: shouldDrawInRect answers false for every rect that
-    // does not meet it. A class that draws beyond its drawBounds (labels) widens it. Layers
-    // index their objects by it.
+    // does not meet it. A class that draws beyond its drawBounds (labels) widens it. A layer's
+    // drawing index holds it within each object's hit extent.
     virtual QRectF drawExtent() const { return drawBounds(); }
     // The object that draws this one as part of itself (a label's instrument or line), or none.
     virtual QVShape *drawnBy() const { return nullptr; }
