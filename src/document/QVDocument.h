@@ -698,17 +698,19 @@ public:
     static constexpr int CopyKeyEntryMode = 2;
     static inline const QString KeyEntrySheetExceptionMessage =
         QStringLiteral("An exception occured trying to close the key entry sheet.");
-    // Opens the key-entry sheet on a new type, on the selected one or on a copy of it; nothing
-    // while one is open, or without a selected type to edit or copy.
-    void openKeyEntrySheet(int mode, QObject *window = nullptr);
+    // Opens the key-entry sheet on a new type (with the library symbol given, if any), on the
+    // selected one or on a copy of it under a fresh identifier; editing with no type selected
+    // makes a new one. Nothing while one is open, or without a selected type to copy.
+    void openKeyEntrySheet(int mode, QObject *window = nullptr, const QString &symbolID = QString());
     // The open sheet; none when none is open. While one is, the inspector and the key table
     // select no type.
     QVKeyEntryWizard *keyEntryWizard() const { return _keyEntryWizard.get(); }
     bool hasKeyEntryWizard() const override { return _keyEntryWizard != nullptr; }
     // With 1 and an entry: adds it to the key after the selected type (mode 0 appends), a type
     // of the same identifier being overwritten; the selected type edited under a new identifier
-    // that no instrument uses is renamed in place with its instruments. Not undoable; marks the
-    // document changed. Every code closes and forgets the sheet, an exception too.
+    // that no instrument uses is renamed in place with its instruments. One undo step named for
+    // the mode puts back the types and the instruments' identifiers. Every code closes and
+    // forgets the sheet, an exception too.
     void didEndKeyEntrySheet(int returnCode);
     // Cancels the open key-entry sheet; nothing when none is open.
     void endKeyEntryWizard();
@@ -732,6 +734,11 @@ protected:
 
 private:
     void selectedKeyTypesChanged();
+    // Each instrument (a weak link) with the type identifier it has in a state of the key.
+    using KeyTypeLinks = QList<std::pair<std::weak_ptr<QVShape>, QString>>;
+    // Puts copies of the types in the key and the identifiers on the instruments, registering
+    // the inverse: the undo of the key-entry sheet's OK.
+    void setKeyTypesWithUndo(const QList<QVKeyEntryPtr> &entries, qint64 selected, const KeyTypeLinks &links);
     std::shared_ptr<QVKeyEntryWizard> _keyEntryWizard;
     std::shared_ptr<QVDatabaseSheetController> _databaseSheet;
 

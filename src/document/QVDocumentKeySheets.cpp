@@ -10,6 +10,7 @@
 #include "document/QVLayerManager.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoGuards.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
 
@@ -24,22 +25,38 @@ constexpr quint64 KeyEntryExceptionDetailLevel = 1;
 
 } // namespace
 
-void QVDocument::openKeyEntrySheet(int mode, QObject *window)
+void QVDocument::openKeyEntrySheet(int mode, QObject *window, const QString &symbolID)
 {
     if (_keyEntryWizard || !_key)
         return;
+    const QVKeyEntryPtr selected = _key->selectedEntry();
+    // With no type to edit, the command makes a new one.
+    if (!selected && mode == EditKeyEntryMode)
+        mode = NewKeyEntryMode;
     QVKeyEntryPtr entry;
+    QString editedID;
     if (mode == NewKeyEntryMode) {
-        entry = std::make_shared<QVKeyEntry>();
+        const QVDatabaseManager *database = _key->databaseManager().get();
+        std::shared_ptr<QVKind> kind = database ? database->kindAtIndex(0) : nullptr;
+        if (!kind && database)
+            kind = database->kindForID(QStringLiteral("misc"));
+        entry = kind ? QVKeyEntry::entryWithKind(kind) : std::make_shared<QVKeyEntry>();
+        entry->setObject(QVKeyEntryWizard::freshKeyID(*_key, QString()), QVKeyEntry::IDKey);
+        if (!symbolID.isEmpty())
+            entry->setSymbolID(symbolID, nullptr);
     } else {
-        const QVKeyEntryPtr selected = _key->selectedEntry();
         if (!selected)
             return;
         // The sheet edits a copy: Cancel leaves the key's type untouched.
         entry = selected->copy();
+        if (mode == EditKeyEntryMode)
+            editedID = selected->keyID();
+        else
+            entry->setObject(QVKeyEntryWizard::freshKeyID(*_key, selected->keyID()), QVKeyEntry::IDKey);
     }
     auto wizard = std::make_shared<QVKeyEntryWizard>(entry);
     wizard->setMode(mode);
+    wizard->setKey(_key, editedID);
     _keyEntryWizard = wizard;
     didEndKeyEntrySheet(wizard->runSheet(window));
 }
@@ -49,6 +66,56 @@ QVKeyEntryPtr QVDocument::keyEntryWizardEntry() const
     return _keyEntryWizard ? _keyEntryWizard->keyEntry() : nullptr;
 }
 
+namespace
+{
+
+QVKeyEntryList copiesOf(const QVKeyEntryList &entries)
+{
+    QVKeyEntryList copies;
+    copies.reserve(entries.size());
+    for (const QVKeyEntryPtr &entry : entries)
+        copies.append(entry->copy());
+    return copies;
+}
+
+} // namespace
+
+void QVDocument::setKeyTypesWithUndo(const QList<QVKeyEntryPtr> &entries, qint64 selected, const KeyTypeLinks &links)
+{
+    if (!_key)
+        return;
+    // The inverse: the types as they are now and the instruments' types now.
+    KeyTypeLinks current;
+    for (const auto &[weak, keyID] : links) {
+        const QVShapeRef light = weak.lock();
+        if (auto *role = dynamic_cast<QVLightRole *>(light.get()))
+            current.append({weak, role->keyID()});
+    }
+    if (_undoManager)
+        _undoManager->registerUndoWithTarget(
+            this, [this, now = copiesOf(_key->entries()), was = _key->indexOfSelectedEntry(), current] {
+                setKeyTypesWithUndo(now, was, current);
+            });
+    // The step keeps its own copies, so that it can be redone any number of times.
+    const QVKeyEntryList restored = copiesOf(entries);
+    for (const QVKeyEntryPtr &entry : restored)
+        entry->setOwner(_key.get());
+    _key->setEntries(restored);
+    _key->setSelectedIndex(selected);
+    for (const auto &[weak, keyID] : links) {
+        const QVShapeRef light = weak.lock();
+        if (auto *role = dynamic_cast<QVLightRole *>(light.get()))
+            role->setKeyID(keyID);
+    }
+    _layers->connectDatabaseObjects();
+    for (const QVKeyEntryPtr &entry : restored)
+        _layers->updatedKeyEntry(entry.get());
+    documentChange();
+    selectedKeyTypesChanged();
+    _key->symbolsChanged();
+    NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification, notificationObject());
+}
+
 void QVDocument::didEndKeyEntrySheet(int returnCode)
 {
     // Forgotten first, so that nothing below sees the sheet as open; released on return.
@@ -56,6 +123,12 @@ void QVDocument::didEndKeyEntrySheet(int returnCode)
     const QVKeyEntryPtr entry = wizard ? wizard->keyEntry() : nullptr;
     if (returnCode != 1 || !entry || !_key)
         return;
+    // One step on the document's undo: the types as they were, and the instruments renamed with
+    // a renamed type.
+    UndoGroup group(_undoManager.get());
+    const QVKeyEntryList before = copiesOf(_key->entries());
+    const qint64 selectedBefore = _key->indexOfSelectedEntry();
+    KeyTypeLinks renamed;
     try {
         qint64 index = _key->indexOfSelectedEntry() + 1;
         const QString newID = entry->keyID();
@@ -71,8 +144,10 @@ void QVDocument::didEndKeyEntrySheet(int returnCode)
                 selected->setObject(newID, QVKeyEntry::IDKey);
                 for (const QVShapeRef &light : lights) {
                     auto *role = dynamic_cast<QVLightRole *>(light.get());
-                    if (role && role->keyID() == oldID)
+                    if (role && role->keyID() == oldID) {
+                        renamed.append({light, oldID});
                         role->setKeyID(newID);
+                    }
                 }
             }
         } else if (wizard->mode() == NewKeyEntryMode) {
@@ -83,13 +158,21 @@ void QVDocument::didEndKeyEntrySheet(int returnCode)
         _layers->updatedKeyEntry(stored ? stored.get() : entry.get());
         documentChange();
         selectedKeyTypesChanged();
-        updateChangeCount(ChangeDone);
         _key->selectEntryWithKeyID(newID);
         NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification, notificationObject());
     } catch (const std::exception &error) {
         ZQStatusReporter::reportStatus(KeyEntrySheetExceptionMessage, KeyEntryExceptionLevel);
         ZQStatusReporter::reportStatus(QString::fromLocal8Bit(error.what()), KeyEntryExceptionDetailLevel);
         ZQStatusReporter::alertUserIfNeeded();
+    }
+    // Undo puts back the types as they were; what was done before an exception is undone too.
+    if (_undoManager && _undoManager->isUndoRegistrationEnabled()) {
+        _undoManager->registerUndoWithTarget(this, [this, before, selectedBefore, renamed] {
+            setKeyTypesWithUndo(before, selectedBefore, renamed);
+        });
+        _undoManager->setActionName(QVKeyEntryWizard::actionNameForMode(wizard->mode()));
+    } else {
+        updateChangeCount(ChangeDone);
     }
 }
 

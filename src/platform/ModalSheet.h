@@ -25,13 +25,15 @@ public:
 
     // Set by the showing window: ends it with a return code.
     void setSheetEnder(std::function<void(int)> ender) { m_ender = std::move(ender); }
-    // Ends a showing sheet as cancelled; nothing when none shows.
-    void cancelButtonClicked()
+    // Ends a showing sheet with the code; nothing when none shows.
+    void endSheet(int code)
     {
         // Copied first: the window may drop its ender while it closes.
         if (const auto ender = m_ender)
-            ender(0);
+            ender(code);
     }
+    // Ends a showing sheet as cancelled.
+    void cancelButtonClicked() { endSheet(0); }
 
 protected:
     ~ModalSheet() = default;

@@ -3,7 +3,8 @@
 // step, Cancel changes nothing. Send to layer: the chooser lists every layer and any chosen one,
 // the current one too, receives the selection. Key entry: OK stores the type after the selected
 // one (a new one at the end), overwrites a type of the same identifier, renames an edited type
-// in place together with its instruments, and every end forgets the sheet, an exception too.
+// in place together with its instruments, all as one undo step of the document, and every end
+// forgets the sheet, an exception too.
 // Field database: OK gives the key the edited copy, Cancel leaves the key's own.
 #include "CanvasWindowFake.h"
 #include "PlanSelectionFixture.h"
@@ -15,8 +16,10 @@
 #include "document/QVScaleSheetController.h"
 #include "foundation/ZQItemChooser.h"
 #include "foundation/ZQStatusReporter.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <stdexcept>
@@ -209,6 +212,8 @@ protected:
         });
         document->openKeyEntrySheet(mode);
         EXPECT_EQ(document->keyEntryWizard(), nullptr);
+        // The event ends, and with it the undo step.
+        RunLoop::runUntilIdle();
     }
 
     ObserverToken observer;
@@ -254,7 +259,23 @@ TEST_F(QVDocumentKeyEntrySheetTest, OkStoresTheTypeByModeAndIdentifier)
         }
         EXPECT_EQ(posted, QList<const void *>{document->notificationObject()});
         EXPECT_TRUE(document->isDocumentEdited());
+
+        // One step, named for the mode, puts the key back; redo applies the type again.
+        ASSERT_TRUE(undo()->canUndo());
+        EXPECT_EQ(undo()->undoActionName(), QVKeyEntryWizard::actionNameForMode(c.mode));
+        const QString after = ids().join(u' ');
+        undo()->undo();
+        EXPECT_EQ(ids().join(u' '), QStringLiteral("S26 Z MOVER"));
+        for (const auto &entry : key->entries())
+            EXPECT_NE(entry->stringForKey(QVKeyEntry::NameKey), QStringLiteral("Edited")) << entry->keyID().toStdString();
+        EXPECT_EQ(key->selectedEntry(), key->entryWithKeyID(QString::fromLatin1(c.selected)));
+        EXPECT_FALSE(document->isDocumentEdited());
         EXPECT_FALSE(undo()->canUndo());
+        undo()->redo();
+        EXPECT_EQ(ids().join(u' '), after);
+        EXPECT_EQ(key->entryWithKeyID(QString::fromLatin1(c.editedID))->stringForKey(QVKeyEntry::NameKey),
+                  QStringLiteral("Edited"));
+        EXPECT_TRUE(document->isDocumentEdited());
     }
 }
 
@@ -272,6 +293,109 @@ TEST_F(QVDocumentKeyEntrySheetTest, EditedTypeRenamedInPlaceKeepsItsInstruments)
     // Reconnecting from the identifier finds the same type.
     light->connectKeyEntry();
     EXPECT_EQ(light->keyEntry(), type);
+
+    // Undo takes the instrument back to the old identifier with the type.
+    undo()->undo();
+    EXPECT_EQ(ids().join(u' '), QStringLiteral("S26 Z MOVER"));
+    EXPECT_EQ(light->keyID(), QStringLiteral("Z"));
+    ASSERT_TRUE(light->keyEntry());
+    EXPECT_EQ(light->keyEntry(), key->entryWithKeyID(QStringLiteral("Z")).get());
+    EXPECT_NE(light->keyEntry()->stringForKey(QVKeyEntry::NameKey), QStringLiteral("Edited"));
+    undo()->redo();
+    EXPECT_EQ(light->keyID(), QStringLiteral("ZX"));
+    EXPECT_EQ(light->keyEntry(), key->entryWithKeyID(QStringLiteral("ZX")).get());
+}
+
+TEST_F(QVDocumentKeyEntrySheetTest, NewTypeFromASymbolCanBePlacedAndACopyHasAFreshIdentifier)
+{
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
+    freshKey();
+    // Editing with no type selected makes a new one, under an identifier no type has.
+    int asked = 0;
+    QVKeyEntryWizard::setSheetRunner([&](QVKeyEntryWizard &wizard, QObject *) {
+        ++asked;
+        EXPECT_EQ(wizard.mode(), QVDocument::NewKeyEntryMode);
+        EXPECT_EQ(wizard.keyEntry()->keyID(), QStringLiteral("1"));
+        EXPECT_TRUE(wizard.refusalReason().isEmpty());
+        EXPECT_EQ(wizard.keyEntry()->symbol(), QVSymbolManager::sharedLibrarySymbolForID(QStringLiteral("6")));
+        wizard.setValue(QStringLiteral("Spot"), QVKeyEntry::NameKey);
+        return 1;
+    });
+    key->setSelectedIndex(-1);
+    document->openKeyEntrySheet(QVDocument::EditKeyEntryMode, nullptr, QStringLiteral("6"));
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(ids().join(u' '), QStringLiteral("S26 Z MOVER 1"));
+    EXPECT_EQ(key->keyIDForSelectedEntry(), QStringLiteral("1"));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("New Instrument Type"));
+    undo()->undo();
+    EXPECT_EQ(ids().join(u' '), QStringLiteral("S26 Z MOVER"));
+    EXPECT_EQ(key->indexOfSelectedEntry(), -1);
+    undo()->redo();
+    // The instrument tool places the new type, which is now the selected one.
+    auto light = QVLight::lightWithContainer(layer());
+    layer()->addObject(light);
+    EXPECT_EQ(light->keyID(), QStringLiteral("1"));
+    ASSERT_TRUE(light->keyEntry());
+    EXPECT_EQ(light->keyEntry()->symbol(), QVSymbolManager::sharedLibrarySymbolForID(QStringLiteral("6")));
+
+    // A copy: a fresh identifier, the same fields; the original stays as it was.
+    const QVKeyEntryPtr original = key->entryWithKeyID(QStringLiteral("S26"));
+    original->setObject(QStringLiteral("6.25"), QStringLiteral("frame"));
+    const QVariantMap originalValues = original->dictionary();
+    QVKeyEntryWizard::setSheetRunner([&](QVKeyEntryWizard &wizard, QObject *) {
+        EXPECT_EQ(wizard.keyEntry()->keyID(), QStringLiteral("S26-2"));
+        EXPECT_TRUE(wizard.refusalReason().isEmpty());
+        return 1;
+    });
+    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    document->openKeyEntrySheet(QVDocument::CopyKeyEntryMode);
+    EXPECT_EQ(ids().join(u' '), QStringLiteral("S26 S26-2 Z MOVER 1"));
+    EXPECT_EQ(original->dictionary(), originalValues);
+    QVariantMap copied = key->entryWithKeyID(QStringLiteral("S26-2"))->dictionary();
+    copied.insert(QVKeyEntry::IDKey, QStringLiteral("S26"));
+    EXPECT_EQ(copied, originalValues);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Copy Instrument Type"));
+}
+
+TEST_F(QVDocumentKeyEntrySheetTest, EditedSymbolAndWattageReachEveryInstrumentAndUndoAsOneStep)
+{
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
+    const QVSymbolPtr symbolA = QVSymbolManager::sharedLibrarySymbolForID(QStringLiteral("1"));
+    const QVSymbolPtr symbolB = QVSymbolManager::sharedLibrarySymbolForID(QStringLiteral("6"));
+    ASSERT_TRUE(symbolA && symbolB);
+    ASSERT_NE(symbolA->size(), symbolB->size());
+    // Types whose symbols come from the libraries just loaded.
+    freshKey();
+    const QVKeyEntryPtr type = key->entryWithKeyID(QStringLiteral("S26"));
+    type->setObject(QStringLiteral("1"), QVKeyEntry::SymbolIDKey);
+    type->setObject(QStringLiteral("575"), QStringLiteral("watts"));
+    const auto lights = {newLight("S26"), newLight("S26")};
+    const auto other = newLight("Z");
+    settle();
+    const QRectF boundsA = lights.begin()->get()->bounds();
+    const QRectF otherBounds = other->bounds();
+    const auto check = [&](const QVSymbolPtr &symbol, const char *watts, bool sameBounds) {
+        for (const auto &light : lights) {
+            ASSERT_TRUE(light->keyEntry());
+            EXPECT_EQ(light->keyEntry()->symbol(), symbol);
+            EXPECT_EQ(light->infoForKey(QStringLiteral("watts")), QString::fromLatin1(watts));
+            EXPECT_EQ(light->bounds() == boundsA, sameBounds);
+        }
+        EXPECT_EQ(other->bounds(), otherBounds);
+    };
+    key->selectEntryWithKeyID(QStringLiteral("S26"));
+    QVKeyEntryWizard::setSheetRunner([&](QVKeyEntryWizard &wizard, QObject *) {
+        wizard.setSymbolID(QStringLiteral("6"));
+        wizard.setValue(QStringLiteral("750"), QStringLiteral("watts"));
+        return 1;
+    });
+    document->openKeyEntrySheet(QVDocument::EditKeyEntryMode);
+    check(symbolB, "750", false);
+    undo()->undo();
+    check(symbolA, "575", true);
+    EXPECT_FALSE(undo()->canUndo());
+    undo()->redo();
+    check(symbolB, "750", false);
 }
 
 TEST_F(QVDocumentKeyEntrySheetTest, CopyWithNothingSelectedGoesToTheTopAndCancelChangesNothing)

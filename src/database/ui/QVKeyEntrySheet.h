@@ -1,11 +1,21 @@
-// The least key-entry sheet: the key-entry panel with the type's identifier and name and the OK
-// and Cancel buttons. Typing goes through the wizard, so the panel's undo follows it. OK ends
-// with 1, Cancel (or Escape, or the document cancelling the sheet) with 0.
+// The key-entry sheet: the key-entry panel showing one instrument type as its wizard edits it.
+// Beside the identifier, name and kind it shows the shared symbol library as a palette with the
+// chosen symbol's preview, the type's own fields with the field database's names (lamps and
+// frames offered from the key's lists and the shared ones), and the device profile read-only.
+// Every edit goes through the wizard, so the panel's undo follows it. OK ends with 1 unless the
+// wizard refuses (the reason shows and the sheet stays); Cancel, Escape or the document
+// cancelling the sheet end with 0.
 #pragma once
 
 #include "database/ui/QVKeyEntryPanel.h"
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QVKeyEntryFieldsModel;
+class QVPropertyFieldsTableView;
+class QVSymbolPaletteView;
 
 class QVKeyEntrySheet : public QVKeyEntryPanel
 {
@@ -21,9 +31,41 @@ public:
     int runSheet(QObject *window);
     QLineEdit *identifierField() const { return _identifier; }
     QLineEdit *nameField() const { return _name; }
+    QComboBox *kindPopUp() const { return _kind; }
+    QVSymbolPaletteView *symbolPalette() const { return _palette; }
+    QWidget *symbolPreview() const { return _preview; }
+    QLabel *symbolLabel() const { return _symbolName; }
+    QVPropertyFieldsTableView *fieldsTable() const { return _fields; }
+    QVKeyEntryFieldsModel *fieldsModel() const { return _model; }
+    QLabel *deviceLabel() const { return _device; }
+    QLabel *messageLabel() const { return _message; }
+    QPushButton *okButton() const { return _ok; }
+    QPushButton *cancelButton() const { return _cancel; }
+
+    // OK: takes the typed identifier and name, then ends unless the wizard refuses.
+    void okClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void commitTyping();
+    // Shows the type as the wizard has it, after any change or undo.
+    void showEntry();
+
     QVKeyEntryWizard &_wizard;
     QLineEdit *_identifier;
     QLineEdit *_name;
+    QComboBox *_kind;
+    QVSymbolPaletteView *_palette;
+    QWidget *_preview;
+    QLabel *_symbolName;
+    QVPropertyFieldsTableView *_fields;
+    QVKeyEntryFieldsModel *_model;
+    QLabel *_device;
+    QLabel *_message;
+    QPushButton *_ok;
+    QPushButton *_cancel;
+    ObserverToken _entryObserver;
+    ObserverToken _paletteObserver;
 };
