@@ -187,15 +187,8 @@ QVariantMap QVKind::lightInfoDictionaryWithDictionary(const QVariantMap *diction
                                                       const QVInfoPropertyFields *fields) const
 {
     const auto mixFields = colorMixFieldsForMixType(mixType);
-    auto valueFor = [dictionary](const QString &key) -> QVariant {
-        if (dictionary) {
-            auto it = dictionary->find(key);
-            if (it != dictionary->end() && it->isValid())
-                return it.value();
-        }
-        return QString(QLatin1String(""));
-    };
-    QVariantMap result;
+    QStringList keys;
+    keys.reserve(m_lightInfoFields.size() + (mixFields ? mixFields->size() : 0));
     for (const QString &key : m_lightInfoFields) {
         if (mixFields && isMixKey(key))
             continue;
@@ -204,11 +197,41 @@ QVariantMap QVKind::lightInfoDictionaryWithDictionary(const QVariantMap *diction
             if (category == 0)
                 continue;
         }
-        result.insert(key, valueFor(key));
+        keys.append(key);
     }
     if (mixFields)
-        for (const QString &key : *mixFields)
-            result.insert(key, valueFor(key));
+        keys.append(*mixFields);
+    // The keys are checked at every call, so that no change of the kind, its mix fields or the
+    // user fields' categories can leave the blank dictionary stale.
+    if (keys != m_blankInfo.keys) {
+        QVariantMap blank;
+        for (const QString &key : keys)
+            blank.insert(key, QString(QLatin1String("")));
+        m_blankInfo = {keys, blank};
+    }
+    QVariantMap result = m_blankInfo.blank;
+    if (!dictionary || dictionary->isEmpty())
+        return result;
+    // Both maps are ordered by key: one walk lays the dictionary's values over the blanks. A
+    // dictionary holding just these keys, each with a value, is handed back as it is, shared.
+    if (dictionary->size() == result.size() &&
+        std::equal(result.keyBegin(), result.keyEnd(), dictionary->keyBegin()) &&
+        std::all_of(dictionary->cbegin(), dictionary->cend(), [](const QVariant &v) { return v.isValid(); }))
+        return *dictionary;
+    auto own = dictionary->cbegin();
+    const auto ownEnd = dictionary->cend();
+    for (auto it = result.begin(); it != result.end() && own != ownEnd;) {
+        if (own.key() < it.key()) {
+            ++own;
+        } else if (it.key() < own.key()) {
+            ++it;
+        } else {
+            if (own->isValid())
+                *it = *own;
+            ++own;
+            ++it;
+        }
+    }
     return result;
 }
 

@@ -74,8 +74,16 @@ protected:
     void addXMLChildren(ZQXMLObject &pfield) const override;
 
 private:
+    // The last reduced dictionary of empty values with the keys it holds: every light of a kind
+    // shares it, and a light's own values are laid over it in one ordered walk.
+    struct BlankInfo {
+        QStringList keys;
+        QVariantMap blank;
+    };
+
     QStringList m_keyFields;
     QStringList m_lightInfoFields;
+    mutable BlankInfo m_blankInfo;
 };
 
 // Orders two field keys by their positions in a master list; keys the list lacks come last.

@@ -25,7 +25,7 @@ bool isSinglePrecisionKey(const QString &key)
 
 ZQXMLObjectPtr child(const ZQXMLObject &xml, const QString &tag)
 {
-    return xml.oneForQuery(QStringLiteral("<%1><%2>").arg(xml.ident(), tag));
+    return xml.childWithIdent(tag);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ QVTextfield &asField(QVShape &shape)
 
 ZQXMLObjectPtr child(const ZQXMLObject &xml, const QString &tag)
 {
-    return xml.oneForQuery(QStringLiteral("<%1><%2>").arg(QVShape::ShapeTag, tag));
+    return xml.childForQuery(QVShape::ShapeTag, tag);
 }
 
 } // namespace

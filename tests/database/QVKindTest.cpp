@@ -100,6 +100,14 @@ TEST(QVKindTest, FilteredInformationDictionary)
     const auto k = kind("rgb", {"mixtype"}, {"chan", "user1", "user2", "user3", "user4", "mixRd"});
     const QVariantMap light = {
         {"chan", "12"}, {"user2", "lost"}, {"user3", "kept"}, {"other", "x"}, {"mixRd", "50"}};
+    // The same keys with user2 shown: the blank dictionary a kind keeps must follow the change.
+    QVInfoPropertyFields shown;
+    shown.setFields({std::make_shared<QVInfoPropertyField>("user2", "User 2", 1),
+                     std::make_shared<QVInfoPropertyField>("user3", "User 3", 1)});
+    shown.setFieldDictionaryWithFieldsArray();
+    const QVariantMap reduced = {{"chan", "12"}, {"user1", "a"}, {"user3", "b"}, {"user4", "c"}, {"mixRd", "d"}};
+    QVariantMap holed = reduced;
+    holed.insert("user1", QVariant());
 
     struct Case {
         const char *name;
@@ -131,10 +139,25 @@ TEST(QVKindTest, FilteredInformationDictionary)
           {"mixGn", ""},
           {"mixBl", ""},
           {"mixAm", ""}}},
+        {"user field shown",
+         &light,
+         std::nullopt,
+         &shown,
+         {{"chan", "12"}, {"user1", ""}, {"user2", "lost"}, {"user3", "kept"}, {"user4", ""}, {"mixRd", "50"}}},
+        {"already reduced", &reduced, std::nullopt, &fields, reduced},
+        {"reduced with a hole",
+         &holed,
+         std::nullopt,
+         &fields,
+         {{"chan", "12"}, {"user1", ""}, {"user3", "b"}, {"user4", "c"}, {"mixRd", "d"}}},
+        {"hidden again", &light, std::nullopt, &fields, {{"chan", "12"}, {"user1", ""}, {"user3", "kept"}, {"user4", ""}, {"mixRd", "50"}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(k->lightInfoDictionaryWithDictionary(c.dictionary, c.mixType, c.list), c.expected)
             << c.name;
+    k->setLightInfoFields({"chan", "dim"});
+    EXPECT_EQ(k->lightInfoDictionaryWithDictionary(&light, std::nullopt, &fields),
+              (QVariantMap{{"chan", "12"}, {"dim", ""}}));
 }
 
 TEST(QVKindTest, KeyDictionaryAndSorting)

@@ -63,6 +63,14 @@ TEST_F(QVLightTypeTest, ConnectingPrunesAndCompletesTheDictionaryToTheTypesLight
     EXPECT_TRUE(light->info().contains(QStringLiteral("vbeam")));
     EXPECT_FALSE(light->info().contains(QStringLiteral("not_a_field")));
     EXPECT_EQ(light->infoForKey(QStringLiteral("name")), QStringLiteral("Z"));
+    // Instruments of one type start from one shared blank dictionary: a value stays with its own.
+    const QVariant beam = light->info().value(QStringLiteral("vbeam"));
+    auto other = newLight("Z");
+    other->storeInfo(QStringLiteral("77"), QStringLiteral("vbeam"));
+    EXPECT_EQ(keysOf(other->info()), keysOf(light->info()));
+    EXPECT_EQ(light->info().value(QStringLiteral("vbeam")), beam);
+    EXPECT_EQ(zoom->lightInfoDictionaryWithDictionary(nullptr).value(QStringLiteral("vbeam")),
+              QVariant(QStringLiteral("")));
 
     // An unknown type: the first type, whose key ID the instrument then carries.
     light->setKeyID(QStringLiteral("NO SUCH TYPE"));
