@@ -1,11 +1,13 @@
 // The selection over a generated plot of 10,000 instruments: select-all through the current
 // view and its undo, the stacking-order copy, the bounds, and a live marquee adding every object
-// one by one without undo. Each should stay near linear in the number of objects.
+// one by one without undo. Each should stay near linear in the number of objects. Grouping
+// 2,000 of 20,000 shapes on one layer puts the members in stacking order, as a group keeps them.
 
-#include "PlotBenchmarks.h"
+#include "GeneratedPlots.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVSelectionViewHost.h"
+#include "shapes/QVGroup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,12 +79,31 @@ void LiveMarquee(benchmark::State &state)
         marqueeEveryObject();
 }
 
+void GroupInStackingOrder(benchmark::State &state)
+{
+    static const std::unique_ptr<QVDocument> doc = generated::shapePlot(20000, 1);
+    QVLayer *layer = doc->layerManager()->layerAtIndex(0);
+    // Topmost first, so that the sort has work to do.
+    QVGroup::ShapeList members;
+    for (const auto &shape : spreadOver(layer->objects(), 2000))
+        members.insert(members.begin(), shape);
+    const DisabledUndoRegistration quiet(doc->undoManager());
+    for (auto _ : state) {
+        const std::shared_ptr<QVGroup> group = QVGroup::groupWithArray(members, layer);
+        benchmark::DoNotOptimize(group->objects().front());
+        // The members stay on the layer: the group is never added to it.
+        for (const auto &member : members)
+            member->setContainer(layer);
+    }
+}
+
 } // namespace
 
 BENCHMARK(SelectAllAndUndo)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyOfSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoundsOfSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiveMarquee)->Unit(benchmark::kMillisecond);
+BENCHMARK(GroupInStackingOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -23,6 +23,7 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeSectionLayer.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVShapeZOrder.h"
 
 #include <QtGlobal>
 
@@ -56,80 +57,10 @@ void QVSelectionManager::selectAll()
     selectArray(_currentView ? _currentView->selectableObjects() : QList<std::shared_ptr<QVShape>>());
 }
 
-namespace
-{
-
-// Stacking keys as QVShape::compareZOrder builds them (layer index, then the index in each
-// container from the layer down), with each container's indexes found in one walk of it, so
-// that ordering thousands of objects does not search a layer once per object.
-class StackingKeys
-{
-public:
-    QList<qint64> keyOf(const QVShape &shape)
-    {
-        QList<qint64> key;
-        const QVShape *current = &shape;
-        QVShapeContainer *container = shape.container();
-        for (int depth = 0; container && depth < 1000; ++depth) {
-            key.prepend(indexIn(container, current));
-            current = dynamic_cast<const QVShape *>(container);
-            if (!current)
-                break;
-            container = current->container();
-        }
-        QVShapeLayer *layer = shape.layer();
-        if (!layer) {
-            key.prepend(-1);
-        } else {
-            auto found = _layers.constFind(layer);
-            if (found == _layers.cend())
-                found = _layers.insert(layer, layer->indexInLayerManager());
-            key.prepend(*found);
-        }
-        return key;
-    }
-
-private:
-    qint64 indexIn(QVShapeContainer *container, const QVShape *shape)
-    {
-        auto found = _indexes.find(container);
-        if (found == _indexes.end()) {
-            QHash<const QVShape *, qint64> indexes;
-            const auto fill = [&indexes](const auto &objects) {
-                qint64 at = 0;
-                for (const auto &object : objects)
-                    indexes.insert(object.get(), at++);
-            };
-            if (const auto *layer = dynamic_cast<const QVLayer *>(container))
-                fill(layer->objects());
-            else if (const auto *group = dynamic_cast<const QVGroup *>(container))
-                fill(group->objects());
-            found = _indexes.insert(container, indexes);
-        }
-        const auto at = found->constFind(shape);
-        return at != found->cend() ? *at : container->indexOfObject(shape);
-    }
-
-    QHash<const QVShapeContainer *, QHash<const QVShape *, qint64>> _indexes;
-    QHash<const QVShapeLayer *, qint64> _layers;
-};
-
-} // namespace
-
 QList<std::shared_ptr<QVShape>> QVSelectionManager::copyOfSelection() const
 {
-    StackingKeys keys;
-    QList<std::pair<QList<qint64>, std::shared_ptr<QVShape>>> keyed;
-    keyed.reserve(selection().size());
-    for (const auto &object : selection())
-        keyed.append({keys.keyOf(*object), object});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
-    });
-    QList<std::shared_ptr<QVShape>> copy;
-    copy.reserve(keyed.size());
-    for (auto &entry : keyed)
-        copy.append(std::move(entry.second));
+    QList<std::shared_ptr<QVShape>> copy = selection();
+    QVShapeZOrder::sort(copy);
     return copy;
 }
 

@@ -170,9 +170,10 @@ QVShapeList QVDocumentScripting::lights() const
 QVShapeList QVDocumentScripting::sortedLights(QVShapeList lights) const
 {
     // The basic light sort over the shown positions, as auto-arrange hangs lights.
-    QList<const QVShape *> order;
+    QList<const QVShape *> listed;
     for (const QVShapeRef &position : positions())
-        order.append(position.get());
+        listed.append(position.get());
+    const QVPositionOrder order(listed);
     std::stable_sort(lights.begin(), lights.end(), [&order](const QVShapeRef &a, const QVShapeRef &b) {
         const QVLightRole *la = asLight(*a), *lb = asLight(*b);
         return la && lb && la->compareToQVLight(*lb, order) < 0;

@@ -21,6 +21,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLNodeArena.h"
 #include "foundation/ZQXMLParser.h"
 #include "shapes/QVShapeReading.h"
 
@@ -206,7 +207,11 @@ QByteArray QVDocument::documentContentsAsXMLData()
             UnreadObjectsLevel);
         return QByteArray();
     }
-    const ZQXMLObjectPtr root = xmlObject();
+    ZQXMLObjectPtr root;
+    {
+        const ZQXMLBuildArena arena;
+        root = xmlObject();
+    }
     if (!root)
         return QByteArray();
     const bool skipProlog = UserDefaults::standard().boolForKey(QStringLiteral("qvx_skip_xml_prolog"));

@@ -472,6 +472,11 @@ bool QVLayer::containsObject(const QVShape *object) const
     return _members.contains(object);
 }
 
+QHash<const QVShape *, qint64> QVLayer::indexesOfObjects() const
+{
+    return indexesIn(_objects);
+}
+
 qint64 QVLayer::indexOfObject(const QVShape *object) const
 {
     for (qsizetype i = 0; i < _objects.size(); ++i)

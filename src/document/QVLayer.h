@@ -145,6 +145,7 @@ public:
     void removeObject(const std::shared_ptr<QVShape> &object) override;
     bool containsObject(const QVShape *object) const override;
     qint64 indexOfObject(const QVShape *object) const override;
+    QHash<const QVShape *, qint64> indexesOfObjects() const override;
     // Member, or inside a member group at any depth.
     bool containsShape(const QVShape *object) const;
     bool containsSameGraphicAs(const QVShape &object) const;

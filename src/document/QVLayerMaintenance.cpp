@@ -58,9 +58,10 @@ void QVLayer::autoArrange()
     QVShapeList lights;
     addLightsToList(lights, QVLightRole::HangKey, false);
 
-    QList<const QVShape *> order;
+    QList<const QVShape *> listed;
     for (const QVShapeRef &position : positions)
-        order.append(position.get());
+        listed.append(position.get());
+    const QVPositionOrder order(listed);
     std::stable_sort(lights.begin(), lights.end(), [&order](const QVShapeRef &a, const QVShapeRef &b) {
         const QVLightRole *la = asLight(a), *lb = asLight(b);
         if (!la || !lb)

@@ -82,42 +82,82 @@ const ZQXMLNodeArena::Name &ZQXMLNodeArena::nameNew(std::string_view utf8, size_
     return made;
 }
 
-void ZQXMLNodeArena::setText(ZQXMLObject *node, std::string_view utf8)
+namespace
 {
-    constexpr qsizetype kMaxShared = 256;
-    constexpr qsizetype kBlockChars = 8192;
-    if (node->m_parse != this) {
-        node->assignText(zqxml::toQString(utf8));
-        return;
-    }
+
+constexpr qsizetype kMaxSharedText = 256;
+constexpr qsizetype kTextBlockChars = 8192;
+
+} // namespace
+
+template <typename Place> void ZQXMLNodeArena::placeShortText(ZQXMLObject *node, qsizetype units, Place place)
+{
     if (node->m_textBorrowed)
         ZQXMLObject::forget(node->m_text);
     node->m_text = QString();
     node->m_hasData = true;
     node->m_textBorrowed = false;
-    // At most one unit a byte.
-    const qsizetype n = qsizetype(utf8.size());
-    if (n == 0)
+    if (units == 0)
         return;
-    if (n > kMaxShared) {
-        // Long texts get their own string, which bounds what a kept short text holds on to.
-        QString &text = m_longTexts.emplace_back(zqxml::toQString(utf8));
-        new (&node->m_text) QString(borrow(text, 0, text.size()));
-        node->m_textBorrowed = true;
-        return;
-    }
-    if (m_textBlocks.empty() || m_textUsed + n + 1 > m_textBlocks.back().size()) {
-        m_textBlocks.emplace_back(kBlockChars, Qt::Uninitialized);
+    if (m_textBlocks.empty() || m_textUsed + units + 1 > m_textBlocks.back().size()) {
+        m_textBlocks.emplace_back(kTextBlockChars, Qt::Uninitialized);
         m_textUsed = 0;
     }
     QString &block = m_textBlocks.back();
     char16_t *start = block.data_ptr().data() + m_textUsed;
-    const qsizetype units = zqxml::decode(utf8, start);
-    start[units] = 0;
+    const qsizetype written = place(start);
+    start[written] = 0;
     // The node's text is empty and owns nothing, so the shared one is put in its place.
-    new (&node->m_text) QString(borrow(block, m_textUsed, units));
+    new (&node->m_text) QString(borrow(block, m_textUsed, written));
     node->m_textBorrowed = true;
-    m_textUsed += units + 1;
+    m_textUsed += written + 1;
+}
+
+void ZQXMLNodeArena::setText(ZQXMLObject *node, std::string_view utf8)
+{
+    if (node->m_parse != this) {
+        node->assignText(zqxml::toQString(utf8));
+        return;
+    }
+    // At most one unit a byte.
+    const qsizetype n = qsizetype(utf8.size());
+    if (n > kMaxSharedText) {
+        // Long texts get their own string, which bounds what a kept short text holds on to.
+        if (node->m_textBorrowed)
+            ZQXMLObject::forget(node->m_text);
+        node->m_text = QString();
+        QString &text = m_longTexts.emplace_back(zqxml::toQString(utf8));
+        new (&node->m_text) QString(borrow(text, 0, text.size()));
+        node->m_textBorrowed = true;
+        node->m_hasData = true;
+        return;
+    }
+    placeShortText(node, n, [utf8](char16_t *out) { return zqxml::decode(utf8, out); });
+}
+
+void ZQXMLNodeArena::setText(ZQXMLObject *node, const QString &text)
+{
+    const qsizetype n = text.size();
+    if (node->m_parse != this || n == 0 || n > kMaxSharedText) {
+        node->assignText(text);
+        return;
+    }
+    placeShortText(node, n, [&text](char16_t *out) {
+        std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        return text.size();
+    });
+}
+
+ZQXMLObjectPtr ZQXMLNodeArena::appendBuiltChild(ZQXMLObject &parent, const QString &ident, bool isAttribute,
+                                                std::string_view utf8)
+{
+    parent.touchParse();
+    ZQXMLObjectPtr child = ZQXMLObjectPtr::adopt(makeBuiltNode(ident));
+    child->linkParent(&parent);
+    child->m_isAttribute = isAttribute;
+    setText(child.get(), utf8);
+    parent.m_children.push_back(child);
+    return child;
 }
 
 void ZQXMLNodeArena::rename(ZQXMLObject *node, const Name &name)

@@ -22,6 +22,22 @@ struct ZQXMLName {
     mutable const ZQXMLName *next = nullptr;
 };
 
+// While one lives, the nodes this thread makes and their short texts are carved from one arena,
+// which goes with the last of them: a saved plot is a million small nodes, and an allocation for
+// each node and each text made building the tree grow faster than the plot. Scopes nest.
+class ZQXMLBuildArena
+{
+public:
+    ZQXMLBuildArena();
+    ~ZQXMLBuildArena();
+    ZQXMLBuildArena(const ZQXMLBuildArena &) = delete;
+    ZQXMLBuildArena &operator=(const ZQXMLBuildArena &) = delete;
+
+private:
+    ZQXMLNodeArena *m_arena;
+    ZQXMLNodeArena *m_outer;
+};
+
 // The nodes of one parse are carved from shared blocks that go when the last node goes: a plot
 // has tens of thousands of small elements, and one allocation each dominated reading time.
 // Only the parsing thread carves; nodes may be freed on any thread.
@@ -46,6 +62,16 @@ public:
     }
     // Sets a node's text from UTF-8; the arena keeps every text, short ones in shared blocks.
     void setText(ZQXMLObject *node, std::string_view utf8);
+    // An arena for a tree being built rather than parsed: its nodes are counted one by one
+    // from the start, as those of a touched parse are.
+    void startBuilding() { touch(); }
+    // A node of a tree being built, holding its own copy of the identifier.
+    ZQXMLObject *makeBuiltNode(const QString &ident);
+    // setText for text given as UTF-16; a long text is shared rather than copied.
+    void setText(ZQXMLObject *node, const QString &text);
+    // A new last child of parent, made here with the text, as a tree being built adds one.
+    ZQXMLObjectPtr appendBuiltChild(ZQXMLObject &parent, const QString &ident, bool isAttribute,
+                                    std::string_view utf8);
     // Gives a node carved here another of the arena's names.
     void rename(ZQXMLObject *node, const Name &name);
     // A node carved here whose children array was not carved: freed with an untouched parse.
@@ -96,6 +122,9 @@ private:
         return m_blocks.back().get() + offset;
     }
     void *allocateInNewBlock(size_t bytes);
+    // Where a short text of at most units UTF-16 units goes: the node's text is made empty and
+    // then shares the block from there; place writes the units and answers how many it wrote.
+    template <typename Place> void placeShortText(ZQXMLObject *node, qsizetype units, Place place);
     const Name &nameNew(std::string_view utf8, size_t slot);
     static size_t nameHash(std::string_view utf8);
     static Block takeBlock();
@@ -147,6 +176,14 @@ inline const ZQXMLNodeArena::Name &ZQXMLNodeArena::name(std::string_view utf8)
         if (zqxml::sameBytes(slot->utf8, utf8))
             return *slot;
     }
+}
+
+inline ZQXMLObject *ZQXMLNodeArena::makeBuiltNode(const QString &ident)
+{
+    auto *node = new (allocate(sizeof(ZQXMLObject), alignof(ZQXMLObject))) ZQXMLObject(ident);
+    node->m_parse = this;
+    ++m_carved;
+    return node;
 }
 
 inline ZQXMLObject *ZQXMLNodeArena::makeNode(const Name &name)

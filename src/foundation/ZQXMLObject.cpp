@@ -20,10 +20,13 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <charconv>
+
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 namespace
@@ -34,10 +37,42 @@ const QString kProlog = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"
 constexpr size_t kMaxPedigreeDepth = 1 << 20;
 constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
 
+// The arena of the tree this thread is building, if any.
+thread_local ZQXMLNodeArena *t_buildArena = nullptr;
+
+// Files carry the not-found index as -1, the form older writers gave it.
+qint64 writtenInteger(qint64 value)
+{
+    return value == kNotFound ? qint64(-1) : value;
+}
+
 QString integerText(qint64 value)
 {
-    // Files carry the not-found index as -1, the form older writers gave it.
-    return QString::number(value == kNotFound ? qint64(-1) : value);
+    return QString::number(writtenInteger(value));
+}
+
+// The texts of integerText and floatText, written at out, which has FixedText::MaxChars of
+// room; returns the end.
+char *writeNumber(char *out, qint64 value)
+{
+    return std::to_chars(out, out + FixedText::MaxChars, writtenInteger(value)).ptr;
+}
+
+char *writeNumber(char *out, double value)
+{
+    return FixedText::write(out, value);
+}
+
+// In a tree being built, a child holding a number's text written straight into the arena,
+// without a string of its own; none otherwise.
+template <typename Number>
+ZQXMLObjectPtr builtNumberChild(ZQXMLObject &parent, const QString &ident, bool isAttribute, Number value)
+{
+    if (!t_buildArena)
+        return nullptr;
+    char text[FixedText::MaxChars];
+    return t_buildArena->appendBuiltChild(parent, ident, isAttribute,
+                                          std::string_view(text, size_t(writeNumber(text, value) - text)));
 }
 
 // A number that is not finite is written as 0: "nan" and "inf" would read back as no number.
@@ -116,6 +151,25 @@ public:
     }
     bool endsWith(char c) const { return m_at != m_bytes.constData() && m_at[-1] == c; }
     void putEscaped(const QString &text);
+    // putEscaped for the name of a node of the tree being written. Names repeat throughout a
+    // plot, and every node holds its name until the write ends: the bytes of a name are kept by
+    // where its text lies.
+    void putName(const QString &name)
+    {
+        const QChar *text = name.constData();
+        KeptName &kept = m_names[(quintptr(text) / alignof(char16_t)) % kKeptNames];
+        if (kept.text == text && kept.size == name.size()) {
+            room(qsizetype(kept.bytes.size()));
+            std::memcpy(m_at, kept.bytes.data(), kept.bytes.size());
+            m_at += kept.bytes.size();
+            return;
+        }
+        const qsizetype start = m_at - m_bytes.constData();
+        putEscaped(name);
+        kept.text = text;
+        kept.size = name.size();
+        kept.bytes.assign(m_bytes.constData() + start, size_t(m_at - m_bytes.constData() - start));
+    }
     QByteArray take()
     {
         m_bytes.truncate(m_at - m_bytes.data());
@@ -136,9 +190,17 @@ private:
         m_end = m_bytes.data() + m_bytes.size();
     }
 
+    struct KeptName {
+        const QChar *text = nullptr;
+        qsizetype size = 0;
+        std::string bytes;
+    };
+    static constexpr size_t kKeptNames = 256;
+
     QByteArray m_bytes;
     char *m_at = nullptr;
     char *m_end = nullptr;
+    std::vector<KeptName> m_names = std::vector<KeptName>(kKeptNames);
 };
 
 void Utf8Writer::putEscaped(const QString &text)
@@ -224,6 +286,7 @@ struct Utf16Writer {
     template <size_t N> void put(const char (&text)[N]) { out += QLatin1StringView(text, N - 1); }
     bool endsWith(char c) const { return out.endsWith(QLatin1Char(c)); }
     void putEscaped(const QString &text) { appendEscaped(out, text); }
+    void putName(const QString &name) { appendEscaped(out, name); }
 };
 
 // Writes the node into a Utf8Writer or a Utf16Writer.
@@ -237,7 +300,7 @@ template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
         return;
     }
     out.put('<');
-    out.putEscaped(ident);
+    out.putName(ident);
     size_t attributes = 0;
     for (const auto &child : children) {
         if (!child->isAttribute())
@@ -246,7 +309,7 @@ template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
         if (!value)
             continue;
         out.put(' ');
-        out.putEscaped(child->ident());
+        out.putName(child->ident());
         out.put("=\"");
         out.putEscaped(*value);
         out.put('"');
@@ -267,7 +330,7 @@ template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
             out.put('>');
             out.putEscaped(*text);
             out.put("</");
-            out.putEscaped(ident);
+            out.putName(ident);
             out.put(">\n");
             return;
         }
@@ -282,7 +345,7 @@ template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
             addXML(*child, out);
     }
     out.put("</");
-    out.putEscaped(ident);
+    out.putName(ident);
     out.put(">\n");
 }
 
@@ -325,7 +388,22 @@ void ZQXMLChildren::clear() noexcept
 
 ZQXMLObjectPtr ZQXMLObject::make(const QString &ident)
 {
+    if (t_buildArena)
+        return ZQXMLObjectPtr::adopt(t_buildArena->makeBuiltNode(ident));
     return ZQXMLObjectPtr::adopt(new ZQXMLObject(ident));
+}
+
+ZQXMLBuildArena::ZQXMLBuildArena() : m_arena(new ZQXMLNodeArena)
+{
+    m_arena->startBuilding();
+    m_outer = std::exchange(t_buildArena, m_arena);
+}
+
+ZQXMLBuildArena::~ZQXMLBuildArena()
+{
+    t_buildArena = m_outer;
+    // From now on the arena lives as long as the nodes made in it.
+    m_arena->finishCarving();
 }
 
 // Frees node memory, handing arena nodes back to their arena in batches: a tree released at
@@ -610,7 +688,10 @@ ZQXMLObjectPtr ZQXMLObject::appendNewChild(const QString &ident, bool isAttribut
     ZQXMLObjectPtr child = make(ident);
     child->linkParent(this);
     child->m_isAttribute = isAttribute;
-    child->setData(data);
+    if (child->m_parse && data)
+        static_cast<ZQXMLNodeArena *>(child->m_parse)->setText(child.get(), *data);
+    else
+        child->setData(data);
     m_children.push_back(child);
     return child;
 }
@@ -637,16 +718,22 @@ ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, const char *
 
 ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, qint32 intData)
 {
+    if (ZQXMLObjectPtr built = builtNumberChild(*this, ident, false, qint64(intData)))
+        return built;
     return appendNewChild(ident, false, QString::number(intData));
 }
 
 ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, qint64 integerData)
 {
+    if (ZQXMLObjectPtr built = builtNumberChild(*this, ident, false, integerData))
+        return built;
     return appendNewChild(ident, false, integerText(integerData));
 }
 
 ZQXMLObjectPtr ZQXMLObject::addChildWithIdent(const QString &ident, double floatData)
 {
+    if (ZQXMLObjectPtr built = builtNumberChild(*this, ident, false, floatData))
+        return built;
     return appendNewChild(ident, false, floatText(floatData));
 }
 
@@ -673,16 +760,22 @@ ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, con
 
 ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, qint32 integerData)
 {
+    if (ZQXMLObjectPtr built = builtNumberChild(*this, ident, true, qint64(integerData)))
+        return built;
     return appendNewChild(ident, true, QString::number(integerData));
 }
 
 ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, qint64 integerData)
 {
+    if (ZQXMLObjectPtr built = builtNumberChild(*this, ident, true, integerData))
+        return built;
     return appendNewChild(ident, true, integerText(integerData));
 }
 
 ZQXMLObjectPtr ZQXMLObject::addAttributeChildWithIdent(const QString &ident, double floatData)
 {
+    if (ZQXMLObjectPtr built = builtNumberChild(*this, ident, true, floatData))
+        return built;
     return appendNewChild(ident, true, floatText(floatData));
 }
 

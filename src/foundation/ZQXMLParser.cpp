@@ -264,8 +264,10 @@ qint64 countDropped(Bytes text)
     qint64 count = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
+    // Plots hold none, and without the processor's own instruction a count is a call.
     for (; i + 16 <= n; i += 16)
-        count += std::popcount(unsigned(_mm_movemask_epi8(droppedBytes(block(p + i)))));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(droppedBytes(block(p + i)))))
+            count += std::popcount(found);
 #endif
     for (; i < n; ++i)
         count += isDropped(static_cast<unsigned char>(p[i])) ? 1 : 0;

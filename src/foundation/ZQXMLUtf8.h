@@ -93,6 +93,12 @@ inline qsizetype decode(std::string_view in, char16_t *out)
                 continue;
             }
         }
+        // The short tail of a plain text, a unit a byte.
+        if (const auto b = static_cast<unsigned char>(p[i]); b < 0x80) {
+            out[o++] = b;
+            ++i;
+            continue;
+        }
         int length = 1;
         const char32_t c = characterAt(p + i, n - i, length);
         i += length;

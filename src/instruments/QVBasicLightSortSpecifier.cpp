@@ -3,6 +3,7 @@
 void QVBasicLightSortSpecifier::setPositions(const QList<const QVShape *> &positions)
 {
     _positions = positions;
+    _order = nullptr;
     _lookups = 0;
     _index.reset();
 }
@@ -11,6 +12,8 @@ qsizetype QVBasicLightSortSpecifier::indexOfPosition(const QVShape *position) co
 {
     if (!position)
         return -1;
+    if (_order)
+        return _order->indexOf(position);
     if (!_index && ++_lookups <= _positions.size())
         return _positions.indexOf(position);
     if (!_index) {

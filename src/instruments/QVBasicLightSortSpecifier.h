@@ -4,6 +4,8 @@
 
 #include "instruments/QVLightSortContext.h"
 
+#include "shapes/QVShapeRoles.h"
+
 #include <QHash>
 
 #include <optional>
@@ -16,6 +18,10 @@ public:
 
     QVBasicLightSortSpecifier() = default;
     explicit QVBasicLightSortSpecifier(const QList<const QVShape *> &positions) : _positions(positions) {}
+    // Asks the order for places: made for one comparison of a sort, it builds no index.
+    explicit QVBasicLightSortSpecifier(const QVPositionOrder &order) : _positions(order.positions()), _order(&order)
+    {
+    }
     static QVBasicLightSortSpecifier specifierWithPositions(const QList<const QVShape *> &positions)
     {
         return QVBasicLightSortSpecifier(positions);
@@ -33,6 +39,7 @@ public:
 
 private:
     QList<const QVShape *> _positions;
+    const QVPositionOrder *_order = nullptr;
     mutable qsizetype _lookups = 0;
     mutable std::optional<QHash<const QVShape *, qsizetype>> _index;
 };

@@ -237,7 +237,7 @@ public:
     // By the context's three keys in turn; the first that tells the two apart decides.
     int compareToQVLight(const QVLight &other, const QVLightSortContext &context) const;
     // The basic sort (position, then unit number) over the given positions.
-    int compareToQVLight(const QVLightRole &other, const QList<const QVShape *> &positions) const override;
+    int compareToQVLight(const QVLightRole &other, const QVPositionOrder &order) const override;
     // The find panel's test on the searched key, or on every own key for "All", where only the
     // first match is replaced.
     bool isFoundUsingContext(QVFindContext &context) override;

@@ -97,10 +97,10 @@ int QVLight::compareToQVLight(const QVLight &other, const QVLightSortContext &co
     return 0;
 }
 
-int QVLight::compareToQVLight(const QVLightRole &other, const QList<const QVShape *> &positions) const
+int QVLight::compareToQVLight(const QVLightRole &other, const QVPositionOrder &order) const
 {
     const auto *light = dynamic_cast<const QVLight *>(&other);
-    return light ? compareToQVLight(*light, QVBasicLightSortSpecifier(positions)) : 0;
+    return light ? compareToQVLight(*light, QVBasicLightSortSpecifier(order)) : 0;
 }
 
 int compareLightsWithContext(const QVLight &a, const QVLight &b, const QVLightSortContext &context)

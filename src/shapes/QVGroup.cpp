@@ -12,6 +12,7 @@
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeWorld.h"
+#include "shapes/QVShapeZOrder.h"
 
 #include <QDebug>
 
@@ -292,8 +293,7 @@ bool QVGroup::containsShape(const QVShape *shape) const
 
 void QVGroup::sortObjectsByZOrder()
 {
-    std::stable_sort(_objects.begin(), _objects.end(),
-                     [](const auto &a, const auto &b) { return QVShape::zOrderLess(a.get(), b.get()); });
+    QVShapeZOrder::sort(_objects);
     membersChanged();
 }
 
@@ -336,6 +336,11 @@ void QVGroup::removeObject(const std::shared_ptr<QVShape> &object)
 bool QVGroup::containsObject(const QVShape *object) const
 {
     return indexOfObject(object) != NotFound;
+}
+
+QHash<const QVShape *, qint64> QVGroup::indexesOfObjects() const
+{
+    return indexesIn(_objects);
 }
 
 qint64 QVGroup::indexOfObject(const QVShape *object) const

@@ -70,6 +70,7 @@ public:
     void removeObject(const std::shared_ptr<QVShape> &object) override;
     bool containsObject(const QVShape *object) const override;
     qint64 indexOfObject(const QVShape *object) const override;
+    QHash<const QVShape *, qint64> indexesOfObjects() const override;
     std::shared_ptr<QVShape> nextObjectAfter(const QVShape *object, qint64 offset,
                                              bool sameLayerOnly) override;
 

@@ -9,6 +9,7 @@
 #include "shapes/QVShapeLayer.h"
 #include "shapes/QVShapeView.h"
 #include "shapes/QVShapeWorld.h"
+#include "shapes/QVShapeZOrder.h"
 #include "shapes/QVToolDefaults.h"
 
 #include <QTransform>
@@ -691,27 +692,6 @@ bool QVShape::isSameGraphicAs(const QVShape &other) const
 namespace
 {
 
-// Where a shape sits in the stacking: its layer's index, then its index in each container from
-// the layer down. Comparing these keys is a strict weak order, which the plain "same container
-// or else layer" rule is not once groups are involved.
-QList<qint64> zOrderKey(const QVShape &shape)
-{
-    QList<qint64> key;
-    const QVShape *current = &shape;
-    QVShapeContainer *container = shape.container();
-    // Bounded in case of a cyclic container chain.
-    for (int depth = 0; container && depth < 1000; ++depth) {
-        key.prepend(container->indexOfObject(current));
-        current = dynamic_cast<const QVShape *>(container);
-        if (!current)
-            break;
-        container = current->container();
-    }
-    QVShapeLayer *layer = shape.layer();
-    key.prepend(layer ? layer->indexInLayerManager() : -1);
-    return key;
-}
-
 int compareKeys(const QList<qint64> &a, const QList<qint64> &b)
 {
     const auto less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
@@ -737,7 +717,10 @@ int QVShape::compareZOrder(const QVShape &other) const
 {
     if (this == &other)
         return 0;
-    return compareKeys(zOrderKey(*this), zOrderKey(other));
+    // Comparing these keys is a strict weak order, which the plain "same container or else
+    // layer" rule is not once groups are involved.
+    QVShapeZOrder order(false);
+    return compareKeys(order.keyOf(*this), order.keyOf(other));
 }
 
 int QVShape::compareLocationTo(const QVShape &other, char option) const

@@ -1,6 +1,7 @@
 // What a shape needs of the layer or group that owns it.
 #pragma once
 
+#include <QHash>
 #include <QtGlobal>
 
 #include <memory>
@@ -26,7 +27,22 @@ public:
     virtual bool containsObject(const QVShape *object) const = 0;
     // NotFound (platform/Geometry.h) when the object is not a direct member.
     virtual qint64 indexOfObject(const QVShape *object) const = 0;
+    // Every direct member's index, found in one walk, for orderings that ask many members;
+    // empty where indexOfObject has to answer one at a time.
+    virtual QHash<const QVShape *, qint64> indexesOfObjects() const { return {}; }
     // The object offset places after the given one, for stepping through objects.
     virtual std::shared_ptr<QVShape> nextObjectAfter(const QVShape *object, qint64 offset,
                                                      bool sameLayerOnly) = 0;
+
+protected:
+    // indexesOfObjects for an ordered list of members; a member listed twice keeps its first
+    // index, as indexOfObject finds it.
+    template <typename List> static QHash<const QVShape *, qint64> indexesIn(const List &objects)
+    {
+        QHash<const QVShape *, qint64> indexes;
+        indexes.reserve(qsizetype(objects.size()));
+        for (qint64 i = qint64(objects.size()) - 1; i >= 0; --i)
+            indexes.insert(objects[i].get(), i);
+        return indexes;
+    }
 };

@@ -7,6 +7,7 @@
 
 #include "platform/Color.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -95,6 +96,27 @@ public:
 };
 
 // An instrument (QVLight).
+// The positions in the order lights hang by, with each one's place found once: a sort of lights
+// asks for two places at every comparison.
+class QVPositionOrder
+{
+public:
+    explicit QVPositionOrder(const QList<const QVShape *> &positions) : _positions(positions)
+    {
+        _places.reserve(positions.size());
+        // The first place of a position listed twice, as a search finds it.
+        for (qsizetype i = positions.size() - 1; i >= 0; --i)
+            _places.insert(positions.at(i), i);
+    }
+    const QList<const QVShape *> &positions() const { return _positions; }
+    // Its place in positions(); -1 for one not listed.
+    qsizetype indexOf(const QVShape *position) const { return _places.value(position, -1); }
+
+private:
+    QList<const QVShape *> _positions;
+    QHash<const QVShape *, qsizetype> _places;
+};
+
 class QVLightRole
 {
 public:
@@ -186,11 +208,11 @@ public:
     // The hanging order of auto-arrange: lights whose position stands later in the list first
     // (a position not in the list counts as the latest), then by unit number ascending, numbers
     // before other texts. Negative when this light sorts first.
-    virtual int compareToQVLight(const QVLightRole &other, const QList<const QVShape *> &positions) const
+    virtual int compareToQVLight(const QVLightRole &other, const QVPositionOrder &order) const
     {
-        const auto rank = [&positions](const QVLightRole &light) {
-            const qsizetype at = positions.indexOf(light.position());
-            return at < 0 ? positions.size() : at;
+        const auto rank = [&order](const QVLightRole &light) {
+            const qsizetype at = order.indexOf(light.position());
+            return at < 0 ? order.positions().size() : at;
         };
         const qsizetype mine = rank(*this), theirs = rank(other);
         if (mine != theirs)

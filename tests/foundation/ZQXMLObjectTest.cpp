@@ -2,6 +2,7 @@
 // writers, shared nodes with weak parent links, and atomic file writes.
 #include "FileSizeLimit.h"
 
+#include "foundation/ZQXMLNodeArena.h"
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLTreeIterator.h"
 
@@ -131,6 +132,57 @@ TEST(ZQXMLObjectTest, TypedWriters)
     EXPECT_EQ(n->addChildWithIdent("b", false)->data(), "n");
     EXPECT_EQ(n->addChildWithIdent("s", "text")->data(), "text");
     EXPECT_FALSE(n->addChildWithIdent("e")->data());
+}
+
+TEST(ZQXMLObjectTest, TreesBuiltInAnArenaAreTheSame)
+{
+    const QChar pair[] = {QChar(0xD83D), QChar(0xDE00)};
+    const auto build = [&pair] {
+        auto root = ZQXMLObject::objectWithIdent("r");
+        for (const double value : {1.5, -0.0, std::nan(""), 1e300, -0.0078125})
+            root->addChildWithIdent("f", value)->addAttributeChildWithIdent("a", value);
+        for (const qint64 value : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64(0)})
+            root->addChildWithIdent("i", value)->addAttributeChildWithIdent("a", value);
+        root->addChildWithIdent("i", qint32(-7))->addAttributeChildWithIdent("a", qint32(12));
+        root->addChildWithIdent("b", true);
+        root->addChildWithIdent("empty", QString(""));
+        root->addChildWithIdent("none", std::optional<QString>());
+        root->addChildWithIdent("u", QStringLiteral("é € ") + QString(pair, 2) + QChar(0xD800));
+        root->addChildWithIdent("long", QString(300, QChar(0x20AC)));
+        root->addChildWithIdent("g")->addChildWithIdent("h", "inner");
+        return root;
+    };
+    const ZQXMLObjectPtr plain = build();
+    ZQXMLObjectPtr built;
+    {
+        const ZQXMLBuildArena arena;
+        {
+            const ZQXMLBuildArena nested;
+            built = build();
+        }
+        built->adoptChild(build());
+    }
+    plain->adoptChild(build());
+    EXPECT_EQ(built->nsdataWithDocType(std::nullopt), plain->nsdataWithDocType(std::nullopt));
+    ASSERT_EQ(built->numberOfChildren(), plain->numberOfChildren());
+    for (quint64 i = 0; i < plain->numberOfChildren(); ++i) {
+        const std::optional<QString> mine = built->childAtIndex(i)->data(), theirs = plain->childAtIndex(i)->data();
+        EXPECT_EQ(mine, theirs) << i;
+        EXPECT_EQ(mine && mine->isNull(), theirs && theirs->isNull()) << i;
+    }
+
+    // Nodes outlive the scope, change like any other, and one held alone keeps its text after
+    // the rest of its tree has gone.
+    ZQXMLObjectPtr kept = built->childAtIndex(13);
+    ZQXMLObjectPtr changed = built->childAtIndex(0);
+    changed->setFloatData(3);
+    changed->addChildWithIdent("added", "x");
+    built.reset();
+    EXPECT_EQ(kept->data(), QString(300, QChar(0x20AC)));
+    EXPECT_EQ(changed->data(), "3.000000");
+    EXPECT_EQ(changed->oneForQuery("<f><added>")->data(), "x");
+    kept.reset();
+    changed.reset();
 }
 
 TEST(ZQXMLObjectTest, BytesAreTheTextInUtf8)

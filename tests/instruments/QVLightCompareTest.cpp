@@ -64,7 +64,7 @@ TEST_F(QVLightCompareTest, AscendingByPositionPutsTheUnhungFirstAndTheFirstPosit
     const auto &a = static_cast<const QVLight &>(*lights.at(0));
     const auto &b = static_cast<const QVLight &>(*lights.at(5));
     EXPECT_EQ(a.compareToQVLight(static_cast<const QVLightRole &>(b),
-                                 QList<const QVShape *>{p1.get(), p2.get(), p3.get()}),
+                                 QVPositionOrder({p1.get(), p2.get(), p3.get()})),
               -1);
 
     // By name the sense is the same; neither name listed gives 0.

@@ -2,6 +2,8 @@
 // be strict weak orders to sort with) and the conversions that replace a shape in its container.
 #include "ShapeFakes.h"
 
+#include "shapes/QVShapeZOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +176,14 @@ TEST(QVShapeTransformTest, ZOrderIsAStrictWeakOrderAcrossLayersAndGroups)
     std::sort(shapes.begin(), shapes.end(), QVShape::zOrderLess);
     const std::vector<QVShape *> expected{a.get(), group.get(), g1.get(), g2.get(), b.get(), top.get()};
     EXPECT_EQ(shapes, expected);
+
+    // The sort of many shapes by keys found once gives the same order, stably.
+    QList<std::shared_ptr<QVShape>> held{top, g2, b, g1, a, group};
+    QVShapeZOrder::sort(held);
+    EXPECT_EQ(held, (QList<std::shared_ptr<QVShape>>{a, group, g1, g2, b, top}));
+    std::vector<QVShape *> twice{b.get(), g1.get(), a.get(), b.get()};
+    QVShapeZOrder::sort(twice);
+    EXPECT_EQ(twice, (std::vector<QVShape *>{a.get(), g1.get(), b.get(), b.get()}));
 }
 
 TEST(QVShapeTransformTest, LocationComparisons)
