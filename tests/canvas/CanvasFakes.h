@@ -89,23 +89,30 @@ inline void closeCanvas(QVDocument &doc, std::unique_ptr<QVView> &view)
     view.reset();
 }
 
-class CanvasFixture : public ::testing::Test
-{
-protected:
-    std::unique_ptr<QVDocument> doc;
+// The canvas and the fakes around it, for a fixture that makes its own document.
+struct CanvasParts {
     std::unique_ptr<QVView> view;
     SurfaceFake surface;
     PaletteFake palette;
     CanvasWindowFake window;
 
+    void showCanvasOf(QVDocument &doc) { view = showInCanvas(doc, surface, palette, window); }
+    void closeCanvasOf(QVDocument &doc) { closeCanvas(doc, view); }
+};
+
+class CanvasFixture : public ::testing::Test, protected CanvasParts
+{
+protected:
+    std::unique_ptr<QVDocument> doc;
+
     void SetUp() override
     {
         QVSelectionManager::registerWithDocuments();
         doc = std::make_unique<QVDocument>();
-        view = showInCanvas(*doc, surface, palette, window);
+        showCanvasOf(*doc);
         settle();
     }
-    void TearDown() override { closeCanvas(*doc, view); }
+    void TearDown() override { closeCanvasOf(*doc); }
 
     QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*doc); }
     QVLayer *layer() { return doc->currentLayer(); }

@@ -16,25 +16,20 @@
 namespace
 {
 
-class QVViewNewInstrumentTest : public InstrumentFixture
+class QVViewNewInstrumentTest : public InstrumentFixture, protected CanvasParts
 {
 protected:
-    std::unique_ptr<QVView> view;
-    SurfaceFake surface;
-    PaletteFake palette;
-    CanvasWindowFake window;
-
     void SetUp() override
     {
         QVSelectionManager::registerWithDocuments();
         InstrumentFixture::SetUp();
         surface.pixels = QSizeF(1000, 1000);
-        view = showInCanvas(*document, surface, palette, window);
+        showCanvasOf(*document);
         settle();
     }
     void TearDown() override
     {
-        closeCanvas(*document, view);
+        closeCanvasOf(*document);
         InstrumentFixture::TearDown();
     }
 

@@ -179,12 +179,8 @@ QVKeyEntrySheet::QVKeyEntrySheet(QVKeyEntryWizard &wizard, QWidget *parent)
     layout->addWidget(_message);
     layout->addWidget(buttons);
 
-    const auto typed = [this](QLineEdit *field, const QString &key) {
-        if (_wizard.keyEntry() && field->text() != _wizard.keyEntry()->stringForKey(key))
-            _wizard.setValue(field->text(), key);
-    };
-    connect(_identifier, &QLineEdit::editingFinished, this, [this, typed] { typed(_identifier, QVKeyEntry::IDKey); });
-    connect(_name, &QLineEdit::editingFinished, this, [this, typed] { typed(_name, QVKeyEntry::NameKey); });
+    connect(_identifier, &QLineEdit::editingFinished, this, [this] { commitField(_identifier, QVKeyEntry::IDKey); });
+    connect(_name, &QLineEdit::editingFinished, this, [this] { commitField(_name, QVKeyEntry::NameKey); });
     connect(_identifier, &QLineEdit::textEdited, this, [this] { _message->setVisible(false); });
     connect(_kind, &QComboBox::activated, this, [this](int index) {
         _wizard.setTargetKind(_kind->itemData(index).toString());
@@ -250,12 +246,16 @@ void QVKeyEntrySheet::showEntry()
                                       : device + Strings::localized(QStringLiteral(" (not edited here)")));
 }
 
+void QVKeyEntrySheet::commitField(QLineEdit *field, const QString &key)
+{
+    if (_wizard.keyEntry() && field->text() != _wizard.keyEntry()->stringForKey(key))
+        _wizard.setValue(field->text(), key);
+}
+
 void QVKeyEntrySheet::commitTyping()
 {
-    for (auto [field, key] : {std::pair{_identifier, QVKeyEntry::IDKey}, std::pair{_name, QVKeyEntry::NameKey}}) {
-        if (_wizard.keyEntry() && field->text() != _wizard.keyEntry()->stringForKey(key))
-            _wizard.setValue(field->text(), key);
-    }
+    commitField(_identifier, QVKeyEntry::IDKey);
+    commitField(_name, QVKeyEntry::NameKey);
 }
 
 void QVKeyEntrySheet::okClicked()

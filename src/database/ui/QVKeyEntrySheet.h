@@ -49,6 +49,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A typed identifier or name goes to the wizard once it differs from the type.
+    void commitField(QLineEdit *field, const QString &key);
     void commitTyping();
     // Shows the type as the wizard has it, after any change or undo.
     void showEntry();
