@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/QVDocumentError.h"
+#include "network/QVNetworkIPv4Notifier.h"
 #include "network/QVOSCInterface.h"
 #include "network/QVURLEvent.h"
 #include "platform/NotificationCenter.h"
@@ -74,7 +75,7 @@ public:
     static inline const QString DMXSettingChangeNotification = QStringLiteral("DMXSettingChangeNotification");
     static inline const QString OSCPrefChangedNotification = QStringLiteral("osc_pref_changed");
     static inline const QString NetworkConfigurationChangedNotification =
-        QStringLiteral("kQVNetworkIPv4ConfigurationChanged");
+        QVNetworkIPv4Notifier::ConfigurationChangedNotification;
     // The script error's text: a string under this key of the notification's user info.
     static inline const QString ScriptErrorMessageKey = QStringLiteral("message");
     static inline const QString DisableVersionCheckDefault = QStringLiteral("disable_version_check");

@@ -139,6 +139,8 @@ void QVAppDelegate::setUpActionHooks()
             m_qvnetsharing->setStopAlertDisplayed(displayed);
     };
     m_hooks[size_t(Shared::SharingServer)].release = [this] { m_qvnetsharing.reset(); };
+    m_hooks[size_t(Shared::AddressWatcher)] = {&QVNetworkIPv4Notifier::createSharedQVNetworkIPv4Notifier,
+                                               &QVNetworkIPv4Notifier::releaseSharedQVNetworkIPv4Notifier};
     m_hooks[size_t(Shared::Box)].release = &QVBoxAPIInterface::releaseSharedQVBoxAPIInterface;
     m_hooks[size_t(Shared::Dropbox)].release = &QVDropboxAPIInterface::releaseSharedQVDropboxAPIInterface;
     m_calls.checkUpdate = [this](bool byUser) { checkUpdate(byUser); };

@@ -1,9 +1,11 @@
 // Guards: the user folder is made, moved or left as found; launch, quit and reload run the shared
-// managers in their fixed orders (quit once, documents first); reload finds new library files;
-// the basic error alert shows what it is given, also from workers and failed XML writes; after
-// start-up a write past a file-size limit fails with EFBIG instead of ending the process.
+// managers in their fixed orders (quit once, documents first; the address watcher listens from
+// launch to quit); reload finds new library files; the basic error alert shows what it is given,
+// also from workers and failed XML writes; after start-up a write past a file-size limit fails
+// with EFBIG instead of ending the process.
 #include <gtest/gtest.h>
 
+#include "FakeIPv4AddressSource.h"
 #include "LogCapture.h"
 
 #include "app/QVAppDelegate.h"
@@ -16,6 +18,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "libraries/QVSymbolLibrary.h"
 #include "libraries/QVSymbolManager.h"
+#include "network/QVNetworkIPv4Notifier.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/RulerUnits.h"
@@ -178,10 +181,16 @@ TEST_F(AppDelegateTest, UserSupportPathPrefersWhatExists)
 
 TEST_F(AppDelegateTest, LaunchQuitAndReloadRunTheManagersInTheirOrders)
 {
+    auto addresses = std::make_shared<FakeIPv4AddressSource>();
+    QVIPv4AddressSource::setCurrentForTesting(addresses);
     auto delegate = recordingDelegate();
     bool sharing = true;
     delegate->calls().isSharing = [&] { return sharing; };
     delegate->applicationWillFinishLaunching();
+    // The address watcher listens from launch on.
+    EXPECT_TRUE(QVNetworkIPv4Notifier::sharedQVNetworkIPv4Notifier());
+    EXPECT_EQ(addresses->storesOpened, 1);
+    EXPECT_TRUE(addresses->isWatched());
     EXPECT_EQ(steps,
               (prefixed("create ", {"preferences", "field database", "user folders", "lamps", "frames",
                                     "symbols", "colours", "gobos", "label locations", "focus clipboard",
@@ -221,6 +230,9 @@ TEST_F(AppDelegateTest, LaunchQuitAndReloadRunTheManagersInTheirOrders)
     EXPECT_FALSE(QVSymbolManager::sharedQVSymbolManager());
     EXPECT_FALSE(QVInfoLocationManager::sharedInfoLocationManager());
     EXPECT_FALSE(QVKeyManager::sharedKeyManager());
+    EXPECT_FALSE(QVNetworkIPv4Notifier::sharedQVNetworkIPv4Notifier());
+    EXPECT_FALSE(addresses->isWatched());
+    EXPECT_EQ(addresses->storesOpened, 1);
     // The controller stays.
     EXPECT_EQ(QVDocumentController::sharedDocumentController(), delegate->documentController());
 }
