@@ -105,6 +105,15 @@ QString printInfoArchive(const QVariantMap &dict)
     return QString::fromLatin1(KeyedArchiver::archivedData(QVariant(dict)).value().toBase64());
 }
 
+// A kind as src/reports registers them.
+class ListKind : public QVReport
+{
+public:
+    static inline const QString Name = QStringLiteral("QVTestListReport");
+    QString reportClassName() const override { return Name; }
+    QString headerStringForColumnKey(const QString &key) const override { return key.toUpper(); }
+};
+
 class QVReportTest : public ::testing::Test
 {
 protected:
@@ -500,4 +509,30 @@ TEST_F(QVReportTest, DamagedStoredReportsFailOrReadWithDefaults)
                        "</columns><borderItems><bi><s>t</s><r>1e30</r></bi></borderItems>"));
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->columns().size(), 1);
+}
+
+TEST_F(QVReportTest, ARegisteredKindReadsAndWritesItselfByItsName)
+{
+    QVReport::registerReportClass(ListKind::Name, [] { return std::make_shared<ListKind>(); });
+    const ZQXMLObjectPtr stored = element(QStringLiteral(
+        "<qvreport><class>QVTestListReport</class><title>Cues</title><columns><report_column><ident>chan</ident>"
+        "<width>50</width><alignment>1</alignment></report_column></columns></qvreport>"));
+    const QVReportRef read = QVReport::reportWithXMLRoot(*stored);
+    ASSERT_NE(std::dynamic_pointer_cast<ListKind>(read), nullptr);
+    EXPECT_FALSE(read->isCarried());
+    EXPECT_EQ(read->title(), QStringLiteral("Cues"));
+    const ZQXMLObjectPtr written = read->xmlObject();
+    EXPECT_EQ(written->childWithIdent(QStringLiteral("class"))->data(), ListKind::Name);
+    EXPECT_EQ(QVReport::reportWithXMLObject(*written)->xmlObject()->xmlString(), written->xmlString());
+
+    const QByteArray data = archived(read);
+    QSet<QString> allowed = QVReport::archiveClasses();
+    allowed.insert(ListKind::Name);
+    const auto again = KeyedUnarchiver::unarchivedObjectOfClass<ListKind>(data, allowed);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(archived(again), data);
+
+    // The headings row asks the kind.
+    read->addRowOfHeadings();
+    EXPECT_EQ(read->rowAtIndex(0)->infoForKey(QStringLiteral("chan")), QStringLiteral("CHAN"));
 }
