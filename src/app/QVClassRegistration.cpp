@@ -11,6 +11,7 @@
 #include "network/QVOSCQVDocumentReceiver.h"
 #include "network/QVOSCSenderInterface.h"
 #include "positions/QVPositionShapeClasses.h"
+#include "reports/QVReportClasses.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
 
@@ -21,6 +22,7 @@ void registerApplicationClasses()
     registerPositionShapeClasses();
     registerInstrumentShapeClasses();
     QVLayerManager::registerArchiveClasses();
+    registerReportClasses();
     QVSelectionManager::registerWithDocuments();
     QVRulerBlock::registerWithDocuments();
     QVComponentManager::registerWithDocuments();

@@ -322,7 +322,7 @@ void QVDocumentWindowDelegate::restoreAuxiliaryWindows()
     } else {
         const QVDocumentReportsManager *reports = _doc.reports().get();
         for (const QVReportRef &report : reports->reports())
-            if (report->showing())
+            if (report->showFlag())
                 reopened = reopenReport(report) || reopened;
         if (settings && settings->restoreFrontSection())
             reopened = _host.showSection(true, false) || reopened;

@@ -70,5 +70,7 @@ void QVDocumentReportsManager::documentWillClose()
     if (UndoManager *undo = _doc ? _doc->undoManager() : nullptr)
         for (const QVReportRef &report : std::as_const(_reports))
             undo->removeAllActionsWithTarget(report.get());
+    for (const QVReportRef &report : std::as_const(_reports))
+        report->setDocument(nullptr);
     _doc = nullptr;
 }

@@ -1,49 +1,263 @@
-// A report of a plot. Until the report kinds exist, a report keeps the <qvreport> element it was
-// read from and carries it unchanged through both plot formats.
+// The model of every report: title, columns, rows and their heights, the page layout it prints
+// with (print information, margins, fonts, border items), display flags and the frame of its own
+// window. It is the data source of the table that shows it. The report kinds subclass it and
+// register their <class> names; a <qvreport> of a kind not built here (or without <class>) keeps
+// its element and writes it back unchanged, so no plot loses a report.
 #pragma once
 
+#include "document/QVDocumentPrinting.h"
+#include "document/QVReportBorderItems.h"
+#include "document/QVReportColumn.h"
+#include "document/QVReportRow.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
+#include "platform/TableDataSource.h"
 
+#include <QFont>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
-class QVReport : public Archivable
+class QVDocument;
+class QVReportTable;
+
+class QVReport : public Archivable, public TableDataSource, public std::enable_shared_from_this<QVReport>
 {
 public:
     static inline const QString ReportTag = QStringLiteral("qvreport");
+    static inline const QString ClassTag = QStringLiteral("class");
     static inline const QString TitleTag = QStringLiteral("title");
-    // The archive holds the element's text.
+    static inline const QString ColumnsTag = QStringLiteral("columns");
+    static inline const QString TitleFontNameTag = QStringLiteral("title_font_name");
+    static inline const QString TitleFontSizeTag = QStringLiteral("title_font_size");
+    static inline const QString HeaderFontNameTag = QStringLiteral("header_font_name");
+    static inline const QString HeaderFontSizeTag = QStringLiteral("header_font_size");
+    static inline const QString RowHeightTag = QStringLiteral("row_height");
+    static inline const QString LeftMarginTag = QStringLiteral("left_margin");
+    static inline const QString PageHeightTag = QStringLiteral("page_height");
+    static inline const QString ShowFlagTag = QStringLiteral("show_flag");
+    static inline const QString OptionFlagsTag = QStringLiteral("option_flags");
+    static inline const QString OSXDictTag = QStringLiteral("osx_dict");
+    // Archive keys; "show_flag", "option_flags" and "left_margin" are the tags' names too.
+    static inline const QString ColumnsKey = QStringLiteral("columns");
+    static inline const QString PrintInfoKey = QStringLiteral("fpinfo");
+    static inline const QString LegacyPrintInfoKey = QStringLiteral("pinfo");
+    static inline const QString BorderItemsKey = QStringLiteral("borderItems");
+    static inline const QString TitleFontKey = QStringLiteral("title_font");
+    static inline const QString HeaderFontKey = QStringLiteral("header_font");
+    static inline const QString RowHeightKey = QStringLiteral("rowht");
+    static inline const QString FrameXKey = QStringLiteral("wframe_x");
+    static inline const QString FrameYKey = QStringLiteral("wframe_y");
+    static inline const QString FrameWKey = QStringLiteral("wframe_w");
+    static inline const QString FrameHKey = QStringLiteral("wframe_h");
+    // A report archived before the model existed holds its element's text under this key.
     static inline const QString XMLKey = QStringLiteral("xml");
     static inline const QString ClassName = QStringLiteral("QVReport");
 
-    QVReport() = default;
-    // A report read from its <qvreport> element; none for another element.
+    // Option flags, as both stored forms keep them.
+    static constexpr int ShowFlagBit = 1;
+    static constexpr int HideRightEdgeLineBit = 2;
+    static constexpr int AlternatingBackgroundBit = 4;
+    static constexpr int TornOffBit = 8;
+
+    static constexpr double DefaultRowHeight = 16;
+    static constexpr double DefaultTitleFontSize = 18;
+    static constexpr double DefaultHeaderFontSize = 12;
+    static inline const QString DefaultTitle = QStringLiteral("untitled");
+    static inline const QString MissingTitle = QStringLiteral("Untitled");
+
+    // The init defaults.
+    QVReport();
+    ~QVReport() override;
+
+    // ---- Kinds ----
+    using Maker = std::function<std::shared_ptr<QVReport>()>;
+    // Every kind name a stored report may give; the archive accepts each from the start.
+    static const QStringList &kindNames();
+    // A kind registers its <class> name when it is built.
+    static void registerReportClass(const QString &className, Maker maker);
+    static bool isReportClassRegistered(const QString &className);
+    // The report of the kind <class> names, read from the element; none when <class> is missing
+    // or names no registered kind.
+    static std::shared_ptr<QVReport> reportWithXMLRoot(const ZQXMLObject &element);
+    // The plot readers' way in: the report of a registered kind, or else a report that shows what
+    // the element holds and carries the element itself; none for another element.
     static std::shared_ptr<QVReport> reportWithXMLObject(const ZQXMLObject &element);
-    ZQXMLObjectPtr xmlObject() const;
+    // The kind's name, written as <class>.
+    virtual QString reportClassName() const { return ClassName; }
+    // A detached copy of the same kind: not shown, not torn off, no rows, document or table.
+    virtual std::shared_ptr<QVReport> copy() const;
+    // Whether the report writes back an element it could not read as its kind.
+    bool isCarried() const { return _element != nullptr; }
 
-    QString title() const;
-    // Shown in a window of its own rather than as a tab of the document window.
-    bool tornOff() const { return _tornOff; }
-    void setTornOff(bool tornOff) { _tornOff = tornOff; }
-    // Shown in a tab or window: a plot saved without a tab list reopens it.
-    bool showing() const { return _showing; }
-    void setShowing(bool showing) { _showing = showing; }
-    // Stores the frame of the report's window; no window exists yet.
-    void updateWindowFrame() {}
-
-    QString classForCoder() const override { return ClassName; }
+    // ---- Persistence ----
+    virtual void initWithXMLObject(const ZQXMLObject &element);
+    virtual ZQXMLObjectPtr xmlObject() const;
+    QVariantMap qvxDictionary() const;
+    void setupWithQVXDictionary(const QVariantMap &dict);
+    QString classForCoder() const override;
     void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
     static QSet<QString> archiveClasses();
     static void registerArchiveClasses();
 
+    // ---- Title and columns ----
+    const QString &title() const { return _title; }
+    void setTitle(const QString &title) { _title = title; }
+    const QList<QVReportColumnRef> &columns() const { return _columns; }
+    void setColumns(const QList<QVReportColumnRef> &columns) { _columns = columns; }
+    bool hasColumnForKey(const QString &key) const { return indexOfColumnForKey(key) >= 0; }
+    // -1 when no column shows the key.
+    qint32 indexOfColumnForKey(const QString &key) const;
+    virtual QString headerStringForColumnKey(const QString &key) const { return key; }
+    // The table moved one of its columns: the list follows, and the move back is registered.
+    void moveColumn(qint64 from, qint64 to);
+    // The undo and redo step: moves the table's column, which moves the list.
+    void moveColumnAtNumber(qint64 from, qint64 to);
+    void setAlignment(int alignment, const QVReportColumnRef &column);
+    void setFont(const std::optional<QFont> &font, const QVReportColumnRef &column);
+    bool disableMoveUndo() const { return _disableMoveUndo; }
+    void setDisableMoveUndo(bool disable) { _disableMoveUndo = disable; }
+
+    // ---- Rows and heights ----
+    const QList<QVReportRowRef> &rows() const { return _rows; }
+    // Heights from scratch; an empty list keeps the old heights.
+    void setRows(const QList<QVReportRowRef> &rows);
+    // None for an index outside the rows.
+    QVReportRowRef rowAtIndex(qint64 index) const;
+    void addRow(const QVReportRowRef &row);
+    // Appends the row with its height, stretched to the end of the page when the next row would
+    // not fit.
+    void addRow(const QVReportRowRef &row, qint32 heightMultiple);
+    void addRowOfHeadings();
+    qint32 findHeightMultiplierForRow(const QVReportRowObject &row) const;
+    void findHeightsForRows();
+    void resetHeights() { _heights.clear(); }
+    const QList<double> &heights() const { return _heights; }
+    void setHeights(const QList<double> &heights) { _heights = heights; }
+    double heightForRow(qint64 row) const;
+    double tableRowHeightForLines(qint32 lines) const;
+    double heightOfAllRows() const;
+    double rowHeight() const { return _rowHeight; }
+    void setRowHeight(double height);
+    double workingHeightTotal() const { return _workingHeight; }
+    void setWorkingHeightTotal(double height) { _workingHeight = height; }
+    double heightPerPage() const;
+    double heightRemainingOnPage() const { return heightPerPage() - _workingHeight; }
+
+    // ---- Page layout ----
+    const QPageLayout &printInfo() const { return _printInfo; }
+    const QVPrintOptions &printOptions() const { return _printOptions; }
+    // Never centred.
+    void setPrintInfo(const QPageLayout &layout, const QVPrintOptions &options = QVPrintOptions());
+    void setPageMargins(double top, double left, double bottom, double right);
+    void insureMinimumPageMargins();
+    double minimumHeaderHeight() const;
+    double minimumFooterHeight() const;
+    double leftMargin() const { return _leftMargin; }
+    void setLeftMargin(double margin);
+    const QFont &titleFont() const { return _titleFont; }
+    void setTitleFont(const QFont &font) { _titleFont = font; }
+    const QFont &headerFont() const { return _headerFont; }
+    void setHeaderFont(const QFont &font) { _headerFont = font; }
+    const QVReportBorderItemsRef &borderItems() const { return _borderItems; }
+    void setBorderItems(const QVReportBorderItemsRef &items) { _borderItems = items; }
+
+    // ---- Document, table and window ----
+    // Enters the report in the document's list.
+    void setDocument(QVDocument *document);
+    QVDocument *qvdocument() const { return _document; }
+    QVReportTable *table() const { return _table; }
+    // Shown exactly while a table is given.
+    void setTable(QVReportTable *table);
+    bool showFlag() const { return _showFlag; }
+    void setShowFlag(bool show) { _showFlag = show; }
+    // Shown in a window of its own rather than as a tab of the document window.
+    bool tornOff() const { return _tornOff; }
+    void setTornOff(bool tornOff) { _tornOff = tornOff; }
+    bool showWindow();
+    void updateWindowFrame();
+    const QRectF &wFrameRect() const { return _wframe; }
+    void setWFrameRect(const QRectF &frame) { _wframe = frame; }
+
+    // ---- Display flags ----
+    bool hideRightEdgeLine() const { return _hideRightEdgeLine; }
+    void setHideRightEdgeLine(bool hide) { _hideRightEdgeLine = hide; }
+    void toggleRightEdgeLine();
+    bool alternatingBackground() const { return _alternatingBackground; }
+    void setAlternatingBackground(bool alternating) { _alternatingBackground = alternating; }
+    void toggleAlternatingBackground();
+    virtual bool backgroundForRow(qint64 row) const { return _alternatingBackground && row % 2 == 1; }
+    virtual bool borderForRow(qint64 row) const { return false; }
+    qint32 optionFlags() const;
+    void setOptionFlags(qint32 flags);
+
+    // ---- Cells ----
+    // Empty past the last row; null when the row has no value.
+    virtual QString stringValueForColumnIdentifier(const QString &key, qint64 row) const;
+    virtual bool shouldEditTableColumn(const QString &key, qint64 row) const { return true; }
+    virtual void reloadReport() {}
+    virtual void reloadReportWithTableView(QVReportTable *table) { reloadReport(); }
+
+    // TableDataSource
+    qint64 numberOfRows(const TableDataSourceModel &table) const override { return _rows.size(); }
+    QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
+    bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override
+    {
+        return shouldEditTableColumn(column, row);
+    }
+    void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column,
+                        qint64 row) override;
+    // The cell edit without a table model: stores the text in the row (a null value as the
+    // empty text) and redisplays the row.
+    void setObjectValueForColumn(const QString &value, const QString &key, qint64 row);
+
+protected:
+    // Gives a copy the fields every kind copies.
+    void copyInto(QVReport &copy) const;
+
 private:
-    ZQXMLObjectPtr _element;
+    void readFontsFromXML(const ZQXMLObject &element);
+    void setPrintInfoDictionary(const QVariantMap &dict);
+    QVariantMap printInfoDictionary() const;
+
+    QString _title = DefaultTitle;
+    QList<QVReportColumnRef> _columns;
+    QList<QVReportRowRef> _rows;
+    QList<double> _heights;
+    double _workingHeight = 0;
+    QVDocument *_document = nullptr;
+    QVReportTable *_table = nullptr;
+    QPageLayout _printInfo;
+    QVPrintOptions _printOptions;
+    QVReportBorderItemsRef _borderItems;
+    QFont _titleFont;
+    QFont _headerFont;
+    double _rowHeight = DefaultRowHeight;
+    double _leftMargin = 0;
+    QRectF _wframe;
+    bool _showFlag = false;
     bool _tornOff = false;
-    bool _showing = false;
+    bool _hideRightEdgeLine = false;
+    bool _alternatingBackground = false;
+    bool _disableMoveUndo = false;
+
+    // What a report of a kind not built here keeps so that it writes back what it read: the
+    // element (written unchanged in the XML plot, as "xml" in the archive, there as the very text
+    // it was read from), or the kind's archive
+    // class with the keys only the kind knows, in their stored order.
+    ZQXMLObjectPtr _element;
+    QString _archivedText;
+    QString _archivedClass;
+    QList<std::pair<QString, QVariant>> _kindKeys;
 };
 
 using QVReportRef = std::shared_ptr<QVReport>;

@@ -146,6 +146,23 @@ std::optional<QCborValue> KeyedUnarchiver::lookup(const QString &key) const
     return it.value();
 }
 
+QStringList KeyedUnarchiver::allKeys() const
+{
+    QStringList keys;
+    if (failed())
+        return keys;
+    for (auto it = m_scopes.last().constBegin(); it != m_scopes.last().constEnd(); ++it) {
+        const QString key = it.key().toString();
+        // "$class" and the like are the format's own; a key of the object's beginning with "$"
+        // is stored with one more.
+        if (key.startsWith(QLatin1String("$$")))
+            keys.append(key.mid(1));
+        else if (!key.startsWith(u'$'))
+            keys.append(key);
+    }
+    return keys;
+}
+
 bool KeyedUnarchiver::containsValueForKey(const QString &key) const
 {
     return lookup(key).has_value();

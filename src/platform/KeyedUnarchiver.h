@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -38,6 +39,9 @@ public:
     void failWithError(const QString &reason);
 
     bool containsValueForKey(const QString &key) const;
+    // The keys of the object being decoded, in stored order (for carrying keys a class does not
+    // know).
+    QStringList allKeys() const;
 
     bool decodeBoolForKey(const QString &key);
     qint32 decodeInt32ForKey(const QString &key);

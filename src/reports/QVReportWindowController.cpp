@@ -45,7 +45,8 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
     controller->_report = document.reports()->popReport();
     if (!controller->_report)
         return nullptr;
-    controller->_report->setShowing(true);
+    controller->_report->setDocument(&document);
+    controller->_report->setShowFlag(true);
     if (const SurfaceMaker &maker = surfaceMaker())
         controller->_surface = maker(*controller, controller->_tornOff);
     controller->observe();
@@ -144,7 +145,7 @@ void QVReportWindowController::tabClosed()
     _closed = true;
     stopObserving();
     if (_report)
-        _report->setShowing(false);
+        _report->setShowFlag(false);
     if (Surface *surface = std::exchange(_surface, nullptr))
         surface->dispose();
     if (QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr)

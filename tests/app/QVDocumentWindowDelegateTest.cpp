@@ -262,7 +262,7 @@ TEST_F(QVDocumentWindowDelegateTest, TabListReopensValidEntriesInOrderAndEndsOnT
 TEST_F(QVDocumentWindowDelegateTest, WithoutATabListTheShowFlagsDecide)
 {
     addReports(2);
-    doc->reports()->reportAtIndex(1)->setShowing(true);
+    doc->reports()->reportAtIndex(1)->setShowFlag(true);
     doc->viewSettings()->setRestoreSideSection(true);
     ZQNotesPtr notes = ZQNotes::zqnotes();
     notes->setWindowShowing(true);
@@ -277,7 +277,7 @@ TEST_F(QVDocumentWindowDelegateTest, ADelayedRestoreLeavesAReportOpenedBeforeItA
 {
     // The user opens a report before the window's first idle pass runs the stored restore.
     addReports(2);
-    doc->reports()->reportAtIndex(1)->setShowing(true);
+    doc->reports()->reportAtIndex(1)->setShowFlag(true);
     for (const std::optional<QString> &list :
          {std::optional<QString>(QStringLiteral("r1,s1")), std::optional<QString>()}) {
         SCOPED_TRACE(list.value_or(QStringLiteral("(show flags)")).toStdString());
@@ -302,7 +302,7 @@ TEST_F(QVDocumentWindowDelegateTest, AutoreopenOffReopensNothingAndKeepsTheSelec
     ASSERT_EQ(labels().size(), 2);
 
     UserDefaults::standard().setBool(false, QVDocumentWindowDelegate::AutoreopenAuxWindowsKey);
-    doc->reports()->reportAtIndex(0)->setShowing(true);
+    doc->reports()->reportAtIndex(0)->setShowFlag(true);
     ZQNotesPtr notes = ZQNotes::zqnotes();
     notes->setWindowShowing(true);
     doc->setNotes(notes);

@@ -6,6 +6,7 @@
 
 #include "FindPanel.h"
 
+#include "instruments/QVBasicChannelLightSortSpecifier.h"
 #include "instruments/QVBasicLightSortSpecifier.h"
 #include "instruments/QVLightSortContext.h"
 
@@ -184,4 +185,24 @@ TEST_F(QVLightCompareTest, LayersArrangeTheirInstrumentsByTheBasicSort)
         if (dynamic_cast<const QVLight *>(object.get()))
             lights.append(object);
     EXPECT_EQ(tags(lights), (QStringList{"none", "p2-1", "p2-3", "p1"}));
+}
+
+TEST_F(QVLightCompareTest, TheChannelSortOrdersEqualChannelsByPositionThenNumericallyByUnit)
+{
+    auto p1 = newPosition(QStringLiteral("P1"), QPointF(0, 100), QPointF(400, 100), "");
+    auto p2 = newPosition(QStringLiteral("P2"), QPointF(0, 200), QPointF(400, 200), "");
+    auto withChannel = [this](QVPosition *position, const char *tag, const char *num, const char *channel) {
+        auto light = tagged(position, tag, num);
+        light->setInfo(QLatin1String(channel), QStringLiteral("chan"));
+        return light;
+    };
+    QVShapeList lights = {withChannel(p1.get(), "5-p1", "1", "5"), withChannel(p2.get(), "5-p2-10", "10", "5"),
+                          withChannel(p1.get(), "2-p1", "1", "2"), withChannel(p2.get(), "5-p2-9", "9", "5")};
+    const auto channel = QVBasicChannelLightSortSpecifier::specifierWithPositions({p1.get(), p2.get()});
+    EXPECT_EQ(channel.keyOne(), QStringLiteral("chan"));
+    EXPECT_EQ(channel.keyTwo(), QStringLiteral("hang"));
+    EXPECT_EQ(channel.keyThree(), QStringLiteral("num"));
+    sortLightsWithContext(lights, channel);
+    // The position listed later sorts first; unit 9 before 10, as numbers.
+    EXPECT_EQ(tags(lights), (QStringList{"2-p1", "5-p2-9", "5-p2-10", "5-p1"}));
 }

@@ -1,12 +1,15 @@
 #include "reports/ui/QVReportView.h"
 
 #include "document/QVReport.h"
+#include "platform/TableDataSourceModel.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
     : QVAuxiliaryWindow(ownWindow, controller.windowTitle(), QSize(640, 420)), _controller(&controller)
@@ -18,7 +21,7 @@ QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
     QFont font = _title->font();
     font.setBold(true);
     _title->setFont(font);
-    _table = new QTableWidget(this);
+    _table = new QTableView(this);
     _table->setObjectName(QStringLiteral("reportTable"));
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->verticalHeader()->hide();
@@ -47,10 +50,26 @@ void QVReportView::reloadTable()
         return;
     const QString label = _controller->tabLabel();
     _title->setText(label);
-    // The report kinds fill the rows; until then the table has its one column and no rows.
-    _table->setColumnCount(1);
-    _table->setHorizontalHeaderLabels({tr("Instrument")});
-    _table->setRowCount(0);
+    QVReport *report = _controller->report();
+    QStringList identifiers, titles;
+    QList<double> widths;
+    if (report)
+        for (const QVReportColumnRef &column : report->columns()) {
+            identifiers << column->identifier();
+            titles << report->headerStringForColumnKey(column->identifier());
+            widths << column->width();
+        }
+    // The columns are the report's; a change of them makes a new model.
+    if (!_model || _model->columnIdentifiers() != identifiers || _model->dataSource() != report) {
+        auto *model = new TableDataSourceModel(identifiers, titles, _table);
+        model->setDataSource(report);
+        _table->setModel(model);
+        delete std::exchange(_model, model);
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            _table->setColumnWidth(int(i), int(widths.at(i)));
+    } else {
+        _model->reloadData();
+    }
 }
 
 void QVReportView::makeTableFirstResponder()

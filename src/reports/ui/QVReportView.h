@@ -1,12 +1,13 @@
-// The table of a report: a page of the document window's tabs, or a window of its own. Until
-// the report kinds exist it shows the report's title and no rows.
+// The table of a report: a page of the document window's tabs, or a window of its own. It shows
+// the report's title, and its columns and rows through the report as the table's data source.
 #pragma once
 
 #include "document/ui/QVAuxiliaryWindow.h"
 #include "reports/QVReportWindowController.h"
 
 class QLabel;
-class QTableWidget;
+class QTableView;
+class TableDataSourceModel;
 
 class QVReportView : public QVAuxiliaryWindow, public QVReportWindowController::Surface
 {
@@ -17,7 +18,8 @@ public:
     // Makes every report controller's table one of these.
     static void registerSurfaceMaker();
 
-    QTableWidget *table() const { return _table; }
+    QTableView *table() const { return _table; }
+    TableDataSourceModel *model() const { return _model; }
 
     // QVReportWindowController::Surface
     void reloadTable() override;
@@ -35,5 +37,6 @@ protected:
 private:
     QVReportWindowController *_controller;
     QLabel *_title;
-    QTableWidget *_table;
+    QTableView *_table;
+    TableDataSourceModel *_model = nullptr;
 };

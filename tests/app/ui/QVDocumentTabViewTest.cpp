@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -173,7 +174,7 @@ TEST_F(QVDocumentTabViewTest, CloseButtonsReorderingAndTheHiddenStrip)
     RunLoop::runUntilIdle();
     EXPECT_FALSE(labels(*window).contains(QStringLiteral("Hookup")));
     EXPECT_EQ(delegate().tabs().selectedIndex(), strip->currentIndex());
-    EXPECT_FALSE(doc->reports()->reportAtIndex(0)->showing());
+    EXPECT_FALSE(doc->reports()->reportAtIndex(0)->showFlag());
     saveScreenshot(*window, QStringLiteral("tabs-3-closed"));
 }
 
@@ -277,6 +278,42 @@ TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
 
 } // namespace
 
+TEST_F(QVDocumentTabViewTest, AReportOfABinaryPlotShowsItsColumnsInItsTab)
+{
+    QVLayerManager::registerArchiveClasses();
+    doc->reports()->setReports({QVReport::reportWithXMLObject(*ZQXMLObject::rootWithString(QStringLiteral(
+        "<qvreport><title>Hookup</title><columns><report_column><ident>chan</ident><width>60</width>"
+        "<alignment>1</alignment></report_column><report_column><ident>type</ident><width>140</width>"
+        "<alignment>0</alignment></report_column></columns></qvreport>")))});
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("report.qvplot")));
+    const QString type = QVDocumentController::plotTypeName();
+    QVDocumentError error;
+    ASSERT_TRUE(doc->saveToURL(url, type, QVFileDocument::SaveOperation, &error)) << error.failureReason.toStdString();
+    auto reopened = std::make_shared<QVDocument>();
+    ASSERT_TRUE(reopened->readFromURL(url, type, &error)) << error.failureReason.toStdString();
+    std::unique_ptr<QVDocumentWindow> second = tabbedWindow(reopened);
+    second->show();
+    second->aux()->windowDelegate().restoreTabType(QStringLiteral("r"), 0);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(labels(*second).mid(1), QStringList{QStringLiteral("Hookup")});
+    const QList<QVReportView *> views = second->findChildren<QVReportView *>();
+    ASSERT_EQ(views.size(), 1);
+    const QAbstractItemModel *model = views.first()->table()->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("chan"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("type"));
+    EXPECT_EQ(views.first()->table()->columnWidth(0), 60);
+    stripOf(*second)->setCurrentIndex(1);
+    RunLoop::runUntilIdle();
+    saveScreenshot(*second, QStringLiteral("report-columns"));
+
+    // Carried unchanged: the report writes back the element it was saved with.
+    EXPECT_EQ(reopened->reports()->reportAtIndex(0)->xmlObject()->xmlString(),
+              doc->reports()->reportAtIndex(0)->xmlObject()->xmlString());
+}
+
 TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
 {
     QVLayerManager *layers = doc->layerManager().get();
@@ -356,7 +393,7 @@ TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
     EXPECT_EQ(labels(*window).size(), 2);
     delegate().reportWillBeRemoved(hookup.get());
     EXPECT_EQ(labels(*window).size(), 2);
-    EXPECT_TRUE(hookup->showing());
+    EXPECT_TRUE(hookup->showFlag());
 
     // Removing the report of the tab closes the tab; Cancel removes nothing.
     choice = -1;
@@ -431,19 +468,20 @@ TEST_F(QVDocumentTabViewTest, WindowMenuOpensReportsAndSections)
     answer(QDialogButtonBox::Ok);
     command("createReport:")->trigger();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(labels(), QStringList{QStringLiteral("Report 1")});
+    // A new report has the model's own title.
+    EXPECT_EQ(labels(), QStringList{QStringLiteral("untitled")});
     EXPECT_TRUE(command("removeReport:")->isEnabled());
 
     command("showFrontSection:")->trigger();
     command("showSideSection:")->trigger();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(labels(), (QStringList{QStringLiteral("Report 1"), QStringLiteral("Side Section")}));
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("untitled"), QStringLiteral("Side Section")}));
     saveScreenshot(*real, QStringLiteral("window-4-menu-tabs"));
 
     answer(QDialogButtonBox::Ok);
     command("removeReport:")->trigger();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(offered, QStringList{QStringLiteral("Report 1")});
+    EXPECT_EQ(offered, QStringList{QStringLiteral("untitled")});
     EXPECT_EQ(labels(), QStringList{QStringLiteral("Side Section")});
     EXPECT_EQ(plot->reports()->numberOfReports(), 0);
     real.reset();
