@@ -474,7 +474,7 @@ bool QVLayer::containsObject(const QVShape *object) const
 
 QHash<const QVShape *, qint64> QVLayer::indexesOfObjects() const
 {
-    return indexesIn(_objects);
+    return indexesOfShapesIn(_objects);
 }
 
 qint64 QVLayer::indexOfObject(const QVShape *object) const

@@ -337,6 +337,9 @@ private:
     struct DrawIndex;
     // Brought up to date for a draw; false when it cannot answer (an object listed twice).
     bool refreshDrawIndex() const;
+    // The list places, in order, of the objects whose hit extent may meet the rect; false when
+    // the index cannot answer and every object is to be asked.
+    bool placesMeetingRect(const QRectF &rect, std::vector<qsizetype> &places) const;
     // The object list changed: the object joined, left or moved in it (none: many did).
     void drawIndexListChanged(const QVShape *object) const;
 

@@ -113,21 +113,6 @@ double hitReach(const QVShapeView *target, const QVShapeView *own)
 
 // The list places of the objects the grid finds meeting the rect, ascending; false when the grid
 // leaves the walk to the caller.
-bool placesMeetingRect(const QVSpatialIndex &grid, const QHash<const QVShape *, qsizetype> &placeOf,
-                       qsizetype count, const QRectF &rect, std::vector<qsizetype> &places)
-{
-    std::vector<const QVShape *> found;
-    if (!grid.objectsMeetingRect(rect, found))
-        return false;
-    places.reserve(found.size());
-    for (const QVShape *object : found) {
-        const qsizetype place = placeOf.value(object, -1);
-        if (place >= 0 && place < count)
-            places.push_back(place);
-    }
-    std::sort(places.begin(), places.end());
-    return true;
-}
 } // namespace
 
 // The drawing index
@@ -137,7 +122,7 @@ struct QVLayer::DrawIndex {
     // Objects whose extent is to be taken again before the next answer.
     QSet<const QVShape *> stale;
     // Each object's place in the list, for drawing what the grid finds in list order.
-    QHash<const QVShape *, qsizetype> places;
+    QHash<const QVShape *, qint64> places;
     bool placesStale = true;
 };
 
@@ -204,12 +189,24 @@ bool QVLayer::refreshDrawIndex() const
     if (!index.stale.isEmpty())
         return false;
     if (index.placesStale) {
-        index.places.clear();
-        index.places.reserve(_objects.size());
-        for (qsizetype i = 0; i < _objects.size(); ++i)
-            index.places.insert(_objects.at(i).get(), i);
+        index.places = indexesOfObjects();
         index.placesStale = false;
     }
+    return true;
+}
+
+bool QVLayer::placesMeetingRect(const QRectF &rect, std::vector<qsizetype> &places) const
+{
+    std::vector<const QVShape *> found;
+    if (!refreshDrawIndex() || !_drawIndex->grid.objectsMeetingRect(rect, found))
+        return false;
+    places.reserve(found.size());
+    for (const QVShape *object : found) {
+        const qint64 place = _drawIndex->places.value(object, -1);
+        if (place >= 0 && place < _objects.size())
+            places.push_back(qsizetype(place));
+    }
+    std::sort(places.begin(), places.end());
     return true;
 }
 
@@ -217,8 +214,7 @@ void QVLayer::forEachObjectToDrawInRect(const QRectF &rect, const std::function<
 {
     QVShapeView *target = view();
     std::vector<qsizetype> places;
-    if (!refreshDrawIndex() ||
-        !placesMeetingRect(_drawIndex->grid, _drawIndex->places, _objects.size(), rect, places)) {
+    if (!placesMeetingRect(rect, places)) {
         for (const QVShapeRef &object : _objects)
             if (object->shouldDrawInRect(rect, target))
                 draw(*object);
@@ -341,8 +337,7 @@ QVShape *QVLayer::objectUnderMousePoint(const QPointF &point, bool alternate, QV
     const double reach = hitReach(target, view());
     std::vector<qsizetype> places;
     const QRectF near(point.x() - reach, point.y() - reach, 2 * reach, 2 * reach);
-    if (refreshDrawIndex() &&
-        placesMeetingRect(_drawIndex->grid, _drawIndex->places, _objects.size(), near, places)) {
+    if (placesMeetingRect(near, places)) {
         objects.reserve(qsizetype(places.size()));
         for (const qsizetype place : places)
             objects.append(_objects.at(place));

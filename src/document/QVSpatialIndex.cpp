@@ -22,25 +22,31 @@ void erase(std::vector<const QVShape *> &list, const QVShape *object)
 
 QVSpatialIndex::QVSpatialIndex(double cellSize) : _cellSize(cellSize > 0 ? cellSize : DefaultCellSize) {}
 
-QVSpatialIndex::Cells QVSpatialIndex::cellsFor(const QRectF &rect) const
+bool QVSpatialIndex::cellRange(const QRectF &rect, Cells &cells) const
 {
-    Cells cells;
-    if (isEmptyRect(rect))
-        return cells;
     // Floors of both edges: a rect that touches a cell's edge is in that cell too, so that any
     // two rects that meet share a cell.
     const double x0 = std::floor(minX(rect) / _cellSize), x1 = std::floor(maxX(rect) / _cellSize);
     const double y0 = std::floor(minY(rect) / _cellSize), y1 = std::floor(maxY(rect) / _cellSize);
     if (!(std::abs(x0) < CellLimit && std::abs(x1) < CellLimit && std::abs(y0) < CellLimit &&
-          std::abs(y1) < CellLimit) ||
-        (x1 - x0 + 1) * (y1 - y0 + 1) > double(MaximumCellsPerObject)) {
-        cells.everywhere = true;
-        return cells;
-    }
+          std::abs(y1) < CellLimit))
+        return false;
     cells.x0 = int(x0);
     cells.x1 = int(x1);
     cells.y0 = int(y0);
     cells.y1 = int(y1);
+    return true;
+}
+
+QVSpatialIndex::Cells QVSpatialIndex::cellsFor(const QRectF &rect) const
+{
+    Cells cells;
+    if (isEmptyRect(rect))
+        return cells;
+    if (!cellRange(rect, cells) || cells.count() > double(MaximumCellsPerObject)) {
+        cells = Cells{};
+        cells.everywhere = true;
+    }
     return cells;
 }
 
@@ -102,19 +108,14 @@ bool QVSpatialIndex::objectsMeetingRect(const QRectF &rect, std::vector<const QV
 {
     if (isEmptyRect(rect))
         return true;
-    const double x0 = std::floor(minX(rect) / _cellSize), x1 = std::floor(maxX(rect) / _cellSize);
-    const double y0 = std::floor(minY(rect) / _cellSize), y1 = std::floor(maxY(rect) / _cellSize);
-    if (!(std::abs(x0) < CellLimit && std::abs(x1) < CellLimit && std::abs(y0) < CellLimit &&
-          std::abs(y1) < CellLimit))
-        return false;
-    const double span = (x1 - x0 + 1) * (y1 - y0 + 1);
+    Cells cells;
     // Beyond the number of cells in use, visiting the cells costs more than the walk.
-    if (!std::isfinite(span) || span > double(_cells.size()) + double(_entries.size()))
+    if (!cellRange(rect, cells) || cells.count() > double(_cells.size()) + double(_entries.size()))
         return false;
     const size_t from = out.size();
     out.insert(out.end(), _everywhere.begin(), _everywhere.end());
-    for (int x = int(x0); x <= int(x1); ++x)
-        for (int y = int(y0); y <= int(y1); ++y) {
+    for (int x = cells.x0; x <= cells.x1; ++x)
+        for (int y = cells.y0; y <= cells.y1; ++y) {
             const auto it = _cells.find(key(x, y));
             if (it != _cells.end())
                 out.insert(out.end(), it->second.begin(), it->second.end());

@@ -25,7 +25,6 @@ public:
     // held too: it meets no rectangle.
     void insert(const QVShape *object, const QRectF &extent);
     void remove(const QVShape *object);
-    bool contains(const QVShape *object) const { return _entries.contains(object); }
     qsizetype size() const { return _entries.size(); }
     void clear();
 
@@ -38,7 +37,10 @@ private:
     struct Cells {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
         bool everywhere = false;
+        double count() const { return (double(x1) - x0 + 1) * (double(y1) - y0 + 1); }
     };
+    // The cells under both edges of the rect; false when they are out of range.
+    bool cellRange(const QRectF &rect, Cells &cells) const;
     Cells cellsFor(const QRectF &rect) const;
     static quint64 key(int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); }
     void unlink(const QVShape *object, const Cells &cells);

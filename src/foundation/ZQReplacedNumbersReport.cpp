@@ -35,14 +35,21 @@ void ZQReplacedNumbersReport::countPartlyRead()
     ++partlyReadNumbers;
 }
 
+namespace
+{
+QString placeOf(const QString &fileName)
+{
+    return fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
+}
+} // namespace
+
 QString ZQReplacedNumbersReport::message(qint64 replaced, qint64 partlyRead, const QString &fileName)
 {
     QStringList sentences;
     if (replaced > 0)
         sentences << message(replaced, fileName);
     if (partlyRead > 0) {
-        const QString where =
-            fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
+        const QString where = placeOf(fileName);
         sentences << (partlyRead == 1
                           ? QStringLiteral("1 number in %1 held other text, which was not read.").arg(where)
                           : QStringLiteral("%1 numbers in %2 held other text, which was not read.")
@@ -54,8 +61,7 @@ QString ZQReplacedNumbersReport::message(qint64 replaced, qint64 partlyRead, con
 
 QString ZQReplacedNumbersReport::message(qint64 replaced, const QString &fileName)
 {
-    const QString where =
-        fileName.isEmpty() ? QStringLiteral("the file") : QStringLiteral("\"%1\"").arg(fileName);
+    const QString where = placeOf(fileName);
     return replaced == 1
                ? QStringLiteral("1 number in %1 was not finite or out of range and was read as 0.").arg(where)
                : QStringLiteral("%1 numbers in %2 were not finite or out of range and were read as 0.")

@@ -340,7 +340,7 @@ bool QVGroup::containsObject(const QVShape *object) const
 
 QHash<const QVShape *, qint64> QVGroup::indexesOfObjects() const
 {
-    return indexesIn(_objects);
+    return indexesOfShapesIn(_objects);
 }
 
 qint64 QVGroup::indexOfObject(const QVShape *object) const

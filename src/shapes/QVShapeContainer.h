@@ -33,16 +33,15 @@ public:
     // The object offset places after the given one, for stepping through objects.
     virtual std::shared_ptr<QVShape> nextObjectAfter(const QVShape *object, qint64 offset,
                                                      bool sameLayerOnly) = 0;
-
-protected:
-    // indexesOfObjects for an ordered list of members; a member listed twice keeps its first
-    // index, as indexOfObject finds it.
-    template <typename List> static QHash<const QVShape *, qint64> indexesIn(const List &objects)
-    {
-        QHash<const QVShape *, qint64> indexes;
-        indexes.reserve(qsizetype(objects.size()));
-        for (qint64 i = qint64(objects.size()) - 1; i >= 0; --i)
-            indexes.insert(objects[i].get(), i);
-        return indexes;
-    }
 };
+
+// Each listed object's index (shared or plain pointers), found in one walk; an object listed
+// twice keeps its first index, as a search finds it.
+template <typename List> QHash<const QVShape *, qint64> indexesOfShapesIn(const List &objects)
+{
+    QHash<const QVShape *, qint64> indexes;
+    indexes.reserve(qsizetype(objects.size()));
+    for (qint64 i = qint64(objects.size()) - 1; i >= 0; --i)
+        indexes.insert(std::to_address(objects[i]), i);
+    return indexes;
+}

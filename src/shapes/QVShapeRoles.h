@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "shapes/QVShapeContainer.h"
 
 #include <QHash>
 #include <QList>
@@ -101,20 +102,17 @@ public:
 class QVPositionOrder
 {
 public:
-    explicit QVPositionOrder(const QList<const QVShape *> &positions) : _positions(positions)
+    explicit QVPositionOrder(const QList<const QVShape *> &positions)
+        : _positions(positions), _places(indexesOfShapesIn(positions))
     {
-        _places.reserve(positions.size());
-        // The first place of a position listed twice, as a search finds it.
-        for (qsizetype i = positions.size() - 1; i >= 0; --i)
-            _places.insert(positions.at(i), i);
     }
     const QList<const QVShape *> &positions() const { return _positions; }
     // Its place in positions(); -1 for one not listed.
-    qsizetype indexOf(const QVShape *position) const { return _places.value(position, -1); }
+    qsizetype indexOf(const QVShape *position) const { return qsizetype(_places.value(position, -1)); }
 
 private:
     QList<const QVShape *> _positions;
-    QHash<const QVShape *, qsizetype> _places;
+    QHash<const QVShape *, qint64> _places;
 };
 
 class QVLightRole

@@ -4,6 +4,7 @@
 // lamp and frame lists; symbol, lamp and kind changes undone whole in the sheet's own history;
 // the fields table following every change, undone ones too.
 #include "KeyTestSupport.h"
+#include "NotificationRecorder.h"
 
 #include "database/QVFrameManager.h"
 #include "database/QVKeyEntryFieldsModel.h"
@@ -144,9 +145,7 @@ TEST_F(QVKeyEntryWizardTest, SymbolLampAndKindChangesUndoWholeInTheSheetsHistory
     ASSERT_EQ(wizard->indexOfSelectedSymbol(), symbols->indexOfSymbol(before.get()));
     key->lamps()->setProperty(QStringLiteral("750"), QStringLiteral("HPL 750"));
 
-    int changes = 0;
-    const ObserverToken observer = NotificationCenter::defaultCenter().addObserverForName(
-        QVKeyEntryWizard::EntryChangedNotification, wizard.get(), [&](const Notification &) { ++changes; });
+    const NotificationRecorder changes(QVKeyEntryWizard::EntryChangedNotification);
     // Each change is one user action: one step of the sheet's history.
     wizard->chooseSymbolAtIndex(5);
     wizard->chooseSymbolAtIndex(symbols->symbolCount()); // outside: nothing
@@ -155,7 +154,7 @@ TEST_F(QVKeyEntryWizardTest, SymbolLampAndKindChangesUndoWholeInTheSheetsHistory
     RunLoop::runUntilIdle();
     wizard->setTargetKind(QStringLiteral("par"));
     wizard->convertEntry(nullptr);
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes.countFor(wizard.get()), 3);
     EXPECT_EQ(entry->symbol(), symbols->symbolForIndex(5));
     EXPECT_EQ(wizard->indexOfSelectedSymbol(), 5);
     EXPECT_EQ(entry->stringForKey(QStringLiteral("watts")), "750");
@@ -177,10 +176,9 @@ TEST_F(QVKeyEntryWizardTest, SymbolLampAndKindChangesUndoWholeInTheSheetsHistory
     undoStep();
     EXPECT_EQ(entry->symbol(), before);
     EXPECT_EQ(entry->symbolID(), "1");
-    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(changes.countFor(wizard.get()), 6);
     wizard->undoManager().redo();
     EXPECT_EQ(entry->symbol(), symbols->symbolForIndex(5));
-    NotificationCenter::defaultCenter().removeObserver(observer);
 }
 
 TEST_F(QVKeyEntryWizardTest, FieldsTableEditsThroughTheWizardAndFollowsIt)

@@ -58,16 +58,18 @@ TEST(ZQReplacedNumbersReportTest, NumbersWithOtherTextReadAsFarAsTheyGoAndAreTol
 {
     // Every typed reader keeps the platform's reading ("12abc" is 12) and counts what it left.
     const auto node = ZQXMLObject::objectWithIdent(QStringLiteral("n"));
+    // The integer readers take the leading digits only.
     const struct {
         const char *text;
         bool partly;
         double value;
+        int integer;
     } cases[] = {
-        {"12", false, 12},          {" -1.5e3 \n", false, -1500}, {"3.500000", false, 3.5},
-        {".5", false, 0.5},         {"", false, 0},                {"  \r\n", false, 0},
-        {"7e", true, 7},            {"12abc", true, 12},           {"1.5.2", true, 1.5},
-        {"12 13", true, 12},        {"abc", true, 0},              {"-", true, 0},
-        {"nan", false, 0},          {"0x1F", true, 0},
+        {"12", false, 12, 12},      {" -1.5e3 \n", false, -1500, -1}, {"3.500000", false, 3.5, 3},
+        {".5", false, 0.5, 0},      {"", false, 0, 0},                 {"  \r\n", false, 0, 0},
+        {"7e", true, 7, 7},         {"12abc", true, 12, 12},           {"1.5.2", true, 1.5, 1},
+        {"12 13", true, 12, 12},    {"abc", true, 0, 0},               {"-", true, 0, 0},
+        {"nan", false, 0, 0},       {"0x1F", true, 0, 0},
     };
     StatusRecorder status;
     {
@@ -77,8 +79,8 @@ TEST(ZQReplacedNumbersReportTest, NumbersWithOtherTextReadAsFarAsTheyGoAndAreTol
             node->setData(QString::fromLatin1(c.text));
             EXPECT_EQ(node->cgfloatData(), c.value) << c.text;
             EXPECT_EQ(node->floatData(), float(c.value)) << c.text;
-            node->intData();
-            node->integerData();
+            EXPECT_EQ(node->intData(), c.integer) << c.text;
+            EXPECT_EQ(node->integerData(), c.integer) << c.text;
             partly += c.partly ? 4 : 0;
             EXPECT_EQ(file.partlyRead(), partly) << c.text;
         }

@@ -107,8 +107,7 @@ protected:
     // The window in front with the keyboard focus on its canvas, as after a click into it.
     static void focusCanvas(QVDocumentWindow &window)
     {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        showAndWait(window);
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         window.scrollArea()->viewport()->setFocus();
