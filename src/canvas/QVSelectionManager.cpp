@@ -176,6 +176,9 @@ void QVSelectionManager::selectionChange() const
     if (font->object().metaType() == QMetaType::fromType<QFont>())
         FontManager::sharedFontManager().setSelectedFont(font->object().value<QFont>(),
                                                           font->hasMultipleValues());
+    else if (selection().isEmpty())
+        // What a font change with nothing selected goes to.
+        FontManager::sharedFontManager().setSelectedFont(QVTextfield::defaultFont(), false);
     if (_currentView)
         _currentView->setSoloSelection(false);
     repaintAll();

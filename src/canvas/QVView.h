@@ -113,7 +113,7 @@ public:
     void setNeedsDisplay();
     QPointF snapPoint(const QPointF &point) const override;
     QPointF snappedPoint(const QPointF &point) const override;
-    void setEditingField(QVShape *field) override { _editingField = field; }
+    void setEditingField(QVShape *field) override;
     QVShape *editingField() const { return _editingField; }
 
     // In-place text editing (QVViewEditing.cpp). The widget side makes the editors; headless
@@ -285,9 +285,11 @@ public:
     void selectAll();
     // 0 left, 1 right, 2 centre, 3 justified: of the selected text, else of new text.
     void setTextAlignment(unsigned alignment);
-    // The font panel's change (FontManager's conversion) to the selection as one step, else to
-    // the default font of new text.
+    // The font panel's change (FontManager's conversion) to the selected run of the open
+    // editor, else to the selection as one step, else to the default font of new text.
     void changeFont();
+    // Underline: the open editor's selected run, else the selected text fields.
+    void underline();
     void toggleDisableFieldSelection();
 
     // Notification handlers
@@ -392,6 +394,8 @@ private:
     // Undo steps that call back into the view hold this weakly.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
     QVShape *_editingField = nullptr;
+    // Whether the edited object still exists when the editing ends.
+    std::weak_ptr<QVShape> _editingFieldRef;
     std::optional<QRectF> _fieldEditorFrame;
     bool _fieldEditorIsPlainText = false;
     bool _isCopying = false;

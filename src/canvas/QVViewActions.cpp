@@ -16,6 +16,7 @@
 #include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
 #include "platform/FontManager.h"
+#include "shapes/QVFieldEditor.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
@@ -456,7 +457,7 @@ const QList<ViewAction> &viewActions()
         alignment("alignRight:", QVTextfield::AlignRight),
         alignment("alignJustified:", QVTextfield::AlignJustified),
         {QStringLiteral("changeFont:"), Needs::Nothing, onView(&QVView::changeFont)},
-        {QStringLiteral("underline:"), Needs::Nothing, onSelection(&SM::toggleUnderline)},
+        {QStringLiteral("underline:"), Needs::Nothing, onView(&QVView::underline)},
 
         // Document, libraries and components
         {QStringLiteral("editDatabase:"), Needs::Nothing,
@@ -634,11 +635,23 @@ void QVView::setTextAlignment(unsigned alignment)
 void QVView::changeFont()
 {
     const FontManager &fonts = FontManager::sharedFontManager();
+    if (_editingField && _fieldEditorInstalled) {
+        _fieldEditor->convertSelectedFont([&fonts](const QFont &font) { return fonts.convertFont(font); });
+        return;
+    }
     QVSelectionManager *manager = selectionManager();
     if (manager && manager->selectionCount() > 0)
         manager->changeFont(fonts);
     else
         QVTextfield::saveDefaultFont(fonts.convertFont(QVTextfield::defaultFont()));
+}
+
+void QVView::underline()
+{
+    if (_editingField && _fieldEditorInstalled)
+        _fieldEditor->toggleSelectedUnderline();
+    else if (QVSelectionManager *manager = selectionManager())
+        manager->toggleUnderline();
 }
 
 void QVView::toggleDisableFieldSelection()

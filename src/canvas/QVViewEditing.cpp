@@ -4,9 +4,11 @@
 #include "canvas/QVView.h"
 
 #include "document/QVDocumentSelection.h"
+#include "platform/FontManager.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVFieldEditor.h"
 #include "shapes/QVShape.h"
+#include "text/QVTextfield.h"
 
 std::shared_ptr<QVFieldEditor> QVView::makeFieldEditor(int kind, const QRectF &frame)
 {
@@ -16,13 +18,22 @@ std::shared_ptr<QVFieldEditor> QVView::makeFieldEditor(int kind, const QRectF &f
     return std::make_shared<QVPlainFieldEditor>(QVFieldEditor::Kind(kind), frame);
 }
 
-void QVView::setEditingField(QVShape *field, const std::shared_ptr<QVFieldEditor> &editor)
+void QVView::setEditingField(QVShape *field)
 {
     _editingField = field;
+    _editingFieldRef = field ? field->weak_from_this() : std::weak_ptr<QVShape>();
+}
+
+void QVView::setEditingField(QVShape *field, const std::shared_ptr<QVFieldEditor> &editor)
+{
+    setEditingField(field);
     _fieldEditor = editor;
     _fieldEditorInstalled = editor != nullptr;
-    if (editor)
+    if (editor) {
         setFieldEditorFrame(editor->frame(), editor->kind() == QVFieldEditor::RichTextView);
+        // The selection is empty while editing: the font panel shows and changes the editor's.
+        FontManager::sharedFontManager().setSelectedFont(editor->selectedFont(), false);
+    }
     if (fieldEditorChanged)
         fieldEditorChanged(_fieldEditorInstalled ? editor.get() : nullptr);
     setNeedsDisplay();
@@ -34,6 +45,9 @@ void QVView::removeFieldEditor()
         return;
     _fieldEditorInstalled = false;
     setFieldEditorFrame(std::nullopt);
+    const QVDocumentSelection *selection = documentSelection();
+    if (!selection || selection->selectionCount() == 0)
+        FontManager::sharedFontManager().setSelectedFont(QVTextfield::defaultFont(), false);
     if (fieldEditorChanged)
         fieldEditorChanged(nullptr);
     setNeedsDisplay();
@@ -59,9 +73,18 @@ void QVView::endEditing()
 {
     if (QVShape *field = _editingField) {
         // Cleared first: reading the editor back may end the editing again through its delegate.
-        _editingField = nullptr;
-        field->endEditingInQVView(this);
+        const std::shared_ptr<QVShape> kept = _editingFieldRef.lock();
+        const bool owned = kept || _editingFieldRef.owner_before(std::weak_ptr<QVShape>()) ||
+                           std::weak_ptr<QVShape>().owner_before(_editingFieldRef);
+        setEditingField(nullptr);
+        // An object that is gone has nothing to read back, and its editor must not call it.
+        if (kept || !owned) {
+            field->endEditingInQVView(this);
+        } else if (_fieldEditor) {
+            _fieldEditor->setDelegate(nullptr);
+            _fieldEditor->setChangeDelegate(nullptr);
+        }
     }
-    _editingField = nullptr;
+    setEditingField(nullptr);
     removeFieldEditor();
 }

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace FieldFormat
@@ -35,6 +36,13 @@ void registerFontArchiving()
         });
 }
 
+double clampedFontSize(double pointSize)
+{
+    if (!(pointSize > 0))
+        return pointSize;
+    return std::clamp(pointSize, kMinimumFontSize, kMaximumFontSize);
+}
+
 QFont labelFontOfSize(double pointSize)
 {
     // Resolve the generic system face to the family fontconfig actually uses, so that the name
@@ -42,7 +50,7 @@ QFont labelFontOfSize(double pointSize)
     static const QString family = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
     QFont font(family);
     if (pointSize > 0 && std::isfinite(pointSize))
-        font.setPointSizeF(pointSize);
+        font.setPointSizeF(clampedFontSize(pointSize));
     return font;
 }
 
@@ -52,7 +60,7 @@ std::optional<QFont> fontWithName(const QString &name, double pointSize)
         return std::nullopt;
     QFont font(name);
     if (pointSize > 0 && std::isfinite(pointSize))
-        font.setPointSizeF(pointSize);
+        font.setPointSizeF(clampedFontSize(pointSize));
     return font;
 }
 

@@ -10,6 +10,13 @@
 namespace FieldFormat
 {
 
+// Sizes read from files are brought into 0.5 to 10,000 points, so that a stored 1e30 neither
+// reaches text measuring nor grows without bound under repeated scaling; zero, negative and
+// non-numeric sizes leave the family's default size.
+inline constexpr double kMinimumFontSize = 0.5;
+inline constexpr double kMaximumFontSize = 10000;
+// A positive size brought into the range; zero, negative and NaN unchanged.
+double clampedFontSize(double pointSize);
 QFont labelFontOfSize(double pointSize);
 // The font of that exact family name at the size, or none when the machine has no such font.
 std::optional<QFont> fontWithName(const QString &name, double pointSize);

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <functional>
@@ -16,9 +18,10 @@
 class QVFieldEditor
 {
 public:
-    // A one-line field for text fields; for text areas a plain rich-text view (at a zoom other
-    // than 1) or the framed, scrolling QVTextEditorView.
+    // A one-line rich-text field for text fields; for text areas a plain rich-text view (at a
+    // zoom other than 1) or the framed, scrolling QVTextEditorView.
     enum Kind { LineField, RichTextView, ScrollingRichText };
+    using FontConversion = std::function<QFont(const QFont &)>;
 
     virtual ~QVFieldEditor() = default;
     virtual Kind kind() const = 0;
@@ -27,8 +30,8 @@ public:
     virtual QRectF frame() const = 0;
     virtual void setFrame(const QRectF &frame) = 0;
 
-    // One-line fields: the text in one font, colour and alignment (0 left, 1 right, 2 centre,
-    // 3 justified).
+    // The plain text, and the font, colour and alignment (0 left, 1 right, 2 centre,
+    // 3 justified) of text without a style of its own. Setting the text drops its styles.
     virtual QString text() const = 0;
     virtual void setText(const QString &text) = 0;
     virtual QFont font() const = 0;
@@ -37,23 +40,53 @@ public:
     virtual void setTextColor(const Color &color) = 0;
     virtual void setAlignment(int alignment) = 0;
 
-    // Rich-text views: a copy of the text with its attributes (changing it leaves the editor
+    // A copy of the text with its attributes, sizes in points (changing it leaves the editor
     // alone), and replacing it.
     virtual std::unique_ptr<QTextDocument> attributedString() const = 0;
     virtual void setAttributedString(const QTextDocument &text) = 0;
     // The font new typing takes.
     virtual void setTypingFont(const QFont &font) = 0;
 
+    // The selected run (one-line fields): the font at its start, and the font panel's and the
+    // Underline command's changes, which go to the selected characters only, or to what is typed
+    // next when nothing is selected. Positions in UTF-16 units.
+    virtual void setSelectedRange(int start, int length) = 0;
+    virtual QFont selectedFont() const = 0;
+    virtual void convertSelectedFont(const FontConversion &conversion) = 0;
+    virtual void toggleSelectedUnderline() = 0;
+
     // Called when the user ends the editing in the editor (Return in a field, focus leaving).
     void setDelegate(std::function<void()> didEndEditing) { _didEndEditing = std::move(didEndEditing); }
+    // Each call runs a copy: the delegate may be replaced while it runs.
     void didEndEditing()
     {
-        if (_didEndEditing)
-            _didEndEditing();
+        if (const std::function<void()> call = _didEndEditing)
+            call();
     }
+    // Called after every change of the text or its styles.
+    void setChangeDelegate(std::function<void()> didChange) { _didChange = std::move(didChange); }
+    void textDidChange()
+    {
+        if (const std::function<void()> call = _didChange)
+            call();
+    }
+
+protected:
+    // The selected-run operations over a document whose sizes are `scale` times the points.
+    static QFont fontAtCursor(const QTextDocument &document, const QTextCursor &cursor, double scale);
+    // The change that converts the font of a run of that format (underline kept).
+    static QTextCharFormat convertedFormat(const QTextDocument &document, const QTextCharFormat &current,
+                                           const FontConversion &conversion, double scale);
+    // Converts each selected run by its own font; none selected, what the cursor types next.
+    static void convertFontsInSelection(QTextDocument &document, QTextCursor &cursor,
+                                        const FontConversion &conversion, double scale);
+    static bool selectionIsUnderlined(const QTextDocument &document, const QTextCursor &cursor);
+    // Multiplies every explicit point size of the document by the factor.
+    static void scaleFontSizes(QTextDocument &document, double factor);
 
 private:
     std::function<void()> _didEndEditing;
+    std::function<void()> _didChange;
 };
 
 // A headless editor: the same contents without a widget.
@@ -79,11 +112,16 @@ public:
     }
     void setAttributedString(const QTextDocument &text) override { _text.setHtml(text.toHtml()); }
     void setTypingFont(const QFont &font) override { _text.setDefaultFont(font); }
+    void setSelectedRange(int start, int length) override;
+    QFont selectedFont() const override { return fontAtCursor(_text, _cursor, 1); }
+    void convertSelectedFont(const FontConversion &conversion) override;
+    void toggleSelectedUnderline() override;
 
 private:
     Kind _kind;
     QRectF _frame;
     QTextDocument _text;
+    QTextCursor _cursor{&_text};
     Color _color;
     int _alignment = 2;
 };

@@ -208,21 +208,15 @@ std::shared_ptr<QVShape> replaceByField(QVTextarea &area, const std::shared_ptr<
                                         const std::function<void(const QString &)> &value)
 {
     return QVTextfield::replaceOnTop(area, field, container, [&] {
-        const QString plain = area.text().string();
         field->initForAlgorithm();
-        if (!area.text().isEmpty()) {
-            const TextAttributes first = area.text().attributesAt(0);
-            QFont font(first.fontFamily);
-            font.setPointSizeF(first.fontSize > 0 ? first.fontSize : 12);
-            font.setBold(first.bold);
-            font.setItalic(first.italic);
-            field->setFont(font);
-            field->setAlignment(QVTextfield::alignmentFor(first.alignment));
-        }
-        field->setText(plain);
-        if (value)
-            value(plain);
         field->setWithShape(area);
+        // The field keeps the area's alignment rather than centring.
+        if (!area.text().isEmpty()) {
+            field->setAlignment(QVTextfield::alignmentFor(area.text().attributesAt(0).alignment));
+            field->updateDrawPoint();
+        }
+        if (value)
+            value(area.text().string());
     });
 }
 

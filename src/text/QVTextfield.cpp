@@ -350,7 +350,7 @@ void QVTextfield::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRec
     const double factor = newRect.height() / oldRect.height();
     if (const std::optional<QFont> current = font(); current && std::isfinite(factor) && factor > 0) {
         QFont scaled = *current;
-        scaled.setPointSizeF(current->pointSizeF() * factor);
+        scaled.setPointSizeF(FieldFormat::clampedFontSize(current->pointSizeF() * factor));
         setFont(scaled);
     }
     QVShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
@@ -384,13 +384,40 @@ void QVTextfield::mirrorUprightAboutY(double y)
 
 void QVTextfield::setWithShape(const QVShape &shape)
 {
+    const auto *area = dynamic_cast<const QVTextarea *>(&shape);
+    // The text this field had would grow the box it takes over while location and size arrive.
+    if (area)
+        _text.reset();
     QVShape::setWithShape(shape);
+    const bool locked = _locked;
+    _locked = false;
     if (const auto *field = dynamic_cast<const QVTextfield *>(&shape)) {
         _attributes = field->_attributes;
         _text = field->text();
         _alignment = field->_alignment;
         _drawPoint = field->_drawPoint;
+    } else if (area) {
+        // An empty area has no first character: the field keeps the font it has, so that it
+        // stores one.
+        if (!area->text().isEmpty()) {
+            const TextAttributes first = area->text().attributesAt(0);
+            QFont font = FieldFormat::fontWithName(first.fontFamily, first.fontSize)
+                             .value_or(labelFontOfSize(first.fontSize));
+            font.setBold(first.bold);
+            font.setItalic(first.italic);
+            QVariantMap attributes{{kFontAttribute, font}};
+            if (first.color) {
+                attributes.insert(kForegroundColorAttribute, QVariant::fromValue(*first.color));
+                _strokeColor = first.color;
+            }
+            _attributes = attributes;
+        }
+        _text = area->text().string();
+        _alignment = AlignCenter;
+        updateDrawPoint();
+        findBoundsIfNeeded();
     }
+    _locked = locked;
     _editing = false;
 }
 

@@ -13,6 +13,8 @@
 
 enum class TextAlignment;
 
+class QVFieldEditor;
+
 class QVFindContext;
 
 #include <QFont>
@@ -129,7 +131,9 @@ public:
     // Always scales the font by the change of height.
     void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
 
-    // Copying: the base, then text, attributes, alignment and draw point of another text field.
+    // Copying: the base, then text, attributes, alignment and draw point of another text field;
+    // from a text area its first character's font and colour and its plain text, centred, the
+    // box grown to the text. The lock stays as the copy left it.
     void setWithShape(const QVShape &shape) override;
     bool isSameGraphicAs(const QVShape &other) const override;
     // At least one character.
@@ -181,10 +185,21 @@ public:
     // A new field of the text tool: the tool's colours, an empty text in the default text font,
     // creating.
     void initWithDefaults() override;
-    // In-place editing: a one-line editor with the field's text, font, alignment and colour,
-    // reusing the view's editor when that is one; reading back sets text and font undoably.
+    // In-place editing: a one-line rich-text editor with the field's text, font, alignment and
+    // colour. Every change sets the text, so the box and the editor grow while typing. At the end
+    // one uniform style gives text, font, colour and underline; mixed styling turns the field
+    // into a text area holding the styled text; a field that left its container takes nothing.
     void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
+    void controlTextDidChange(QVFieldEditor &editor);
     void endEditingInQVView(QVShapeView *view) override;
+    // The editor's frame: while creating, the new-field box (which the field takes, undoably);
+    // otherwise the field's size about its outline's centre with a margin of 6 by 5.
+    QRectF rectForEditing();
+    // A click gets a 25 × 20 box about it; a smaller drag is widened or heightened from its
+    // origin.
+    static QRectF makeMinInitialSize(const QRectF &box);
+    // Marks the draw bounds (a square about them when turned) with a margin of 6 by 5.
+    void repaintAfterEditing();
 
 protected:
     // Names the current undo step after the information field, as the field database calls it.

@@ -3,14 +3,19 @@
 #include "text/QVTextfield.h"
 
 #include "foundation/ZQAppKitGraphicUtilities.h"
+#include "foundation/ZQGraphicUtilities.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/StyledTextDocument.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVFieldEditor.h"
 #include "shapes/QVShapeView.h"
+#include "shapes/QVShapeContainer.h"
 #include "shapes/QVToolDefaults.h"
+#include "text/QVTextarea.h"
 
 #include <QPainter>
 #include <QPaintDevice>
+#include <QTextBlock>
 #include <QTextLayout>
 
 #include <cmath>
@@ -188,56 +193,195 @@ void QVTextfield::initWithDefaults()
     _isCreating = true;
 }
 
+QRectF QVTextfield::makeMinInitialSize(const QRectF &box)
+{
+    QRectF made = box;
+    if (made.width() < 25) {
+        if (made.width() < 2)
+            made.moveLeft(made.x() - 12);
+        made.setWidth(25);
+    }
+    if (made.height() < 20) {
+        if (made.height() < 2)
+            made.moveTop(made.y() - 10);
+        made.setHeight(20);
+    }
+    return made;
+}
+
+QRectF QVTextfield::rectForEditing()
+{
+    if (_isCreating) {
+        const QRectF made = makeMinInitialSize(box());
+        setSize(made.size());
+        setLocation(made.topLeft());
+        return made;
+    }
+    QRectF frame(QPointF(), size());
+    frame.moveCenter(bounds().center());
+    return frame.adjusted(-6, -5, 6, 5);
+}
+
+void QVTextfield::repaintAfterEditing()
+{
+    QRectF marked = drawBounds();
+    if (_rotation != 0) {
+        const double side = std::max(marked.width(), marked.height());
+        marked = centerRectOnPoint(QRectF(0, 0, side, side), marked.center());
+    }
+    if (QVShapeView *canvas = view())
+        canvas->setNeedsDisplayInRect(marked.adjusted(-6, -5, 6, 5));
+}
+
 void QVTextfield::startEditingInQVView(QVShapeView *view, const QPointF &)
 {
     if (!view)
         return;
-    QRectF frame = box();
-    if (_isCreating) {
-        // A click without a drag still gets room to type.
-        if (frame.width() < 2)
-            frame.adjust(-12, 0, 25 - 12 - frame.width(), 0);
-        if (frame.height() < 2)
-            frame.adjust(0, -10, 0, 20 - 10 - frame.height());
-        setSize(frame.size());
-        setLocation(frame.topLeft());
-    } else {
+    if (!_isCreating)
         findBoundsIfNeeded();
-        const QRectF outline = bounds();
-        frame = QRectF(QPointF(), size());
-        frame.moveCenter(outline.center());
-        frame.adjust(-6, -5, 6, 5);
-    }
+    const QRectF frame = rectForEditing();
     const std::shared_ptr<QVFieldEditor> editor = view->makeFieldEditor(QVFieldEditor::LineField, frame);
     if (!editor)
         return;
     editor->setFrame(frame);
     editor->setText(_text.value_or(QString()));
-    editor->setFont(font().value_or(labelFontOfSize(12)));
+    editor->setFont(fontFromAttributes(_attributes.value_or(QVariantMap())));
     editor->setAlignment(int(_alignment));
     editor->setTextColor(strokeColor().value_or(Color()));
     editor->setDelegate([view] { view->endEditing(); });
+    QVFieldEditor *changed = editor.get();
+    // The field may go while its editor is open (its layer deleted): typing then changes nothing.
+    const std::weak_ptr<QVShape> owner = weak_from_this();
+    editor->setChangeDelegate([this, owner, owned = !owner.expired(), changed] {
+        if (!owned || !owner.expired())
+            controlTextDidChange(*changed);
+    });
+    view->setEditingField(this, editor);
     _isCreating = false;
     _editing = true;
-    view->setEditingField(this, editor);
     repaint();
 }
+
+void QVTextfield::controlTextDidChange(QVFieldEditor &editor)
+{
+    const QString typed = editor.text();
+    if (_text != typed)
+        setText(typed);
+    updateDrawPoint();
+    editor.setFrame(rectForEditing());
+}
+
+namespace
+{
+
+// What a run of the editor looks like as a field: its font with the underline, and its own
+// colour when it has one.
+struct RunStyle {
+    QFont font;
+    std::optional<Color> color;
+    bool operator==(const RunStyle &other) const
+    {
+        return font.family() == other.font.family() && font.pointSizeF() == other.font.pointSizeF() &&
+               font.weight() == other.font.weight() && font.italic() == other.font.italic() &&
+               font.underline() == other.font.underline() && color == other.color;
+    }
+};
+
+struct StyledRun {
+    QString text;
+    RunStyle style;
+};
+
+QList<StyledRun> runsOf(const QTextDocument &document)
+{
+    QList<StyledRun> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin() && !runs.isEmpty())
+            runs.last().text += u' ';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            RunStyle style{format.font().resolve(document.defaultFont()), std::nullopt};
+            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+                style.color = Color::fromQColor(format.foreground().color());
+            if (!runs.isEmpty() && runs.last().style == style)
+                runs.last().text += fragment.text();
+            else
+                runs.append({fragment.text(), style});
+        }
+    }
+    return runs;
+}
+
+} // namespace
 
 void QVTextfield::endEditingInQVView(QVShapeView *view)
 {
     if (!view)
         return;
-    if (QVFieldEditor *editor = view->fieldEditor()) {
-        const QString text = editor->text();
-        if (_text.value_or(QString()) != text)
-            setText(text);
-        const QFont typed = editor->font();
-        if (font() != typed)
-            setFont(typed);
+    _editing = false;
+    QVFieldEditor *editor = view->fieldEditor();
+    if (editor) {
         editor->setDelegate(nullptr);
+        editor->setChangeDelegate(nullptr);
+    }
+    // A field whose creation was undone or whose layer went takes nothing back.
+    QVShapeContainer *owner = container();
+    if (!editor || !owner || !owner->containsObject(this)) {
+        view->removeFieldEditor();
+        return;
+    }
+    const std::unique_ptr<QTextDocument> typed = editor->attributedString();
+    const QList<StyledRun> runs = runsOf(*typed);
+    if (runs.size() > 1) {
+        // Mixed styling: only a text area holds it.
+        TextAttributes base;
+        base.alignment = textAlignmentFor(_alignment);
+        StyledText styled;
+        for (const StyledRun &run : runs) {
+            TextAttributes attributes = base;
+            attributes.fontFamily = run.style.font.family();
+            attributes.fontSize = run.style.font.pointSizeF() > 0 ? run.style.font.pointSizeF() : 12;
+            attributes.bold = run.style.font.weight() > QFont::Medium;
+            attributes.italic = run.style.font.italic();
+            attributes.color = run.style.color ? run.style.color : std::optional<Color>(editor->textColor());
+            styled.append(run.text, attributes);
+        }
+        const std::shared_ptr<QVShape> area = convertToTextAreaInContainer(owner);
+        if (auto *made = dynamic_cast<QVTextarea *>(area.get())) {
+            made->setText(styled);
+            // The box was grown for the plain text; an area wraps and clips to its box, so a
+            // wider styled run would vanish from the line. The box grows about its centre.
+            QTextDocument layout;
+            StyledTextDocument::fill(layout, styled);
+            const QSizeF needed = layout.size();
+            const QRectF box(made->location(), made->size());
+            if (needed.width() > box.width() || needed.height() > box.height()) {
+                QRectF grown(QPointF(), QSizeF(std::max(box.width(), std::ceil(needed.width())),
+                                               std::max(box.height(), std::ceil(needed.height()))));
+                grown.moveCenter(box.center());
+                made->setSize(grown.size());
+                made->setLocation(grown.topLeft());
+            }
+        }
+        view->removeFieldEditor();
+        return;
+    }
+    const QString plain = runs.isEmpty() ? QString() : runs.first().text;
+    if (_text != plain)
+        setText(plain);
+    if (!runs.isEmpty()) {
+        QFont typedFont = runs.first().style.font;
+        const bool underlined = typedFont.underline();
+        typedFont.setUnderline(false);
+        if (font() != typedFont)
+            setFont(typedFont);
+        if (const std::optional<Color> color = runs.first().style.color; color && strokeColor() != color)
+            setStrokeColor(color);
+        if (underlined != (_attributes && _attributes->value(kUnderlineStyleAttribute).toInt() != 0))
+            toggleUnderline();
     }
     view->removeFieldEditor();
-    _editing = false;
     updateDrawPoint();
-    repaint();
+    repaintAfterEditing();
 }

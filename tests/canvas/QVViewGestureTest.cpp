@@ -13,6 +13,7 @@
 #include "document/QVToolPalette.h"
 #include "document/QVViewSettingsModel.h"
 #include "inspector/QVInspector.h"
+#include "platform/FontManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
@@ -456,6 +457,96 @@ TEST_F(QVViewGestureTest, TextAreaEditorDependsOnTheZoom)
         EXPECT_EQ(area->text().string(), QStringLiteral("Boom left\nBoom right"));
         EXPECT_FALSE(view->fieldEditorHasFocusRing());
     }
+}
+
+TEST_F(QVViewGestureTest, OpenEditorTakesFontAndUnderlineAndMixedStyleBecomesAnArea)
+{
+    UserDefaults::standard().setInteger(0, QStringLiteral("new_text_field_mode"));
+    palette.current = 7;
+    gesture({at(300, 300)});
+    auto *field = dynamic_cast<QVTextfield *>(view->editingField());
+    ASSERT_TRUE(field);
+    const std::shared_ptr<QVShape> kept = field->shared_from_this();
+    QVFieldEditor *editor = view->fieldEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(FontManager::sharedFontManager().selectedFont(), editor->selectedFont())
+        << "the font panel shows the editor's font, not the emptied selection's";
+    editor->setText(QStringLiteral("Front Boom"));
+    editor->textDidChange();
+    const double size = editor->selectedFont().pointSizeF();
+    const auto defaults = [] {
+        return std::pair(UserDefaults::standard().objectForKey(QVTextfield::DefaultFontNameKey),
+                         UserDefaults::standard().objectForKey(QVTextfield::DefaultFontSizeKey));
+    };
+    const auto before = defaults();
+
+    editor->setSelectedRange(6, 4);
+    FontManager::sharedFontManager().setConversion(FontManager::toPointSize(30));
+    view->performAction(QStringLiteral("changeFont:"));
+    view->performAction(QStringLiteral("underline:"));
+    EXPECT_EQ(editor->selectedFont().pointSizeF(), 30);
+    EXPECT_TRUE(editor->selectedFont().underline());
+    editor->setSelectedRange(0, 5);
+    EXPECT_EQ(editor->selectedFont().pointSizeF(), size);
+    EXPECT_FALSE(editor->selectedFont().underline());
+    EXPECT_EQ(defaults(), before) << "the font of new text stays";
+    EXPECT_EQ(field->text(), QStringLiteral("Front Boom"));
+
+    palette.current = 0;
+    doc->undoManager()->removeAllActions();
+    gesture({at(700, 700, 1)});
+    EXPECT_FALSE(view->editingField());
+    EXPECT_FALSE(layer()->containsObject(field));
+    ASSERT_FALSE(layer()->objects().isEmpty());
+    auto *area = dynamic_cast<QVTextarea *>(layer()->objects().last().get());
+    ASSERT_TRUE(area);
+    ASSERT_EQ(area->text().runs().size(), 2);
+    EXPECT_EQ(area->text().runs()[1].text, QStringLiteral("Boom"));
+    EXPECT_EQ(area->text().runs()[1].attributes.fontSize, 30);
+    EXPECT_EQ(FontManager::sharedFontManager().selectedFont(), QVTextfield::defaultFont());
+
+    doc->undoManager()->undo();
+    EXPECT_TRUE(layer()->containsObject(field)) << "one undo brings the field back";
+    EXPECT_FALSE(layer()->containsObject(area));
+    EXPECT_EQ(field->text(), QStringLiteral("Front Boom"));
+}
+
+TEST_F(QVViewGestureTest, EditingEndsQuietlyAfterTheFieldIsGone)
+{
+    UserDefaults::standard().setInteger(0, QStringLiteral("new_text_field_mode"));
+    palette.current = 7;
+    gesture({at(300, 300)});
+    ASSERT_TRUE(view->editingField());
+    const std::weak_ptr<QVShape> field = view->editingField()->weak_from_this();
+    layer()->removeObject(field.lock());
+    doc->undoManager()->removeAllActions();
+    ASSERT_TRUE(field.expired()) << "nothing holds the field any more";
+    view->fieldEditor()->setText(QStringLiteral("Gone"));
+    view->fieldEditor()->textDidChange();
+    view->endEditing();
+    EXPECT_FALSE(view->editingField());
+    EXPECT_TRUE(layer()->objects().isEmpty());
+}
+
+TEST_F(QVViewGestureTest, WithNothingSelectedTheFontPanelShowsTheFontOfNewText)
+{
+    UserDefaults::standard().setObject(QVTextfield::labelFontOfSize(12).family(), QVTextfield::DefaultFontNameKey);
+    UserDefaults::standard().setDouble(17, QVTextfield::DefaultFontSizeKey);
+    auto field = std::make_shared<QVTextfield>();
+    field->initForAlgorithm();
+    field->setFont(QVTextfield::labelFontOfSize(14));
+    field->setText(QStringLiteral("FOH"));
+    layer()->addObject(field);
+    const FontManager &fonts = FontManager::sharedFontManager();
+    selection().deselectAllSendChange(true);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(fonts.selectedFont().pointSizeF(), 17);
+    selection().selectIndividualObject(field);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(fonts.selectedFont().pointSizeF(), 14);
+    selection().deselectAllSendChange(true);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(fonts.selectedFont().pointSizeF(), 17);
 }
 
 TEST(QVPlainFieldEditorTest, AttributedStringIsACopy)

@@ -1,5 +1,7 @@
 #include "app/ui/QVDocumentWindow.h"
 
+#include "canvas/ui/QVFontPanel.h"
+
 #include "app/ui/QVCanvasResponder.h"
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindowAux.h"
@@ -704,9 +706,11 @@ void QVDocumentWindow::changeEvent(QEvent *event)
 {
     QVWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !_closed) {
+        // The font panel works on this window's text: the in-place editor stays open beside it.
+        const bool toFontPanel = QVFontPanel::isPanelWindow(QApplication::activeWindow());
         if (isActiveWindow())
             _aux->windowDelegate().windowDidActivate();
-        else
+        else if (!toFontPanel)
             _aux->windowDelegate().windowDidDeactivate();
     }
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {

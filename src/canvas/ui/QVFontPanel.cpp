@@ -27,20 +27,41 @@ bool sameStyle(const QFont &one, const QFont &other)
 }
 } // namespace
 
-QVFontPanel &QVFontPanel::sharedFontPanel()
+namespace
+{
+std::unique_ptr<QVFontPanel> &sharedSlot()
 {
     static std::unique_ptr<QVFontPanel> shared;
+    return shared;
+}
+} // namespace
+
+QVFontPanel &QVFontPanel::sharedFontPanel()
+{
+    std::unique_ptr<QVFontPanel> &shared = sharedSlot();
     if (!shared) {
         shared = std::make_unique<QVFontPanel>();
-        SharedState::addReset(&shared, [] { shared.reset(); });
+        SharedState::addReset(&shared, [] { sharedSlot().reset(); });
         // Its window goes while the application still exists, not among the static objects.
         if (QCoreApplication *application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] {
-                shared.reset();
-                SharedState::removeReset(&shared);
+                sharedSlot().reset();
+                SharedState::removeReset(&sharedSlot());
             });
     }
     return *shared;
+}
+
+void QVFontPanel::updateIfShown()
+{
+    if (QVFontPanel *panel = sharedSlot().get(); panel && panel->isVisible())
+        panel->updateFromFontManager();
+}
+
+bool QVFontPanel::isPanelWindow(const QWidget *window)
+{
+    const QVFontPanel *panel = sharedSlot().get();
+    return window && panel && window == panel->_dialog;
 }
 
 void QVFontPanel::setChangeHandler(ChangeHandler handler)

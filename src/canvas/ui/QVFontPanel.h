@@ -13,6 +13,7 @@
 #include <functional>
 
 class QFontDialog;
+class QWidget;
 
 class QVFontPanel
 {
@@ -22,6 +23,10 @@ public:
     static QVFontPanel &sharedFontPanel();
     // What a change in the panel triggers after the conversion is set; none does nothing more.
     static void setChangeHandler(ChangeHandler handler);
+    // Shows the manager's selected font when the panel exists and is shown.
+    static void updateIfShown();
+    // Whether the window is the shared panel's (without making the panel).
+    static bool isPanelWindow(const QWidget *window);
 
     QVFontPanel();
     ~QVFontPanel();

@@ -8,6 +8,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVViewSettingsModel.h"
 
+#include "canvas/ui/QVFontPanel.h"
 #include "canvas/ui/QVWidgetFieldEditor.h"
 #include "document/QVUserViewManager.h"
 #include "platform/Strings.h"
@@ -364,9 +365,12 @@ void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
     auto *onScreen = dynamic_cast<QVWidgetFieldEditor *>(editor);
     if (!onScreen || !onScreen->widget()) {
         // Editing ended: the keyboard comes back to the canvas.
-        if (auto *last = dynamic_cast<QVWidgetFieldEditor *>(_view->fieldEditor()); last && last->widget())
+        if (auto *last = dynamic_cast<QVWidgetFieldEditor *>(_view->fieldEditor()); last && last->widget()) {
+            last->placed = nullptr;
             last->widget()->hide();
+        }
         setFocus();
+        QVFontPanel::updateIfShown();
         return;
     }
     QWidget *widget = onScreen->widget();
@@ -377,9 +381,17 @@ void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
         _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
         viewport()->update();
     };
+    // The text object gives a new frame as its box grows with the text.
+    onScreen->placed = [this, onScreen](const QRectF &frame) {
+        if (QWidget *shown = onScreen->widget())
+            shown->setGeometry(documentTransform().mapRect(frame).toAlignedRect());
+        _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
+        viewport()->update();
+    };
     widget->setGeometry(documentTransform().mapRect(editor->frame()).toAlignedRect());
     widget->show();
     widget->setFocus();
+    QVFontPanel::updateIfShown();
 }
 
 void QVViewScrollArea::dragEnterEvent(QDragEnterEvent *event)

@@ -1,35 +1,67 @@
 #include "canvas/ui/QVWidgetFieldEditor.h"
 
+#include "canvas/ui/QVFontPanel.h"
 #include "canvas/ui/QVTextEditorView.h"
+#include "platform/FontManager.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QMimeData>
 #include <QTextEdit>
+
+#include <cmath>
+
+namespace
+{
+
+// A text view that keeps to one line: no wrapping, no scroll bars, pasted line breaks become
+// spaces.
+class OneLineTextEdit : public QTextEdit
+{
+public:
+    explicit OneLineTextEdit(QWidget *parent) : QTextEdit(parent)
+    {
+        setFrameStyle(QFrame::NoFrame);
+        setLineWrapMode(QTextEdit::NoWrap);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAcceptRichText(true);
+        setTabChangesFocus(true);
+        document()->setDocumentMargin(0);
+    }
+    // The text starts where the field's box starts inside the frame.
+    void setInset(int horizontal, int vertical) { setViewportMargins(horizontal, vertical, horizontal, vertical); }
+    QMargins inset() const { return viewportMargins(); }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        QString plain = source->text();
+        if (plain.contains(u'\n') || plain.contains(u'\r')) {
+            plain.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            plain.replace(u'\r', u' ');
+            plain.replace(u'\n', u' ');
+            textCursor().insertText(plain);
+            return;
+        }
+        QTextEdit::insertFromMimeData(source);
+    }
+};
+
+} // namespace
 
 QVWidgetFieldEditor::QVWidgetFieldEditor(Kind kind, const QRectF &frame, QWidget *parent)
     : _kind(kind), _frame(frame)
 {
     switch (kind) {
-    case LineField:
-        _line = new QLineEdit(parent);
-        _line->setFrame(false);
+    case LineField: {
+        auto *line = new OneLineTextEdit(parent);
+        line->setInset(6, 5);
+        _line = line;
         _widget = _line;
-        // The field grows about its centre as the text outgrows it, as the placed text will.
-        QObject::connect(_line, &QLineEdit::textChanged, this, [this](const QString &text) {
-            const int wanted = _line->fontMetrics().horizontalAdvance(text) + 12;
-            if (wanted <= _line->width())
-                return;
-            QRect grown = _line->geometry();
-            const QPoint centre = grown.center();
-            grown.setWidth(wanted);
-            grown.moveCenter(centre);
-            _line->setGeometry(grown);
-            if (resized)
-                resized(grown);
-        });
+        QObject::connect(_line, &QTextEdit::textChanged, this, [this] { lineTextChanged(); });
         break;
+    }
     case RichTextView:
         _plain = new QTextEdit(parent);
         _plain->setFrameStyle(QFrame::NoFrame);
@@ -42,8 +74,14 @@ QVWidgetFieldEditor::QVWidgetFieldEditor(Kind kind, const QRectF &frame, QWidget
         break;
     }
     _widget->installEventFilter(this);
-    if (QTextEdit *rich = richText())
+    if (QTextEdit *rich = richText()) {
         rich->installEventFilter(this);
+        // The font panel shows the font of the run the user is in.
+        QObject::connect(rich, &QTextEdit::currentCharFormatChanged, this, [this] {
+            FontManager::sharedFontManager().setSelectedFont(selectedFont(), false);
+            QVFontPanel::updateIfShown();
+        });
+    }
 }
 
 QVWidgetFieldEditor::~QVWidgetFieldEditor()
@@ -53,24 +91,61 @@ QVWidgetFieldEditor::~QVWidgetFieldEditor()
 
 QTextEdit *QVWidgetFieldEditor::richText() const
 {
+    if (_line)
+        return _line;
     return _scrolling ? _scrolling->textView() : _plain;
+}
+
+QTextEdit *QVWidgetFieldEditor::textEdit() const
+{
+    return _widget ? richText() : nullptr;
+}
+
+void QVWidgetFieldEditor::lineTextChanged()
+{
+    // The field follows the text and gives the editor its new frame.
+    textDidChange();
+    if (!_line)
+        return;
+    // Where the field does not follow (a run larger than the field's font), the editor grows
+    // about its centre as the text outgrows it.
+    const QMargins inset = static_cast<OneLineTextEdit *>(_line)->inset();
+    const QSizeF text = _line->document()->size();
+    const int width = int(std::ceil(_line->document()->idealWidth())) + inset.left() + inset.right();
+    const int height = int(std::ceil(text.height())) + inset.top() + inset.bottom();
+    if (width <= _line->width() && height <= _line->height())
+        return;
+    QRect grown = _line->geometry();
+    const QPoint centre = grown.center();
+    grown.setWidth(std::max(width, grown.width()));
+    grown.setHeight(std::max(height, grown.height()));
+    grown.moveCenter(centre);
+    _line->setGeometry(grown);
+    if (resized)
+        resized(grown);
+}
+
+void QVWidgetFieldEditor::setFrame(const QRectF &frame)
+{
+    _frame = frame;
+    if (placed && _widget)
+        placed(frame);
 }
 
 QString QVWidgetFieldEditor::text() const
 {
     if (!_widget)
         return {};
-    return _line ? _line->text() : richText()->toPlainText();
+    return richText()->toPlainText();
 }
 
 void QVWidgetFieldEditor::setText(const QString &text)
 {
     if (!_widget)
         return;
+    richText()->setPlainText(text);
     if (_line)
-        _line->setText(text);
-    else
-        richText()->setPlainText(text);
+        _line->setCurrentCharFormat(QTextCharFormat());
 }
 
 QFont QVWidgetFieldEditor::font() const
@@ -88,6 +163,7 @@ void QVWidgetFieldEditor::setFont(const QFont &font)
 
 void QVWidgetFieldEditor::setDisplayScale(double scale)
 {
+    const double old = _scale;
     _scale = scale > 0 ? scale : 1;
     if (!_widget)
         return;
@@ -95,6 +171,11 @@ void QVWidgetFieldEditor::setDisplayScale(double scale)
     if (_font.pointSizeF() > 0)
         shown.setPointSizeF(_font.pointSizeF() * _scale);
     _widget->setFont(shown);
+    if (_line) {
+        // Styled runs carry sizes of their own.
+        scaleFontSizes(*_line->document(), _scale / old);
+        static_cast<OneLineTextEdit *>(_line)->setInset(int(std::lround(6 * _scale)), int(std::lround(5 * _scale)));
+    }
 }
 
 void QVWidgetFieldEditor::setTextColor(const Color &color)
@@ -111,9 +192,7 @@ void QVWidgetFieldEditor::setAlignment(int alignment)
 {
     static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
     const Qt::Alignment a = alignment >= 0 && alignment <= 3 ? kAlign[alignment] : Qt::AlignHCenter;
-    if (_line)
-        _line->setAlignment(a | Qt::AlignVCenter);
-    else if (QTextEdit *rich = _widget ? richText() : nullptr)
+    if (QTextEdit *rich = _widget ? richText() : nullptr)
         rich->setAlignment(a);
 }
 
@@ -121,28 +200,74 @@ std::unique_ptr<QTextDocument> QVWidgetFieldEditor::attributedString() const
 {
     if (!_widget)
         return std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> copy(richText()->document()->clone());
     if (_line) {
-        auto copy = std::make_unique<QTextDocument>();
-        copy->setPlainText(_line->text());
-        return copy;
+        scaleFontSizes(*copy, 1 / _scale);
+        copy->setDefaultFont(_font);
     }
-    return std::unique_ptr<QTextDocument>(richText()->document()->clone());
+    return copy;
 }
 
 void QVWidgetFieldEditor::setAttributedString(const QTextDocument &text)
 {
     if (!_widget)
         return;
+    richText()->document()->setHtml(text.toHtml());
     if (_line)
-        _line->setText(text.toPlainText());
-    else
-        richText()->document()->setHtml(text.toHtml());
+        scaleFontSizes(*_line->document(), _scale);
 }
 
 void QVWidgetFieldEditor::setTypingFont(const QFont &font)
 {
     if (QTextEdit *rich = _widget && !_line ? richText() : nullptr)
         rich->setCurrentFont(font);
+}
+
+void QVWidgetFieldEditor::setSelectedRange(int start, int length)
+{
+    if (!_widget)
+        return;
+    QTextEdit *rich = richText();
+    QTextCursor cursor = rich->textCursor();
+    const int end = std::max(0, rich->document()->characterCount() - 1);
+    cursor.setPosition(std::clamp(start, 0, end));
+    cursor.setPosition(std::clamp(start + length, 0, end), QTextCursor::KeepAnchor);
+    rich->setTextCursor(cursor);
+}
+
+QFont QVWidgetFieldEditor::selectedFont() const
+{
+    if (!_widget)
+        return _font;
+    const QTextEdit *rich = richText();
+    return fontAtCursor(*rich->document(), rich->textCursor(), documentScale());
+}
+
+void QVWidgetFieldEditor::convertSelectedFont(const FontConversion &conversion)
+{
+    if (!_widget)
+        return;
+    QTextEdit *rich = richText();
+    QTextCursor cursor = rich->textCursor();
+    if (cursor.hasSelection())
+        convertFontsInSelection(*rich->document(), cursor, conversion, documentScale());
+    else
+        rich->mergeCurrentCharFormat(
+            convertedFormat(*rich->document(), rich->currentCharFormat(), conversion, documentScale()));
+}
+
+void QVWidgetFieldEditor::toggleSelectedUnderline()
+{
+    if (!_widget)
+        return;
+    QTextEdit *rich = richText();
+    QTextCursor cursor = rich->textCursor();
+    QTextCharFormat change;
+    change.setFontUnderline(!selectionIsUnderlined(*rich->document(), cursor));
+    if (cursor.hasSelection())
+        cursor.mergeCharFormat(change);
+    else
+        rich->mergeCurrentCharFormat(change);
 }
 
 bool QVWidgetFieldEditor::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,6 @@
-// The in-place editor on screen: a line edit for text fields, a frameless rich-text view or a
-// QVTextEditorView for text areas, laid over the canvas's viewport. Return and the focus leaving
-// end the editing.
+// The in-place editor on screen: a one-line rich-text field for text fields, a frameless
+// rich-text view or a QVTextEditorView for text areas, laid over the canvas's viewport. Return
+// (in a field) and the focus leaving end the editing.
 #pragma once
 
 #include "shapes/QVFieldEditor.h"
@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
 class QTextEdit;
 class QVTextEditorView;
 
@@ -21,14 +20,18 @@ public:
     ~QVWidgetFieldEditor() override;
 
     QWidget *widget() const { return _widget; }
-    // Pixels per document point: the widget shows the text at the canvas's zoom, while font()
-    // answers the font in points as set.
+    // The text view the user types into.
+    QTextEdit *textEdit() const;
+    // Pixels per document point: the widget shows the text at the canvas's zoom, while font(),
+    // attributedString() and the selected-run calls speak in points.
     void setDisplayScale(double scale);
-    // Told the new geometry (viewport pixels) when the field grows with its text.
+    // Told the new geometry (viewport pixels) when the field grows with its text by itself.
     std::function<void(const QRect &geometry)> resized;
+    // Told every new frame (document points) while the editor is installed, to move the widget.
+    std::function<void(const QRectF &frame)> placed;
     Kind kind() const override { return _kind; }
     QRectF frame() const override { return _frame; }
-    void setFrame(const QRectF &frame) override { _frame = frame; }
+    void setFrame(const QRectF &frame) override;
     QString text() const override;
     void setText(const QString &text) override;
     QFont font() const override;
@@ -39,12 +42,19 @@ public:
     std::unique_ptr<QTextDocument> attributedString() const override;
     void setAttributedString(const QTextDocument &text) override;
     void setTypingFont(const QFont &font) override;
+    void setSelectedRange(int start, int length) override;
+    QFont selectedFont() const override;
+    void convertSelectedFont(const FontConversion &conversion) override;
+    void toggleSelectedUnderline() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTextEdit *richText() const;
+    // The scale of the sizes in the widget's document: the display scale in a field, else 1.
+    double documentScale() const { return _line ? _scale : 1; }
+    void lineTextChanged();
 
     Kind _kind;
     QRectF _frame;
@@ -52,7 +62,7 @@ private:
     QFont _font;
     double _scale = 1;
     QPointer<QWidget> _widget;
-    QLineEdit *_line = nullptr;
+    QTextEdit *_line = nullptr;
     QVTextEditorView *_scrolling = nullptr;
     QTextEdit *_plain = nullptr;
 };

@@ -18,7 +18,7 @@
 #include "text/QVTextfield.h"
 
 #include <QApplication>
-#include <QLineEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -79,7 +79,7 @@ TEST(QVCanvasDriveTest, DrawSelectDragNudgeTypeUndoRedoInTheWindow)
     QTest::mouseClick(palette->cellButton(7), Qt::LeftButton);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(300, 300));
     ASSERT_TRUE(window.view()->editingField());
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    auto *editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
     ASSERT_TRUE(editor) << "the line editor has the keyboard";
     QTest::keyClicks(editor, QStringLiteral("FOH truss"));
     saveScreenshot(window, QStringLiteral("canvas_drive_3_typing"));

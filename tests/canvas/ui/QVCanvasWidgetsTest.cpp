@@ -6,6 +6,7 @@
 #include "../CanvasWindowFake.h"
 #include "../RecordingPaintDevice.h"
 #include "Screenshot.h"
+#include "ShownCanvasArea.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -39,32 +40,14 @@
 namespace
 {
 
-class CanvasWidgetsTest : public ::testing::Test
+class CanvasWidgetsTest : public ShownCanvasArea
 {
 protected:
-    std::shared_ptr<QVDocument> doc;
-    std::unique_ptr<QVViewScrollArea> area;
-    CanvasWindowFake window;
-
     void SetUp() override
     {
         RulerUnits::registerUnit({QStringLiteral("Scale Feet"), QStringLiteral("ft"), 18.0, {2.0}, {0.5}});
-        QVSelectionManager::registerWithDocuments();
-        doc = std::make_shared<QVDocument>();
-        doc->world()->setDocumentSize(QSizeF(1000, 800));
-        doc->qvviewSettings()->setZoom(1);
-        area = std::make_unique<QVViewScrollArea>(std::make_unique<QVView>(doc.get()));
-        area->resize(600, 450);
-        window.view = area->view();
-        doc->setWindowSide(&window);
+        ShownCanvasArea::SetUp();
     }
-    void TearDown() override
-    {
-        doc->setWindowSide(nullptr);
-        area.reset();
-    }
-
-    QVView &view() { return *area->view(); }
 
     void addBox(const QRectF &rect, const Color &fill)
     {

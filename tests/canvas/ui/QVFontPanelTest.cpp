@@ -4,6 +4,8 @@
 // and reaches the installed handler once; while open it follows the selection.
 #include "canvas/ui/QVFontPanel.h"
 
+#include "FontDialogChoice.h"
+
 #include "document/QVDocumentSelection.h"
 #include "platform/FontManager.h"
 #include "platform/NotificationCenter.h"
@@ -23,21 +25,6 @@ QFont font(const char *family, double size, bool bold = false)
     made.setPointSizeF(size);
     made.setBold(bold);
     return made;
-}
-
-// Chooses the entry of that text in whichever of the dialog's family, style and size lists
-// holds it, as a click would.
-bool choose(QFontDialog &dialog, const QString &entry)
-{
-    for (QListView *list : dialog.findChildren<QListView *>()) {
-        const QModelIndexList found =
-            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
-        if (!found.isEmpty()) {
-            list->setCurrentIndex(found.first());
-            return true;
-        }
-    }
-    return false;
 }
 
 // The dialog lists only installed families.
@@ -94,7 +81,7 @@ TEST_F(QVFontPanelTest, AChangeBecomesTheConversionOfEachObjectsFont)
         panel.orderFront();
         changes = 0;
         for (const QString &entry : test.chosen)
-            ASSERT_TRUE(choose(*panel.dialog(), entry)) << entry.toStdString();
+            ASSERT_TRUE(chooseInFontDialog(*panel.dialog(), entry)) << entry.toStdString();
         EXPECT_EQ(changes, test.changes);
         const QFont converted = FontManager::sharedFontManager().convertFont(test.object);
         EXPECT_EQ(converted.family(), test.expected.family());
@@ -113,7 +100,7 @@ TEST_F(QVFontPanelTest, WhileOpenItFollowsTheSelectionWithoutSendingAChange)
     EXPECT_DOUBLE_EQ(panel.dialog()->currentFont().pointSizeF(), 24);
     EXPECT_EQ(changes, 0);
     // A size change now keeps each object's family, measured from what the panel shows.
-    ASSERT_TRUE(choose(*panel.dialog(), QStringLiteral("36")));
+    ASSERT_TRUE(chooseInFontDialog(*panel.dialog(), QStringLiteral("36")));
     EXPECT_EQ(FontManager::sharedFontManager().convertFont(font("DejaVu Sans", 9)).family(),
               QStringLiteral("DejaVu Sans"));
 }

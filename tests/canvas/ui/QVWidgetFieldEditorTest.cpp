@@ -1,0 +1,131 @@
+// Guards the text field's editor on screen: a one-line rich-text view over the field that grows
+// with the field as the user types, shows the text at the canvas's zoom while speaking in points,
+// keeps pasted text on one line, and on Return hands a word styled in it to a text area and the
+// keyboard back to the canvas.
+#include "ShownCanvasArea.h"
+
+#include "canvas/QVSelectionManager.h"
+#include "canvas/QVView.h"
+#include "canvas/ui/QVViewScrollArea.h"
+#include "canvas/ui/QVWidgetFieldEditor.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVViewSettingsModel.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "text/QVTextShapeClasses.h"
+#include "text/QVTextarea.h"
+#include "text/QVTextfield.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class QVWidgetFieldEditorTest : public ShownCanvasArea
+{
+protected:
+    void SetUp() override
+    {
+        registerTextShapeClasses();
+        ShownCanvasArea::SetUp();
+        area->show();
+        area->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+    }
+
+    // A click of the text tool at the point, opening the new field's editor.
+    QVTextfield *clickNewField(const QPointF &point)
+    {
+        auto field = std::make_shared<QVTextfield>();
+        field->initWithDefaults();
+        field->setAlignment(QVTextfield::AlignCenter);
+        doc->currentLayer()->addObject(field);
+        field->setLocation(point);
+        view().startEditingField(field.get(), point);
+        return field.get();
+    }
+    QVWidgetFieldEditor *editor() { return dynamic_cast<QVWidgetFieldEditor *>(view().fieldEditor()); }
+    QRect onScreen(const QRectF &frame)
+    {
+        return area->documentTransform().mapRect(frame).toAlignedRect();
+    }
+};
+
+} // namespace
+
+TEST_F(QVWidgetFieldEditorTest, OneLineEditorGrowsWithTheFieldWhileTyping)
+{
+    QVTextfield *field = clickNewField(QPointF(300, 300));
+    ASSERT_TRUE(editor());
+    QTextEdit *typing = editor()->textEdit();
+    ASSERT_TRUE(typing);
+    EXPECT_EQ(typing->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_TRUE(typing->hasFocus());
+    const int startWidth = typing->width();
+    QTest::keyClicks(typing, QStringLiteral("A label far wider than the new box"));
+    EXPECT_EQ(field->text(), QStringLiteral("A label far wider than the new box"));
+    EXPECT_EQ(editor()->frame(), field->rectForEditing());
+    EXPECT_EQ(typing->geometry(), onScreen(field->rectForEditing()));
+    EXPECT_GT(typing->width(), startWidth);
+
+    // Pasted lines join into the one line.
+    QApplication::clipboard()->setText(QStringLiteral(" and\nmore"));
+    typing->paste();
+    EXPECT_EQ(field->text(), QStringLiteral("A label far wider than the new box and more"));
+    EXPECT_EQ(typing->document()->blockCount(), 1);
+    QTest::keyClick(typing, Qt::Key_Return);
+    EXPECT_FALSE(view().editingField());
+    EXPECT_TRUE(area->hasFocus()) << "the canvas has the keyboard again";
+    EXPECT_TRUE(doc->currentLayer()->containsObject(field));
+}
+
+TEST_F(QVWidgetFieldEditorTest, ZoomedEditorSpeaksInPoints)
+{
+    doc->qvviewSettings()->setZoom(2);
+    area->syncWithDocument();
+    QVTextfield *field = clickNewField(QPointF(100, 100));
+    const double points = field->font()->pointSizeF();
+    QTest::keyClicks(editor()->textEdit(), QStringLiteral("Pipe"));
+    EXPECT_DOUBLE_EQ(editor()->textEdit()->font().pointSizeF(), 2 * points);
+    editor()->setSelectedRange(0, 4);
+    EXPECT_DOUBLE_EQ(editor()->selectedFont().pointSizeF(), points);
+    editor()->convertSelectedFont([](const QFont &font) {
+        QFont larger = font;
+        larger.setPointSizeF(20);
+        return larger;
+    });
+    EXPECT_DOUBLE_EQ(editor()->selectedFont().pointSizeF(), 20);
+    QTest::keyClick(editor()->textEdit(), Qt::Key_Return);
+    EXPECT_EQ(field->font()->pointSizeF(), 20) << "one style: the field takes it, in points";
+}
+
+TEST_F(QVWidgetFieldEditorTest, BoldWordOnReturnMakesAnAreaAndUndoBringsTheFieldBack)
+{
+    QVTextfield *field = clickNewField(QPointF(300, 300));
+    QTest::keyClicks(editor()->textEdit(), QStringLiteral("Front Boom"));
+    editor()->setSelectedRange(6, 4);
+    editor()->convertSelectedFont([](const QFont &font) {
+        QFont bold = font;
+        bold.setBold(true);
+        return bold;
+    });
+    RunLoop::runUntilIdle();
+    QTest::keyClick(editor()->textEdit(), Qt::Key_Return);
+    RunLoop::runUntilIdle();
+    EXPECT_FALSE(doc->currentLayer()->containsObject(field));
+    auto *made = dynamic_cast<QVTextarea *>(doc->currentLayer()->objects().last().get());
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->text().runs().size(), 2);
+    EXPECT_TRUE(made->text().runs()[1].attributes.bold);
+    EXPECT_TRUE(area->hasFocus());
+    doc->undoManager()->undo();
+    EXPECT_TRUE(doc->currentLayer()->containsObject(field));
+    EXPECT_FALSE(doc->currentLayer()->containsObject(made));
+}

@@ -1,0 +1,327 @@
+// Guards in-place editing of a text field through the headless editor: the new field's box, the
+// box following the typing, what the end of editing leaves (a field with the typed style, an
+// empty field, or a text area for mixed styling), an edit whose field has gone, the copy from a
+// text area, the repaint after editing, and the range font sizes are read into.
+#include "shapes/ShapeFakes.h"
+
+#include "database/FieldFormat.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/StyledText.h"
+#include "platform/StyledTextDocument.h"
+#include "shapes/QVFieldEditor.h"
+#include "text/QVTextShapeClasses.h"
+#include "text/QVTextarea.h"
+#include "text/QVTextfield.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+
+// A canvas that edits with the headless editor, as the plan canvas does without widgets.
+class EditingView : public FakeView
+{
+public:
+    std::shared_ptr<QVFieldEditor> editor;
+    QVShape *editing = nullptr;
+    bool installed = false;
+
+    QVFieldEditor *fieldEditor() const override { return editor.get(); }
+    std::shared_ptr<QVFieldEditor> makeFieldEditor(int kind, const QRectF &frame) override
+    {
+        return std::make_shared<QVPlainFieldEditor>(QVFieldEditor::Kind(kind), frame);
+    }
+    void setEditingField(QVShape *field, const std::shared_ptr<QVFieldEditor> &made) override
+    {
+        editing = field;
+        editor = made;
+        installed = true;
+    }
+    void removeFieldEditor() override { installed = false; }
+    void endEditing() override
+    {
+        if (QVShape *field = std::exchange(editing, nullptr))
+            field->endEditingInQVView(this);
+        installed = false;
+    }
+    // Types into the editor as the platform's control reports it.
+    void type(const QString &text)
+    {
+        editor->setText(text);
+        editor->textDidChange();
+    }
+};
+
+class QVTextfieldEditingTest : public ::testing::Test
+{
+protected:
+    FakeLayer layer;
+    EditingView canvas;
+
+    void SetUp() override { registerTextShapeClasses(); }
+
+    // A field of the text tool, still being created, with the box the drag gave it.
+    std::shared_ptr<QVTextfield> newField(const QRectF &dragged)
+    {
+        auto made = std::make_shared<QVTextfield>();
+        made->initWithDefaults();
+        made->setAlignment(QVTextfield::AlignCenter);
+        layer.addObject(made);
+        made->setLocation(dragged.topLeft());
+        made->setSize(dragged.size());
+        return made;
+    }
+    std::shared_ptr<QVTextfield> editedField(const QString &typed)
+    {
+        auto made = newField(QRectF(100, 100, 0, 0));
+        made->startEditingInQVView(&canvas, QPointF());
+        canvas.type(typed);
+        return made;
+    }
+    static QFont bold(const QFont &font)
+    {
+        QFont made = font;
+        made.setBold(true);
+        return made;
+    }
+};
+
+} // namespace
+
+TEST_F(QVTextfieldEditingTest, NewFieldGetsRoomToType)
+{
+    struct Case {
+        QRectF dragged;
+        QRectF box;
+    };
+    for (const Case &c : {Case{{100, 100, 0, 0}, {88, 90, 25, 20}}, Case{{100, 100, 10, 10}, {100, 100, 25, 20}},
+                          Case{{100, 100, 30, 30}, {100, 100, 30, 30}}, Case{{100, 100, 1, 40}, {88, 100, 25, 40}}}) {
+        auto field = newField(c.dragged);
+        field->startEditingInQVView(&canvas, QPointF());
+        EXPECT_EQ(QRectF(field->location(), field->size()), c.box) << c.dragged.width();
+        ASSERT_TRUE(canvas.editor);
+        EXPECT_EQ(canvas.editor->kind(), QVFieldEditor::LineField);
+        EXPECT_EQ(canvas.editor->frame(), c.box) << "the editor lies over the new box";
+        EXPECT_FALSE(field->isCreating());
+        EXPECT_TRUE(field->isEditing());
+        canvas.endEditing();
+    }
+}
+
+TEST_F(QVTextfieldEditingTest, BoxFollowsTheTypingAboutItsCentre)
+{
+    auto field = newField(QRectF(100, 100, 0, 0));
+    field->startEditingInQVView(&canvas, QPointF());
+    const double centre = field->bounds().center().x();
+    QString typed;
+    for (const QChar c : QStringLiteral("abc, a little wider than the new box")) {
+        typed += c;
+        canvas.type(typed);
+        EXPECT_EQ(field->text(), typed);
+        EXPECT_GE(field->size().width(), QFontMetricsF(*field->font()).horizontalAdvance(typed)) << typed.toStdString();
+        EXPECT_NEAR(field->bounds().center().x(), centre, 1e-9) << typed.toStdString();
+        // The editor follows the box, 6 by 5 around it.
+        EXPECT_EQ(canvas.editor->frame(), QRectF(field->location(), field->size()).adjusted(-6, -5, 6, 5));
+    }
+    EXPECT_GT(field->size().width(), 25);
+}
+
+TEST_F(QVTextfieldEditingTest, UniformStyleStaysAFieldWithTheEditorsFontAndColour)
+{
+    auto field = editedField(QStringLiteral("Boom"));
+    QFont typed = *field->font();
+    typed.setPointSizeF(20);
+    typed.setBold(true);
+    QTextDocument styled;
+    styled.setDefaultFont(*field->font());
+    QTextCharFormat format;
+    format.setFont(typed);
+    format.setForeground(QColor(Qt::blue));
+    QTextCursor(&styled).insertText(QStringLiteral("Boom"), format);
+    canvas.editor->setAttributedString(styled);
+    canvas.endEditing();
+
+    ASSERT_EQ(layer.list.objects.size(), 1u);
+    EXPECT_EQ(layer.list.objects.front(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("Boom"));
+    EXPECT_EQ(field->font()->pointSizeF(), 20);
+    EXPECT_TRUE(field->font()->bold());
+    EXPECT_EQ(field->strokeColor()->toQColor(), QColor(Qt::blue));
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(canvas.installed);
+}
+
+TEST_F(QVTextfieldEditingTest, NothingTypedLeavesAnEmptyField)
+{
+    auto field = newField(QRectF(100, 100, 0, 0));
+    field->startEditingInQVView(&canvas, QPointF());
+    canvas.endEditing();
+    ASSERT_EQ(layer.list.objects.size(), 1u);
+    EXPECT_EQ(layer.list.objects.front(), field);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_FALSE(canvas.installed);
+}
+
+TEST_F(QVTextfieldEditingTest, OneBoldWordTurnsTheFieldIntoAStyledArea)
+{
+    auto below = std::make_shared<QVTextfield>();
+    below->initForAlgorithm();
+    layer.addObject(below);
+    auto field = editedField(QStringLiteral("Front Boom"));
+    field->setStrokeColor(Color::colorWithCalibratedRed(0, 0.5, 0, 1));
+    canvas.editor->setTextColor(*field->strokeColor());
+    canvas.editor->setSelectedRange(6, 4);
+    canvas.editor->convertSelectedFont([](const QFont &font) { return bold(font); });
+    EXPECT_TRUE(canvas.editor->selectedFont().bold());
+    EXPECT_EQ(field->text(), QStringLiteral("Front Boom")) << "a style change is a change too";
+    canvas.endEditing();
+
+    ASSERT_EQ(layer.list.objects.size(), 2u);
+    EXPECT_EQ(layer.list.objects.front(), below);
+    auto *area = dynamic_cast<QVTextarea *>(layer.list.objects.back().get());
+    ASSERT_TRUE(area) << "the field is replaced on top";
+    EXPECT_FALSE(layer.containsObject(field.get()));
+    EXPECT_EQ(area->text().string(), QStringLiteral("Front Boom"));
+    ASSERT_EQ(area->text().runs().size(), 2);
+    EXPECT_EQ(area->text().runs()[0].text, QStringLiteral("Front "));
+    EXPECT_FALSE(area->text().runs()[0].attributes.bold);
+    EXPECT_EQ(area->text().runs()[1].text, QStringLiteral("Boom"));
+    EXPECT_TRUE(area->text().runs()[1].attributes.bold);
+    EXPECT_EQ(area->text().runs()[1].attributes.fontSize, field->font()->pointSizeF());
+    EXPECT_EQ(area->text().runs()[1].attributes.color, field->strokeColor()) << "unstyled colour is the field's";
+    EXPECT_EQ(area->text().runs()[1].attributes.alignment, TextAlignment::Center);
+    // The area's box holds the styled line, which no longer fits the plain text's box.
+    QTextDocument layout;
+    StyledTextDocument::fill(layout, area->text());
+    EXPECT_GE(area->size().width(), layout.size().width());
+    EXPECT_NEAR(area->bounds().center().x(), field->bounds().center().x(), 0.5);
+    EXPECT_FALSE(canvas.installed);
+}
+
+TEST_F(QVTextfieldEditingTest, SelectedRunTakesSizeAndUnderlineAlone)
+{
+    auto field = editedField(QStringLiteral("Front Boom"));
+    const double size = field->font()->pointSizeF();
+    canvas.editor->setSelectedRange(0, 5);
+    canvas.editor->convertSelectedFont([](const QFont &font) {
+        QFont larger = font;
+        larger.setPointSizeF(30);
+        return larger;
+    });
+    canvas.editor->setSelectedRange(6, 4);
+    EXPECT_EQ(canvas.editor->selectedFont().pointSizeF(), size);
+    canvas.editor->setSelectedRange(0, 5);
+    EXPECT_EQ(canvas.editor->selectedFont().pointSizeF(), 30);
+
+    // Underline over all of the text keeps one style: the field is underlined.
+    auto plain = editedField(QStringLiteral("Pipe"));
+    canvas.editor->setSelectedRange(0, 4);
+    canvas.editor->toggleSelectedUnderline();
+    EXPECT_TRUE(canvas.editor->selectedFont().underline());
+    canvas.endEditing();
+    EXPECT_TRUE(layer.containsObject(plain.get()));
+    EXPECT_EQ(plain->attributes()->value(QVTextfield::kUnderlineStyleAttribute).toInt(), 1);
+    EXPECT_FALSE(plain->font()->underline()) << "the underline is an attribute of its own";
+}
+
+TEST_F(QVTextfieldEditingTest, EditOfAFieldThatLeftItsContainerChangesNothing)
+{
+    auto field = editedField(QStringLiteral("Front Boom"));
+    canvas.editor->setSelectedRange(0, 5);
+    canvas.editor->convertSelectedFont([](const QFont &font) { return bold(font); });
+    const std::optional<QFont> font = field->font();
+    layer.removeObject(field);
+    canvas.endEditing();
+    EXPECT_TRUE(layer.list.objects.empty()) << "no area takes the place of a field that is gone";
+    EXPECT_EQ(field->font(), font);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(canvas.installed);
+}
+
+TEST_F(QVTextfieldEditingTest, CopyFromAnAreaTakesItsFirstCharacter)
+{
+    auto area = std::make_shared<QVTextarea>();
+    area->init();
+    layer.addObject(area);
+    area->setLocation(QPointF(100, 100));
+    area->setSize(QSizeF(10, 10));
+    TextAttributes first;
+    first.fontFamily = QVTextfield::labelFontOfSize(12).family();
+    first.fontSize = 14;
+    first.bold = true;
+    first.color = Color::colorWithCalibratedRed(0, 0, 1, 1);
+    first.alignment = TextAlignment::Right;
+    StyledText text(QStringLiteral("Pipe "), first);
+    TextAttributes rest = first;
+    rest.bold = false;
+    rest.fontSize = 30;
+    text.append(QStringLiteral("one"), rest);
+    area->setText(text);
+    area->setLocked(true);
+
+    auto field = std::make_shared<QVTextfield>();
+    field->initForAlgorithm();
+    field->setWithShape(*area);
+    EXPECT_EQ(field->text(), QStringLiteral("Pipe one"));
+    EXPECT_EQ(field->font()->pointSizeF(), 14);
+    EXPECT_TRUE(field->font()->bold());
+    EXPECT_EQ(field->strokeColor(), first.color);
+    EXPECT_EQ(field->alignment(), QVTextfield::AlignCenter);
+    EXPECT_GE(field->size().width(), QFontMetricsF(*field->font()).horizontalAdvance(QStringLiteral("Pipe one")));
+    EXPECT_TRUE(field->isLocked());
+
+    // The convert command keeps the area's alignment besides.
+    const auto converted = std::dynamic_pointer_cast<QVTextfield>(area->convertToTextfieldInContainer(&layer));
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->alignment(), QVTextfield::AlignRight);
+    EXPECT_EQ(converted->font()->pointSizeF(), 14);
+    EXPECT_EQ(converted->strokeColor(), first.color);
+}
+
+TEST_F(QVTextfieldEditingTest, RepaintAfterEditingMarksTheBoundsWithAMargin)
+{
+    for (const double rotation : {0.0, 45.0}) {
+        auto field = editedField(QStringLiteral("A wide turned label"));
+        canvas.endEditing();
+        field->setRotation(rotation);
+        const QRectF drawn = field->drawBounds();
+        layer.view0.marked.clear();
+        field->repaintAfterEditing();
+        ASSERT_EQ(layer.view0.marked.size(), 1);
+        const QRectF marked = layer.view0.marked.front();
+        const double side = std::max(drawn.width(), drawn.height());
+        const QSizeF inner = rotation != 0 ? QSizeF(side, side) : drawn.size();
+        EXPECT_NEAR(marked.width(), inner.width() + 12, 1e-9) << rotation;
+        EXPECT_NEAR(marked.height(), inner.height() + 10, 1e-9) << rotation;
+        EXPECT_NEAR(marked.center().x(), drawn.center().x(), 1e-9);
+        EXPECT_NEAR(marked.center().y(), drawn.center().y(), 1e-9);
+    }
+}
+
+TEST_F(QVTextfieldEditingTest, FontSizesAreReadIntoTheirRange)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double label = QVTextfield::labelFontOfSize(0).pointSizeF();
+    struct Case {
+        double stored;
+        double read;
+    };
+    for (const Case c : {Case{1e30, 10000}, Case{0.01, 0.5}, Case{14, 14}, Case{0, label}, Case{-3, label},
+                         Case{infinity, label}}) {
+        EXPECT_EQ(QVTextfield::labelFontOfSize(c.stored).pointSizeF(), c.read) << c.stored;
+        const QString family = QVTextfield::labelFontOfSize(12).family();
+        EXPECT_EQ(FieldFormat::fontWithName(family, c.stored)->pointSizeF(), c.read) << c.stored;
+    }
+    // Scaling a group up again and again stops at the largest size.
+    auto field = editedField(QStringLiteral("Grows"));
+    canvas.endEditing();
+    for (int i = 0; i < 40; ++i)
+        field->scaleObjectFromEnclosingRect(QRectF(0, 0, 10, 10), QRectF(0, 0, 1000, 1000));
+    EXPECT_EQ(field->font()->pointSizeF(), 10000);
+}
