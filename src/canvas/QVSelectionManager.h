@@ -128,7 +128,7 @@ public:
     void toggleUnderline();
     // The inspector's lists: every selected object reports into them, with multiple set when
     // more than one is selected.
-    void addToInspectableProperties(QVShapeSelectionProperties &properties);
+    void addToInspectableProperties(QVShapeSelectionProperties &properties) override;
     void addToInfoProperties(QVShapeSelectionProperties &properties);
     void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties);
 
@@ -143,7 +143,7 @@ public:
     void resynchNowForRedo();
 
     // Every selected object takes the property, the whole as one undo step named by the key.
-    void setWithSelectionProperty(const QVShapeSelectionProperty &property);
+    void setWithSelectionProperty(const QVShapeSelectionProperty &property) override;
     // Every selected object takes the information value, in one undo group.
     void setWithInfoProperty(const QVShapeSelectionProperty &property);
     // Each selected object shows, or drops, its label of the key, as one undo step.

@@ -93,6 +93,11 @@ public:
     virtual void useGoboNamed(const QString &name) {}
     // The property (such as "st_color") of every selected object, as one undo step.
     virtual void setSelectionPropertyObject(const QVariant &value, const QString &key) {}
+    // The inspector's measurement list: every selected object reports into it; a plain selection
+    // adds nothing.
+    virtual void addToInspectableProperties(QVShapeSelectionProperties &properties) {}
+    // Every selected object takes the inspector's edited property, as one undo step.
+    virtual void setWithSelectionProperty(const QVShapeSelectionProperty &property) {}
     // The selected moving lights aim at their focus, as one undo step.
     virtual void updatePanAndTiltWithFocus() {}
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.
@@ -114,6 +119,8 @@ public:
     void windowWasClosed(const void *window);
     // Posts "makeKeyFront" at once with the remembered window, else the current view's.
     void notifyWindowShouldBecomeKeyAndFront();
+    // The object of its "selectionChange": the document's.
+    const void *notificationObject() const;
 
 protected:
     // The window of the view the user works in; none without one.
@@ -123,7 +130,6 @@ private:
     // By value: callers pass elements of the list it changes.
     void setObject(std::shared_ptr<QVShape> object, bool selected);
     void setSelectionList(const QList<std::shared_ptr<QVShape>> &objects);
-    const void *notificationObject() const;
 
     QVLayerDocument *_document = nullptr;
     QList<std::shared_ptr<QVShape>> _selection;

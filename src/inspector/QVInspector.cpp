@@ -1,10 +1,13 @@
 #include "inspector/QVInspector.h"
 
+#include "document/QVLayersTableModel.h"
+#include "document/QVToolPalette.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/FileNumbers.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
 
+#include <iterator>
 #include <limits>
 
 namespace
@@ -25,6 +28,20 @@ int intDefault(const char *key)
 {
     return FileNumbers::saturatingCast<int>(defaults().doubleForKey(QString::fromLatin1(key)));
 }
+
+bool symbolTool(const QVToolPalette *tools)
+{
+    return tools && tools->toolIsSymbolTool();
+}
+
+bool positionTool(const QVToolPalette *tools)
+{
+    return tools && tools->toolIsPositionTool();
+}
+
+// Line style by menu index; the index of a style is its place here.
+constexpr qint64 kLineStyleMenu[] = {0, 1, 11, 12, 13, 2, 3, 4, 5, 6, 7, 8, 9};
+constexpr qint64 kLineStyleMenuSize = qint64(std::size(kLineStyleMenu));
 
 } // namespace
 
@@ -57,6 +74,102 @@ bool QVInspector::drawStrokeForSymbolTool(bool symbolTool)
 bool QVInspector::drawFillForSymbolTool(bool symbolTool)
 {
     return QVToolDefaults::drawFillForSymbolTool(symbolTool);
+}
+
+Color QVInspector::fillColorForType(int type)
+{
+    return QVToolDefaults::fillColorForType(type);
+}
+
+Color QVInspector::strokeColorForType(int type)
+{
+    return QVToolDefaults::strokeColorForType(type);
+}
+
+float QVInspector::strokeWidthForType(int type)
+{
+    return QVToolDefaults::strokeWidthForType(type);
+}
+
+qint64 QVInspector::lineStyleForType(int type)
+{
+    return QVToolDefaults::lineStyleForType(type);
+}
+
+void QVInspector::setDrawFill(bool draw, const QVToolPalette *tools)
+{
+    QVToolDefaults::setDrawFill(draw, symbolTool(tools));
+}
+
+void QVInspector::setDrawStroke(bool draw, const QVToolPalette *tools)
+{
+    QVToolDefaults::setDrawStroke(draw, symbolTool(tools));
+}
+
+void QVInspector::setFillColor(const Color &color, const QVToolPalette *tools)
+{
+    QVToolDefaults::setFillColor(color, symbolTool(tools));
+}
+
+void QVInspector::setStrokeColor(const Color &color, const QVToolPalette *tools)
+{
+    QVToolDefaults::setStrokeColor(color, symbolTool(tools));
+}
+
+void QVInspector::setStrokeWidth(float width, const QVToolPalette *tools)
+{
+    QVToolDefaults::setStrokeWidth(width, symbolTool(tools), positionTool(tools));
+}
+
+void QVInspector::setLineStyle(qint64 style, const QVToolPalette *tools)
+{
+    QVToolDefaults::setLineStyle(style, symbolTool(tools), positionTool(tools));
+}
+
+qint64 QVInspector::lineStyleForMenuIndex(qint64 index)
+{
+    return index < 0 || index >= kLineStyleMenuSize ? 0 : kLineStyleMenu[index];
+}
+
+qint64 QVInspector::menuIndexForLineStyle(qint64 style)
+{
+    if (style == 10)
+        return menuIndexForLineStyle(1);
+    for (qint64 index = 0; index < kLineStyleMenuSize; ++index)
+        if (kLineStyleMenu[index] == style)
+            return index;
+    return 0;
+}
+
+qint64 QVInspector::lineStyleMenuIndexForType(int type)
+{
+    return menuIndexForLineStyle(lineStyleForType(type));
+}
+
+float QVInspector::beamTransparency()
+{
+    return static_cast<float>(defaults().doubleForKey(QStringLiteral("beamtrans")));
+}
+
+void QVInspector::setBeamTransparency(float transparency)
+{
+    defaults().setDouble(transparency, QStringLiteral("beamtrans"));
+}
+
+qint64 QVInspector::modeForDocumentResize()
+{
+    return defaults().integerForKey(QStringLiteral("resize_doc_mode"));
+}
+
+bool QVInspector::useNaturalLayerOrder()
+{
+    return QVLayersTableModel::useNaturalLayerOrder();
+}
+
+void QVInspector::toggleNaturalLayerOrder()
+{
+    QVLayersTableModel::toggleNaturalLayerOrder();
+    setupLayersTableSortIndicator();
 }
 
 void QVInspector::setRotation(double degrees)

@@ -10,9 +10,9 @@ std::shared_ptr<QVLightInfoProperty> QVLightInfoProperty::propertyWith(const QVa
     return property;
 }
 
-QString QVLightInfoProperty::humanKeyWithDatabase(const QVDatabaseManager &database) const
+QString QVLightInfoProperty::humanKeyWithDatabase(const QVDatabaseManager *database) const
 {
-    return database.humanKeyForLightInfoKey(key());
+    return !database ? key() : database->humanKeyForLightInfoKey(key());
 }
 
 std::shared_ptr<QVShapeSelectionProperty> QVLightInfoProperty::copyProperty() const

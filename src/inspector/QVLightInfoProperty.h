@@ -11,6 +11,6 @@ class QVLightInfoProperty : public QVSelectionInfoProperty
 public:
     static std::shared_ptr<QVLightInfoProperty> propertyWith(const QVariant &value, const QString &key,
                                                              bool hasField);
-    QString humanKeyWithDatabase(const QVDatabaseManager &database) const;
+    QString humanKeyWithDatabase(const QVDatabaseManager *database) const override;
     std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override;
 };

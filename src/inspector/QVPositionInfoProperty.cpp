@@ -10,9 +10,9 @@ QVPositionInfoProperty::propertyWith(const QVariant &value, const QString &key, 
     return property;
 }
 
-QString QVPositionInfoProperty::humanKeyWithDatabase(const QVDatabaseManager &database) const
+QString QVPositionInfoProperty::humanKeyWithDatabase(const QVDatabaseManager *database) const
 {
-    return database.humanKeyForPositionInfoKey(key());
+    return !database ? key() : database->humanKeyForPositionInfoKey(key());
 }
 
 std::shared_ptr<QVShapeSelectionProperty> QVPositionInfoProperty::copyProperty() const

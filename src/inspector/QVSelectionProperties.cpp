@@ -1,6 +1,9 @@
 #include "inspector/QVSelectionProperties.h"
 
+#include "document/QVDocument.h"
+#include "document/QVDocumentSelection.h"
 #include "inspector/QVSelectionProperty.h"
+#include "platform/TableDataSourceModel.h"
 
 void QVSelectionProperties::addSelectionProperty(const QVariant &value, const QString &key)
 {
@@ -11,19 +14,24 @@ void QVSelectionProperties::addProperty(const std::shared_ptr<QVShapeSelectionPr
 {
     if (!property)
         return;
-    for (const auto &entry : _properties)
-        if (entry->canAbsorbProperty(*property))
-            return;
-    auto listed = std::dynamic_pointer_cast<QVSelectionProperty>(property);
-    _properties.append(listed ? listed : QVSelectionProperty::propertyWith(property->object(), property->key()));
+    const QString key = property->key();
+    const auto listed = _indexByKey.constFind(key);
+    if (listed != _indexByKey.cend() && _properties.at(*listed)->canAbsorbProperty(*property))
+        return;
+    auto entry = std::dynamic_pointer_cast<QVSelectionProperty>(property);
+    _indexByKey.insert(key, _properties.size());
+    _properties.append(entry ? entry : QVSelectionProperty::propertyWith(property->object(), key));
+}
+
+void QVSelectionProperties::removeAllProperties()
+{
+    _properties.clear();
+    _indexByKey.clear();
 }
 
 qsizetype QVSelectionProperties::indexOfPropertyForKey(const QString &key) const
 {
-    for (qsizetype i = 0; i < _properties.size(); ++i)
-        if (_properties.at(i)->key() == key)
-            return i;
-    return -1;
+    return _indexByKey.value(key, -1);
 }
 
 std::shared_ptr<QVSelectionProperty> QVSelectionProperties::propertyAtIndex(qsizetype index) const
@@ -34,4 +42,82 @@ std::shared_ptr<QVSelectionProperty> QVSelectionProperties::propertyAtIndex(qsiz
 std::shared_ptr<QVSelectionProperty> QVSelectionProperties::propertyForKey(const QString &key) const
 {
     return propertyAtIndex(indexOfPropertyForKey(key));
+}
+
+void QVSelectionProperties::setSelectionManager(QVDocumentSelection *selection)
+{
+    _selectionManager = selection;
+    removeAllProperties();
+    if (selection)
+        addPropertiesOfSelection(*selection);
+    if (_table)
+        _table->reloadData();
+}
+
+const QVDatabaseManager *QVSelectionProperties::databaseManager() const
+{
+    const auto *document = _selectionManager ? dynamic_cast<const QVDocument *>(_selectionManager->document())
+                                             : nullptr;
+    return document ? document->databaseManager() : nullptr;
+}
+
+void QVSelectionProperties::makeDataSourceAndDelegateOfTableView(TableDataSourceModel *table)
+{
+    _table = table;
+    if (table)
+        table->setDataSource(this);
+}
+
+void QVSelectionProperties::setEndingEdit(bool ending)
+{
+    _endingEdit = ending;
+    if (ending)
+        _editing = false;
+}
+
+bool QVSelectionProperties::shouldEditTableColumn(const QString &column, qint64 row)
+{
+    if (column != ValueColumn)
+        return false;
+    _editing = true;
+    return true;
+}
+
+QVariant QVSelectionProperties::objectValue(const TableDataSourceModel &, const QString &column, qint64 row) const
+{
+    const std::shared_ptr<QVSelectionProperty> entry = propertyAtIndex(row);
+    if (_endingEdit || !entry)
+        return {};
+    if (column == NameColumn)
+        return entry->humanKeyForTableWithDatabase(databaseManager());
+    if (column == ValueColumn)
+        return entry->object();
+    return {};
+}
+
+bool QVSelectionProperties::isEditable(const TableDataSourceModel &, const QString &column, qint64 row) const
+{
+    return column == ValueColumn && row >= 0 && row < count();
+}
+
+void QVSelectionProperties::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column,
+                                           qint64 row)
+{
+    _endingEdit = false;
+    const std::shared_ptr<QVSelectionProperty> entry = propertyAtIndex(row);
+    if (column != ValueColumn || !entry)
+        return;
+    entry->setObject(value);
+    if (_selectionManager)
+        applyToSelection(*_selectionManager, *entry);
+}
+
+void QVSelectionProperties::addPropertiesOfSelection(QVDocumentSelection &selection)
+{
+    selection.addToInspectableProperties(*this);
+}
+
+void QVSelectionProperties::applyToSelection(QVDocumentSelection &selection, const QVSelectionProperty &property)
+{
+    selection.setWithSelectionProperty(property);
 }

@@ -1,5 +1,7 @@
 #include "inspector/QVSelectionProperty.h"
 
+#include "database/QVDatabaseManager.h"
+
 std::shared_ptr<QVSelectionProperty> QVSelectionProperty::nullProperty()
 {
     return std::make_shared<QVSelectionProperty>();
@@ -38,4 +40,17 @@ bool QVSelectionProperty::canAbsorbProperty(const QVShapeSelectionProperty &othe
         return false;
     replyWithObject(other.object());
     return true;
+}
+
+QString QVSelectionProperty::humanKeyWithDatabase(const QVDatabaseManager *database) const
+{
+    // A key the database does not name is shown as it is.
+    const QString name = database ? database->humanKeyForGraphicKey(_key) : QString();
+    return name.isEmpty() ? _key : name;
+}
+
+QString QVSelectionProperty::humanKeyForTableWithDatabase(const QVDatabaseManager *database) const
+{
+    const QString name = humanKeyWithDatabase(database);
+    return _multiple ? name + QStringLiteral(" (...)") : name;
 }

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QVDatabaseManager;
+
 class QVSelectionProperty : public QVShapeSelectionProperty
 {
 public:
@@ -32,6 +34,12 @@ public:
     // A property of the same key is taken in as one more object's reply (true); any other is
     // left alone (false).
     virtual bool canAbsorbProperty(const QVShapeSelectionProperty &other);
+
+    // The field database's name of the key as a graphic field (the key itself without a
+    // database); the information kinds answer their field's name.
+    virtual QString humanKeyWithDatabase(const QVDatabaseManager *database) const;
+    // The name, followed by " (...)" when the selected objects differ.
+    QString humanKeyForTableWithDatabase(const QVDatabaseManager *database) const;
 
 private:
     QString _key;

@@ -51,7 +51,8 @@ qint64 QVToolDefaults::lineStyleForType(int type)
 {
     if (type == LightTool)
         return 0;
-    return defaults().integerForKey(key(type == PositionTool ? "lnStyle4position" : "lnStyle"));
+    const qint64 stored = defaults().integerForKey(key(type == PositionTool ? "lnStyle4position" : "lnStyle"));
+    return stored < 0 || stored > LastLineStyle ? 0 : stored;
 }
 
 bool QVToolDefaults::drawFillForSymbolTool(bool symbolTool)
@@ -85,6 +86,28 @@ void QVToolDefaults::setStrokeColor(const Color &color, bool symbolTool)
 void QVToolDefaults::setFillColor(const Color &color, bool symbolTool)
 {
     setArchivedColor(color, symbolTool ? "flColor4sym" : "flColor");
+}
+
+void QVToolDefaults::setDrawStroke(bool draw, bool symbolTool)
+{
+    defaults().setBool(draw, key(symbolTool ? "drawSt4sym" : "drawSt"));
+}
+
+void QVToolDefaults::setDrawFill(bool draw, bool symbolTool)
+{
+    defaults().setBool(draw, key(symbolTool ? "drawFl4sym" : "drawFl"));
+}
+
+void QVToolDefaults::setStrokeWidth(float width, bool symbolTool, bool positionTool)
+{
+    const char *name = symbolTool ? "stWidth4sym" : positionTool ? "stWidth4position" : "stWidth";
+    defaults().setDouble(width, key(name));
+}
+
+void QVToolDefaults::setLineStyle(qint64 style, bool symbolTool, bool positionTool)
+{
+    const char *name = symbolTool ? "lnStyle4sym" : positionTool ? "lnStyle4position" : "lnStyle";
+    defaults().setInteger(style, key(name));
 }
 
 double QVToolDefaults::numberingStart()

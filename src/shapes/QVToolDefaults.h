@@ -28,7 +28,11 @@ public:
     // The colour archived under the type's key; black when none is stored or it cannot be read.
     static Color strokeColorForType(int type);
     static float strokeWidthForType(int type);
+    // Style 0 for the symbol tool, whatever is stored; also 0 for a stored number no line style
+    // has, which the drawing code would not know.
     static qint64 lineStyleForType(int type);
+    // Line styles run 0 to this.
+    static constexpr qint64 LastLineStyle = 13;
     static bool drawFillForSymbolTool(bool symbolTool);
     // White when none is stored or it cannot be read.
     static Color fillColorForType(int type);
@@ -49,7 +53,13 @@ public:
     static unsigned textAlignment();
     static void setTextAlignment(unsigned alignment);
 
-    // The inspector's writers: the symbol tool's colour, or that of every other tool.
+    // The inspector's writers: the symbol tool's value, or that of every other tool.
     static void setStrokeColor(const Color &color, bool symbolTool);
     static void setFillColor(const Color &color, bool symbolTool);
+    static void setDrawStroke(bool draw, bool symbolTool);
+    static void setDrawFill(bool draw, bool symbolTool);
+    // The symbol tool's, the position tool's (when the symbol tool is not current), or that of
+    // every other tool. The symbol tool's line style is stored and never read.
+    static void setStrokeWidth(float width, bool symbolTool, bool positionTool);
+    static void setLineStyle(qint64 style, bool symbolTool, bool positionTool);
 };

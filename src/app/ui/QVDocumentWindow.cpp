@@ -24,6 +24,8 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ui/ZQMessageWindowController.h"
+#include "inspector/QVSelectionProperties.h"
+#include "inspector/ui/QVSelectionPropertyTableView.h"
 #include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
@@ -141,6 +143,7 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
         manager->setCurrentView(view());
     view()->setServices(this);
     _toolsPalette->setDocument(_document.get());
+    _measurementTable->followSelectionOfDocument(_document.get());
     // Edits, undos and saves change the title's edited mark.
     NotificationCenter &center = NotificationCenter::defaultCenter();
     for (const QString &name :
@@ -225,13 +228,21 @@ void QVDocumentWindow::buildWindow()
     tabLayout->addWidget(_tabBar);
     tabLayout->addWidget(_tabStack, 1);
 
-    // The inspector pane until the inspector exists: a titled placeholder of its width.
-    auto *pane = new QLabel(tr("Inspector"), _splitter);
+    // The inspector pane: the selection's measurements, until the inspector's tabs exist.
+    auto *pane = new QVSelectionPropertyTableView(_splitter);
     pane->setObjectName(QStringLiteral("inspector"));
-    pane->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    pane->setMargin(8);
-    pane->setFrameShape(QFrame::StyledPanel);
     pane->setMinimumWidth(0);
+    _measurements = std::make_unique<QVSelectionProperties>();
+    pane->setDataSource(_measurements.get());
+    // Keys the table leaves go to the canvas of the tab showing.
+    pane->setNextResponder([this]() -> QWidget * {
+        QWidget *page = _tabStack->currentWidget();
+        if (!page || qobject_cast<QVViewScrollArea *>(page))
+            return page;
+        auto *canvas = page->findChild<QVViewScrollArea *>();
+        return canvas ? canvas : page;
+    });
+    _measurementTable = pane;
     _inspectorPane = pane;
 
     _splitter->addWidget(tabArea);
@@ -733,6 +744,9 @@ void QVDocumentWindow::closeDocumentWindow()
     _hud = nullptr;
     _hudObjects.reset();
     _aux->windowDelegate().windowWillClose();
+    // The table lets go of the list and the selection before either goes.
+    _measurementTable->followSelectionOfDocument(nullptr);
+    _measurementTable->setDataSource(nullptr);
     std::shared_ptr<QVDocument> document = std::move(_document);
     if (document) {
         if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*document);

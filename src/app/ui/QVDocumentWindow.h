@@ -33,6 +33,8 @@ class QStackedWidget;
 class QTabBar;
 class QVDocument;
 class QVDocumentWindowAux;
+class QVSelectionProperties;
+class QVSelectionPropertyTableView;
 class QVSplitter;
 class QVToolsPalette;
 class QVView;
@@ -96,6 +98,8 @@ public:
     QStackedWidget *tabStack() const { return _tabStack; }
     QWidget *inspectorPane() const { return _inspectorPane; }
     QAbstractButton *inspectorButton() const { return _inspectorButton; }
+    // The measurement table that fills the inspector pane, over the selection of this document.
+    QVSelectionPropertyTableView *measurementTable() const { return _measurementTable; }
     const QVResponderChain &responderChain() const { return *_chain; }
     // The window's own menu, by its title ("File", "Edit", "Window"); none for another.
     QMenu *menuTitled(const QString &title) const;
@@ -236,6 +240,8 @@ private:
     QVToolsPalette *_toolsPalette = nullptr;
     QWidget *_inspectorPane = nullptr;
     QAbstractButton *_inspectorButton = nullptr;
+    std::unique_ptr<QVSelectionProperties> _measurements;
+    QVSelectionPropertyTableView *_measurementTable = nullptr;
     QPointer<QPropertyAnimation> _splitAnimation;
     QList<QMenu *> _menus;
     ZQProcessHUDController *_hud = nullptr;

@@ -1,0 +1,61 @@
+// The inspector's lists for a select-all of 10,000 and 20,000 instruments: every selected
+// instrument reports its measurements and its information fields, and each report merges into
+// the entry of its key. The list is rebuilt on every selection change, so the time should grow
+// no faster than the number of instruments.
+
+#include "GeneratedPlots.h"
+
+#include "canvas/QVSelectionManager.h"
+#include "inspector/QVSelectionProperties.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+
+struct Plot {
+    std::unique_ptr<QVDocument> doc;
+    QVSelectionManager *manager = nullptr;
+};
+
+// Made once for each size, every instrument selected as a live marquee would, without undo.
+Plot &plot(int instruments)
+{
+    static std::map<int, Plot> made;
+    Plot &p = made[instruments];
+    if (!p.doc) {
+        QVSelectionManager::registerWithDocuments();
+        p.doc = generated::instrumentPlot(instruments, 4);
+        p.manager = QVSelectionManager::selectionManagerOf(*p.doc);
+        for (const auto &light : lightsOf(*p.doc))
+            p.manager->setObjectSelection(light, true);
+    }
+    return p;
+}
+
+void GatherMeasurementAndInformation(benchmark::State &state)
+{
+    const Plot &p = plot(int(state.range(0)));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        QVSelectionProperties measurements;
+        p.manager->addToInspectableProperties(measurements);
+        QVSelectionProperties information;
+        p.manager->addToInfoProperties(information);
+        rows = measurements.count() + information.count();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["selected"] = double(p.manager->selectionCount());
+    state.counters["rows"] = double(rows);
+}
+
+} // namespace
+
+BENCHMARK(GatherMeasurementAndInformation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return runWithGuiApplication(argc, argv);
+}
