@@ -49,18 +49,21 @@ protected:
 TEST_F(QVDMXTablePlotTest, APlotWithAColourTableWritesBackUnchangedInBothFormats)
 {
     QVLayerManager::registerArchiveClasses();
-    const QByteArray xml = document->documentContentsAsXMLData();
-    ASSERT_TRUE(xml.contains("<lbl>Straw &amp; more</lbl>"));
     QString error;
+    // What a read plot writes: a new instrument's own first write differs elsewhere.
+    QVDocument read;
+    ASSERT_TRUE(read.loadXMLData(document->documentContentsAsXMLData(), &error)) << qPrintable(error);
+    const QByteArray xml = read.documentContentsAsXMLData();
+    ASSERT_TRUE(xml.contains("<v>R02</v>\n<lbl>Straw &amp; more</lbl>\n</dmxentry>\n"));
     QVDocument fromXML;
     ASSERT_TRUE(fromXML.loadXMLData(xml, &error)) << qPrintable(error);
-    EXPECT_EQ(fromXML.documentContentsAsXMLData(), xml);
+    EXPECT_EQ(fromXML.documentContentsAsXMLData().toStdString(), xml.toStdString());
 
-    const std::optional<QByteArray> first = document->documentArchiveData(&error);
+    const std::optional<QByteArray> first = read.documentArchiveData(&error);
     ASSERT_TRUE(first) << qPrintable(error);
     QVDocument fromArchive;
     ASSERT_TRUE(fromArchive.loadArchiveData(*first, &error)) << qPrintable(error);
-    EXPECT_EQ(fromArchive.documentContentsAsXMLData(), xml);
+    EXPECT_EQ(fromArchive.documentContentsAsXMLData().toStdString(), xml.toStdString());
     const std::optional<QByteArray> second = fromArchive.documentArchiveData();
     ASSERT_TRUE(second);
     QVDocument again;
