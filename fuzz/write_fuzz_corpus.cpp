@@ -1,5 +1,5 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
-// formats, a bare plot, and the sample plot's key as a key file.
+// formats, a bare plot, and the sample plot's key as a key file; and small value-table files.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
@@ -58,6 +58,16 @@ int main(int argc, char **argv)
         put(corpus.filePath("library_files"), "sample.qvkey",
             QByteArray(1, '\0') +
                 sample->key()->xmlObjectIncludingDatabase(false, true)->nsdataWithDocType(std::nullopt));
+    // The value-table harness reads its first byte as the kind: 0 "dmxvalues", 1 "txt", 2 "csv".
+    const QByteArray values = "Level,Value,Label\n0,Open\n12.5,R02,Straw\n25,\"L201, full\",\"say \"\"blue\"\"\"\n";
+    QByteArray tabbed = values;
+    tabbed.replace(',', '\t');
+    written = written &&
+              put(corpus.filePath("dmx_values"), "wheel.dmxvalues",
+                  QByteArray(1, '\0') + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmxtable><dmxentry><lv>0</lv><v>Open</v></dmxentry>"
+                  "<dmxentry><lv>12.5</lv><v>R02</v><lbl>Straw</lbl><lbl>Straw full</lbl></dmxentry></dmxtable>\n") &&
+              put(corpus.filePath("dmx_values"), "wheel.txt", "\1" + tabbed) &&
+              put(corpus.filePath("dmx_values"), "wheel.csv", "\2" + values);
     FuzzSupport::endInput();
     return written ? 0 : 1;
 }

@@ -67,6 +67,7 @@ QSet<QString> QVKey::archiveClassNames()
     names += QVPropertyListLibrary::archiveClasses();
     names += QVSymbol::archiveClasses();
     names += QVColorLibrary::archiveClasses();
+    names += QVDMXTable::archiveClassNames();
     names << QVKey::ClassName << QVKeyEntry::ClassName << QVDeviceInfo::ClassName
           << QVPropertyListLibrary::ClassName;
     return names;

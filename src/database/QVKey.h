@@ -33,6 +33,7 @@ using QVKeyEntryList = QList<QVKeyEntryPtr>;
 // lamp, frame, colour and gobo lists. Keys are held by shared pointers: undo closures keep only
 // a weak link to them. A key is the data provider of its document's symbol palette.
 class QVKey : public Archivable,
+              public QVDMXColorNames,
               public QVSymbolPaletteViewDataProvider,
               public std::enable_shared_from_this<QVKey>
 {
@@ -131,7 +132,7 @@ public:
     void setFavoriteColors(const QStringList &colors) { m_favoriteColors = colors; }
     // Colour names are answered from the key's own colours first, then from the shared library.
     std::optional<Color> colorForColorName(const QString &name) const;
-    std::optional<QString> fullNameForColorName(const QString &name) const;
+    std::optional<QString> fullNameForColorName(const QString &name) const override;
     // Percent; 100 when neither list knows the name.
     float transmissionForColorName(const QString &name) const;
     std::optional<Color> transmissionColorForName(const QString &name) const;

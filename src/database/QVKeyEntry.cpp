@@ -337,6 +337,11 @@ void QVKeyEntry::setSymbolID(const QString &identifier, const std::shared_ptr<QV
     }
 }
 
+const QVDMXColorNames *QVKeyEntry::colorNamesForDevice() const
+{
+    return m_owner;
+}
+
 void QVKeyEntry::setDeviceInfo(const std::shared_ptr<QVDeviceInfo> &info)
 {
     if (m_deviceInfo && m_deviceInfo->owner() == this)

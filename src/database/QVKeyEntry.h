@@ -22,7 +22,7 @@ using QVKeyEntryPtr = std::shared_ptr<QVKeyEntry>;
 
 // An instrument type of a plot's key: its kind, the values shared by all its instruments, its
 // symbol and its device profile. Instruments name it by its key ID ("id").
-class QVKeyEntry : public Archivable
+class QVKeyEntry : public Archivable, public QVDeviceInfoOwner
 {
 public:
     // The <kentry> element and the archive: the custom symbol, the device profile and the keep
@@ -97,6 +97,7 @@ public:
     void initDeviceInfo();
 
     QVKey *owner() const { return m_owner; }
+    const QVDMXColorNames *colorNamesForDevice() const override;
     void setOwner(QVKey *owner) { m_owner = owner; }
     bool keepInKey() const { return m_keepInKey; }
     void setKeepInKey(bool keep) { m_keepInKey = keep; }

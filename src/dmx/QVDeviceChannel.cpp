@@ -21,6 +21,76 @@ QString textOf(const ZQXMLObjectPtr &node)
 
 } // namespace
 
+QVDeviceChannel::QVDeviceChannel() : _table(QVDMXTable::DMXTableWithOwner(this)) {}
+
+QVDeviceChannel::QVDeviceChannel(const QVDeviceChannel &other)
+    : _offset(other._offset), _subindex(other._subindex), _fine(other._fine), _min(other._min), _max(other._max),
+      _key(other._key), _table(other._table->copy()), _profile(other._profile)
+{
+    _table->setOwner(this);
+}
+
+QVDeviceChannel::QVDeviceChannel(QVDeviceChannel &&other) noexcept
+    : _offset(other._offset), _subindex(other._subindex), _fine(other._fine), _min(other._min), _max(other._max),
+      _key(std::move(other._key)), _table(QVDMXTable::DMXTableWithOwner(this)), _profile(other._profile)
+{
+    std::swap(_table, other._table);
+    _table->setOwner(this);
+    other._table->setOwner(&other);
+}
+
+QVDeviceChannel &QVDeviceChannel::operator=(const QVDeviceChannel &other)
+{
+    if (this != &other) {
+        QVDeviceChannel copied(other);
+        *this = std::move(copied);
+    }
+    return *this;
+}
+
+QVDeviceChannel &QVDeviceChannel::operator=(QVDeviceChannel &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    _offset = other._offset;
+    _subindex = other._subindex;
+    _fine = other._fine;
+    _min = other._min;
+    _max = other._max;
+    _key = std::move(other._key);
+    _profile = other._profile;
+    std::swap(_table, other._table);
+    _table->setOwner(this);
+    other._table->setOwner(&other);
+    return *this;
+}
+
+QVDeviceChannel::~QVDeviceChannel()
+{
+    // Undo steps may still hold the table: it must not point back here.
+    if (_table && _table->owner() == this)
+        _table->setOwner(nullptr);
+}
+
+void QVDeviceChannel::setDMXTable(const QVDMXTablePtr &table)
+{
+    if (_table && _table != table && _table->owner() == this)
+        _table->setOwner(nullptr);
+    _table = table ? table : QVDMXTable::DMXTableWithOwner(this);
+    _table->setOwner(this);
+}
+
+bool QVDeviceChannel::importValuesFromFilename(const QString &path)
+{
+    const QVDMXTablePtr table = QVDMXTable::DMXTableFromFilename(path, this);
+    if (!table)
+        return false;
+    setDMXTable(table);
+    if (_key == QVDMXTable::ColorKey)
+        _table->removeAllLabels();
+    return true;
+}
+
 QVDeviceChannel QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &element)
 {
     QVDeviceChannel channel;
@@ -36,18 +106,8 @@ QVDeviceChannel QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &e
         channel._min = fileNumber(textOf(node));
     if (const auto node = child(element, MaxTag))
         channel._max = fileNumber(textOf(node));
-    if (const auto table = child(element, TableTag)) {
-        for (const auto &row : table->allForQuery(QStringLiteral("<%1><%2>").arg(TableTag, EntryTag))) {
-            QVDMXTableEntry entry;
-            if (const auto level = child(*row, LevelTag))
-                entry.level = float(fileNumber(textOf(level)));
-            if (const auto value = child(*row, ValueTag))
-                entry.value = textOf(value);
-            if (const auto label = child(*row, LabelTag))
-                entry.label = textOf(label);
-            channel._table.addEntry(entry);
-        }
-    }
+    if (const auto table = child(element, TableTag))
+        channel.setDMXTable(QVDMXTable::DMXTableWithXMLObject(*table, &channel));
     channel.convertFinePanTiltIfNeeded();
     return channel;
 }
@@ -89,7 +149,7 @@ double QVDeviceChannel::levelPercentageForFloatValue(double value, bool invert) 
 
 double QVDeviceChannel::levelForDefinedValue(const QString &name) const
 {
-    return _table.levelForDefinedValue(name, false);
+    return _table->levelForDefinedValue(name, false);
 }
 
 double QVDeviceChannel::getDevicePercentForValue(const QVDeviceObject &device, const QString &value) const

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QVDeviceInfo;
 class QVDeviceObject;
 
 class QVDeviceChannel
@@ -23,11 +24,14 @@ public:
     static inline const QString FineTag = QStringLiteral("fine");
     static inline const QString MinTag = QStringLiteral("min");
     static inline const QString MaxTag = QStringLiteral("max");
-    static inline const QString TableTag = QStringLiteral("dmxtable");
-    static inline const QString EntryTag = QStringLiteral("dmxentry");
-    static inline const QString LevelTag = QStringLiteral("lv");
-    static inline const QString ValueTag = QStringLiteral("v");
-    static inline const QString LabelTag = QStringLiteral("lbl");
+    static inline const QString &TableTag = QVDMXTable::TableTag;
+
+    QVDeviceChannel();
+    QVDeviceChannel(const QVDeviceChannel &other);
+    QVDeviceChannel(QVDeviceChannel &&other) noexcept;
+    QVDeviceChannel &operator=(const QVDeviceChannel &other);
+    QVDeviceChannel &operator=(QVDeviceChannel &&other) noexcept;
+    ~QVDeviceChannel();
 
     // Starts from offset 0, no subindex, not fine, range 0 to 0, no key, an empty table, and
     // takes what the element holds; "fpan" and "ftilt" become the fine pan and tilt.
@@ -39,12 +43,18 @@ public:
     double min() const { return _min; }
     double max() const { return _max; }
     const std::optional<QString> &key() const { return _key; }
-    // One row of the defined-value table.
-    using Entry = QVDMXTableEntry;
+    // The profile whose channel this is; none until the profile lists it.
+    const QVDeviceInfo *profile() const { return _profile; }
+    void setProfile(const QVDeviceInfo *profile) { _profile = profile; }
 
-    // The defined values; an empty table when the element has none.
-    const QVDMXTable &dmxTable() const { return _table; }
-    const QList<Entry> &entries() const { return _table.entries(); }
+    // The defined values; an empty table when the element has none. Never none.
+    const QVDMXTablePtr &dmxTable() const { return _table; }
+    // Takes the table (none gives an empty one) and becomes its owner.
+    void setDMXTable(const QVDMXTablePtr &table);
+    const QList<QVDMXTableEntryPtr> &entries() const { return _table->entries(); }
+    // The table read from a value file; a file that gives none keeps the old table. A colour
+    // channel drops the labels, which its colours' names stand for. True when a table was read.
+    bool importValuesFromFilename(const QString &path);
 
     // "color", "gobo", "wh1", "wh2", "fx1" and "fx2" select defined values; the others are numbers.
     bool setsLevelsForDeviceByString() const;
@@ -85,5 +95,6 @@ private:
     double _min = 0;
     double _max = 0;
     std::optional<QString> _key;
-    QVDMXTable _table;
+    QVDMXTablePtr _table;
+    const QVDeviceInfo *_profile = nullptr;
 };

@@ -37,27 +37,10 @@ std::optional<qint64> QVDeviceChannel::modifySubindex(std::optional<qint64> subi
 
 std::optional<QString> QVDeviceChannel::definedValueForLevel(double level) const
 {
-    if (_table.entries().isEmpty())
-        return std::nullopt;
-    const Entry *found = nullptr;
-    for (const Entry &entry : _table.entries())
-        if (entry.level == level) {
-            found = &entry;
-            break;
-        }
-    if (!found) {
-        double nearest = 100;
-        for (const Entry &entry : _table.entries()) {
-            const double distance = std::fabs(entry.level - level);
-            if (distance < nearest) {
-                nearest = distance;
-                found = &entry;
-            }
-        }
-    }
+    const std::optional<QString> found = _table->valueForLevel(level);
     if (!found)
         return std::nullopt;
-    const QString value = found->value;
+    const QString &value = *found;
     if (_key == QLatin1String("color") || _key == QLatin1String("gobo"))
         return value;
     if (value.size() > 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))

@@ -34,6 +34,8 @@ const QList<QVDeviceChannel> &QVDeviceInfo::deviceChannels() const
             for (const auto &element : entry->allForQuery(query))
                 channels.append(QVDeviceChannel::deviceChannelWithXMLObject(*element));
         }
+        for (QVDeviceChannel &channel : channels)
+            channel.setProfile(this);
         m_channels = std::move(channels);
     }
     return *m_channels;

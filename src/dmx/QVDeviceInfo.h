@@ -11,7 +11,16 @@
 
 class QVDeviceKeyNames;
 class QVDeviceObject;
-class QVKeyEntry;
+
+// The instrument type that holds a profile. It sits above the profiles, so it answers through
+// this interface (QVKeyEntry adopts it): its key's full colour names, for the value tables.
+class QVDeviceInfoOwner
+{
+public:
+    virtual ~QVDeviceInfoOwner() = default;
+    // None while the type is in no key.
+    virtual const QVDMXColorNames *colorNamesForDevice() const = 0;
+};
 
 // The device profile of a multi-parameter instrument type. The <device> element is carried as
 // read and written back unchanged; its channels are read from it for the look-ups below.
@@ -29,8 +38,8 @@ public:
     QString classForCoder() const override { return ClassName; }
     bool initWithCoder(KeyedUnarchiver &coder) override;
 
-    QVKeyEntry *owner() const { return m_owner; }
-    void setOwner(QVKeyEntry *owner) { m_owner = owner; }
+    QVDeviceInfoOwner *owner() const { return m_owner; }
+    void setOwner(QVDeviceInfoOwner *owner) { m_owner = owner; }
 
     // The channels of every <dchans><devicechan>, in document order.
     const QList<QVDeviceChannel> &deviceChannels() const;
@@ -64,8 +73,8 @@ public:
     QString humanKeyForIndex(qint64 index, const QVDeviceKeyNames *names) const;
     // The same, with the names of the given provider.
     QString useStringForIndex(qint64 index, const QVDeviceKeyNames *provider) const;
-    // The parameter's defined values; none when it has none or beyond the list.
-    std::optional<QList<QVDeviceChannel::Entry>> dmxTableForIndex(qint64 index) const;
+    // The parameter's defined values; none when the table is empty or beyond the list.
+    QVDMXTablePtr dmxTableForIndex(qint64 index) const;
     // The address of a parameter for an instrument's first dimmer text: the dimmer's address plus
     // the parameter's offset, in universe notation only when the dimmer was written so and
     // resolveUniverse is off. None for no positive address or no such parameter.
@@ -80,6 +89,6 @@ public:
     void clearDevice(QVDeviceObject &device) const;
 
 private:
-    QVKeyEntry *m_owner = nullptr;
+    QVDeviceInfoOwner *m_owner = nullptr;
     mutable std::optional<QList<QVDeviceChannel>> m_channels;
 };

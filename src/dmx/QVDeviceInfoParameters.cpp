@@ -92,12 +92,12 @@ QString QVDeviceInfo::useStringForIndex(qint64 index, const QVDeviceKeyNames *pr
     return nameForChannel(*channel, name.isEmpty() ? key : name);
 }
 
-std::optional<QList<QVDeviceChannel::Entry>> QVDeviceInfo::dmxTableForIndex(qint64 index) const
+QVDMXTablePtr QVDeviceInfo::dmxTableForIndex(qint64 index) const
 {
     const QVDeviceChannel *channel = deviceChannelAtIndex(index);
-    if (!channel || channel->entries().isEmpty())
-        return std::nullopt;
-    return channel->entries();
+    if (!channel || channel->dmxTable()->isEmpty())
+        return nullptr;
+    return channel->dmxTable();
 }
 
 std::optional<QString> QVDeviceInfo::patchStringForDimmer(const QString &dimmer, qint64 index,

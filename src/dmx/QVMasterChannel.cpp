@@ -20,6 +20,14 @@ void QVMasterChannel::copyChannelTo(QVMasterChannel &channel) const
     channel.setPatchArray(patchArray());
 }
 
+bool QVMasterChannel::importValuesFromFilename(const QString &path)
+{
+    const QVDMXTablePtr table = QVDMXTable::DMXTableFromFilename(path, nullptr);
+    if (table)
+        _definedValues = table;
+    return bool(table);
+}
+
 void QVMasterChannel::addUse(const QString &use)
 {
     if (!_use || _use->isEmpty())

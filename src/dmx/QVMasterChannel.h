@@ -25,8 +25,12 @@ public:
     void addUse(const QString &use);
     const std::optional<QString> &color() const { return _color; }
     void setColor(const std::optional<QString> &color) { _color = color; }
-    const std::optional<QList<QVDeviceChannel::Entry>> &definedValues() const { return _definedValues; }
-    void setDefinedValues(const std::optional<QList<QVDeviceChannel::Entry>> &values) { _definedValues = values; }
+    // None when the channel has no defined values; a table here has no owning channel.
+    const QVDMXTablePtr &definedValues() const { return _definedValues; }
+    void setDefinedValues(const QVDMXTablePtr &values) { _definedValues = values; }
+    // The table read from a value file; a file that gives none keeps the old table. True when
+    // a table was read.
+    bool importValuesFromFilename(const QString &path);
     float home() const { return _home; }
     void setHome(float home) { _home = home; }
     // Below 0: not parked.
@@ -52,7 +56,7 @@ private:
     std::optional<QString> _group;
     std::optional<QString> _use;
     std::optional<QString> _color;
-    std::optional<QList<QVDeviceChannel::Entry>> _definedValues;
+    QVDMXTablePtr _definedValues;
     float _home = 0;
     float _park = -1;
     bool _hilite = false;

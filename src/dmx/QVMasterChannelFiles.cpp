@@ -57,16 +57,8 @@ ZQXMLObjectPtr QVMasterChannel::xmlObjectWithNumber(qint64 number) const
         element->addChildWithIdent(kHomeTag, double(_home));
     if (_park >= 0)
         element->addChildWithIdent(kParkTag, double(_park));
-    if (_definedValues) {
-        const ZQXMLObjectPtr table = element->addChildWithIdent(QVDeviceChannel::TableTag);
-        for (const QVDeviceChannel::Entry &row : *_definedValues) {
-            const ZQXMLObjectPtr entry = table->addChildWithIdent(QVDeviceChannel::EntryTag);
-            entry->addChildWithIdent(QVDeviceChannel::LevelTag, float2str(row.level));
-            entry->addChildWithIdent(QVDeviceChannel::ValueTag, row.value);
-            if (row.label)
-                entry->addChildWithIdent(QVDeviceChannel::LabelTag, *row.label);
-        }
-    }
+    if (_definedValues)
+        element->adoptChild(_definedValues->xmlObjectIncludingAutoLabels(true));
     return element;
 }
 

@@ -430,7 +430,7 @@ public:
     QString useStringForIndex(qint64 index, bool ownerAsChannel) const;
     // A report cell of a device channel's row: the parameter's own columns and the place.
     QString reportInfoForKey(const QString &key, qint64 index) const;
-    std::optional<QList<QVDeviceChannel::Entry>> DMXTableForIndex(qint64 index) const;
+    QVDMXTablePtr DMXTableForIndex(qint64 index) const;
     QString channelStringForExtendedChannel(const QString &text, int index) const;
 
     // Canvas editing (QVLightEditing.cpp)

@@ -374,10 +374,10 @@ QString QVLight::reportInfoForKey(const QString &key, qint64 index) const
     return reportInfoForKey(key);
 }
 
-std::optional<QList<QVDeviceChannel::Entry>> QVLight::DMXTableForIndex(qint64 index) const
+QVDMXTablePtr QVLight::DMXTableForIndex(qint64 index) const
 {
     const QVDeviceInfo *profile = deviceProfile();
-    return profile ? profile->dmxTableForIndex(index) : std::nullopt;
+    return profile ? profile->dmxTableForIndex(index) : nullptr;
 }
 
 QString QVLight::channelStringForExtendedChannel(const QString &text, int index) const

@@ -117,7 +117,9 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels) const
         if (!color.isNull())
             channel->setColor(color);
         const std::optional<QString> patch = patchForIndex(i, false, false);
-        channel->setDefinedValues(DMXTableForIndex(i));
+        // A copy: the hookup's table belongs to no device channel.
+        const QVDMXTablePtr table = DMXTableForIndex(i);
+        channel->setDefinedValues(table ? table->copy() : nullptr);
         if (patch && !channels.patchAddress(*patch, channel)) {
             const QString shown = isPlainAddress(*patch)
                                       ? ZQStringUtilities::encodeUniverseNotation(leadingInteger(*patch))

@@ -262,15 +262,15 @@ bool QVLight::colorizeWithFrameFor(const Color &color)
     const QVKeyEntry *entry = keyEntry();
     const QVDeviceInfo *profile = entry ? entry->deviceInfo().get() : nullptr;
     const QVDeviceChannel *frame = profile ? profile->deviceChannelForKey(ColorKey) : nullptr;
-    if (!frame || frame->dmxTable().entries().isEmpty())
+    if (!frame || frame->dmxTable()->isEmpty())
         return false;
     const QVKey *key = entry->owner();
-    const QStringList titles = frame->dmxTable().arrayOfDefinedValues(
+    const QStringList titles = frame->dmxTable()->arrayOfDefinedValues(
         true, [key](const QString &name) { return key ? key->fullNameForColorName(name) : std::nullopt; });
     const QVColorEntryPtr nearest = QVColorLibrary::findClosestToColor(color, titles);
     if (!nearest || sendingFrameLevel)
         return false;
-    const double level = frame->dmxTable().levelForDefinedValue(nearest->name(), false);
+    const double level = frame->dmxTable()->levelForDefinedValue(nearest->name(), false);
     FrameLevelSending sending;
     QVLevelSender::Collecting collecting(undoManager());
     sendLevel(float(level), ColorKey);

@@ -28,7 +28,9 @@ TEST(QVChannelSummaryFilesTest, SummaryXMLWritesEveryChannelWithItsReferencesAnd
     ASSERT_TRUE(hookup.patchAddress(QStringLiteral("7@50"), two));
     QVMasterChannel *pan = hookup.masterChannelForString(QStringLiteral("2.2"), true, QStringLiteral("Pan"));
     pan->setPark(40);
-    pan->setDefinedValues(QList<QVDMXTableEntry>{{12.5f, QStringLiteral("R02"), QStringLiteral("Straw")}});
+    auto values = QVDMXTable::DMXTableWithOwner(nullptr);
+    values->addEntry(QVDMXTableEntry::DMXTableEntry(12.5f, QStringLiteral("R02"), QStringLiteral("Straw")));
+    pan->setDefinedValues(values);
     hookup.setChannelString(QStringLiteral("2.2"), 3);
 
     const ZQXMLObjectPtr root = hookup.xmlObject();

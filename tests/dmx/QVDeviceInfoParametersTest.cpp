@@ -86,7 +86,7 @@ TEST(QVDeviceInfoParametersTest, SubChannelsNamesAndTablesByIndex)
     EXPECT_EQ(mover->offsetForIndex(8), QVDeviceInfo::NotFound);
     EXPECT_FALSE(mover->dmxTableForIndex(0)) << "an empty table is none";
     ASSERT_TRUE(mover->dmxTableForIndex(5));
-    EXPECT_EQ(mover->dmxTableForIndex(5)->first().value, QStringLiteral("Open"));
+    EXPECT_EQ(mover->dmxTableForIndex(5)->entries().first()->value, QStringLiteral("Open"));
     EXPECT_TRUE(mover->shouldClearDeviceColors());
     EXPECT_TRUE(profile(channel("mixHue", 0))->shouldClearDeviceColors());
     EXPECT_FALSE(profile(channel("mpan", 0))->shouldClearDeviceColors());

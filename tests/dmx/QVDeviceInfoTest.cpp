@@ -64,8 +64,8 @@ TEST(QVDeviceInfoTest, ChannelsAreReadFromTheCarriedElement)
     const QVDeviceChannel *color = mover->deviceChannelForKey(QStringLiteral("color"));
     ASSERT_TRUE(color);
     EXPECT_EQ(color->subindex(), 7);
-    ASSERT_EQ(color->dmxTable().entries().size(), 2);
-    EXPECT_EQ(color->dmxTable().entries().at(1).label, QStringLiteral("Red"));
+    ASSERT_EQ(color->dmxTable()->entries().size(), 2);
+    EXPECT_EQ(color->dmxTable()->entries().at(1)->label, QStringLiteral("Red"));
     // A coarse "fpan" channel is the fine pan.
     const QVDeviceChannel &fine = mover->deviceChannels().at(3);
     EXPECT_EQ(fine.key(), QStringLiteral("mpan"));
@@ -167,7 +167,7 @@ TEST(QVDeviceInfoTest, TheColourFramesTableAnswersTitlesAndLevels)
     ASSERT_TRUE(mover);
     const QVDeviceChannel *frame = mover->deviceChannelForKey(QStringLiteral("color"));
     ASSERT_TRUE(frame);
-    const QVDMXTable &table = frame->dmxTable();
+    const QVDMXTable &table = *frame->dmxTable();
     EXPECT_EQ(table.arrayOfDefinedValues(false), (QStringList{"Open", "\"R26\" Red"}));
     const auto fullNames = [](const QString &name) -> std::optional<QString> {
         return name == QLatin1String("Open") ? std::optional<QString>(QStringLiteral("No colour"))
@@ -194,7 +194,7 @@ TEST(QVDeviceInfoTest, TheColourFramesTableAnswersTitlesAndLevels)
         EXPECT_EQ(table.levelForDefinedValue(QString::fromLatin1(c.name), c.findTitle), c.level) << c.name;
     // The first row of a repeated value answers.
     EXPECT_EQ(
-        mover->deviceChannelForKey(QStringLiteral("gobo"))->dmxTable().levelForDefinedValue("R26", false),
+        mover->deviceChannelForKey(QStringLiteral("gobo"))->dmxTable()->levelForDefinedValue("R26", false),
         40);
-    EXPECT_TRUE(mover->deviceChannelForKey(QStringLiteral("mtilt"))->dmxTable().entries().isEmpty());
+    EXPECT_TRUE(mover->deviceChannelForKey(QStringLiteral("mtilt"))->dmxTable()->entries().isEmpty());
 }

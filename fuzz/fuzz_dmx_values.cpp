@@ -1,0 +1,158 @@
+// libFuzzer harness for value-table files: "dmxvalues" XML, "txt" and "csv" delimited text. The
+// first byte picks the kind; the rest is the file. Any bytes give a table or none; a table
+// writes its XML again unchanged, and its delimited export reads back to the same values and
+// labels.
+//
+// The tables sit low in the layers: this harness links only up to them and starts up itself.
+// Links: fuzz_dmx
+//
+//   make fuzz
+//   build/fuzz/fuzz_dmx_values -max_len=16384 -timeout=10 build/fuzz/dmx_values fuzz/corpus/dmx_values
+#include "dmx/QVDMXTable.h"
+#include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQSystemLog.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/SharedState.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace FuzzSupport
+{
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+QByteArray bytesOf(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+[[noreturn]] void failWith(const char *what, const QString &reason)
+{
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(reason));
+    std::abort();
+}
+
+} // namespace FuzzSupport
+
+namespace
+{
+
+QString writtenAndReadBack(const QVDMXTable &table, QVDMXTablePtr *read)
+{
+    const QString written = table.xmlObjectIncludingAutoLabels(true)->xmlString();
+    QString reason;
+    const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(written, &reason);
+    if (!root)
+        FuzzSupport::failWith("the written table is not XML", reason);
+    *read = QVDMXTable::DMXTableWithXMLObject(*root, nullptr);
+    return written;
+}
+
+// Control characters (NUL, CR, line ends) do not survive the XML form anywhere in a plot: the
+// writer and reader of the tree change them, so tables holding them are not compared. Other
+// text changes at most on the first pass; from then on the table's XML is stable.
+void checkXMLWritesAgain(const QVDMXTable &table)
+{
+    const auto plain = [](const QString &text) {
+        return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+    };
+    for (const auto &entry : table.entries())
+        if (!plain(entry->value) || !plain(entry->label.value_or(QString())))
+            return;
+    QVDMXTablePtr once, twice, thrice;
+    writtenAndReadBack(table, &once);
+    const QString second = writtenAndReadBack(*once, &twice);
+    if (writtenAndReadBack(*twice, &thrice) != second)
+        FuzzSupport::failWith("the table's XML changed when read again", second);
+}
+
+void checkDelimitedReadsBack(const QVDMXTable &table, const QString &ending, const QString &delimiter)
+{
+    const QString text = table.stringWithDelimiter(delimiter);
+    const auto again = QVDMXTable::DMXTableFromData(text.toUtf8(), ending, nullptr);
+    QList<QStringList> expected;
+    for (const auto &entry : table.entries())
+        if (!entry->value.isNull())
+            expected.append({entry->value, entry->label.value_or(QString())});
+    if (expected.isEmpty() || text.toUtf8().size() > QVDMXTable::MaximumFileBytes)
+        return;
+    if (!again)
+        FuzzSupport::failWith("the delimited export did not read back", text);
+    QList<QStringList> read;
+    for (const auto &entry : again->entries())
+        read.append({entry->value, entry->label.value_or(QString())});
+    if (read != expected)
+        FuzzSupport::failWith("the delimited export read back other values", text);
+}
+
+void checkArchiveReadsBack(const QVDMXTable &table)
+{
+    const auto copy = table.copy();
+    const std::optional<QByteArray> data = KeyedArchiver::archivedData(ArchivableRef(copy));
+    if (!data)
+        FuzzSupport::failWith("the table did not archive", QString());
+    QString reason;
+    const auto again =
+        KeyedUnarchiver::unarchivedObjectOfClass<QVDMXTable>(*data, QVDMXTable::archiveClassNames(), &reason);
+    if (!again)
+        FuzzSupport::failWith("the archived table did not read back", reason);
+    // Qt's CBOR reader drops a byte-order mark that begins a text, in every archive: known, left
+    // to the archive layer, and not counted here.
+    const auto withoutMark = [](const QVDMXTable &rows) {
+        const auto bare = [](QString text) { return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text; };
+        QStringList texts;
+        for (const auto &entry : rows.entries())
+            texts << float2str(entry->level) << bare(entry->value) << bare(entry->label.value_or(QStringLiteral("-")));
+        return texts;
+    };
+    if (withoutMark(*again) != withoutMark(table))
+        FuzzSupport::failWith("the archived table read back other rows", table.stringWithDelimiter(","));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    qInstallMessageHandler(FuzzSupport::quiet);
+    zqSetSystemLogSink([](const QString &) {});
+    QVDMXTable::registerArchiveClasses();
+    // Once: reading the shipped defaults again for every input would be most of the work.
+    UserDefaults::useInMemoryStoreForTesting();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    SharedState::resetAll();
+    {
+        static const QString endings[] = {QStringLiteral("dmxvalues"), QStringLiteral("txt"), QStringLiteral("csv")};
+        const QString &ending = endings[data[0] % 3];
+        const auto table = QVDMXTable::DMXTableFromData(FuzzSupport::bytesOf(data + 1, size - 1), ending, nullptr);
+        if (table) {
+            UserDefaults::standard().setBool(true, QVDMXTable::ExportHeadersPreference);
+            UserDefaults::standard().setBool(true, QVDMXTable::ExportPopupPreference);
+            checkXMLWritesAgain(*table);
+            checkDelimitedReadsBack(*table, QStringLiteral("txt"), QStringLiteral("\t"));
+            checkDelimitedReadsBack(*table, QStringLiteral("csv"), QStringLiteral(","));
+            checkArchiveReadsBack(*table);
+            table->htmlStringWithTitle(QStringLiteral("<Wheel>"));
+            for (const double level : {-1.0, 0.0, 12.5, 50.0, 99.5, 100.0, 1e9})
+                table->titleForDefinedValueAtLevel(level);
+            table->arrayOfDefinedValues(true);
+            table->sortEntries();
+            table->moveEntryAtIndex(0, table->count());
+        }
+    }
+    return 0;
+}
