@@ -3,9 +3,6 @@
 #include "platform/Archivable.h"
 
 #include <QByteArray>
-#include <QCborArray>
-#include <QCborMap>
-#include <QCborValue>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -19,6 +16,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 // Reads what KeyedArchiver wrote. Only classes named in the allowed set are created. A missing
 // key reads as 0, false or none. Damaged bytes, a class outside the set, or a value of the wrong
@@ -93,18 +91,58 @@ public:
     }
 
 private:
-    std::optional<QCborValue> lookup(const QString &key) const;
+    // One CBOR item, read from the bytes when asked; the bytes were checked whole beforehand.
+    struct Item {
+        enum Kind : quint8 { Integer, Double, False, True, Null, Undefined, Simple, Bytes, Text, Array, Map, Tag };
+        Kind kind = Undefined;
+        bool indefinite = false; // a string in chunks, or a list ended by a break
+        qint64 integer = 0;
+        double number = 0;
+        quint64 tag = 0;
+        qint64 count = 0;      // a string's bytes, an array's items, a map's pairs
+        qsizetype content = 0; // where the string's bytes, the first item or the tagged item start
+    };
+    // A text key of the scope's map, and where its value starts.
+    struct Entry {
+        qsizetype key;       // the key's bytes, or its head when it comes in chunks
+        qsizetype keyLength; // -1 for a key in chunks
+        qsizetype value;
+    };
+    struct Scope {
+        qsizetype begin = 0; // into m_entries
+        qsizetype end = 0;
+    };
+
+    Item itemAt(qsizetype at) const;
+    qsizetype skip(qsizetype at) const;
+    QString textOf(const Item &item) const;
+    QByteArray bytesOf(const Item &item) const;
+    qint64 itemCount(const Item &array) const;
+    template <class F> void eachElement(const Item &array, F &&f) const;
+    template <class F> void eachPair(const Item &map, F &&f) const;
+    bool keyIs(const Entry &entry, QStringView key) const;
+    std::optional<Item> valueIn(const Scope &scope, QStringView key) const;
+    void openScope(const Item &map);
+    void closeScope();
+
+    std::optional<Item> lookup(const QString &key) const;
     std::optional<qint64> integerFor(const QString &key, qint64 min, qint64 max);
     std::optional<double> numberFor(const QString &key);
-    std::optional<QList<double>> doublesFor(const QString &key, QCborTag tag, int count, const char *what);
-    QVariant variantFor(const QCborValue &value, int depth);
-    QVariant objectAt(const QCborValue &index, int depth);
-    QVariant inlineValue(const QCborValue &record, int depth);
+    bool doublesFor(const QString &key, quint64 tag, int count, const char *what, double *out);
+    std::optional<double> asDouble(const Item &item) const;
+    bool isNumber(const Item &item) const;
+    QVariant variantFor(const Item &item, int depth);
+    QVariant objectAt(const Item &index, int depth);
+    QVariant inlineValue(const Item &record, int depth);
     void failKind(const QString &key, const char *expected);
 
     QSet<QString> m_allowed;
-    QCborArray m_objects;
-    QList<QCborMap> m_scopes;
+    QByteArray m_data;
+    const uchar *m_bytes = nullptr;
+    // Where each record of "$objects" starts; archives are far below 4 GB.
+    std::vector<quint32> m_records;
+    std::vector<Entry> m_entries;
+    QList<Scope> m_scopes;
     QHash<qsizetype, QVariant> m_decoded;
     QSet<qsizetype> m_inProgress;
     QString m_error;

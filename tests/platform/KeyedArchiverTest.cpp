@@ -405,6 +405,12 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
     }
     QByteArray deepArrays(100000, '\x81'); // arrays of one element, nested
     deepArrays.append('\x01');
+    // An archive whose unused value "zz" is swapped for damaged bytes: no part is read unchecked.
+    const auto withJunk = [&](const QByteArray &junk) {
+        QCborMap top = root(1);
+        top.insert(QStringLiteral("junk"), QStringLiteral("zz"));
+        return wrap(top, {}).replace(QByteArray("\x62zz"), junk);
+    };
 
     const struct {
         const char *name;
@@ -428,6 +434,13 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
                                                        "abc",
                                                        12)},
         {"array claiming 2^32 items", QByteArray("\x9b\x00\x00\x00\x01\x00\x00\x00\x00\x01", 10)},
+        {"text not UTF-8", withJunk(QByteArray("\x62\xff\xfe"))},
+        {"break ending a map after a key", withJunk(QByteArray("\xbf\x01\xff"))},
+        {"break in a list of known length", withJunk(QByteArray("\x82\x01\xff"))},
+        {"text chunk of bytes", withJunk(QByteArray("\x7f\x41z\xff"))},
+        {"reserved number encoding", withJunk(QByteArray("\x1c"))},
+        {"simple value in two bytes below 32", withJunk(QByteArray("\xf8\x10"))},
+        {"tags nested deeply", withJunk(QByteArray("\xd8\x20").repeated(2000) + '\x01')},
     };
     for (const auto &c : cases) {
         const auto result = KeyedUnarchiver::unarchivedObject(c.bytes, kAll);
@@ -464,6 +477,57 @@ TEST_F(KeyedArchiverTest, ListsClaimingMoreItemsThanTheBytesHoldAreRefusedUnbuil
     const auto result = KeyedUnarchiver::unarchivedObject(*data, kAll);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.value.toList().size(), 3000);
+}
+
+// Forms of CBOR our writer never uses, but a valid archive may hold: read as Qt's own CBOR
+// values read them (the first of two equal keys of a record, the last of a dictionary's).
+TEST_F(KeyedArchiverTest, OtherValidEncodingsReadAsCborValuesDo)
+{
+    const auto head = [](int major, quint64 n) {
+        QByteArray out(1, char(major << 5 | (n < 24 ? int(n) : 27)));
+        if (n >= 24)
+            for (int i = 7; i >= 0; --i)
+                out += char((n >> (8 * i)) & 0xff);
+        return out;
+    };
+    const auto text = [&](const QString &s) { return head(3, s.toUtf8().size()) + s.toUtf8(); };
+    const QByteArray chunked = QByteArray("\x7f") + text("ab") + text(QStringLiteral("é")) + '\xff';
+    QByteArray top = QByteArray("\xbf"); // a map ended by a break
+    top += text("half") + QByteArray("\xf9\x3e\x00", 3);
+    top += text("single") + QByteArray("\xfa\x3e\x80\x00\x00", 5);
+    top += text("big") + head(0, quint64(1) << 63);
+    top += text("neg") + head(1, 4);
+    top += text("s") + chunked;
+    top += text("k") + head(0, 1) + text("k") + head(0, 2);
+    top += text(QStringLiteral("clé")) + head(0, 7);
+    top += QByteArray("\x7f") + text("ch") + text("unk") + '\xff' + head(0, 5);
+    top += text("$$e") + head(0, 3);
+    top += text("list") + QByteArray("\x9f\x01") + chunked + '\xff';
+    top += text("dict") + QByteArray("\xa2") + text("x") + head(0, 1) + text("x") + head(0, 2);
+    top += text("p") + QByteArray("\xd9\x5a\x52\x9f\x01\xfb\x40\x04\x00\x00\x00\x00\x00\x00\xff", 15);
+    top += '\xff';
+    const QByteArray bytes = QByteArray("\xa4") + text("$archiver") + text("Zephlot") + text("$version") +
+                             head(0, 1) + text("$top") + top + text("$objects") + QByteArray("\x80");
+
+    KeyedUnarchiver coder(bytes, kAll);
+    ASSERT_FALSE(coder.failed()) << coder.errorString().toStdString();
+    EXPECT_EQ(coder.decodeDoubleForKey("half"), 1.5);
+    EXPECT_EQ(coder.decodeDoubleForKey("single"), 0.25);
+    EXPECT_EQ(coder.decodeDoubleForKey("big"), 9223372036854775808.0);
+    EXPECT_EQ(coder.decodeInt32ForKey("neg"), -5);
+    EXPECT_EQ(coder.decodeStringForKey("s"), QStringLiteral("abé"));
+    EXPECT_EQ(coder.decodeInt32ForKey("k"), 1);
+    EXPECT_EQ(coder.decodeInt32ForKey(QStringLiteral("clé")), 7);
+    EXPECT_EQ(coder.decodeInt32ForKey(QStringLiteral("cl\u00c3\u00a9")), 0);
+    EXPECT_EQ(coder.decodeInt32ForKey("chunk"), 5);
+    EXPECT_EQ(coder.decodeInt32ForKey("$e"), 3);
+    EXPECT_FALSE(coder.containsValueForKey("$$e"));
+    EXPECT_EQ(coder.decodeArrayForKey("list"), (QVariantList{1, QStringLiteral("abé")}));
+    EXPECT_EQ(coder.decodeDictionaryForKey("dict"), (QVariantMap{{QStringLiteral("x"), 2}}));
+    EXPECT_EQ(coder.decodePointForKey("p"), QPointF(1, 2.5));
+    EXPECT_FALSE(coder.failed()) << coder.errorString().toStdString();
+    EXPECT_FALSE(coder.decodeInt64ForKey("big"));
+    EXPECT_TRUE(coder.failed());
 }
 
 TEST_F(KeyedArchiverTest, NumbersNotFiniteOrBeyondSinglePrecisionReadAsZeroAndAreCounted)
