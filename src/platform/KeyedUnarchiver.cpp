@@ -489,8 +489,13 @@ QStringList KeyedUnarchiver::allKeys() const
     QStringList keys;
     if (failed())
         return keys;
-    for (auto it = m_scopes.last().constBegin(); it != m_scopes.last().constEnd(); ++it) {
-        const QString key = it.key().toString();
+    const Scope &scope = m_scopes.last();
+    for (qsizetype i = scope.begin; i < scope.end; ++i) {
+        const Entry &entry = m_entries[size_t(i)];
+        const QString key = entry.keyLength < 0
+                                ? textOf(itemAt(entry.key))
+                                : QString::fromUtf8(reinterpret_cast<const char *>(m_bytes + entry.key),
+                                                    entry.keyLength);
         // "$class" and the like are the format's own; a key of the object's beginning with "$"
         // is stored with one more.
         if (key.startsWith(QLatin1String("$$")))
