@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/QVDocumentError.h"
+#include "network/QVNetSharingDelegate.h"
 #include "network/QVNetworkIPv4Notifier.h"
 #include "network/QVOSCInterface.h"
 #include "network/QVURLEvent.h"
@@ -30,7 +31,7 @@ class QVNetSharingController;
 class QVScriptMenu;
 class QVPrefsController;
 
-class QVAppDelegate : public QObject, public QVOSCInterfaceDelegate
+class QVAppDelegate : public QObject, public QVOSCInterfaceDelegate, public QVNetSharingDelegate
 {
 public:
     // What the delegate creates and releases. Each has a create and a release hook; those of
@@ -270,6 +271,13 @@ public:
     void toggleSharing();
     bool isSharing() const { return m_qvnetsharing != nullptr; }
     QVNetSharingController *netSharingController() const { return m_qvnetsharing.get(); }
+    // The sharing routes are not built yet: every request is let go unanswered.
+    void writeSharingDataToFileHandleForGETRequest(QVSharingConnection &, const QString &) override {}
+    void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &, const QString &,
+                                                    const QMap<QString, QString> &) override
+    {
+    }
+    void writeSharingDataToFileHandleForPUTRequest(QVSharingConnection &, const QString &, const QString &) override {}
 
     void toggleClickToDraw(const void *sender);
     void toggleNewTextFieldsAreStyled(const void *sender);

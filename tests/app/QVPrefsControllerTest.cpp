@@ -353,13 +353,13 @@ TEST_F(PrefsControllerTest, AddressPopUpsFollowTheListedAddresses)
         std::optional<QString> oscAfter;
     } cases[] = {
         {"no IPv4 address", {"fe80::1", "::1"}, "10.0.0.2", "10.0.0.2", {}, -1, "", 0, ""},
-        {"nothing stored takes the first, loopback too",
+        {"nothing stored takes the first that is not loopback",
          {"127.0.0.1", "fe80::1%eth0", "10.0.0.2"},
          std::nullopt,
          std::nullopt,
          {"127.0.0.1", "10.0.0.2"},
-         0,
-         "127.0.0.1",
+         1,
+         "10.0.0.2",
          0,
          ""},
         {"stored choices present",
@@ -377,8 +377,8 @@ TEST_F(PrefsControllerTest, AddressPopUpsFollowTheListedAddresses)
          "10.9.9.9",
          "10.9.9.9",
          {"127.0.0.1", "192.168.1.4"},
-         0,
-         "127.0.0.1",
+         1,
+         "192.168.1.4",
          0,
          ""},
     };

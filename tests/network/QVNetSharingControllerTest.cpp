@@ -1,0 +1,434 @@
+#include "document/QVSharingConnection.h"
+#include "foundation/ZQStatusReporter.h"
+#include "network/QVNetSharingController.h"
+#include "network/QVNetSharingDelegate.h"
+#include "network/QVSharingRequest.h"
+#include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/UserDefaults.h"
+
+#include "FakeIPv4AddressSource.h"
+#include "RecordingServicePublisher.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Received {
+    QString method;
+    QString path;
+    QMap<QString, QString> args;
+    QString dataString;
+};
+
+class RecordingDelegate : public QVNetSharingDelegate
+{
+public:
+    QList<Received> requests;
+    QByteArray answer = QByteArrayLiteral("HTTP/1.1 200 OK\nContent-Type: text/plain\n\nhello");
+
+    void writeSharingDataToFileHandleForGETRequest(QVSharingConnection &connection, const QString &path) override
+    {
+        requests.append({QStringLiteral("GET"), path, {}, {}});
+        connection.writeData(answer);
+    }
+    void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection, const QString &path,
+                                                    const QMap<QString, QString> &args) override
+    {
+        requests.append({QStringLiteral("POST"), path, args, {}});
+        connection.writeData(answer);
+    }
+    void writeSharingDataToFileHandleForPUTRequest(QVSharingConnection &connection, const QString &path,
+                                                   const QString &dataString) override
+    {
+        requests.append({QStringLiteral("PUT"), path, {}, dataString});
+        connection.writeData(answer);
+        connection.closeFile();
+    }
+};
+
+// Runs the main loop until the condition holds or a few seconds passed (a hang, not a timing).
+bool spinUntil(const std::function<bool()> &condition, int milliseconds = 5000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// One client connection to the server on loopback.
+class Client
+{
+public:
+    explicit Client(quint16 port)
+    {
+        QObject::connect(&socket, &QIODevice::readyRead, [this] { reply += socket.readAll(); });
+        QObject::connect(&socket, &QAbstractSocket::stateChanged, [this](QAbstractSocket::SocketState state) {
+            if (state != QAbstractSocket::UnconnectedState || closed)
+                return;
+            if (socket.isOpen())
+                reply += socket.readAll();
+            closed = true;
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        spinUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        spinUntil([this] { return socket.bytesToWrite() == 0 || closed; });
+    }
+    bool waitClosed(int milliseconds = 5000) { return spinUntil([this] { return closed; }, milliseconds); }
+
+    QTcpSocket socket;
+    QByteArray reply;
+    bool closed = false;
+};
+
+QByteArray withBody(const QByteArray &head, const QByteArray &body)
+{
+    return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+class QVNetSharingControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::setShared(&dialogs);
+        publisher = RecordingServicePublisher::install();
+        statusObserver = ZQStatusReporter::addStatusObserver(
+            [this](const QString &message, quint64) { statuses.append(message); });
+    }
+    void TearDown() override
+    {
+        server.reset();
+        ZQStatusReporter::removeStatusObserver(statusObserver);
+        QVNetSharingController::resetLimits();
+        Dialogs::setShared(nullptr);
+    }
+    void start(int port = 0)
+    {
+        server = std::make_unique<QVNetSharingController>(&delegate, port);
+        ASSERT_TRUE(server->beginNetSharing());
+        ASSERT_GT(server->port(), 0);
+    }
+    // The whole exchange: what the client got back once the server closed.
+    QByteArray exchange(const QByteArray &request)
+    {
+        Client client(quint16(server->port()));
+        client.send(request);
+        EXPECT_TRUE(client.waitClosed()) << request.left(60).constData();
+        return client.reply;
+    }
+    QStringList alertTexts() const
+    {
+        QStringList texts;
+        for (const Alert &alert : dialogs.alerts())
+            texts << alert.messageText + QLatin1Char('|') + alert.informativeText;
+        return texts;
+    }
+
+    ScriptedDialogs dialogs;
+    std::shared_ptr<RecordingServicePublisher::Log> publisher;
+    int statusObserver = 0;
+    QStringList statuses;
+    RecordingDelegate delegate;
+    std::unique_ptr<QVNetSharingController> server;
+};
+
+TEST_F(QVNetSharingControllerTest, GetHandsTheDecodedPathAndClosesAfterTheAnswer)
+{
+    start();
+    const struct {
+        const char *target;
+        QString path;
+    } cases[] = {
+        {"/", QStringLiteral("/")},
+        {"/A%20B/plot.pdf", QStringLiteral("/A B/plot.pdf")},
+        {"/x?y=1", QStringLiteral("/x")},
+        {"/dir/", QStringLiteral("/dir")},
+        // Only text: nothing here opens a file.
+        {"/../../etc/passwd", QStringLiteral("/../../etc/passwd")},
+        {"/%2e%2e/x", QStringLiteral("/../x")},
+        {"/a%00b", QStringLiteral("/a") + QChar(0) + QStringLiteral("b")},
+    };
+    for (const auto &c : cases) {
+        delegate.requests.clear();
+        const QByteArray reply =
+            exchange(QByteArray("GET ") + c.target + " HTTP/1.1\r\nHost: localhost\r\nAccept: */*\r\n\r\n");
+        ASSERT_EQ(delegate.requests.size(), 1) << c.target;
+        EXPECT_EQ(delegate.requests[0].method, QStringLiteral("GET"));
+        EXPECT_EQ(delegate.requests[0].path, c.path) << c.target;
+        EXPECT_EQ(reply, delegate.answer);
+    }
+}
+
+TEST_F(QVNetSharingControllerTest, UnparsableRequestsCloseUnansweredAndOtherMethodsAreUnrecognized)
+{
+    start();
+    const struct {
+        QByteArray request;
+        QByteArray reply;
+    } cases[] = {
+        {"GARBAGE\r\n\r\n", ""},
+        // The library reads a lower-case method as one it does not know.
+        {"get / HTTP/1.1\r\nHost: a\r\n\r\n", "Unrecognized Request"},
+        {"DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", "Unrecognized Request"},
+        {"OPTIONS /x HTTP/1.1\r\nHost: a\r\n\r\n", "Unrecognized Request"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(exchange(c.request), c.reply) << c.request.constData();
+        EXPECT_TRUE(delegate.requests.isEmpty());
+    }
+}
+
+TEST_F(QVNetSharingControllerTest, NoDelegateClosesUnanswered)
+{
+    start();
+    server->setDelegate(nullptr);
+    EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: a\r\n\r\n"), QByteArray());
+}
+
+TEST_F(QVNetSharingControllerTest, PostBodyBecomesArgumentsAlsoFromASecondSegment)
+{
+    start();
+    {
+        Client client(quint16(server->port()));
+        client.send("POST /form HTTP/1.1\r\nHost: a\r\nContent-Length: 11\r\n\r\n");
+        spinUntil([] { return false; }, 50);
+        EXPECT_TRUE(delegate.requests.isEmpty());
+        client.send("a=1&b=x+y&c");
+        EXPECT_TRUE(client.waitClosed());
+    }
+    ASSERT_EQ(delegate.requests.size(), 1);
+    EXPECT_EQ(delegate.requests[0].path, QStringLiteral("/form"));
+    const QMap<QString, QString> expected{
+        {QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("x y")}, {QString(), QString()}};
+    EXPECT_EQ(delegate.requests[0].args, expected);
+
+    exchange(withBody("POST / HTTP/1.1\r\nHost: a\r\n", "k=%41%42\r\n"));
+    ASSERT_EQ(delegate.requests.size(), 2);
+    EXPECT_EQ(delegate.requests[1].args, (QMap<QString, QString>{{QStringLiteral("k"), QStringLiteral("AB")}}));
+}
+
+TEST_F(QVNetSharingControllerTest, PutFormWholeOrInPieces)
+{
+    start();
+    const QByteArray body = "PUT Untitled/plot.pdf\n<data>\\ENDDATA\\";
+    EXPECT_EQ(exchange(withBody("PUT / HTTP/1.1\r\nHost: a\r\n", body)), delegate.answer);
+    {
+        Client client(quint16(server->port()));
+        const QByteArray whole = withBody("PUT / HTTP/1.1\r\nHost: a\r\n", body);
+        for (qsizetype i = 0; i < whole.size(); i += 7) {
+            client.send(whole.mid(i, 7));
+            spinUntil([] { return false; }, 2);
+        }
+        EXPECT_TRUE(client.waitClosed());
+    }
+    ASSERT_EQ(delegate.requests.size(), 2);
+    for (const Received &r : delegate.requests) {
+        EXPECT_EQ(r.path, QStringLiteral("Untitled/plot.pdf"));
+        EXPECT_EQ(r.dataString, QStringLiteral("<data>"));
+    }
+    EXPECT_TRUE(statuses.isEmpty());
+}
+
+TEST_F(QVNetSharingControllerTest, PutWithoutItsLineOrMarker)
+{
+    start();
+    EXPECT_EQ(exchange(withBody("PUT / HTTP/1.1\r\nHost: a\r\n", "no such line\\ENDDATA\\")),
+              QByteArray("Bad or Incomplete Request"));
+    EXPECT_EQ(exchange(withBody("PUT / HTTP/1.1\r\nHost: a\r\n", "PUT path-without-line-end\\ENDDATA\\")),
+              QByteArray("Bad or Incomplete Request"));
+    EXPECT_TRUE(delegate.requests.isEmpty());
+
+    // Without the marker the request still goes on; the peer's text reaches only a status line,
+    // bounded and without control characters, and raises no alert.
+    const QByteArray data = "PUT p\n" + QByteArray(1000, 'x') + "\x1b[31m";
+    EXPECT_EQ(exchange(withBody("PUT / HTTP/1.1\r\nHost: a\r\n", data)), delegate.answer);
+    ASSERT_EQ(delegate.requests.size(), 1);
+    EXPECT_EQ(delegate.requests[0].path, QStringLiteral("p"));
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_TRUE(statuses[0].startsWith(QStringLiteral("Incomplete Data")));
+    EXPECT_LT(statuses[0].size(), 300);
+    EXPECT_FALSE(statuses[0].contains(QChar(0x1b)));
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+}
+
+TEST_F(QVNetSharingControllerTest, AddressAndServiceName)
+{
+    auto source = std::make_shared<FakeIPv4AddressSource>();
+    source->records = QList<QVIPv4AddressSource::Record>{QVIPv4AddressSource::Record::ipv4(
+        QStringLiteral("lo"), 0, QStringLiteral("127.0.0.1"))};
+    QVIPv4AddressSource::setCurrentForTesting(source);
+    server = std::make_unique<QVNetSharingController>(&delegate, 52000);
+    if (!server->beginNetSharing())
+        GTEST_SKIP() << "port 52000 is taken on this machine";
+    EXPECT_EQ(server->internetAddressPortString(), QStringLiteral("local:52000"));
+
+    source->records->append(
+        QVIPv4AddressSource::Record::ipv4(QStringLiteral("eth0"), 0, QStringLiteral("192.168.1.20")));
+    EXPECT_EQ(server->internetAddressPortString(), QStringLiteral("192.168.1.20:52000"));
+
+    UserDefaults::standard().setObject(QStringLiteral("10.0.0.5"), QVNetSharingController::PreferredAddressDefault);
+    EXPECT_EQ(server->internetAddressPortString(), QStringLiteral("10.0.0.5:52000"));
+    EXPECT_EQ(server->serviceName(), QStringLiteral("VAVUVA 10.0.0.5:52000"));
+}
+
+TEST_F(QVNetSharingControllerTest, PortZeroAnnouncesTheChosenPort)
+{
+    UserDefaults::standard().setObject(QStringLiteral("10.0.0.5"), QVNetSharingController::PreferredAddressDefault);
+    start(0);
+    const QString address = QStringLiteral("10.0.0.5:%1").arg(server->port());
+    ASSERT_EQ(publisher->published.size(), 1);
+    EXPECT_EQ(publisher->published[0].type, QStringLiteral("_http._tcp."));
+    EXPECT_EQ(publisher->published[0].name, QStringLiteral("VAVUVA ") + address);
+    EXPECT_EQ(publisher->published[0].port, server->port());
+    publisher->callbacks.willPublish();
+    EXPECT_TRUE(server->netServiceIsRunning());
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("Sharing Started At:|") + address});
+}
+
+TEST_F(QVNetSharingControllerTest, PublishFailureShowsTheErrorAndCloses)
+{
+    start();
+    publisher->callbacks.didNotPublish();
+    EXPECT_FALSE(server->isListening());
+    EXPECT_FALSE(server->netServiceIsRunning());
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("NetService Error:|") + server->serviceName()});
+}
+
+TEST_F(QVNetSharingControllerTest, StopAlertShowsOnceAndNotWhenSuppressed)
+{
+    start();
+    publisher->callbacks.willPublish();
+    const QString name = server->serviceName();
+    // The daemon went away, then the user stops sharing.
+    publisher->callbacks.didStop();
+    server.reset();
+    EXPECT_EQ(alertTexts(), (QStringList{QStringLiteral("Sharing Started At:|") + name.mid(7),
+                                         QStringLiteral("NetService Stopped:|") + name}));
+
+    start();
+    publisher->callbacks.willPublish();
+    server->setStopAlertDisplayed(true);
+    server.reset();
+    EXPECT_EQ(publisher->stops, 2);
+    EXPECT_EQ(dialogs.alerts().size(), 3); // only the second start
+}
+
+TEST_F(QVNetSharingControllerTest, UnannouncedSharingStillStartsAndAnswers)
+{
+    ServicePublisher::setMakerForTesting([] { return std::make_unique<NullServicePublisher>(); });
+    start();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("Sharing Started At:|") + server->internetAddressPortString()});
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_TRUE(statuses[0].contains(QStringLiteral("not announced")));
+    EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: a\r\n\r\n"), delegate.answer);
+}
+
+TEST_F(QVNetSharingControllerTest, SystemPublisherWithoutADaemonStillServes)
+{
+    // Whether a daemon runs here or not, sharing serves.
+    ServicePublisher::setMakerForTesting(nullptr);
+    start();
+    spinUntil([this] { return !dialogs.alerts().isEmpty(); }, 3000);
+    EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: a\r\n\r\n"), delegate.answer);
+}
+
+TEST_F(QVNetSharingControllerTest, SilentAndSlowPeersAreClosedWhileOthersAreAnswered)
+{
+    QVNetSharingController::idleLimitMilliseconds = 400;
+    start();
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < 200; ++i)
+        silent.push_back(std::make_unique<Client>(quint16(server->port())));
+    Client slow(quint16(server->port()));
+    slow.send("G");
+    // Answered while the others wait.
+    EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: a\r\n\r\n"), delegate.answer);
+    EXPECT_EQ(delegate.requests.size(), 1);
+    for (const QByteArray piece : {"E", "T", " ", "/"}) {
+        slow.send(piece);
+        spinUntil([&] { return slow.closed; }, 150);
+    }
+    for (const auto &client : silent)
+        EXPECT_TRUE(client->waitClosed());
+    EXPECT_TRUE(slow.waitClosed());
+    EXPECT_TRUE(slow.reply.isEmpty());
+    EXPECT_EQ(delegate.requests.size(), 1);
+    EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 0; }));
+}
+
+TEST_F(QVNetSharingControllerTest, OversizedRequestsAreRefused)
+{
+    start();
+    const struct {
+        const char *what;
+        QByteArray request;
+    } cases[] = {
+        {"100 KB header line", "GET / HTTP/1.1\r\nX-Long: " + QByteArray(100 * 1024, 'a') + "\r\n\r\n"},
+        {"2 MiB PUT without the marker",
+         withBody("PUT / HTTP/1.1\r\nHost: a\r\n", "PUT p\n" + QByteArray(2 * 1024 * 1024, 'd'))},
+        {"100 KB POST", withBody("POST / HTTP/1.1\r\nHost: a\r\n", QByteArray(100 * 1024, 'k'))},
+    };
+    for (const auto &c : cases) {
+        Client client(quint16(server->port()));
+        client.socket.write(c.request);
+        EXPECT_TRUE(client.waitClosed()) << c.what;
+        EXPECT_TRUE(client.reply.isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(delegate.requests.isEmpty());
+    // A PUT under its own limit is answered.
+    EXPECT_EQ(exchange(withBody("PUT / HTTP/1.1\r\nHost: a\r\n", "PUT p\n" + QByteArray(200 * 1024, 'd') + "\\ENDDATA\\")),
+              delegate.answer);
+}
+
+TEST_F(QVNetSharingControllerTest, PeerGoneBeforeTheAnswerEndsNothing)
+{
+    start();
+    delegate.answer = QByteArray(8 * 1024 * 1024, 'z');
+    {
+        Client client(quint16(server->port()));
+        client.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n");
+        client.socket.abort();
+    }
+    EXPECT_TRUE(spinUntil([this] { return delegate.requests.size() == 1; }));
+    EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 0; }));
+    delegate.answer = "ok";
+    EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: a\r\n\r\n"), QByteArray("ok"));
+}
+
+TEST(QVSharingRequestTest, PostArgumentsAndPutForm)
+{
+    using namespace QVSharingRequest;
+    EXPECT_EQ(postArguments(QStringLiteral("a=1&a=2&=v&")),
+              (QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("2")}, {QString(), QStringLiteral("v")}}));
+    EXPECT_TRUE(postArguments(QString()).isEmpty());
+    const auto put = putRequest(QStringLiteral("junk PUT a/b\nline1\nline2"));
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->path, QStringLiteral("a/b"));
+    EXPECT_EQ(put->dataString, QStringLiteral("line1\nline2"));
+    EXPECT_FALSE(putRequest(QStringLiteral("PUT")));
+    EXPECT_FALSE(putRequest(QStringLiteral("nothing\n")));
+    EXPECT_EQ(loggable(QStringLiteral("a\nb\x01") + QString(300, QLatin1Char('c'))).size(), 200);
+    EXPECT_EQ(loggable(QStringLiteral("a\nb\tc")), QStringLiteral("abc"));
+    EXPECT_FALSE(requestPath(QStringLiteral("http://[::1")));
+}
+
+} // namespace
