@@ -101,8 +101,11 @@ void QVSectionWindowController::setSectionLayer(QVSectionLayer *layer)
 
 void QVSectionWindowController::reloadSection()
 {
-    if (_layer && _doc && _doc->layerManager())
+    if (_layer && _doc && _doc->layerManager()) {
         _layer->convertPlanLayersForLayerManager(*_doc->layerManager());
+        // The sheet grows to what the plan projects; its own objects follow the projected ones.
+        _layer->setSizeOfSectionView(qvSectionView(), true);
+    }
     setSectionNeedsDisplay();
 }
 
