@@ -32,7 +32,8 @@ void QVSectionLayer::setSizeOfSectionView(QVSectionSheetView *sheetView, bool ca
     // Nothing may lie left of or below the sheet.
     const double ox = std::min(0.0, all.x());
     const double oy = std::min(0.0, all.y());
-    _origin = QPointF(-ox, -oy);
+    // 0 − ox, so that no origin is written as −0.
+    _origin = QPointF(0.0 - ox, 0.0 - oy);
     const double extent = (_front ? documentSize.width() : documentSize.height()) - ox;
     const double width = std::max(all.width(), extent);
     const double height = all.height() + 10;

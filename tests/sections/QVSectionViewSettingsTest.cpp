@@ -6,6 +6,7 @@
 #include "document/QVSectionLayer.h"
 #include "document/QVViewSettingsModel.h"
 #include "sections/QVSectionView.h"
+#include "platform/UndoManager.h"
 #include "sections/QVSectionWindowController.h"
 #include "shapes/QVShapeFactory.h"
 
@@ -74,6 +75,13 @@ TEST(QVSectionViewSettingsTest, ReloadSizesTheSheet)
     QVSectionLayer *front = doc.layerManager()->frontSectionLayer();
     EXPECT_EQ(front->sectionSize(), QSizeF(2000, 310));
     EXPECT_TRUE(front->originInited());
+    EXPECT_TRUE(front->xmlObject()->xmlString().contains(QStringLiteral("<origin_x>0.000000</origin_x>")));
+
+    // Switching to the side section reloads it; no reload is a step to undo.
+    doc.undoManager()->removeAllActions();
+    doc.setCurrentSectionToSide(true);
+    EXPECT_EQ(doc.layerManager()->sideSectionLayer()->sectionSize(), QSizeF(1500, 310));
+    EXPECT_FALSE(doc.undoManager()->canUndo());
     controller->tabClosed();
 }
 
