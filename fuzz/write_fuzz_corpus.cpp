@@ -1,11 +1,15 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
-// formats, a bare plot, and the sample plot's key as a key file; and small value-table files.
+// formats, a bare plot, a plot whose section sheets carry their own settings and platform state,
+// and the sample plot's key as a key file; and small value-table files.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
 
 #include "FuzzSupport.h"
 
+#include "document/QVLayerManager.h"
+#include "document/QVSectionLayer.h"
+#include "document/QVViewSettingsModel.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -22,6 +26,21 @@ bool put(const QString &folder, const QString &name, const QByteArray &bytes)
         return true;
     std::fprintf(stderr, "%s/%s: %s\n", qPrintable(folder), qPrintable(name), qPrintable(error));
     return false;
+}
+
+// Both sheets with a names font, a window frame, a visible rectangle and their own toggles.
+void setUpSections(QVDocument &doc)
+{
+    for (QVSectionLayer *section : {doc.layerManager()->frontSectionLayer(), doc.layerManager()->sideSectionLayer()}) {
+        section->setFont(QStringLiteral("DejaVu Sans"), section->isFront() ? 12 : 7.5);
+        QVViewSettingsModel &settings = *section->viewSettings();
+        settings.setWindowFrameRect(QRectF(40, 60, 900, 640));
+        settings.setDocumentVisibleRect(QRectF(0, 0, 880, 600));
+        settings.setDrawGrid(true);
+        settings.setSnapToGrid(section->isFront());
+        settings.setZoom(section->isFront() ? 1.5 : 0.5);
+        section->setReversed(!section->isFront());
+    }
 }
 
 } // namespace
@@ -47,11 +66,15 @@ int main(int argc, char **argv)
     const QDir corpus(QString::fromLocal8Bit(argv[1]));
     const auto sample = SamplePlot::make();
     QVDocument bare;
+    QVDocument sections;
+    setUpSections(sections);
     bool written =
         put(corpus.filePath("xml_plot"), "sample.qvxplot", sample->documentContentsAsXMLData()) &&
         put(corpus.filePath("xml_plot"), "bare.qvxplot", bare.documentContentsAsXMLData()) &&
         put(corpus.filePath("binary_plot"), "sample.qvplot", sample->documentArchiveData().value_or("")) &&
-        put(corpus.filePath("binary_plot"), "bare.qvplot", bare.documentArchiveData().value_or(""));
+        put(corpus.filePath("binary_plot"), "bare.qvplot", bare.documentArchiveData().value_or("")) &&
+        put(corpus.filePath("xml_plot"), "sections.qvxplot", sections.documentContentsAsXMLData()) &&
+        put(corpus.filePath("binary_plot"), "sections.qvplot", sections.documentArchiveData().value_or(""));
     // The library harness reads its first byte as the reader: 0 is a key file.
     written =
         written &&

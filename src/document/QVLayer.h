@@ -105,10 +105,11 @@ public:
     QVDocumentWorldSpace *world() const override;
     QVShapeView *view() const override;
     bool isFlipped() const override;
-    // The document's main view state; none without a document.
-    QVViewSettingsModel *viewSettings() const;
+    // The document's main view state; none without a document. A section sheet has its own.
+    virtual QVViewSettingsModel *viewSettings() const;
     qint64 indexInLayerManager() const override;
     QVShapeLayer *layerWithTitle(const QString &title) const override;
+    std::weak_ptr<const void> lifetime() const override { return weak_from_this(); }
 
     // Flags
     QString name() const override { return _name; }

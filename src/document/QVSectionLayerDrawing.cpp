@@ -27,6 +27,15 @@ QVShapeView *QVSectionLayer::view() const
     return doc ? doc->sectionViewForSide(isFront() ? 0 : 1) : nullptr;
 }
 
+QVShapeList QVSectionLayer::selectableObjects() const
+{
+    QVShapeList list;
+    for (const QVShapeRef &object : objects())
+        if (planLayerShown(*object))
+            list.append(object);
+    return list;
+}
+
 void QVSectionLayer::drawAllInRect(QPainter &painter, const QRectF &rect)
 {
     if (!show())

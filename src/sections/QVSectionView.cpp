@@ -1,5 +1,6 @@
 #include "sections/QVSectionView.h"
 
+#include "canvas/QVViewSurface.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVSectionController.h"
@@ -88,4 +89,10 @@ void QVSectionView::toggleSnapToGrid()
 {
     if (QVViewSettingsModel *settings = viewSettings())
         settings->toggleSnapToGrid();
+}
+
+void QVSectionView::setFrameSize(const QSizeF &size)
+{
+    if (QVViewSurface *canvas = surface())
+        canvas->setFrameSize(size);
 }

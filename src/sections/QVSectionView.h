@@ -3,10 +3,11 @@
 #pragma once
 
 #include "canvas/QVView.h"
+#include "document/QVSectionSheetView.h"
 
 class QVSectionLayer;
 
-class QVSectionView : public QVView
+class QVSectionView : public QVView, public QVSectionSheetView
 {
 public:
     QVSectionView(QVDocument *document, QVSectionLayer *layer);
@@ -26,6 +27,10 @@ public:
     bool validateMenuItem(QAction *item) const override;
     void toggleGrid() override;
     void toggleSnapToGrid() override;
+
+    // QVSectionSheetView: the layer sizes the sheet and shows the rulers through these.
+    void setFrameSize(const QSizeF &size) override;
+    void setShowingRulers(bool show) override { QVView::setShowingRulers(show); }
 
     // Its controller closes: the view stops drawing the layer.
     void controllerWillClose() { _layer = nullptr; }

@@ -5,6 +5,7 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "sections/QVSectionView.h"
 
@@ -47,6 +48,12 @@ std::shared_ptr<QVSectionWindowController> QVSectionWindowController::initWithDo
                                                      [self](const Notification &) { self->tabClosed(); }));
     controller->_observers.append(center.addObserver(self, QVDocument::HideAuxWindowsNotification, object,
                                                      [self](const Notification &) { self->hideForReread(); }));
+    // The document switched sections or changed what they project.
+    controller->_observers.append(center.addObserver(self, QVDocument::UpdateSectionNotification, object,
+                                                     [self](const Notification &) {
+                                                         if (self->_doc && !self->_doc->qvclosing())
+                                                             self->reloadSection();
+                                                     }));
     controller->reloadSection();
     if (tornOff)
         controller->showWindow();
@@ -101,8 +108,13 @@ void QVSectionWindowController::setSectionLayer(QVSectionLayer *layer)
 
 void QVSectionWindowController::reloadSection()
 {
-    if (_layer && _doc && _doc->layerManager())
+    if (_layer && _doc && _doc->layerManager()) {
         _layer->convertPlanLayersForLayerManager(*_doc->layerManager());
+        // The sheet grows to what the plan projects; its own objects follow the projected ones.
+        // Moving the annotations with the origin is no step of the user's.
+        const DisabledUndoRegistration quiet(_doc->undoManager());
+        _layer->setSizeOfSectionView(qvSectionView(), true);
+    }
     setSectionNeedsDisplay();
 }
 

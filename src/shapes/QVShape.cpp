@@ -187,12 +187,15 @@ bool QVShape::isFlipped() const
 void QVShape::setPlanLayer(QVShapeLayer *layer)
 {
     _planLayer = layer;
+    _planLayerLifetime = layer ? layer->lifetime() : std::weak_ptr<const void>();
+    // A layer no shared_ptr holds (a test's) is taken as it is.
+    _planLayerTracked = !_planLayerLifetime.expired();
     _pendingPlanLayerName = QString();
 }
 
 void QVShape::setPendingPlanLayerName(const QString &name)
 {
-    _planLayer = nullptr;
+    setPlanLayer(nullptr);
     _pendingPlanLayerName = name;
 }
 

@@ -212,8 +212,12 @@ public:
     virtual void connectDatabaseObjects() {}
 
     // Plan layer of a shape that lives in a section view's own layer: a layer, or a name read
-    // from an archive and waiting to be resolved, or none.
-    QVShapeLayer *planLayer() const { return _planLayer; }
+    // from an archive and waiting to be resolved, or none. The link is weak: once the layer is
+    // gone for good (the undo history let it go) the shape has none.
+    QVShapeLayer *planLayer() const
+    {
+        return _planLayerTracked && _planLayerLifetime.expired() ? nullptr : _planLayer;
+    }
     void setPlanLayer(QVShapeLayer *layer);
     QString pendingPlanLayerName() const { return _pendingPlanLayerName; }
     void setPendingPlanLayerName(const QString &name);
@@ -516,6 +520,8 @@ protected:
 private:
     QVShapeContainer *_container = nullptr;
     QVShapeLayer *_planLayer = nullptr;
+    std::weak_ptr<const void> _planLayerLifetime;
+    bool _planLayerTracked = false;
     QString _pendingPlanLayerName;
     // Set while copy() fills a new object, so that it does not take its source's container.
     bool _copyingDetached = false;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QVShapeWorld;
 class QVShapeDocument;
 class QVShapeView;
@@ -28,6 +30,9 @@ public:
     virtual qint64 indexInLayerManager() const = 0;
     // The first layer of this layer's layer manager with that name, or none.
     virtual QVShapeLayer *layerWithTitle(const QString &title) const { return nullptr; }
+    // Expires when the layer is gone, so that a shape naming it as its plan layer lets go; none
+    // for a layer no shared_ptr holds.
+    virtual std::weak_ptr<const void> lifetime() const { return {}; }
     // Brackets a change of many objects (ungrouping): removals inside it are not reported to
     // the document one by one.
     virtual void beginGroupOperation() {}

@@ -173,8 +173,8 @@ ZQXMLObjectPtr QVShape::xmlObject() const
     xml->addChildWithIdent(LineStyleKey, qint64(_lineStyle));
     xml->addChildWithIdent(DrawFillKey, _drawFill);
     // A name still pending is written as it is, so that it stays readable.
-    if (_planLayer)
-        xml->addChildWithIdent(PlanLayerKey, _planLayer->name());
+    if (const QVShapeLayer *plan = planLayer())
+        xml->addChildWithIdent(PlanLayerKey, plan->name());
     else if (hasPendingPlanLayer())
         xml->addChildWithIdent(PlanLayerKey, _pendingPlanLayerName);
     xml->addChildWithIdent(LockKey, _locked);
@@ -201,8 +201,8 @@ void QVShape::encodeWithCoder(KeyedArchiver &coder) const
     const qint64 style = std::clamp<qint64>(_lineStyle, std::numeric_limits<qint32>::min(),
                                             std::numeric_limits<qint32>::max());
     coder.encodeInt32(qint32(style), LineStyleKey);
-    if (_planLayer)
-        coder.encodeObject(QVariant(_planLayer->name()), PlanLayerKey);
+    if (const QVShapeLayer *plan = planLayer())
+        coder.encodeObject(QVariant(plan->name()), PlanLayerKey);
     else if (hasPendingPlanLayer())
         coder.encodeObject(QVariant(_pendingPlanLayerName), PlanLayerKey);
     coder.encodeBool(_locked, LockKey);

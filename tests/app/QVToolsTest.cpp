@@ -304,7 +304,7 @@ TEST(QVToolsTest, SectionReadoutsCountFromTheRulersZero)
     side->setOrigin(QPointF(20, 10));
     side->setReversed(true);
     side->setSectionSize(QSizeF(1000, 400));
-    side->viewSettings().zoom = 2;
+    side->viewSettings()->setZoom(2);
 
     for (QVSectionLayer *section : {front, side}) {
         // The world origin's place on the sheet (height 0) reads as zero, as on the rulers.

@@ -170,7 +170,9 @@ TEST(QVLayerManagerTest, XMLRoundTripsByteForByte)
     EXPECT_TRUE(side->isReversed());
     EXPECT_EQ(side->convertPoint(QPointF(100, 50)), QPointF(380, 60));
     EXPECT_EQ(side->reverseConvertPoint(QPointF(380, 60)), QPointF(100, 50));
-    EXPECT_TRUE(written.contains(QStringLiteral("<osx_dict>YWJj</osx_dict>")));
+    // Another program's platform state does not decode: the sheet writes its own instead.
+    EXPECT_FALSE(written.contains(QStringLiteral("YWJj")));
+    EXPECT_EQ(written.count(QStringLiteral("<osx_dict>")), 2);
 }
 
 TEST(QVLayerManagerTest, MalformedXMLReadsAsDefaults)
@@ -183,7 +185,7 @@ TEST(QVLayerManagerTest, MalformedXMLReadsAsDefaults)
         auto manager = QVLayerManager::layerManagerWithXMLRoot(parseXML(QString::fromLatin1(text)), nullptr);
         EXPECT_EQ(layerNames(*manager), QStringList{"untitled"}) << text;
         EXPECT_TRUE(manager->currentLayer()) << text;
-        EXPECT_EQ(manager->frontSectionLayer()->viewSettings().zoom, 1);
+        EXPECT_EQ(manager->frontSectionLayer()->viewSettings()->zoom(), 1);
         EXPECT_EQ(manager->frontSectionLayer()->origin(), QPointF(0, 0));
     }
 }

@@ -2,7 +2,7 @@
 
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
-#include "document/QVDocumentWorldSpace.h"
+#include "document/QVSectionLayer.h"
 #include "sections/QVSectionView.h"
 
 #include <QCloseEvent>
@@ -15,10 +15,10 @@ QVSectionWindow::QVSectionWindow(QVSectionWindowController &controller, bool own
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (std::unique_ptr<QVSectionView> view = controller.takeView()) {
-        QVSectionView *section = view.get();
         _scrollArea = new QVViewScrollArea(std::move(view), this);
-        if (QVDocument *doc = controller.document(); doc && doc->world())
-            _scrollArea->setFrameSize(doc->world()->documentSize() * section->zoom());
+        // The sheet's own size, as the last reload left it; the controller's reload sizes it again.
+        if (const QVSectionLayer *layer = controller.sectionLayer())
+            _scrollArea->setFrameSize(layer->sectionSize());
         layout->addWidget(_scrollArea);
     }
 }
