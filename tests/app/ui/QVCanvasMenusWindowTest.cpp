@@ -288,7 +288,8 @@ TEST_F(QVCanvasMenusWindowTest, WithASectionTabSelectedTheCommandsReachTheSectio
     EXPECT_TRUE(window->selectedTabView()->isSectionView());
     EXPECT_EQ(menuItem(*window, QStringLiteral("sendToLayer:"))->text(), Strings::localized("Assign to Layer…"));
 
-    // The section's grid toggle leaves the plot unedited; the plan's marks it edited.
+    // The section's grid toggle changes the sheet's own grid and leaves the plot unedited; the
+    // plan's changes the plan's grid and marks it edited.
     struct Case {
         int tab;
         bool edits;
@@ -298,9 +299,13 @@ TEST_F(QVCanvasMenusWindowTest, WithASectionTabSelectedTheCommandsReachTheSectio
         window->selectTabAtIndex(step.tab);
         RunLoop::runUntilIdle();
         doc->updateChangeCount(QVDocument::ChangeCleared);
-        const bool grid = doc->qvviewSettings()->drawGrid();
+        QVViewSettingsModel *toggled = step.tab == 1 ? section->viewSettings() : doc->qvviewSettings();
+        QVViewSettingsModel *other = step.tab == 1 ? doc->qvviewSettings() : section->viewSettings();
+        ASSERT_NE(toggled, other);
+        const bool grid = toggled->drawGrid(), otherGrid = other->drawGrid();
         choose(*window, QStringLiteral("toggleGrid:"));
-        EXPECT_NE(doc->qvviewSettings()->drawGrid(), grid);
+        EXPECT_NE(toggled->drawGrid(), grid);
+        EXPECT_EQ(other->drawGrid(), otherGrid);
         EXPECT_EQ(doc->isDocumentEdited(), step.edits);
     }
     EXPECT_FALSE(window->responderChain().sendAction(QVSectionView::ReverseSectionAction));
