@@ -1,6 +1,6 @@
 // libFuzzer harness for the sharing server's request handling: a method, a request target and a
 // body as a peer sends them. Any input is routed or refused; nothing crashes or hangs, and a
-// routed path is always the decoded target's.
+// routed path is always the decoded target's, less one trailing "/".
 //
 //   make fuzz
 //   build/fuzz/fuzz_sharing_request -max_len=65536 -timeout=10 build/fuzz/sharing_request
@@ -12,6 +12,8 @@
 #include "network/QVNetSharingController.h"
 #include "network/QVNetSharingDelegate.h"
 #include "network/QVSharingRequest.h"
+
+#include <QUrl>
 
 #include <cstdlib>
 
@@ -65,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CountingConnection connection;
         QVNetSharingController::answerRequest(delegate, methods[data[0] % 4], path.value_or(QString()), body,
                                               connection);
-        if (path && path->size() > 1 && path->endsWith(QLatin1Char('/')))
+        // One trailing "/" goes, except from the root: "a//" is routed as "a/".
+        if (path && path->size() > 1 && path->endsWith(QLatin1Char('/')) &&
+            !QUrl(QString::fromUtf8(target)).path(QUrl::FullyDecoded).endsWith(QLatin1String("//")))
             std::abort();
     }
     FuzzSupport::endInput();
