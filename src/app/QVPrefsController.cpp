@@ -580,9 +580,10 @@ void QVPrefsController::populateNetworkPopupButtons(const QStringList &addresses
     else if (!m_netSharingPopUp.items.isEmpty()) {
         // Peers cannot reach a loopback address: the first other one is announced if any.
         const auto reachable = std::find_if(m_netSharingPopUp.items.cbegin(), m_netSharingPopUp.items.cend(),
-                                            [](const QString &item) { return !item.startsWith(u"127"); });
-        m_netSharingPopUp.selected =
-            reachable == m_netSharingPopUp.items.cend() ? 0 : int(reachable - m_netSharingPopUp.items.cbegin());
+                                            [](const QString &item) { return !isLoopbackIPv4Address(item); });
+        m_netSharingPopUp.selected = reachable == m_netSharingPopUp.items.cend()
+                                         ? 0
+                                         : int(reachable - m_netSharingPopUp.items.cbegin());
         defaults.setObject(m_netSharingPopUp.items[m_netSharingPopUp.selected], NetSharingIPDefault);
     } else
         defaults.removeObjectForKey(NetSharingIPDefault);

@@ -33,7 +33,8 @@ void QVNetSharingController::resetLimits()
     otherSizeLimit = 64 << 10;
 }
 
-namespace {
+namespace
+{
 
 QString localized(const QString &key)
 {
@@ -134,7 +135,10 @@ protected:
         return true;
     }
 
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *socket) override { socket->disconnectFromHost(); }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *socket) override
+    {
+        socket->disconnectFromHost();
+    }
 
 private:
     void answer(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -157,7 +161,8 @@ private:
             break;
         }
         SocketConnection connection(socket);
-        answerRequest(*delegate, method, QVSharingRequest::requestPath(request.url()), request.body(), connection);
+        answerRequest(*delegate, method, QVSharingRequest::requestPath(request.url()), request.body(),
+                      connection);
     }
 
     QVNetSharingController *m_controller;
@@ -180,9 +185,9 @@ void QVNetSharingController::answerRequest(QVNetSharingDelegate &delegate, Metho
             text.chop(QVSharingRequest::EndMarker.size());
         } else {
             // The peer's text, not an alert: a peer must not raise dialogs or fill the log.
-            ZQStatusReporter::reportStatus(
-                QStringLiteral("Incomplete Data: ENDDATA Not Found: %1").arg(QVSharingRequest::loggable(text)),
-                quint64(3));
+            ZQStatusReporter::reportStatus(QStringLiteral("Incomplete Data: ENDDATA Not Found: %1")
+                                               .arg(QVSharingRequest::loggable(text)),
+                                           quint64(3));
         }
         if (const auto put = QVSharingRequest::putRequest(text))
             delegate.writeSharingDataToFileHandleForPUTRequest(connection, put->path, put->dataString);
@@ -197,7 +202,8 @@ void QVNetSharingController::answerRequest(QVNetSharingDelegate &delegate, Metho
 }
 
 QVNetSharingController::QVNetSharingController(QVNetSharingDelegate *delegate, int initialPort)
-    : m_delegate(delegate), m_initialPort(initialPort), m_self(std::make_shared<QVNetSharingController *>(this))
+    : m_delegate(delegate), m_initialPort(initialPort),
+      m_self(std::make_shared<QVNetSharingController *>(this))
 {
 }
 
@@ -278,7 +284,7 @@ QString QVNetSharingController::internetAddressPortString() const
     if (address.isEmpty()) {
         address = QStringLiteral("local");
         for (const QString &candidate : localIPv4Addresses()) {
-            if (!candidate.startsWith(QLatin1String("127")) && !candidate.contains(QLatin1Char(':'))) {
+            if (!isLoopbackIPv4Address(candidate) && !candidate.contains(QLatin1Char(':'))) {
                 address = candidate;
                 break;
             }

@@ -6,6 +6,11 @@
 
 #include <arpa/inet.h>
 
+bool isLoopbackIPv4Address(const QString &address)
+{
+    return address.startsWith(QLatin1String("127"));
+}
+
 QStringList localIPv4Addresses()
 {
     QStringList addresses;

@@ -15,6 +15,8 @@
 // lists them (getifaddrs), loopback included, duplicates kept; empty when the records cannot be
 // read. Any thread.
 QStringList localIPv4Addresses();
+// An address of the loopback net (127.x.x.x), which no peer can reach.
+bool isLoopbackIPv4Address(const QString &address);
 
 // The dotted broadcast (or point-to-point destination) address of the first interface record
 // whose IPv4 address is the given one; none when no record has it, or that record has neither.

@@ -1,4 +1,5 @@
 #include "network/QVNetworkIPv4Notifier.h"
+#include "network/QVNetworkAddresses.h"
 
 #include "foundation/ZQStringUtilities.h"
 #include "platform/NotificationCenter.h"
@@ -33,8 +34,6 @@ QStringList dottedParts(const QString &address)
 {
     return substringsUsingSeperator(address, QStringLiteral("."));
 }
-
-const QString LoopbackPrefix = QStringLiteral("127");
 
 } // namespace
 
@@ -188,7 +187,7 @@ std::optional<QString> QVNetworkIPv4Notifier::findNonLocalIPv4InterfaceAddressWi
             return address;
         if (preferredAddress && address == *preferredAddress)
             candidate = address;
-        else if (!address.startsWith(LoopbackPrefix))
+        else if (!isLoopbackIPv4Address(address))
             fallback = address;
     }
     return candidate ? candidate : fallback;
@@ -207,7 +206,7 @@ std::optional<QString> QVNetworkIPv4Notifier::findNonLocalIPv4InterfaceAddress(c
             return listed;
         if (listed.startsWith(alternatePrefix))
             candidate = listed;
-        else if (!listed.startsWith(LoopbackPrefix))
+        else if (!isLoopbackIPv4Address(listed))
             fallback = listed;
     }
     return candidate ? candidate : fallback;
