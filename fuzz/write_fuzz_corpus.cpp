@@ -91,6 +91,16 @@ int main(int argc, char **argv)
                   "<dmxentry><lv>12.5</lv><v>R02</v><lbl>Straw</lbl><lbl>Straw full</lbl></dmxentry></dmxtable>\n") &&
               put(corpus.filePath("dmx_values"), "wheel.txt", "\1" + tabbed) &&
               put(corpus.filePath("dmx_values"), "wheel.csv", "\2" + values);
+    // The sharing harness reads its first byte as the method (0 GET, 1 POST, 2 PUT, 3 other),
+    // then the target up to a line feed, then the body.
+    written = written &&
+              put(corpus.filePath("sharing_request"), "get.txt", QByteArray(1, '\0') + "/plot/layers/") &&
+              put(corpus.filePath("sharing_request"), "get_escaped.txt", QByteArray(1, '\0') + "/a%20b/%2e%2e/c?x=1") &&
+              put(corpus.filePath("sharing_request"), "post.txt",
+                  QByteArray(1, '\1') + "/report\nkey=Channel&value=1%2C2&=v&") &&
+              put(corpus.filePath("sharing_request"), "put.txt",
+                  QByteArray(1, '\2') + "/upload\nPUT plots/a.qvxplot\n<qvplot>\n</qvplot>\n") &&
+              put(corpus.filePath("sharing_request"), "other.txt", QByteArray(1, '\3') + "http://host//x//");
     FuzzSupport::endInput();
     return written ? 0 : 1;
 }

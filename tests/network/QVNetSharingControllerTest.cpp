@@ -11,11 +11,17 @@
 #include "RecordingServicePublisher.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -412,6 +418,174 @@ TEST_F(QVNetSharingControllerTest, PeerGoneBeforeTheAnswerEndsNothing)
     EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 0; }));
     delegate.answer = "ok";
     EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: a\r\n\r\n"), QByteArray("ok"));
+}
+
+// An Avahi daemon of the test's own, on its own D-Bus bus, in network, mount and process
+// namespaces with one veth pair: the announcement is seen by `avahi-browse` as on a real LAN,
+// and nothing reaches the machine's own daemon or network.
+class PrivateAvahiDaemon
+{
+public:
+    // Empty when it runs; else why it cannot run here. A daemon that fails inside a namespace
+    // that could be made is a failure of the test, not a reason to skip it.
+    QString start()
+    {
+        if (geteuid() != 0)
+            return QStringLiteral("avahi-daemon in a network namespace needs root");
+        for (const char *tool : {"unshare", "ip", "dbus-daemon", "avahi-daemon", "avahi-browse"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
+                && QStandardPaths::findExecutable(QString::fromLatin1(tool), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty())
+                return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+        }
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder");
+        const QString bus = m_dir.filePath(QStringLiteral("bus"));
+        writeFile(QStringLiteral("dbus.conf"), QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>system</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>\n"
+            "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+            "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n").arg(bus));
+        writeFile(QStringLiteral("avahi.conf"), QStringLiteral(
+            "[server]\nhost-name=zephlot-test\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=zt0\n"
+            "[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\npublish-workstation=no\n"));
+        writeFile(QStringLiteral("ns.sh"), QStringLiteral(
+            "set -e\n"
+            "PATH=$PATH:/usr/sbin:/sbin\n"
+            "ip link set lo up\n"
+            "ip link add zt0 type veth peer name zt1\n"
+            "ip link set zt1 up\n"
+            "ip link set zt0 multicast on up\n"
+            "ip addr add 10.77.0.1/24 dev zt0\n"
+            "echo namespace ready\n"
+            // The daemon's pid file and runtime folder, apart from the machine's.
+            "mount -t tmpfs tmpfs /run\n"
+            "dbus-daemon --config-file=%1/dbus.conf --nofork --nopidfile &\n"
+            "for i in $(seq 100); do [ -S %2 ] && break; sleep 0.05; done\n"
+            "DBUS_SYSTEM_BUS_ADDRESS=unix:path=%2 avahi-daemon -f %1/avahi.conf --no-drop-root --no-chroot"
+            " --no-rlimits --no-proc-title &\n"
+            "wait\n").arg(m_dir.path(), bus));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("--mount"),
+            QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child"),
+            QStringLiteral("--mount-proc"), QStringLiteral("sh"), m_dir.filePath(QStringLiteral("ns.sh"))});
+        QDeadlineTimer deadline(10000);
+        while (!m_log.contains("Server startup complete")) {
+            if (deadline.hasExpired() || (!m_process.waitForReadyRead(200) && m_process.state() == QProcess::NotRunning)) {
+                if (!m_log.contains("namespace ready"))
+                    return QStringLiteral("no network namespace with a veth pair here: ") + QString::fromUtf8(m_log);
+                ADD_FAILURE() << "avahi-daemon did not start: " << m_log.constData();
+                return QStringLiteral("avahi-daemon did not start");
+            }
+            m_log += m_process.readAll();
+        }
+        m_address = QStringLiteral("unix:path=") + bus;
+        return {};
+    }
+    ~PrivateAvahiDaemon()
+    {
+        // The namespace's first process takes the daemons with it.
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // For DBUS_SYSTEM_BUS_ADDRESS.
+    QString busAddress() const { return m_address; }
+
+    // `avahi-browse -rpt` lines resolved ("="), each as its fields with names unescaped, from the
+    // daemon DBUS_SYSTEM_BUS_ADDRESS names.
+    static QList<QStringList> browse(const QString &type)
+    {
+        QProcess browser;
+        browser.start(QStringLiteral("avahi-browse"), {QStringLiteral("-rpt"), type});
+        if (!browser.waitForFinished(10000))
+            browser.kill();
+        QList<QStringList> resolved;
+        for (const QByteArray &line : browser.readAllStandardOutput().split('\n')) {
+            QStringList fields = QString::fromUtf8(line).split(QLatin1Char(';'));
+            if (fields.size() < 9 || fields[0] != QLatin1String("="))
+                continue;
+            // A DNS-SD label: "\DDD" is a decimal byte, "\c" the character c.
+            const QString &label = fields[3];
+            QString name;
+            for (qsizetype i = 0; i < label.size(); ++i) {
+                if (label[i] != QLatin1Char('\\') || i + 1 == label.size())
+                    name += label[i];
+                else if (i + 3 < label.size() && label[i + 1].isDigit()) {
+                    name += QChar(label.mid(i + 1, 3).toInt());
+                    i += 3;
+                } else
+                    name += label[++i];
+            }
+            fields[3] = name;
+            resolved << fields;
+        }
+        return resolved;
+    }
+
+private:
+    void writeFile(const QString &name, const QString &text)
+    {
+        QFile file(m_dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_log;
+    QString m_address;
+};
+
+// The client library reads the bus address once per process, so the announcing half runs in a
+// fresh copy of this test binary that is given the private daemon's bus.
+TEST_F(QVNetSharingControllerTest, AvahiInANamespaceListsOurNameAndPort)
+{
+    static const char *const childVariable = "ZEPHLOT_PRIVATE_AVAHI_CHILD";
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        PrivateAvahiDaemon daemon;
+        if (const QString reason = daemon.start(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), daemon.busAddress());
+        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                                QString::fromLatin1(test->name()))});
+        ASSERT_TRUE(child.waitForFinished(90000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().constData();
+        return;
+    }
+
+    ServicePublisher::setMakerForTesting(nullptr);
+    start();
+    ASSERT_TRUE(spinUntil([this] { return !dialogs.alerts().isEmpty(); }, 10000));
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("Sharing Started At:|") + server->internetAddressPortString()});
+
+    QList<QStringList> found;
+    for (QDeadlineTimer until(20000); found.isEmpty() && !until.hasExpired(); spinUntil([] { return false; }, 200)) {
+        for (const QStringList &fields : PrivateAvahiDaemon::browse(QStringLiteral("_http._tcp")))
+            if (fields[3] == server->serviceName())
+                found << fields;
+    }
+    ASSERT_FALSE(found.isEmpty()) << "not announced as " << server->serviceName().toStdString();
+    EXPECT_EQ(found[0][8], QString::number(server->port()));
+    EXPECT_EQ(found[0][2], QStringLiteral("IPv4"));
+    EXPECT_EQ(found[0][7], QStringLiteral("10.77.0.1"));
+
+    // Withdrawn when sharing ends.
+    server->endNetSharing();
+    bool gone = false;
+    for (QDeadlineTimer until(20000); !gone && !until.hasExpired(); spinUntil([] { return false; }, 200)) {
+        gone = true;
+        for (const QStringList &fields : PrivateAvahiDaemon::browse(QStringLiteral("_http._tcp")))
+            gone = gone && fields[3] != server->serviceName();
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST(QVSharingRequestTest, PostArgumentsAndPutForm)
