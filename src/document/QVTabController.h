@@ -32,6 +32,9 @@ public:
     virtual const void *viewWindow() const { return nullptr; }
     // Shows the own window, or selects the tab.
     virtual void showWindow() {}
+    // File > Save To... while this tab is selected: the tab exports itself (a report through its
+    // export panel, a section as a PDF).
+    virtual void saveDocumentTo() {}
 
     // A report controller's report; none for a section.
     virtual QVReport *report() const { return nullptr; }

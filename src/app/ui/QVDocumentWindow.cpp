@@ -671,6 +671,12 @@ QVView *QVDocumentWindow::selectedTabView() const
     return sectionTabView();
 }
 
+void QVDocumentWindow::saveSelectedTabTo()
+{
+    if (QVTabController *controller = windowDelegate().selectedTabController())
+        controller->saveDocumentTo();
+}
+
 bool QVDocumentWindow::validateReportAction(const QString &) const
 {
     const std::optional<Tab> tab = selectedTab();

@@ -206,6 +206,7 @@ public:
     QVView *selectedTabView() const override;
     QVView *planView() const override { return view(); }
     bool validateReportAction(const QString &action) const override;
+    void saveSelectedTabTo() override;
     QObject *dialogWindow() const override { return const_cast<QVDocumentWindow *>(this); }
     void clearMessageLog() override;
 
