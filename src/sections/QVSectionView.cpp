@@ -218,7 +218,8 @@ void QVSectionView::endDragShapeAtPoint(const QPointF &point, const QVMouseInput
     if (!made || !made->container())
         return;
     // Instruments hang in the plan: what was drawn here stays as plain drawing.
-    if (QVDocumentSelection *selection = documentSelection(); selection && selection->objectIsSelected(made.get()))
+    if (QVDocumentSelection *selection = documentSelection();
+        selection && selection->objectIsSelected(made.get()))
         selection->deselectObject(made);
     static_cast<QVLight *>(made.get())->convertToSimple();
     setNeedsDisplay();
@@ -236,8 +237,9 @@ void QVSectionView::updateMarqueeForSectionRect(const QRectF &rect)
     for (const std::shared_ptr<QVShape> &object : marqueeShiftSelection())
         kept.insert(object.get());
     for (const std::shared_ptr<QVShape> &object : layers->selectableObjects()) {
-        const bool select = object->canDrawInSection() &&
-                            (object->drawBoundsInSectionLayer(layer).intersects(rect) || kept.contains(object.get()));
+        const bool select =
+            object->canDrawInSection() &&
+            (object->drawBoundsInSectionLayer(layer).intersects(rect) || kept.contains(object.get()));
         if (select != selection->objectIsSelected(object.get()))
             selection->setObjectSelection(object, select);
     }
@@ -254,7 +256,8 @@ void QVSectionView::sizeFrameForZoom()
 
 bool QVSectionView::respondsToAction(const QString &action) const
 {
-    return action == ReverseSectionAction || action == ToggleSectionNamesAction || QVView::respondsToAction(action);
+    return action == ReverseSectionAction || action == ToggleSectionNamesAction ||
+           QVView::respondsToAction(action);
 }
 
 void QVSectionView::performAction(const QString &action, QAction *sender)
@@ -466,10 +469,11 @@ void QVSectionView::writeSharingDataToFileHandle(QVSharingConnection &connection
     const std::optional<QByteArray> pdf = pdfData();
     if (!pdf || pdf->isEmpty())
         return;
-    const QByteArray header = QStringLiteral("HTTP/1.1 200 OK\nContent-Type:application/pdf\nContent-Disposition: "
-                                             "inline\nContent-Length:%1\n\n")
-                                  .arg(pdf->size())
-                                  .toLatin1();
+    const QByteArray header =
+        QStringLiteral("HTTP/1.1 200 OK\nContent-Type:application/pdf\nContent-Disposition: "
+                       "inline\nContent-Length:%1\n\n")
+            .arg(pdf->size())
+            .toLatin1();
     connection.writeData(header + *pdf);
 }
 

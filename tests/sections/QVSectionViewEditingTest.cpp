@@ -30,12 +30,12 @@
 #include "text/QVTextfield.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -154,8 +154,9 @@ TEST_F(QVSectionViewEditingTest, ToolsMakeSheetObjects)
         palette.current = c.tool;
         defaults.setBool(c.mode3d, QStringLiteral("tools_3d_mode"));
         defaults.setInteger(c.textMode, QStringLiteral("new_text_field_mode"));
-        defaults.setInteger(c.lineStyle, c.tool == QVToolPalette::PositionTool ? QStringLiteral("lnStyle4position")
-                                                                                : QStringLiteral("lnStyle"));
+        defaults.setInteger(c.lineStyle, c.tool == QVToolPalette::PositionTool
+                                             ? QStringLiteral("lnStyle4position")
+                                             : QStringLiteral("lnStyle"));
         const std::shared_ptr<QVShape> shape = section->shapeForCurrentTool();
         ASSERT_TRUE(shape) << c.tool;
         EXPECT_EQ(typeid(*shape), c.made) << c.tool << " mode " << c.textMode;
@@ -362,10 +363,10 @@ TEST_F(QVSectionViewEditingTest, SaveToWritesTheSheetAsPDFOrNothing)
     document->setWindowSide(&opening);
     UserDefaults::standard().setBool(true, QStringLiteral("open_pdfs_with_preview"));
     QStringList errors;
-    QVDocumentController::setBasicErrorAlertHandler(
-        [&errors](const std::optional<QVDocumentError> &error, const std::optional<QString> &message) {
-            errors << message.value_or(QString()) + QLatin1Char('|') + (error ? error->failureReason : QString());
-        });
+    QVDocumentController::setBasicErrorAlertHandler([&errors](const std::optional<QVDocumentError> &error,
+                                                              const std::optional<QString> &message) {
+        errors << message.value_or(QString()) + QLatin1Char('|') + (error ? error->failureReason : QString());
+    });
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("front"));
 

@@ -1,24 +1,29 @@
 // A front section tab of the real document window as a user drives it with the mouse: the rig
 // hung in the plan shows on the sheet, a rectangle dragged on it is the sheet's own, a marquee
-// over the instruments selects them, and a copied sheet object pastes back onto the sheet.
+// over the instruments selects them, a copied sheet object pastes back onto the sheet, and
+// Save To... writes the sheet as PDF.
 #include "../../instruments/InstrumentFixture.h"
 
 #include "app/QVClassRegistration.h"
 #include "app/QVDocumentWindowDelegate.h"
 #include "app/ui/QVDocumentWindow.h"
+#include "app/QVDocumentExport.h"
 #include "app/ui/QVDocumentWindowAux.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVSectionLayer.h"
 #include "document/QVToolPalette.h"
 #include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 #include "sections/QVSectionView.h"
 #include "sections/ui/QVSectionWindow.h"
 
 #include "Screenshot.h"
 
+#include <QFile>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -120,6 +125,19 @@ TEST_F(QVSectionTabTest, DrawMarqueeCopyAndPasteOnTheSheet)
     EXPECT_TRUE(selection.objectIsSelected(sheet()->objects().last().get()));
     EXPECT_EQ(layer()->objects().size(), 6);
     saveScreenshot(*window, QStringLiteral("section-4-pasted"));
+
+    // File > Save To... on the section tab writes the sheet's PDF where the user says.
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    dialogs.answerSavePanel(SavePanelResult{folder.filePath(QStringLiteral("sheet.pdf")), 0});
+    window->exporter()->saveDocumentTo();
+    Dialogs::setShared(nullptr);
+    ASSERT_EQ(dialogs.savePanels().size(), 1);
+    EXPECT_EQ(dialogs.savePanels().first().nameFieldValue, document->displayName() + QStringLiteral(".pdf"));
+    QFile sheetPDF(folder.filePath(QStringLiteral("sheet.pdf")));
+    ASSERT_TRUE(sheetPDF.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sheetPDF.readAll().startsWith("%PDF"));
 }
 
 } // namespace
