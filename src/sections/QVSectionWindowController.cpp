@@ -177,10 +177,8 @@ void QVSectionWindowController::hideForReread()
 {
     if (_surface)
         _surface->hide();
-    // The read that follows replaces the layers: the hidden window keeps no link to its layer,
-    // nor undo steps on its objects.
-    if (_view && _layer && _doc && _doc->undoManager())
-        _layer->removeShapesFromUndoManager(*_doc->undoManager());
+    // The read that follows replaces the layers: the hidden window (and its view, which shows
+    // the controller's layer) keeps no link to its layer.
     _layer = nullptr;
 }
 
