@@ -145,4 +145,13 @@ inline std::unique_ptr<QVDocument> positionPlot(int positions, int lightsPerPosi
     return riggedPlot(positions, lightsPerPosition, layers);
 }
 
+// The sections' rig, made once a run: 10,000 instruments on 250 positions over 10 layers.
+constexpr int kSectionPositions = 250;
+constexpr int kSectionLightsPerPosition = 40;
+inline QVDocument &sectionPlot()
+{
+    static std::unique_ptr<QVDocument> doc = positionPlot(kSectionPositions, kSectionLightsPerPosition, 10);
+    return *doc;
+}
+
 } // namespace generated

@@ -16,19 +16,9 @@
 namespace
 {
 
-constexpr int kPositions = 250;
-constexpr int kLightsPerPosition = 40;
-constexpr int kLayers = 10;
-
-QVDocument &plot()
-{
-    static std::unique_ptr<QVDocument> doc = generated::positionPlot(kPositions, kLightsPerPosition, kLayers);
-    return *doc;
-}
-
 void ReloadSection(benchmark::State &state)
 {
-    QVDocument &doc = plot();
+    QVDocument &doc = generated::sectionPlot();
     const bool front = state.range(0) != 0;
     QVLayerManager &layers = *doc.layerManager();
     layers.setCurrentSectionLayer(front ? layers.frontSectionLayer() : layers.sideSectionLayer());
@@ -38,7 +28,7 @@ void ReloadSection(benchmark::State &state)
     const QSizeF size = layers.currentSectionLayer()->sectionSize();
     state.counters["sheet_w"] = size.width();
     state.counters["sheet_h"] = size.height();
-    state.counters["instruments"] = kPositions * kLightsPerPosition;
+    state.counters["instruments"] = generated::kSectionPositions * generated::kSectionLightsPerPosition;
     controller->tabClosed();
 }
 

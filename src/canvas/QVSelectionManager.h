@@ -197,9 +197,10 @@ public:
     void copy();
     // Copy, then delete: locked objects are copied but stay.
     void cut();
-    // Removes the unlocked selected objects from their containers, renumbers the positions and
-    // announces the selection once; locked objects stay selected.
-    void deleteSelection();
+    // Removes the unlocked selected objects from their containers, renumbers the positions
+    // (unless told not to, as a section does) and announces the selection once; locked objects
+    // stay selected.
+    void deleteSelection(bool renumberPositions = true);
     // Instrument types and shapes; else the text as a clip; else pictures and picture files;
     // else the text as light data.
     void paste(const QMimeData *pasteboard);
@@ -208,13 +209,17 @@ public:
     static bool canPaste(const QMimeData *pasteboard);
 
     void pasteShapesFromPasteBoard(const QMimeData *pasteboard);
+    // The pastable objects of the clipboard's "qv_shapes"; none when it holds none or its
+    // archive does not decode.
+    static std::optional<QList<std::shared_ptr<QVShape>>> shapesFromPasteboard(const QMimeData *pasteboard);
     // Placed by the paste anchor or one paste offset from a still present source; brought to the
     // page's middle when they would lie partly off it; instruments join the position under them.
     void pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects) override;
     // Picture files or a picture; false when the clipboard holds neither.
     bool pasteImagesFromPasteboard(const QMimeData *pasteboard);
     void pasteImageFilesFromPasteBoard(const QMimeData *pasteboard);
-    // A picture file (an EPS file is refused with a message), a DXF drawing, else nothing.
+    // A picture file (an EPS file is refused with a message), a DXF drawing (not into a section),
+    // else nothing.
     void addImageFromFile(const QString &path);
     // Centred on the drop point during a drop, else on the page; replaces the selection.
     void addImageFromNSImage(const std::shared_ptr<QVImage> &image);

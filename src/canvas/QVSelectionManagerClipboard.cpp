@@ -252,7 +252,7 @@ void QVSelectionManager::cut()
     deleteSelection();
 }
 
-void QVSelectionManager::deleteSelection()
+void QVSelectionManager::deleteSelection(bool renumberPositions)
 {
     if (selection().isEmpty())
         return;
@@ -264,7 +264,7 @@ void QVSelectionManager::deleteSelection()
         if (QVShapeContainer *container = object->container())
             container->removeObject(object);
     }
-    if (QVLayerManager *layers = layerManager())
+    if (QVLayerManager *layers = renumberPositions ? layerManager() : nullptr)
         layers->updatePositions();
     resynchNowForRedo();
     selectionChange();
@@ -311,21 +311,27 @@ void QVSelectionManager::paste(const QMimeData *pasteboard)
 
 // Pasting objects
 
-void QVSelectionManager::pasteShapesFromPasteBoard(const QMimeData *pasteboard)
+std::optional<QList<std::shared_ptr<QVShape>>> QVSelectionManager::shapesFromPasteboard(const QMimeData *pasteboard)
 {
     if (!pasteboard || !pasteboard->hasFormat(QVClipFormat::ShapesType))
-        return;
+        return std::nullopt;
     // Any process can fill the clipboard: only drawable classes and what they carry decode, and a
     // damaged archive pastes nothing.
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(
         pasteboard->data(QVClipFormat::ShapesType), QVShapeFactory::archiveAllowList());
     if (!result.ok())
-        return;
+        return std::nullopt;
     QList<std::shared_ptr<QVShape>> objects;
     for (const QVariant &item : result.value.toList())
         if (std::shared_ptr<QVShape> object = archivableCast<QVShape>(item); object && object->isPastable())
             objects << object;
-    pasteShapesFromArray(objects);
+    return objects;
+}
+
+void QVSelectionManager::pasteShapesFromPasteBoard(const QMimeData *pasteboard)
+{
+    if (const std::optional<QList<std::shared_ptr<QVShape>>> objects = shapesFromPasteboard(pasteboard))
+        pasteShapesFromArray(*objects);
 }
 
 void QVSelectionManager::pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects)
@@ -489,7 +495,9 @@ void QVSelectionManager::addImageFromFile(const QString &path)
     // An EPS picture is refused with a message rather than passed over in silence.
     if (QVImage::refuseEPSFile(path))
         return;
-    if (extension.compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0)
+    // A section sheet takes pictures only; a drawing is imported into the plan.
+    if (extension.compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0 &&
+        !(_currentView && _currentView->isSectionView()))
         if (QVDocument *doc = qvDocumentOf(*this))
             doc->importDXFFile(path);
 }

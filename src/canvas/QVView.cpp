@@ -121,7 +121,7 @@ bool QVView::isFlipped() const
 
 double QVView::zoom() const
 {
-    const QVViewSettingsModel *settings = document() ? document()->qvviewSettings() : nullptr;
+    const QVViewSettingsModel *settings = viewSettings();
     const double z = settings ? settings->zoom() : 1.0;
     // A zoom a file stored that no view can show counts as 100 %, so nothing divides by it.
     return std::isfinite(z) && z > 0 ? z : 1.0;

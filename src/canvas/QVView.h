@@ -171,23 +171,26 @@ public:
     virtual void mouseUp(const QVMouseInput &event);
     virtual void mouseMoved(const QVMouseInput &event);
     // Consumes the click in a click-sets-point mode; always keeps it as the last click.
-    bool setPointWithClickAt(const QPointF &point);
+    virtual bool setPointWithClickAt(const QPointF &point);
     // The new object of the palette's tool on the current layer; none for the arrow, without a
     // palette or a layer.
-    std::shared_ptr<QVShape> shapeForCurrentTool() const;
-    void addNewShapeToLayer(const std::shared_ptr<QVShape> &shape, const QPointF &point);
+    virtual std::shared_ptr<QVShape> shapeForCurrentTool() const;
+    virtual void addNewShapeToLayer(const std::shared_ptr<QVShape> &shape, const QPointF &point);
+    // The object a click at the point hits: the selection first, then the layers from the top.
+    virtual QVShape *objectUnderMousePoint(const QPointF &point, bool alternate);
     void beginMarquee(bool shift, const QPointF &point);
     void updateMarquee(const QPointF &point);
     void endMarquee(const QPointF &point);
     void beginDragShapeAtPoint(const QPointF &point);
     void updateDragShapeAtPoint(const QPointF &point, bool constrain);
-    void endDragShapeAtPoint(const QPointF &point, const QVMouseInput &event);
+    virtual void endDragShapeAtPoint(const QPointF &point, const QVMouseInput &event);
     // On "toolChange" from any palette.
     void toolChange(const Notification &notification);
     QCursor cursorForCurrentTool() const;
     // The contextual menu's items: the saved views' titles, then (after a separator, when
-    // there are views) "Save View...". The widget side builds the menu from them.
-    QStringList contextMenuTitles() const;
+    // there are views) "Save View...". The widget side builds the menu from them; none shows no
+    // menu.
+    virtual QStringList contextMenuTitles() const;
     static inline const QString ToolDidChangeNotification = QStringLiteral("tool_did_change");
     static inline const QString OriginChangeMovesFocusKey = QStringLiteral("origin_change_moves_focus");
 
@@ -232,6 +235,8 @@ public:
     // settings, the frame sized to the document times the zoom, then setZoom with the ratio.
     // A request that is not a number changes nothing.
     void setDocumentZoom(double zoom);
+    // The frame after a zoom change: the page times the zoom; a section sizes its sheet again.
+    virtual void sizeFrameForZoom();
     // Rescales by the factor, keeping the selection's centre (else the visible centre) mid-view.
     virtual void setZoom(double factor);
     // The largest zoom whose extent a scroll bar can hold for this document.
@@ -279,15 +284,18 @@ public:
     virtual bool validateMenuItem(QAction *item) const;
     // The selection's size as the rules count it.
     qsizetype selectionCount() const;
-    // The commands with steps of their own.
-    void copy();
+    // The commands with steps of their own; a section view redefines those marked virtual.
+    virtual void copy();
+    // Copy, then delete.
     void cut();
-    void selectAll();
+    virtual void paste();
+    virtual void deleteSelection();
+    virtual void selectAll();
     // 0 left, 1 right, 2 centre, 3 justified: of the selected text, else of new text.
     void setTextAlignment(unsigned alignment);
     // The font panel's change (FontManager's conversion) to the selected run of the open
     // editor, else to the selection as one step, else to the default font of new text.
-    void changeFont();
+    virtual void changeFont();
     // Underline: the open editor's selected run, else the selected text fields.
     void underline();
     void toggleDisableFieldSelection();
@@ -353,6 +361,14 @@ public:
     using BrowsingVersionsQuery = std::function<bool()>;
     static void setBrowsingVersionsQuery(BrowsingVersionsQuery query);
 
+protected:
+    // The tool's line: a dimension line for a dimension style of that tool, a 3-D line in 3-D
+    // mode, else a plain line; made with defaults.
+    static std::shared_ptr<QVShape> newLineForTool(int tool);
+    void drawSelectionInRect(QPainter &painter, const QRectF &rect);
+    // What a live marquee started with Shift keeps selected.
+    const QList<std::shared_ptr<QVShape>> &marqueeShiftSelection() const { return _shiftSelection; }
+
 private:
     QRectF selectionBounds() const;
     void nextClickSets(qint32 mode, bool emptySelection);
@@ -361,7 +377,6 @@ private:
     void hideRulerMaxLines(const QPointF &point);
     bool rulersShown() const;
     QPointF visibleCentre() const;
-    void drawSelectionInRect(QPainter &painter, const QRectF &rect);
     // Draws the export into the painter set up for the page; false with the reason on failure.
     bool drawExport(QPainter &painter, const QRectF &rect, QString *reason);
     // The document points of `source` as a PDF page of `page` points; logs the failure line.

@@ -233,12 +233,12 @@ const QList<ViewAction> &viewActions()
          undoStep(false)},
         {QStringLiteral("cut:"), Needs::AtLeastOne, onView(&QVView::cut)},
         {QStringLiteral("copy:"), Needs::AtLeastOne, onView(&QVView::copy)},
-        {QStringLiteral("paste:"), Needs::Custom, onSelection([](SM &m, QVView &) { m.paste(); }),
+        {QStringLiteral("paste:"), Needs::Custom, onView(&QVView::paste),
          [](const QVView &view, QAction *, qsizetype) {
              const QClipboard *clipboard = QGuiApplication::clipboard();
              return view.selectionManager() && clipboard && SM::canPaste(clipboard->mimeData());
          }},
-        {QStringLiteral("delete:"), Needs::AtLeastOne, onSelection(&SM::deleteSelection)},
+        {QStringLiteral("delete:"), Needs::AtLeastOne, onView(&QVView::deleteSelection)},
         {QStringLiteral("selectAll:"), Needs::Nothing, onView(&QVView::selectAll)},
         {QStringLiteral("deselectAll:"), Needs::AtLeastOne,
          onSelection([](SM &m, QVView &) { m.deselectAllSendChange(true); })},
@@ -609,6 +609,17 @@ void QVView::copy()
 void QVView::cut()
 {
     copy();
+    deleteSelection();
+}
+
+void QVView::paste()
+{
+    if (QVSelectionManager *manager = selectionManager())
+        manager->paste();
+}
+
+void QVView::deleteSelection()
+{
     if (QVSelectionManager *manager = selectionManager())
         manager->deleteSelection();
 }

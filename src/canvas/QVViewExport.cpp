@@ -117,8 +117,8 @@ std::optional<QByteArray> QVView::exportPDF(const QRectF &source, const QSizeF &
 
 QRectF QVView::documentPage() const
 {
-    const QVDocumentWorldSpace *space = world();
-    return QRectF(QPointF(0, 0), space ? space->documentSize() : QSizeF());
+    // The plot's page, or a section's sheet.
+    return viewBounds();
 }
 
 QSizeF QVView::zoomedPageSize() const

@@ -187,13 +187,7 @@ std::shared_ptr<QVShape> QVView::shapeForCurrentTool() const
         shape = std::make_shared<QVPosition>();
         break;
     case QVToolPalette::LineTool:
-        if (QVLineShape::isDimensionStyle(QVToolDefaults::lineStyleForType(QVToolPalette::LineTool)))
-            shape = std::make_shared<QVDimensionLine>();
-        else if (mode3d)
-            shape = std::make_shared<QVLine3d>();
-        else
-            shape = std::make_shared<QVLineShape>();
-        break;
+        return newLineForTool(QVToolPalette::LineTool);
     case QVToolPalette::CurveTool:
         shape = std::make_shared<QVCurveShape>();
         break;
@@ -207,6 +201,19 @@ std::shared_ptr<QVShape> QVView::shapeForCurrentTool() const
     return shape;
 }
 
+std::shared_ptr<QVShape> QVView::newLineForTool(int tool)
+{
+    std::shared_ptr<QVShape> shape;
+    if (QVLineShape::isDimensionStyle(QVToolDefaults::lineStyleForType(tool)))
+        shape = std::make_shared<QVDimensionLine>();
+    else if (UserDefaults::standard().boolForKey(QStringLiteral("tools_3d_mode")))
+        shape = std::make_shared<QVLine3d>();
+    else
+        shape = std::make_shared<QVLineShape>();
+    shape->initWithDefaults();
+    return shape;
+}
+
 void QVView::addNewShapeToLayer(const std::shared_ptr<QVShape> &shape, const QPointF &point)
 {
     QVLayer *layer = currentLayer();
@@ -214,6 +221,12 @@ void QVView::addNewShapeToLayer(const std::shared_ptr<QVShape> &shape, const QPo
         return;
     layer->addObject(shape);
     QVSelectionManager::placeNewObject(*shape, snapPoint(_continuepoint.value_or(point)));
+}
+
+QVShape *QVView::objectUnderMousePoint(const QPointF &point, bool alternate)
+{
+    QVLayerManager *layers = layerSelectionProvider();
+    return layers ? layers->objectUnderMousePoint(point, alternate, static_cast<QVShapeView *>(this)) : nullptr;
 }
 
 void QVView::mouseDown(const QVMouseInput &event)
@@ -251,10 +264,7 @@ void QVView::mouseDown(const QVMouseInput &event)
         addNewShapeToLayer(_dragShapeRef, p);
         selection->selectObject(_dragShapeRef);
     } else if (selection) {
-        QVLayerManager *layers = layerSelectionProvider();
-        QVShape *hit = layers
-                           ? layers->objectUnderMousePoint(p, event.option, static_cast<QVShapeView *>(this))
-                           : nullptr;
+        QVShape *hit = objectUnderMousePoint(p, event.option);
         _dragShapeRef = hit ? hit->shared_from_this() : nullptr;
         _dragShape = hit;
         if (hit) {
@@ -292,8 +302,7 @@ void QVView::mouseDragged(const QVMouseInput &event)
     if (tools && tools->clickToDrawMode())
         return;
     const QPointF p = event.location;
-    const QVDocumentWorldSpace *w = world();
-    if (w && !pointInRect(p, QRectF(QPointF(0, 0), w->documentSize())))
+    if (world() && !pointInRect(p, viewBounds()))
         return;
     QPointF report = p;
     if (const auto *light = dynamic_cast<const QVLight *>(_dragShape))

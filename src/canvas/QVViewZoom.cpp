@@ -32,10 +32,9 @@ double gestureZoom(double z)
 
 double QVView::maximumZoom() const
 {
-    const QVDocumentWorldSpace *space = world();
-    if (!space)
+    if (!world())
         return kMaximumZoom;
-    const QSizeF size = space->documentSize();
+    const QSizeF size = viewBounds().size();
     const double largest = std::max(size.width(), size.height());
     if (!std::isfinite(largest) || largest <= 0)
         return kMaximumZoom;
@@ -44,21 +43,28 @@ double QVView::maximumZoom() const
 
 void QVView::setDocumentZoom(double requested)
 {
-    QVViewSettingsModel *settings = document() ? document()->qvviewSettings() : nullptr;
+    QVViewSettingsModel *settings = document() ? viewSettings() : nullptr;
     if (!settings || !std::isfinite(requested))
         return;
     const double z = std::clamp(requested, kMinimumZoom, maximumZoom());
-    // The document window sizes its canvas and queues the change itself.
-    if (QVDocumentWindowSide *window = document()->windowSide(); window && window->setZoom(z))
+    // The document window sizes its plan canvas and queues the change itself; a section's zoom
+    // is the sheet's own.
+    if (QVDocumentWindowSide *window = isSectionView() ? nullptr : document()->windowSide();
+        window && window->setZoom(z))
         return;
     const double old = settings->zoom();
     settings->setZoom(z);
-    if (_surface && world())
-        _surface->setFrameSize(world()->documentSize() * z);
+    sizeFrameForZoom();
     // A zoom read from a damaged file may be no ratio to rescale from.
     setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
     NotificationQueue::defaultQueue().enqueueNotification(
         {QVLayerManager::LayerChangeNotification, document()->notificationObject(), {}});
+}
+
+void QVView::sizeFrameForZoom()
+{
+    if (_surface && world())
+        _surface->setFrameSize(viewBounds().size() * zoom());
 }
 
 QRectF QVView::selectionBounds() const

@@ -120,4 +120,6 @@ public:
     virtual void removeReportController(QVTabController *controller) {}
     // The display name without its extension, for the titles of report and section windows.
     virtual QString nameForAuxWindowTitle() const { return {}; }
+    // Opens a file the user exported (a section's PDF) in the desktop's viewer.
+    virtual void openExportedFile(const QString &path) {}
 };

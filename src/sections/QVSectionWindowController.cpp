@@ -26,7 +26,7 @@ void QVSectionWindowController::setSurfaceMaker(SurfaceMaker maker)
 
 QVSectionWindowController::QVSectionWindowController(QVDocument &document, QVSectionLayer *layer, bool tornOff)
     : _doc(&document), _layer(layer), _tornOff(tornOff),
-      _ownedView(std::make_unique<QVSectionView>(&document, layer)), _view(_ownedView.get())
+      _ownedView(std::make_unique<QVSectionView>(*this)), _view(_ownedView.get())
 {
 }
 
@@ -99,8 +99,6 @@ QVShapeView *QVSectionWindowController::sectionView() const
 void QVSectionWindowController::setSectionLayer(QVSectionLayer *layer)
 {
     _layer = layer;
-    if (_view)
-        _view->setSectionLayer(layer);
     if (_surface)
         _surface->setTitle(windowTitle());
     setSectionNeedsDisplay();
@@ -179,10 +177,15 @@ void QVSectionWindowController::hideForReread()
 {
     if (_surface)
         _surface->hide();
-    // The read that follows replaces the layers: the hidden window keeps no link to its layer.
+    // The read that follows replaces the layers: the hidden window (and its view, which shows
+    // the controller's layer) keeps no link to its layer.
     _layer = nullptr;
-    if (_view)
-        _view->controllerWillClose();
+}
+
+void QVSectionWindowController::saveDocumentTo()
+{
+    if (QVSectionView *view = qvSectionView())
+        view->saveDocumentTo();
 }
 
 void QVSectionWindowController::surfaceDestroyed()

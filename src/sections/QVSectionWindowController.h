@@ -69,6 +69,8 @@ public:
     void showWindow() override;
     QVShapeView *tabSectionView() const override { return sectionView(); }
     QVSectionLayer *tabSectionLayer() const override { return _layer; }
+    // The section's PDF export.
+    void saveDocumentTo() override;
 
     // The surface's notices.
     void windowDidBecomeMain();

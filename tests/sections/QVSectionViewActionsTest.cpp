@@ -5,7 +5,9 @@
 #include "document/QVSectionLayer.h"
 #include "document/QVViewSettingsModel.h"
 #include "platform/Strings.h"
+#include "document/QVLayerManager.h"
 #include "sections/QVSectionView.h"
+#include "sections/QVSectionWindowController.h"
 
 #include <QAction>
 
@@ -31,8 +33,10 @@ Shown validate(const QVView &view, const QString &action)
 TEST(QVSectionViewActionsTest, EveryItemIsEnabledAndTheTogglesLeaveTheDocumentUnchanged)
 {
     QVDocument doc;
-    auto sectionLayer = QVSectionLayer::sectionLayer(true);
-    QVSectionView section(&doc, sectionLayer.get());
+    doc.layerManager()->setCurrentSectionLayer(doc.layerManager()->frontSectionLayer());
+    auto controller = QVSectionWindowController::initWithDocument(doc, false);
+    ASSERT_TRUE(controller);
+    QVSectionView &section = *controller->qvSectionView();
     for (const char *action : {"delete:", "group:", "distributeObjectsHorizontally:", "selectOwner:"})
         EXPECT_TRUE(validate(section, action).enabled) << action;
     EXPECT_TRUE(section.respondsToAction("copy:"));
@@ -52,6 +56,7 @@ TEST(QVSectionViewActionsTest, EveryItemIsEnabledAndTheTogglesLeaveTheDocumentUn
         section.performAction(action);
         EXPECT_NE(validate(section, action).checked, before) << action;
     }
+    controller->tabClosed();
 }
 
 } // namespace

@@ -21,7 +21,10 @@ TEST(QVSectionViewSettingsTest, GridSnapAndRulersAreTheSheetsOwnInBothFormats)
     QVLayerManager::registerArchiveClasses();
     QVDocument doc;
     QVSectionLayer *side = doc.layerManager()->sideSectionLayer();
-    QVSectionView section(&doc, side);
+    doc.layerManager()->setCurrentSectionLayer(side);
+    auto controller = QVSectionWindowController::initWithDocument(doc, false);
+    ASSERT_TRUE(controller);
+    QVSectionView &section = *controller->qvSectionView();
     ASSERT_EQ(section.viewSettings(), side->viewSettings());
     section.performAction(QStringLiteral("toggleGrid:"));
     section.performAction(QStringLiteral("toggleSnapToGrid:"));
@@ -61,6 +64,7 @@ TEST(QVSectionViewSettingsTest, GridSnapAndRulersAreTheSheetsOwnInBothFormats)
     QVDocument fromArchive;
     ASSERT_TRUE(fromArchive.loadArchiveData(*archive, &error)) << error.toStdString();
     check(fromArchive, "archive");
+    controller->tabClosed();
 }
 
 TEST(QVSectionViewSettingsTest, ReloadSizesTheSheet)

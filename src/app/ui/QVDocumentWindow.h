@@ -207,6 +207,8 @@ public:
     QVView *planView() const override { return view(); }
     bool validateReportAction(const QString &action) const override;
     void saveSelectedTabTo() override;
+    // A section's exported PDF opens as the plot's own exports do.
+    void openExportedFile(const QString &path) override { openFile(path); }
     QObject *dialogWindow() const override { return const_cast<QVDocumentWindow *>(this); }
     void clearMessageLog() override;
 

@@ -59,8 +59,9 @@ QVViewScrollArea::~QVViewScrollArea()
 
 void QVViewScrollArea::syncWithDocument()
 {
+    // The view's own settings and page: the plot's, or a section's sheet.
     QVDocument *document = _view->document();
-    const QVViewSettingsModel *settings = document ? document->qvviewSettings() : nullptr;
+    const QVViewSettingsModel *settings = document ? _view->viewSettings() : nullptr;
     double zoom = settings ? settings->zoom() : 1.0;
     // A zoom a damaged file stored is brought within the limits the view keeps.
     if (!std::isfinite(zoom) || zoom < QVView::kMinimumZoom || zoom > _view->maximumZoom()) {
@@ -68,7 +69,7 @@ void QVViewScrollArea::syncWithDocument()
         zoom = settings ? settings->zoom() : 1.0;
     }
     _scale = zoom;
-    _extent = document && document->world() ? document->world()->documentSize() * zoom : QSizeF();
+    _extent = document && document->world() ? _view->viewBounds().size() * zoom : QSizeF();
     setRulersVisible(settings && settings->showRulers());
     updateScrollBars();
     viewport()->update();
@@ -77,7 +78,7 @@ void QVViewScrollArea::syncWithDocument()
 double QVViewScrollArea::documentHeight() const
 {
     const QVDocument *document = _view->document();
-    return document && document->world() ? document->world()->documentSize().height() : 0;
+    return document && document->world() ? _view->viewBounds().height() : 0;
 }
 
 QTransform QVViewScrollArea::documentTransform() const
@@ -198,8 +199,7 @@ void QVViewScrollArea::paintEvent(QPaintEvent *event)
     // The view is the page: nothing it draws reaches the margin around a page smaller than the
     // viewport.
     const QVDocument *document = _view->document();
-    const QRectF page =
-        document && document->world() ? QRectF(QPointF(0, 0), document->world()->documentSize()) : QRectF();
+    const QRectF page = document && document->world() ? _view->viewBounds() : QRectF();
     const QRectF dirty = t.inverted().mapRect(QRectF(event->rect())).intersected(page);
     if (dirty.isEmpty())
         return;
@@ -332,9 +332,11 @@ void QVViewScrollArea::keyPressEvent(QKeyEvent *event)
 
 void QVViewScrollArea::contextMenuEvent(QContextMenuEvent *event)
 {
+    const QStringList titles = _view->contextMenuTitles();
+    if (titles.isEmpty())
+        return;
     QMenu menu(Strings::localized(QStringLiteral("Contextual Menu")), this);
     QVDocument *document = _view->document();
-    const QStringList titles = _view->contextMenuTitles();
     for (qsizetype i = 0; i < titles.size(); ++i) {
         const QString &title = titles[i];
         if (title.isEmpty()) {
