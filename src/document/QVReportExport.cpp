@@ -104,7 +104,10 @@ QString javascriptStringContent(const QString &value)
 // A cell's text in the table: escaped, line feeds as line breaks.
 QString htmlCellText(const QString &value)
 {
-    return HTMLSafeString(value).replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
+    QString text = HTMLSafeString(value);
+    if (text.contains(QLatin1Char('\n')))
+        text.replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
+    return text;
 }
 } // namespace
 
@@ -201,15 +204,20 @@ QString QVReport::delimitedStringForRow(qint64 first, qint64 last, const QString
 {
     const bool tabs = delimiter == Tab;
     QString text;
+    text.reserve(std::max<qint64>(0, last - first + 2) * std::max<qsizetype>(1, _columns.size()) * 16);
     bool firstField = true;
+    const QChar single = delimiter.size() == 1 ? delimiter.at(0) : QChar();
     const auto addField = [&](const QString &field) {
         if (!firstField)
             text += delimiter;
         firstField = false;
         // RFC 4180 for every delimiter but the tab, whose cells hold no tab or line feed by now.
-        const bool quote = field.contains(delimiter) ||
-                           (!tabs && (field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
-                                      field.contains(QLatin1Char('\r'))));
+        const bool quote =
+            (single.isNull() && field.contains(delimiter)) ||
+            std::any_of(field.cbegin(), field.cend(), [&](QChar c) {
+                return (c == single && !single.isNull()) ||
+                       (!tabs && (c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')));
+            });
         if (quote) {
             text += QLatin1Char('"');
             text += QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -238,7 +246,7 @@ QString QVReport::delimitedStringForRow(qint64 first, qint64 last, const QString
             continue;
         for (const QVReportColumnRef &column : _columns) {
             QString value = stringValueForColumnIdentifier(column->identifier(), row);
-            if (tabs)
+            if (tabs && (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\t'))))
                 value.replace(QLatin1Char('\n'), QLatin1Char(';')).replace(QLatin1Char('\t'), QLatin1Char(' '));
             addField(value);
         }
@@ -379,6 +387,7 @@ void QVReport::addPreTableHTMLTo(QString &html) const
 void QVReport::addTableHTMLTo(QString &html) const
 {
     html += QStringLiteral("<table id=qvtable>\n");
+    html.reserve(html.size() + numberOfRowsInTableView() * (_columns.size() * 40 + 10));
     QStringList classes;
     for (const QVReportColumnRef &column : _columns)
         classes << htmlClassForIdentifier(column->identifier());
@@ -389,14 +398,19 @@ void QVReport::addTableHTMLTo(QString &html) const
         const QString ending = backgroundForRow(row) ? QStringLiteral("_h>")
                                : borderForRow(row)   ? QStringLiteral("_tb>")
                                                      : QStringLiteral(">");
-        html += QStringLiteral("<tr>");
+        html += QLatin1String("<tr>");
         for (qsizetype i = 0; i < _columns.size(); ++i) {
-            html += QStringLiteral("<td class=") + classes.at(i) + ending;
+            html += QLatin1String("<td class=");
+            html += classes.at(i);
+            html += ending;
             const QString value = stringValueForColumnIdentifier(_columns.at(i)->identifier(), row);
-            html += value.isNull() ? QStringLiteral("&nbsp;") : htmlCellText(value);
-            html += QStringLiteral("</td>");
+            if (value.isNull())
+                html += QLatin1String("&nbsp;");
+            else
+                html += htmlCellText(value);
+            html += QLatin1String("</td>");
         }
-        html += QStringLiteral("</tr>\n");
+        html += QLatin1String("</tr>\n");
     }
     html += QStringLiteral("</table>\n");
 }
