@@ -360,13 +360,17 @@ protected:
     ScriptedDialogs dialogs;
     std::shared_ptr<QVReportWindowController> controller;
     QByteArray savedHome;
+    QByteArray savedConfig;
 
     void SetUp() override
     {
         QVReportExportTest::SetUp();
         // A home with a Desktop folder, where the panel opens.
         savedHome = qgetenv("HOME");
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", dir.path().toUtf8());
+        // No user-dirs.dirs of the machine names another Desktop.
+        qputenv("XDG_CONFIG_HOME", dir.filePath(".config").toUtf8());
         QDir(dir.path()).mkpath("Desktop");
         Dialogs::setShared(&dialogs);
         document.reports()->pushReport(twoColumnReport({{"1", "a,b"}}));
@@ -378,6 +382,10 @@ protected:
         controller.reset();
         Dialogs::setShared(nullptr);
         qputenv("HOME", savedHome);
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 };
 
