@@ -72,6 +72,12 @@ QString sixDecimals(double value)
     return QString::asprintf("%f", std::isfinite(value) ? value : 0.0);
 }
 
+// A font's size in points; a font sized in pixels gives its pixels, as a page measures them.
+double fontSize(const QFont &font)
+{
+    return font.pointSizeF() > 0 ? font.pointSizeF() : std::max(font.pixelSize(), 1);
+}
+
 // A font family inside a style rule: nothing that ends the value, the rule or the style element.
 QString cssFontFamily(const QFont &font)
 {
@@ -337,23 +343,24 @@ void QVReport::addHTMLHeaderTo(QString &html) const
     html += QStringLiteral("<title>") + HTMLSafeString(_title) + QStringLiteral("</title>\n");
     html += QStringLiteral("<style type=\"text/css\">\n");
     const QString headerFamily = cssFontFamily(_headerFont);
-    html += QStringLiteral("p{font-family:%1; font-size:%2px }\n").arg(headerFamily, numberText(_headerFont.pointSizeF()));
-    const auto cellFont = [this](const QVReportColumn &column) { return column.font().value_or(_headerFont); };
+    html += QStringLiteral("p{font-family:%1; font-size:%2px }\n").arg(headerFamily, numberText(fontSize(_headerFont)));
+    // A column without a font of its own shows the platform's default, as the table does.
+    const auto cellFont = [](const QVReportColumn &column) { return column.font().value_or(QGuiApplication::font()); };
     for (const QVReportColumnRef &column : _columns)
         html += QStringLiteral("td.%1{ width:%2px; font-family:%3; font-size:%4px }\n")
                     .arg(htmlClassForIdentifier(column->identifier()), numberText(column->width()),
-                         cssFontFamily(cellFont(*column)), numberText(cellFont(*column).pointSizeF()));
+                         cssFontFamily(cellFont(*column)), numberText(fontSize(cellFont(*column))));
     if (_alternatingBackground)
         for (const QVReportColumnRef &column : _columns)
             html += QStringLiteral("td.%1_h{ width:%2px; font-family:%3; font-size:%4px; background-color: #bbbbbb}\n")
                         .arg(htmlClassForIdentifier(column->identifier()), numberText(column->width()),
-                             cssFontFamily(cellFont(*column)), numberText(cellFont(*column).pointSizeF()));
+                             cssFontFamily(cellFont(*column)), numberText(fontSize(cellFont(*column))));
     if (borderForRow(0))
         for (const QVReportColumnRef &column : _columns)
             html += QStringLiteral("td.%1_tb{ width:%2px; font-family:%3; font-size: %4px; border-top:1pt solid black;}\n")
                         .arg(htmlClassForIdentifier(column->identifier()), numberText(column->width()),
-                             cssFontFamily(cellFont(*column)), sixDecimals(cellFont(*column).pointSizeF()));
-    const QString headerSize = sixDecimals(_headerFont.pointSizeF());
+                             cssFontFamily(cellFont(*column)), sixDecimals(fontSize(cellFont(*column))));
+    const QString headerSize = sixDecimals(fontSize(_headerFont));
     // Lengths carry their unit and the border cells align with text-align: rules a browser
     // would otherwise drop once the page is read as standard CSS.
     for (const char *rule : {"td.borderLeft {width:34%; text-align:left; font-family:",
