@@ -538,10 +538,20 @@ TEST_F(QVReportSharingTest, ScriptValuesInTheInteractivePageStayInsideTheirStrin
                               "\\u003c/script\\u003e\\u2028\\u0027report\";"));
     EXPECT_TRUE(page.contains("<h4>Show &amp; &lt;Tell&gt;<BR>&lt;b&gt;&quot;&amp;&apos;<BR>"
                               "&lt;/h4&gt;&lt;script&gt;x()&lt;/script&gt;<BR></h4>"));
-    // A path too short for its ending is taken as it is.
+    // A path too short for its ending is taken as it is; an oversized one stays inside its string.
     Connection shortPath;
     report->writeJavascriptHTMLToFileHandle(shortPath, "x");
     EXPECT_TRUE(QString::fromUtf8(shortPath.bytes).contains("var requestString = \"x\";"));
+    Connection longPath;
+    report->writeJavascriptHTMLToFileHandle(longPath, "/" + QString(70000, '<') + ".jshtml");
+    const QString longPage = QString::fromUtf8(longPath.bytes);
+    EXPECT_EQ(longPage.count("\\u003c"), 70000);
+    EXPECT_EQ(longPage.count('<'), page.count('<'));
+    // The address, from a preference anyone may type into, is text too.
+    QVReport::setSharingAddressQuery([] { return QStringLiteral("<b>host</b>:80"); });
+    Connection address;
+    report->writeJavascriptHTMLToFileHandle(address, "/tabs/xreport.jshtml");
+    EXPECT_TRUE(QString::fromUtf8(address.bytes).contains("Shared from &lt;b&gt;host&lt;/b&gt;:80"));
 }
 
 // The cells of the qvtable in Chromium's serialised DOM: class and text of each, row by row.
