@@ -7,7 +7,9 @@
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "document/QVLayerManager.h"
+#include "document/QVReport.h"
 #include "instruments/QVInstrumentShapeClasses.h"
+#include "network/QVNetSharingController.h"
 #include "network/QVOSCQVDocumentReceiver.h"
 #include "network/QVOSCSenderInterface.h"
 #include "positions/QVPositionShapeClasses.h"
@@ -33,5 +35,11 @@ void registerApplicationClasses()
     QVView::setBrowsingVersionsQuery([] {
         const QVAppDelegate *delegate = QVAppDelegate::shared();
         return delegate && delegate->browsingVersions();
+    });
+    // The interactive report page names the server it came from.
+    QVReport::setSharingAddressQuery([] {
+        const QVAppDelegate *delegate = QVAppDelegate::shared();
+        return delegate && delegate->isSharing() ? delegate->netSharingController()->internetAddressPortString()
+                                                 : QString();
     });
 }

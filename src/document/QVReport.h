@@ -24,10 +24,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QVDocument;
 class QVReportTable;
+class QVSharingConnection;
 
 class QVReport : public Archivable, public TableDataSource, public std::enable_shared_from_this<QVReport>
 {
@@ -108,6 +110,62 @@ public:
     bool initWithCoder(KeyedUnarchiver &coder) override;
     static QSet<QString> archiveClasses();
     static void registerArchiveClasses();
+
+    // ---- Files and export (QVReportExport.cpp) ----
+    static inline const QString ArchivedReportType = QStringLiteral("qvreport");
+    static inline const QString XMLReportType = QStringLiteral("qvxreport");
+    static inline const QString HTMLType = QStringLiteral("html");
+    static inline const QString CSVType = QStringLiteral("csv");
+    static inline const QString UseCommaDelimiterDefault = QStringLiteral("useCommaDelimiter");
+    static inline const QString ExportReportHeadersDefault = QStringLiteral("exportReportHeaders");
+    // The interactive page's template, in the resources.
+    static inline const QString JavascriptReportResource = QStringLiteral("qv_js_report.html");
+
+    // The report files are templates: a written file is registered with the template library,
+    // which lies above this layer and installs itself here. None: nothing is registered.
+    using TemplateRegistrar = std::function<void(const QString &path, const QString &name)>;
+    static void setTemplateRegistrar(TemplateRegistrar registrar);
+    // The sharing server's "address:port" for the interactive page; none while not sharing.
+    using SharingAddressQuery = std::function<QString()>;
+    static void setSharingAddressQuery(SharingAddressQuery query);
+
+    // The element as UTF-8 XML text with the prolog and no document type.
+    QByteArray xmlData() const;
+    // Picks the form by the path's extension, compared exactly. Every form is written atomically;
+    // a failure shows the basic error alert and answers false, leaving any old file whole.
+    bool saveToFile(const QString &path);
+    // The two report file forms; registered with the template library only once written.
+    bool saveToArchivedFile(const QString &path);
+    bool saveToXMLFile(const QString &path);
+    // All rows, tab-delimited, or comma-delimited (RFC 4180) when the extension is exactly "csv".
+    bool exportTextFile(const QString &path);
+    bool exportHTMLFile(const QString &path);
+    // Edit > Copy in the report's table: the rows from the first to the last selected one as
+    // plain text; nothing happens without a selected row. (A kind that overrides copy() says
+    // `using QVReport::copy;` to keep this one.)
+    void copy(const void *sender);
+    // Rows first to last, inclusive, each line ending in a line feed; a heading line first when
+    // shouldAddHeaderRow. A comma or other delimiter writes RFC 4180 fields.
+    QString delimitedStringForRow(qint64 first, qint64 last, const QString &delimiter) const;
+    virtual bool shouldAddHeaderRow() const;
+    virtual bool shouldAddRowToText(qint64 row) const { return true; }
+    // The border text with its placeholder filled in; none for a document text without a document.
+    std::optional<QString> stringForBorderString(const QString &string) const;
+    // As above, with "%PAGE%" empty and none as the empty text.
+    QString stringForHTMLBorderString(const QString &string) const;
+    QString HTMLString() const;
+    virtual void addHTMLHeaderTo(QString &html) const;
+    virtual void addPreTableHTMLTo(QString &html) const;
+    virtual void addTableHTMLTo(QString &html) const;
+    virtual void addPostTableHTMLTo(QString &html) const {}
+    virtual bool shouldAddRowToHTML(qint64 row) const { return true; }
+    // A column identifier (read from files) as a class token that is safe unquoted in markup
+    // and as a CSS class selector; plain identifiers stay as they are.
+    static QString htmlClassForIdentifier(const QString &identifier);
+    // The sharing server's report pages: ".data", ".jshtml" and anything else the HTML page,
+    // each one whole HTTP answer.
+    void writeSharingDataToFileHandle(QVSharingConnection &connection, const QString &request) const;
+    void writeJavascriptHTMLToFileHandle(QVSharingConnection &connection, const QString &request) const;
 
     // ---- Title and columns ----
     const QString &title() const { return _title; }
@@ -207,8 +265,11 @@ public:
     virtual void reloadReport() {}
     virtual void reloadReportWithTableView(QVReportTable *table) { reloadReport(); }
 
+    // The rows the table shows, which the exports write.
+    virtual qint64 numberOfRowsInTableView() const { return _rows.size(); }
+
     // TableDataSource
-    qint64 numberOfRows(const TableDataSourceModel &table) const override { return _rows.size(); }
+    qint64 numberOfRows(const TableDataSourceModel &table) const override { return numberOfRowsInTableView(); }
     QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
     bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override
     {

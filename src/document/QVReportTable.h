@@ -3,6 +3,7 @@
 // answers it; a report without a table computes with 0.
 #pragma once
 
+#include <QList>
 #include <QRectF>
 
 #include <optional>
@@ -25,6 +26,8 @@ public:
     virtual void reloadData() {}
     virtual void displayRow(qint64 row) {}
     virtual void updateForViewSettingChange() {}
+    // The selected rows' indexes, in any order.
+    virtual QList<qint64> selectedRowIndexes() const { return {}; }
     // The report window controller's side: shows its tab or window, or answers false when the
     // table has none; and that window's frame.
     virtual bool showDelegateWindow() { return false; }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -490,11 +491,30 @@ QString escapeForPropertyList(const QString &s)
 
 QString HTMLSafeString(const QString &s)
 {
-    QString out = replaceAllInStringAtString(s, QStringLiteral("&"), QStringLiteral("&amp;"));
-    out = replaceAllInStringAtString(out, QStringLiteral("<"), QStringLiteral("&lt;"));
-    out = replaceAllInStringAtString(out, QStringLiteral(">"), QStringLiteral("&gt;"));
-    out = replaceAllInStringAtString(out, QStringLiteral("'"), QStringLiteral("&apos;"));
-    return replaceAllInStringAtString(out, QStringLiteral("\""), QStringLiteral("&quot;"));
+    // One pass; most texts (report cells by the ten thousand) need nothing and are kept as they are.
+    const auto special = [](QChar c) {
+        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('\'') ||
+               c == QLatin1Char('"');
+    };
+    const QChar *begin = s.constData();
+    const QChar *end = begin + s.size();
+    const QChar *first = std::find_if(begin, end, special);
+    if (first == end)
+        return s;
+    QString out;
+    out.reserve(s.size() + 16);
+    out.append(begin, first - begin);
+    for (const QChar *c = first; c != end; ++c) {
+        switch (c->unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += *c;
+        }
+    }
+    return out;
 }
 
 QString urlencode(const QString &s)

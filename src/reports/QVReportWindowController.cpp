@@ -4,6 +4,11 @@
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentSelection.h"
 #include "document/QVDocumentWindowSide.h"
+#include "platform/Strings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace
 {
@@ -165,4 +170,71 @@ void QVReportWindowController::windowWillClose()
     if (_doc && _surface)
         _doc->selectionManager()->windowWasClosed(_surface->windowIdentity());
     tabClosed();
+}
+
+// ---- The export panel ----
+
+namespace
+{
+// The pop-up's titles, by index; the types come from fileTypeForIndex.
+const char *const kExportFormatKeys[] = {"Report File",  "XML Report File", "Tab-Delimited Text",
+                                         "Comma-Separated Values", "Web Page", "ASCII Text"};
+constexpr qint64 kPlainTextIndex = 2;
+} // namespace
+
+QString QVReportWindowController::fileTypeForIndex(qint64 index)
+{
+    static const QStringList types = {QVReport::ArchivedReportType, QVReport::XMLReportType, QStringLiteral("txt"),
+                                      QVReport::CSVType,            QVReport::HTMLType,      QStringLiteral("asc")};
+    return index >= 0 && index < types.size() ? types.at(index) : QVReport::ArchivedReportType;
+}
+
+void QVReportWindowController::setFileTypeUsingIndex(SavePanelRequest &request, qint64 index)
+{
+    request.allowedFileTypes = {fileTypeForIndex(index)};
+}
+
+SavePanelRequest QVReportWindowController::initSavePanelWithTypeIndexSelected(qint64 index) const
+{
+    SavePanelRequest request;
+    request.title = Strings::localized(QStringLiteral("Save Report To"));
+    for (qsizetype i = 0; i < qsizetype(std::size(kExportFormatKeys)); ++i)
+        request.formats.append(
+            SaveFormat{Strings::localized(QString::fromUtf8(kExportFormatKeys[i])), {fileTypeForIndex(i)}});
+    request.formatIndex = int(index);
+    setFileTypeUsingIndex(request, index);
+    request.nameFieldValue = _report ? _report->title() : QString();
+    request.directory = exportFolder();
+    return request;
+}
+
+QString QVReportWindowController::exportFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QDir(desktop).exists() ? desktop : QDir::homePath();
+}
+
+void QVReportWindowController::saveDocumentTo()
+{
+    if (!_report)
+        return;
+    // A new panel each time, so every export starts on plain text.
+    const SavePanelRequest request = initSavePanelWithTypeIndexSelected(kPlainTextIndex);
+    const std::optional<SavePanelResult> result =
+        Dialogs::shared().runSavePanel(request, _surface ? _surface->dialogWindow() : nullptr);
+    if (result)
+        savePanelReturnedOK(*result);
+}
+
+void QVReportWindowController::savePanelReturnedOK(const SavePanelResult &result)
+{
+    if (!_report || result.path.isEmpty() || QFileInfo(result.path).fileName().isEmpty())
+        return;
+    if (_tornOff)
+        _report->updateWindowFrame();
+    // The panel adds the chosen type to a name typed without one.
+    QString path = result.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + fileTypeForIndex(result.formatIndex);
+    _report->saveToFile(path);
 }

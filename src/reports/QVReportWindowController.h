@@ -6,6 +6,7 @@
 
 #include "document/QVReport.h"
 #include "document/QVTabController.h"
+#include "platform/Dialogs.h"
 #include "platform/NotificationCenter.h"
 
 #include <QList>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QVDocument;
 
 class QVReportWindowController : public QVTabController
@@ -30,6 +32,8 @@ public:
         virtual void showWindow() {}
         virtual void makeKeyAndOrderFront() {}
         virtual void hide() {}
+        // What the controller's panels are attached to; none headless.
+        virtual QObject *dialogWindow() const { return nullptr; }
         // The controller lets go of it: the widgets go once the current event is done.
         virtual void dispose() = 0;
     };
@@ -61,6 +65,18 @@ public:
     void makeViewFirstResponder() override;
     const void *viewWindow() const override;
     void showWindow() override;
+    // File > Save To...: the export panel, opening on plain text in the Desktop folder (else the
+    // home folder) with the report's title as the name; OK writes through the report's
+    // saveToFile, which picks the form by the extension.
+    void saveDocumentTo() override;
+
+    // The export panel's pop-up: 0 "qvreport", 1 "qvxreport", 2 "txt", 3 "csv", 4 "html",
+    // 5 "asc", any other "qvreport".
+    static QString fileTypeForIndex(qint64 index);
+    static void setFileTypeUsingIndex(SavePanelRequest &request, qint64 index);
+    SavePanelRequest initSavePanelWithTypeIndexSelected(qint64 index) const;
+    static QString exportFolder();
+    void savePanelReturnedOK(const SavePanelResult &result);
 
     // The surface's notices.
     void surfaceDestroyed() { _surface = nullptr; }

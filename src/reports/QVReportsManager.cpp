@@ -16,6 +16,10 @@ void QVReportsManager::initSharedReportsManager()
             manager->m_templatePaths << dir.filePath(name);
     }
     SharedReports::set(std::move(manager));
+    QVReport::setTemplateRegistrar([](const QString &path, const QString &name) {
+        if (const std::shared_ptr<QVReportsManager> manager = sharedReportsManager())
+            manager->addReport(path, name);
+    });
 }
 
 std::shared_ptr<QVReportsManager> QVReportsManager::sharedReportsManager()
@@ -25,5 +29,6 @@ std::shared_ptr<QVReportsManager> QVReportsManager::sharedReportsManager()
 
 void QVReportsManager::releaseSharedReportsManager()
 {
+    QVReport::setTemplateRegistrar(nullptr);
     SharedReports::release();
 }

@@ -29,6 +29,7 @@ public:
     void makeKeyAndOrderFront() override;
     void hide() override;
     void dispose() override;
+    QObject *dialogWindow() const override { return const_cast<QVReportView *>(this); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
