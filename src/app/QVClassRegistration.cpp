@@ -7,6 +7,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "document/QVLayerManager.h"
+#include "imex/QVExchangeImporters.h"
 #include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVOSCQVDocumentReceiver.h"
 #include "network/QVOSCSenderInterface.h"
@@ -29,6 +30,7 @@ void registerApplicationClasses()
     QVOSCQVDocumentReceiver::registerWithDocuments();
     QVOSCSenderInterface::registerAsSharedSender();
     QVDocumentExport::registerWithDocuments();
+    QVExchangeImporters::registerWithDocuments();
     // Previews are PDF while the version browser shows.
     QVView::setBrowsingVersionsQuery([] {
         const QVAppDelegate *delegate = QVAppDelegate::shared();
