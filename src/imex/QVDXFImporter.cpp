@@ -12,10 +12,6 @@
 #include "platform/Strings.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QTextStream>
-
-#include <cstdio>
 
 namespace
 {
@@ -42,8 +38,6 @@ private:
 };
 
 } // namespace
-
-QVDXFImporter::~QVDXFImporter() = default;
 
 void QVDXFImporter::importDXFWithDelegate(QVDocument &document, QObject *modalWindow)
 {
@@ -89,14 +83,6 @@ void QVDXFImporter::importDXFFile(const QString &path, QVDocument &document, QOb
     didEndSheet(controller.runSheet(modalWindow));
 }
 
-QString QVDXFImporter::optionsMessageForFile(const QString &path) const
-{
-    const qsizetype count = entities() ? qsizetype(entities()->entityCount()) : 0;
-    return Strings::localized(QStringLiteral("“%1” holds %2 entities."))
-        .arg(QFileInfo(path).fileName())
-        .arg(count);
-}
-
 void QVDXFImporter::showCouldNotReadFile() const
 {
     Alert alert;
@@ -115,15 +101,6 @@ void QVDXFImporter::didEndSheet(int returnCode)
         importToDelegate();
     }
     finishAndCleanUp();
-}
-
-void QVDXFImporter::importToDelegate()
-{
-    QTextStream out(stdout);
-    for (const std::unique_ptr<QVDXFSection> &section : _sections)
-        section->printObjects(out);
-    if (entities())
-        entities()->printObjects(out);
 }
 
 void QVDXFImporter::finishAndCleanUp()

@@ -1,12 +1,16 @@
 // The DXF scanner: lines of the file's bytes, paired as code and value, handed to the model.
+// With the model it needs nothing of the document, so the fuzz harness links it alone.
 
 #include "imex/QVDXFImporter.h"
 
 #include "foundation/ZQStatusReporter.h"
 #include "platform/BoundedRead.h"
+#include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
 
 #include <climits>
 
@@ -45,6 +49,25 @@ int codeOf(const char *p, const char *end)
 }
 
 } // namespace
+
+QVDXFImporter::~QVDXFImporter() = default;
+
+QString QVDXFImporter::optionsMessageForFile(const QString &path) const
+{
+    const qsizetype count = entities() ? qsizetype(entities()->entityCount()) : 0;
+    return Strings::localized(QStringLiteral("“%1” holds %2 entities."))
+        .arg(QFileInfo(path).fileName())
+        .arg(count);
+}
+
+void QVDXFImporter::importToDelegate()
+{
+    QTextStream out(stdout);
+    for (const std::unique_ptr<QVDXFSection> &section : _sections)
+        section->printObjects(out);
+    if (entities())
+        entities()->printObjects(out);
+}
 
 void QVDXFImporter::resetModel()
 {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QStringDecoder>
+#include <QUtf8StringView>
 
 #include <array>
 
@@ -74,47 +75,10 @@ bool TextEncoding::canEncodeMacRoman(const QString &text)
 }
 
 // Checked in place rather than decoded: a reader of a large file asks this before it decodes
-// line by line, and should not hold the whole text twice. Refuses what Qt's decoder refuses:
-// overlong forms, surrogates, code points past U+10FFFF and cut sequences.
+// line by line, and should not hold the whole text twice.
 bool TextEncoding::isValidUtf8(const QByteArray &bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const unsigned char *const end = p + bytes.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p <= more)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= more; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        p += more + 1;
-    }
-    return true;
+    return QUtf8StringView(bytes).isValidUtf8();
 }
 
 QString TextEncoding::decodeUtf8OrMacRoman(const QByteArray &bytes)

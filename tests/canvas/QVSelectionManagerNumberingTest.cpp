@@ -137,6 +137,7 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
     const QString fakeJpeg = write("words.jpg", "just words");
     const QString eps = write("art.eps", "%!PS-Adobe-3.0 EPSF-3.0\n");
     const QString dxf = write("plan.dxf", "0\nSECTION\n0\nEOF\n");
+    const QString upperDxf = write("PLAN.DXF", "0\nSECTION\n0\nEOF\n");
     auto importers = std::make_shared<RecordingImporters>();
     QVDocumentImporters::setShared(importers);
     const auto imported = [&importers] { return importers->droppedDXFPaths(); };
@@ -164,7 +165,8 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
     const Case cases[] = {
         {jpeg, false, QSizeF(40, 10), 0, false, false},   {text, false, QSizeF(8, 8), 0, false, false},
         {fakeJpeg, false, QSizeF(8, 8), 0, false, false}, {eps, false, QSizeF(8, 8), 0, false, true},
-        {dxf, false, QSizeF(8, 8), 0, true, false},       {jpeg, true, QSizeF(8, 8), 1, false, false},
+        {dxf, false, QSizeF(8, 8), 0, true, false},       {upperDxf, false, QSizeF(8, 8), 0, true, false},
+        {jpeg, true, QSizeF(8, 8), 1, false, false},
         {upperJpeg, true, QSizeF(8, 8), 1, false, false},
     };
     for (const Case &c : cases) {
