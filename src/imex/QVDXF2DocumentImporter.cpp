@@ -54,7 +54,7 @@ void QVDXF2DocumentImporter::importToDelegate()
         alert.informativeText =
             Strings::localized(QStringLiteral("The colour table of DXF drawings could not be read. Nothing was imported."));
         alert.buttons = {Strings::localized(QStringLiteral("OK"))};
-        Dialogs::shared().runAlert(alert, modalWindow());
+        setClosingAlert(alert);
         return;
     }
     _entcount = 0;
@@ -88,7 +88,7 @@ void QVDXF2DocumentImporter::importToDelegate()
     alert.informativeText = completionMessage(_entcount, _unsupported);
     alert.buttons = {Strings::localized(QStringLiteral("OK"))};
     alert.style = AlertStyle::Informational;
-    Dialogs::shared().runAlert(alert, modalWindow());
+    setClosingAlert(alert);
 }
 
 bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const CG3df &, const CG3df &, double,

@@ -97,8 +97,14 @@ void QVDXFImporter::didEndSheet(int returnCode)
 {
     if (returnCode >= 0) {
         _dxfUnits = returnCode;
-        const ProcessHUD hud(_delegate);
-        importToDelegate();
+        _closingAlert.reset();
+        {
+            const ProcessHUD hud(_delegate);
+            importToDelegate();
+        }
+        // Our alerts wait for their answer, so the progress display must have gone first.
+        if (_closingAlert)
+            Dialogs::shared().runAlert(*_closingAlert, _modalWindow);
     }
     finishAndCleanUp();
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "imex/QVDXFDocument.h"
+#include "platform/Dialogs.h"
 
 #include <QByteArray>
 #include <QString>
@@ -100,6 +101,8 @@ public:
 protected:
     // The sheet's line above its fields: the file and what it holds.
     virtual QString optionsMessageForFile(const QString &path) const;
+    // The alert the conversion ends with, shown once the progress display has closed.
+    void setClosingAlert(const Alert &alert) { _closingAlert = alert; }
 
 private:
     enum class Encoding { Utf8, MacRoman };
@@ -109,6 +112,7 @@ private:
     bool finishRead(bool sawEOF);
     void showCouldNotReadFile() const;
 
+    std::optional<Alert> _closingAlert;
     QVDocument *_delegate = nullptr;
     QObject *_modalWindow = nullptr;
     std::vector<std::unique_ptr<QVDXFSection>> _sections;

@@ -51,6 +51,20 @@ public:
     void endProcessHUD() override { ++ended; }
 };
 
+// Notes whether the progress display still shows when an alert asks.
+class HUDCheckingDialogs : public ScriptedDialogs
+{
+public:
+    const HUDWindow *window = nullptr;
+    int alertsOverTheHUD = 0;
+    AlertResponse runAlert(const Alert &alert, QObject *parent = nullptr) override
+    {
+        if (window && window->begun > window->ended)
+            ++alertsOverTheHUD;
+        return ScriptedDialogs::runAlert(alert, parent);
+    }
+};
+
 // The conversion stood in for: meets five entities, two of a kind it does not convert, and
 // adds a layer, which is what an import leaves in the document.
 class CountingImporter : public QVDXF2DocumentImporter
@@ -86,6 +100,7 @@ protected:
     void SetUp() override
     {
         Dialogs::setShared(&dialogs);
+        dialogs.window = &window;
         document.setWindowSide(&window);
         observer = ZQStatusReporter::addStatusObserver([this](const QString &message, quint64 level) {
             if (!message.isEmpty())
@@ -119,8 +134,8 @@ protected:
         return texts;
     }
 
-    ScriptedDialogs dialogs;
     HUDWindow window;
+    HUDCheckingDialogs dialogs;
     QVDocument document;
     int observer = 0;
     QStringList told;
@@ -231,6 +246,8 @@ TEST_F(QVDXFImportFlowTest, ImportIsOneUndoStepAndEndsWithTheCounts)
             EXPECT_FALSE(document.undoManager()->canUndo());
         }
     }
+    // The completion message waits for the user: the progress display has gone by then.
+    EXPECT_EQ(dialogs.alertsOverTheHUD, 0);
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('|').toStdString();
 }
 
