@@ -7,6 +7,7 @@
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentWindowSide.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQStatusReporter.h"
 #include "imex/QVDXF2DocumentImporter.h"
@@ -231,6 +232,10 @@ TEST_F(QVDXFImportFlowTest, ImportIsOneUndoStepAndEndsWithTheCounts)
         EXPECT_EQ(importer.unitsSeen, QVDXFOptionsController::MillimetersItem);
         EXPECT_DOUBLE_EQ(importer.scaleSeen.x, 0.5);
         EXPECT_DOUBLE_EQ(importer.scaleSeen.z, 0.5);
+        // The translation is typed in the ruler unit and added to the world origin.
+        const QVDocumentWorldSpace *world = document.world();
+        EXPECT_DOUBLE_EQ(importer.translateSeen.x, world->origin().x() + world->floatFromRulerObject(2.0));
+        EXPECT_DOUBLE_EQ(importer.translateSeen.y, world->origin().y());
         EXPECT_TRUE(importer.hudShowing);
         EXPECT_EQ(window.begun, window.ended);
         ASSERT_FALSE(dialogs.alerts().isEmpty());
@@ -283,4 +288,40 @@ TEST_F(QVDXFImportFlowTest, TheDocumentsImportersReachTheConversation)
     document.importDXFFile(upper);
     EXPECT_EQ(sheetsShown, 1);
     EXPECT_EQ(alertTexts().last(), "DXF Import Complete|0 of 8 entities imported.\n(see messages for details)");
+}
+
+TEST(QVDXFOptionsControllerTest, TheSheetFollowsWhatItsImporterCanDo)
+{
+    struct Importer : QVDXFImporter {
+        bool threeD = false;
+        bool undo = true;
+        bool is3DCapable() const override { return threeD; }
+        bool isUndoCapable() const override { return undo; }
+    };
+    for (const bool capable : {false, true}) {
+        Importer importer;
+        importer.threeD = capable;
+        importer.undo = capable;
+        importer.setImportIsUndoable(true);
+        QVDXFOptionsController controller(&importer);
+        controller.awakeFromNib();
+        EXPECT_EQ(importer.optionsController(), &controller);
+        EXPECT_EQ(controller.zUpVisible(), capable);
+        EXPECT_EQ(controller.undoableVisible(), capable);
+        EXPECT_EQ(importer.importIsUndoable(), capable);
+
+        // An entry no number holds keeps the default; a hidden undo box imports without undo.
+        controller.setUnitsItem(QVDXFOptionsController::MetersItem);
+        controller.setScaleText(QStringLiteral("1e99"));
+        controller.setMinSizeText(QStringLiteral("2.5 pt"));
+        controller.setTranslateYText(QStringLiteral("-3"));
+        controller.setZUpChecked(true);
+        EXPECT_EQ(controller.okClicked(), QVDXFOptionsController::MetersItem);
+        EXPECT_EQ(importer.importScale(), 100.0f);
+        EXPECT_EQ(importer.minSize(), 2.5);
+        EXPECT_EQ(importer.translateY(), -3.0f);
+        EXPECT_EQ(importer.importIsUndoable(), capable);
+        EXPECT_EQ(importer.zIsUp(), capable);
+        EXPECT_EQ(controller.cancelClicked(), QVDXFOptionsController::CancelCode);
+    }
 }
