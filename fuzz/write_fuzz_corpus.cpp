@@ -1,6 +1,6 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
 // formats, a bare plot, a plot whose section sheets carry their own settings and platform state,
-// and the sample plot's key as a key file; and small value-table files.
+// and the sample plot's key as a key file; small value-table files; the tests' DXF drawings.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -101,6 +102,11 @@ int main(int argc, char **argv)
               put(corpus.filePath("sharing_request"), "put.txt",
                   QByteArray(1, '\2') + "/upload\nPUT plots/a.qvxplot\n<qvplot>\n</qvplot>\n") &&
               put(corpus.filePath("sharing_request"), "other.txt", QByteArray(1, '\3') + "http://host//x//");
+    // The DXF harness: the tests' drawings made with ezdxf, a cut one among them.
+    for (const char *name : {"plan_r12.dxf", "plan_r2000.dxf", "empty_r12.dxf", "plan_r12_cut.dxf"}) {
+        QFile file(QStringLiteral(ZEPHLOT_TEST_DATA_DXF "/") + QLatin1String(name));
+        written = written && file.open(QIODevice::ReadOnly) && put(corpus.filePath("dxf_read"), name, file.readAll());
+    }
     FuzzSupport::endInput();
     return written ? 0 : 1;
 }

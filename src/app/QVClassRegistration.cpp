@@ -8,6 +8,7 @@
 #include "canvas/QVView.h"
 #include "document/QVLayerManager.h"
 #include "document/QVReport.h"
+#include "imex/QVExchangeImporters.h"
 #include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVNetSharingController.h"
 #include "network/QVOSCQVDocumentReceiver.h"
@@ -31,6 +32,7 @@ void registerApplicationClasses()
     QVOSCQVDocumentReceiver::registerWithDocuments();
     QVOSCSenderInterface::registerAsSharedSender();
     QVDocumentExport::registerWithDocuments();
+    QVExchangeImporters::registerWithDocuments();
     // Previews are PDF while the version browser shows.
     QVView::setBrowsingVersionsQuery([] {
         const QVAppDelegate *delegate = QVAppDelegate::shared();

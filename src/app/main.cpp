@@ -20,6 +20,7 @@
 #include "document/ui/QVDocumentLibraryWindows.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
+#include "imex/ui/QVDXFOptionsSheet.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
     QVTextViewSheet::registerWithControllers();
     QVKeyEntrySheet::registerWithDocuments();
     QVDatabaseSheet::registerWithDocuments();
+    QVDXFOptionsSheet::registerWithImporters();
 
     // Launch: defaults, ruler units and the shared managers in their order, then the one
     // document controller.

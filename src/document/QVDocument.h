@@ -483,11 +483,9 @@ private:
 
     // ---- Pasting into the document (QVDocumentPaste.cpp) ----
 public:
-    // The DXF importer, registered by the import folder; until then a dropped drawing is
-    // passed over.
-    using DXFFileImporter = std::function<void(const QString &path, QVDocument &document)>;
-    static void setDXFFileImporter(DXFFileImporter importer);
-    // A DXF file dropped on the canvas becomes layers and shapes of this document.
+    // A DXF file dropped on the canvas becomes layers and shapes of this document, through the
+    // importers the import folder registers (QVDocumentImporters); without them it is passed
+    // over.
     void importDXFFile(const QString &path);
     // Adds the instrument types under "qv_key_entries": the key keeps an existing type of the
     // same identifier; one undoable key change. A damaged archive adds nothing.

@@ -156,14 +156,22 @@ void QVCloudUploadInterface::setShared(Service service, std::shared_ptr<QVCloudU
 
 void QVDocument::importDXF()
 {
-    if (QVDocumentImporters *importers = QVDocumentImporters::shared())
+    QVDocumentImporters *importers = QVDocumentImporters::shared();
+    if (importers && importers->importsDXF())
         importers->importDXFToQVDocument(*this);
+}
+
+void QVDocument::importDXFFile(const QString &path)
+{
+    QVDocumentImporters *importers = QVDocumentImporters::shared();
+    if (importers && importers->importsDXF())
+        importers->importDXFFile(path, *this);
 }
 
 void QVDocument::importFlyData()
 {
     QVDocumentImporters *importers = QVDocumentImporters::shared();
-    if (!importers)
+    if (!importers || !importers->importsFlyData())
         return;
     QVFlyImportRange range;
     range.y = _world->origin().y();
@@ -236,12 +244,16 @@ void QVDocument::importLightDataPanelReturnedOK(const QUrl &url)
         // Each importer lives for this call and reports its own failures.
         if (extension == kDisplayConfigType) {
             if (const std::unique_ptr<QVDisplayConfigImporter> importer =
-                    importers->displayConfigImExWithDocument(*this))
+                    importers->displayConfigImExWithDocument(*this)) {
                 importer->importDisplayConfigFromFile(path);
+                return;
+            }
         } else if (const std::unique_ptr<QVStagePluginImporter> importer =
                        importers->stagePluginImExWithDocument(*this)) {
             importer->importStagePluginDataFromFile(path);
+            return;
         }
+        alertImportFailed(path, QStringLiteral("this kind of file cannot be imported here"));
         return;
     }
     const bool comma =
@@ -404,8 +416,10 @@ bool QVDocument::performImportAction(const QString &action)
 
 bool QVDocument::validateImportAction(const QString &action) const
 {
-    if (action == kImportDXF || action == kImportFlyData)
-        return QVDocumentImporters::shared() != nullptr;
+    if (action == kImportDXF || action == kImportFlyData) {
+        const QVDocumentImporters *importers = QVDocumentImporters::shared();
+        return importers && (action == kImportDXF ? importers->importsDXF() : importers->importsFlyData());
+    }
     if (action == kUploadToBox)
         return QVCloudUploadInterface::shared(QVCloudUploadInterface::Service::Box) != nullptr;
     if (action == kUploadToDropbox)

@@ -38,12 +38,19 @@ class QVDocumentImporters
 public:
     virtual ~QVDocumentImporters() = default;
 
+    // Whether the command of each kind has its importer; a command without one is disabled.
+    virtual bool importsDXF() const { return true; }
+    virtual bool importsFlyData() const { return true; }
+
     // Asks for the drawing and its options in sheets on the document's window, then adds its
     // layers and shapes to the document.
     virtual void importDXFToQVDocument(QVDocument &document) = 0;
+    // The same for a drawing dropped on the plan: its options, then its layers and shapes.
+    virtual void importDXFFile(const QString &path, QVDocument &document) = 0;
     // Asks for the fly list likewise and draws one position per pipe.
     virtual void importToQVDocument(QVDocument &document, const QVFlyImportRange &range) = 0;
-    // Importers made for the document; each reports its own failures.
+    // Importers made for the document, or none when there is none for the kind; each reports
+    // its own failures.
     virtual std::unique_ptr<QVDisplayConfigImporter> displayConfigImExWithDocument(QVDocument &document) = 0;
     virtual std::unique_ptr<QVStagePluginImporter> stagePluginImExWithDocument(QVDocument &document) = 0;
 

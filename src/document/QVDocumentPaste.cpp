@@ -22,7 +22,6 @@
 namespace
 {
 
-using SharedDXFImporter = SharedInstance<struct DXFImporterTag, QVDocument::DXFFileImporter>;
 using SharedComponentLookup = SharedInstance<struct ComponentLookupTag, QVDocument::ComponentPathLookup>;
 
 // The column titles by which a row finds its instrument.
@@ -39,17 +38,6 @@ bool namesAnInstrumentColumn(const QVDelimitedData &data, const QVDatabaseManage
 }
 
 } // namespace
-
-void QVDocument::setDXFFileImporter(DXFFileImporter importer)
-{
-    SharedDXFImporter::set(std::move(importer));
-}
-
-void QVDocument::importDXFFile(const QString &path)
-{
-    if (const DXFFileImporter importer = SharedDXFImporter::get())
-        importer(path, *this);
-}
 
 void QVDocument::pasteKeyEntriesFromPasteBoard(const QMimeData *pasteboard)
 {

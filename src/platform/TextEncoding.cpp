@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QStringDecoder>
+#include <QUtf8StringView>
 
 #include <array>
 
@@ -73,11 +74,11 @@ bool TextEncoding::canEncodeMacRoman(const QString &text)
     return true;
 }
 
+// Checked in place rather than decoded: a reader of a large file asks this before it decodes
+// line by line, and should not hold the whole text twice.
 bool TextEncoding::isValidUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
+    return QUtf8StringView(bytes).isValidUtf8();
 }
 
 QString TextEncoding::decodeUtf8OrMacRoman(const QByteArray &bytes)

@@ -6,6 +6,7 @@
 // format of its file name, and a token that arrives after the window closed reaches no one.
 #include "NotificationRecorder.h"
 #include "ClipboardStandIns.h"
+#include "RecordingImporters.h"
 
 #include "document/QVClipFormat.h"
 #include "document/QVCloudUpload.h"
@@ -22,54 +23,6 @@
 
 namespace
 {
-
-struct ImporterCall {
-    QString what;
-    QVDocument *document = nullptr;
-    QString path;
-    QVFlyImportRange range;
-};
-
-class RecordingImporters : public QVDocumentImporters
-{
-public:
-    QList<ImporterCall> calls;
-
-    void importDXFToQVDocument(QVDocument &document) override
-    {
-        calls.append({"dxf", &document, QString(), {}});
-    }
-    void importToQVDocument(QVDocument &document, const QVFlyImportRange &range) override
-    {
-        calls.append({"fly", &document, QString(), range});
-    }
-    std::unique_ptr<QVDisplayConfigImporter> displayConfigImExWithDocument(QVDocument &document) override
-    {
-        struct Importer : QVDisplayConfigImporter {
-            RecordingImporters *owner;
-            QVDocument *document;
-            Importer(RecordingImporters *o, QVDocument *d) : owner(o), document(d) {}
-            void importDisplayConfigFromFile(const QString &path) override
-            {
-                owner->calls.append({"qvdconfig", document, path, {}});
-            }
-        };
-        return std::make_unique<Importer>(this, &document);
-    }
-    std::unique_ptr<QVStagePluginImporter> stagePluginImExWithDocument(QVDocument &document) override
-    {
-        struct Importer : QVStagePluginImporter {
-            RecordingImporters *owner;
-            QVDocument *document;
-            Importer(RecordingImporters *o, QVDocument *d) : owner(o), document(d) {}
-            void importStagePluginDataFromFile(const QString &path) override
-            {
-                owner->calls.append({"stage", document, path, {}});
-            }
-        };
-        return std::make_unique<Importer>(this, &document);
-    }
-};
 
 class RecordingUpload : public QVCloudUploadInterface
 {

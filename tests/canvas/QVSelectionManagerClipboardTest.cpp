@@ -2,6 +2,7 @@
 // each format carries and in what order, the order paste tries the formats in, where pasted
 // objects land, what a drop adds, and that a clipboard filled by another process pastes
 // nothing or only what survived.
+#include "RecordingImporters.h"
 #include "ClipboardStandIns.h"
 #include "SelectionAnnouncements.h"
 
@@ -479,8 +480,9 @@ TEST_F(ClipboardTest, DropsAddPicturesAroundTheDropPointAndHandOverDrawings)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QStringList imported;
-    QVDocument::setDXFFileImporter([&imported](const QString &path, QVDocument &) { imported << path; });
+    auto importers = std::make_shared<RecordingImporters>();
+    QVDocumentImporters::setShared(importers);
+    const auto imported = [&importers] { return importers->droppedDXFPaths(); };
     QStringList told;
     const int observer =
         ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) { told << message; });
@@ -506,7 +508,7 @@ TEST_F(ClipboardTest, DropsAddPicturesAroundTheDropPointAndHandOverDrawings)
     const qsizetype before = layer()->objects().size();
     EXPECT_TRUE(drop({dxf, other, eps}));
     ZQStatusReporter::removeStatusObserver(observer);
-    EXPECT_EQ(imported, QStringList({dxf}));
+    EXPECT_EQ(imported(), QStringList({dxf}));
     EXPECT_EQ(layer()->objects().size(), before);
     EXPECT_TRUE(told.contains(QStringLiteral("EPS pictures are not supported.")));
 

@@ -3,6 +3,7 @@
 // and with the pound preference; re-hanging and tidying as one step each; no position, no step
 // and no announcement; a picture file replacing only the one selected picture (undoably, a file
 // that does not load or an EPS file leaving it), anything else taking the new-file way.
+#include "RecordingImporters.h"
 #include "ClipboardStandIns.h"
 #include "SelectionAnnouncements.h"
 
@@ -136,8 +137,10 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
     const QString fakeJpeg = write("words.jpg", "just words");
     const QString eps = write("art.eps", "%!PS-Adobe-3.0 EPSF-3.0\n");
     const QString dxf = write("plan.dxf", "0\nSECTION\n0\nEOF\n");
-    QStringList imported;
-    QVDocument::setDXFFileImporter([&imported](const QString &path, QVDocument &) { imported << path; });
+    const QString upperDxf = write("PLAN.DXF", "0\nSECTION\n0\nEOF\n");
+    auto importers = std::make_shared<RecordingImporters>();
+    QVDocumentImporters::setShared(importers);
+    const auto imported = [&importers] { return importers->droppedDXFPaths(); };
     QStringList told;
     const int observer =
         ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) { told << message; });
@@ -162,7 +165,8 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
     const Case cases[] = {
         {jpeg, false, QSizeF(40, 10), 0, false, false},   {text, false, QSizeF(8, 8), 0, false, false},
         {fakeJpeg, false, QSizeF(8, 8), 0, false, false}, {eps, false, QSizeF(8, 8), 0, false, true},
-        {dxf, false, QSizeF(8, 8), 0, true, false},       {jpeg, true, QSizeF(8, 8), 1, false, false},
+        {dxf, false, QSizeF(8, 8), 0, true, false},       {upperDxf, false, QSizeF(8, 8), 0, true, false},
+        {jpeg, true, QSizeF(8, 8), 1, false, false},
         {upperJpeg, true, QSizeF(8, 8), 1, false, false},
     };
     for (const Case &c : cases) {
@@ -170,14 +174,14 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
                            : QList<std::shared_ptr<QVShape>>{picture});
         settle();
         EXPECT_EQ(selection().shouldReplaceImage(), !c.withLight);
-        imported.clear();
+        importers->calls.clear();
         told.clear();
         const qsizetype images = objectsOf<QVImage>().size();
         selection().importImageFromFile(c.path);
         RunLoop::runUntilIdle();
         EXPECT_EQ(picture->imageSize(), c.pictureAfter) << c.path.toStdString();
         EXPECT_EQ(objectsOf<QVImage>().size() - images, c.newImages) << c.path.toStdString();
-        EXPECT_EQ(imported.size(), c.toImporter ? 1 : 0) << c.path.toStdString();
+        EXPECT_EQ(imported().size(), c.toImporter ? 1 : 0) << c.path.toStdString();
         EXPECT_EQ(told.contains(QStringLiteral("EPS pictures are not supported.")), c.refused)
             << c.path.toStdString();
         if (c.pictureAfter != QSizeF(8, 8)) {
@@ -190,7 +194,7 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
         }
     }
     ZQStatusReporter::removeStatusObserver(observer);
-    QVDocument::setDXFFileImporter({});
+    QVDocumentImporters::setShared(nullptr);
 
     select({});
     EXPECT_FALSE(selection().shouldReplaceImage());

@@ -1,7 +1,9 @@
 // Guards the document window's Import submenu as a new user meets it: a picture, a clip file, a
 // comma-separated table and an XML plot of light data each reach the plot shown in the window
-// through File > Import, and Edit > Undo takes each back in one step. The importers and upload
-// services not built in leave their items disabled. Pictures are written for looking at.
+// through File > Import, and Edit > Undo takes each back in one step; a DXF drawing is read and
+// its options sheet ends in the completion message. The importers and upload services not built
+// in leave their items disabled. Pictures are written for looking at.
+#include "DialogDriving.h"
 #include "Screenshot.h"
 
 #include "../../database/KeyTestSupport.h"
@@ -13,6 +15,7 @@
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "imex/ui/QVDXFOptionsSheet.h"
 #include "instruments/QVLight.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
@@ -20,6 +23,9 @@
 #include "shapes/QVImage.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -128,7 +134,8 @@ TEST_F(QVDocumentWindowImportTest, EachImportReachesThePlotAndUndoesInOneStep)
     saveScreenshot(window, QStringLiteral("import-before"));
 
     // Services this build does not have stay disabled.
-    for (const char *action : {"importDXF:", "importFlyData:", "uploadToBox:", "uploadToDropbox:"}) {
+    EXPECT_TRUE(importItem(window, QStringLiteral("importDXF:"))->isEnabled());
+    for (const char *action : {"importFlyData:", "uploadToBox:", "uploadToDropbox:"}) {
         QAction *entry = importItem(window, QLatin1String(action));
         ASSERT_TRUE(entry) << action;
         EXPECT_FALSE(entry->isEnabled()) << action;
@@ -183,3 +190,39 @@ TEST_F(QVDocumentWindowImportTest, EachImportReachesThePlotAndUndoesInOneStep)
 }
 
 } // namespace
+
+TEST_F(QVDocumentWindowImportTest, ADXFDrawingGoesThroughItsOptionsSheet)
+{
+    QVDXFOptionsSheet::registerWithImporters();
+    QVDocumentWindow window(doc);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RunLoop::runUntilIdle();
+
+    // The sheet shows the file and its entity count; millimetres chosen, then Import.
+    QString shown;
+    whenShown([&shown](QDialog *sheet) {
+        saveScreenshot(*sheet, QStringLiteral("import-dxf-options"));
+        shown = sheet->windowTitle();
+        auto *units = sheet->findChild<QComboBox *>();
+        ASSERT_NE(units, nullptr);
+        EXPECT_EQ(units->count(), 6);
+        units->setCurrentIndex(3);
+        QDialogButtonBox *buttons = sheet->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    dialogs.answerOpenPanel({QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/plan_r2000.dxf")});
+    dialogs.answerAlert(0);
+    QAction *entry = importItem(window, QStringLiteral("importDXF:"));
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(shown, QStringLiteral("DXF Import Options"));
+    ASSERT_FALSE(dialogs.alerts().isEmpty());
+    EXPECT_EQ(dialogs.alerts().last().messageText, QStringLiteral("DXF Import Complete"));
+    EXPECT_EQ(dialogs.alerts().last().informativeText,
+              QStringLiteral("0 of 8 entities imported.\n(see messages for details)"));
+    EXPECT_EQ(dialogs.openPanels().last().allowedFileTypes.first(), QStringLiteral("dxf"));
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('|').toStdString();
+}

@@ -1,0 +1,57 @@
+// The records of a DXF drawing that carry a handle (entities, objects, table entries, tables,
+// blocks), and the entity list of the ENTITIES section and of every block.
+#pragma once
+
+#include "imex/QVDXFSection.h"
+
+// A record with a DXF handle, written in lower-case hexadecimal.
+class QVDXFAcDbEntity : public QVDXFSection
+{
+public:
+    explicit QVDXFAcDbEntity(const QString &name, int handle = 0) : QVDXFSection(name), _handle(handle) {}
+
+    int handle() const { return _handle; }
+    QString handleHexString() const;
+
+    void appendDXFStringToMutableString(QString &text) const override;
+
+private:
+    int _handle;
+};
+
+// One drawing entity: its name is the record type ("LINE"), its list its pairs.
+class QVDXFEntity : public QVDXFAcDbEntity
+{
+public:
+    using QVDXFAcDbEntity::QVDXFAcDbEntity;
+    void printObjects(QTextStream &out) const override;
+};
+
+// One non-graphical object of the OBJECTS section.
+class QVDXFObject : public QVDXFAcDbEntity
+{
+public:
+    using QVDXFAcDbEntity::QVDXFAcDbEntity;
+    void appendDXFStringToMutableString(QString &text) const override;
+    void printObjects(QTextStream &out) const override;
+};
+
+// The ENTITIES section, or a block's entity list: a code-0 pair starts a new entity, every
+// other pair goes to the entity it follows.
+class QVDXFEntities : public QVDXFSection
+{
+public:
+    using QVDXFSection::QVDXFSection;
+
+    bool addObjectWithCode(int code, const QString &value) override;
+    using QVDXFSection::addObjectWithCode;
+    // A ready-made entity (of the writer).
+    void addEntity(std::unique_ptr<QVDXFAcDbEntity> entity) { _current = appendSection(std::move(entity)); }
+    // The number of entities in the list.
+    std::size_t entityCount() const { return objects().size(); }
+
+    void printObjects(QTextStream &out) const override;
+
+private:
+    QVDXFAcDbEntity *_current = nullptr;
+};

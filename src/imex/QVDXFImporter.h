@@ -1,0 +1,133 @@
+// The DXF reader and the import conversation. QVDXFImporter reads an ASCII DXF file into its
+// model (a QVDXFDocument) pair by pair, and runs the conversation: the open panel, the read, the
+// options sheet, the conversion under the progress display. The conversion itself belongs to
+// QVDXF2DocumentImporter, which the application always uses.
+//
+// The file is outside input: it is refused above MaximumFileBytes before it is read, decoded as
+// UTF-8 when valid and as Mac OS Roman otherwise, one line at a time (never the whole text at
+// once), and every line end (CR LF, LF or CR) ends one line. A read that fails says why in the
+// message window; what it passes over (pairs outside any section or record, text after EOF) is
+// reported once with a count, never dropped in silence.
+#pragma once
+
+#include "imex/QVDXFDocument.h"
+#include "platform/Dialogs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QObject;
+class QVDocument;
+class QVDXFOptionsController;
+
+class QVDXFImporter : public QVDXFDocument
+{
+public:
+    // Larger files are refused before they are read.
+    static constexpr qint64 MaximumFileBytes = qint64(256) * 1024 * 1024;
+
+    // The reader's messages (status level 21 unless said otherwise).
+    static inline const QString NoDataMessage =
+        QStringLiteral("DXF has no data. Check to be sure that it is a UTF-8 encoded ascii DXF file."); // level 1
+    static inline const QString NoEntitiesMessage = QStringLiteral("DXF has no entities to import.");
+    static inline const QString NoEOFMessage = QStringLiteral("DXF is invalid, no EOF.");
+    static inline const QString SectionBeforeEndMessage = QStringLiteral("DXF is invalid, SECTION before ENDSEC!");
+    static inline const QString BinaryMessage =
+        QStringLiteral("DXF is a binary DXF file. Only ASCII DXF files can be imported; save it as ASCII DXF.");
+    static constexpr quint64 MessageLevel = 21;
+    static constexpr quint64 AlertLevel = 1;
+
+    QVDXFImporter() = default;
+    ~QVDXFImporter() override;
+
+    // ---- The conversation ----
+    // Asks for a file in an open panel on the window, then goes on with it.
+    void importDXFWithDelegate(QVDocument &document, QObject *modalWindow);
+    void importPanelReturnedOK(const QUrl &url);
+    // Reads the file; on success shows the options sheet, else says the file could not be read.
+    void importDXFFile(const QString &path, QVDocument &document, QObject *modalWindow);
+    // The options sheet ended: a return code of 0 or more is the units item, and the conversion
+    // runs under the progress display; -1 changes nothing.
+    void didEndSheet(int returnCode);
+    // The conversion. Here only a diagnostic dump of what was read, on the standard output.
+    virtual void importToDelegate();
+    // Ends the conversation and lets go of what was read.
+    void finishAndCleanUp();
+
+    // ---- Reading ----
+    bool readFromPath(const QString &path);
+    // None gives false without a message.
+    bool readFromString(const std::optional<QString> &text);
+    // A file's bytes: binary DXF refused, then UTF-8 or Mac OS Roman line by line.
+    bool readFromData(const QByteArray &bytes);
+    // One pair; true when it is the end-of-file record.
+    bool addPairWithCode(int code, const QString &value);
+    void addSectionWithName(const QString &name);
+    // The sections other than HEADER, TABLES, BLOCKS and ENTITIES, in file order.
+    const std::vector<std::unique_ptr<QVDXFSection>> &sections() const { return _sections; }
+    // What the last read passed over.
+    int skippedPairs() const { return _skippedPairs; }
+    bool ignoredTextAfterEOF() const { return _textAfterEOF; }
+
+    // ---- The options ----
+    QVDocument *delegate() const { return _delegate; }
+    QObject *modalWindow() const { return _modalWindow; }
+    virtual bool is3DCapable() const { return false; }
+    virtual bool isUndoCapable() const { return true; }
+    void setDXFOptionsController(QVDXFOptionsController *controller) { _optionscontroller = controller; }
+    QVDXFOptionsController *optionsController() const { return _optionscontroller; }
+    int dxfUnits() const { return _dxfUnits; }
+    void setDXFUnits(int units) { _dxfUnits = units; }
+    float translateX() const { return _transx; }
+    void setTranslateX(float x) { _transx = x; }
+    float translateY() const { return _transy; }
+    void setTranslateY(float y) { _transy = y; }
+    float translateZ() const { return _transz; }
+    void setTranslateZ(float z) { _transz = z; }
+    float importScale() const { return _inscale; }
+    void setImportScale(float scale) { _inscale = scale; }
+    double minSize() const { return _minSize; }
+    void setMinSize(double size) { _minSize = size; }
+    bool zIsUp() const { return _zup; }
+    void setZisUp(bool up) { _zup = up; }
+    bool importIsUndoable() const { return _isundoable; }
+    void setImportIsUndoable(bool undoable) { _isundoable = undoable; }
+
+protected:
+    // The sheet's line above its fields: the file and what it holds.
+    virtual QString optionsMessageForFile(const QString &path) const;
+    // The alert the conversion ends with, shown once the progress display has closed.
+    void setClosingAlert(const Alert &alert) { _closingAlert = alert; }
+
+private:
+    enum class Encoding { Utf8, MacRoman };
+    void resetModel();
+    bool scan(const QByteArray &bytes, qsizetype start, Encoding encoding);
+    // The outcome of a read, with its messages.
+    bool finishRead(bool sawEOF);
+    void showCouldNotReadFile() const;
+
+    std::optional<Alert> _closingAlert;
+    QVDocument *_delegate = nullptr;
+    QObject *_modalWindow = nullptr;
+    std::vector<std::unique_ptr<QVDXFSection>> _sections;
+    QVDXFSection *_current = nullptr;
+    bool _addSection = false;
+    QVDXFOptionsController *_optionscontroller = nullptr;
+    int _dxfUnits = 0;
+    float _transx = 0, _transy = 0, _transz = 0;
+    float _inscale = 0;
+    double _minSize = 0;
+    bool _zup = false;
+    bool _isundoable = false;
+
+    // Counted during a read, reported at its end.
+    int _skippedPairs = 0;
+    int _sectionsBeforeEnd = 0;
+    bool _textAfterEOF = false;
+};

@@ -1,0 +1,256 @@
+// The DXF scanner: lines of the file's bytes, paired as code and value, handed to the model.
+// With the model it needs nothing of the document, so the fuzz harness links it alone.
+
+#include "imex/QVDXFImporter.h"
+
+#include "foundation/ZQStatusReporter.h"
+#include "platform/BoundedRead.h"
+#include "platform/Strings.h"
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <climits>
+
+namespace
+{
+
+const QByteArray kBinarySentinel = QByteArrayLiteral("AutoCAD Binary DXF");
+const QByteArray kUtf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// The leading integer of a code line, blanks around it ignored; 0 when there is none, and the
+// nearest 32-bit integer when it overflows.
+int codeOf(const char *p, const char *end)
+{
+    while (p < end && isBlank(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    qint64 value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (value <= qint64(INT_MAX) + 1)
+            value = value * 10 + (*p - '0');
+    if (negative)
+        value = -value;
+    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+QVDXFImporter::~QVDXFImporter() = default;
+
+QString QVDXFImporter::optionsMessageForFile(const QString &path) const
+{
+    const qsizetype count = entities() ? qsizetype(entities()->entityCount()) : 0;
+    return Strings::localized(QStringLiteral("“%1” holds %2 entities."))
+        .arg(QFileInfo(path).fileName())
+        .arg(count);
+}
+
+void QVDXFImporter::importToDelegate()
+{
+    QTextStream out(stdout);
+    for (const std::unique_ptr<QVDXFSection> &section : _sections)
+        section->printObjects(out);
+    if (entities())
+        entities()->printObjects(out);
+}
+
+void QVDXFImporter::resetModel()
+{
+    setHeader(nullptr);
+    setTables(nullptr);
+    setBlocks(nullptr);
+    setEntities(nullptr);
+    setDXFObjects(nullptr);
+    _sections.clear();
+    _current = nullptr;
+    _addSection = false;
+    _skippedPairs = 0;
+    _sectionsBeforeEnd = 0;
+    _textAfterEOF = false;
+}
+
+bool QVDXFImporter::readFromPath(const QString &path)
+{
+    resetModel();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ZQStatusReporter::alertUserToStatus(NoDataMessage, AlertLevel);
+        return false;
+    }
+    const auto tooLarge = [&] {
+        ZQStatusReporter::alertUserToStatus(
+            QStringLiteral("DXF file is too large to import: the limit is %1 MB.").arg(MaximumFileBytes >> 20),
+            AlertLevel);
+        return false;
+    };
+    if (file.size() > MaximumFileBytes)
+        return tooLarge();
+    const QByteArray bytes = readAtMost(file, MaximumFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        ZQStatusReporter::alertUserToStatus(NoDataMessage, AlertLevel);
+        return false;
+    }
+    // A file that grew while it was read, or a device without a size.
+    if (bytes.size() > MaximumFileBytes)
+        return tooLarge();
+    return readFromData(bytes);
+}
+
+bool QVDXFImporter::readFromString(const std::optional<QString> &text)
+{
+    resetModel();
+    if (!text)
+        return false;
+    return scan(text->toUtf8(), 0, Encoding::Utf8);
+}
+
+bool QVDXFImporter::readFromData(const QByteArray &bytes)
+{
+    resetModel();
+    if (bytes.startsWith(kBinarySentinel)) {
+        ZQStatusReporter::reportStatus(BinaryMessage, MessageLevel);
+        return false;
+    }
+    if (TextEncoding::isValidUtf8(bytes))
+        return scan(bytes, bytes.startsWith(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0, Encoding::Utf8);
+    return scan(bytes, 0, Encoding::MacRoman);
+}
+
+// Line by line: a code line (an empty one is skipped), then a value line, which may be empty.
+// Blanks and tabs that begin a line are dropped, those that end it kept. The last line may end
+// with the text; a code without its value line is an unfinished pair and ends the scan.
+bool QVDXFImporter::scan(const QByteArray &bytes, qsizetype start, Encoding encoding)
+{
+    const char *p = bytes.constData() + start;
+    const char *const end = bytes.constData() + bytes.size();
+    bool readingValue = false;
+    int code = 0;
+    bool sawEOF = false;
+    while (p < end) {
+        const char *lineEnd = p;
+        while (lineEnd < end && !isLineEnd(*lineEnd))
+            ++lineEnd;
+        const char *next = lineEnd;
+        if (next < end)
+            next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
+        const char *text = p;
+        while (text < lineEnd && isBlank(*text))
+            ++text;
+        p = next;
+        if (!readingValue) {
+            if (text == lineEnd)
+                continue;
+            code = codeOf(text, lineEnd);
+            readingValue = true;
+            continue;
+        }
+        readingValue = false;
+        // A comment's value is never looked at, however long.
+        if (code == 999)
+            continue;
+        const qsizetype length = lineEnd - text;
+        const QString value = encoding == Encoding::Utf8
+                                  ? QString::fromUtf8(text, length)
+                                  : TextEncoding::fromMacRoman(QByteArray::fromRawData(text, length));
+        if (addPairWithCode(code, value)) {
+            sawEOF = true;
+            for (; p < end; ++p)
+                if (!isLineEnd(*p) && !isBlank(*p) && *p != '\0' && *p != '\x1a') {
+                    _textAfterEOF = true;
+                    break;
+                }
+            break;
+        }
+    }
+    return finishRead(sawEOF);
+}
+
+bool QVDXFImporter::finishRead(bool sawEOF)
+{
+    if (_sectionsBeforeEnd > 1)
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("%1 (%2 times)").arg(SectionBeforeEndMessage).arg(_sectionsBeforeEnd), MessageLevel);
+    if (_skippedPairs > 0)
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("DXF: %1 pairs outside any section or record were skipped.").arg(_skippedPairs),
+            MessageLevel);
+    if (_textAfterEOF)
+        ZQStatusReporter::reportStatus(QStringLiteral("DXF: the text after the EOF record was ignored."),
+                                       MessageLevel);
+    if (!entities() || entities()->entityCount() == 0) {
+        ZQStatusReporter::reportStatus(NoEntitiesMessage, MessageLevel);
+        return false;
+    }
+    if (!sawEOF) {
+        ZQStatusReporter::reportStatus(NoEOFMessage, MessageLevel);
+        return false;
+    }
+    return true;
+}
+
+bool QVDXFImporter::addPairWithCode(int code, const QString &value)
+{
+    if (code == 999)
+        return false;
+    if (code == 0) {
+        if (value == QLatin1String("SECTION")) {
+            _addSection = true;
+            // Reported once as it happens; a count follows at the end when it recurs.
+            if (_current && ++_sectionsBeforeEnd == 1)
+                ZQStatusReporter::reportStatus(SectionBeforeEndMessage, MessageLevel);
+            return false;
+        }
+        if (value == QLatin1String("ENDSEC")) {
+            _current = nullptr;
+            return false;
+        }
+        if (value == QLatin1String("EOF"))
+            return true;
+    }
+    bool naming = false;
+    if (code == 2 && _addSection) {
+        addSectionWithName(value);
+        naming = true;
+    }
+    // The four named kinds drop their naming pair on purpose; a plain section keeps it.
+    const bool kept = _current && _current->addObjectWithCode(code, value);
+    if (!kept && !naming && _skippedPairs < INT_MAX)
+        ++_skippedPairs;
+    return false;
+}
+
+void QVDXFImporter::addSectionWithName(const QString &name)
+{
+    _addSection = false;
+    if (name == QLatin1String("HEADER")) {
+        setHeader(std::make_unique<QVDXFHeaderEntries>(name));
+        _current = header();
+    } else if (name == QLatin1String("TABLES")) {
+        setTables(std::make_unique<QVDXFTables>(name));
+        _current = tables();
+    } else if (name == QLatin1String("BLOCKS")) {
+        setBlocks(std::make_unique<QVDXFBlocks>(name));
+        _current = blocks();
+    } else if (name == QLatin1String("ENTITIES")) {
+        setEntities(std::make_unique<QVDXFEntities>(name));
+        _current = entities();
+    } else {
+        _sections.push_back(std::make_unique<QVDXFSection>(name));
+        _current = _sections.back().get();
+    }
+}

@@ -1,0 +1,46 @@
+// The OBJECTS section of a DXF drawing as the writer builds it: dictionaries first, then
+// XRECORDs, then the rest, and the groups ("G_1", "G_2" ... in hexadecimal) listed in the group
+// dictionary. A read keeps OBJECTS as a plain section.
+#pragma once
+
+#include "imex/QVDXFEntities.h"
+
+class QVDXFObjects : public QVDXFSection
+{
+public:
+    using QVDXFSection::QVDXFSection;
+
+    bool addObjectWithCode(int code, const QString &value) override;
+    using QVDXFSection::addObjectWithCode;
+
+    QVDXFObject *groupDictionary() const { return _groupdict.get(); }
+    void setGroupDictionary(std::unique_ptr<QVDXFObject> dictionary) { _groupdict = std::move(dictionary); }
+    QVDXFObject *variableDictionary() const { return _vardict.get(); }
+    void setVariableDictionary(std::unique_ptr<QVDXFObject> dictionary) { _vardict = std::move(dictionary); }
+    void setCurrentGroup(QVDXFObject *group) { _currentgroup = group; }
+
+    // The next group number in lower-case hexadecimal, from 1.
+    QString nextGroupString();
+    // A GROUP object "G_<hex>" with the handle, listed in the group dictionary; it becomes the
+    // current group.
+    QVDXFObject *createGroupWithHandle(int handle);
+    void addHandleToCurrentGroup(int handle);
+    // After the dictionaries added before.
+    QVDXFObject *addDictionary(std::unique_ptr<QVDXFObject> dictionary);
+    // After every dictionary and the XRECORDs added before.
+    QVDXFObject *addXRecord(std::unique_ptr<QVDXFObject> record);
+    QVDXFObject *addObject(std::unique_ptr<QVDXFObject> object) { return appendSection(std::move(object)); }
+
+    void printObjects(QTextStream &out) const override;
+
+private:
+    QVDXFObject *insertObject(std::size_t index, std::unique_ptr<QVDXFObject> object);
+
+    QVDXFObject *_current = nullptr;
+    std::unique_ptr<QVDXFObject> _groupdict;
+    QVDXFObject *_currentgroup = nullptr;
+    int _cgroup = 0;
+    std::unique_ptr<QVDXFObject> _vardict;
+    int _numberOfDictionaries = 0;
+    int _numberOfXRecords = 0;
+};

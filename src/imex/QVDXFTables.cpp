@@ -1,0 +1,131 @@
+#include "imex/QVDXFTables.h"
+
+#include <QTextStream>
+
+void QVDXFTableEntry::appendDXFStringToMutableString(QString &text) const
+{
+    text += QStringLiteral("5\n");
+    text += handleHexString();
+    text += u'\n';
+    appendInnerDXFToMutableString(text);
+}
+
+void QVDXFTableEntry::printObjects(QTextStream &out) const
+{
+    out << "Entry " << name() << '\n';
+    printPairs(out);
+    out << '\n';
+}
+
+std::unique_ptr<QVDXFTable> QVDXFTable::tableWithName(const QString &name, int handle)
+{
+    auto table = std::make_unique<QVDXFTable>(name, handle);
+    table->addDXFPairObjectWithCode(100, QStringLiteral("AcDbSymbolTable"));
+    table->addDXFPairObjectWithCode(70, std::nullopt);
+    return table;
+}
+
+bool QVDXFTable::addObjectWithCode(int code, const QString &value)
+{
+    if (code == 2) {
+        _current = appendSection(std::make_unique<QVDXFTableEntry>(value));
+        return true;
+    }
+    if (_current)
+        return _current->addObjectWithCode(code, value);
+    if (code == 70)
+        _maxEntries = value.trimmed().toInt();
+    return true;
+}
+
+int QVDXFTable::numberOfTableEntries() const
+{
+    int count = 0;
+    for (const QVDXFMember &member : objects())
+        if (dynamic_cast<const QVDXFTableEntry *>(member.section()))
+            ++count;
+    return count;
+}
+
+std::optional<QString> QVDXFTable::valueForEntry(const QString &entry, int code) const
+{
+    for (const QVDXFMember &member : objects())
+        if (const auto *found = dynamic_cast<const QVDXFTableEntry *>(member.section());
+            found && dxfNamesMatch(found->name(), entry))
+            return found->valueForCode(code);
+    return std::nullopt;
+}
+
+void QVDXFTable::appendDXFStringToMutableString(QString &text) const
+{
+    text += QStringLiteral("0\nTABLE\n2\n");
+    text += name();
+    text += QStringLiteral("\n5\n");
+    text += handleHexString();
+    text += u'\n';
+    appendInnerDXFToMutableString(text);
+    text += QStringLiteral("0\nENDTAB\n");
+}
+
+void QVDXFTable::appendInnerDXFToMutableString(QString &text) const
+{
+    const QString count = QString::number(numberOfTableEntries());
+    for (const QVDXFMember &member : objects()) {
+        if (const QVDXFPair *pair = member.pair()) {
+            if (pair->code() == 70)
+                QVDXFPair(70, count).appendDXFStringToMutableString(text);
+            else
+                pair->appendDXFStringToMutableString(text);
+            continue;
+        }
+        if (dynamic_cast<const QVDXFTableEntry *>(member.section())) {
+            text += QStringLiteral("0\n");
+            text += name();
+            text += u'\n';
+        }
+        member.section()->appendDXFStringToMutableString(text);
+    }
+}
+
+void QVDXFTable::printObjects(QTextStream &out) const
+{
+    out << "TABLE " << name() << '\n';
+    printMembers(out);
+    out << '\n';
+}
+
+bool QVDXFTables::addObjectWithCode(int code, const QString &value)
+{
+    if (code == 0) {
+        if (value == QLatin1String("TABLE"))
+            _shouldAddTable = true;
+        else if (value == QLatin1String("ENDTAB"))
+            _current = nullptr;
+        // Any other record type marks the next entry, which its name starts.
+        return true;
+    }
+    if (code == 2 && _shouldAddTable) {
+        _current = appendSection(std::make_unique<QVDXFTable>(value));
+        _shouldAddTable = false;
+        return true;
+    }
+    if (!_current)
+        return false;
+    return _current->addObjectWithCode(code, value);
+}
+
+std::optional<QString> QVDXFTables::valueForTable(const QString &table, const QString &entry, int code) const
+{
+    for (const QVDXFMember &member : objects())
+        if (const auto *found = dynamic_cast<const QVDXFTable *>(member.section());
+            found && dxfNamesMatch(found->name(), table))
+            return found->valueForEntry(entry, code);
+    return std::nullopt;
+}
+
+void QVDXFTables::printObjects(QTextStream &out) const
+{
+    out << "TABLES " << name() << '\n';
+    printMembers(out);
+    out << '\n';
+}

@@ -1,0 +1,327 @@
+// Guards the DXF import conversation: the menu's open panel (home folder, DXF files only), a
+// file that cannot be read ending in "Could Not Read File" after its reason, the options sheet
+// whose return code is the units item, a cancelled panel or sheet changing nothing, the
+// conversion under the progress display as one undo step (or with undo off), and the completion
+// message with the counts of entities met and imported. The conversion is stood in for.
+#include "SharedTestData.h"
+
+#include "document/QVDocument.h"
+#include "document/QVDocumentWindowSide.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerManager.h"
+#include "foundation/ZQStatusReporter.h"
+#include "imex/QVDXF2DocumentImporter.h"
+#include "imex/QVDXFOptionsController.h"
+#include "imex/QVExchangeImporters.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+
+QString sample(const QString &name)
+{
+    return QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/") + name;
+}
+
+// A window that counts its progress displays.
+class HUDWindow : public QVDocumentWindowSide
+{
+public:
+    int begun = 0;
+    int ended = 0;
+    bool showingDuringImport = false;
+
+    QRectF windowFrame() const override { return {}; }
+    QVShapeView *mainView() const override { return nullptr; }
+    QRectF mainViewBounds() const override { return {}; }
+    QRectF documentVisibleRect() const override { return {}; }
+    QList<Tab> tabs() const override { return {}; }
+    int selectedTabIndex() const override { return 0; }
+    void selectTabAtIndex(int) override {}
+    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return std::nullopt; }
+    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return std::nullopt; }
+    void refreshAllViews() override {}
+    void beginProcessHUD() override { ++begun; }
+    void endProcessHUD() override { ++ended; }
+};
+
+// Notes whether the progress display still shows when an alert asks.
+class HUDCheckingDialogs : public ScriptedDialogs
+{
+public:
+    const HUDWindow *window = nullptr;
+    int alertsOverTheHUD = 0;
+    AlertResponse runAlert(const Alert &alert, QObject *parent = nullptr) override
+    {
+        if (window && window->begun > window->ended)
+            ++alertsOverTheHUD;
+        return ScriptedDialogs::runAlert(alert, parent);
+    }
+};
+
+// The conversion stood in for: meets five entities, two of a kind it does not convert, and
+// adds a layer, which is what an import leaves in the document.
+class CountingImporter : public QVDXF2DocumentImporter
+{
+public:
+    int unsupportedToReport = 2;
+    bool colorTable = true;
+    int unitsSeen = -2;
+    CG3df scaleSeen;
+    CG3df translateSeen;
+    bool hudShowing = false;
+    HUDWindow *window = nullptr;
+
+protected:
+    bool initColorTable() override { return colorTable; }
+    bool importEntities(const QVDXFEntities &, const CG3df &translate, const CG3df &scale, double,
+                        QVShapeContainer *) override
+    {
+        unitsSeen = dxfUnits();
+        scaleSeen = scale;
+        translateSeen = translate;
+        hudShowing = window && window->begun > window->ended;
+        delegate()->layerManager()->addNewLayer();
+        _entcount = 5;
+        _unsupported = unsupportedToReport;
+        return true;
+    }
+};
+
+class QVDXFImportFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::setShared(&dialogs);
+        dialogs.window = &window;
+        document.setWindowSide(&window);
+        observer = ZQStatusReporter::addStatusObserver([this](const QString &message, quint64 level) {
+            if (!message.isEmpty())
+                told << QStringLiteral("%1:%2").arg(level).arg(message);
+        });
+        // The sheet answers as the user would: these choices, then OK, or Cancel.
+        QVDXFOptionsController::setSheetRunner([this](QVDXFOptionsController &controller, QObject *) {
+            ++sheetsShown;
+            sheetMessage = controller.message();
+            if (cancelSheet)
+                return controller.cancelClicked();
+            controller.setUnitsItem(units);
+            controller.setScaleText(QStringLiteral("50"));
+            controller.setTranslateXText(QStringLiteral("2"));
+            controller.setUndoableChecked(undoable);
+            return controller.okClicked();
+        });
+    }
+    void TearDown() override
+    {
+        ZQStatusReporter::removeStatusObserver(observer);
+        document.setWindowSide(nullptr);
+        Dialogs::setShared(nullptr);
+    }
+
+    QStringList alertTexts() const
+    {
+        QStringList texts;
+        for (const Alert &alert : dialogs.alerts())
+            texts << alert.messageText + u'|' + alert.informativeText;
+        return texts;
+    }
+
+    HUDWindow window;
+    HUDCheckingDialogs dialogs;
+    QVDocument document;
+    int observer = 0;
+    QStringList told;
+    int sheetsShown = 0;
+    QString sheetMessage;
+    bool cancelSheet = false;
+    bool undoable = true;
+    int units = QVDXFOptionsController::MillimetersItem;
+};
+
+} // namespace
+
+TEST_F(QVDXFImportFlowTest, AFileThatCannotBeReadSaysWhyThenCouldNotReadFile)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing.dxf"), QStringLiteral("33:") + QVDXFImporter::NoDataMessage},
+        {sample("empty_r12.dxf"), QStringLiteral("21:") + QVDXFImporter::NoEntitiesMessage},
+        {sample("empty_r2000.dxf"), QStringLiteral("21:") + QVDXFImporter::NoEntitiesMessage},
+        {sample("plan_r12_cut.dxf"), QStringLiteral("21:") + QVDXFImporter::NoEOFMessage},
+        {sample("plan_r2000_binary.dxf"), QStringLiteral("21:") + QVDXFImporter::BinaryMessage},
+    };
+    for (const Case &c : cases) {
+        told.clear();
+        dialogs.answerAlert(0);
+        QVDXF2DocumentImporter::importDXFFile(c.path, document);
+        EXPECT_TRUE(told.contains(c.reason)) << c.path.toStdString() << ": " << told.join('|').toStdString();
+        EXPECT_EQ(alertTexts().last(), "Could Not Read File|Check messages for more information.");
+    }
+    EXPECT_EQ(dialogs.alerts().size(), 5);
+    EXPECT_EQ(sheetsShown, 0);
+    EXPECT_EQ(window.begun, 0);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    EXPECT_TRUE(dialogs.problems().isEmpty());
+}
+
+TEST_F(QVDXFImportFlowTest, CancelledPanelOrSheetChangesNothing)
+{
+    const qsizetype layers = document.layerManager()->layers().size();
+    // The menu: an open panel in the home folder for DXF files; Cancel ends it.
+    dialogs.answerOpenPanel({});
+    QVDXF2DocumentImporter::importDXFToQVDocument(document);
+    ASSERT_EQ(dialogs.openPanels().size(), 1);
+    EXPECT_EQ(dialogs.openPanels()[0].directory, QDir::homePath());
+    EXPECT_TRUE(dialogs.openPanels()[0].allowedFileTypes.contains("dxf"));
+    EXPECT_EQ(sheetsShown, 0);
+
+    cancelSheet = true;
+    CountingImporter importer;
+    importer.importDXFFile(sample("plan_r2000.dxf"), document, nullptr);
+    EXPECT_EQ(sheetsShown, 1);
+    EXPECT_EQ(importer.unitsSeen, -2);
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+    EXPECT_EQ(window.begun, 0);
+    EXPECT_EQ(document.layerManager()->layers().size(), layers);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+
+    // Without a sheet to show (a headless run) the import is cancelled likewise.
+    QVDXFOptionsController::setSheetRunner({});
+    importer.importDXFFile(sample("plan_r2000.dxf"), document, nullptr);
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+    EXPECT_EQ(document.layerManager()->layers().size(), layers);
+}
+
+TEST_F(QVDXFImportFlowTest, ImportIsOneUndoStepAndEndsWithTheCounts)
+{
+    const qsizetype layers = document.layerManager()->layers().size();
+    struct Case {
+        int unsupported;
+        bool undoable;
+        const char *message;
+    };
+    const Case cases[] = {
+        {2, true, "3 of 5 entities imported.\n(see messages for details)"},
+        {0, true, "5 entities imported."},
+        {0, false, "5 entities imported."},
+    };
+    for (const Case &c : cases) {
+        undoable = c.undoable;
+        CountingImporter importer;
+        importer.window = &window;
+        importer.unsupportedToReport = c.unsupported;
+        // Through the menu's open panel.
+        dialogs.answerOpenPanel({sample("plan_r2000.dxf")});
+        dialogs.answerAlert(0);
+        importer.importDXFWithDelegate(document, nullptr);
+        EXPECT_TRUE(sheetMessage.contains("plan_r2000.dxf")) << sheetMessage.toStdString();
+        EXPECT_TRUE(sheetMessage.contains("8 entities")) << sheetMessage.toStdString();
+        EXPECT_EQ(importer.unitsSeen, QVDXFOptionsController::MillimetersItem);
+        EXPECT_DOUBLE_EQ(importer.scaleSeen.x, 0.5);
+        EXPECT_DOUBLE_EQ(importer.scaleSeen.z, 0.5);
+        // The translation is typed in the ruler unit and added to the world origin.
+        const QVDocumentWorldSpace *world = document.world();
+        EXPECT_DOUBLE_EQ(importer.translateSeen.x, world->origin().x() + world->floatFromRulerObject(2.0));
+        EXPECT_DOUBLE_EQ(importer.translateSeen.y, world->origin().y());
+        EXPECT_TRUE(importer.hudShowing);
+        EXPECT_EQ(window.begun, window.ended);
+        ASSERT_FALSE(dialogs.alerts().isEmpty());
+        EXPECT_EQ(alertTexts().last(), QStringLiteral("DXF Import Complete|") + c.message);
+        EXPECT_EQ(document.layerManager()->layers().size(), layers + 1);
+        EXPECT_TRUE(document.undoManager()->isUndoRegistrationEnabled());
+        if (c.undoable) {
+            ASSERT_TRUE(document.undoManager()->canUndo());
+            ASSERT_TRUE(document.undoManager()->undo());
+            EXPECT_EQ(document.layerManager()->layers().size(), layers);
+            EXPECT_FALSE(document.undoManager()->canUndo());
+        } else {
+            EXPECT_FALSE(document.undoManager()->canUndo());
+        }
+    }
+    // The completion message waits for the user: the progress display has gone by then.
+    EXPECT_EQ(dialogs.alertsOverTheHUD, 0);
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('|').toStdString();
+}
+
+TEST_F(QVDXFImportFlowTest, UnconvertedEntitiesAreReportedAndAFailedColourTableIsSaid)
+{
+    // Until entities convert, each one met is reported as unsupported.
+    dialogs.answerAlert(0);
+    QVDXF2DocumentImporter::importDXFFile(sample("plan_r12.dxf"), document);
+    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|0 of 13 entities imported.\n(see messages for details)");
+    EXPECT_TRUE(told.contains("21:Unsupported Entity LINE"));
+    EXPECT_TRUE(told.contains("21:Unsupported Entity SEQEND"));
+
+    dialogs.answerAlert(0);
+    CountingImporter importer;
+    importer.colorTable = false;
+    const qsizetype layers = document.layerManager()->layers().size();
+    importer.importDXFFile(sample("plan_r12.dxf"), document, nullptr);
+    EXPECT_EQ(dialogs.alerts().last().messageText, "DXF Import Failed");
+    EXPECT_EQ(document.layerManager()->layers().size(), layers);
+    EXPECT_EQ(window.begun, window.ended);
+}
+
+TEST_F(QVDXFImportFlowTest, TheDocumentsImportersReachTheConversation)
+{
+    QVExchangeImporters::registerWithDocuments();
+    EXPECT_TRUE(document.validateImportAction(QStringLiteral("importDXF:")));
+    EXPECT_FALSE(document.validateImportAction(QStringLiteral("importFlyData:")));
+    // A dropped drawing in capitals reads like one in lower case.
+    QTemporaryDir dir;
+    const QString upper = dir.filePath("PLAN.DXF");
+    ASSERT_TRUE(QFile::copy(sample("plan_r2000.dxf"), upper));
+    dialogs.answerAlert(0);
+    document.importDXFFile(upper);
+    EXPECT_EQ(sheetsShown, 1);
+    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|0 of 8 entities imported.\n(see messages for details)");
+}
+
+TEST(QVDXFOptionsControllerTest, TheSheetFollowsWhatItsImporterCanDo)
+{
+    struct Importer : QVDXFImporter {
+        bool threeD = false;
+        bool undo = true;
+        bool is3DCapable() const override { return threeD; }
+        bool isUndoCapable() const override { return undo; }
+    };
+    for (const bool capable : {false, true}) {
+        Importer importer;
+        importer.threeD = capable;
+        importer.undo = capable;
+        importer.setImportIsUndoable(true);
+        QVDXFOptionsController controller(&importer);
+        controller.awakeFromNib();
+        EXPECT_EQ(importer.optionsController(), &controller);
+        EXPECT_EQ(controller.zUpVisible(), capable);
+        EXPECT_EQ(controller.undoableVisible(), capable);
+        EXPECT_EQ(importer.importIsUndoable(), capable);
+
+        // An entry no number holds keeps the default; a hidden undo box imports without undo.
+        controller.setUnitsItem(QVDXFOptionsController::MetersItem);
+        controller.setScaleText(QStringLiteral("1e99"));
+        controller.setMinSizeText(QStringLiteral("2.5 pt"));
+        controller.setTranslateYText(QStringLiteral("-3"));
+        controller.setZUpChecked(true);
+        EXPECT_EQ(controller.okClicked(), QVDXFOptionsController::MetersItem);
+        EXPECT_EQ(importer.importScale(), 100.0f);
+        EXPECT_EQ(importer.minSize(), 2.5);
+        EXPECT_EQ(importer.translateY(), -3.0f);
+        EXPECT_EQ(importer.importIsUndoable(), capable);
+        EXPECT_EQ(importer.zIsUp(), capable);
+        EXPECT_EQ(controller.cancelClicked(), QVDXFOptionsController::CancelCode);
+    }
+}
