@@ -1,6 +1,6 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
 // formats, a bare plot, a plot whose section sheets carry their own settings and platform state,
-// and the sample plot's key as a key file; and small value-table files.
+// and the sample plot's key as a key file; small value-table files; one face text of each kind.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
@@ -101,6 +101,17 @@ int main(int argc, char **argv)
               put(corpus.filePath("sharing_request"), "put.txt",
                   QByteArray(1, '\2') + "/upload\nPUT plots/a.qvxplot\n<qvplot>\n</qvplot>\n") &&
               put(corpus.filePath("sharing_request"), "other.txt", QByteArray(1, '\3') + "http://host//x//");
+    // One text of each kind of 3-D face element, as face shapes store them.
+    written = written &&
+              put(corpus.filePath("face_text"), "triangle_face.txt",
+                  "TF, 0.000000, 0.000000, 0.000000, 10.000000, 0.000000, 0.000000, 0.000000, 10.000000, 0.000000, "
+                  "0.000000, 0.000000, 1.000000") &&
+              put(corpus.filePath("face_text"), "quad_face.txt",
+                  "QF, 0, 0, 0, 2, 0, 0, 2, 1, 0, 0, 1, 0.5, 0, 0, 1") &&
+              put(corpus.filePath("face_text"), "vector_line.txt", "VL, 1.5, -2, 3, 4, 5, 6e2") &&
+              put(corpus.filePath("face_text"), "colour.txt", "FC, 0.250000, 0.500000, 0.750000, 1.000000") &&
+              put(corpus.filePath("face_text"), "triangle.txt",
+                  "0, 0, 0, 0, 0, 1, 10, 0, 0, 0, 0, 1, 0, 10, 0, 0, 0, 1");
     FuzzSupport::endInput();
     return written ? 0 : 1;
 }
