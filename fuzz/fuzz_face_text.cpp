@@ -12,6 +12,7 @@
 #include "foundation/QVGLFace.h"
 #include "foundation/QVGLFaceColor.h"
 #include "foundation/QVGLQuadFace.h"
+#include "foundation/QVGLTriangle.h"
 #include "foundation/QVGLTriangleFace.h"
 #include "foundation/QVGLVertexBuffer.h"
 #include "foundation/ZQSystemLog.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,22 +45,40 @@ public:
     void setCurrentColor(const std::array<float, 4> &) override { ++calls; }
 };
 
-void checkReadsBack(const QVGLFace &face)
+// A triangle with vertex normals reads its vertices in single precision: moved far from where it
+// was read, it comes back only to that precision and its text settles on the second writing.
+// Every other kind comes back within 0.001, a colour within its six decimals.
+void checkReadsBack(const QVGLFace &face, bool moved = false)
 {
     const QString written = face.stringValue();
     if (written.contains(QLatin1String("nan"), Qt::CaseInsensitive) ||
         written.contains(QLatin1String("inf"), Qt::CaseInsensitive))
         failWith("the text holds a number that is not finite", written);
     const auto again = QVGLFace::faceWithString(written);
-    if (!again)
+    if (!again || typeid(*again) != typeid(face))
         failWith("the written text did not read back", written);
-    if (typeid(*again) != typeid(face) || !again->isEqualToFace(face))
+    const QString second = again->stringValue();
+    const auto third = QVGLFace::faceWithString(second);
+    if (!third || third->stringValue() != second)
+        failWith("the text changed when read a second time", second);
+    if (moved && dynamic_cast<const QVGLTriangle *>(&face))
+        return;
+    if (!again->isEqualToFace(face))
         failWith("the written text read back another element", written);
-    if (again->stringValue() != written)
+    // Like every number of a plot, a value just below zero is written "-0.000000" and reads back
+    // as 0; otherwise the text is the same.
+    QString unsigned_ = written;
+    unsigned_.replace(QLatin1String("-0.000000"), QLatin1String("0.000000"));
+    if (second != written && second != unsigned_)
         failWith("the written text changed when read again", written);
-    const auto *colour = dynamic_cast<const QVGLFaceColor *>(&face);
-    if (colour && !colour->isEqualToFaceColor(dynamic_cast<const QVGLFaceColor *>(again.get())))
-        failWith("the colour read back another colour", written);
+    if (const auto *colour = dynamic_cast<const QVGLFaceColor *>(&face)) {
+        const auto *read = static_cast<const QVGLFaceColor *>(again.get());
+        for (int i = 0; i < 4; ++i) {
+            const double a = colour->mcolorAtIndex(i), b = read->mcolorAtIndex(i);
+            if (std::fabs(a - b) > 5e-7 + std::fabs(a) * 1e-6)
+                failWith("the colour read back another colour", written);
+        }
+    }
 }
 
 // Everything else an element does, on a copy: none may fault on what was read.
@@ -90,7 +110,7 @@ void exercise(const QVGLFace &face)
     copy->translateByX(1, 2, 3);
     copy->scaleBy(0.5);
     copy->cachedCenterofFace();
-    checkReadsBack(*copy);
+    checkReadsBack(*copy, true);
     // Subdivision stays small: two levels at most.
     std::vector<std::unique_ptr<QVGLFace>> pieces;
     if (const auto *triangle = dynamic_cast<const QVGLTriangleFace *>(copy.get()))

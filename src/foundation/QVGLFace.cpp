@@ -357,7 +357,9 @@ std::unique_ptr<QVGLFace> QVGLFace::exactCopy() const
 
 std::vector<std::unique_ptr<QVGLFace>> QVGLFace::splitInFour() const
 {
-    const auto mid = [](const QVPoint3d &a, const QVPoint3d &b) { return QVPoint3d::pointAtCenterOfPoint(a, b); };
+    const auto mid = [](const QVPoint3d &a, const QVPoint3d &b) {
+        return QVPoint3d::pointAtCenterOfPoint(a, b);
+    };
     std::vector<std::unique_ptr<QVGLFace>> pieces;
     if (numberOfVertices() == 3) {
         const QVPoint3d p0 = vertexOrOrigin(0), p1 = vertexOrOrigin(1), p2 = vertexOrOrigin(2);
@@ -367,7 +369,8 @@ std::vector<std::unique_ptr<QVGLFace>> QVGLFace::splitInFour() const
         pieces.push_back(pieceWith({p2, m20, m12}));
         pieces.push_back(pieceWith({m01, m12, m20}));
     } else if (numberOfVertices() == 4) {
-        const QVPoint3d p0 = vertexOrOrigin(0), p1 = vertexOrOrigin(1), p2 = vertexOrOrigin(2), p3 = vertexOrOrigin(3);
+        const QVPoint3d p0 = vertexOrOrigin(0), p1 = vertexOrOrigin(1), p2 = vertexOrOrigin(2),
+                        p3 = vertexOrOrigin(3);
         const QVPoint3d m01 = mid(p0, p1), m12 = mid(p1, p2), m23 = mid(p2, p3), m30 = mid(p3, p0);
         const QVPoint3d c = mid(m01, m23);
         pieces.push_back(pieceWith({p0, m01, c, m30}));

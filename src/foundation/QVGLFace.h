@@ -91,8 +91,8 @@ protected:
 
     // Subdivision of the faces with one normal: split into four until checkSizeForLow holds or
     // the depth reaches the limit, appending the pieces (or a copy of the element) to the list.
-    void subdivideInto(std::vector<std::unique_ptr<QVGLFace>> &list, double low, double high, qint32 recursion,
-                       qint32 limit) const;
+    void subdivideInto(std::vector<std::unique_ptr<QVGLFace>> &list, double low, double high,
+                       qint32 recursion, qint32 limit) const;
     virtual bool checkSizeForLow(double low, double high) const;
     // The shortest and the longest edge, vertex to vertex around the element.
     std::pair<double, double> edgeRange() const;
@@ -101,7 +101,10 @@ protected:
     std::unique_ptr<QVGLFace> pieceWith(std::initializer_list<QVPoint3d> points) const;
     // A copy with every coordinate as it stands (not through the text).
     std::unique_ptr<QVGLFace> exactCopy() const;
-    QVPoint3d vertexOrOrigin(int index) const { return _vertex[static_cast<size_t>(index)].value_or(QVPoint3d()); }
+    QVPoint3d vertexOrOrigin(int index) const
+    {
+        return _vertex[static_cast<size_t>(index)].value_or(QVPoint3d());
+    }
     // The prefix of the text form, with its comma; empty for kinds that have none.
     virtual QString prefix() const = 0;
     // A new empty element of the same kind.

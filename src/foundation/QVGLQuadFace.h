@@ -34,8 +34,8 @@ public:
     // Appends the pieces, split in four around c, the midpoint of M01 and M23 (P0 M01 c M30,
     // P1 M12 c M01, P2 M23 c M12, P3 M30 c M23), until small enough or the depth reaches the
     // limit.
-    void addToMutableArray(std::vector<std::unique_ptr<QVGLFace>> &list, double low, double high, qint32 recursion,
-                           qint32 limit) const
+    void addToMutableArray(std::vector<std::unique_ptr<QVGLFace>> &list, double low, double high,
+                           qint32 recursion, qint32 limit) const
     {
         subdivideInto(list, low, high, recursion, limit);
     }

@@ -27,8 +27,8 @@ public:
     }
     // Appends the pieces, split in four (P0 M01 M20, P1 M12 M01, P2 M20 M12, M01 M12 M20) until
     // small enough or the depth reaches the limit.
-    void addToMutableArray(std::vector<std::unique_ptr<QVGLFace>> &list, double low, double high, qint32 recursion,
-                           qint32 limit) const
+    void addToMutableArray(std::vector<std::unique_ptr<QVGLFace>> &list, double low, double high,
+                           qint32 recursion, qint32 limit) const
     {
         subdivideInto(list, low, high, recursion, limit);
     }

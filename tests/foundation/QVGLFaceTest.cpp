@@ -149,8 +149,14 @@ class RecordingBuffer : public QVGLVertexBuffer
 {
 public:
     QStringList calls;
-    void setCurrentNormalX(float x, float y, float z) override { calls << QStringLiteral("N %1 %2 %3").arg(x).arg(y).arg(z); }
-    void addVertexX(float x, float y, float z) override { calls << QStringLiteral("V %1 %2 %3").arg(x).arg(y).arg(z); }
+    void setCurrentNormalX(float x, float y, float z) override
+    {
+        calls << QStringLiteral("N %1 %2 %3").arg(x).arg(y).arg(z);
+    }
+    void addVertexX(float x, float y, float z) override
+    {
+        calls << QStringLiteral("V %1 %2 %3").arg(x).arg(y).arg(z);
+    }
     void setCurrentColor(const std::array<float, 4> &c) override
     {
         calls << QStringLiteral("C %1 %2 %3 %4").arg(c[0]).arg(c[1]).arg(c[2]).arg(c[3]);
@@ -173,8 +179,8 @@ QString printedBy(const std::function<void()> &print)
 
 TEST(QVGLFaceTest, MakersFillTheirSlots)
 {
-    const auto triangleFace =
-        QVGLTriangleFace::triangleFaceWithPt(QVPoint3d(1, 2, 3), std::nullopt, QVPoint3d(7, 8, 9), QVPoint3d(0, 0, 1));
+    const auto triangleFace = QVGLTriangleFace::triangleFaceWithPt(QVPoint3d(1, 2, 3), std::nullopt,
+                                                                   QVPoint3d(7, 8, 9), QVPoint3d(0, 0, 1));
     expectPoint(triangleFace->vertexAtIndex(0), 1, 2, 3);
     EXPECT_FALSE(triangleFace->vertexAtIndex(1));
     expectPoint(triangleFace->normalAtIndex(0), 0, 0, 1);
@@ -186,7 +192,8 @@ TEST(QVGLFaceTest, MakersFillTheirSlots)
     EXPECT_FALSE(quad->normalAtIndex(0));
     EXPECT_TRUE(QVGLFace::faceWithString(quad->stringValue())->isEqualToFace(*quad));
 
-    const auto triangle = QVGLTriangle::triangleWithPoint(QVPoint3d(1, 0, 0), QVPoint3d(0, 1, 0), QVPoint3d(0, 0, 1));
+    const auto triangle =
+        QVGLTriangle::triangleWithPoint(QVPoint3d(1, 0, 0), QVPoint3d(0, 1, 0), QVPoint3d(0, 0, 1));
     EXPECT_EQ(triangle->numberOfNormals(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(triangle->normalAtIndex(i)) << i;
@@ -194,7 +201,8 @@ TEST(QVGLFaceTest, MakersFillTheirSlots)
 
     const auto line = QVGLVectorLine::vectorLineWithPt(QVPoint3d(1, 1, 1), QVPoint3d(4, 5, 6));
     expectPoint(line->vertexAtIndex(1), 4, 5, 6);
-    EXPECT_EQ(line->stringValue(), QStringLiteral("VL, 1.000000, 1.000000, 1.000000, 4.000000, 5.000000, 6.000000"));
+    EXPECT_EQ(line->stringValue(),
+              QStringLiteral("VL, 1.000000, 1.000000, 1.000000, 4.000000, 5.000000, 6.000000"));
 
     // The vertex points themselves; none for a colour.
     const auto points = quad->vertexPoints();
@@ -300,15 +308,20 @@ TEST(QVGLFaceTest, SubdivisionSplitsInThePartsOrder)
         size_t pieces;
     };
     // Two levels bring the longest edge to 2.83; a low above the shortest edge stops at once.
-    for (const Case &c : {Case{1, 5, 3, 16}, Case{1, 5, 1, 4}, Case{1, 5, 0, 1}, Case{9, 0, 5, 1}, Case{0, 0, 3, 64}}) {
+    for (const Case &c :
+         {Case{1, 5, 3, 16}, Case{1, 5, 1, 4}, Case{1, 5, 0, 1}, Case{9, 0, 5, 1}, Case{0, 0, 3, 64}}) {
         std::vector<std::unique_ptr<QVGLFace>> list;
         right->addToMutableArray(list, c.low, c.high, 0, c.limit);
         EXPECT_EQ(list.size(), c.pieces) << c.low << " " << c.high << " " << c.limit;
         double area = 0;
         for (const auto &piece : list) {
             expectPoint(piece->normalAtIndex(0), 0, 0, 1);
-            const QVPoint3d a = *piece->vertexAtIndex(0), b = *piece->vertexAtIndex(1), d = *piece->vertexAtIndex(2);
-            area += std::abs(QVPoint3d::translatePointToOrigin(b, a).crossProduct(QVPoint3d::translatePointToOrigin(d, a)).z()) / 2;
+            const QVPoint3d a = *piece->vertexAtIndex(0), b = *piece->vertexAtIndex(1),
+                            d = *piece->vertexAtIndex(2);
+            area += std::abs(QVPoint3d::translatePointToOrigin(b, a)
+                                 .crossProduct(QVPoint3d::translatePointToOrigin(d, a))
+                                 .z()) /
+                    2;
         }
         EXPECT_NEAR(area, 32, 1e-9);
     }
@@ -323,14 +336,16 @@ TEST(QVGLFaceTest, SubdivisionSplitsInThePartsOrder)
                                                    QVPoint3d(0, 2, 0), QVPoint3d(0, 0, 0));
     std::vector<std::unique_ptr<QVGLFace>> quads;
     quad->addToMutableArray(quads, 1, 5, 0, 1);
-    EXPECT_EQ(piecesOf(quads), (QStringList{"(0 0 0) (4 0 0) (4 1.5 0) (0 1 0)", "(8 0 0) (8 2 0) (4 1.5 0) (4 0 0)",
-                                            "(8 4 0) (4 3 0) (4 1.5 0) (8 2 0)", "(0 2 0) (0 1 0) (4 1.5 0) (4 3 0)"}));
+    EXPECT_EQ(piecesOf(quads),
+              (QStringList{"(0 0 0) (4 0 0) (4 1.5 0) (0 1 0)", "(8 0 0) (8 2 0) (4 1.5 0) (4 0 0)",
+                           "(8 4 0) (4 3 0) (4 1.5 0) (8 2 0)", "(0 2 0) (0 1 0) (4 1.5 0) (4 3 0)"}));
     for (const auto &piece : quads)
         expectPoint(piece->normalAtIndex(0), 0, 0, 0);
 
     // A quad must be small enough both ways; the triangle either way.
-    const auto sliver = QVGLQuadFace::quadFaceWithPt(QVPoint3d(0, 0, 0), QVPoint3d(8, 0, 0), QVPoint3d(8, 0.5, 0),
-                                                     QVPoint3d(0, 0.5, 0), QVPoint3d(0, 0, 1));
+    const auto sliver =
+        QVGLQuadFace::quadFaceWithPt(QVPoint3d(0, 0, 0), QVPoint3d(8, 0, 0), QVPoint3d(8, 0.5, 0),
+                                     QVPoint3d(0, 0.5, 0), QVPoint3d(0, 0, 1));
     EXPECT_FALSE(sliver->checkSizeForLow(1, 5));
     EXPECT_TRUE(sliver->checkSizeForLow(1, 8));
     EXPECT_TRUE(right->checkSizeForLow(9, 0));
@@ -355,9 +370,11 @@ TEST(QVGLFaceTest, VertexBufferGetsTrianglesAndColours)
     EXPECT_EQ(sentBy(*quad), (QStringList{"N 0 0 1", "V 0 0 0", "N 0 0 1", "V 1 0 0", "N 0 0 1", "V 1 1 0",
                                           "N 0 0 1", "V 0 0 0", "N 0 0 1", "V 1 1 0", "N 0 0 1", "V 0 1 0"}));
     // A normal per vertex; a missing one goes out as zero.
-    auto triangle = QVGLTriangle::triangleWithPoint(QVPoint3d(1, 0, 0), QVPoint3d(0, 1, 0), QVPoint3d(0, 0, 1));
+    auto triangle =
+        QVGLTriangle::triangleWithPoint(QVPoint3d(1, 0, 0), QVPoint3d(0, 1, 0), QVPoint3d(0, 0, 1));
     triangle->setNormal(QVPoint3d(0, 1, 0), 1);
-    EXPECT_EQ(sentBy(*triangle), (QStringList{"N 0 0 0", "V 1 0 0", "N 0 1 0", "V 0 1 0", "N 0 0 0", "V 0 0 1"}));
+    EXPECT_EQ(sentBy(*triangle),
+              (QStringList{"N 0 0 0", "V 1 0 0", "N 0 1 0", "V 0 1 0", "N 0 0 0", "V 0 0 1"}));
     EXPECT_TRUE(sentBy(*QVGLVectorLine::vectorLineWithPt(QVPoint3d(), QVPoint3d(1, 1, 1))).isEmpty());
     EXPECT_EQ(sentBy(*QVGLFace::faceWithString(QStringLiteral("FC, 0.25, 0.5, 0.75, 1"))),
               QStringList{QStringLiteral("C 0.25 0.5 0.75 1")});
@@ -368,8 +385,9 @@ TEST(QVGLFaceTest, DiagnosticPrinting)
     QVGLCubeSpace box;
     box.addPoint3d(QVPoint3d(1, 2, 3));
     box.addPoint3d(QVPoint3d(-1, 5, 0));
-    EXPECT_EQ(printedBy([&] { box.dprint(); }),
-              QStringLiteral("max x 1.000000, y 5.000000, z 3.000000, min x -1.000000, y 2.000000, z 0.000000\n"));
+    EXPECT_EQ(
+        printedBy([&] { box.dprint(); }),
+        QStringLiteral("max x 1.000000, y 5.000000, z 3.000000, min x -1.000000, y 2.000000, z 0.000000\n"));
 
     const QString point0 = QStringLiteral("point3d x: 0.000000 y:0.000000 z: 0.000000\n");
     EXPECT_EQ(printedBy([] { QVGLFace::faceWithString(kTriangleText)->printFace(); }),
