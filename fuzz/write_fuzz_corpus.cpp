@@ -1,6 +1,7 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
 // formats, a bare plot, a plot whose section sheets carry their own settings and platform state,
-// and the sample plot's key as a key file; small value-table files; the tests' DXF drawings.
+// and the sample plot's key as a key file; small value-table files; the tests' DXF drawings; one
+// face text of each kind.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
@@ -107,6 +108,17 @@ int main(int argc, char **argv)
         QFile file(QStringLiteral(ZEPHLOT_TEST_DATA_DXF "/") + QLatin1String(name));
         written = written && file.open(QIODevice::ReadOnly) && put(corpus.filePath("dxf_read"), name, file.readAll());
     }
+    // One text of each kind of 3-D face element, as face shapes store them.
+    written = written &&
+              put(corpus.filePath("face_text"), "triangle_face.txt",
+                  "TF, 0.000000, 0.000000, 0.000000, 10.000000, 0.000000, 0.000000, 0.000000, 10.000000, 0.000000, "
+                  "0.000000, 0.000000, 1.000000") &&
+              put(corpus.filePath("face_text"), "quad_face.txt",
+                  "QF, 0, 0, 0, 2, 0, 0, 2, 1, 0, 0, 1, 0.5, 0, 0, 1") &&
+              put(corpus.filePath("face_text"), "vector_line.txt", "VL, 1.5, -2, 3, 4, 5, 6e2") &&
+              put(corpus.filePath("face_text"), "colour.txt", "FC, 0.250000, 0.500000, 0.750000, 1.000000") &&
+              put(corpus.filePath("face_text"), "triangle.txt",
+                  "0, 0, 0, 0, 0, 1, 10, 0, 0, 0, 0, 1, 0, 10, 0, 0, 0, 1");
     FuzzSupport::endInput();
     return written ? 0 : 1;
 }

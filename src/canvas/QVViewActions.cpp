@@ -160,6 +160,17 @@ Show titledBy(Reading first, const char *firstKey, const char *otherKey)
     };
 }
 
+// Beams and the 3-D model window are not built: their items show, disabled (with the mark of
+// their stored setting), and their commands, run by a script, change nothing.
+Show notBuilt(Show show = {})
+{
+    return [show = std::move(show)](const QVView &view, QAction *item, qsizetype n) {
+        if (show)
+            show(view, item, n);
+        return false;
+    };
+}
+
 Reading viewSetting(bool (QVViewSettingsModel::*read)() const)
 {
     return [read](const QVView &view) {
@@ -393,12 +404,14 @@ const QList<ViewAction> &viewActions()
              m.createBeams();
              if (QVDocument *document = view.document())
                  document->updateBeamsInAuxWindows();
-         })},
-        {QStringLiteral("clearBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearBeams)},
+         }),
+         notBuilt()},
+        {QStringLiteral("clearBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearBeams), notBuilt()},
         {QStringLiteral("clearDeviceColors:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearDeviceColors)},
-        {QStringLiteral("selectAllBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::selectAllBeams)},
+        {QStringLiteral("selectAllBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::selectAllBeams),
+         notBuilt()},
         {QStringLiteral("showModel:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.showModel(); })},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.showModel(); }), notBuilt()},
 
         // View options
         {QStringLiteral("toggleRuler:"), Needs::Nothing, onView(&QVView::toggleRuler),
@@ -418,10 +431,10 @@ const QList<ViewAction> &viewActions()
          titledBy(documentSetting(&DS::overrideColor), "restore_color", "override_color")},
         {QStringLiteral("toggleDisableFieldSelection:"), Needs::Nothing, onView(&QVView::toggleDisableFieldSelection),
          markedWhile(documentSetting(&DS::disableFieldSelection))},
-        // Beams are not drawn yet: the document's command does nothing and the mark stays.
+        // The stored flag is kept and shown; the document's command does nothing.
         {QStringLiteral("toggleConnectBeams:"), Needs::Nothing,
          onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleConnectBeams(); }),
-         markedWhile(documentSetting(&DS::connectBeams))},
+         notBuilt(markedWhile(documentSetting(&DS::connectBeams)))},
         {QStringLiteral("toggleShowBeamsField:"), Needs::Nothing, beamToggle(&DS::toggleShouldShowBeamPaths),
          markedWhile(documentSetting(&DS::shouldShowBeamPaths))},
         {QStringLiteral("toggleShowBeamsBeam:"), Needs::Nothing, beamToggle(&DS::toggleShouldShowAltBeamPaths),

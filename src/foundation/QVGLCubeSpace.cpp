@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 bool QVGLCubeSpace::checkEmpty(double x, double y, double z)
 {
@@ -66,4 +67,9 @@ double QVGLCubeSpace::farthestCornerToPoint(const QVPoint3d &point) const
             for (const double z : {minz, maxz})
                 farthest = std::max(farthest, QVPoint3d::distancePoint(point, QVPoint3d(x, y, z)));
     return farthest;
+}
+
+void QVGLCubeSpace::dprint() const
+{
+    std::printf("max x %f, y %f, z %f, min x %f, y %f, z %f\n", maxx, maxy, maxz, minx, miny, minz);
 }

@@ -1,5 +1,6 @@
 #include "foundation/QVGLFaceColor.h"
 
+#include "foundation/QVGLVertexBuffer.h"
 #include "foundation/ZQStringUtilities.h"
 
 std::unique_ptr<QVGLFaceColor> QVGLFaceColor::faceColorWithNSColor(const Color &color)
@@ -37,4 +38,9 @@ bool QVGLFaceColor::setupWithArray(const QStringList &pieces)
     for (int i = 0; i < 4; ++i)
         _mcolor[static_cast<size_t>(i)] = static_cast<float>(fileNumber(pieces.at(i + 1)));
     return true;
+}
+
+void QVGLFaceColor::writeToVertexBuffer(QVGLVertexBuffer &buffer) const
+{
+    buffer.setCurrentColor(_mcolor);
 }

@@ -21,6 +21,9 @@ public:
     bool setupWithArray(const QStringList &pieces) override;
     // A colour has no vertices to reverse.
     std::unique_ptr<QVGLFace> reversedFace() const override { return nullptr; }
+    // Sets the colour of what follows.
+    void writeToVertexBuffer(QVGLVertexBuffer &buffer) const override;
+    void glend() const {}
 
 protected:
     QString prefix() const override { return QStringLiteral("FC,"); }

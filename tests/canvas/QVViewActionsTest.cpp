@@ -1,7 +1,7 @@
 // Guards the canvas's menu commands by name: every command's item enabled by the selection it
 // needs, the titles and check marks validation sets, the alignment and font commands with and
 // without a selection, selecting all, dropping unused instrument types and the commands whose
-// targets do nothing.
+// targets do nothing: the beam and 3-D model items stay disabled, their commands change nothing.
 #include "../instruments/InstrumentFixture.h"
 #include "CanvasFakes.h"
 #include "CanvasWindowFake.h"
@@ -91,9 +91,9 @@ TEST_F(QVViewActionsTest, EachItemIsEnabledByTheSelectionItsCommandNeeds)
           "autoArrangeForSideSection:", "autoArrangeForFrontSection:", "distributeVObjectsHorizontally:",
           "distributeHObjectsVertically:", "addCenterLine:", "addZeroLine:", "addTitleBlock:", "addKeyBlock:",
           "createRulerBlock:", "addConnectionLines:", "createLengthLabels:", "markAllUsedCircuitFields:",
-          "clearBeams:", "clearDeviceColors:", "selectAllBeams:", "showModel:", "toggleRuler:", "toggleGrid:",
+          "clearDeviceColors:", "toggleRuler:", "toggleGrid:",
           "toggleSnapToGrid:", "toggleShowPageBreaks:", "toggleFullPDFQuality:", "toggleOverrideColor:",
-          "toggleDisableFieldSelection:", "toggleConnectBeams:", "toggleShowBeamsField:", "toggleShowBeamsBeam:",
+          "toggleDisableFieldSelection:", "toggleShowBeamsField:", "toggleShowBeamsBeam:",
           "toggleShowBeamsShutters:", "toggleShowPointByPoint:", "toggleShowChannelLevels:",
           "toggleReshapePaths:", "zoomIn:", "zoomOut:", "zoomFifty:", "zoomSeventyFive:", "zoomActual:",
           "zoomOneFifty:", "zoomTwoHundred:", "nextClickSetsOrigin:", "nextClickSetsModelLocation:", "alignLeft:",
@@ -112,7 +112,7 @@ TEST_F(QVViewActionsTest, EachItemIsEnabledByTheSelectionItsCommandNeeds)
           "cleanupPositionsLights:", "resetInfoLocations:", "pasteInfoLocations:", "copyFocusInfo:",
           "pasteFocusInfo:", "pasteFocusDelta:", "pasteFocusDeltaFlipX:", "pasteFocusDeltaFlipY:",
           "pasteFocusDeltaFlipBoth:", "pasteFocusWithOffset:", "updatePanTilt:", "normalizeFocusToPlane:",
-          "createBeams:", "nextClickSetsMapPoint:", "nextClickSetsFocusPoint:", "saveComponent:"},
+          "nextClickSetsMapPoint:", "nextClickSetsFocusPoint:", "saveComponent:"},
          {false, true, true, true}},
         {{"group:", "alignObjectsHorizontally:", "alignObjectsVertically:", "createDimensions:",
           "createConnection:"},
@@ -125,6 +125,9 @@ TEST_F(QVViewActionsTest, EachItemIsEnabledByTheSelectionItsCommandNeeds)
         {{"copyDefaultVisibleInfoFields:"}, {false, true, false, false}},
         // Only while automatic focus updates are off.
         {{"updateFocusLinkedToUse:"}, {false, false, false, false}},
+        // There are no beams and no 3-D model window.
+        {{"createBeams:", "clearBeams:", "selectAllBeams:", "showModel:", "toggleConnectBeams:"},
+         {false, false, false, false}},
     };
     QStringList covered = {"undo:", "redo:", "paste:", "renameComponent:", "deleteComponent:"};
     for (int n = 0; n <= 3; ++n) {
@@ -439,6 +442,13 @@ TEST_F(QVViewActionsTest, CommandsWhoseTargetsDoNothingCompleteSilently)
     EXPECT_FALSE(doc->isDocumentEdited());
     EXPECT_EQ(view->docViewSettings()->connectBeams(), connect);
     EXPECT_EQ(selection().selectionCount(), 2);
+    // The disabled Connect Beams item still shows the plot's stored flag.
+    for (const bool on : {true, false}) {
+        view->docViewSettings()->setConnectBeams(on);
+        const Shown shown = validate("toggleConnectBeams:");
+        EXPECT_FALSE(shown.enabled);
+        EXPECT_EQ(shown.checked, on);
+    }
 
     surface.fullRedraws = 0;
     view->performAction("markAllUsedCircuitFields:");
