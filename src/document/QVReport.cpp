@@ -299,6 +299,8 @@ void QVReport::encodeWithCoder(KeyedArchiver &coder) const
         coder.encodeObject(QVariant(_archivedText.isNull() ? _element->xmlString() : _archivedText), XMLKey);
         return;
     }
+    // A report saved before anything read one still needs fonts to be archivable.
+    FieldFormat::registerFontArchiving();
     coder.encodeObject(QVariant(_title), TitleTag);
     QVariantList columns;
     for (const QVReportColumnRef &column : _columns)

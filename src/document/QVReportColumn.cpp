@@ -91,8 +91,11 @@ void QVReportColumn::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeObject(QVariant(_identifier), IdentifierKey);
     coder.encodeDouble(_width, WidthKey);
     coder.encodeInt32(_alignment, AlignmentKey);
-    if (_font)
+    if (_font) {
+        // A column saved before anything read a report still needs fonts to be archivable.
+        FieldFormat::registerFontArchiving();
         coder.encodeObject(QVariant::fromValue(*_font), FontKey);
+    }
 }
 
 bool QVReportColumn::initWithCoder(KeyedUnarchiver &coder)
