@@ -63,7 +63,7 @@ void QVShape::repaint()
 {
     drawingAreaChanged();
     if (QVShapeView *canvas = view())
-        canvas->setNeedsDisplayInRect(drawBounds());
+        canvas->setNeedsDisplayInRect(repaintArea());
 }
 
 void QVShape::repaintAll()
