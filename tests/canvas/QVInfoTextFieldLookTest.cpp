@@ -20,6 +20,8 @@
 
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -162,8 +164,14 @@ TEST_F(QVInfoTextFieldLookTest, SetStrokeColoursTheKeysLabelsOnlyWithAutomaticCo
         settle();
         selection().deselectAllSendChange(false);
         selection().selectObject(b);
+        surface.repainted.clear();
         document->setStrokeColor(Red);
         RunLoop::runUntilIdle();
+        const auto repainted = [this](const Label &label) {
+            return std::any_of(surface.repainted.cbegin(), surface.repainted.cend(),
+                               [&](const QRectF &rect) { return containsRect(rect, label->bounds()); });
+        };
+        EXPECT_EQ(repainted(a), automatic) << "another label of the key is drawn again";
 
         const Color black = Color::blackColor();
         EXPECT_EQ(b->strokeColor(), Red);
