@@ -270,6 +270,13 @@ public:
     // Field styles, images, transforms and channel locations (QVLayerFieldStyles.cpp): the first
     // answer in list order wins; groups pass label questions and transforms to their members.
     void addInfoFieldForKey(const QString &key, QVShapeList &toArray) const;
+    // The label questions per key, and the object of the list that answers one first (a group
+    // answers through its members), or none.
+    enum class LabelQuestion { Font, StrokeColor, FieldStyle };
+    static constexpr int LabelQuestionCount = 3;
+    QVShapeRef objectAnsweringLabelQuestion(LabelQuestion question, const QString &key) const;
+    static bool answersLabelQuestion(const QVShape &object, LabelQuestion question, const QString &key);
+    static std::optional<Color> labelStrokeColorOf(const QVShape &object, const QString &key);
     std::optional<Color> strokeColorForKey(const QString &key) const;
     void changeStrokeColor(const std::optional<Color> &color, const QString &forKey);
     std::optional<QFont> fontForKey(const QString &key) const;

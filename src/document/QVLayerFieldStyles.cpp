@@ -11,24 +11,6 @@
 
 namespace
 {
-// Label-style questions go to the objects that answer them; a group that does not answer
-// them itself is asked through its members.
-template <class Result>
-std::optional<Result> firstLabelAnswer(const QVShapeList &objects,
-                                       const std::function<std::optional<Result>(QVInfoLabelsOwnerRole &)> &ask)
-{
-    for (const QVShapeRef &object : objects) {
-        if (auto *role = dynamic_cast<QVInfoLabelsOwnerRole *>(object.get())) {
-            if (std::optional<Result> answer = ask(*role))
-                return answer;
-        } else if (const auto *group = dynamic_cast<const QVGroupRole *>(object.get())) {
-            if (std::optional<Result> answer = firstLabelAnswer(group->groupObjects(), ask))
-                return answer;
-        }
-    }
-    return std::nullopt;
-}
-
 void forEachLabelStyle(const QVShapeList &objects, const std::function<void(QVInfoLabelsOwnerRole &)> &action)
 {
     for (const QVShapeRef &object : objects) {
@@ -54,10 +36,43 @@ void QVLayer::addInfoFieldForKey(const QString &key, QVShapeList &toArray) const
     forEachLabelStyle(_objects, [&](QVInfoLabelsOwnerRole &role) { role.addInfoFieldForKey(key, toArray); });
 }
 
+std::optional<Color> QVLayer::labelStrokeColorOf(const QVShape &object, const QString &key)
+{
+    // A group that does not answer itself is asked through its members.
+    if (const auto *role = dynamic_cast<const QVInfoLabelsOwnerRole *>(&object))
+        return role->strokeColorForKey(key);
+    if (const auto *group = dynamic_cast<const QVGroupRole *>(&object))
+        for (const QVShapeRef &member : group->groupObjects())
+            if (std::optional<Color> color = labelStrokeColorOf(*member, key))
+                return color;
+    return std::nullopt;
+}
+
+bool QVLayer::answersLabelQuestion(const QVShape &object, LabelQuestion question, const QString &key)
+{
+    switch (question) {
+    case LabelQuestion::Font:
+        return object.fontForKey(key).has_value();
+    case LabelQuestion::StrokeColor:
+        return labelStrokeColorOf(object, key).has_value();
+    case LabelQuestion::FieldStyle:
+        return object.fieldStyleForKey(key) != NotFound;
+    }
+    return false;
+}
+
+QVShapeRef QVLayer::objectAnsweringLabelQuestion(LabelQuestion question, const QString &key) const
+{
+    for (const QVShapeRef &object : _objects)
+        if (answersLabelQuestion(*object, question, key))
+            return object;
+    return nullptr;
+}
+
 std::optional<Color> QVLayer::strokeColorForKey(const QString &key) const
 {
-    return firstLabelAnswer<Color>(_objects,
-                                   [&key](QVInfoLabelsOwnerRole &role) { return role.strokeColorForKey(key); });
+    const QVShapeRef object = objectAnsweringLabelQuestion(LabelQuestion::StrokeColor, key);
+    return object ? labelStrokeColorOf(*object, key) : std::nullopt;
 }
 
 void QVLayer::changeStrokeColor(const std::optional<Color> &color, const QString &forKey)
@@ -68,10 +83,8 @@ void QVLayer::changeStrokeColor(const std::optional<Color> &color, const QString
 
 std::optional<QFont> QVLayer::fontForKey(const QString &key) const
 {
-    for (const QVShapeRef &object : _objects)
-        if (std::optional<QFont> font = object->fontForKey(key))
-            return font;
-    return std::nullopt;
+    const QVShapeRef object = objectAnsweringLabelQuestion(LabelQuestion::Font, key);
+    return object ? object->fontForKey(key) : std::nullopt;
 }
 
 void QVLayer::changeFont(const QFont &font, const QString &forKey)
@@ -82,12 +95,8 @@ void QVLayer::changeFont(const QFont &font, const QString &forKey)
 
 qint64 QVLayer::fieldStyleForKey(const QString &key) const
 {
-    for (const QVShapeRef &object : _objects) {
-        const qint64 style = object->fieldStyleForKey(key);
-        if (style != NotFound)
-            return style;
-    }
-    return NotFound;
+    const QVShapeRef object = objectAnsweringLabelQuestion(LabelQuestion::FieldStyle, key);
+    return object ? object->fieldStyleForKey(key) : NotFound;
 }
 
 void QVLayer::changeFieldStyle(qint64 style, const QString &forKey)

@@ -7,12 +7,14 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/Archivable.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class QPainter;
@@ -183,6 +185,8 @@ public:
 
     // Field styles, images, transforms, channel locations and find (QVLayerManagerFieldStyles.cpp)
     void addInfoFieldForKey(const QString &key, QVShapeList &toArray) const;
+    // The label questions are answered from the object that answered them last for the key,
+    // kept until the layers or their objects change or labelsChanged says labels did.
     std::optional<Color> strokeColorForKey(const QString &key) const;
     void changeStrokeColor(const std::optional<Color> &color, const QString &forKey);
     std::optional<QFont> fontForKey(const QString &key) const;
@@ -191,6 +195,8 @@ public:
     qint64 fieldStyleForKey(const QString &key) const;
     void changeFieldStyle(qint64 style, const QString &forKey);
     void createPathsForFieldStyles();
+    // A label was added, removed or given another key, or the labels of a key changed their look.
+    void labelsChanged() const;
     void recacheImages();
     void updateAltImages();
     // The plan layers, then the side and the front section layer.
@@ -221,6 +227,8 @@ public:
 
 private:
     void registerUndo(std::function<void(QVLayerManager &)> action);
+    // The first object of the layers that answers the label question for the key, or none.
+    QVShapeRef labelAnswerer(QVLayer::LabelQuestion question, const QString &key) const;
     // Inserts with undo and picks the current layer; false when the layer is held already.
     bool placeLayer(const QVLayerRef &layer, qint64 index);
     void postLayerChange() const;
@@ -237,4 +245,13 @@ private:
     std::shared_ptr<QVSectionLayer> _frontSectionLayer;
     QVSectionLayer *_currentSectionLayer = nullptr;
     mutable quint64 _lightOrderStamp = 0;
+    // Per question and key the object that answered, or none for no answer (labelAnswerer);
+    // pasting labels asks these for every label, and a scan of the plot each time made a paste
+    // quadratic.
+    struct LabelAnswer {
+        std::weak_ptr<QVShape> object;
+        bool none = false;
+    };
+    mutable std::array<QHash<QString, LabelAnswer>, QVLayer::LabelQuestionCount> _labelAnswers;
+    mutable quint64 _labelAnswersStamp = 0;
 };

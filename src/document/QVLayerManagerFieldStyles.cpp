@@ -22,46 +22,68 @@ void QVLayerManager::addInfoFieldForKey(const QString &key, QVShapeList &toArray
         layer->addInfoFieldForKey(key, toArray);
 }
 
+QVShapeRef QVLayerManager::labelAnswerer(QVLayer::LabelQuestion question, const QString &key) const
+{
+    if (_labelAnswersStamp != _lightOrderStamp) {
+        labelsChanged();
+        _labelAnswersStamp = _lightOrderStamp;
+    }
+    QHash<QString, LabelAnswer> &answers = _labelAnswers[size_t(question)];
+    if (const auto kept = answers.constFind(key); kept != answers.cend()) {
+        if (kept->none)
+            return nullptr;
+        if (QVShapeRef object = kept->object.lock(); object && QVLayer::answersLabelQuestion(*object, question, key))
+            return object;
+    }
+    QVShapeRef found;
+    for (const QVLayerRef &layer : _layers)
+        if ((found = layer->objectAnsweringLabelQuestion(question, key)))
+            break;
+    answers.insert(key, LabelAnswer{found, !found});
+    return found;
+}
+
+void QVLayerManager::labelsChanged() const
+{
+    for (QHash<QString, LabelAnswer> &answers : _labelAnswers)
+        answers.clear();
+}
+
 std::optional<Color> QVLayerManager::strokeColorForKey(const QString &key) const
 {
-    for (const QVLayerRef &layer : _layers)
-        if (std::optional<Color> color = layer->strokeColorForKey(key))
-            return color;
-    return std::nullopt;
+    const QVShapeRef object = labelAnswerer(QVLayer::LabelQuestion::StrokeColor, key);
+    return object ? QVLayer::labelStrokeColorOf(*object, key) : std::nullopt;
 }
 
 void QVLayerManager::changeStrokeColor(const std::optional<Color> &color, const QString &forKey)
 {
+    labelsChanged();
     for (const QVLayerRef &layer : QVLayerList(_layers))
         layer->changeStrokeColor(color, forKey);
 }
 
 std::optional<QFont> QVLayerManager::fontForKey(const QString &key) const
 {
-    for (const QVLayerRef &layer : _layers)
-        if (std::optional<QFont> font = layer->fontForKey(key))
-            return font;
-    return std::nullopt;
+    const QVShapeRef object = labelAnswerer(QVLayer::LabelQuestion::Font, key);
+    return object ? object->fontForKey(key) : std::nullopt;
 }
 
 void QVLayerManager::changeFont(const QFont &font, const QString &forKey)
 {
+    labelsChanged();
     for (const QVLayerRef &layer : QVLayerList(_layers))
         layer->changeFont(font, forKey);
 }
 
 qint64 QVLayerManager::fieldStyleForKey(const QString &key) const
 {
-    for (const QVLayerRef &layer : _layers) {
-        const qint64 style = layer->fieldStyleForKey(key);
-        if (style != NotFound)
-            return style;
-    }
-    return 0;
+    const QVShapeRef object = labelAnswerer(QVLayer::LabelQuestion::FieldStyle, key);
+    return object ? object->fieldStyleForKey(key) : 0;
 }
 
 void QVLayerManager::changeFieldStyle(qint64 style, const QString &forKey)
 {
+    labelsChanged();
     for (const QVLayerRef &layer : QVLayerList(_layers))
         layer->changeFieldStyle(style, forKey);
 }

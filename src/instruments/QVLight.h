@@ -574,9 +574,6 @@ public:
     void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect) override;
     void drawWithSection(QPainter &painter, QVShapeSectionLayer *sectionLayer, const QRectF &rect,
                          float lightness) override;
-    void changeFont(const QFont &font, const QString &key) override;
-    using QVLabelledShape<QVShape>::changeFont;
-    void checkFontAndFieldStyles() override;
 
     // Colours from the gel (QVLightColor.cpp)
     // The gel's colour (white for no gel), mixed with its transmission colour when asked; the

@@ -191,17 +191,3 @@ void QVLight::drawSectionDisc(QPainter &painter, QVShapeSectionLayer *sectionLay
         oval.stroke(painter);
     }
 }
-
-// Labels
-
-void QVLight::changeFont(const QFont &font, const QString &key)
-{
-    if (const auto label = _fields->labelForKey(key))
-        label->changeFont(font);
-}
-
-void QVLight::checkFontAndFieldStyles()
-{
-    for (const auto &label : _fields->fields())
-        label->checkFontAndFieldStyles();
-}

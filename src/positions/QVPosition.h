@@ -221,9 +221,6 @@ public:
     // A label under the point answers for the position unless field selection is disabled; the
     // alternate click answers the other one.
     QVShape *objectUnderMousePoint(const QPointF &point, bool alternate, QVShapeView *view) override;
-    // The font of the label of the key.
-    void changeFont(const QFont &font, const QString &key) override;
-    using QVLabelledShape<QVLineShape>::changeFont;
     // A position finished with the tool gets a new position's values.
     void mouseUp(const QPointF &point) override;
     // The line's operation, then the labels'.

@@ -62,12 +62,6 @@ QVShape *QVPosition::objectUnderMousePoint(const QPointF &point, bool alternate,
     return QVLabelledShape<QVLineShape>::objectUnderMousePoint(point, alternate, view);
 }
 
-void QVPosition::changeFont(const QFont &font, const QString &key)
-{
-    if (const auto label = _fields->labelForKey(key))
-        label->changeFont(font);
-}
-
 void QVPosition::mouseUp(const QPointF &point)
 {
     if (isCreating())

@@ -429,6 +429,8 @@ public:
 
     // Marking for redrawing; nothing without a container.
     void repaint();
+    // What repaint marks: the draw bounds, or more for a shape that draws beyond them.
+    virtual QRectF repaintArea() const { return drawBounds(); }
     virtual void repaintAll();
     void repaintInView(QVShapeView *view);
     void repaintInAllViews();

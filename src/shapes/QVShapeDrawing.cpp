@@ -63,7 +63,7 @@ void QVShape::repaint()
 {
     drawingAreaChanged();
     if (QVShapeView *canvas = view())
-        canvas->setNeedsDisplayInRect(drawBounds());
+        canvas->setNeedsDisplayInRect(repaintArea());
 }
 
 void QVShape::repaintAll()
@@ -73,7 +73,8 @@ void QVShape::repaintAll()
 
 void QVShape::repaintInView(QVShapeView *target)
 {
-    if (!target || !_container)
+    // By layer: a label has none of its own container but its owner's layer.
+    if (!target || !layer())
         return;
     if (target == view()) {
         repaint();
@@ -86,7 +87,7 @@ void QVShape::repaintInView(QVShapeView *target)
 
 void QVShape::repaintInAllViews()
 {
-    if (!_container)
+    if (!layer())
         return;
     repaintAll();
     if (!canDrawInSection())

@@ -64,14 +64,3 @@ void QVDimensionTextField::changeFont(const QFont &font)
     else
         remainCenteredSetFont(font);
 }
-
-void QVDimensionTextField::remainCenteredSetFont(const QFont &font)
-{
-    const QPointF reference = referencePoint();
-    // Records the box first, so that undo puts it back after the old font (which would
-    // otherwise grow it again on the way).
-    setDirectBounds(box());
-    setFont(font);
-    findBoundsForDrawPoint();
-    centerOnPoint(reference);
-}

@@ -35,8 +35,6 @@ public:
     void mirrorAboutY(double y) override;
     // A font picked for one label goes to every length label of the document.
     void changeFont(const QFont &font) override;
-    // The font, with the label staying centred where it was.
-    void remainCenteredSetFont(const QFont &font);
 
 private:
     QVDimensionLine *_line = nullptr;

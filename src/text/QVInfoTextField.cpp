@@ -12,6 +12,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVPathShape.h"
 #include "text/QVInfoTextFields.h"
 
 #include <algorithm>
@@ -78,6 +79,11 @@ void QVInfoTextField::initWithKey(const QString &key, QVInfoTextFields *boss)
 }
 
 // Owner
+
+QVLayerManager *QVInfoTextField::layerManager() const
+{
+    return infoProvider() ? layerManagerOf(*this) : nullptr;
+}
 
 QVShape *QVInfoTextField::infoProvider() const
 {
@@ -174,6 +180,75 @@ void QVInfoTextField::setDefaultColors()
     }
     setStrokeColor(text.value_or(Color::blackColor()));
     setFillColor(Color::whiteColor());
+}
+
+// Fonts and colours of the key
+
+namespace
+{
+bool automaticLabelColors()
+{
+    return UserDefaults::standard().boolForKey(QStringLiteral("auto_info_field_color"));
+}
+} // namespace
+
+void QVInfoTextField::changeFont(const QFont &font)
+{
+    if (QVLayerManager *layers = layerManager())
+        layers->changeFont(font, _key);
+    else
+        remainCenteredSetFont(font);
+}
+
+bool QVInfoTextField::setObject(const QVariant &value, const QString &key)
+{
+    QVLayerManager *layers = layerManager();
+    if (key != StrokeColorProperty || !layers || !automaticLabelColors())
+        return QVTextfield::setObject(value, key);
+    // This label reads the value as it reads its own; the others of the key take the result.
+    if (!QVTextfield::setObject(value, key))
+        return false;
+    layers->changeStrokeColor(_strokeColor, _key);
+    return true;
+}
+
+void QVInfoTextField::changeStrokeColor(const std::optional<Color> &color)
+{
+    if (color == _strokeColor && (!color || _drawStroke))
+        return;
+    const std::optional<Color> old = _strokeColor;
+    const bool shown = _drawStroke;
+    registerUndo([old, shown](QVShape &shape) {
+        auto &label = static_cast<QVInfoTextField &>(shape);
+        label.changeStrokeColor(old);
+        label.setDrawStroke(shown);
+    });
+    setStrokeColor(color);
+    if (color)
+        setDrawStroke(true);
+}
+
+void QVInfoTextField::checkFontAndFieldStyles()
+{
+    QVLayerManager *layers = layerManager();
+    if (!layers) {
+        createPath();
+        return;
+    }
+    bool changed = false;
+    // By value: an equal font read or copied elsewhere is the same look.
+    if (const std::optional<QFont> font = layers->fontForKey(_key); font && font != this->font()) {
+        setFont(font);
+        changed = true;
+    }
+    if (const qint64 style = layers->fieldStyleForKey(_key); style != _fieldstyle) {
+        setFieldStyle(style);
+        changed = true;
+    }
+    if (const std::optional<Color> color = layers->strokeColorForKey(_key); color && color != _strokeColor)
+        setStrokeColor(color);
+    if (!changed)
+        createPath();
 }
 
 // Placement
@@ -304,6 +379,32 @@ void QVInfoTextField::wasRemoved()
     if (_boss)
         _boss->removeField(std::static_pointer_cast<QVInfoTextField>(shared_from_this()));
     repaint();
+}
+
+void QVInfoTextField::convertToTextFieldInContainer(QVShapeContainer *container) const
+{
+    if (!container)
+        return;
+    if (_fieldstyle > 0) {
+        // The rectangle frame is the label's own box.
+        const std::optional<BezierPath> &outline = usesStylePath() ? _stylepath : _path;
+        if (std::shared_ptr<QVPathShape> frame = outline ? QVPathShape::pathShapeWithPath(*outline) : nullptr) {
+            frame->setStrokeWidth(0.5);
+            frame->setStrokeColor(_strokeColor);
+            frame->setFillColor(_fillColor);
+            frame->setDrawStroke(_strokeColor && (_drawStroke || _fieldstyle == Rectangle));
+            frame->setDrawFill(_fillColor && _drawFill);
+            container->addObject(frame);
+        }
+    }
+    const std::optional<QString> shown = text();
+    if (!shown || shown->isEmpty())
+        return;
+    // A text of its own: the owner and its values go away with the conversion.
+    auto free = std::make_shared<QVTextfield>();
+    free->init();
+    free->setWithShape(*this);
+    container->addObject(free);
 }
 
 void QVInfoTextField::setWithShape(const QVShape &shape)

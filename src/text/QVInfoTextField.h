@@ -16,6 +16,7 @@
 class QVInfoLocationManager;
 class QVInfoPropertyField;
 class QVInfoTextFields;
+class QVLayerManager;
 
 class QVInfoTextField : public QVTextfield, public QVInfoLabelRole
 {
@@ -64,6 +65,18 @@ public:
     // Black text (or the document's colour for the key), white fill.
     void setDefaultColors() override;
 
+    // Fonts and colours shared by the labels of a key
+    // A font picked for this label goes to every label of the key.
+    void changeFont(const QFont &font) override;
+    // "st_color" with "auto_info_field_color" on colours every label of the key; everything
+    // else is this label's own.
+    bool setObject(const QVariant &value, const QString &key) override;
+    // The per-key change of the text colour, undoable.
+    void changeStrokeColor(const std::optional<Color> &color);
+    // After a paste: font, frame style and text colour of the document's first label of the key;
+    // a label that already looks so rebuilds its frame at the document's frame size.
+    void checkFontAndFieldStyles() override;
+
     // Placement around the owner
     void setDefaultLocation();
     // The reference point of a label around a light; alignment receives the alignment to use.
@@ -85,15 +98,31 @@ public:
     // Drawing (QVInfoTextFieldDrawing.cpp): fill, text, then frame.
     void draw(QPainter &painter) override;
     void drawLighter(QPainter &painter, float lightness) override;
+    // Its own area and, when framed, the frame's bounds grown by 3 on each side.
+    QRectF drawExtent() const override;
+    QRectF repaintArea() const override { return drawExtent(); }
     // Inside the label's bounds, without a selection margin.
     bool containsPoint(const QPointF &point, QVShapeView *view) const override;
     // A direct selection on a label selects its owner.
     QVShape *directSelectShapeAtPoint(const QPointF &point, QVShapeView *view) override;
 
+    // Dragging moves the label alone when it is the whole selection, else the selection; a
+    // locked label stays.
+    void mouseDown(const QPointF &point, QVShapeView *view) override;
+    void mouseDragged(const QPointF &point, bool constrain, QVShapeView *view) override;
+    // In-place editing: the typed text becomes the owner's value when editing ends, with the
+    // first run's font for every label of the key and its colour through "st_color", as one
+    // step to undo. Typing only follows the editor's frame.
+    void controlTextDidChange(QVFieldEditor &editor) override;
+    void endEditingInQVView(QVShapeView *view) override;
+
     // The label was deleted on the plan: its set drops it, undoably.
     void wasRemoved() override;
     // The text field's copy, then the key and the field style.
     void setWithShape(const QVShape &shape) override;
+    // Plain objects in its place: a path shape of the frame (line width 0.5, the label's stroke
+    // and fill) and a text field with the shown text.
+    void convertToTextFieldInContainer(QVShapeContainer *container) const;
     bool isPastable() const override { return false; }
     bool isGroupable() const override { return false; }
 
@@ -111,6 +140,8 @@ public:
     void decodeText(KeyedUnarchiver &) override {}
 
 private:
+    // The owner's document's layer manager; none for a loose label.
+    QVLayerManager *layerManager() const;
     // A frame at full strength is drawn half way to white.
     void drawWithLightness(QPainter &painter, float lightness, float frameLightness);
     // The document's frame size and line width; 0 without a document.

@@ -1,6 +1,8 @@
 #include "text/QVInfoTextFields.h"
 
 #include "database/QVInfoLocationManager.h"
+#include "document/QVDocument.h"
+#include "document/QVLayerManager.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
@@ -120,6 +122,13 @@ UndoManager *QVInfoTextFields::undoManager() const
     return _boss ? _boss->undoManager() : nullptr;
 }
 
+void QVInfoTextFields::labelsChanged() const
+{
+    auto *document = _boss ? dynamic_cast<QVDocument *>(_boss->qvdocument()) : nullptr;
+    if (document && document->layerManager())
+        document->layerManager()->labelsChanged();
+}
+
 // Members
 
 void QVInfoTextFields::setFields(const QList<Label> &fields)
@@ -127,6 +136,7 @@ void QVInfoTextFields::setFields(const QList<Label> &fields)
     _fields = fields;
     for (const Label &label : _fields)
         label->setBoss(this);
+    labelsChanged();
 }
 
 QStringList QVInfoTextFields::allFieldKeys() const
@@ -170,6 +180,7 @@ void QVInfoTextFields::addField(const Label &label)
             *this, [label](QVInfoTextFields &fields) { fields.removeField(label); }, label.get());
     label->setBoss(this);
     _fields.append(label);
+    labelsChanged();
     label->repaint();
 }
 
@@ -182,6 +193,7 @@ void QVInfoTextFields::removeField(const Label &label)
             *this, [label](QVInfoTextFields &fields) { fields.addField(label); }, label.get());
     label->repaint();
     _fields.removeOne(label);
+    labelsChanged();
 }
 
 void QVInfoTextFields::removeFieldForKey(const QString &key)
@@ -192,7 +204,8 @@ void QVInfoTextFields::removeFieldForKey(const QString &key)
 
 bool QVInfoTextFields::cullEmptyFields()
 {
-    _fields.removeIf([](const Label &label) { return !label->text(); });
+    if (_fields.removeIf([](const Label &label) { return !label->text(); }) > 0)
+        labelsChanged();
     return _fields.isEmpty();
 }
 
@@ -206,18 +219,14 @@ void QVInfoTextFields::removeAllFromUndoManager(UndoManager *undo) const
 
 void QVInfoTextFields::convertToTextFieldsInContainer(QVShapeContainer *container) const
 {
-    if (!container)
-        return;
-    for (const Label &label : _fields) {
-        const std::optional<QString> shown = label->text();
-        if (!shown || shown->isEmpty())
-            continue;
-        // A text of its own: the owner and its values go away with the conversion.
-        auto free = std::make_shared<QVTextfield>();
-        free->init();
-        free->setWithShape(*label);
-        container->addObject(free);
-    }
+    for (const Label &label : _fields)
+        label->convertToTextFieldInContainer(container);
+}
+
+void QVInfoTextFields::checkFontAndFieldStyles()
+{
+    for (const Label &label : _fields)
+        label->checkFontAndFieldStyles();
 }
 
 // Every label
@@ -367,7 +376,7 @@ qint64 QVInfoTextFields::fieldStyleForKey(const QString &key) const
 void QVInfoTextFields::changeStrokeColor(const std::optional<Color> &color, const QString &key)
 {
     if (const Label label = labelForKey(key))
-        label->setStrokeColor(color);
+        label->changeStrokeColor(color);
 }
 
 void QVInfoTextFields::changeFieldStyle(qint64 style, const QString &key)
@@ -383,6 +392,7 @@ void QVInfoTextFields::changeFieldKey(const QString &oldKey, const QString &newK
         return;
     label->repaint();
     label->setKey(newKey);
+    labelsChanged();
     label->repaint();
 }
 

@@ -72,8 +72,10 @@ public:
     // Keeps the labels that have a text; not undoable. True when none is left.
     bool cullEmptyFields() override;
     void removeAllFromUndoManager(UndoManager *undo) const;
-    // A free text field for each label that shows a text, added to the container.
+    // Plain objects for each label (its frame and the text it shows), added to the container.
     void convertToTextFieldsInContainer(QVShapeContainer *container) const;
+    // Each label takes the document's font, frame style and colour of its key.
+    void checkFontAndFieldStyles();
 
     // Applied to every label in order.
     void setLocked(bool locked);
@@ -119,6 +121,8 @@ public:
 
 private:
     UndoManager *undoManager() const;
+    // The document's answers per key may have changed.
+    void labelsChanged() const;
 
     QList<Label> _fields;
     QVShape *_boss = nullptr;

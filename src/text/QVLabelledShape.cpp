@@ -119,6 +119,17 @@ template <class Base> void QVLabelledShape<Base>::changeFieldStyle(qint64 style,
     _fields->changeFieldStyle(style, key);
 }
 
+template <class Base> void QVLabelledShape<Base>::changeFont(const QFont &font, const QString &key)
+{
+    if (const auto label = _fields->labelForKey(key))
+        label->remainCenteredSetFont(font);
+}
+
+template <class Base> void QVLabelledShape<Base>::checkFontAndFieldStyles()
+{
+    _fields->checkFontAndFieldStyles();
+}
+
 template <class Base>
 void QVLabelledShape<Base>::addInfoAndFieldsToXML(ZQXMLObject &xml, const QVariantMap &info,
                                                   const InfoText &text) const

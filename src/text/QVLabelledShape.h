@@ -60,6 +60,11 @@ public:
     qint64 fieldStyleForKey(const QString &key) const override;
     void changeFieldStyle(qint64 style, const QString &key) override;
     using Base::changeFieldStyle;
+    // The per-key font change: the label of the key keeps its anchor.
+    void changeFont(const QFont &font, const QString &key) override;
+    using Base::changeFont;
+    // After a paste, the labels take the document's look for their keys.
+    void checkFontAndFieldStyles() override;
 
 protected:
     // The label under the point, or this object: the label unless the alternate flag equals the

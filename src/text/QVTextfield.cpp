@@ -165,6 +165,17 @@ void QVTextfield::changeFont(const QFont &font)
     setFont(font);
 }
 
+void QVTextfield::remainCenteredSetFont(const QFont &font)
+{
+    const QPointF reference = referencePoint();
+    // Records the box first, so that undo puts it back after the old font (which would
+    // otherwise grow it again on the way).
+    setDirectBounds(box());
+    setFont(font);
+    findBoundsForDrawPoint();
+    centerOnPoint(reference);
+}
+
 void QVTextfield::toggleUnderline()
 {
     QVariantMap attributes = _attributes.value_or(QVariantMap());

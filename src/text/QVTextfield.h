@@ -97,6 +97,9 @@ public:
     void setDefaultFontOfSize(double pointSize);
     // The font a font change makes of the current one: undoably records box and place first.
     void changeFont(const QFont &font) override;
+    // The font, the box sized to the text about the draw point, and the reference point kept
+    // where it was, so a label keeps its anchor (undoable).
+    void remainCenteredSetFont(const QFont &font);
     qint64 alignment() const { return _alignment; }
     void setAlignment(qint64 alignment) { _alignment = alignment; }
     // Undoable; recomputes the draw point and repaints.
@@ -190,7 +193,7 @@ public:
     // one uniform style gives text, font, colour and underline; mixed styling turns the field
     // into a text area holding the styled text; a field that left its container takes nothing.
     void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
-    void controlTextDidChange(QVFieldEditor &editor);
+    virtual void controlTextDidChange(QVFieldEditor &editor);
     void endEditingInQVView(QVShapeView *view) override;
     // The editor's frame: while creating, the new-field box (which the field takes, undoably);
     // otherwise the field's size about its outline's centre with a margin of 6 by 5.
@@ -202,6 +205,15 @@ public:
     void repaintAfterEditing();
 
 protected:
+    // The font and, when it has one of its own, the colour the editor's first styled run ends
+    // with; none for an empty editor. The underline stays in the font.
+    struct TypedStyle {
+        QFont font;
+        std::optional<Color> color;
+    };
+    static std::optional<TypedStyle> firstTypedStyle(const QVFieldEditor &editor);
+    // Clears the editing flag and lets go of the view's editor, which it answers.
+    QVFieldEditor *stopEditing(QVShapeView &view);
     // Names the current undo step after the information field, as the field database calls it.
     void setUndoActionNameForInfoKey(const QString &key) const;
     // The find panel's test of a field that carries one value under the key: only when the

@@ -244,7 +244,7 @@ void QVTextfield::startEditingInQVView(QVShapeView *view, const QPointF &)
     if (!editor)
         return;
     editor->setFrame(frame);
-    editor->setText(_text.value_or(QString()));
+    editor->setText(text().value_or(QString()));
     editor->setFont(fontFromAttributes(_attributes.value_or(QVariantMap())));
     editor->setAlignment(int(_alignment));
     editor->setTextColor(strokeColor().value_or(Color()));
@@ -315,16 +315,31 @@ QList<StyledRun> runsOf(const QTextDocument &document)
 
 } // namespace
 
-void QVTextfield::endEditingInQVView(QVShapeView *view)
+std::optional<QVTextfield::TypedStyle> QVTextfield::firstTypedStyle(const QVFieldEditor &editor)
 {
-    if (!view)
-        return;
+    const std::unique_ptr<QTextDocument> typed = editor.attributedString();
+    const QList<StyledRun> runs = runsOf(*typed);
+    if (runs.isEmpty())
+        return std::nullopt;
+    return TypedStyle{runs.first().style.font, runs.first().style.color};
+}
+
+QVFieldEditor *QVTextfield::stopEditing(QVShapeView &view)
+{
     _editing = false;
-    QVFieldEditor *editor = view->fieldEditor();
+    QVFieldEditor *editor = view.fieldEditor();
     if (editor) {
         editor->setDelegate(nullptr);
         editor->setChangeDelegate(nullptr);
     }
+    return editor;
+}
+
+void QVTextfield::endEditingInQVView(QVShapeView *view)
+{
+    if (!view)
+        return;
+    QVFieldEditor *editor = stopEditing(*view);
     // A field whose creation was undone or whose layer went takes nothing back.
     QVShapeContainer *owner = container();
     if (!editor || !owner || !owner->containsObject(this)) {
