@@ -11,6 +11,7 @@
 
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
 #include "database/QVInfoLocationManager.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/QVSelectionProperty.h"

@@ -8,12 +8,12 @@
 // the value's lines; open categories are kept in the user defaults.
 #include "../database/KeyTestSupport.h"
 #include "SelectionFakes.h"
+#include "ChooserWithSideEffect.h"
 
 #include "document/QVDocument.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "libraries/QVColorEntry.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
 
 #include <QFont>
@@ -24,19 +24,6 @@
 
 namespace
 {
-
-// Dialogs that run something while the chooser is up, as the find panel may while it is modal.
-class ChooserWithSideEffect : public ScriptedDialogs
-{
-public:
-    std::function<void()> whileOpen;
-    int runItemChooser(const ItemChooserRequest &request, QObject *window) override
-    {
-        if (whileOpen)
-            whileOpen();
-        return ScriptedDialogs::runItemChooser(request, window);
-    }
-};
 
 class QVSelectionInfoPropertiesTest : public ::testing::Test
 {

@@ -127,11 +127,14 @@ QVSelectionInfoPropertyTableView::QVSelectionInfoPropertyTableView(QWidget *pare
     setUniformRowHeights(false);
     setTabKeyNavigation(false);
     setAllColumnsShowFocus(true);
+    setIndentation(12);
     _rowHeight = std::max(fontMetrics().height() + 4, style()->pixelMetric(QStyle::PM_IndicatorHeight) + 2);
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (!_restoringExpansion)
+        if (!_restoringExpansion) {
             QVSelectionInfoProperties::setCategoryExpanded(QVSelectionInfoProperties::categoryOfItem(index), true);
+            fitNameColumn();
+        }
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         if (!_restoringExpansion)
@@ -162,14 +165,36 @@ void QVSelectionInfoPropertyTableView::setDataSource(QVSelectionInfoProperties *
     source->setModalWindow(this);
     connect(source, &QVSelectionInfoProperties::editingShouldEnd, this, [this] { endEditing(); });
     // A reset closes every category; the stored states come back.
-    connect(source, &QAbstractItemModel::modelReset, this, [this] { setupExpansion(); });
+    connect(source, &QAbstractItemModel::modelReset, this, [this] {
+        setupExpansion();
+        fitNameColumn();
+    });
     QHeaderView *head = header();
     head->setStretchLastSection(false);
-    head->setSectionResizeMode(QVSelectionInfoProperties::NameColumnIndex, QHeaderView::ResizeToContents);
+    head->setSectionResizeMode(QVSelectionInfoProperties::NameColumnIndex, QHeaderView::Interactive);
     head->setSectionResizeMode(QVSelectionInfoProperties::ValueColumnIndex, QHeaderView::Stretch);
     head->setSectionResizeMode(QVSelectionInfoProperties::LabelColumnIndex, QHeaderView::ResizeToContents);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setupExpansion();
+    fitNameColumn();
+}
+
+void QVSelectionInfoPropertyTableView::fitNameColumn()
+{
+    // The names as wide as they need, yet never more than half the pane: the value is what the
+    // user reads and types.
+    if (!_source)
+        return;
+    resizeColumnToContents(QVSelectionInfoProperties::NameColumnIndex);
+    const int most = std::max(80, viewport()->width() / 2);
+    if (columnWidth(QVSelectionInfoProperties::NameColumnIndex) > most)
+        setColumnWidth(QVSelectionInfoProperties::NameColumnIndex, most);
+}
+
+void QVSelectionInfoPropertyTableView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fitNameColumn();
 }
 
 void QVSelectionInfoPropertyTableView::followSelectionOfDocument(QVDocument *document)

@@ -84,10 +84,12 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
     void endEditing();
+    void fitNameColumn();
     void sendToCommands(void (QVInfoOutlineCommands::*command)(const std::shared_ptr<QVSelectionInfoProperty> &),
                         const std::shared_ptr<QVSelectionInfoProperty> &property);
 
