@@ -1,11 +1,12 @@
 // The inspector's lists for a select-all of 10,000 and 20,000 instruments: every selected
 // instrument reports its measurements and its information fields, and each report merges into
-// the entry of its key. The list is rebuilt on every selection change, so the time should grow
+// the entry of its key; the information outline also groups its entries and resets. The list is rebuilt on every selection change, so the time should grow
 // no faster than the number of instruments.
 
 #include "GeneratedPlots.h"
 
 #include "canvas/QVSelectionManager.h"
+#include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionProperties.h"
 
 #include <benchmark/benchmark.h>
@@ -51,9 +52,33 @@ void GatherMeasurementAndInformation(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+// The information outline's rebuild on a selection change: gathered, merged, grouped by category
+// and reset, and every shown row asked for as a view that shows every category would.
+void InformationOutlineReset(benchmark::State &state)
+{
+    const Plot &p = plot(int(state.range(0)));
+    QVSelectionInfoProperties outline;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        outline.setSelectionManager(p.manager);
+        rows = 0;
+        for (int category = 0; category < outline.rowCount(); ++category) {
+            const QModelIndex parent = outline.index(category, 0);
+            for (int row = 0; row < outline.rowCount(parent); ++row)
+                benchmark::DoNotOptimize(outline.index(row, 1, parent).data());
+            rows += outline.rowCount(parent);
+        }
+    }
+    state.counters["selected"] = double(p.manager->selectionCount());
+    state.counters["fields"] = double(outline.count());
+    state.counters["rows"] = double(rows);
+    outline.setSelectionManager(nullptr);
+}
+
 } // namespace
 
 BENCHMARK(GatherMeasurementAndInformation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(InformationOutlineReset)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

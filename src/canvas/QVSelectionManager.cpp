@@ -11,6 +11,7 @@
 
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
 #include "database/QVInfoLocationManager.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/QVSelectionProperty.h"
@@ -341,6 +342,47 @@ void QVSelectionManager::setWithInfoProperty(const QVShapeSelectionProperty &pro
         object.setWithInfoProperty(property);
         object.repaint();
     });
+}
+
+namespace
+{
+
+// Held by its container, each container by the next, up to a layer of the manager: an object
+// deleted since (kept alive by an undo closure) is not.
+bool isInLayers(const QVShape &object, const QVLayerManager &layers)
+{
+    const QVShape *child = &object;
+    for (QVShapeContainer *container = object.container(); container; container = container->container()) {
+        if (!container->containsObject(child))
+            return false;
+        if (!container->container())
+            return layers.containsLayer(dynamic_cast<const QVLayer *>(container));
+        child = dynamic_cast<const QVShape *>(container);
+        if (!child)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void QVSelectionManager::setWithInfoPropertyForObjects(const QVShapeSelectionProperty &property,
+                                                       const QList<std::weak_ptr<QVShape>> &objects)
+{
+    const QVLayerManager *layers = layerManager();
+    QList<std::shared_ptr<QVShape>> present;
+    for (const std::weak_ptr<QVShape> &weak : objects)
+        if (std::shared_ptr<QVShape> object = weak.lock(); object && layers && isInLayers(*object, *layers))
+            present.append(std::move(object));
+    if (present.isEmpty())
+        return;
+    UndoGroup group(undoManager());
+    resynchForUndo();
+    for (const auto &object : std::as_const(present)) {
+        object->setWithInfoProperty(property);
+        object->repaint();
+    }
+    resynchNowForRedo();
 }
 
 void QVSelectionManager::setAlignment(qint64 alignment)

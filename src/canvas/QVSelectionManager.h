@@ -129,7 +129,7 @@ public:
     // The inspector's lists: every selected object reports into them, with multiple set when
     // more than one is selected.
     void addToInspectableProperties(QVShapeSelectionProperties &properties) override;
-    void addToInfoProperties(QVShapeSelectionProperties &properties);
+    void addToInfoProperties(QVShapeSelectionProperties &properties) override;
     void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties);
 
     // Undo resynchronisation: a change that is one undo step calls the first before it changes
@@ -145,10 +145,12 @@ public:
     // Every selected object takes the property, the whole as one undo step named by the key.
     void setWithSelectionProperty(const QVShapeSelectionProperty &property) override;
     // Every selected object takes the information value, in one undo group.
-    void setWithInfoProperty(const QVShapeSelectionProperty &property);
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override;
+    void setWithInfoPropertyForObjects(const QVShapeSelectionProperty &property,
+                                       const QList<std::weak_ptr<QVShape>> &objects) override;
     // Each selected object shows, or drops, its label of the key, as one undo step.
-    void addInfoTextFieldForKey(const QString &key);
-    void removeInfoTextFieldForKey(const QString &key);
+    void addInfoTextFieldForKey(const QString &key) override;
+    void removeInfoTextFieldForKey(const QString &key) override;
     // Text alignment (0 left, 1 right, 2 centre, 3 justified) of every selected object, in one
     // undo group.
     void setAlignment(qint64 alignment);

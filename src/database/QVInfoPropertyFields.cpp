@@ -34,27 +34,33 @@ std::shared_ptr<QVInfoPropertyField> QVInfoPropertyFields::infoFieldAtIndex(qint
     return std::dynamic_pointer_cast<QVInfoPropertyField>(fields().at(index));
 }
 
+const QVInfoPropertyField *QVInfoPropertyFields::infoFieldPointerForKey(const QString &key) const
+{
+    const auto found = fieldDictionary().constFind(key);
+    return found == fieldDictionary().cend() ? nullptr : dynamic_cast<const QVInfoPropertyField *>(found->get());
+}
+
 qint64 QVInfoPropertyFields::categoryForKey(const QString &key) const
 {
-    const auto field = infoFieldForKey(key);
+    const auto *field = infoFieldPointerForKey(key);
     return field ? field->categoryIntValue() : NotFound;
 }
 
 bool QVInfoPropertyFields::singleForKey(const QString &key) const
 {
-    const auto field = infoFieldForKey(key);
+    const auto *field = infoFieldPointerForKey(key);
     return field && field->singleBoolValue();
 }
 
 bool QVInfoPropertyFields::numericForKey(const QString &key) const
 {
-    const auto field = infoFieldForKey(key);
+    const auto *field = infoFieldPointerForKey(key);
     return field && field->numericBoolValue();
 }
 
 bool QVInfoPropertyFields::hiddenForKey(const QString &key) const
 {
-    const auto field = infoFieldForKey(key);
+    const auto *field = infoFieldPointerForKey(key);
     return field && field->hidden();
 }
 

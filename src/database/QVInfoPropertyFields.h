@@ -18,6 +18,9 @@ public:
     QString classForCoder() const override { return ClassName; }
 
     std::shared_ptr<QVInfoPropertyField> infoFieldForKey(const QString &key) const;
+    // The same without taking a share: the flag readers run for every field of every selected
+    // instrument on each selection change.
+    const QVInfoPropertyField *infoFieldPointerForKey(const QString &key) const;
     std::shared_ptr<QVInfoPropertyField> infoFieldAtIndex(qint64 index) const;
 
     // NotFound when no field has the key, so that an unknown key never counts as hidden.

@@ -98,6 +98,20 @@ public:
     virtual void addToInspectableProperties(QVShapeSelectionProperties &properties) {}
     // Every selected object takes the inspector's edited property, as one undo step.
     virtual void setWithSelectionProperty(const QVShapeSelectionProperty &property) {}
+    // The inspector's information outline: every selected object reports its information fields
+    // with their label states; a plain selection adds nothing.
+    virtual void addToInfoProperties(QVShapeSelectionProperties &properties) {}
+    // Every selected object takes the information value, as one undo step.
+    virtual void setWithInfoProperty(const QVShapeSelectionProperty &property) {}
+    // The same for the listed objects that are still in the document, selected or not (those
+    // selected when a modal choice began); nothing when none is left.
+    virtual void setWithInfoPropertyForObjects(const QVShapeSelectionProperty &property,
+                                               const QList<std::weak_ptr<QVShape>> &objects)
+    {
+    }
+    // Each selected object shows, or drops, its label of the key, as one undo step.
+    virtual void addInfoTextFieldForKey(const QString &key) {}
+    virtual void removeInfoTextFieldForKey(const QString &key) {}
     // The selected moving lights aim at their focus, as one undo step.
     virtual void updatePanAndTiltWithFocus() {}
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.

@@ -47,7 +47,7 @@ public:
     // The selection the list shows. Setting it, even to the same one, empties the list, lets
     // every selected object report again and reloads the table; none leaves the list empty.
     QVDocumentSelection *selectionManager() const { return _selectionManager; }
-    void setSelectionManager(QVDocumentSelection *selection);
+    virtual void setSelectionManager(QVDocumentSelection *selection);
     // The field database of the selection's document; none without one.
     const QVDatabaseManager *databaseManager() const;
     // The table to reload after a rebuild; not owned, and forgotten when it goes.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "document/QVDocumentSelection.h"
+#include "inspector/QVLightInfoProperty.h"
+#include "shapes/QVShape.h"
 
 #include <QList>
 #include <QString>
@@ -32,3 +34,62 @@ public:
     }
 };
 
+
+// One object's report of an information field: value and whether it shows the field's label.
+struct InfoReport {
+    QString key;
+    QVariant value;
+    bool label = false;
+};
+
+// A selection of plain shapes, each reporting a fixed list of information fields; what it is
+// asked to apply or toggle is kept instead of done.
+class InfoReportingSelection : public QVDocumentSelection
+{
+public:
+    using QVDocumentSelection::QVDocumentSelection;
+    QList<QList<InfoReport>> objects;
+    QList<std::pair<QString, QVariant>> applied;
+    // Values given to listed objects, with the objects still there.
+    QList<std::pair<QVariant, QList<std::shared_ptr<QVShape>>>> appliedToObjects;
+    QStringList added, removed;
+
+    // One selected shape for each report list.
+    void selectReporters(const QList<QList<InfoReport>> &reports)
+    {
+        objects = reports;
+        resetSelection();
+        for (qsizetype i = 0; i < reports.size(); ++i)
+            setObjectSelection(std::make_shared<QVShape>(), true);
+    }
+    void addToInfoProperties(QVShapeSelectionProperties &properties) override
+    {
+        for (const auto &object : std::as_const(objects))
+            for (const InfoReport &report : object)
+                properties.addProperty(QVLightInfoProperty::propertyWith(report.value, report.key, report.label));
+    }
+    void setWithInfoProperty(const QVShapeSelectionProperty &property) override
+    {
+        if (!selection().isEmpty())
+            applied.append({property.key(), property.object()});
+    }
+    void setWithInfoPropertyForObjects(const QVShapeSelectionProperty &property,
+                                       const QList<std::weak_ptr<QVShape>> &list) override
+    {
+        QList<std::shared_ptr<QVShape>> present;
+        for (const auto &weak : list)
+            if (auto object = weak.lock())
+                present.append(object);
+        appliedToObjects.append({property.object(), present});
+    }
+    void addInfoTextFieldForKey(const QString &key) override
+    {
+        if (!selection().isEmpty())
+            added.append(key);
+    }
+    void removeInfoTextFieldForKey(const QString &key) override
+    {
+        if (!selection().isEmpty())
+            removed.append(key);
+    }
+};

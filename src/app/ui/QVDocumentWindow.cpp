@@ -25,6 +25,10 @@
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "inspector/QVSelectionProperties.h"
+#include "inspector/QVInfoOutlineCommands.h"
+#include "inspector/QVSelectionInfoProperties.h"
+#include "inspector/QVSelectionInfoProperty.h"
+#include "inspector/ui/QVSelectionInfoPropertyTableView.h"
 #include "inspector/ui/QVSelectionPropertyTableView.h"
 #include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
@@ -46,6 +50,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -61,6 +66,48 @@ QList<QVDocumentWindow *> &openWindows()
     static QList<QVDocumentWindow *> windows;
     return windows;
 }
+
+// The information outline's commands until the inspector takes them: a category row does
+// nothing, the row commands go to the selection manager with the row's key, and the double
+// action opens the row's value.
+class InfoOutlineCommands : public QVInfoOutlineCommands
+{
+public:
+    explicit InfoOutlineCommands(QVDocumentWindow &window) : _window(window) {}
+
+    void doInfoDoubleClick(const Property &property) override
+    {
+        if (property && _window.infoOutline())
+            _window.infoOutline()->editQVSelectionInfoPropertyItem(*property);
+    }
+    void doPasteInfoLocationForRow(const Property &property) override
+    {
+        withKey(property, &QVSelectionManager::pasteInfoLocationForKey);
+    }
+    void doSetDefaultInfoLocationForRow(const Property &property) override
+    {
+        withKey(property, &QVSelectionManager::setDefaultInfoLocationForKey);
+    }
+    void doSelectInfoFieldsForRow(const Property &property) override
+    {
+        withKey(property, &QVSelectionManager::selectInfoFieldsForKey);
+    }
+    void doSelectAllInfoFieldsForRow(const Property &property) override
+    {
+        withKey(property, &QVSelectionManager::selectAllInfoFieldsForKey);
+    }
+
+private:
+    void withKey(const Property &property, void (QVSelectionManager::*command)(const QString &))
+    {
+        QVDocument *document = _window.document();
+        QVSelectionManager *manager = document ? QVSelectionManager::selectionManagerOf(*document) : nullptr;
+        if (property && manager)
+            (manager->*command)(property->key());
+    }
+
+    QVDocumentWindow &_window;
+};
 } // namespace
 
 QVDocumentWindow::PrintHandler &QVDocumentWindow::pageSetupHandler()
@@ -144,6 +191,7 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
     view()->setServices(this);
     _toolsPalette->setDocument(_document.get());
     _measurementTable->followSelectionOfDocument(_document.get());
+    _infoOutline->followSelectionOfDocument(_document.get());
     // Edits, undos and saves change the title's edited mark.
     NotificationCenter &center = NotificationCenter::defaultCenter();
     for (const QString &name :
@@ -228,21 +276,43 @@ void QVDocumentWindow::buildWindow()
     tabLayout->addWidget(_tabBar);
     tabLayout->addWidget(_tabStack, 1);
 
-    // The inspector pane: the selection's measurements, until the inspector's tabs exist.
-    auto *pane = new QVSelectionPropertyTableView(_splitter);
+    // The inspector pane, until the inspector's tabs exist: the selection's measurements over the
+    // outline of its information fields.
+    auto *pane = new QSplitter(Qt::Vertical, _splitter);
     pane->setObjectName(QStringLiteral("inspector"));
     pane->setMinimumWidth(0);
-    _measurements = std::make_unique<QVSelectionProperties>();
-    pane->setDataSource(_measurements.get());
-    // Keys the table leaves go to the canvas of the tab showing.
-    pane->setNextResponder([this]() -> QWidget * {
+    pane->setChildrenCollapsible(false);
+    // Keys the tables leave go to the canvas of the tab showing.
+    const auto nextResponder = [this]() -> QWidget * {
         QWidget *page = _tabStack->currentWidget();
         if (!page || qobject_cast<QVViewScrollArea *>(page))
             return page;
         auto *canvas = page->findChild<QVViewScrollArea *>();
         return canvas ? canvas : page;
+    };
+    auto *table = new QVSelectionPropertyTableView(pane);
+    _measurements = std::make_unique<QVSelectionProperties>();
+    table->setDataSource(_measurements.get());
+    table->setNextResponder(nextResponder);
+    _measurementTable = table;
+    auto *outline = new QVSelectionInfoPropertyTableView(pane);
+    outline->setObjectName(QStringLiteral("infoOutline"));
+    _information = std::make_unique<QVSelectionInfoProperties>();
+    outline->setDataSource(_information.get());
+    outline->setNextResponder(nextResponder);
+    _infoCommands = std::make_unique<InfoOutlineCommands>(*this);
+    outline->setCommands(_infoCommands.get());
+    outline->setDoubleAction([this](QVInfoDoubleClickTarget &target) {
+        if (_application)
+            _application->infoDoubleClick(target);
+        else
+            target.infoDoubleClick(this);
     });
-    _measurementTable = pane;
+    _infoOutline = outline;
+    pane->addWidget(table);
+    pane->addWidget(outline);
+    pane->setStretchFactor(0, 1);
+    pane->setStretchFactor(1, 2);
     _inspectorPane = pane;
 
     _splitter->addWidget(tabArea);
@@ -753,6 +823,8 @@ void QVDocumentWindow::closeDocumentWindow()
     // The table lets go of the list and the selection before either goes.
     _measurementTable->followSelectionOfDocument(nullptr);
     _measurementTable->setDataSource(nullptr);
+    _infoOutline->followSelectionOfDocument(nullptr);
+    _infoOutline->setDataSource(nullptr);
     std::shared_ptr<QVDocument> document = std::move(_document);
     if (document) {
         if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*document);

@@ -15,6 +15,7 @@
 #include "app/ui/QVWindow.h"
 #include "canvas/QVViewInput.h"
 #include "foundation/ui/ZQProcessHUDController.h"
+#include "inspector/QVInfoDoubleClickTarget.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/QVResponderChain.h"
 
@@ -35,6 +36,9 @@ class QVDocument;
 class QVDocumentWindowAux;
 class QVSelectionProperties;
 class QVSelectionPropertyTableView;
+class QVSelectionInfoProperties;
+class QVSelectionInfoPropertyTableView;
+class QVInfoOutlineCommands;
 class QVSplitter;
 class QVToolsPalette;
 class QVView;
@@ -63,6 +67,8 @@ public:
         virtual void documentWindowWillClose(QVDocumentWindow &window) {}
         // The plot now lives at a new place (Save As).
         virtual void documentWasSavedAs(QVDocumentWindow &window) {}
+        // The information outline's double action, handed back to the outline.
+        virtual void infoDoubleClick(QVInfoDoubleClickTarget &target) { target.infoDoubleClick(this); }
     };
 
     // The inspector pane's fixed width and the zoom above which drawings are cached as images.
@@ -100,6 +106,8 @@ public:
     QAbstractButton *inspectorButton() const { return _inspectorButton; }
     // The measurement table that fills the inspector pane, over the selection of this document.
     QVSelectionPropertyTableView *measurementTable() const { return _measurementTable; }
+    // The outline of the selection's information fields, under the measurement table.
+    QVSelectionInfoPropertyTableView *infoOutline() const { return _infoOutline; }
     const QVResponderChain &responderChain() const { return *_chain; }
     // The window's own menu, by its title ("File", "Edit", "Window"); none for another.
     QMenu *menuTitled(const QString &title) const;
@@ -245,6 +253,9 @@ private:
     QAbstractButton *_inspectorButton = nullptr;
     std::unique_ptr<QVSelectionProperties> _measurements;
     QVSelectionPropertyTableView *_measurementTable = nullptr;
+    std::unique_ptr<QVSelectionInfoProperties> _information;
+    std::unique_ptr<QVInfoOutlineCommands> _infoCommands;
+    QVSelectionInfoPropertyTableView *_infoOutline = nullptr;
     QPointer<QPropertyAnimation> _splitAnimation;
     QList<QMenu *> _menus;
     ZQProcessHUDController *_hud = nullptr;

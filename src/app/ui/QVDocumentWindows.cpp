@@ -1,6 +1,7 @@
 #include "app/ui/QVDocumentWindows.h"
 
 #include "app/QVAppDelegate.h"
+#include "inspector/QVInfoDoubleClickTarget.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "document/QVDocument.h"
@@ -256,4 +257,12 @@ void QVDocumentWindows::openPath(const QString &path)
             if (error)
                 showOpenError(error, path);
         });
+}
+
+void QVDocumentWindows::infoDoubleClick(QVInfoDoubleClickTarget &target)
+{
+    if (_delegate)
+        _delegate->infoDoubleClick(&target);
+    else
+        target.infoDoubleClick(this);
 }

@@ -50,6 +50,7 @@ public:
     void decorateMenuBar(QVDocumentWindow &window) override;
     void documentWindowWillClose(QVDocumentWindow &window) override;
     void documentWasSavedAs(QVDocumentWindow &window) override;
+    void infoDoubleClick(QVInfoDoubleClickTarget &target) override;
 
     // QVResponder
     bool respondsToAction(const QString &action) const override;

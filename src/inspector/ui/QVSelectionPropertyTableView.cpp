@@ -4,7 +4,6 @@
 #include "document/QVDocumentSelection.h"
 #include "inspector/QVSelectionProperties.h"
 #include "platform/TableDataSourceModel.h"
-#include "platform/UndoManager.h"
 #include "platform/ui/WindowConventions.h"
 
 #include <QCoreApplication>
@@ -54,26 +53,6 @@ private:
     QVSelectionPropertyTableView *_table;
 };
 
-// Keys the table answers even where it cannot move: an arrow at the last row must not nudge the
-// selected objects.
-bool isNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QVSelectionPropertyTableView::QVSelectionPropertyTableView(QWidget *parent)
@@ -91,12 +70,7 @@ QVSelectionPropertyTableView::QVSelectionPropertyTableView(QWidget *parent)
     WindowConventions::fitColumns(this, _model->columnForIdentifier(QVSelectionProperties::ValueColumn));
 }
 
-QVSelectionPropertyTableView::~QVSelectionPropertyTableView()
-{
-    // The list may be gone already; it forgets the table by itself.
-    for (const ObserverToken &token : std::as_const(_observers))
-        NotificationCenter::defaultCenter().removeObserver(token);
-}
+QVSelectionPropertyTableView::~QVSelectionPropertyTableView() = default;
 
 void QVSelectionPropertyTableView::setDataSource(QVSelectionProperties *source)
 {
@@ -111,24 +85,7 @@ void QVSelectionPropertyTableView::setDataSource(QVSelectionProperties *source)
 
 void QVSelectionPropertyTableView::followSelectionOfDocument(QVDocument *document)
 {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    for (const ObserverToken &token : std::as_const(_observers))
-        center.removeObserver(token);
-    _observers.clear();
-    _document = document;
-    if (document) {
-        const QVDocumentSelection *selection = document->selectionManager();
-        if (selection)
-            _observers.append(center.addObserver(this, QVDocumentSelection::SelectionChangeNotification,
-                                                 selection->notificationObject(),
-                                                 [this](const Notification &) { rebuild(); }));
-        // The document replaces its undo manager after a failed undo, so the sender is checked.
-        for (const QString &name : {UndoManager::DidUndoChangeNotification, UndoManager::DidRedoChangeNotification})
-            _observers.append(center.addObserver(this, name, nullptr, [this](const Notification &n) {
-                if (_document && n.object == _document->undoManager())
-                    rebuild();
-            }));
-    }
+    _follower.follow(this, document, [this] { rebuild(); });
     rebuild();
 }
 
@@ -144,7 +101,7 @@ void QVSelectionPropertyTableView::rebuild()
         if (QWidget *next = _next ? _next() : nullptr)
             next->setFocus(Qt::OtherFocusReason);
     }
-    _source->setSelectionManager(_document ? _document->selectionManager() : nullptr);
+    _source->setSelectionManager(_follower.document() ? _follower.document()->selectionManager() : nullptr);
 }
 
 void QVSelectionPropertyTableView::commitWithoutMoving(QWidget *editor)
@@ -170,7 +127,7 @@ void QVSelectionPropertyTableView::closeEditor(QWidget *editor, QAbstractItemDel
 void QVSelectionPropertyTableView::keyPressEvent(QKeyEvent *event)
 {
     QTableView::keyPressEvent(event);
-    if (event->isAccepted() || isNavigationKey(event->key()))
+    if (event->isAccepted() || QVSelectionFollower::isNavigationKey(event->key()))
         return;
     if (QWidget *next = _next ? _next() : nullptr) {
         event->accept();

@@ -4,7 +4,7 @@
 // to that view as well.
 #pragma once
 
-#include "platform/NotificationCenter.h"
+#include "inspector/ui/QVSelectionFollower.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -53,7 +53,6 @@ private:
 
     TableDataSourceModel *_model = nullptr;
     QVSelectionProperties *_source = nullptr;
-    QVDocument *_document = nullptr;
     NextResponder _next;
-    QList<ObserverToken> _observers;
+    QVSelectionFollower _follower;
 };

@@ -1,0 +1,165 @@
+// Drives the information outline in the document window with real instruments, as a new user
+// would: View ▸ Inspector; two instruments selected, one showing its channel label, give a mixed
+// check that one click turns on for both; a typed channel goes to both; a colour name matching
+// several colours asks and applies the choice, also when the find panel selected another
+// instrument meanwhile (the choice stays with the two edited); each step is one Edit ▸ Undo.
+// Fields marked single leave the outline when a second instrument is selected, and a collapsed
+// category stays collapsed in the next document's window. Pictures are written for looking at.
+#include "DocumentWindowPlot.h"
+#include "Screenshot.h"
+#include "ChooserWithSideEffect.h"
+
+#include "canvas/ui/QVViewScrollArea.h"
+#include "database/QVDatabaseManager.h"
+#include "inspector/QVSelectionInfoProperties.h"
+#include "inspector/QVSelectionInfoProperty.h"
+#include "inspector/ui/QVSelectionInfoPropertyTableView.h"
+#include "libraries/QVColorEntry.h"
+#include "libraries/QVColorLibrary.h"
+#include "platform/ui/CheckBoxDelegate.h"
+#include "text/QVInfoTextFields.h"
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUndoStepByStep)
+{
+    ChooserWithSideEffect dialogs;
+    Dialogs::setShared(&dialogs);
+    auto doc = plotWithOneInstrumentType();
+    auto colors = QVColorLibrary::library();
+    QVColorEntryList entries;
+    for (const char *name : {"Zq01", "Zq02"}) {
+        auto entry = QVColorEntry::colorEntry();
+        entry->setName(QString::fromLatin1(name));
+        entries << entry;
+    }
+    colors->setEntries(entries);
+    doc->key()->setColors(colors);
+    QVLayer *layer = doc->currentLayer();
+    QList<std::shared_ptr<QVLight>> lights;
+    for (int i = 0; i < 3; ++i) {
+        auto light = QVLight::lightWithContainer(layer);
+        layer->addObject(light);
+        light->setLocation(QPointF(120 + 120 * i, 200));
+        light->setInfo(QString::number(i + 1), QStringLiteral("chan"));
+        lights << light;
+    }
+    lights[0]->addInfoTextFieldForKey(QStringLiteral("chan"));
+    doc->undoManager()->removeAllActions();
+    const auto showsChannel = [&](int i) { return lights[i]->infoTextFields()->hasFieldForKey("chan"); };
+    ASSERT_TRUE(showsChannel(0));
+    ASSERT_FALSE(showsChannel(1));
+
+    const qint64 instrument = doc->databaseManager()->categoryIndexForKey("chan");
+    QVSelectionInfoProperties::setCategoryExpanded(instrument, true);
+    ShownPlot shown(doc, QSize(900, 600));
+    QVDocumentWindow &window = shown.window;
+    QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*doc);
+
+    // One instrument: fields marked single are listed; View ▸ Inspector.
+    selection.selectIndividualObject(lights[0]);
+    window.scrollArea()->setFocus();
+    choose(window, QStringLiteral("toggleInspector:"));
+    QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
+    ASSERT_TRUE(window.inspectorShowing());
+    QVSelectionInfoPropertyTableView *outline = window.infoOutline();
+    ASSERT_NE(outline, nullptr);
+    QVSelectionInfoProperties &list = *outline->dataSource();
+    QString single;
+    for (const auto &property : list.properties())
+        if (doc->databaseManager()->singleForLightInfoKey(property->key()) && list.indexForKey(property->key()).isValid())
+            single = property->key();
+    EXPECT_FALSE(single.isEmpty()) << "a field marked single, one instrument selected";
+    selection.selectIndividualObject(lights[1]);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(list.propertyForKey(single), nullptr) << "gone with the second instrument";
+    ASSERT_TRUE(QVSelectionInfoProperties::categoryIsExpanded(instrument));
+    ASSERT_TRUE(outline->isExpanded(list.indexForCategory(instrument)));
+    saveScreenshot(window, QStringLiteral("info_outline_1_window_two_selected"));
+    doc->undoManager()->removeAllActions();
+
+    // The channel's check is mixed; a click shows the label on both, as one step.
+    const auto check = [&] { return list.indexForKey("chan", QVSelectionInfoProperties::LabelColumnIndex); };
+    EXPECT_EQ(check().data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+    QStyleOptionViewItem option;
+    option.initFrom(outline);
+    option.rect = outline->visualRect(check());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, CheckBoxDelegate::checkRect(option).center());
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(showsChannel(0));
+    EXPECT_TRUE(showsChannel(1));
+    EXPECT_EQ(check().data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    saveScreenshot(*window.inspectorPane(), QStringLiteral("info_outline_2_label_on"));
+
+    // Type a channel and press Return.
+    const auto typeValue = [&](const QString &key, const QString &text) {
+        const QModelIndex value = list.indexForKey(key, QVSelectionInfoProperties::ValueColumnIndex);
+        outline->setFocus();
+        outline->setCurrentIndex(value);
+        QTest::keyClick(outline, Qt::Key_F2);
+        auto *editor = qobject_cast<QPlainTextEdit *>(outline->indexWidget(value));
+        ASSERT_NE(editor, nullptr) << key.toStdString();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        RunLoop::runUntilIdle();
+    };
+    typeValue("chan", "15");
+    EXPECT_EQ(lights[0]->infoForKey("chan"), "15");
+    EXPECT_EQ(lights[1]->infoForKey("chan"), "15");
+    EXPECT_EQ(lights[2]->infoForKey("chan"), "3");
+    EXPECT_EQ(list.indexForKey("chan", 1).data(), "15");
+    EXPECT_FALSE(outline->isEditingCell());
+
+    // A colour name matching both colours: the choice goes to both; no chooser for one match.
+    dialogs.answerItemChooser(1);
+    typeValue("color", "Zq0");
+    ASSERT_EQ(dialogs.itemChoosers().size(), 1);
+    EXPECT_EQ(lights[0]->infoForKey("color"), "Zq02");
+    EXPECT_EQ(lights[1]->infoForKey("color"), "Zq02");
+    saveScreenshot(*window.inspectorPane(), QStringLiteral("info_outline_3_colour_chosen"));
+
+    // The find panel selects the third instrument while the chooser is up: the choice still goes
+    // to the two that were edited.
+    dialogs.whileOpen = [&] {
+        selection.setSelection({lights[2]});
+        RunLoop::runUntilIdle();
+    };
+    dialogs.answerItemChooser(0);
+    typeValue("color", "Zq0");
+    EXPECT_EQ(lights[0]->infoForKey("color"), "Zq01");
+    EXPECT_EQ(lights[1]->infoForKey("color"), "Zq01");
+    EXPECT_TRUE(lights[2]->infoForKey("color").isEmpty());
+
+    // Edit ▸ Undo, step by step.
+    const auto undo = [&] { choose(window, QStringLiteral("undo:")); };
+    undo(); // the selection of the third instrument
+    undo();
+    EXPECT_EQ(lights[0]->infoForKey("color"), "Zq02");
+    EXPECT_EQ(lights[1]->infoForKey("color"), "Zq02");
+    undo();
+    EXPECT_TRUE(lights[0]->infoForKey("color").isEmpty());
+    undo();
+    EXPECT_EQ(lights[0]->infoForKey("chan"), "1");
+    EXPECT_EQ(lights[1]->infoForKey("chan"), "2");
+    undo();
+    EXPECT_TRUE(showsChannel(0));
+    EXPECT_FALSE(showsChannel(1));
+    EXPECT_EQ(check().data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+    saveScreenshot(window, QStringLiteral("info_outline_4_window_undone"));
+
+    // Collapse the category; the next document's window shows it collapsed.
+    outline->collapse(list.indexForCategory(instrument));
+    auto next = plotWithOneInstrumentType();
+    auto light = QVLight::lightWithContainer(next->currentLayer());
+    next->currentLayer()->addObject(light);
+    QVSelectionManager::selectionManagerOf(*next)->selectIndividualObject(light);
+    ShownPlot other(next, QSize(900, 600));
+    QVSelectionInfoPropertyTableView *second = other.window.infoOutline();
+    EXPECT_GT(second->dataSource()->rowCount(), 1);
+    EXPECT_FALSE(second->isExpanded(second->dataSource()->indexForCategory(instrument)));
+    Dialogs::setShared(nullptr);
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
+}
