@@ -134,9 +134,11 @@ ZQXMLObjectPtr QVLightListReport::xmlObject() const
     ZQXMLObjectPtr element = QVReport::xmlObject();
     if (isCarried())
         return element;
-    element->addChildWithIdent(KeyOneTag, _keyOne.isNull() ? std::nullopt : std::optional<QString>(_keyOne));
-    element->addChildWithIdent(KeyTwoTag, _keyTwo.isNull() ? std::nullopt : std::optional<QString>(_keyTwo));
-    element->addChildWithIdent(KeyThreeTag, _keyThree.isNull() ? std::nullopt : std::optional<QString>(_keyThree));
+    // A key read as absent stays absent.
+    for (const auto &[tag, key] : {std::pair{&KeyOneTag, &_keyOne}, std::pair{&KeyTwoTag, &_keyTwo},
+                                   std::pair{&KeyThreeTag, &_keyThree}})
+        if (!key->isNull())
+            element->addChildWithIdent(*tag, *key);
     element->addChildWithIdent(ShowDivisionsTag, _showDivisions);
     element->addChildWithIdent(LabelDivisionsTag, _labelDivisions);
     element->addChildWithIdent(DivisionBorderTag, _divisionBorder);

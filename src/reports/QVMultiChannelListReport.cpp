@@ -125,7 +125,8 @@ void QVMultiChannelListReport::reloadReport()
             for (qsizetype i = 0; i < channels->size(); ++i)
                 if (!(ignoreEmpty() && channels->at(i).isEmpty()))
                     add(QVMultiChannelReportRow::rowWithLight(light, channels->at(i), qint32(i)));
-        } else if (!ignoreEmpty() || light->infoForKey(one) != QLatin1String("")) {
+        } else if (const QString value = light->infoForKey(one); !ignoreEmpty() || value.isNull() || !value.isEmpty()) {
+            // Only an empty value is left out; an instrument without any value stays.
             add(light);
         }
     }

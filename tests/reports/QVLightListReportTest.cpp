@@ -180,6 +180,18 @@ TEST_F(QVLightListReportTest, PagesFillWithBlankRowsAndDivisionsContinueOnTheNex
     ASSERT_EQ(report->rows().size(), 8);
     EXPECT_DOUBLE_EQ(report->heightForRow(4), 16 + 10);
     EXPECT_DOUBLE_EQ(report->heightForRow(5), 16);
+
+    // Undivided with column headings on every page: the exports keep row 0 and the instruments.
+    report->setHeadingEveryDivision(true);
+    report->reloadReport();
+    int skipped = 0;
+    for (qint64 row = 0; row < report->rows().size(); ++row) {
+        const bool instrument = dynamic_cast<const QVLight *>(report->rowAtIndex(row).get()) != nullptr;
+        EXPECT_EQ(report->shouldAddRowToText(row), row == 0 || instrument) << row;
+        EXPECT_EQ(report->shouldAddRowToHTML(row), row == 0 || instrument) << row;
+        skipped += row > 0 && !instrument;
+    }
+    EXPECT_GT(skipped, 0) << "a second page opens with column headings";
     report->setTable(nullptr);
 }
 
@@ -377,6 +389,10 @@ TEST_F(QVLightListReportTest, BothStoredFormsRoundTripByteForByte)
     EXPECT_EQ(read->requiredString(), "");
     EXPECT_FALSE(read->showDivisions());
     EXPECT_EQ(read->pageBreaks(), (QSet<qint64>{4, 0}));
+    const QByteArray once = read->xmlData();
+    const ZQXMLObjectPtr reread = ZQXMLObject::rootWithData(once);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(QVReport::reportWithXMLObject(*reread)->xmlData(), once) << "absent keys stay absent";
     read->setDocument(document.get());
     read->reloadReport();
     EXPECT_TRUE(read->rows().isEmpty()) << "no key one, no columns: nothing listed, no failure";
