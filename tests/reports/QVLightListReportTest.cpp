@@ -16,6 +16,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/ScriptedDialogs.h"
 #include "reports/QVLightListReport.h"
 #include "reports/QVMultiChannelListReport.h"
 #include "reports/QVMultiChannelReportRow.h"
@@ -469,4 +470,46 @@ TEST_F(QVLightListReportTest, ChannelDivisionsIndexesAndSubtotals)
     QStringList rows = cells(*report);
     ASSERT_GE(rows.size(), 2);
     EXPECT_EQ(rows.mid(rows.size() - 2), (QStringList{"20|7", "21|9"}));
+}
+
+TEST_F(QVLightListReportTest, ChosenColumnsAreAddedAtTheSelectedColumnWithUndo)
+{
+    auto report = list<QVLightListReport>();
+    PageTable table;
+    table.column = 1;
+    report->setTable(&table);
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    const QStringList titles = document->databaseManager()->reportKeyTitles();
+    const qsizetype channel = titles.indexOf(document->databaseManager()->titleForReportColumnKey("chan", true));
+    ASSERT_GE(channel, 0);
+    dialogs.answerItemChooser(int(channel));
+    report->addColumn();
+    ASSERT_EQ(dialogs.itemChoosers().size(), 1);
+    EXPECT_EQ(dialogs.itemChoosers().first().message, "Choose Column To Add:");
+    EXPECT_EQ(dialogs.itemChoosers().first().items, titles);
+    const auto identifiers = [&] {
+        QStringList keys;
+        for (const auto &column : report->columns())
+            keys << column->identifier();
+        return keys;
+    };
+    EXPECT_EQ(identifiers(), (QStringList{"hang", "chan", "num", "name"}));
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(identifiers(), (QStringList{"hang", "num", "name"}));
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_EQ(identifiers(), (QStringList{"hang", "chan", "num", "name"}));
+
+    // Cancelling adds nothing; deleting takes the selected column.
+    dialogs.answerItemChooser(-1);
+    report->addColumn();
+    EXPECT_EQ(report->columns().size(), 4);
+    table.column = 0;
+    report->deleteColumn();
+    EXPECT_EQ(identifiers(), (QStringList{"chan", "num", "name"}));
+    report->deleteReportColumn(nullptr, 0);
+    EXPECT_EQ(report->columns().size(), 3);
+    Dialogs::setShared(nullptr);
+    report->setTable(nullptr);
 }
