@@ -567,6 +567,21 @@ qint64 QVDatabaseManager::indexOfControlableLightInfoHumanKey(const QString &hum
     return subindex == QVPropertyFields::NotFound ? -1 : controllable.size() + subindex;
 }
 
+QStringList QVDatabaseManager::reportKeyTitles() const
+{
+    QStringList titles;
+    for (const auto &field : m_lightInfoFields->fields()) {
+        const auto info = std::dynamic_pointer_cast<QVInfoPropertyField>(field);
+        if (info && !info->hidden() && info->reportable())
+            titles << info->humanKey();
+    }
+    for (const QVPropertyFields *list : {m_keyFields.get(), m_reportFields.get()})
+        for (const auto &field : list->fields())
+            if (field && field->reportable())
+                titles << field->humanKey();
+    return titles;
+}
+
 QString QVDatabaseManager::keyForReportKeyTitle(const QString &title) const
 {
     for (const QVPropertyFields *list : {static_cast<const QVPropertyFields *>(m_lightInfoFields.get()),

@@ -177,6 +177,8 @@ public:
     // -1 when no controllable field has the name.
     qint64 indexOfControlableLightInfoHumanKey(const QString &humanKey) const;
 
+    // The titles of the fields a report column may show, in the column chooser's order.
+    QStringList reportKeyTitles() const;
     QString keyForReportKeyTitle(const QString &title) const;
     QString titleForReportColumnKey(const QString &key, bool inHeader) const;
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QObject;
 class UndoManager;
 
 class QVReportTable
@@ -28,6 +29,11 @@ public:
     virtual void updateForViewSettingChange() {}
     // The selected rows' indexes, in any order.
     virtual QList<qint64> selectedRowIndexes() const { return {}; }
+    // The selected row and column; -1 for none.
+    virtual qint64 selectedRow() const { return -1; }
+    virtual qint64 selectedColumn() const { return -1; }
+    // The window its sheets are run on; none headless.
+    virtual QObject *sheetWindow() const { return nullptr; }
     // The report window controller's side: shows its tab or window, or answers false when the
     // table has none; and that window's frame.
     virtual bool showDelegateWindow() { return false; }

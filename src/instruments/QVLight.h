@@ -13,6 +13,7 @@
 
 #include "dmx/QVDeviceChannel.h"
 #include "dmx/QVDeviceObject.h"
+#include "document/QVReportRow.h"
 #include "instruments/QVGLModelLightDataSource.h"
 #include "foundation/QVPoint3d.h"
 #include "instruments/QVFocusInfo.h"
@@ -49,7 +50,8 @@ class QVLight : public QVLabelledShape<QVShape>,
                 public QVFindableRole,
                 public QVFocusRole,
                 public QVDeviceObject,
-                public QVGLModelLightDataSource
+                public QVGLModelLightDataSource,
+                public QVReportRowObject
 {
 public:
     // Children of the <shape> element after the base ones, and keys of the archive. A name
@@ -125,7 +127,7 @@ public:
     // The computed keys; null for any other.
     QString calculatedInfoForKey(const QString &key) const;
     // infoForKey, except that a missing "hang" answers the owner.
-    QString reportInfoForKey(const QString &key) const;
+    QString reportInfoForKey(const QString &key) const override;
     // The own value as stored (text or number); invalid when the dictionary lacks the key.
     QVariant infoObjectForKey(const QString &key) const { return _info.value(key); }
     QString storedInfoForKey(const QString &key) const override;

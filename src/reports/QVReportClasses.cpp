@@ -1,10 +1,14 @@
 #include "reports/QVReportClasses.h"
 
 #include "document/QVReport.h"
+#include "reports/QVLightListReport.h"
+#include "reports/QVMultiChannelListReport.h"
 
 void registerReportClasses()
 {
-    // Each kind enters its <class> name with QVReport::registerReportClass as it is built; until
-    // then a stored report of that kind is carried by the base.
+    // Each kind enters its <class> name as it is built; until then a stored report of that kind
+    // is carried by the base.
+    QVLightListReport::registerReportClass();
+    QVMultiChannelListReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

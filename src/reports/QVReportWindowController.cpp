@@ -119,7 +119,12 @@ void QVReportWindowController::stopObserving()
 
 void QVReportWindowController::reload()
 {
-    if (_surface && !_closed)
+    if (_closed)
+        return;
+    // The kinds built from the plot gather their rows again.
+    if (_report)
+        _report->reloadReport();
+    if (_surface)
         _surface->reloadTable();
 }
 

@@ -77,15 +77,7 @@ void QVDatabaseManager::setupReportKeysForPopup(QComboBox *popup) const
     if (!popup)
         return;
     popup->clear();
-    for (const auto &field : m_lightInfoFields->fields()) {
-        const auto info = std::dynamic_pointer_cast<QVInfoPropertyField>(field);
-        if (info && !info->hidden() && info->reportable())
-            popup->addItem(info->humanKey());
-    }
-    for (const QVPropertyFields *list : {m_keyFields.get(), m_reportFields.get()})
-        for (const auto &field : list->fields())
-            if (field && field->reportable())
-                popup->addItem(field->humanKey());
+    popup->addItems(reportKeyTitles());
     popup->setCurrentIndex(popup->count() > 0 ? 0 : -1);
 }
 

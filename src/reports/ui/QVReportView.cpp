@@ -23,7 +23,8 @@ QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
     _title->setFont(font);
     _table = new QTableView(this);
     _table->setObjectName(QStringLiteral("reportTable"));
-    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Cells the report lets edit (an instrument's values) open on a double click or the edit key.
+    _table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     _table->verticalHeader()->hide();
     _table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(_title);

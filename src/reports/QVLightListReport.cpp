@@ -1,0 +1,708 @@
+#include "reports/QVLightListReport.h"
+
+#include "database/QVDatabaseManager.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "document/QVReportTable.h"
+#include "instruments/QVLight.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Strings.h"
+#include "platform/UndoManager.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+QString childData(const ZQXMLObject &element, const QString &tag, const QString &absent = QString())
+{
+    const ZQXMLObjectPtr child = element.childWithIdent(tag);
+    return child ? child->data().value_or(QStringLiteral("")) : absent;
+}
+
+bool childBool(const ZQXMLObject &element, const QString &tag)
+{
+    const ZQXMLObjectPtr child = element.childWithIdent(tag);
+    return child && child->boolData();
+}
+
+QList<qint64> sortedBreaks(const QSet<qint64> &breaks)
+{
+    QList<qint64> list(breaks.begin(), breaks.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+} // namespace
+
+// ---- Construction ----
+
+void QVLightListReport::initDefaultReport()
+{
+    _keyOne = QStringLiteral("hang");
+    _keyTwo = QStringLiteral("num");
+    _keyThree = QStringLiteral("space");
+    _requiresField = false;
+    _requiredKey = QStringLiteral("hang");
+    _requiredString = QStringLiteral("");
+    _showDivisions = true;
+    _headingEveryDivision = true;
+    _pageBreakEveryDivision = false;
+    _optionsFlags = 0;
+    _pageBreaks.clear();
+    setColumns({QVReportColumn::columnWithKey(QStringLiteral("hang")), QVReportColumn::columnWithKey(QStringLiteral("num")),
+                QVReportColumn::columnWithKey(QStringLiteral("name"))});
+}
+
+std::shared_ptr<QVLightListReport> QVLightListReport::defaultReport()
+{
+    auto report = std::make_shared<QVLightListReport>();
+    report->initDefaultReport();
+    return report;
+}
+
+void QVLightListReport::registerReportClass()
+{
+    QVReport::registerReportClass(ClassName, [] { return std::make_shared<QVLightListReport>(); });
+}
+
+std::shared_ptr<QVReport> QVLightListReport::copy() const
+{
+    auto copied = std::make_shared<QVLightListReport>();
+    copyListInto(*copied);
+    return copied;
+}
+
+void QVLightListReport::copyListInto(QVLightListReport &copied) const
+{
+    copyInto(copied);
+    copied._keyOne = _keyOne;
+    copied._keyTwo = _keyTwo;
+    copied._keyThree = _keyThree;
+    copied._showDivisions = _showDivisions;
+    copied._divisionBorder = _divisionBorder;
+    copied._labelDivisions = _labelDivisions;
+    copied._headingEveryDivision = _headingEveryDivision;
+    copied._pageBreakEveryDivision = _pageBreakEveryDivision;
+    copied._showDivisionFooter = _showDivisionFooter;
+    copied._ignoreEmpty = _ignoreEmpty;
+    copied._ignoreEmptyTwo = _ignoreEmptyTwo;
+    copied._ignoreEmptyThree = _ignoreEmptyThree;
+    copied._requiresField = _requiresField;
+    copied._requiredKey = _requiredKey;
+    copied._requiredString = _requiredString;
+    copied._optionsFlags = _optionsFlags;
+    copied._pageBreaks = _pageBreaks;
+}
+
+// ---- Persistence ----
+
+void QVLightListReport::initWithXMLObject(const ZQXMLObject &element)
+{
+    QVReport::initWithXMLObject(element);
+    _keyOne = childData(element, KeyOneTag);
+    _keyTwo = childData(element, KeyTwoTag);
+    _keyThree = childData(element, KeyThreeTag);
+    _showDivisions = childBool(element, ShowDivisionsTag);
+    _labelDivisions = childBool(element, LabelDivisionsTag);
+    _divisionBorder = childBool(element, DivisionBorderTag);
+    _headingEveryDivision = childBool(element, HeadingEveryDivisionTag);
+    _pageBreakEveryDivision = childBool(element, PageBreakEveryDivisionTag);
+    _showDivisionFooter = childBool(element, ShowDivisionFooterTag);
+    const ZQXMLObjectPtr options = element.childWithIdent(OptionsTag);
+    _optionsFlags = options ? options->intData() : 0;
+    _ignoreEmpty = childBool(element, IgnoreEmptyTag);
+    _ignoreEmptyTwo = childBool(element, IgnoreEmptyTwoTag);
+    _ignoreEmptyThree = childBool(element, IgnoreEmptyThreeTag);
+    _requiresField = childBool(element, RequiresFieldTag);
+    _requiredKey = childData(element, RequiredKeyTag, QStringLiteral("hang"));
+    _requiredString = childData(element, RequiredStringTag, QStringLiteral(""));
+    _pageBreaks.clear();
+    if (const ZQXMLObjectPtr breaks = element.childWithIdent(PageBreaksTag))
+        for (const ZQXMLObjectPtr &child : breaks->children())
+            if (child->ident() == PageBreakTag)
+                _pageBreaks.insert(child->intData());
+}
+
+ZQXMLObjectPtr QVLightListReport::xmlObject() const
+{
+    ZQXMLObjectPtr element = QVReport::xmlObject();
+    if (isCarried())
+        return element;
+    // A key read as absent stays absent.
+    for (const auto &[tag, key] : {std::pair{&KeyOneTag, &_keyOne}, std::pair{&KeyTwoTag, &_keyTwo},
+                                   std::pair{&KeyThreeTag, &_keyThree}})
+        if (!key->isNull())
+            element->addChildWithIdent(*tag, *key);
+    element->addChildWithIdent(ShowDivisionsTag, _showDivisions);
+    element->addChildWithIdent(LabelDivisionsTag, _labelDivisions);
+    element->addChildWithIdent(DivisionBorderTag, _divisionBorder);
+    element->addChildWithIdent(HeadingEveryDivisionTag, _headingEveryDivision);
+    element->addChildWithIdent(PageBreakEveryDivisionTag, _pageBreakEveryDivision);
+    element->addChildWithIdent(ShowDivisionFooterTag, _showDivisionFooter);
+    element->addChildWithIdent(OptionsTag, qint32(_optionsFlags));
+    element->addChildWithIdent(IgnoreEmptyTag, _ignoreEmpty);
+    element->addChildWithIdent(IgnoreEmptyTwoTag, _ignoreEmptyTwo);
+    element->addChildWithIdent(IgnoreEmptyThreeTag, _ignoreEmptyThree);
+    element->addChildWithIdent(RequiresFieldTag, _requiresField);
+    element->addChildWithIdent(RequiredKeyTag, _requiredKey);
+    element->addChildWithIdent(RequiredStringTag, _requiredString);
+    if (!_pageBreaks.isEmpty()) {
+        ZQXMLObjectPtr breaks = element->addChildWithIdent(PageBreaksTag);
+        for (const qint64 index : sortedBreaks(_pageBreaks))
+            breaks->addChildWithIdent(PageBreakTag, qint32(index));
+    }
+    return element;
+}
+
+void QVLightListReport::encodeWithCoder(KeyedArchiver &coder) const
+{
+    QVReport::encodeWithCoder(coder);
+    if (isCarried())
+        return;
+    coder.encodeObject(_keyOne.isNull() ? QVariant() : QVariant(_keyOne), KeyOneKey);
+    coder.encodeObject(_keyTwo.isNull() ? QVariant() : QVariant(_keyTwo), KeyTwoKey);
+    coder.encodeObject(_keyThree.isNull() ? QVariant() : QVariant(_keyThree), KeyThreeKey);
+    coder.encodeBool(_showDivisions, ShowDivisionsKey);
+    coder.encodeBool(_divisionBorder, DivisionBorderKey);
+    coder.encodeBool(_labelDivisions, LabelDivisionsKey);
+    coder.encodeBool(_headingEveryDivision, HeadingEveryDivisionKey);
+    coder.encodeBool(_pageBreakEveryDivision, PageBreakEveryDivisionKey);
+    coder.encodeBool(_showDivisionFooter, ShowDivisionFooterKey);
+    coder.encodeInt64(_optionsFlags, OptionsKey);
+    coder.encodeBool(_ignoreEmpty, IgnoreEmptyKey);
+    coder.encodeBool(_ignoreEmptyTwo, IgnoreEmptyTwoKey);
+    coder.encodeBool(_ignoreEmptyThree, IgnoreEmptyThreeKey);
+    coder.encodeBool(_requiresField, RequiresFieldKey);
+    coder.encodeObject(QVariant(_requiredKey), RequiredKeyKey);
+    coder.encodeObject(QVariant(_requiredString), RequiredStringKey);
+    // The index set as its indexes, ascending.
+    QVariantList breaks;
+    for (const qint64 index : sortedBreaks(_pageBreaks))
+        breaks.append(QVariant(index));
+    coder.encodeObject(QVariant(breaks), PageBreaksKey);
+}
+
+bool QVLightListReport::initWithCoder(KeyedUnarchiver &coder)
+{
+    if (!QVReport::initWithCoder(coder))
+        return false;
+    if (isCarried())
+        return true;
+    _keyOne = coder.decodeStringForKey(KeyOneKey);
+    _keyTwo = coder.decodeStringForKey(KeyTwoKey);
+    _keyThree = coder.decodeStringForKey(KeyThreeKey);
+    _showDivisions = coder.decodeBoolForKey(ShowDivisionsKey);
+    _divisionBorder = coder.decodeBoolForKey(DivisionBorderKey);
+    _labelDivisions = coder.decodeBoolForKey(LabelDivisionsKey);
+    _headingEveryDivision = coder.decodeBoolForKey(HeadingEveryDivisionKey);
+    _pageBreakEveryDivision = coder.decodeBoolForKey(PageBreakEveryDivisionKey);
+    _showDivisionFooter = coder.decodeBoolForKey(ShowDivisionFooterKey);
+    _optionsFlags = coder.decodeInt64ForKey(OptionsKey);
+    _ignoreEmpty = coder.decodeBoolForKey(IgnoreEmptyKey);
+    _ignoreEmptyTwo = coder.decodeBoolForKey(IgnoreEmptyTwoKey);
+    _ignoreEmptyThree = coder.decodeBoolForKey(IgnoreEmptyThreeKey);
+    _requiresField = coder.decodeBoolForKey(RequiresFieldKey);
+    _requiredKey = coder.containsValueForKey(RequiredKeyKey) ? coder.decodeStringForKey(RequiredKeyKey)
+                                                              : QStringLiteral("hang");
+    _requiredString = coder.containsValueForKey(RequiredStringKey) ? coder.decodeStringForKey(RequiredStringKey)
+                                                                    : QStringLiteral("");
+    _pageBreaks.clear();
+    if (const std::optional<QVariantList> breaks = coder.decodeArrayForKey(PageBreaksKey)) {
+        for (const QVariant &index : *breaks) {
+            bool ok = false;
+            const qint64 value = index.toLongLong(&ok);
+            if (!ok || index.typeId() == QMetaType::QString) {
+                coder.failWithError(QStringLiteral("A light list's page breaks hold something else."));
+                return false;
+            }
+            _pageBreaks.insert(value);
+        }
+    }
+    return !coder.failed();
+}
+
+// ---- Sort context ----
+
+void QVLightListReport::setPositions(const QList<const QVShape *> &positions)
+{
+    _positions = positions;
+    _positionIndexes.clear();
+    _positionIndexes.reserve(positions.size());
+    // Filled from the end, so a position listed twice keeps its first place, as indexOf finds it.
+    for (qsizetype i = positions.size() - 1; i >= 0; --i)
+        _positionIndexes.insert(positions.at(i), i);
+}
+
+qsizetype QVLightListReport::indexOfPosition(const QVShape *position) const
+{
+    if (!position)
+        return -1;
+    const auto found = _positionIndexes.constFind(position);
+    return found == _positionIndexes.constEnd() ? -1 : *found;
+}
+
+std::shared_ptr<QVShape> QVLightListReport::lightAtIndex(qint64 index) const
+{
+    return index >= 0 && index < _lights.size() ? _lights.at(index) : nullptr;
+}
+
+// ---- Reload ----
+
+QList<std::shared_ptr<QVShape>> QVLightListReport::gatherLights(bool ignoreEmptyKeyOne)
+{
+    QVShapeList positions, lights;
+    const QVLayerManager *layers = qvdocument() ? qvdocument()->layerManager().get() : nullptr;
+    if (layers) {
+        layers->addPositionsToList(positions, false);
+        layers->addLightsToList(lights, false, _keyOne, ignoreEmptyKeyOne);
+    }
+    QList<const QVShape *> order;
+    order.reserve(positions.size());
+    for (const auto &position : std::as_const(positions))
+        order.append(position.get());
+    setPositions(order);
+    return lights;
+}
+
+void QVLightListReport::reloadReport()
+{
+    resetHeights();
+    _backgroundIndices = alternatingBackground() ? std::optional<QSet<qint64>>(QSet<qint64>()) : std::nullopt;
+    QVShapeList lights = gatherLights(_ignoreEmpty);
+    if (_ignoreEmptyTwo) {
+        QVShapeList kept;
+        QVLayer::addLightsToList(kept, lights, _keyTwo, true, 0);
+        lights = kept;
+    }
+    if (_ignoreEmptyThree) {
+        QVShapeList kept;
+        QVLayer::addLightsToList(kept, lights, _keyThree, true, 0);
+        lights = kept;
+    }
+    if (_requiresField && !_requiredString.isEmpty()) {
+        QVShapeList kept;
+        QVLayer::addLightsToList(kept, lights, _requiredKey, _requiredString);
+        lights = kept;
+    }
+    sortLightsWithContext(lights, *this);
+    beginRows();
+    for (const auto &light : std::as_const(lights))
+        if (auto row = std::dynamic_pointer_cast<QVReportRowObject>(light))
+            addDataRow(row);
+    finishRows();
+}
+
+void QVLightListReport::beginRows()
+{
+    setRows({});
+    setInitialDivision();
+    _currentSubtotal = 0;
+    _subtotalled.clear();
+}
+
+void QVLightListReport::finishRows()
+{
+    if (_showDivisions)
+        addFooterRow();
+    // The rows at page ends keep the rest of the page the filling gave them, so the printed
+    // pages break where the blank rows meant them to; without pages plain heights serve.
+    if (heightPerPage() <= 0)
+        findHeightsForRows();
+}
+
+void QVLightListReport::shadeLastRow()
+{
+    if (!alternatingBackground() || !_backgroundIndices)
+        return;
+    const qint64 index = rows().size() - 1;
+    if (!_backgroundIndices->contains(index - 1))
+        _backgroundIndices->insert(index);
+}
+
+void QVLightListReport::addDataRow(const QVReportRowRef &row)
+{
+    if (!row)
+        return;
+    const qint32 lines = findHeightMultiplierForRow(*row);
+    const bool initial = currentlyInitialDivision();
+    const bool change = shouldChangeDivisionForRow(*row);
+    bool pageBreak = change && !initial && _pageBreakEveryDivision;
+    if (shouldPageBreakAtRow(rows().size())) {
+        addBlankRowsToEndPageAfterRows(1, false, true);
+        pageBreak = false;
+    }
+    if (_showDivisions) {
+        if (change) {
+            if (!initial) {
+                addBlankRowsToEndPageAfterRows(1, false, false);
+                addFooterRow();
+            }
+            addBlankRowsToEndPageAfterRows(lines, true, pageBreak);
+            addHeaderRow(labelForCurrentDivision(), *row);
+        } else {
+            addBlankRowsToEndPageAfterRows(lines, false, false);
+            if (pageIsEmpty())
+                addHeaderRow(ContinuedPrefix + labelForCurrentDivision(), *row);
+        }
+        addRow(row, lines);
+        shadeLastRow();
+        addToCurrentSubtotal(*row);
+        return;
+    }
+    addBlankRowsToEndPageAfterRows(lines, false, pageBreak);
+    if (_headingEveryDivision && pageIsEmpty())
+        addRowOfHeadings();
+    addRow(row, lines);
+    shadeLastRow();
+}
+
+bool QVLightListReport::pageIsEmpty() const
+{
+    // Without pages (no table) only the start of the list opens one; otherwise every row would
+    // seem to begin a page and draw a continuation heading.
+    if (heightPerPage() <= 0)
+        return rows().isEmpty();
+    return heightRemainingOnPage() == heightPerPage();
+}
+
+void QVLightListReport::addBlankRowsToEndPageAfterRows(qint32 lines, bool header, bool pageBreak)
+{
+    double remaining = heightRemainingOnPage();
+    const bool needed = pageBreak ? remaining != heightPerPage()
+                                  : tableRowHeightForLines(lines + (header ? minRowsOnPageForDivision() : 0)) >
+                                        remaining;
+    if (!needed)
+        return;
+    double previous = remaining;
+    while (remaining > 0 && previous >= remaining) {
+        previous = remaining;
+        const qsizetype before = rows().size();
+        addBlankRow();
+        if (rows().size() == before)
+            break; // no columns: nothing fills the page
+        remaining = heightRemainingOnPage();
+    }
+}
+
+void QVLightListReport::addBlankRow()
+{
+    if (const QVReportColumnRef first = columnOne())
+        addRow(QVReportRow::rowWithInfo(QStringLiteral(""), first->identifier()), 1);
+}
+
+void QVLightListReport::addHeaderRow(const QString &label, const QVReportRowObject &forRow)
+{
+    const QVReportColumnRef first = columnOne();
+    if (!first)
+        return;
+    auto heading = QVReportRow::rowWithInfo(label, first->identifier());
+    if (_divisionBorder)
+        heading->setHasBorder(true);
+    if (_keyOne == QLatin1String("hang") && _showDivisionFooter && columns().size() >= 2)
+        if (const std::optional<QString> trim = trimHeightStringForRow(forRow))
+            heading->setInfo(*trim, columnTwo()->identifier());
+    addRow(heading);
+    if (_headingEveryDivision) {
+        addRowOfHeadings();
+        if (alternatingBackground() && _backgroundIndices)
+            _backgroundIndices->insert(rows().size() - 1);
+    }
+}
+
+void QVLightListReport::addFooterRow()
+{
+    if (!_showDivisionFooter || columns().size() < 2)
+        return;
+    if (pageIsEmpty())
+        addRow(QVReportRow::rowWithInfo(ContinuedPrefix + labelForCurrentDivision(), columnOne()->identifier()));
+    addRow(QVReportRow::rowWithInfo(currentSubtotalString(), columnTwo()->identifier()));
+    _currentSubtotal = 0;
+    _subtotalled.clear();
+}
+
+bool QVLightListReport::shouldChangeDivision(const QString &value)
+{
+    if (value == _currentDivision)
+        return false;
+    _currentDivision = value;
+    return true;
+}
+
+bool QVLightListReport::shouldChangeDivisionForRow(const QVReportRowObject &row)
+{
+    // An instrument without any key-one value (none on a list by position) joins the division
+    // named by the empty text.
+    const QString value = row.reportInfoForKey(_keyOne);
+    return shouldChangeDivision(value.isNull() ? QStringLiteral("") : value);
+}
+
+QString QVLightListReport::labelForCurrentDivision() const
+{
+    if (!_labelDivisions)
+        return _currentDivision;
+    return headerStringForColumnKey(_keyOne) + QStringLiteral(": ") + _currentDivision;
+}
+
+qint32 QVLightListReport::minRowsOnPageForDivision() const
+{
+    if (!_showDivisions)
+        return 0;
+    return 1 + qint32(labelForCurrentDivision().count(QChar(10))) + (_headingEveryDivision ? 1 : 0);
+}
+
+const QVLight *QVLightListReport::lightForRow(const QVReportRowObject &row) const
+{
+    return dynamic_cast<const QVLight *>(&row);
+}
+
+void QVLightListReport::addToCurrentSubtotal(const QVReportRowObject &row)
+{
+    // A device listed on several rows of one division weighs once.
+    const QVLight *light = lightForRow(row);
+    if (light && _subtotalled.contains(light))
+        return;
+    if (light)
+        _subtotalled.insert(light);
+    const QVReportRowObject &source = light ? static_cast<const QVReportRowObject &>(*light) : row;
+    if (_keyOne == QLatin1String("hang")) {
+        const QString weight = source.infoForKey(QStringLiteral("wt"));
+        if (!weight.isEmpty())
+            _currentSubtotal += QVDocumentWorldSpace::weightWithString(weight);
+        return;
+    }
+    const QString watts = source.infoForKey(QStringLiteral("watts"));
+    if (!watts.isEmpty())
+        _currentSubtotal += double(watts.trimmed().toFloat());
+}
+
+QString QVLightListReport::currentSubtotalString() const
+{
+    if (_keyOne == QLatin1String("hang")) {
+        const QVDocumentWorldSpace *world = qvdocument() ? qvdocument()->world() : nullptr;
+        const QString weight = world ? world->weightString(_currentSubtotal)
+                                     : QString::asprintf("%3.1flb", std::round(_currentSubtotal * 10) / 10);
+        return QStringLiteral("Weight: ") + weight;
+    }
+    return QStringLiteral("Watts: ") + QString::number(_currentSubtotal, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<QString> QVLightListReport::trimHeightStringForRow(const QVReportRowObject &row) const
+{
+    const auto *position = dynamic_cast<const QVPositionRole *>(row.position());
+    if (!position)
+        return std::nullopt;
+    // A position without a trim height shows the label alone.
+    const QString height = position->infoForKey(QStringLiteral("ht"));
+    return QStringLiteral("Trim Height: %1").arg(height.isNull() ? QStringLiteral("") : height);
+}
+
+QVReportColumnRef QVLightListReport::columnOne() const
+{
+    return columns().isEmpty() ? nullptr : columns().first();
+}
+
+QVReportColumnRef QVLightListReport::columnTwo() const
+{
+    return columns().size() < 2 ? nullptr : columns().at(1);
+}
+
+// ---- Overrides ----
+
+QString QVLightListReport::headerStringForColumnKey(const QString &key) const
+{
+    const QVDatabaseManager *database =
+        qvdocument() ? qvdocument()->databaseManager() : QVDatabaseManager::sharedQVDatabaseManager().get();
+    return database ? database->titleForReportColumnKey(key, true) : key;
+}
+
+QString QVLightListReport::stringValueForColumnIdentifier(const QString &key, qint64 row) const
+{
+    const QVReportRowRef object = rowAtIndex(row);
+    return object ? object->reportInfoForKey(key) : QStringLiteral("");
+}
+
+bool QVLightListReport::isDataRow(const QVReportRowObject &row) const
+{
+    return dynamic_cast<const QVLight *>(&row) != nullptr;
+}
+
+bool QVLightListReport::shouldAddRowToText(qint64 row) const
+{
+    if (_showDivisions || row == 0)
+        return true;
+    const QVReportRowRef object = rowAtIndex(row);
+    return object && isDataRow(*object);
+}
+
+bool QVLightListReport::borderForRow(qint64 row) const
+{
+    if (!_divisionBorder)
+        return false;
+    const auto plain = std::dynamic_pointer_cast<QVReportRow>(rowAtIndex(row));
+    return plain && plain->hasBorder();
+}
+
+bool QVLightListReport::backgroundForRow(qint64 row) const
+{
+    return _backgroundIndices && _backgroundIndices->contains(row);
+}
+
+void QVLightListReport::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column,
+                                       qint64 row)
+{
+    tableViewSetObjectValue(value.isValid() ? value.toString() : QStringLiteral(""), column, row);
+}
+
+void QVLightListReport::tableViewSetObjectValue(const QString &value, const QString &key, qint64 row)
+{
+    const QVReportRowRef object = rowAtIndex(row);
+    if (!object)
+        return;
+    object->setInfo(value, key);
+    const double height = (1 + value.count(QChar(10))) * rowHeight();
+    if (key == _keyOne || key == _keyTwo || key == _keyThree || height != heightForRow(row))
+        reloadReportAndTable();
+    if (QVDocument *document = qvdocument())
+        document->postDocumentAndSelectionChanges();
+    if (table())
+        table()->displayRow(row);
+}
+
+// ---- Commands ----
+
+UndoManager *QVLightListReport::undoManager() const
+{
+    if (qvdocument())
+        return qvdocument()->undoManager();
+    return table() ? table()->undoManager() : nullptr;
+}
+
+void QVLightListReport::reloadReportAndTable()
+{
+    reloadReport();
+    if (table())
+        table()->reloadData();
+}
+
+void QVLightListReport::addColumn()
+{
+    ZQItemChooser chooser(this);
+    chooser.awakeFromNib();
+    const qint64 code = chooser.runModalForWindow(table() ? table()->sheetWindow() : nullptr);
+    didEndSheet(chooser, code);
+}
+
+void QVLightListReport::setupZQItemChooser(ZQItemChooser &chooser)
+{
+    chooser.removeAllItems();
+    const QVDatabaseManager *database =
+        qvdocument() ? qvdocument()->databaseManager() : QVDatabaseManager::sharedQVDatabaseManager().get();
+    if (database)
+        for (const QString &title : database->reportKeyTitles())
+            chooser.addItemWithTitle(title);
+    chooser.setMessage(Strings::localized(QStringLiteral("Choose Column To Add:")));
+}
+
+void QVLightListReport::didEndSheet(ZQItemChooser &chooser, qint64 returnCode)
+{
+    if (returnCode < 0)
+        return;
+    const QStringList titles = chooser.itemTitles();
+    if (returnCode >= titles.size() || titles.at(returnCode).isEmpty())
+        return;
+    const QVDatabaseManager *database =
+        qvdocument() ? qvdocument()->databaseManager() : QVDatabaseManager::sharedQVDatabaseManager().get();
+    const QString key = database ? database->keyForReportKeyTitle(titles.at(returnCode)) : QString();
+    if (key.isEmpty())
+        return;
+    addReportColumn(QVReportColumn::columnWithKey(key), table() ? table()->selectedColumn() : -1);
+}
+
+void QVLightListReport::addReportColumn(const QVReportColumnRef &column, qint64 index)
+{
+    if (!column)
+        return;
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject<QVReport>(*this, [column, index](QVReport &report) {
+            static_cast<QVLightListReport &>(report).deleteReportColumn(column, index);
+        });
+    QList<QVReportColumnRef> list = columns();
+    if (index >= 0 && index < list.size())
+        list.insert(index, column);
+    else
+        list.append(column);
+    setColumns(list);
+    reloadReportAndTable();
+}
+
+void QVLightListReport::deleteReportColumn(const QVReportColumnRef &column, qint64 index)
+{
+    if (!column)
+        return;
+    QList<QVReportColumnRef> list = columns();
+    if (!list.removeOne(column))
+        return;
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject<QVReport>(*this, [column, index](QVReport &report) {
+            static_cast<QVLightListReport &>(report).addReportColumn(column, index);
+        });
+    setColumns(list);
+    reloadReportAndTable();
+}
+
+void QVLightListReport::deleteColumn()
+{
+    const qint64 index = table() ? table()->selectedColumn() : -1;
+    if (index >= 0 && index < columns().size())
+        deleteReportColumn(columns().at(index), index);
+}
+
+void QVLightListReport::addPageBreak()
+{
+    const qint64 index = (table() ? table()->selectedRow() : -1) + 1;
+    if (index >= 0)
+        addPageBreakAtIndex(index);
+}
+
+void QVLightListReport::addPageBreakAtIndex(qint64 index)
+{
+    if (_pageBreaks.contains(index))
+        return;
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject<QVReport>(*this, [index](QVReport &report) {
+            static_cast<QVLightListReport &>(report).removePageBreakAtIndex(index);
+        });
+    _pageBreaks.insert(index);
+    reloadReportAndTable();
+}
+
+void QVLightListReport::removePageBreak()
+{
+    const qint64 index = (table() ? table()->selectedRow() : -1) + 1;
+    if (index >= 0)
+        removePageBreakAtIndex(index);
+}
+
+void QVLightListReport::removePageBreakAtIndex(qint64 index)
+{
+    if (!_pageBreaks.contains(index))
+        return;
+    if (UndoManager *undo = undoManager())
+        undo->registerUndoWithObject<QVReport>(*this, [index](QVReport &report) {
+            static_cast<QVLightListReport &>(report).addPageBreakAtIndex(index);
+        });
+    _pageBreaks.remove(index);
+    reloadReportAndTable();
+}
+
+void QVLightListReport::removeAllPageBreaks()
+{
+    _pageBreaks.clear();
+    reloadReportAndTable();
+}
