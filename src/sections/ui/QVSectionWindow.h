@@ -25,6 +25,14 @@ public:
     void showWindow() override;
     void hide() override;
     void setTitle(const QString &title) override { setWindowTitle(title); }
+    void setupRulers(const QPointF &origin) override;
+    QRectF windowFrame() const override;
+    void setWindowFrame(const QRectF &frame) override;
+    QRectF visibleRect() const override;
+    void scrollRectToVisible(const QRectF &rect) override;
+    // The zoom button: the window fitted to the sheet with its scrollers and shown rulers,
+    // never beyond the frame offered.
+    QRectF standardFrame(const QRectF &defaultFrame) const;
     void dispose() override;
 
 protected:
