@@ -18,8 +18,9 @@ double neededExtent(double canvas, double window, double scroll, double scroller
 QRectF standardFrameForZoom(const QVZoomGeometry &g, const QRectF &proposed)
 {
     QRectF frame = proposed;
-    const double neededWidth = neededExtent(g.canvasBounds.width(), g.windowFrame.width(), g.scrollFrame.width(),
-                                            g.verticalScrollerWidth, g.verticalRulerWidth);
+    const double neededWidth =
+        neededExtent(g.canvasBounds.width(), g.windowFrame.width(), g.scrollFrame.width(),
+                     g.verticalScrollerWidth, g.verticalRulerWidth);
     if (proposed.width() > neededWidth) {
         frame.setWidth(neededWidth);
         frame.moveLeft(g.windowFrame.x());

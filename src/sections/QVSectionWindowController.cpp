@@ -2,10 +2,10 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentPrinting.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
-#include "document/QVDocumentPrinting.h"
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
@@ -143,7 +143,7 @@ void QVSectionWindowController::awake()
 QString QVSectionWindowController::sectionTitle() const
 {
     return Strings::localized(_layer && !_layer->isFront() ? QStringLiteral("side_section_title")
-                                                            : QStringLiteral("front_section_title"));
+                                                           : QStringLiteral("front_section_title"));
 }
 
 QString QVSectionWindowController::tabLabel() const

@@ -1,6 +1,7 @@
 // The section's controller keeps its sheet in step with the document: which notifications reload
 // or redraw it, reloads that leave nothing to undo, the reloads around a size change and its undo,
 // zoom, closing a torn-off window, its title and printing.
+#include "sections/QVSectionWindowController.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentPrinting.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -10,7 +11,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "sections/QVSectionView.h"
-#include "sections/QVSectionWindowController.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextfield.h"
@@ -65,9 +65,8 @@ protected:
     {
         QVShapeFactory::registerShapeClasses();
         registerTextShapeClasses();
-        QVSectionWindowController::setSurfaceMaker([this](QVSectionWindowController &, bool tornOff) {
-            return new FakeSurface(log, doc, tornOff);
-        });
+        QVSectionWindowController::setSurfaceMaker(
+            [this](QVSectionWindowController &, bool tornOff) { return new FakeSurface(log, doc, tornOff); });
         doc.world()->setDocumentSize(QSizeF(2000, 1500));
         doc.world()->setMinimumSectionBottom(0);
         doc.world()->setMinimumSectionTop(300);
@@ -133,7 +132,10 @@ TEST_F(QVSectionWindowControllerTest, NotificationsReloadOrRedrawOnlyForTheirDoc
         doc.setQvclosing(c.closing);
         NotificationCenter::defaultCenter().post(c.name, c.object);
         doc.setQvclosing(false);
-        const QString what = c.name + (c.object == self ? " self" : c.object ? " other" : " none") +
+        const QString what = c.name +
+                             (c.object == self ? " self"
+                              : c.object       ? " other"
+                                               : " none") +
                              (c.closing ? " closing" : "");
         EXPECT_EQ(log->reloads, c.reloads) << what.toStdString();
         EXPECT_EQ(log->redraws, c.redraws) << what.toStdString();

@@ -537,7 +537,8 @@ bool QVDocumentWindow::setZoom(double z)
         setMainViewFrameSize();
         canvas->setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
     } else if (QVSectionController *section = _document->sectionController(false);
-               section && dynamic_cast<QVSelectionViewHost *>(section->sectionView()) == manager->currentView()) {
+               section &&
+               dynamic_cast<QVSelectionViewHost *>(section->sectionView()) == manager->currentView()) {
         section->setZoom(z);
     }
     NotificationQueue::defaultQueue().enqueueNotification(

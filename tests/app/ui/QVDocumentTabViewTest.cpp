@@ -342,12 +342,14 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
     };
     ASSERT_NE(sectionWindow(), nullptr);
     EXPECT_EQ(labels(*window), QStringList{planLabel});
-    EXPECT_EQ(sectionWindow()->windowTitle(), delegate().nameForAuxWindowTitle() + QStringLiteral("-Side Section"));
+    EXPECT_EQ(sectionWindow()->windowTitle(),
+              delegate().nameForAuxWindowTitle() + QStringLiteral("-Side Section"));
     EXPECT_TRUE(layers->sideSectionLayer()->tornOff());
     delegate().showSection(false, false);
     RunLoop::runUntilIdle();
     ASSERT_NE(sectionWindow(), nullptr);
-    EXPECT_EQ(sectionWindow()->windowTitle(), delegate().nameForAuxWindowTitle() + QStringLiteral("-Front Section"));
+    EXPECT_EQ(sectionWindow()->windowTitle(),
+              delegate().nameForAuxWindowTitle() + QStringLiteral("-Front Section"));
     EXPECT_EQ(labels(*window), QStringList{planLabel});
 
     // Closed, the window forgets its mark: the section comes back as a tab, and a plot saved now
