@@ -32,11 +32,15 @@ QVSectionWindow::~QVSectionWindow()
         _controller->surfaceDestroyed();
 }
 
-void QVSectionWindow::registerSurfaceMaker()
+void QVSectionWindow::registerSurfaceMaker(std::function<void(QVSectionWindow &)> decorateWindow)
 {
-    QVSectionWindowController::setSurfaceMaker([](QVSectionWindowController &controller, bool tornOff) {
-        return new QVSectionWindow(controller, tornOff);
-    });
+    QVSectionWindowController::setSurfaceMaker(
+        [decorateWindow](QVSectionWindowController &controller, bool tornOff) {
+            auto *window = new QVSectionWindow(controller, tornOff);
+            if (tornOff && decorateWindow)
+                decorateWindow(*window);
+            return window;
+        });
 }
 
 void QVSectionWindow::makeViewFirstResponder()

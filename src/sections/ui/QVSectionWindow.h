@@ -5,6 +5,8 @@
 #include "document/ui/QVAuxiliaryWindow.h"
 #include "sections/QVSectionWindowController.h"
 
+#include <functional>
+
 class QVViewScrollArea;
 
 class QVSectionWindow : public QVAuxiliaryWindow, public QVSectionWindowController::Surface
@@ -13,8 +15,12 @@ class QVSectionWindow : public QVAuxiliaryWindow, public QVSectionWindowControll
 public:
     QVSectionWindow(QVSectionWindowController &controller, bool ownWindow);
     ~QVSectionWindow() override;
-    // Makes every section controller's view one of these.
-    static void registerSurfaceMaker();
+    // Makes every section controller's view one of these; a torn-off window is then handed to
+    // the decorator (the application's menus).
+    static void registerSurfaceMaker(std::function<void(QVSectionWindow &)> decorateWindow = {});
+
+    // None once the controller let go.
+    QVSectionWindowController *controller() const { return _controller; }
 
     QVViewScrollArea *scrollArea() const { return _scrollArea; }
 
