@@ -21,6 +21,8 @@
 #include "sections/ui/QVSectionWindow.h"
 #include "shapes/QVShape.h"
 
+#include "Screenshot.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -108,6 +110,9 @@ TEST_F(QVSectionWindowMenusTest, MenusUndoCopyZoomAndPrintTheSheet)
     EXPECT_EQ(section->scrollArea()->scale(), 2);
 
     // Rulers count from the sheet's origin.
+    front()->setShowRulers(true);
+    EXPECT_TRUE(section->scrollArea()->horizontalRuler()->isVisible());
+    saveScreenshot(*section, QStringLiteral("section-window"));
     EXPECT_EQ(section->scrollArea()->horizontalRuler()->originOffset(), front()->rulerOrigin().x());
     EXPECT_EQ(section->scrollArea()->verticalRuler()->originOffset(), front()->rulerOrigin().y());
 
@@ -136,8 +141,14 @@ TEST_F(QVSectionWindowMenusTest, CloseStoresTheFrameAndReopensAsATab)
     EXPECT_FALSE(front()->viewSettings()->documentVisibleRect().isEmpty());
     EXPECT_FALSE(front()->tornOff());
     EXPECT_EQ(doc->sectionController(false), nullptr);
-    // The window of the plan is still there.
+    // The window of the plan is still there; the section comes back as its tab.
     EXPECT_TRUE(window->isVisible());
+    window->aux()->windowDelegate().showSection(false, false);
+    RunLoop::runUntilIdle();
+    const QVDocumentTabs &tabs = window->aux()->windowDelegate().tabs();
+    ASSERT_EQ(tabs.numberOfTabViewItems(), 2);
+    EXPECT_EQ(tabs.tabViewItemAtIndex(1).label, QStringLiteral("Front Section"));
+    saveScreenshot(*window, QStringLiteral("section-tab"));
 }
 
 } // namespace
