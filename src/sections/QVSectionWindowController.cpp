@@ -330,6 +330,9 @@ void QVSectionWindowController::tabClosed()
 
 void QVSectionWindowController::hideForReread()
 {
+    // Hidden already: a second notice does nothing.
+    if (!_layer)
+        return;
     if (_surface)
         _surface->hide();
     // The read that follows replaces the layers: the hidden window (and its view, which shows
@@ -341,6 +344,13 @@ void QVSectionWindowController::saveDocumentTo()
 {
     if (QVSectionView *view = qvSectionView())
         view->saveDocumentTo();
+}
+
+void QVSectionWindowController::writeSharingDataToFileHandle(QVSharingConnection &connection,
+                                                             const QString &path)
+{
+    if (QVSectionView *view = qvSectionView())
+        view->writeSharingDataToFileHandle(connection, path);
 }
 
 void QVSectionWindowController::surfaceDestroyed()

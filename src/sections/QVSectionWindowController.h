@@ -17,6 +17,7 @@
 #include <memory>
 
 class QVDocument;
+class QVSharingConnection;
 
 class QVSectionWindowController : public QVSectionController, public QVTabController
 {
@@ -103,6 +104,8 @@ public:
     QVSectionLayer *tabSectionLayer() const override { return _layer; }
     // The section's PDF export.
     void saveDocumentTo() override;
+    // A sharing request for this torn-off section: the view answers it.
+    void writeSharingDataToFileHandle(QVSharingConnection &connection, const QString &path);
 
     // The surface's notices.
     void windowDidBecomeMain();

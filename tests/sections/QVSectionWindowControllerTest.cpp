@@ -26,6 +26,7 @@ namespace
 struct SurfaceLog {
     int reloads = 0; // each reload sets up the rulers once
     int redraws = 0;
+    int hides = 0;
     QPointF rulerOrigin;
     QString title;
     QRectF frame{100, 80, 640, 400};
@@ -41,6 +42,7 @@ public:
     {
     }
     void setNeedsDisplay() override { ++_log->redraws; }
+    void hide() override { ++_log->hides; }
     void setTitle(const QString &title) override { _log->title = title; }
     void setupRulers(const QPointF &origin) override
     {
@@ -231,6 +233,18 @@ TEST_F(QVSectionWindowControllerTest, ClosingATornOffWindowStoresItsFrameAndForg
     side->viewSettings()->setWindowFrameRect(QRectF());
     controller->tabClosed();
     EXPECT_TRUE(side->viewSettings()->windowFrameRect().isEmpty());
+}
+
+TEST_F(QVSectionWindowControllerTest, HidingForAReReadHappensOnce)
+{
+    open(true);
+    for (int i = 0; i < 2; ++i)
+        NotificationCenter::defaultCenter().post(QVDocument::HideAuxWindowsNotification, doc.notificationObject());
+    EXPECT_EQ(log->hides, 1);
+    EXPECT_EQ(controller->sectionLayer(), nullptr);
+    // With its layer gone, a section notice changes nothing.
+    NotificationCenter::defaultCenter().post(QVDocument::UpdateSectionNotification, doc.notificationObject());
+    EXPECT_EQ(log->reloads, 0);
 }
 
 TEST_F(QVSectionWindowControllerTest, TitlesAndPrinting)
