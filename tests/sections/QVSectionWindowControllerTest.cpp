@@ -239,7 +239,8 @@ TEST_F(QVSectionWindowControllerTest, HidingForAReReadHappensOnce)
 {
     open(true);
     for (int i = 0; i < 2; ++i)
-        NotificationCenter::defaultCenter().post(QVDocument::HideAuxWindowsNotification, doc.notificationObject());
+        NotificationCenter::defaultCenter().post(QVDocument::HideAuxWindowsNotification,
+                                                 doc.notificationObject());
     EXPECT_EQ(log->hides, 1);
     EXPECT_EQ(controller->sectionLayer(), nullptr);
     // With its layer gone, a section notice changes nothing.
