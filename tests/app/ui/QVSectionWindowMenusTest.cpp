@@ -113,6 +113,18 @@ TEST_F(QVSectionWindowMenusTest, MenusUndoCopyZoomAndPrintTheSheet)
     front()->setShowRulers(true);
     EXPECT_TRUE(section->scrollArea()->horizontalRuler()->isVisible());
     saveScreenshot(*section, QStringLiteral("section-window"));
+
+    // The zoom button fits the window to the sheet, its rulers included, never beyond the
+    // default frame.
+    const QSizeF sheet = section->scrollArea()->view()->viewBounds().size() * 2;
+    const QRectF screen(0, 0, 4000, 3000);
+    const QRectF fitted = section->standardFrame(screen);
+    EXPECT_GE(fitted.width(), sheet.width() + QVRulerView::kThickness);
+    EXPECT_GE(fitted.height(), sheet.height() + QVRulerView::kThickness);
+    EXPECT_LT(fitted.width(), screen.width());
+    EXPECT_LT(fitted.height(), screen.height());
+    const QRectF small(0, 0, 40, 3);
+    EXPECT_EQ(section->standardFrame(small).size(), small.size());
     EXPECT_EQ(section->scrollArea()->horizontalRuler()->originOffset(), front()->rulerOrigin().x());
     EXPECT_EQ(section->scrollArea()->verticalRuler()->originOffset(), front()->rulerOrigin().y());
 
