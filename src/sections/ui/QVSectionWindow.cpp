@@ -86,7 +86,11 @@ QRectF QVSectionWindow::visibleRect() const
 
 void QVSectionWindow::scrollRectToVisible(const QRectF &rect)
 {
-    if (_scrollArea)
+    if (!_scrollArea)
+        return;
+    if (ownWindow() && !isVisible())
+        _pendingVisible = rect;
+    else
         _scrollArea->scrollToPoint(rect.topLeft());
 }
 
@@ -114,6 +118,11 @@ QRectF QVSectionWindow::standardFrame(const QRectF &defaultFrame) const
 void QVSectionWindow::showWindow()
 {
     showOwnWindow();
+    if (const std::optional<QRectF> visible = std::exchange(_pendingVisible, std::nullopt); visible && _scrollArea) {
+        if (layout())
+            layout()->activate();
+        _scrollArea->scrollToPoint(visible->topLeft());
+    }
 }
 
 void QVSectionWindow::hide()

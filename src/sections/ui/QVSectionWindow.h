@@ -6,6 +6,7 @@
 #include "sections/QVSectionWindowController.h"
 
 #include <functional>
+#include <optional>
 
 class QVViewScrollArea;
 
@@ -48,4 +49,7 @@ protected:
 private:
     QVSectionWindowController *_controller;
     QVViewScrollArea *_scrollArea = nullptr;
+    // A scroll position asked for before the window showed: its scrollers have their range
+    // only once it is laid out.
+    std::optional<QRectF> _pendingVisible;
 };

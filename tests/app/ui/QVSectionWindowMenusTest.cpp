@@ -161,6 +161,17 @@ TEST_F(QVSectionWindowMenusTest, CloseStoresTheFrameAndReopensAsATab)
     ASSERT_EQ(tabs.numberOfTabViewItems(), 2);
     EXPECT_EQ(tabs.tabViewItemAtIndex(1).label, QStringLiteral("Front Section"));
     saveScreenshot(*window, QStringLiteral("section-tab"));
+
+    // Torn off again, the window takes the frame it had.
+    window->aux()->windowDelegate().didCloseTabViewItem(1);
+    window->aux()->windowDelegate().showSection(false, true);
+    RunLoop::runUntilIdle();
+    QVSectionWindow *reopened = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<QVSectionWindow *>(top); candidate && candidate->isVisible())
+            reopened = candidate;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->geometry(), QRect(60, 70, 500, 360));
 }
 
 } // namespace
