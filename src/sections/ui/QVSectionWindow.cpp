@@ -118,7 +118,8 @@ QRectF QVSectionWindow::standardFrame(const QRectF &defaultFrame) const
 void QVSectionWindow::showWindow()
 {
     showOwnWindow();
-    if (const std::optional<QRectF> visible = std::exchange(_pendingVisible, std::nullopt); visible && _scrollArea) {
+    if (const std::optional<QRectF> visible = std::exchange(_pendingVisible, std::nullopt);
+        visible && _scrollArea) {
         if (layout())
             layout()->activate();
         _scrollArea->scrollToPoint(visible->topLeft());
