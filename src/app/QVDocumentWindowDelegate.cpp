@@ -117,28 +117,7 @@ void QVDocumentWindowDelegate::windowWillClose()
 
 QRectF QVDocumentWindowDelegate::windowWillUseStandardFrame(const ZoomGeometry &g, const QRectF &proposed)
 {
-    QRectF frame = proposed;
-    double extraWidth = g.windowFrame.width() - g.scrollFrame.width();
-    if (g.verticalScrollerWidth >= 0)
-        extraWidth += g.verticalScrollerWidth + 2;
-    if (g.verticalRulerWidth >= 0)
-        extraWidth += g.verticalRulerWidth;
-    const double neededWidth = g.canvasBounds.width() + extraWidth;
-    if (proposed.width() > neededWidth) {
-        frame.setWidth(neededWidth);
-        frame.moveLeft(g.windowFrame.x());
-    }
-    double extraHeight = g.windowFrame.height() - g.scrollFrame.height();
-    if (g.horizontalScrollerHeight >= 0)
-        extraHeight += g.horizontalScrollerHeight + 2;
-    if (g.horizontalRulerHeight >= 0)
-        extraHeight += g.horizontalRulerHeight;
-    const double neededHeight = g.canvasBounds.height() + extraHeight;
-    if (proposed.height() > neededHeight) {
-        // y up: the origin is the frame's lowest y, which QRectF keeps as its y.
-        frame = QRectF(frame.x(), g.windowFrame.y(), frame.width(), neededHeight);
-    }
-    return frame;
+    return standardFrameForZoom(g, proposed);
 }
 
 QRectF QVDocumentWindowDelegate::windowWillPositionSheet(SheetKind kind, const QRectF &windowFrame,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/QVDocumentTabs.h"
+#include "canvas/QVStandardFrame.h"
 #include "document/QVDocumentWindowSide.h"
 
 #include <QList>
@@ -67,17 +68,7 @@ public:
     enum class SheetKind { Other, ModelData, TextView, Parameter };
 
     // The geometry the zoom frame is made from (y up, window coordinates as the platform's).
-    struct ZoomGeometry {
-        QRectF windowFrame;
-        QRectF scrollFrame;
-        QRectF canvasBounds;
-        // Widths of the vertical scroller and ruler, heights of the horizontal ones; a negative
-        // value for one that does not exist or is hidden.
-        double verticalScrollerWidth = -1;
-        double horizontalScrollerHeight = -1;
-        double verticalRulerWidth = -1;
-        double horizontalRulerHeight = -1;
-    };
+    using ZoomGeometry = QVZoomGeometry;
 
     QVDocumentWindowDelegate(QVDocument &document, Host &host);
     ~QVDocumentWindowDelegate();

@@ -70,6 +70,14 @@ void QVTabbedWindowSide::closeTabViewItemWithIdentifier(const void *identifier)
     windowDelegate().closeTabViewItemWithIdentifier(identifier);
 }
 
+void QVTabbedWindowSide::setTabLabel(const void *identifier, const QString &label)
+{
+    QVDocumentTabs &tabs = windowDelegate().tabs();
+    const int index = tabs.indexOfTabViewItemWithIdentifier(identifier);
+    if (index > 0 && tabs.tabViewItemAtIndex(index).label != label)
+        tabs.setLabelAtIndex(index, label);
+}
+
 void QVTabbedWindowSide::removeReportController(QVTabController *controller)
 {
     windowDelegate().removeReportController(controller);

@@ -26,6 +26,7 @@ public:
     void selectTabViewItemWithIdentifier(const void *identifier) override;
     bool hasTabWithIdentifier(const void *identifier) const override;
     void closeTabViewItemWithIdentifier(const void *identifier) override;
+    void setTabLabel(const void *identifier, const QString &label) override;
     void removeReportController(QVTabController *controller) override;
     QString nameForAuxWindowTitle() const override;
 };

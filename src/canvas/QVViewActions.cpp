@@ -114,7 +114,7 @@ Run beamToggle(void (QVDocumentViewSettingsManager::*toggle)())
         if (!document || !settings)
             return;
         (settings->*toggle)();
-        NotificationCenter::defaultCenter().post(QVUserView::UpdateAllBeamsNotification,
+        NotificationCenter::defaultCenter().post(QVLayerDocument::UpdateAllBeamsNotification,
                                                  document->notificationObject());
     };
 }

@@ -10,6 +10,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "document/QVSectionController.h"
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "inspector/QVSelectionProperty.h"
@@ -52,11 +53,17 @@ void QVView::setDocumentZoom(double requested)
     if (QVDocumentWindowSide *window = isSectionView() ? nullptr : document()->windowSide();
         window && window->setZoom(z))
         return;
-    const double old = settings->zoom();
-    settings->setZoom(z);
-    sizeFrameForZoom();
-    // A zoom read from a damaged file may be no ratio to rescale from.
-    setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
+    // A section's controller zooms its sheet.
+    if (QVSectionController *section = isSectionView() ? document()->sectionController(false) : nullptr;
+        section && section->sectionView() == this) {
+        section->setZoom(z);
+    } else {
+        const double old = settings->zoom();
+        settings->setZoom(z);
+        sizeFrameForZoom();
+        // A zoom read from a damaged file may be no ratio to rescale from.
+        setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
+    }
     NotificationQueue::defaultQueue().enqueueNotification(
         {QVLayerManager::LayerChangeNotification, document()->notificationObject(), {}});
 }

@@ -659,8 +659,6 @@ public:
 
 private:
     class ChooserOwner;
-    // The section of a selected section tab, reloaded after a resize and its undo and redo.
-    QVSectionController *selectedSectionController() const;
     // setDocumentSizeWithSize with the rectangle the resize mode keeps in place.
     void resizeReloadingSection(QSizeF size, int mode);
     QVPrintOptions _printOptions;

@@ -221,18 +221,6 @@ void QVDocument::setDocumentSizeWithPages(QSizeF pages, int mode)
     resizeReloadingSection(size, mode);
 }
 
-QVSectionController *QVDocument::selectedSectionController() const
-{
-    if (!_window || !_sectionController)
-        return nullptr;
-    const QList<QVDocumentWindowSide::Tab> tabs = _window->tabs();
-    const int selected = _window->selectedTabIndex();
-    return selected >= 0 && selected < tabs.size() &&
-                   tabs.at(selected).kind == QVDocumentWindowSide::Tab::Section
-               ? _sectionController
-               : nullptr;
-}
-
 // Margins
 
 void QVDocument::setPageMarginsTop(double top, double left, double bottom, double right)

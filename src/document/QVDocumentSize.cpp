@@ -146,8 +146,8 @@ void QVDocument::resizeReloadingSection(QSizeF size, int mode)
         rect = _world->documentBounds();
     else if (mode == 3)
         rect = _layers ? _layers->boundsOfObjectsInVisibleLayers() : QRectF();
-    QVSectionController *section = selectedSectionController();
-    // The section is reloaded after the size changed, on undo as on redo.
+    // The section, tab or window, is reloaded after the size changed, on undo as on redo.
+    QVSectionController *section = _sectionController;
     const auto registerReload = [this, section](bool atStart) {
         if (section)
             registerFollowUp(

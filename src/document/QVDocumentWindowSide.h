@@ -116,6 +116,7 @@ public:
     virtual bool hasTabWithIdentifier(const void *identifier) const { return false; }
     // Nothing when no tab has it.
     virtual void closeTabViewItemWithIdentifier(const void *identifier) {}
+    virtual void setTabLabel(const void *identifier, const QString &label) {}
     // A report or section controller whose tab or window ended; the window side lets it go.
     virtual void removeReportController(QVTabController *controller) {}
     // The display name without its extension, for the titles of report and section windows.

@@ -3,6 +3,8 @@
 
 #include "shapes/QVShapeDocument.h"
 
+#include <QString>
+
 #include <memory>
 
 class QPainter;
@@ -19,6 +21,12 @@ class UndoManager;
 class QVLayerDocument : public QVShapeDocument
 {
 public:
+    // Posted with the document's notification object when what the beams show changed: the
+    // section redraws for it, from any document.
+    static inline const QString UpdateAllBeamsNotification = QStringLiteral("updateAllBeams");
+    // One object's beams changed: the document's section redraws.
+    static inline const QString UpdateBeamsNotification = QStringLiteral("updateBeams");
+
     virtual UndoManager *undoManager() const = 0;
     virtual QVDocumentWorldSpace *world() const = 0;
     // Holds the file version of the plot that was read.

@@ -19,4 +19,6 @@ public:
     virtual void setSectionNeedsDisplay() = 0;
     // Stores the window frame and scroll position in the section layer's view state.
     virtual void updateWindowFrameAndScroll() = 0;
+    // A zoom command while the section view is the current view.
+    virtual void setZoom(double zoom) {}
 };

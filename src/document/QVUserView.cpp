@@ -145,7 +145,8 @@ void QVUserView::setOptionsForDocument(QVDocument &document, bool updateBeams)
         settings->setIlluminationNormalOption(_luxnormaloption);
     }
     if (updateBeams)
-        NotificationCenter::defaultCenter().post(UpdateAllBeamsNotification, document.notificationObject());
+        NotificationCenter::defaultCenter().post(QVLayerDocument::UpdateAllBeamsNotification,
+                                                 document.notificationObject());
     if (settings)
         setOptionsForView(document, *settings);
     if (QVLayerManager *layers = document.layerManager().get()) {

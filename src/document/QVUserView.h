@@ -33,8 +33,6 @@ public:
     // Written by plots of earlier versions of this program: the element's text.
     static inline const QString LegacyXMLKey = QStringLiteral("xml");
     static inline const QString ClassName = QStringLiteral("QVUserView");
-    // Posted with the document when an applied view asks for the beams to be redrawn.
-    static inline const QString UpdateAllBeamsNotification = QStringLiteral("updateAllBeams");
     static inline const QString MissingCurrentLayerMessage =
         QStringLiteral("Missing current layer for saved view: %1");
     static constexpr quint64 MissingCurrentLayerLevel = 5;

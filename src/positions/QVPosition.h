@@ -83,10 +83,6 @@ public:
     static inline const QString PositiveYLabelPreference = QStringLiteral("positiveYlabel");
     static inline const QString NegativeYLabelPreference = QStringLiteral("negativeYlabel");
 
-    // Queued on the default queue (object: the document's notificationObject), coalesced, when a
-    // height or a map point changes.
-    static inline const QString UpdateAllBeamsNotification = QStringLiteral("updateAllBeams");
-
     QVPosition();
 
     QString className() const override { return QStringLiteral("QVPosition"); }

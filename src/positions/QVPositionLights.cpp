@@ -126,7 +126,8 @@ void QVPosition::updateLightsBeams()
     // Instruments have no beams to refresh; the document and the sections hear of the change
     // once per idle period.
     if (const auto *owner = dynamic_cast<const QVLayerDocument *>(qvdocument()))
-        NotificationQueue::defaultQueue().enqueueNotification({UpdateAllBeamsNotification, owner, {}});
+        NotificationQueue::defaultQueue().enqueueNotification(
+            {QVLayerDocument::UpdateAllBeamsNotification, owner, {}});
 }
 
 void QVPosition::autoNumber()

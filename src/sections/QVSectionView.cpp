@@ -267,17 +267,13 @@ void QVSectionView::performAction(const QString &action, QAction *sender)
         QVView::performAction(action, sender);
         return;
     }
-    QVSectionLayer *layer = qvSectionLayer();
-    if (!layer)
+    // Reversing projects the plan again; names only redraw.
+    if (!_controller || !qvSectionLayer())
         return;
     if (reverse)
-        layer->toggleReversed();
+        _controller->reverseSection();
     else
-        layer->toggleShowNames();
-    // Reversing projects the plan again; names only redraw.
-    if (reverse && _controller)
-        _controller->reloadSection();
-    setNeedsDisplay();
+        _controller->toggleSectionNames();
 }
 
 bool QVSectionView::validateMenuItem(QAction *item) const

@@ -2,12 +2,21 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentPrinting.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
+#include "document/QVViewSettingsModel.h"
+#include "foundation/ZQAppKitGraphicUtilities.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "platform/FontManager.h"
+#include "platform/SharedState.h"
+#include "platform/Strings.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "sections/QVSectionView.h"
+
+#include <cmath>
 
 namespace
 {
@@ -17,11 +26,24 @@ QVSectionWindowController::SurfaceMaker &surfaceMaker()
     static QVSectionWindowController::SurfaceMaker maker;
     return maker;
 }
+
+QVSectionWindowController::Printer &printer()
+{
+    static QVSectionWindowController::Printer printer;
+    return printer;
+}
 } // namespace
+
+void QVSectionWindowController::setPrinter(Printer p)
+{
+    printer() = std::move(p);
+    SharedState::addReset(&printer(), [] { printer() = {}; });
+}
 
 void QVSectionWindowController::setSurfaceMaker(SurfaceMaker maker)
 {
     surfaceMaker() = std::move(maker);
+    SharedState::addReset(&surfaceMaker(), [] { surfaceMaker() = {}; });
 }
 
 QVSectionWindowController::QVSectionWindowController(QVDocument &document, QVSectionLayer *layer, bool tornOff)
@@ -48,13 +70,21 @@ std::shared_ptr<QVSectionWindowController> QVSectionWindowController::initWithDo
                                                      [self](const Notification &) { self->tabClosed(); }));
     controller->_observers.append(center.addObserver(self, QVDocument::HideAuxWindowsNotification, object,
                                                      [self](const Notification &) { self->hideForReread(); }));
-    // The document switched sections or changed what they project.
-    controller->_observers.append(center.addObserver(self, QVDocument::UpdateSectionNotification, object,
-                                                     [self](const Notification &) {
-                                                         if (self->_doc && !self->_doc->qvclosing())
+    // The document switched sections or changed what they project; beams only redraw. Any
+    // sender: another document's "updateAllBeams" redraws too.
+    controller->_observers.append(center.addObserver(self, QVDocument::UpdateSectionNotification, nullptr,
+                                                     [self](const Notification &n) {
+                                                         if (self->passesFilter(n))
                                                              self->reloadSection();
                                                      }));
+    for (const QString &name :
+         {QVLayerDocument::UpdateBeamsNotification, QVLayerDocument::UpdateAllBeamsNotification})
+        controller->_observers.append(center.addObserver(self, name, nullptr, [self](const Notification &n) {
+            if (self->passesFilter(n))
+                self->reloadSectionForBeams();
+        }));
     controller->reloadSection();
+    controller->awake();
     if (tornOff)
         controller->showWindow();
     else if (QVDocumentWindowSide *window = document.windowSide())
@@ -79,16 +109,127 @@ void QVSectionWindowController::stopObserving()
     _observers.clear();
 }
 
+bool QVSectionWindowController::passesFilter(const Notification &notification) const
+{
+    if (!notification.object || !_doc)
+        return false;
+    if (notification.object != _doc->notificationObject() &&
+        notification.name != QVLayerDocument::UpdateAllBeamsNotification)
+        return false;
+    return !_doc->qvclosing();
+}
+
+void QVSectionWindowController::awake()
+{
+    QVSectionView *view = qvSectionView();
+    QVViewSettingsModel *settings = _layer ? _layer->viewSettings() : nullptr;
+    if (!view || !settings)
+        return;
+    // The view takes the sheet's stored zoom; its ratio to the scale it was made with is 1.
+    view->setZoom(1.0);
+    setupRulers();
+    if (_tornOff && _surface) {
+        const QRectF frame = settings->windowFrameRect();
+        if (!frame.isEmpty() && isValidNonEmptyRect(frame)) {
+            _surface->setWindowFrame(insureRectFitsScreen(frame));
+            const QRectF visible = settings->documentVisibleRect();
+            if (isValidNonEmptyRect(visible) && visible.intersects(view->viewBounds()))
+                _surface->scrollRectToVisible(visible);
+        }
+    }
+    updateWindowTitle();
+}
+
+QString QVSectionWindowController::sectionTitle() const
+{
+    return Strings::localized(_layer && !_layer->isFront() ? QStringLiteral("side_section_title")
+                                                           : QStringLiteral("front_section_title"));
+}
+
 QString QVSectionWindowController::tabLabel() const
 {
-    return _layer && !_layer->isFront() ? QStringLiteral("Side Section") : QStringLiteral("Front Section");
+    return sectionTitle();
 }
 
 QString QVSectionWindowController::windowTitle() const
 {
     QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr;
     const QString name = window ? window->nameForAuxWindowTitle() : _doc ? _doc->displayName() : QString();
-    return QStringLiteral("%1 - %2").arg(name, tabLabel());
+    return name + QLatin1Char('-') + sectionTitle();
+}
+
+void QVSectionWindowController::updateWindowTitle()
+{
+    if (_tornOff) {
+        if (_surface)
+            _surface->setTitle(windowTitle());
+    } else if (QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr) {
+        window->setTabLabel(static_cast<QVTabController *>(this), tabLabel());
+    }
+}
+
+void QVSectionWindowController::setupRulers()
+{
+    QVSectionView *view = qvSectionView();
+    if (!_layer || !view)
+        return;
+    if (_surface)
+        _surface->setupRulers(_layer->rulerOrigin());
+    view->setShowingRulers(_layer->viewSettings()->showRulers());
+}
+
+void QVSectionWindowController::setZoom(double z)
+{
+    QVSectionView *view = qvSectionView();
+    if (!_layer || !view || !_doc || !std::isfinite(z) || z <= 0)
+        return;
+    QVViewSettingsModel *settings = _layer->viewSettings();
+    const double old = settings->zoom();
+    settings->setZoom(z);
+    _layer->setSizeOfSectionView(view, false);
+    // A zoom read from a damaged file may be no ratio to rescale from.
+    view->setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
+    _layer->recacheImages();
+    setSectionNeedsDisplay();
+}
+
+void QVSectionWindowController::updateWindowFrameAndScroll()
+{
+    if (!_tornOff || !_surface || !_layer)
+        return;
+    QVViewSettingsModel *settings = _layer->viewSettings();
+    settings->setWindowFrameRect(_surface->windowFrame());
+    settings->setDocumentVisibleRect(_surface->visibleRect());
+}
+
+void QVSectionWindowController::reverseSection()
+{
+    if (!_layer)
+        return;
+    _layer->toggleReversed();
+    reloadSection();
+}
+
+void QVSectionWindowController::toggleSectionNames()
+{
+    if (!_layer)
+        return;
+    _layer->toggleShowNames();
+    setSectionNeedsDisplay();
+}
+
+void QVSectionWindowController::printDocument()
+{
+    if (!_doc || !qvSectionView())
+        return;
+    if (_tornOff) {
+        // The change stays in the document's print options.
+        QVPrintOptions options = _doc->printOptions();
+        options.horizontalPagination = QVPrintOptions::AutoPagination;
+        _doc->setPrintOptions(options);
+    }
+    if (const Printer &print = printer())
+        print(*this);
 }
 
 QVShapeView *QVSectionWindowController::sectionView() const
@@ -98,22 +239,37 @@ QVShapeView *QVSectionWindowController::sectionView() const
 
 void QVSectionWindowController::setSectionLayer(QVSectionLayer *layer)
 {
+    // The torn-off mark belongs to the side the window shows: a saved plot reopens that one.
+    if (_tornOff && layer != _layer) {
+        if (_layer)
+            _layer->setTornOff(false);
+        if (layer)
+            layer->setTornOff(true);
+    }
     _layer = layer;
-    if (_surface)
-        _surface->setTitle(windowTitle());
+    updateWindowTitle();
     setSectionNeedsDisplay();
 }
 
 void QVSectionWindowController::reloadSection()
 {
-    if (_layer && _doc && _doc->layerManager()) {
-        _layer->convertPlanLayersForLayerManager(*_doc->layerManager());
+    // No lock: all model work, saving included, runs on the main thread.
+    QVLayerManager *manager = _doc ? _doc->layerManager().get() : nullptr;
+    if (!_layer || !manager)
+        return;
+    {
         // The sheet grows to what the plan projects; its own objects follow the projected ones.
         // Moving the annotations with the origin is no step of the user's.
         const DisabledUndoRegistration quiet(_doc->undoManager());
+        _layer->setOwner(manager, _doc);
+        _layer->convertPlanLayersForLayerManager(*manager);
         _layer->setSizeOfSectionView(qvSectionView(), true);
     }
+    setupRulers();
     setSectionNeedsDisplay();
+    updateWindowTitle();
+    if (_layer->showNames())
+        FontManager::sharedFontManager().setSelectedFont(_layer->namesFont(), false);
 }
 
 void QVSectionWindowController::setSectionNeedsDisplay()
@@ -164,7 +320,6 @@ void QVSectionWindowController::tabClosed()
         if (selection && selection->currentView() == _view)
             selection->setCurrentView(nullptr);
     }
-    // A section window that closes keeps its layer's torn-off mark: it reopens in a window.
     if (_view)
         _view->controllerWillClose();
     if (Surface *surface = std::exchange(_surface, nullptr))
@@ -175,6 +330,9 @@ void QVSectionWindowController::tabClosed()
 
 void QVSectionWindowController::hideForReread()
 {
+    // Hidden already: a second notice does nothing.
+    if (!_layer)
+        return;
     if (_surface)
         _surface->hide();
     // The read that follows replaces the layers: the hidden window (and its view, which shows
@@ -186,6 +344,13 @@ void QVSectionWindowController::saveDocumentTo()
 {
     if (QVSectionView *view = qvSectionView())
         view->saveDocumentTo();
+}
+
+void QVSectionWindowController::writeSharingDataToFileHandle(QVSharingConnection &connection,
+                                                             const QString &path)
+{
+    if (QVSectionView *view = qvSectionView())
+        view->writeSharingDataToFileHandle(connection, path);
 }
 
 void QVSectionWindowController::surfaceDestroyed()
@@ -201,6 +366,9 @@ void QVSectionWindowController::surfaceDestroyed()
 
 void QVSectionWindowController::windowDidBecomeMain()
 {
+    reloadSection();
+    if (_doc && _doc->layerManager() && _layer)
+        _doc->layerManager()->setCurrentSectionLayer(_layer);
     if (QVSelectionManager *selection = _doc ? QVSelectionManager::selectionManagerOf(*_doc) : nullptr)
         selection->setCurrentView(qvSectionView());
     if (_doc)
@@ -215,6 +383,13 @@ void QVSectionWindowController::windowDidResignMain()
 
 void QVSectionWindowController::windowWillClose()
 {
+    if (_closed)
+        return;
+    updateWindowFrameAndScroll();
     windowDidResignMain();
+    QVSectionLayer *layer = _layer;
     tabClosed();
+    // Reopened, the section shows as a tab, and a plot saved now does not bring the window back.
+    if (layer)
+        layer->setTornOff(false);
 }

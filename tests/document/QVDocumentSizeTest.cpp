@@ -306,7 +306,7 @@ TEST_F(QVDocumentSizeTest, BeamPlaneAndBounceDistanceAreRulerStrings)
     EXPECT_EQ(doc.bounceDistanceString(), doc.world()->rulerStringFromFloat(108));
 }
 
-TEST_F(QVDocumentSizeTest, PresetReloadsAShownSectionAfterResizeUndoAndRedo)
+TEST_F(QVDocumentSizeTest, PresetReloadsAnOpenSectionAfterResizeUndoAndRedo)
 {
     FakeSectionController section;
     doc.setSectionController(&section, true);
@@ -320,9 +320,13 @@ TEST_F(QVDocumentSizeTest, PresetReloadsAShownSectionAfterResizeUndoAndRedo)
     ASSERT_TRUE(doc.undoManager()->redo());
     EXPECT_EQ(section.reloads, 3);
 
-    // On the plan tab no section is reloaded.
+    // Whichever tab is selected (a torn-off section shows none): the section reloads.
     window.selected = 0;
     doc.setPresetDocumentSize(3, false);
-    EXPECT_EQ(section.reloads, 3);
+    EXPECT_EQ(section.reloads, 4);
+    // Without a section nothing is registered for it.
     doc.setSectionController(nullptr, true);
+    doc.setPresetDocumentSize(2, false);
+    undo();
+    EXPECT_EQ(section.reloads, 4);
 }

@@ -514,7 +514,7 @@ TEST_F(UserViewsTest, ReadingTheCurrentViewTakesItsVisibleRectangle)
 {
     doc.qvviewSettings()->setDocumentVisibleRect(QRectF(10, 20, 300, 200));
     doc.qvviewSettings()->setZoom(1.5);
-    NotificationRecorder beams(QVUserView::UpdateAllBeamsNotification);
+    NotificationRecorder beams(QVLayerDocument::UpdateAllBeamsNotification);
     QVDocument read;
     ASSERT_TRUE(read.loadXMLData(doc.documentContentsAsXMLData()));
     EXPECT_EQ(read.qvviewSettings()->documentVisibleRect(), QRectF(10, 20, 300, 200));

@@ -24,7 +24,7 @@ protected:
     {
         int heard = 0;
         const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
-            QVPosition::UpdateAllBeamsNotification, document->notificationObject(),
+            QVLayerDocument::UpdateAllBeamsNotification, document->notificationObject(),
             [&heard](const Notification &) { ++heard; });
         RunLoop::runUntilIdle();
         NotificationCenter::defaultCenter().removeObserver(token);

@@ -166,7 +166,7 @@ TEST_F(QVPositionTest, HeightAndMapChangesAnnounceTheBeamsOnceWhenIdle)
     auto position = newPosition(QPointF(0, 100), QPointF(200, 100), QStringLiteral("FOH"));
     RunLoop::runUntilIdle();
     int heard = 0;
-    NotificationCenter::defaultCenter().addObserverForName(QVPosition::UpdateAllBeamsNotification,
+    NotificationCenter::defaultCenter().addObserverForName(QVLayerDocument::UpdateAllBeamsNotification,
                                                            document->notificationObject(),
                                                            [&heard](const Notification &) { ++heard; });
     for (int i = 0; i < 10; ++i)

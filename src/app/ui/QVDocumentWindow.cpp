@@ -18,6 +18,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
 #include "document/QVReport.h"
+#include "document/QVSectionController.h"
 #include "document/QVSectionLayer.h"
 #include "document/QVTabController.h"
 #include "document/QVViewSettingsModel.h"
@@ -605,9 +606,11 @@ bool QVDocumentWindow::setZoom(double z)
         settings->setZoom(z);
         setMainViewFrameSize();
         canvas->setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
+    } else if (QVSectionController *section = _document->sectionController(false);
+               section &&
+               dynamic_cast<QVSelectionViewHost *>(section->sectionView()) == manager->currentView()) {
+        section->setZoom(z);
     }
-    // A section view holding the selection keeps its own scale until the section windows
-    // take zoom requests.
     NotificationQueue::defaultQueue().enqueueNotification(
         {QVLayerManager::LayerChangeNotification, _document->notificationObject(), {}});
     return true;

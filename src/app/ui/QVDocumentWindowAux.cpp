@@ -3,6 +3,8 @@
 #include "app/QVAppDelegate.h"
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVPrintController.h"
+#include "app/ui/QVSectionWindowMenus.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
@@ -35,7 +37,9 @@ QVDocumentWindowAux::QVDocumentWindowAux(QVDocumentWindow &window, QVDocument &d
 {
     // The report and section controllers' widgets are these from now on.
     QVReportView::registerSurfaceMaker();
-    QVSectionWindow::registerSurfaceMaker();
+    QVSectionWindow::registerSurfaceMaker(
+        [](QVSectionWindow &window) { QVSectionWindowMenus::install(window); });
+    QVSectionWindowController::setPrinter(&QVPrintController::printSection);
     QVReportWindowController::setTerminatingQuery([] {
         const QVAppDelegate *app = QVAppDelegate::shared();
         return app && app->terminating();

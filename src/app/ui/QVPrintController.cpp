@@ -1,5 +1,6 @@
 #include "app/ui/QVPrintController.h"
 
+#include "app/ui/QVDocumentWindow.h"
 #include "canvas/QVView.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWindowSide.h"
@@ -7,6 +8,8 @@
 #include "document/QVSectionController.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/Geometry.h"
+#include "sections/QVSectionView.h"
+#include "sections/QVSectionWindowController.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -36,6 +39,13 @@ QVView *planView(const QVDocument &document, QVView *view)
     if (view)
         return view;
     return document.windowSide() ? dynamic_cast<QVView *>(document.windowSide()->mainView()) : nullptr;
+}
+
+void reportPrintFailure(const QVDocument &document)
+{
+    ZQStatusReporter::reportStatus(
+        QStringLiteral("The document \"%1\" could not be printed.").arg(document.displayName()),
+        2 | ZQStatusReporter::InformUser);
 }
 
 } // namespace
@@ -89,10 +99,28 @@ PrintResult QVPrintController::printDocumentWithSettings(QVDocument &document, Q
         document.documentDidPrint(printedAll, canvas);
     }
     if (result == PrintResult::Failed)
-        ZQStatusReporter::reportStatus(
-            QStringLiteral("The document \"%1\" could not be printed.").arg(document.displayName()),
-            2 | ZQStatusReporter::InformUser);
+        reportPrintFailure(document);
     return result;
+}
+
+void QVPrintController::printSection(QVSectionWindowController &controller)
+{
+    QVDocument *document = controller.document();
+    QVSectionView *view = controller.qvSectionView();
+    if (!document || !view)
+        return;
+    if (!controller.tornOff()) {
+        QVDocumentWindow *window = QVDocumentWindow::windowForDocument(document);
+        printDocument(*document, window, window ? window->view() : nullptr);
+        return;
+    }
+    PrintRequest request;
+    request.jobName = document->displayName();
+    request.pageLayout = document->effectivePrintInfo();
+    request.print = [view](QPagedPaintDevice &device) { return printView(*view, device); };
+    if (Dialogs::shared().runPrintPanel(request, dynamic_cast<QWidget *>(controller.surface())) ==
+        PrintResult::Failed)
+        reportPrintFailure(*document);
 }
 
 bool QVPrintController::printView(QVView &view, QPagedPaintDevice &device)

@@ -10,6 +10,7 @@
 
 class QPagedPaintDevice;
 class QVDocument;
+class QVSectionWindowController;
 class QVView;
 class QWidget;
 
@@ -29,6 +30,10 @@ public:
     using DidPrint = std::function<void(bool printed)>;
     static PrintResult printDocumentWithSettings(QVDocument &document, QWidget *window, QVView *view,
                                                  const DidPrint &didPrint = {});
+
+    // Print... of a section: a tab prints as the document window does; a torn-off window prints
+    // its view with the document's page layout and print options, through the print panel.
+    static void printSection(QVSectionWindowController &controller);
 
     // Draws the view over the device's pages as the document's print options say, at the
     // view's current zoom. False when nothing could be drawn (no printable area, too many

@@ -72,6 +72,14 @@ QTransform QVRulerView::rulerTransform() const
     return QTransform();
 }
 
+void QVRulerView::setOriginOffset(std::optional<double> offset)
+{
+    if (_originOffset == offset)
+        return;
+    _originOffset = offset;
+    update();
+}
+
 void QVRulerView::setNeedsDisplayInRect(const QRectF &rect)
 {
     update(rulerTransform().mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1));
@@ -89,8 +97,8 @@ bool QVRulerView::unitScale(double &pixelsPerUnit, double &zero, double &labelSt
     const QRectF visible = _scrollView->visibleRect();
     const QPointF origin = space->origin();
     pixelsPerUnit = pointsPerUnit * scale;
-    zero = _orientation == Horizontal ? (origin.x() - minX(visible)) * scale
-                                      : (origin.y() - minY(visible)) * scale;
+    const double offset = _originOffset.value_or(_orientation == Horizontal ? origin.x() : origin.y());
+    zero = (offset - (_orientation == Horizontal ? minX(visible) : minY(visible))) * scale;
     if (!std::isfinite(pixelsPerUnit) || pixelsPerUnit <= 0 || !std::isfinite(zero))
         return false;
     labelStep = labelStepInUnits(unit, pixelsPerUnit);

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QVViewScrollArea;
 
 class QVRulerView : public QWidget, public QVRulerMarkerLines
@@ -30,6 +32,10 @@ public:
     void setMinLinePosition(double position) override { moveLine(_minlinepos, position); }
     void setMidLinePosition(double position) override { moveLine(_midlinepos, position); }
     void setMaxLinePosition(double position) override { moveLine(_maxlinepos, position); }
+    // Where the ruler's zero lies, in document points along its axis; none counts from the
+    // world origin (a section counts from its own ruler origin).
+    void setOriginOffset(std::optional<double> offset);
+    std::optional<double> originOffset() const { return _originOffset; }
     // The strip a marker line occupies: 1 point across the ruler, 24 long.
     QRectF lineRectForFloat(double position) const;
 
@@ -56,4 +62,5 @@ private:
     double _midlinepos = -1;
     double _minlinepos = -1;
     double _maxlinepos = -1;
+    std::optional<double> _originOffset;
 };

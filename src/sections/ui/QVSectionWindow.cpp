@@ -1,11 +1,14 @@
 #include "sections/ui/QVSectionWindow.h"
 
+#include "canvas/QVStandardFrame.h"
+#include "canvas/ui/QVRulerView.h"
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
 #include "document/QVSectionLayer.h"
 #include "sections/QVSectionView.h"
 
 #include <QCloseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 QVSectionWindow::QVSectionWindow(QVSectionWindowController &controller, bool ownWindow)
@@ -29,11 +32,15 @@ QVSectionWindow::~QVSectionWindow()
         _controller->surfaceDestroyed();
 }
 
-void QVSectionWindow::registerSurfaceMaker()
+void QVSectionWindow::registerSurfaceMaker(std::function<void(QVSectionWindow &)> decorateWindow)
 {
-    QVSectionWindowController::setSurfaceMaker([](QVSectionWindowController &controller, bool tornOff) {
-        return new QVSectionWindow(controller, tornOff);
-    });
+    QVSectionWindowController::setSurfaceMaker(
+        [decorateWindow](QVSectionWindowController &controller, bool tornOff) {
+            auto *window = new QVSectionWindow(controller, tornOff);
+            if (tornOff && decorateWindow)
+                decorateWindow(*window);
+            return window;
+        });
 }
 
 void QVSectionWindow::makeViewFirstResponder()
@@ -53,9 +60,70 @@ const void *QVSectionWindow::windowIdentity() const
     return ownWindowIdentity();
 }
 
+void QVSectionWindow::setupRulers(const QPointF &origin)
+{
+    if (!_scrollArea)
+        return;
+    _scrollArea->horizontalRuler()->setOriginOffset(origin.x());
+    _scrollArea->verticalRuler()->setOriginOffset(origin.y());
+}
+
+QRectF QVSectionWindow::windowFrame() const
+{
+    return ownWindow() ? QRectF(geometry()) : QRectF();
+}
+
+void QVSectionWindow::setWindowFrame(const QRectF &frame)
+{
+    if (ownWindow())
+        setGeometry(frame.toAlignedRect());
+}
+
+QRectF QVSectionWindow::visibleRect() const
+{
+    return _scrollArea ? _scrollArea->visibleRect() : QRectF();
+}
+
+void QVSectionWindow::scrollRectToVisible(const QRectF &rect)
+{
+    if (!_scrollArea)
+        return;
+    if (ownWindow() && !isVisible())
+        _pendingVisible = rect;
+    else
+        _scrollArea->scrollToPoint(rect.topLeft());
+}
+
+QRectF QVSectionWindow::standardFrame(const QRectF &defaultFrame) const
+{
+    if (!_scrollArea)
+        return defaultFrame;
+    QVZoomGeometry g;
+    g.windowFrame = QRectF(geometry());
+    g.scrollFrame = QRectF(_scrollArea->geometry());
+    // The sheet at its zoom, as the scroll area shows it.
+    if (const QVView *view = _scrollArea->view())
+        g.canvasBounds = QRectF(QPointF(), view->viewBounds().size() * _scrollArea->scale());
+    if (_scrollArea->verticalScrollBar()->isVisible())
+        g.verticalScrollerWidth = _scrollArea->verticalScrollBar()->sizeHint().width();
+    if (_scrollArea->horizontalScrollBar()->isVisible())
+        g.horizontalScrollerHeight = _scrollArea->horizontalScrollBar()->sizeHint().height();
+    if (_scrollArea->verticalRuler()->isVisible())
+        g.verticalRulerWidth = QVRulerView::kThickness;
+    if (_scrollArea->horizontalRuler()->isVisible())
+        g.horizontalRulerHeight = QVRulerView::kThickness;
+    return standardFrameForZoom(g, defaultFrame);
+}
+
 void QVSectionWindow::showWindow()
 {
     showOwnWindow();
+    if (const std::optional<QRectF> visible = std::exchange(_pendingVisible, std::nullopt);
+        visible && _scrollArea) {
+        if (layout())
+            layout()->activate();
+        _scrollArea->scrollToPoint(visible->topLeft());
+    }
 }
 
 void QVSectionWindow::hide()

@@ -5,6 +5,9 @@
 #include "document/ui/QVAuxiliaryWindow.h"
 #include "sections/QVSectionWindowController.h"
 
+#include <functional>
+#include <optional>
+
 class QVViewScrollArea;
 
 class QVSectionWindow : public QVAuxiliaryWindow, public QVSectionWindowController::Surface
@@ -13,8 +16,12 @@ class QVSectionWindow : public QVAuxiliaryWindow, public QVSectionWindowControll
 public:
     QVSectionWindow(QVSectionWindowController &controller, bool ownWindow);
     ~QVSectionWindow() override;
-    // Makes every section controller's view one of these.
-    static void registerSurfaceMaker();
+    // Makes every section controller's view one of these; a torn-off window is then handed to
+    // the decorator (the application's menus).
+    static void registerSurfaceMaker(std::function<void(QVSectionWindow &)> decorateWindow = {});
+
+    // None once the controller let go.
+    QVSectionWindowController *controller() const { return _controller; }
 
     QVViewScrollArea *scrollArea() const { return _scrollArea; }
 
@@ -25,6 +32,14 @@ public:
     void showWindow() override;
     void hide() override;
     void setTitle(const QString &title) override { setWindowTitle(title); }
+    void setupRulers(const QPointF &origin) override;
+    QRectF windowFrame() const override;
+    void setWindowFrame(const QRectF &frame) override;
+    QRectF visibleRect() const override;
+    void scrollRectToVisible(const QRectF &rect) override;
+    // The zoom button: the window fitted to the sheet with its scrollers and shown rulers,
+    // never beyond the frame offered.
+    QRectF standardFrame(const QRectF &defaultFrame) const;
     void dispose() override;
 
 protected:
@@ -34,4 +49,7 @@ protected:
 private:
     QVSectionWindowController *_controller;
     QVViewScrollArea *_scrollArea = nullptr;
+    // A scroll position asked for before the window showed: its scrollers have their range
+    // only once it is laid out.
+    std::optional<QRectF> _pendingVisible;
 };

@@ -329,7 +329,8 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
     EXPECT_EQ(doc->sectionController(true)->sectionLayer(), layers->sideSectionLayer());
     EXPECT_EQ(delegate().selectedTabController()->tabKind(), QVTabController::Kind::Section);
 
-    // Closed, then moved to a window and closed: the plain command reopens it in a window.
+    // Moved to a window: the window shows the side, titled "<name>-" and the localised title,
+    // and follows a switch to the front section.
     delegate().didCloseTabViewItem(1);
     delegate().showSection(true, true);
     RunLoop::runUntilIdle();
@@ -341,29 +342,29 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
     };
     ASSERT_NE(sectionWindow(), nullptr);
     EXPECT_EQ(labels(*window), QStringList{planLabel});
+    EXPECT_EQ(sectionWindow()->windowTitle(),
+              delegate().nameForAuxWindowTitle() + QStringLiteral("-Side Section"));
+    EXPECT_TRUE(layers->sideSectionLayer()->tornOff());
+    delegate().showSection(false, false);
+    RunLoop::runUntilIdle();
+    ASSERT_NE(sectionWindow(), nullptr);
+    EXPECT_EQ(sectionWindow()->windowTitle(),
+              delegate().nameForAuxWindowTitle() + QStringLiteral("-Front Section"));
+    EXPECT_EQ(labels(*window), QStringList{planLabel});
+
+    // Closed, the window forgets its mark: the section comes back as a tab, and a plot saved now
+    // lists no section to reopen.
     sectionWindow()->close();
     RunLoop::runUntilIdle();
     ASSERT_EQ(sectionWindow(), nullptr);
     ASSERT_EQ(doc->sectionController(true), nullptr);
+    EXPECT_FALSE(layers->sideSectionLayer()->tornOff());
+    EXPECT_FALSE(layers->frontSectionLayer()->tornOff());
+    EXPECT_TRUE(doc->tabRestoreString().isEmpty());
     delegate().showSection(true, false);
     RunLoop::runUntilIdle();
-    EXPECT_NE(sectionWindow(), nullptr);
-    EXPECT_EQ(labels(*window), QStringList{planLabel});
-    // The window follows a switch to the front section.
-    delegate().showSection(false, false);
-    RunLoop::runUntilIdle();
-    ASSERT_NE(sectionWindow(), nullptr);
-    EXPECT_TRUE(sectionWindow()->windowTitle().endsWith(QStringLiteral("Front Section")));
-    EXPECT_EQ(labels(*window), QStringList{planLabel});
-
-    // The front section never left its tab: it comes back as one.
-    sectionWindow()->close();
-    RunLoop::runUntilIdle();
-    delegate().showSection(false, false);
-    RunLoop::runUntilIdle();
     EXPECT_EQ(sectionWindow(), nullptr);
-    EXPECT_EQ(labels(*window).size(), 2);
-    EXPECT_FALSE(layers->frontSectionLayer()->tornOff());
+    EXPECT_EQ(labels(*window), (QStringList{planLabel, QStringLiteral("Side Section")}));
 }
 
 TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
