@@ -1,14 +1,17 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
 // formats, a bare plot, a plot whose section sheets carry their own settings and platform state,
-// and the sample plot's key as a key file; small value-table files; the tests' DXF drawings; one
-// face text of each kind.
+// and the sample plot's key as a key file; small value-table files; a small device profile in both
+// forms; the tests' DXF drawings; one face text of each kind.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
 
 #include "FuzzSupport.h"
 
+#include "dmx/QVDeviceInfo.h"
 #include "document/QVLayerManager.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
 #include "document/QVSectionLayer.h"
 #include "document/QVViewSettingsModel.h"
 #include "platform/AtomicFile.h"
@@ -93,6 +96,19 @@ int main(int argc, char **argv)
                   "<dmxentry><lv>12.5</lv><v>R02</v><lbl>Straw</lbl><lbl>Straw full</lbl></dmxentry></dmxtable>\n") &&
               put(corpus.filePath("dmx_values"), "wheel.txt", "\1" + tabbed) &&
               put(corpus.filePath("dmx_values"), "wheel.csv", "\2" + values);
+    // The profile harness reads its first byte as the form: 0 XML, 1 archive.
+    const QByteArray profile =
+        "<device><dchans><devicechan><os>0</os><si>60</si><key>mpan</key><fine>n</fine><min>-270</min>"
+        "<max>270</max><dmxtable/></devicechan><devicechan><os>1</os><key>fpan</key></devicechan>"
+        "<devicechan><os>2</os><key>color</key><dmxtable><dmxentry><lv>0</lv><v>Open</v></dmxentry>"
+        "<dmxentry><lv>25.5</lv><v>R26</v><lbl>Red</lbl></dmxentry></dmxtable></devicechan></dchans></device>\n";
+    const ZQXMLObjectPtr profileRoot = ZQXMLObject::rootWithString(QString::fromUtf8(profile));
+    written = written && profileRoot &&
+              put(corpus.filePath("device_profile"), "mover.xml", QByteArray(1, '\0') + profile) &&
+              put(corpus.filePath("device_profile"), "mover.archive",
+                  QByteArray(1, '\1') + KeyedArchiver::archivedData(ArchivableRef(QVDeviceInfo::deviceInfoWithXMLObject(
+                                                                        *profileRoot)))
+                                             .value_or(QByteArray()));
     // The sharing harness reads its first byte as the method (0 GET, 1 POST, 2 PUT, 3 other),
     // then the target up to a line feed, then the body.
     written = written &&

@@ -135,9 +135,9 @@ public:
     {
         return m_positionInfoFields->humanKeyForKey(key);
     }
-    QString keyForLightInfoHumanKey(const QString &humanKey) const;
+    QString keyForLightInfoHumanKey(const QString &humanKey) const override;
     QString keyForPositionInfoHumanKey(const QString &humanKey) const;
-    QString keyForSubindexHumanKey(const QString &humanKey) const;
+    QString keyForSubindexHumanKey(const QString &humanKey) const override;
     std::shared_ptr<QVInfoPropertyField> fieldForLightInfoKey(const QString &key) const;
     std::shared_ptr<QVInfoPropertyField> fieldForPositionInfoKey(const QString &key) const;
     bool hiddenForLightInfoKey(const QString &key) const { return m_lightInfoFields->hiddenForKey(key); }
@@ -169,7 +169,7 @@ public:
     // Device parameter number plus one; 0 for none.
     qint64 subindexForKey(const QString &key) const override;
     // The key of the field for a device parameter number; a null string for none.
-    QString keyForSubindex(qint64 parameter) const;
+    QString keyForSubindex(qint64 parameter) const override;
 
     // Fields a device channel may control: the controllable light fields, then every subindex field.
     qint64 countOfControlableLightInfoFields() const;

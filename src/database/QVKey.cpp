@@ -36,7 +36,7 @@ void registerArchiveClasses()
         ArchiveRegistry::registerClass<QVPropertyListLibrary>(QVPropertyListLibrary::ClassName);
         ArchiveRegistry::registerClass<QVKey>(QVKey::ClassName);
         ArchiveRegistry::registerClass<QVKeyEntry>(QVKeyEntry::ClassName);
-        ArchiveRegistry::registerClass<QVDeviceInfo>(QVDeviceInfo::ClassName);
+        QVDeviceInfo::archiveClassNames();
         QVColorLibrary::archiveClasses();
         QVGoboLibrary::registerArchiveClasses();
         return true;
@@ -67,8 +67,8 @@ QSet<QString> QVKey::archiveClassNames()
     names += QVPropertyListLibrary::archiveClasses();
     names += QVSymbol::archiveClasses();
     names += QVColorLibrary::archiveClasses();
-    names += QVDMXTable::archiveClassNames();
-    names << QVKey::ClassName << QVKeyEntry::ClassName << QVDeviceInfo::ClassName
+    names += QVDeviceInfo::archiveClassNames();
+    names << QVKey::ClassName << QVKeyEntry::ClassName
           << QVPropertyListLibrary::ClassName;
     return names;
 }

@@ -342,6 +342,11 @@ const QVDMXColorNames *QVKeyEntry::colorNamesForDevice() const
     return m_owner;
 }
 
+const QVDeviceKeyNames *QVKeyEntry::keyNamesForDevice() const
+{
+    return m_owner ? m_owner->databaseManager().get() : nullptr;
+}
+
 void QVKeyEntry::setDeviceInfo(const std::shared_ptr<QVDeviceInfo> &info)
 {
     if (m_deviceInfo && m_deviceInfo->owner() == this)

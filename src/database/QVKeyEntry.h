@@ -98,6 +98,7 @@ public:
 
     QVKey *owner() const { return m_owner; }
     const QVDMXColorNames *colorNamesForDevice() const override;
+    const QVDeviceKeyNames *keyNamesForDevice() const override;
     void setOwner(QVKey *owner) { m_owner = owner; }
     bool keepInKey() const { return m_keepInKey; }
     void setKeepInKey(bool keep) { m_keepInKey = keep; }

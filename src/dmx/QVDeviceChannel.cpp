@@ -1,10 +1,16 @@
 #include "dmx/QVDeviceChannel.h"
 
+#include "dmx/QVDeviceChannels.h"
+#include "dmx/QVDeviceInfo.h"
 #include "dmx/QVDeviceObject.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -19,50 +25,22 @@ QString textOf(const ZQXMLObjectPtr &node)
     return node ? node->data().value_or(QString()) : QString();
 }
 
+// Offsets are written in 32 bits: a larger one would not read back as itself.
+qint64 clampedOffset(qint64 offset)
+{
+    return std::clamp<qint64>(offset, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+}
+
 } // namespace
 
 QVDeviceChannel::QVDeviceChannel() : _table(QVDMXTable::DMXTableWithOwner(this)) {}
 
 QVDeviceChannel::QVDeviceChannel(const QVDeviceChannel &other)
-    : _offset(other._offset), _subindex(other._subindex), _fine(other._fine), _min(other._min), _max(other._max),
-      _key(other._key), _table(other._table->copy()), _profile(other._profile)
+    : Archivable(other), QVDeviceObject(other), std::enable_shared_from_this<QVDeviceChannel>(other),
+      _offset(other._offset), _subindex(other._subindex), _fine(other._fine), _min(other._min), _max(other._max),
+      _key(other._key), _table(other._table->copy())
 {
     _table->setOwner(this);
-}
-
-QVDeviceChannel::QVDeviceChannel(QVDeviceChannel &&other) noexcept
-    : _offset(other._offset), _subindex(other._subindex), _fine(other._fine), _min(other._min), _max(other._max),
-      _key(std::move(other._key)), _table(QVDMXTable::DMXTableWithOwner(this)), _profile(other._profile)
-{
-    std::swap(_table, other._table);
-    _table->setOwner(this);
-    other._table->setOwner(&other);
-}
-
-QVDeviceChannel &QVDeviceChannel::operator=(const QVDeviceChannel &other)
-{
-    if (this != &other) {
-        QVDeviceChannel copied(other);
-        *this = std::move(copied);
-    }
-    return *this;
-}
-
-QVDeviceChannel &QVDeviceChannel::operator=(QVDeviceChannel &&other) noexcept
-{
-    if (this == &other)
-        return *this;
-    _offset = other._offset;
-    _subindex = other._subindex;
-    _fine = other._fine;
-    _min = other._min;
-    _max = other._max;
-    _key = std::move(other._key);
-    _profile = other._profile;
-    std::swap(_table, other._table);
-    _table->setOwner(this);
-    other._table->setOwner(&other);
-    return *this;
 }
 
 QVDeviceChannel::~QVDeviceChannel()
@@ -70,6 +48,23 @@ QVDeviceChannel::~QVDeviceChannel()
     // Undo steps may still hold the table: it must not point back here.
     if (_table && _table->owner() == this)
         _table->setOwner(nullptr);
+}
+
+std::shared_ptr<QVDeviceChannel> QVDeviceChannel::deviceChannelWithOwner(QVDeviceChannels *owner)
+{
+    auto channel = std::make_shared<QVDeviceChannel>();
+    channel->setOwner(owner);
+    return channel;
+}
+
+const QVDeviceInfo *QVDeviceChannel::profile() const
+{
+    return _owner ? _owner->owner() : nullptr;
+}
+
+const QVDeviceKeyNames *QVDeviceChannel::keyNames() const
+{
+    return _owner ? _owner->keyNames() : nullptr;
 }
 
 void QVDeviceChannel::setDMXTable(const QVDMXTablePtr &table)
@@ -91,25 +86,87 @@ bool QVDeviceChannel::importValuesFromFilename(const QString &path)
     return true;
 }
 
-QVDeviceChannel QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &element)
+void QVDeviceChannel::resetForReading()
 {
-    QVDeviceChannel channel;
+    _offset = 0;
+    _subindex.reset();
+    _fine = false;
+    _min = 0;
+    _max = 0;
+    _key.reset();
+    setDMXTable(nullptr);
+}
+
+std::shared_ptr<QVDeviceChannel> QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &element,
+                                                                            QVDeviceChannels *owner)
+{
+    auto channel = deviceChannelWithOwner(owner);
+    channel->resetForReading();
     if (const auto node = child(element, OffsetTag))
-        channel._offset = leadingInteger(textOf(node));
+        channel->_offset = clampedOffset(leadingInteger(textOf(node)));
     if (const auto node = child(element, SubindexTag))
-        channel._subindex = leadingInteger(textOf(node));
+        channel->_subindex = leadingInteger(textOf(node));
     if (const auto node = child(element, KeyTag))
-        channel._key = textOf(node);
+        channel->_key = textOf(node);
     if (const auto node = child(element, FineTag))
-        channel._fine = node->boolData();
+        channel->_fine = node->boolData();
     if (const auto node = child(element, MinTag))
-        channel._min = fileNumber(textOf(node));
+        channel->_min = fileNumber(textOf(node));
     if (const auto node = child(element, MaxTag))
-        channel._max = fileNumber(textOf(node));
+        channel->_max = fileNumber(textOf(node));
     if (const auto table = child(element, TableTag))
-        channel.setDMXTable(QVDMXTable::DMXTableWithXMLObject(*table, &channel));
-    channel.convertFinePanTiltIfNeeded();
+        channel->setDMXTable(QVDMXTable::DMXTableWithXMLObject(*table, channel.get()));
+    channel->convertFinePanTiltIfNeeded();
     return channel;
+}
+
+ZQXMLObjectPtr QVDeviceChannel::xmlObject() const
+{
+    auto element = ZQXMLObject::objectWithIdent(ChannelTag);
+    element->addChildWithIdent(OffsetTag, qint32(clampedOffset(_offset)));
+    if (_subindex)
+        element->addChildWithIdent(SubindexTag, QString::number(*_subindex));
+    if (_key)
+        element->addChildWithIdent(KeyTag, *_key);
+    element->addChildWithIdent(FineTag, _fine);
+    element->addChildWithIdent(MinTag, _min);
+    element->addChildWithIdent(MaxTag, _max);
+    element->adoptChild(_table->xmlObjectIncludingAutoLabels(false));
+    return element;
+}
+
+void QVDeviceChannel::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeInt32(qint32(clampedOffset(_offset)), OffsetTag);
+    if (_subindex)
+        coder.encodeInt64(*_subindex, SubindexTag);
+    if (_key)
+        coder.encodeObject(QVariant(*_key), KeyTag);
+    coder.encodeBool(_fine, FineTag);
+    coder.encodeFloat(float(_min), MinTag);
+    coder.encodeFloat(float(_max), MaxTag);
+    coder.encodeObject(ArchivableRef(_table), TableTag);
+}
+
+bool QVDeviceChannel::initWithCoder(KeyedUnarchiver &coder)
+{
+    resetForReading();
+    _offset = coder.decodeInt32ForKey(OffsetTag);
+    if (coder.containsValueForKey(SubindexTag))
+        _subindex = coder.decodeInt64ForKey(SubindexTag);
+    if (coder.containsValueForKey(KeyTag))
+        _key = coder.decodeStringForKey(KeyTag);
+    _fine = coder.decodeBoolForKey(FineTag);
+    _min = coder.decodeFloatForKey(MinTag);
+    _max = coder.decodeFloatForKey(MaxTag);
+    if (coder.containsValueForKey(TableTag)) {
+        const auto table = coder.decodeObjectOfClass<QVDMXTable>(TableTag);
+        if (coder.failed())
+            return false;
+        setDMXTable(table);
+    }
+    convertFinePanTiltIfNeeded();
+    return !coder.failed();
 }
 
 void QVDeviceChannel::convertFinePanTiltIfNeeded()

@@ -1,10 +1,11 @@
-// One DMX parameter of a device profile, as read from its <devicechan> element: offset, console
-// sub-channel, information key, fine flag, value range and its table of defined values. Read
-// only; the profile keeps the element itself for writing.
+// One DMX parameter of a device profile: offset, console sub-channel, information key, fine
+// flag, value range and its table of defined values. Owned by a QVDeviceChannels list.
 #pragma once
 
 #include "dmx/QVDMXTable.h"
+#include "dmx/QVDeviceObject.h"
 #include "foundation/ZQXMLObjectFwd.h"
+#include "platform/Archivable.h"
 
 #include <QList>
 #include <QString>
@@ -12,11 +13,14 @@
 #include <optional>
 
 class QVDeviceInfo;
-class QVDeviceObject;
+class QVDeviceChannels;
+class QVDeviceKeyNames;
 
-class QVDeviceChannel
+// Answers the device-object queries neutrally: a channel stores no values.
+class QVDeviceChannel : public Archivable, public QVDeviceObject, public std::enable_shared_from_this<QVDeviceChannel>
 {
 public:
+    static inline const QString ClassName = QStringLiteral("QVDeviceChannel");
     static inline const QString ChannelTag = QStringLiteral("devicechan");
     static inline const QString OffsetTag = QStringLiteral("os");
     static inline const QString SubindexTag = QStringLiteral("si");
@@ -26,26 +30,47 @@ public:
     static inline const QString MaxTag = QStringLiteral("max");
     static inline const QString &TableTag = QVDMXTable::TableTag;
 
+    // A new channel: offset 0, no subindex, not fine, range 0 to 100, key "color", an empty table.
     QVDeviceChannel();
+    // A deep copy with its own table and no owner.
     QVDeviceChannel(const QVDeviceChannel &other);
-    QVDeviceChannel(QVDeviceChannel &&other) noexcept;
-    QVDeviceChannel &operator=(const QVDeviceChannel &other);
-    QVDeviceChannel &operator=(QVDeviceChannel &&other) noexcept;
-    ~QVDeviceChannel();
+    QVDeviceChannel &operator=(const QVDeviceChannel &) = delete;
+    ~QVDeviceChannel() override;
 
+    static std::shared_ptr<QVDeviceChannel> deviceChannelWithOwner(QVDeviceChannels *owner);
     // Starts from offset 0, no subindex, not fine, range 0 to 0, no key, an empty table, and
-    // takes what the element holds; "fpan" and "ftilt" become the fine pan and tilt.
-    static QVDeviceChannel deviceChannelWithXMLObject(const ZQXMLObject &element);
+    // takes what the element holds; "fpan" and "ftilt" become the fine pan and tilt. Offsets
+    // are kept within 32 bits, as they are written.
+    static std::shared_ptr<QVDeviceChannel> deviceChannelWithXMLObject(const ZQXMLObject &element,
+                                                                      QVDeviceChannels *owner);
+    // <devicechan>: <os>, <si> when set, <key> when set, <fine>, <min>, <max>, <dmxtable>.
+    ZQXMLObjectPtr xmlObject() const;
+    std::shared_ptr<QVDeviceChannel> copy() const { return std::make_shared<QVDeviceChannel>(*this); }
+    QString classForCoder() const override { return ClassName; }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
     qint64 offset() const { return _offset; }
+    void setOffset(qint64 offset) { _offset = offset; }
     std::optional<qint64> subindex() const { return _subindex; }
+    void setSubindex(std::optional<qint64> subindex) { _subindex = subindex; }
     bool fine() const { return _fine; }
+    void setFine(bool fine) { _fine = fine; }
     double min() const { return _min; }
+    void setMin(double min) { _min = min; }
     double max() const { return _max; }
+    void setMax(double max) { _max = max; }
     const std::optional<QString> &key() const { return _key; }
-    // The profile whose channel this is; none until the profile lists it.
-    const QVDeviceInfo *profile() const { return _profile; }
-    void setProfile(const QVDeviceInfo *profile) { _profile = profile; }
+    void setKey(const std::optional<QString> &key) { _key = key; }
+    QVDeviceChannels *owner() const { return _owner; }
+    void setOwner(QVDeviceChannels *owner) { _owner = owner; }
+    // The profile whose channel this is, through the list; none until a listed profile holds it.
+    const QVDeviceInfo *profile() const;
+    // The field schema of the instrument type's key, through the owner chain; none when unheld.
+    const QVDeviceKeyNames *keyNames() const;
+
+    // Neutral device-object answers.
+    QVariant deviceValueForKey(const QString &) const override { return {}; }
 
     // The defined values; an empty table when the element has none. Never none.
     const QVDMXTablePtr &dmxTable() const { return _table; }
@@ -71,6 +96,9 @@ public:
     // Setting values from levels (QVDeviceChannelLevels.cpp).
     // A subindex made fine (3 and 5 are the old numbers of 502 and 504) or coarse.
     static std::optional<qint64> modifySubindex(std::optional<qint64> subindex, bool fine);
+    // The subindex made to agree with the channel's own fine flag.
+    void modifySubindexForFine() { _subindex = modifySubindex(_subindex, _fine); }
+    void convertFinePanTiltIfNeeded();
     // The value of the entry at the level, else of the nearest entry closer than 100 (the first
     // of two as near); none for an empty table. Quotes around a value are dropped except for
     // colours and gobos, whose names may carry them.
@@ -87,14 +115,15 @@ public:
     void setDevice(QVDeviceObject &device, double level, qint64 fineOffset, double max, double min) const;
 
 private:
-    void convertFinePanTiltIfNeeded();
+    // What a read channel starts from.
+    void resetForReading();
 
     qint64 _offset = 0;
     std::optional<qint64> _subindex;
     bool _fine = false;
     double _min = 0;
-    double _max = 0;
-    std::optional<QString> _key;
+    double _max = 100;
+    std::optional<QString> _key = QStringLiteral("color");
     QVDMXTablePtr _table;
-    const QVDeviceInfo *_profile = nullptr;
+    QVDeviceChannels *_owner = nullptr;
 };

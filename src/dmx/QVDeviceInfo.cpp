@@ -1,59 +1,117 @@
 #include "dmx/QVDeviceInfo.h"
 
+#include "dmx/QVDeviceKeyNames.h"
 #include "dmx/QVDeviceObject.h"
 #include "foundation/ZQNumberText.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/ArchiveRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Strings.h"
+
+QVDeviceInfo::QVDeviceInfo() : m_channels(QVDeviceChannels::deviceChannels())
+{
+    m_channels->setOwner(this);
+}
+
+QVDeviceInfo::~QVDeviceInfo()
+{
+    // Undo steps may still hold the list: it must not point back here.
+    if (m_channels->owner() == this)
+        m_channels->setOwner(nullptr);
+}
 
 std::shared_ptr<QVDeviceInfo> QVDeviceInfo::deviceInfoWithXMLObject(const ZQXMLObject &device)
 {
     auto info = deviceInfo();
-    info->addEntriesFromXMLObject(device);
+    info->initWithXMLObject(device);
     return info;
+}
+
+void QVDeviceInfo::initWithXMLObject(const ZQXMLObject &device)
+{
+    const auto channels = device.oneForQuery(QStringLiteral("<%1><%2>").arg(device.ident(), ChannelsTag));
+    setDeviceChannels(channels ? QVDeviceChannels::deviceChannelsWithXMLObject(*channels) : nullptr);
+}
+
+ZQXMLObjectPtr QVDeviceInfo::xmlObject() const
+{
+    auto device = ZQXMLObject::objectWithIdent(DeviceTag);
+    device->adoptChild(m_channels->xmlObject());
+    return device;
 }
 
 std::shared_ptr<QVDeviceInfo> QVDeviceInfo::copy() const
 {
     auto info = deviceInfo();
-    copyEntriesTo(*info);
+    info->setDeviceChannels(m_channels->copy());
     return info;
+}
+
+void QVDeviceInfo::setDeviceChannels(const std::shared_ptr<QVDeviceChannels> &channels)
+{
+    if (m_channels && m_channels != channels && m_channels->owner() == this)
+        m_channels->setOwner(nullptr);
+    m_channels = channels ? channels : QVDeviceChannels::deviceChannels();
+    m_channels->setOwner(this);
+}
+
+void QVDeviceInfo::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeObject(ArchivableRef(m_channels), ChannelsKey);
 }
 
 bool QVDeviceInfo::initWithCoder(KeyedUnarchiver &coder)
 {
-    m_channels.reset();
-    return QVOpaqueXMLLibrary::initWithCoder(coder);
-}
-
-const QList<QVDeviceChannel> &QVDeviceInfo::deviceChannels() const
-{
-    if (!m_channels) {
-        QList<QVDeviceChannel> channels;
-        const QString query = QStringLiteral("<%1><%2>").arg(ChannelsTag, QVDeviceChannel::ChannelTag);
-        for (const auto &entry : entries()) {
-            if (entry->ident() != ChannelsTag)
-                continue;
-            for (const auto &element : entry->allForQuery(query))
-                channels.append(QVDeviceChannel::deviceChannelWithXMLObject(*element));
+    // Plots written before the profile was a model hold the element as text.
+    if (coder.containsValueForKey(XMLKey)) {
+        const QString text = coder.decodeStringForKey(XMLKey);
+        if (coder.failed())
+            return false;
+        if (text.isEmpty()) {
+            setDeviceChannels(nullptr);
+            return true;
         }
-        for (QVDeviceChannel &channel : channels)
-            channel.setProfile(this);
-        m_channels = std::move(channels);
+        const auto root = ZQXMLObject::rootWithString(text);
+        if (!root || root->ident() != DeviceTag) {
+            coder.failWithError(QStringLiteral("The stored device profile cannot be read."));
+            return false;
+        }
+        initWithXMLObject(*root);
+        return true;
     }
-    return *m_channels;
+    std::shared_ptr<QVDeviceChannels> channels;
+    if (coder.containsValueForKey(ChannelsKey)) {
+        channels = coder.decodeObjectOfClass<QVDeviceChannels>(ChannelsKey);
+        if (coder.failed())
+            return false;
+    }
+    setDeviceChannels(channels);
+    return true;
 }
 
-qint64 QVDeviceInfo::indexOfKey(const QString &key) const
+QSet<QString> QVDeviceInfo::archiveClassNames()
 {
-    const QList<QVDeviceChannel> &channels = deviceChannels();
-    for (qsizetype i = 0; i < channels.size(); ++i)
-        if (channels.at(i).key() == key)
-            return i;
-    return -1;
+    static const bool registered = [] {
+        ArchiveRegistry::registerClass<QVDeviceInfo>(ClassName);
+        ArchiveRegistry::registerClass<QVDeviceChannels>(QVDeviceChannels::ClassName);
+        ArchiveRegistry::registerClass<QVDeviceChannel>(QVDeviceChannel::ClassName);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return QVDMXTable::archiveClassNames() + QSet<QString>{ClassName, QVDeviceChannels::ClassName, QVDeviceChannel::ClassName};
 }
 
-const QVDeviceChannel *QVDeviceInfo::deviceChannelForKey(const QString &key) const
+QString QVDeviceInfo::keyForHumanKey(const QString &humanKey, const QVDeviceKeyNames *names) const
 {
-    const qint64 index = indexOfKey(key);
-    return index < 0 ? nullptr : &deviceChannels().at(index);
+    if (humanKey == Strings::localized(QStringLiteral("colorframe_title")))
+        return QStringLiteral("color");
+    if (names) {
+        for (const QString &key : {names->keyForLightInfoHumanKey(humanKey), names->keyForSubindexHumanKey(humanKey)})
+            if (!key.isEmpty())
+                return key;
+    }
+    return humanKey;
 }
 
 double QVDeviceInfo::getDevicePercentForKey(const QVDeviceObject &device, const QString &key) const
@@ -70,13 +128,15 @@ std::optional<QString> QVDeviceInfo::getDeviceChannelForKey(const QVDeviceObject
 {
     const qint64 index = indexOfKey(key);
     const std::optional<QStringList> channels = device.arrayOfChannels();
-    if (index < 0 || !channels || index >= channels->size())
+    if (index == NotFound || !channels || index >= channels->size())
         return std::nullopt;
     return channels->at(index);
 }
 
-double QVDeviceInfo::levelForDefinedValue(const QString &value, const QString &key) const
+std::optional<float> QVDeviceInfo::levelForDefinedValue(const QString &value, const QString &key) const
 {
     const QVDeviceChannel *channel = deviceChannelForKey(key);
-    return channel ? channel->levelForDefinedValue(value) : -1;
+    if (!channel || channel->dmxTable()->isEmpty())
+        return std::nullopt;
+    return float(channel->levelForDefinedValue(value));
 }

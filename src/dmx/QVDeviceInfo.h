@@ -1,9 +1,10 @@
 #pragma once
 
-#include "dmx/QVDeviceChannel.h"
-#include "libraries/QVOpaqueXMLLibrary.h"
+#include "dmx/QVDeviceChannels.h"
+#include "platform/Archivable.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <limits>
@@ -20,47 +21,70 @@ public:
     virtual ~QVDeviceInfoOwner() = default;
     // None while the type is in no key.
     virtual const QVDMXColorNames *colorNamesForDevice() const = 0;
+    // The field schema of the type's key; none while the type is in no key.
+    virtual const QVDeviceKeyNames *keyNamesForDevice() const { return nullptr; }
 };
 
-// The device profile of a multi-parameter instrument type. The <device> element is carried as
-// read and written back unchanged; its channels are read from it for the look-ups below.
-class QVDeviceInfo : public QVOpaqueXMLLibrary
+// The device profile of a multi-parameter instrument type: its list of channels, read from and
+// written to <device><dchans>, archived under "dchans".
+class QVDeviceInfo : public Archivable
 {
 public:
     static inline const QString DeviceTag = QStringLiteral("device");
     static inline const QString ClassName = QStringLiteral("QVDeviceInfo");
-    static inline const QString ChannelsTag = QStringLiteral("dchans");
+    static inline const QString &ChannelsTag = QVDeviceChannels::ChannelsTag;
+    static inline const QString &ChannelsKey = QVDeviceChannels::ChannelsTag;
+    // The archive form of earlier versions: the <device> element as text.
+    static inline const QString XMLKey = QStringLiteral("xml");
 
-    QVDeviceInfo() : QVOpaqueXMLLibrary(DeviceTag) {}
+    QVDeviceInfo();
+    QVDeviceInfo(const QVDeviceInfo &) = delete;
+    QVDeviceInfo &operator=(const QVDeviceInfo &) = delete;
+    ~QVDeviceInfo() override;
     static std::shared_ptr<QVDeviceInfo> deviceInfo() { return std::make_shared<QVDeviceInfo>(); }
     static std::shared_ptr<QVDeviceInfo> deviceInfoWithXMLObject(const ZQXMLObject &device);
+    void initWithXMLObject(const ZQXMLObject &device);
+    ZQXMLObjectPtr xmlObject() const;
+    // A copy of the list and no owner.
     std::shared_ptr<QVDeviceInfo> copy() const;
     QString classForCoder() const override { return ClassName; }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
     bool initWithCoder(KeyedUnarchiver &coder) override;
+    // The classes a stored profile may name.
+    static QSet<QString> archiveClassNames();
 
     QVDeviceInfoOwner *owner() const { return m_owner; }
     void setOwner(QVDeviceInfoOwner *owner) { m_owner = owner; }
 
-    // The channels of every <dchans><devicechan>, in document order.
-    const QList<QVDeviceChannel> &deviceChannels() const;
-    qint64 numberOfDeviceChannels() const { return deviceChannels().size(); }
-    // The first channel with the key, or none.
-    const QVDeviceChannel *deviceChannelForKey(const QString &key) const;
-    // The index of the first channel with the key, or -1.
-    qint64 indexOfKey(const QString &key) const;
+    const std::shared_ptr<QVDeviceChannels> &deviceChannels() const { return m_channels; }
+    // Takes the list (none gives an empty one) and becomes its owner.
+    void setDeviceChannels(const std::shared_ptr<QVDeviceChannels> &channels);
+    const QList<QVDeviceChannelPtr> &deviceChannelArray() const { return m_channels->channels(); }
+    qint64 numberOfDeviceChannels() const { return m_channels->numberOfChannels(); }
+    // The first channel with the key (and fine flag), or none.
+    QVDeviceChannel *deviceChannelForKey(const QString &key) const { return m_channels->deviceChannelForKey(key); }
+    QVDeviceChannel *deviceChannelForKey(const QString &key, bool fine) const
+    {
+        return m_channels->deviceChannelForKey(key, fine);
+    }
+    // The index of the first channel with the key, or NotFound.
+    qint64 indexOfKey(const QString &key) const { return m_channels->indexOfKey(key); }
+    // The key of a parameter name: the colour frame's title gives "color", then the schema's
+    // light-info and sub-channel names; the text itself when none matches.
+    QString keyForHumanKey(const QString &humanKey, const QVDeviceKeyNames *names) const;
     // The device's level of the parameter in percent; -1 when the device stores no value for it
     // or no channel has the key.
     double getDevicePercentForKey(const QVDeviceObject &device, const QString &key) const;
     // The device's console channel of the parameter, or none.
     std::optional<QString> getDeviceChannelForKey(const QVDeviceObject &device, const QString &key) const;
-    // The level of a defined value (a gel name, say) of the parameter; -1 when the parameter has
-    // no channel or the value is not defined.
-    double levelForDefinedValue(const QString &value, const QString &key) const;
+    // The level of a defined value (a gel name, say) of the parameter; none when no channel has
+    // the key or its table is empty, -1 when the value is not defined.
+    std::optional<float> levelForDefinedValue(const QString &value, const QString &key) const;
 
     // Parameters by index, for the instruments' channels, patch and purposes
     // (QVDeviceInfoParameters.cpp). Names come from the field schema when one is given.
-    static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
-    const QVDeviceChannel *deviceChannelAtIndex(qint64 index) const;
+    static constexpr qint64 NotFound = QVDeviceChannels::NotFound;
+    QVDeviceChannel *deviceChannelAtIndex(qint64 index) const { return m_channels->deviceChannelAtIndex(index); }
     // None beyond the list or for a channel without a key.
     std::optional<QString> keyForIndex(qint64 index) const;
     // NotFound beyond the list.
@@ -90,5 +114,5 @@ public:
 
 private:
     QVDeviceInfoOwner *m_owner = nullptr;
-    mutable std::optional<QList<QVDeviceChannel>> m_channels;
+    std::shared_ptr<QVDeviceChannels> m_channels;
 };

@@ -26,22 +26,14 @@ QString nameForChannel(const QVDeviceChannel &channel, QString name)
 
 } // namespace
 
-const QVDeviceChannel *QVDeviceInfo::deviceChannelAtIndex(qint64 index) const
-{
-    const QList<QVDeviceChannel> &channels = deviceChannels();
-    return index >= 0 && index < channels.size() ? &channels.at(index) : nullptr;
-}
-
 std::optional<QString> QVDeviceInfo::keyForIndex(qint64 index) const
 {
-    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
-    return channel ? channel->key() : std::nullopt;
+    return m_channels->keyForIndex(index);
 }
 
 qint64 QVDeviceInfo::offsetForIndex(qint64 index) const
 {
-    const QVDeviceChannel *channel = deviceChannelAtIndex(index);
-    return channel ? channel->offset() : NotFound;
+    return m_channels->offsetForIndex(index);
 }
 
 qint64 QVDeviceInfo::subIndexForDeviceChannelIndex(qint64 index, const QVDeviceKeyNames *names) const
@@ -57,20 +49,7 @@ qint64 QVDeviceInfo::subIndexForDeviceChannelIndex(qint64 index, const QVDeviceK
 qint64 QVDeviceInfo::defaultSubindexForDeviceChannel(qint64 index, const QVDeviceKeyNames *names) const
 {
     const QVDeviceChannel *channel = deviceChannelAtIndex(index);
-    if (!channel)
-        return 0;
-    const QString key = channel->key().value_or(QString());
-    const qint64 schema = names && channel->key() ? names->subindexForKey(key) : 0;
-    if (schema > 0)
-        return channel->fine() && schema < 500 ? schema + 499 : schema - 1;
-    const qint64 first = indexOfKey(key);
-    const QVDeviceChannel *firstChannel = channel->key() ? deviceChannelAtIndex(first) : nullptr;
-    if (firstChannel && first != index && firstChannel->subindex())
-        return *QVDeviceChannel::modifySubindex(firstChannel->subindex(), channel->fine());
-    if (channel->subindex() && *channel->subindex() > 49)
-        return *channel->subindex();
-    const qint64 position = first < 0 ? index : first;
-    return position + (channel->fine() ? 550 : 50);
+    return channel ? m_channels->defaultSubindexForDeviceChannel(*channel, names) : 0;
 }
 
 QString QVDeviceInfo::humanKeyForIndex(qint64 index, const QVDeviceKeyNames *names) const
@@ -139,8 +118,8 @@ QString QVDeviceInfo::encodeUniverseNotation(qint64 address, bool shouldEncode)
 
 bool QVDeviceInfo::shouldClearDeviceColors() const
 {
-    for (const QVDeviceChannel &channel : deviceChannels())
-        if (const auto &key = channel.key(); key && (*key == QLatin1String("color") || key->startsWith(QLatin1String("mix"))))
+    for (const QVDeviceChannelPtr &channel : deviceChannelArray())
+        if (const auto &key = channel->key(); key && (*key == QLatin1String("color") || key->startsWith(QLatin1String("mix"))))
             return true;
     return false;
 }
@@ -148,14 +127,15 @@ bool QVDeviceInfo::shouldClearDeviceColors() const
 void QVDeviceInfo::clearDevice(QVDeviceObject &device) const
 {
     // A copy: storing a value may replace the profile's channels under the loop.
-    const QList<QVDeviceChannel> channels = deviceChannels();
+    const QList<QVDeviceChannelPtr> channels = deviceChannelArray();
     const auto partner = [&channels](const QVDeviceChannel &of, bool fine) -> const QVDeviceChannel * {
-        for (const QVDeviceChannel &channel : channels)
-            if (channel.key() == of.key() && channel.fine() == fine)
-                return &channel;
+        for (const QVDeviceChannelPtr &channel : channels)
+            if (channel->key() == of.key() && channel->fine() == fine)
+                return channel.get();
         return nullptr;
     };
-    for (const QVDeviceChannel &channel : channels) {
+    for (const QVDeviceChannelPtr &held : channels) {
+        const QVDeviceChannel &channel = *held;
         if (channel.fine()) {
             const QVDeviceChannel *coarse = partner(channel, false);
             channel.setDevice(device, 0, channel.offset(), coarse ? coarse->max() : 0, coarse ? coarse->min() : 0);

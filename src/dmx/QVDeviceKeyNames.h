@@ -13,4 +13,9 @@ public:
     virtual QString humanKeyForSubindexKey(const QString &key) const = 0;
     // The key's console parameter number plus one; 0 when the key has none.
     virtual qint64 subindexForKey(const QString &key) const = 0;
+    // The key of the field for a console parameter number; null for none.
+    virtual QString keyForSubindex(qint64 parameter) const = 0;
+    // The key of a field's name; null when no field has the name.
+    virtual QString keyForLightInfoHumanKey(const QString &humanKey) const = 0;
+    virtual QString keyForSubindexHumanKey(const QString &humanKey) const = 0;
 };

@@ -73,13 +73,14 @@ QVariant QVLight::getObjectForKey(const QString &key) const
             return {};
         // A part shows its owner's beam colour, which is always empty in this system.
         const QString gel = _owner && _owner != this ? QStringLiteral("") : infoForKey(ColorKey);
-        return profile->levelForDefinedValue(gel, ColorKey);
+        const std::optional<float> level = profile->levelForDefinedValue(gel, ColorKey);
+        return level ? QVariant(double(*level)) : QVariant();
     }
     if (key == IntensityKey) {
         // The beam's level in percent; no instrument has a beam, so a hanging one reads 0.
         return hasKey(HangKey) ? QVariant(0.0) : QVariant();
     }
-    if (key == PanKey || key == TiltKey || (profile && profile->indexOfKey(key) >= 0))
+    if (key == PanKey || key == TiltKey || (profile && profile->indexOfKey(key) != QVDeviceInfo::NotFound))
         return profile ? QVariant(profile->getDevicePercentForKey(*this, key)) : QVariant();
     if (key == NotEmptyProperty)
         return isNotEmptyObject();

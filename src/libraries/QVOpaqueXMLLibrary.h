@@ -9,9 +9,9 @@
 
 #include <memory>
 
-// Keeps a list of XML elements as they were read, so that a key carries its colours, gobos and
-// device profiles through reading, writing, copying and archiving unchanged until the classes
-// that understand them take over.
+// Keeps a list of XML elements as they were read, so that a key carries its colours and gobos
+// through reading, writing, copying and archiving unchanged until the classes that understand
+// them take over.
 class QVOpaqueXMLLibrary : public Archivable
 {
 public:

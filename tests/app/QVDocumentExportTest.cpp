@@ -14,6 +14,7 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVViewSettingsModel.h"
+#include "dmx/QVDeviceInfo.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Strings.h"
@@ -375,6 +376,35 @@ TEST_F(QVDocumentExportTest, AllChannelSummariesLeaveHiddenLayersOutAndShareOneX
     EXPECT_EQ(document->xmlchannelsummary(), QString::fromUtf8(contents(path("all.xml"))));
     EXPECT_EQ(window.huds, 4);
     document->setWindowSide(&window);
+}
+
+TEST_F(QVDocumentExportTest, AProfilesParametersShowInTheChannelExportAndBothFormatsKeepIt)
+{
+    const auto mover = light({{"chan", "1"}, {"dim", "5"}});
+    QVKeyEntry *type = mover->keyEntry();
+    ASSERT_TRUE(type);
+    const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(QStringLiteral(
+        "<device><dchans><devicechan><os>0</os><key>mpan</key><min>-270</min><max>270</max></devicechan>"
+        "<devicechan><os>1</os><key>fpan</key></devicechan>"
+        "<devicechan><os>2</os><key>mtilt</key></devicechan></dchans></device>"));
+    type->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
+    const QString profile = type->deviceInfo()->xmlObject()->xmlString();
+    const QString summary = document->channelsummary().value_or(QString());
+    // Each parameter on its own console sub-channel and address from the dimmer.
+    EXPECT_TRUE(summary.contains(QStringLiteral("1.2\t\tPan\t\t5\n1.502\t\tPan (fine)\t\t6\n1.4\t\tTilt\t\t7\n")))
+        << summary.toStdString();
+
+    for (const bool binary : {false, true}) {
+        QVDocument reopened;
+        QString error;
+        ASSERT_TRUE(binary ? reopened.loadArchiveData(document->documentArchiveData().value_or(""), &error)
+                           : reopened.loadXMLData(document->documentContentsAsXMLData(), &error))
+            << error.toStdString();
+        const QVKeyEntry *read = reopened.key()->entryWithKeyID(QStringLiteral("S26")).get();
+        ASSERT_TRUE(read && read->deviceInfo()) << binary;
+        EXPECT_EQ(read->deviceInfo()->xmlObject()->xmlString(), profile) << binary;
+        EXPECT_EQ(reopened.channelsummary(), summary) << binary;
+    }
 }
 
 TEST_F(QVDocumentExportTest, MenuValidationFollowsSelectionAndSelectedTab)

@@ -109,6 +109,12 @@ TEST_F(QVKeyEntryTest, XMLAndArchiveRoundTrip)
     entry->setObject(QStringLiteral("Profile"), QStringLiteral("fname"));
     entry->setObject(QString(), QStringLiteral("scroll"));
     entry->initDeviceInfo();
+    const auto device = parseXML("<device><dchans><devicechan><os>0</os><key>mpan</key><max>270</max></devicechan>"
+                                 "<devicechan><os>1</os><key>fpan</key><dmxtable><dmxentry><lv>5</lv><v>A</v>"
+                                 "</dmxentry></dmxtable></devicechan></dchans></device>");
+    ASSERT_TRUE(device);
+    entry->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
+    const QString profile = entry->deviceInfo()->xmlObject()->xmlString();
     auto custom = QVSymbol::symbol();
     custom->setIdentifier(QStringLiteral("c1"));
     custom->setPoints({QVSymbolPoint::symbolPointWithX(-4, 0, QVSymbolPoint::MoveTo),
@@ -136,7 +142,9 @@ TEST_F(QVKeyEntryTest, XMLAndArchiveRoundTrip)
         EXPECT_TRUE(read->hasCustomSymbol());
         EXPECT_EQ(read->symbol()->identifier(), "c1");
         EXPECT_EQ(read->symbol()->xmlObject()->xmlString(), custom->xmlObject()->xmlString());
-        EXPECT_TRUE(read->deviceInfo());
+        ASSERT_TRUE(read->deviceInfo());
+        EXPECT_EQ(read->deviceInfo()->xmlObject()->xmlString(), profile);
+        EXPECT_EQ(read->deviceInfo()->owner(), read.get());
         EXPECT_TRUE(read->keepInKey());
         EXPECT_EQ(read->count(), 0);
     }

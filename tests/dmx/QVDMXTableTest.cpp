@@ -191,9 +191,12 @@ TEST(QVDMXTableTest, ACopiedChannelOwnsACopyOfItsTable)
     EXPECT_EQ(copied.dmxTable()->owner(), &copied);
     EXPECT_NE(copied.dmxTable(), original.dmxTable());
     EXPECT_EQ(original.dmxTable()->owner(), &original);
-    QVDeviceChannel moved = std::move(copied);
-    EXPECT_EQ(moved.dmxTable()->owner(), &moved);
-    EXPECT_EQ(moved.dmxTable()->fullColorNameForName("R02"), QStringLiteral("Bastard Amber"));
+    // The copy belongs to no list until one takes it; then it reaches the key's names.
+    EXPECT_FALSE(copied.dmxTable()->fullColorNameForName("R02"));
+    const QVDeviceChannelPtr listed = original.copy();
+    fixture.profile->deviceChannels()->addDeviceChannel(listed, 2, nullptr);
+    EXPECT_EQ(listed->dmxTable()->owner(), listed.get());
+    EXPECT_EQ(listed->dmxTable()->fullColorNameForName("R02"), QStringLiteral("Bastard Amber"));
 
     QVDMXTablePtr kept;
     {

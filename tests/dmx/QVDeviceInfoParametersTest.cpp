@@ -31,6 +31,18 @@ public:
     {
         return key == QLatin1String("mpan") ? 3 : key == QLatin1String("mtilt") ? 5 : 0;
     }
+    QString keyForSubindex(qint64 parameter) const override
+    {
+        return parameter == 2 ? QStringLiteral("mpan") : parameter == 4 ? QStringLiteral("mtilt") : QString();
+    }
+    QString keyForLightInfoHumanKey(const QString &humanKey) const override
+    {
+        return humanKey == QLatin1String("Pan") ? QStringLiteral("mpan") : QString();
+    }
+    QString keyForSubindexHumanKey(const QString &humanKey) const override
+    {
+        return humanKey == QLatin1String("Zoom") ? QStringLiteral("zoom") : QString();
+    }
 };
 
 class Device : public QVDeviceObject
@@ -81,6 +93,11 @@ TEST(QVDeviceInfoParametersTest, SubChannelsNamesAndTablesByIndex)
         EXPECT_EQ(mover->subIndexForDeviceChannelIndex(c.index, &names), c.subindex) << c.index;
         EXPECT_EQ(mover->humanKeyForIndex(c.index, &names), c.name) << c.index;
     }
+    // Names back to keys: the colour frame, then the schema's two lists, else the text itself.
+    for (const auto &[name, key] : {std::pair{"Color Frame", "color"}, std::pair{"Pan", "mpan"},
+                                    std::pair{"Zoom", "zoom"}, std::pair{"Iris", "Iris"}})
+        EXPECT_EQ(mover->keyForHumanKey(QLatin1String(name), &names), QLatin1String(key)) << name;
+    EXPECT_EQ(mover->keyForHumanKey(QStringLiteral("Pan"), nullptr), QStringLiteral("Pan"));
     EXPECT_EQ(mover->keyForIndex(1), QStringLiteral("mpan"));
     EXPECT_EQ(mover->keyForIndex(8), std::nullopt);
     EXPECT_EQ(mover->offsetForIndex(8), QVDeviceInfo::NotFound);
@@ -123,7 +140,7 @@ TEST(QVDeviceInfoParametersTest, UniverseNotationAndParameterPatches)
         {"2.17@50", 1, false, QStringLiteral("2.20")}, {"2.17@50", 1, true, QStringLiteral("532")},
         {"101", 1, false, QStringLiteral("104")},      {"600", 0, false, QStringLiteral("600")},
         {"0", 0, false, std::nullopt},                 {"101", 7, false, std::nullopt},
-        {"101", 2, false, QString::number(QVDeviceInfo::NotFound)},
+        {"101", 2, false, QStringLiteral("2147483748")}, // offsets read are held to 32 bits
     };
     for (const Patch &p : patches)
         EXPECT_EQ(device->patchStringForDimmer(QLatin1String(p.dimmer), p.index, p.resolve), p.patch) << p.dimmer;

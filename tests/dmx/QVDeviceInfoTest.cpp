@@ -67,16 +67,16 @@ TEST(QVDeviceInfoTest, ChannelsAreReadFromTheCarriedElement)
     ASSERT_EQ(color->dmxTable()->entries().size(), 2);
     EXPECT_EQ(color->dmxTable()->entries().at(1)->label, QStringLiteral("Red"));
     // A coarse "fpan" channel is the fine pan.
-    const QVDeviceChannel &fine = mover->deviceChannels().at(3);
+    const QVDeviceChannel &fine = *mover->deviceChannelArray().at(3);
     EXPECT_EQ(fine.key(), QStringLiteral("mpan"));
     EXPECT_TRUE(fine.fine());
     EXPECT_EQ(fine.subindex(), 502);
+    EXPECT_EQ(fine.owner(), mover->deviceChannels().get());
+    EXPECT_EQ(fine.profile(), mover.get());
+    EXPECT_EQ(fine.dmxTable()->owner(), &fine);
     EXPECT_EQ(mover->indexOfKey(QStringLiteral("mpan")), 0);
     EXPECT_EQ(mover->deviceChannelForKey(QStringLiteral("gobo")), nullptr);
 
-    // What was read is written back as it was.
-    const ZQXMLObjectPtr original = parse(QStringLiteral("<device><dchans>%1</dchans></device>").arg(kMover));
-    EXPECT_EQ(mover->xmlObject()->xmlString(), original->xmlString());
     EXPECT_EQ(mover->copy()->numberOfDeviceChannels(), 4);
 }
 
@@ -145,9 +145,9 @@ TEST(QVDeviceInfoTest, DamagedChannelsReadAsDefaults)
         ASSERT_EQ(device->numberOfDeviceChannels(), c.count) << c.channels;
         FakeDevice values;
         values.values.insert(QString(), QStringLiteral("10"));
-        for (const QVDeviceChannel &channel : device->deviceChannels()) {
-            EXPECT_FALSE(channel.fine()) << c.channels;
-            const double level = channel.getDevicePercentForValue(values, QStringLiteral("10"));
+        for (const QVDeviceChannelPtr &channel : device->deviceChannelArray()) {
+            EXPECT_FALSE(channel->fine()) << c.channels;
+            const double level = channel->getDevicePercentForValue(values, QStringLiteral("10"));
             EXPECT_TRUE(std::isfinite(level)) << c.channels;
         }
     }

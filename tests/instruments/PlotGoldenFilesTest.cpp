@@ -9,7 +9,9 @@
 #include "instruments/QVInstrumentShapeClasses.h"
 #include "instruments/QVLight.h"
 
+#include "dmx/QVDeviceInfo.h"
 #include "foundation/ZQUUID.h"
+#include "foundation/ZQXMLObject.h"
 #include "platform/AtomicFile.h"
 #include "positions/QVLine3d.h"
 #include "positions/QVPathPosition.h"
@@ -44,6 +46,17 @@ protected:
         auto doc = SamplePlot::make();
         doc->key()->addEntry(SamplePlot::instrumentType(QStringLiteral("S26"), QStringLiteral("Source Four")),
                              -1, nullptr);
+        // A moving light's type carries a device profile, so that both writers are held to it.
+        auto mover = SamplePlot::instrumentType(QStringLiteral("M1"), QStringLiteral("Mover"));
+        mover->setObject(QStringLiteral("1"), QVKeyEntry::ScrollKey);
+        const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(QStringLiteral(
+            "<device><dchans><devicechan><os>0</os><key>mpan</key><min>-270</min><max>270</max></devicechan>"
+            "<devicechan><os>1</os><si>502</si><key>mpan</key><fine>y</fine><min>-270</min><max>270</max></devicechan>"
+            "<devicechan><os>2</os><key>color</key><max>100</max><dmxtable><dmxentry><lv>0</lv><v>Open</v>"
+            "</dmxentry><dmxentry><lv>25.5</lv><v>R26</v><lbl>Red</lbl></dmxentry></dmxtable></devicechan>"
+            "</dchans></device>"));
+        mover->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
+        doc->key()->addEntry(mover, -1, nullptr);
         doc->key()->selectEntryWithKeyID(QStringLiteral("S26"));
         QVLayer *lights = doc->layerManager()->layerAtIndex(1);
         auto light = QVLight::lightWithContainer(lights);

@@ -1,0 +1,106 @@
+// The ordered parameters of a device profile. Owns its channels; index 0 is the first parameter.
+// Edits of the list are undoable and each ends by posting ReloadChannelsTableNotification.
+#pragma once
+
+#include "dmx/QVDeviceChannel.h"
+#include "dmx/QVDeviceObject.h"
+#include "platform/Archivable.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <limits>
+#include <memory>
+#include <optional>
+
+class QVDeviceInfo;
+class QVDeviceKeyNames;
+class UndoManager;
+
+using QVDeviceChannelPtr = std::shared_ptr<QVDeviceChannel>;
+
+// Answers the device-object queries neutrally: a list stores no values and has no console channels.
+class QVDeviceChannels : public Archivable, public QVDeviceObject, public std::enable_shared_from_this<QVDeviceChannels>
+{
+public:
+    static inline const QString ClassName = QStringLiteral("QVDeviceChannels");
+    static inline const QString ChannelsTag = QStringLiteral("dchans");
+    static inline const QString ChannelsKey = QStringLiteral("chans");
+    static inline const QString ReloadChannelsTableNotification = QStringLiteral("reload_channels_table");
+    static inline const QString AutoAssignOffsetsPreference = QStringLiteral("auto_assign_device_dmx");
+    static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
+
+    QVDeviceChannels() = default;
+    QVDeviceChannels(const QVDeviceChannels &) = delete;
+    QVDeviceChannels &operator=(const QVDeviceChannels &) = delete;
+    ~QVDeviceChannels() override;
+
+    static std::shared_ptr<QVDeviceChannels> deviceChannels() { return std::make_shared<QVDeviceChannels>(); }
+    // Every <devicechan> of a <dchans> element, in document order.
+    static std::shared_ptr<QVDeviceChannels> deviceChannelsWithXMLObject(const ZQXMLObject &element);
+    // <dchans> with one <devicechan> per channel.
+    ZQXMLObjectPtr xmlObject() const;
+    // Copies of the channels, owned by the copy; no owner.
+    std::shared_ptr<QVDeviceChannels> copy() const;
+    QString classForCoder() const override { return ClassName; }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
+
+    const QList<QVDeviceChannelPtr> &channels() const { return _channels; }
+    // Takes the channels and becomes the owner of each.
+    void setChannels(const QList<QVDeviceChannelPtr> &channels);
+    qint64 numberOfChannels() const { return _channels.size(); }
+    QVDeviceInfo *owner() const { return _owner; }
+    void setOwner(QVDeviceInfo *owner) { _owner = owner; }
+    // The field schema for names and schema sub-channel numbers; none while no key holds the type.
+    const QVDeviceKeyNames *keyNames() const;
+
+    // Look-ups; "not found" is NotFound.
+    QVDeviceChannel *deviceChannelAtIndex(qint64 index) const;
+    qint64 offsetForIndex(qint64 index) const;
+    qint64 indexOfOffset(qint64 offset) const;
+    qint64 indexOfSubindex(qint64 subindex) const;
+    qint64 indexOfKey(const QString &key) const;
+    qint64 indexOfChannelForKey(const QString &key) const { return indexOfKey(key); }
+    qint64 indexOfChannelForKey(const QString &key, bool fine) const;
+    std::optional<QString> keyForIndex(qint64 index) const;
+    QVDeviceChannel *deviceChannelForKey(const QString &key) const;
+    QVDeviceChannel *deviceChannelForKey(const QString &key, bool fine) const;
+
+    // The console sub-channel a channel gets without its own: the schema number of its key,
+    // the number of the first channel with its key, its own (50 or more), else by position.
+    qint64 defaultSubindexForDeviceChannel(const QVDeviceChannel &channel, const QVDeviceKeyNames *names) const;
+    // With "auto_assign_device_dmx" on, every channel's offset becomes its index.
+    void autoAssignOffsets();
+
+    // Undoable edits: each registers its inverse with the manager given (which may be none).
+    void addNewDeviceChannelWithUndo(UndoManager *undo);
+    void addDeviceChannel(QVDeviceChannelPtr channel, qint64 index, UndoManager *undo);
+    void deleteDeviceChannelAtIndex(qint64 index, UndoManager *undo);
+    // Drag reordering: the channel at `from` moves before the one now at `to`.
+    void moveDeviceChannel(qint64 from, qint64 to, UndoManager *undo);
+    void setOffset(const QVariant &offset, QVDeviceChannelPtr channel, UndoManager *undo);
+    // Below 50 a number selects the schema's parameter of that number; 50 and above sets the
+    // sub-channel; an empty text removes it.
+    void setSubindex(const QString &subindex, QVDeviceChannelPtr channel, UndoManager *undo);
+    void setKey(const std::optional<QString> &key, QVDeviceChannelPtr channel, UndoManager *undo);
+    void setFine(bool fine, QVDeviceChannelPtr channel, UndoManager *undo);
+    void setMin(const QString &min, QVDeviceChannelPtr channel, UndoManager *undo);
+    void setMax(const QString &max, QVDeviceChannelPtr channel, UndoManager *undo);
+
+    // Neutral device-object answers.
+    QVariant deviceValueForKey(const QString &) const override { return {}; }
+    std::optional<QStringList> arrayOfChannels() const override { return std::nullopt; }
+
+private:
+    void reloadChannelsTable() const;
+    // Undoing a sub-channel edit puts the number back as it was: typed again, a number below 50
+    // would select a parameter instead.
+    void putSubindex(std::optional<qint64> subindex, QVDeviceChannelPtr channel, UndoManager *undo);
+    // The same for a range end: a read range may hold more than single precision.
+    void putRange(bool isMax, double value, QVDeviceChannelPtr channel, UndoManager *undo);
+
+    QList<QVDeviceChannelPtr> _channels;
+    QVDeviceInfo *_owner = nullptr;
+};

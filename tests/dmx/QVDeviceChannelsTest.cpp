@@ -1,0 +1,422 @@
+// Guards the device profile as a model: what new and read channels start from, the <device>
+// writer's order and both file forms read back as written (the earlier archive form included),
+// damaged input read without a crash, deep copies, the look-ups, and the undoable list edits
+// with their offsets, sub-channel rules and the table reload notice posted last.
+#include "dmx/QVDeviceInfo.h"
+#include "dmx/QVDeviceKeyNames.h"
+#include "foundation/ZQXMLObject.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Parameter 3 is the gobo wheel (stored as 4), 2 the pan (stored as 3).
+class Schema : public QVDeviceKeyNames
+{
+public:
+    QString humanKeyForLightInfoKey(const QString &) const override { return {}; }
+    QString humanKeyForSubindexKey(const QString &) const override { return {}; }
+    qint64 subindexForKey(const QString &key) const override
+    {
+        return key == QLatin1String("gobo") ? 4 : key == QLatin1String("mpan") ? 3 : 0;
+    }
+    QString keyForSubindex(qint64 parameter) const override
+    {
+        return parameter == 3 ? QStringLiteral("gobo") : parameter == 2 ? QStringLiteral("mpan") : QString();
+    }
+    QString keyForLightInfoHumanKey(const QString &) const override { return {}; }
+    QString keyForSubindexHumanKey(const QString &) const override { return {}; }
+};
+
+class Type : public QVDeviceInfoOwner
+{
+public:
+    Schema schema;
+    const QVDMXColorNames *colorNamesForDevice() const override { return nullptr; }
+    const QVDeviceKeyNames *keyNamesForDevice() const override { return &schema; }
+};
+
+std::shared_ptr<QVDeviceInfo> read(const QString &channels)
+{
+    const QString text = QStringLiteral("<device><dchans>%1</dchans></device>").arg(channels);
+    const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(text);
+    return device ? QVDeviceInfo::deviceInfoWithXMLObject(*device) : nullptr;
+}
+
+QString written(const QVDeviceInfo &info)
+{
+    return info.xmlObject()->xmlString();
+}
+
+QByteArray archived(const std::shared_ptr<QVDeviceInfo> &info)
+{
+    return KeyedArchiver::archivedData(ArchivableRef(info)).value_or(QByteArray());
+}
+
+std::shared_ptr<QVDeviceInfo> unarchived(const QByteArray &data, QString *error = nullptr,
+                                         QSet<QString> classes = QVDeviceInfo::archiveClassNames())
+{
+    return KeyedUnarchiver::unarchivedObjectOfClass<QVDeviceInfo>(data, classes, error);
+}
+
+// The archive form of earlier versions: the element as text under "xml".
+class EarlierProfile : public Archivable
+{
+public:
+    QString xml;
+    QString classForCoder() const override { return QVDeviceInfo::ClassName; }
+    void encodeWithCoder(KeyedArchiver &coder) const override { coder.encodeObject(QVariant(xml), QStringLiteral("xml")); }
+    bool initWithCoder(KeyedUnarchiver &) override { return false; }
+};
+
+const QString kMover = QStringLiteral(
+    "<devicechan><os>0</os><si>60</si><key>mpan</key><fine>n</fine><min>-270</min><max>270</max></devicechan>"
+    "<devicechan><os>1</os><key>fpan</key></devicechan>"
+    "<devicechan><os>2</os><key>ftilt</key><fine>n</fine></devicechan>"
+    "<devicechan><os>3</os><key>color</key><min>0</min><max>100</max><dmxtable>"
+    "<dmxentry><lv>0</lv><v>Open</v></dmxentry><dmxentry><lv>25.5</lv><v>R26</v><lbl>Red</lbl></dmxentry>"
+    "</dmxtable></devicechan>");
+
+} // namespace
+
+TEST(QVDeviceChannelsTest, NewAndReadChannelsStartApart)
+{
+    QVDeviceChannel made;
+    EXPECT_EQ(made.offset(), 0);
+    EXPECT_EQ(made.subindex(), std::nullopt);
+    EXPECT_EQ(made.max(), 100);
+    EXPECT_EQ(made.key(), QStringLiteral("color"));
+    EXPECT_TRUE(made.dmxTable()->isEmpty());
+
+    const auto info = read(QStringLiteral("<devicechan><os>3</os></devicechan>"));
+    ASSERT_EQ(info->numberOfDeviceChannels(), 1);
+    const QVDeviceChannel &only = *info->deviceChannelAtIndex(0);
+    EXPECT_EQ(only.offset(), 3);
+    EXPECT_EQ(only.max(), 0);
+    EXPECT_EQ(only.key(), std::nullopt);
+    EXPECT_TRUE(only.dmxTable()->isEmpty());
+    EXPECT_EQ(only.dmxTable()->owner(), &only);
+
+    // Only "y" is true.
+    for (const char *text : {"Y", "yes", "", "1"})
+        EXPECT_FALSE(read(QStringLiteral("<devicechan><fine>%1</fine></devicechan>").arg(QLatin1String(text)))
+                         ->deviceChannelAtIndex(0)
+                         ->fine())
+            << text;
+    EXPECT_TRUE(read(QStringLiteral("<devicechan><fine>y</fine></devicechan>"))->deviceChannelAtIndex(0)->fine());
+}
+
+TEST(QVDeviceChannelsTest, TheWriterKeepsItsOrderAndBothFormsReadBack)
+{
+    const auto mover = read(kMover);
+    ASSERT_EQ(mover->numberOfDeviceChannels(), 4);
+    // Old fine pan and tilt become the fine halves, from either form.
+    for (const auto &info : {mover, unarchived(archived(mover))}) {
+        ASSERT_TRUE(info);
+        const QVDeviceChannel &pan = *info->deviceChannelAtIndex(1);
+        const QVDeviceChannel &tilt = *info->deviceChannelAtIndex(2);
+        EXPECT_EQ(pan.key(), QStringLiteral("mpan"));
+        EXPECT_TRUE(pan.fine());
+        EXPECT_EQ(pan.subindex(), 502);
+        EXPECT_EQ(tilt.key(), QStringLiteral("mtilt"));
+        EXPECT_TRUE(tilt.fine());
+        EXPECT_EQ(tilt.subindex(), 504);
+    }
+
+    const QString xml = written(*mover);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<devicechan>\n<os>0</os>\n<si>60</si>\n<key>mpan</key>\n<fine>n</fine>\n"
+                                            "<min>-270.000000</min>\n<max>270.000000</max>\n<dmxtable />")))
+        << qPrintable(xml);
+    // A channel without a sub-channel or key writes neither.
+    const auto bare = read(QStringLiteral("<devicechan><os>7</os></devicechan>"));
+    EXPECT_TRUE(written(*bare).contains(QStringLiteral("<os>7</os>\n<fine>n</fine>\n<min>0.000000</min>")))
+        << qPrintable(written(*bare));
+
+    // What is written reads back as itself, byte for byte, in both forms.
+    const auto reread = QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(xml));
+    EXPECT_EQ(written(*reread), xml);
+    const QByteArray data = archived(mover);
+    const auto fromArchive = unarchived(data);
+    ASSERT_TRUE(fromArchive);
+    EXPECT_EQ(written(*fromArchive), xml);
+    EXPECT_EQ(archived(fromArchive), data);
+    EXPECT_EQ(fromArchive->deviceChannelAtIndex(3)->dmxTable()->entries().at(1)->label, QStringLiteral("Red"));
+
+    // Copies are deep and start without an owner.
+    Type type;
+    mover->setOwner(&type);
+    const auto copied = mover->copy();
+    EXPECT_EQ(copied->owner(), nullptr);
+    EXPECT_EQ(written(*copied), xml);
+    EXPECT_NE(copied->deviceChannelAtIndex(0), mover->deviceChannelAtIndex(0));
+    EXPECT_NE(copied->deviceChannelAtIndex(3)->dmxTable(), mover->deviceChannelAtIndex(3)->dmxTable());
+    EXPECT_EQ(copied->deviceChannelAtIndex(3)->dmxTable()->owner(), copied->deviceChannelAtIndex(3));
+    EXPECT_EQ(copied->deviceChannelAtIndex(0)->owner(), copied->deviceChannels().get());
+}
+
+TEST(QVDeviceChannelsTest, TheEarlierArchiveFormStillOpens)
+{
+    auto earlier = std::make_shared<EarlierProfile>();
+    earlier->xml = QStringLiteral("<device>\n<dchans>\n%1</dchans>\n</device>\n").arg(kMover);
+    const auto data = KeyedArchiver::archivedData(ArchivableRef(earlier));
+    ASSERT_TRUE(data);
+    const auto info = unarchived(*data);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(written(*info), written(*read(kMover)));
+
+    earlier->xml.clear();
+    const auto empty = unarchived(*KeyedArchiver::archivedData(ArchivableRef(earlier)));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->numberOfDeviceChannels(), 0);
+
+    QString error;
+    earlier->xml = QStringLiteral("<other/>");
+    EXPECT_FALSE(unarchived(*KeyedArchiver::archivedData(ArchivableRef(earlier)), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(QVDeviceChannelsTest, DamagedInputFailsCleanlyOrReadsWithoutACrash)
+{
+    // XML of the wrong shape reads.
+    struct Case {
+        const char *channels;
+        qint64 count;
+        qint64 firstOffset;
+    };
+    const Case cases[] = {
+        {"<devicechan><os>-4</os></devicechan>", 1, -4},
+        {"<devicechan><os>99999999999999999999</os></devicechan>", 1, 2147483647},
+        {"<devicechan><os>-99999999999</os></devicechan>", 1, -2147483648LL},
+        {"<devicechan><dmxtable>text<dmxentry/><x/></dmxtable></devicechan>", 1, 0},
+        {"<devicechan><dmxtable/><dmxtable><dmxentry><lv>1</lv><v>A</v></dmxentry></dmxtable></devicechan>", 1, 0},
+        {"<other><devicechan/></other>", 0, 0},
+    };
+    for (const Case &c : cases) {
+        const auto info = read(QString::fromLatin1(c.channels));
+        ASSERT_TRUE(info) << c.channels;
+        ASSERT_EQ(info->numberOfDeviceChannels(), c.count) << c.channels;
+        if (c.count) {
+            EXPECT_EQ(info->deviceChannelAtIndex(0)->offset(), c.firstOffset) << c.channels;
+        }
+        // What was read writes and reads back as itself.
+        const QString xml = written(*info);
+        EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(xml))), xml);
+    }
+
+    QString many;
+    for (int i = 0; i < 5000; ++i)
+        many += QStringLiteral("<devicechan><os>%1</os><key>k%1</key></devicechan>").arg(i);
+    const auto large = read(many);
+    ASSERT_EQ(large->numberOfDeviceChannels(), 5000);
+    EXPECT_EQ(large->deviceChannels()->indexOfOffset(4999), 4999);
+    EXPECT_EQ(unarchived(archived(large))->numberOfDeviceChannels(), 5000);
+
+    // An archive that names a class off the allow-list, or is cut short, fails cleanly.
+    const QByteArray data = archived(read(kMover));
+    QString error;
+    EXPECT_FALSE(unarchived(data, &error, {QVDeviceInfo::ClassName, QVDeviceChannels::ClassName}));
+    EXPECT_FALSE(error.isEmpty());
+    for (qsizetype cut : {qsizetype(1), data.size() / 2, data.size() - 1})
+        EXPECT_FALSE(unarchived(data.left(cut))) << cut;
+    // A list holding something other than channels.
+    class Impostor : public QVDeviceChannels
+    {
+    public:
+        void encodeWithCoder(KeyedArchiver &coder) const override
+        {
+            coder.encodeObject(QVariant(QVariantList{archivableVariant(QVDMXTable::DMXTableWithOwner(nullptr))}),
+                               ChannelsKey);
+        }
+    };
+    const auto impostorInfo = QVDeviceInfo::deviceInfo();
+    impostorInfo->setDeviceChannels(std::make_shared<Impostor>());
+    error.clear();
+    EXPECT_FALSE(unarchived(archived(impostorInfo), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(QVDeviceChannelsTest, LookUpsAndNeutralDeviceAnswers)
+{
+    const auto mover = read(kMover);
+    const QVDeviceChannels &list = *mover->deviceChannels();
+    EXPECT_EQ(list.indexOfOffset(2), 2);
+    EXPECT_EQ(list.indexOfOffset(9), QVDeviceInfo::NotFound);
+    EXPECT_EQ(list.indexOfSubindex(502), 1);
+    EXPECT_EQ(list.indexOfSubindex(7), QVDeviceInfo::NotFound);
+    EXPECT_EQ(list.indexOfChannelForKey(QStringLiteral("mpan"), true), 1);
+    EXPECT_EQ(list.indexOfChannelForKey(QStringLiteral("mtilt"), false), QVDeviceInfo::NotFound);
+    EXPECT_EQ(mover->deviceChannelForKey(QStringLiteral("mpan"), true), mover->deviceChannelAtIndex(1));
+    EXPECT_EQ(mover->indexOfKey(QStringLiteral("gobo")), QVDeviceInfo::NotFound);
+
+    // Defined values: none without a channel or with an empty table, -1 for an unknown name.
+    EXPECT_EQ(mover->levelForDefinedValue(QStringLiteral("R26"), QStringLiteral("color")), 25.5f);
+    EXPECT_EQ(mover->levelForDefinedValue(QStringLiteral("L201"), QStringLiteral("color")), -1.0f);
+    EXPECT_EQ(mover->levelForDefinedValue(QStringLiteral("R26"), QStringLiteral("mpan")), std::nullopt);
+    EXPECT_EQ(mover->levelForDefinedValue(QStringLiteral("R26"), QStringLiteral("gobo")), std::nullopt);
+
+    QVDeviceChannel &channel = *mover->deviceChannelAtIndex(0);
+    EXPECT_FALSE(channel.deviceValueForKey(QStringLiteral("mpan")).isValid());
+    channel.setDeviceValue(QStringLiteral("5"), QStringLiteral("mpan"));
+    EXPECT_FALSE(channel.invertDeviceParameterForKey(QStringLiteral("mpan")));
+    EXPECT_FALSE(list.deviceValueForKey(QStringLiteral("mpan")).isValid());
+    EXPECT_EQ(list.arrayOfChannels(), std::nullopt);
+}
+
+class QVDeviceChannelsEditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        info = read(QStringLiteral("<devicechan><os>10</os><key>mpan</key></devicechan>"
+                                   "<devicechan><os>11</os><key>mtilt</key></devicechan>"
+                                   "<devicechan><os>12</os><key>zoom</key></devicechan>"));
+        info->setOwner(&type);
+        list = info->deviceChannels();
+        undo.setGroupsByEvent(false);
+        NotificationCenter::defaultCenter().addObserverForName(
+            QVDeviceChannels::ReloadChannelsTableNotification, list.get(), [this](const Notification &) {
+                ++posts;
+                offsetsWhenPosted = offsets();
+                lastSubindex = list->deviceChannelAtIndex(0) ? list->deviceChannelAtIndex(0)->subindex() : std::nullopt;
+            });
+    }
+
+    void TearDown() override { NotificationCenter::defaultCenter().removeAllObservers(); }
+
+    QList<qint64> offsets() const
+    {
+        QList<qint64> result;
+        for (const auto &channel : list->channels())
+            result.append(channel->offset());
+        return result;
+    }
+
+    Type type;
+    std::shared_ptr<QVDeviceInfo> info;
+    std::shared_ptr<QVDeviceChannels> list;
+    UndoManager undo;
+    int posts = 0;
+    QList<qint64> offsetsWhenPosted;
+    std::optional<qint64> lastSubindex;
+};
+
+TEST_F(QVDeviceChannelsEditTest, OffsetsFollowThePreference)
+{
+    UserDefaults::standard().setBool(false, QVDeviceChannels::AutoAssignOffsetsPreference);
+    list->addDeviceChannel(std::make_shared<QVDeviceChannel>(), 2, &undo);
+    EXPECT_EQ(offsets(), (QList<qint64>{10, 11, 2, 12}));
+    EXPECT_EQ(list->deviceChannelAtIndex(2)->owner(), list.get());
+    EXPECT_EQ(offsetsWhenPosted, offsets());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(offsets(), (QList<qint64>{10, 11, 12}));
+
+    UserDefaults::standard().setBool(true, QVDeviceChannels::AutoAssignOffsetsPreference);
+    posts = 0;
+    list->addNewDeviceChannelWithUndo(&undo);
+    EXPECT_EQ(offsets(), (QList<qint64>{0, 1, 2, 3}));
+    EXPECT_EQ(list->deviceChannelAtIndex(3)->key(), QStringLiteral("color"));
+    EXPECT_EQ(posts, 2) << "the add it calls posts too";
+    list->deleteDeviceChannelAtIndex(0, &undo);
+    EXPECT_EQ(list->keyForIndex(0), QStringLiteral("mtilt"));
+    EXPECT_EQ(offsets(), (QList<qint64>{0, 1, 2}));
+    list->moveDeviceChannel(2, 0, &undo);
+    EXPECT_EQ(list->keyForIndex(0), QStringLiteral("color"));
+    EXPECT_EQ(offsets(), (QList<qint64>{0, 1, 2}));
+    EXPECT_EQ(offsetsWhenPosted, offsets());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(list->keyForIndex(2), QStringLiteral("color"));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(list->keyForIndex(0), QStringLiteral("mpan"));
+    EXPECT_EQ(list->numberOfChannels(), 4);
+    list->deleteDeviceChannelAtIndex(9, &undo); // nothing there
+    EXPECT_EQ(list->numberOfChannels(), 4);
+
+    list->setOffset(QStringLiteral("41"), list->channels().at(0), &undo);
+    list->setOffset(QVariant(5e12), list->channels().at(1), &undo);
+    EXPECT_EQ(list->offsetForIndex(0), 41);
+    EXPECT_EQ(list->offsetForIndex(1), 2147483647);
+    ASSERT_TRUE(undo.undo());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(offsets(), (QList<qint64>{0, 1, 2, 3}));
+}
+
+TEST_F(QVDeviceChannelsEditTest, SubindexEditsUndoExactly)
+{
+    const QVDeviceChannelPtr channel = list->channels().at(0);
+    struct Case {
+        const char *text;
+        const char *key;
+        std::optional<qint64> subindex;
+        int posts;
+    };
+    // "3" selects the schema's gobo, whose default sub-channel is 3; "75" sets; "" clears.
+    const Case cases[] = {
+        {"3", "gobo", 3, 2},
+        {"75", "mpan", 75, 1},
+        {"", "mpan", std::nullopt, 1},
+        {"9", "mpan", 2, 1}, // no parameter 9: nothing changes
+    };
+    for (const Case &c : cases) {
+        channel->setSubindex(2);
+        posts = 0;
+        undo.beginUndoGrouping();
+        list->setSubindex(QString::fromLatin1(c.text), channel, &undo);
+        undo.endUndoGrouping();
+        EXPECT_EQ(channel->key(), QString::fromLatin1(c.key)) << c.text;
+        EXPECT_EQ(channel->subindex(), c.subindex) << c.text;
+        EXPECT_EQ(posts, c.posts) << c.text;
+        EXPECT_EQ(lastSubindex, c.subindex) << "posted last: " << c.text;
+        ASSERT_TRUE(undo.undo()) << c.text;
+        EXPECT_EQ(channel->key(), QStringLiteral("mpan")) << c.text;
+        EXPECT_EQ(channel->subindex(), 2) << c.text;
+        ASSERT_TRUE(undo.redo()) << c.text;
+        EXPECT_EQ(channel->key(), QString::fromLatin1(c.key)) << c.text;
+        EXPECT_EQ(channel->subindex(), c.subindex) << c.text;
+        ASSERT_TRUE(undo.undo()) << c.text;
+        channel->setKey(QStringLiteral("mpan"));
+    }
+
+    // Fine flag: the subindex follows it, and undo puts both back.
+    channel->setSubindex(3);
+    list->setFine(true, channel, &undo);
+    EXPECT_EQ(channel->subindex(), 502);
+    list->setFine(false, channel, &undo);
+    EXPECT_EQ(channel->subindex(), 2);
+    ASSERT_TRUE(undo.undo());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_FALSE(channel->fine());
+    EXPECT_EQ(channel->subindex(), 3);
+
+    // A fine channel takes its key's schema number + 499; without one, the first channel's
+    // number with that key, made fine.
+    const QVDeviceChannelPtr second = list->channels().at(1);
+    second->setFine(true);
+    list->setKey(QStringLiteral("mpan"), second, &undo);
+    EXPECT_EQ(second->subindex(), 3 + 499);
+    channel->setKey(QStringLiteral("zoom"));
+    channel->setSubindex(60);
+    list->setKey(QStringLiteral("zoom"), second, &undo);
+    EXPECT_EQ(second->subindex(), 560);
+}
+
+TEST_F(QVDeviceChannelsEditTest, RangeEditsUndo)
+{
+    const QVDeviceChannelPtr channel = list->channels().at(2);
+    channel->setMin(-0.1);
+    channel->setMax(270);
+    list->setMin(QStringLiteral("-540.5"), channel, &undo);
+    list->setMax(QStringLiteral("1e3"), channel, &undo);
+    EXPECT_EQ(channel->min(), -540.5);
+    EXPECT_EQ(channel->max(), 1000);
+    EXPECT_EQ(posts, 2);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(channel->max(), 270);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(channel->min(), -0.1);
+}
