@@ -126,9 +126,11 @@ TEST(PreferenceDefaultsTest, EveryKeyTheCodeReadsHasARegisteredDefault)
             << "\"" << read.key.toStdString() << "\" (read in " << read.file.toStdString()
             << ") has no default in resources/defaults/";
 
-    for (const QVPrefsController::Control &control : QVPrefsController::controls())
-        if (!control.key.isEmpty())
+    for (const QVPrefsController::Control &control : QVPrefsController::controls()) {
+        if (!control.key.isEmpty()) {
             EXPECT_TRUE(registered.contains(control.key))
                 << "\"" << control.key.toStdString() << "\" (preferences window, "
                 << control.outlet.toStdString() << ") has no default in resources/defaults/";
+        }
+    }
 }
