@@ -3,6 +3,8 @@
 // main gives every test.
 #pragma once
 
+#include "FuzzBasics.h"
+
 #include "app/QVClassRegistration.h"
 #include "document/QVDocument.h"
 #include "foundation/ZQSystemLog.h"
@@ -23,8 +25,6 @@
 
 namespace FuzzSupport
 {
-
-inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 inline void initialize(int *argc, char ***argv)
 {
@@ -50,18 +50,6 @@ inline void startInput()
 inline void endInput()
 {
     RunLoop::runUntilIdle();
-}
-
-inline QByteArray bytesOf(const uint8_t *data, size_t size)
-{
-    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-}
-
-// Says why before aborting: the message handler is quiet while fuzzing.
-[[noreturn]] inline void failWith(const char *what, const QString &reason)
-{
-    std::fprintf(stderr, "%s: %s\n", what, qPrintable(reason));
-    std::abort();
 }
 
 // A plot that was read saves in both formats, and what it saved reads back; the XML form only

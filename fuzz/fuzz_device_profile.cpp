@@ -8,6 +8,8 @@
 //
 //   make fuzz
 //   build/fuzz/fuzz_device_profile -max_len=16384 -timeout=10 build/fuzz/device_profile fuzz/corpus/device_profile
+#include "FuzzBasics.h"
+
 #include "dmx/QVDeviceInfo.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
@@ -26,13 +28,7 @@
 namespace
 {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-[[noreturn]] void failWith(const char *what, const QString &reason)
-{
-    std::fprintf(stderr, "%s: %s\n", what, qPrintable(reason));
-    std::abort();
-}
+using FuzzSupport::failWith;
 
 std::shared_ptr<QVDeviceInfo> readXML(const QString &text)
 {
@@ -107,7 +103,7 @@ void checkWritesAgain(const std::shared_ptr<QVDeviceInfo> &info)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(FuzzSupport::quiet);
     zqSetSystemLogSink([](const QString &) {});
     QVDeviceInfo::archiveClassNames();
     UserDefaults::useInMemoryStoreForTesting();
@@ -120,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     SharedState::resetAll();
     {
-        const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+        const QByteArray bytes = FuzzSupport::bytesOf(data + 1, size - 1);
         std::shared_ptr<QVDeviceInfo> info;
         if (data[0] % 2 == 0) {
             info = readXML(QString::fromUtf8(bytes));

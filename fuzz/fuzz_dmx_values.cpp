@@ -8,6 +8,8 @@
 //
 //   make fuzz
 //   build/fuzz/fuzz_dmx_values -max_len=16384 -timeout=10 build/fuzz/dmx_values fuzz/corpus/dmx_values
+#include "FuzzBasics.h"
+
 #include "dmx/QVDMXTable.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
@@ -23,24 +25,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace FuzzSupport
-{
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-QByteArray bytesOf(const uint8_t *data, size_t size)
-{
-    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-}
-
-[[noreturn]] void failWith(const char *what, const QString &reason)
-{
-    std::fprintf(stderr, "%s: %s\n", what, qPrintable(reason));
-    std::abort();
-}
-
-} // namespace FuzzSupport
 
 namespace
 {

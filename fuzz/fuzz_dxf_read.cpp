@@ -7,6 +7,8 @@
 //
 // Links: fuzz_foundation
 // Sources: src/imex/QVDXFPair.cpp src/imex/QVDXFSection.cpp src/imex/QVDXFEntities.cpp src/imex/QVDXFHeaderEntries.cpp src/imex/QVDXFTables.cpp src/imex/QVDXFBlocks.cpp src/imex/QVDXFObjects.cpp src/imex/QVDXFImporterReading.cpp
+#include "FuzzBasics.h"
+
 #include "foundation/ZQSystemLog.h"
 #include "imex/QVDXFImporter.h"
 
@@ -17,22 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-[[noreturn]] void failWith(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(FuzzSupport::quiet);
     zqSetSystemLogSink([](const QString &) {});
     return 0;
 }
@@ -40,9 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QVDXFImporter importer;
-    const bool read = importer.readFromData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const bool read = importer.readFromData(FuzzSupport::bytesOf(data, size));
     if (read && (!importer.entities() || importer.entities()->entityCount() == 0))
-        failWith("a read without entities succeeded");
+        FuzzSupport::failWith("a read without entities succeeded", QString());
     QString text;
     for (QVDXFSection *section : {static_cast<QVDXFSection *>(importer.header()),
                                   static_cast<QVDXFSection *>(importer.tables()),
@@ -62,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QVDXFImporter again;
         if (!again.readFromString(importer.entities()->dxfString() + QStringLiteral("0\nEOF\n")) ||
             again.entities()->entityCount() != importer.entities()->entityCount())
-            failWith("the entities read did not read back");
+            FuzzSupport::failWith("the entities read did not read back", QString());
     }
     return 0;
 }

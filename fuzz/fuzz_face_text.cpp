@@ -8,6 +8,8 @@
 //
 //   make fuzz
 //   build/fuzz/fuzz_face_text -max_len=4096 -timeout=10 build/fuzz/face_text fuzz/corpus/face_text
+#include "FuzzBasics.h"
+
 #include "foundation/QVGLCubeSpace.h"
 #include "foundation/QVGLFace.h"
 #include "foundation/QVGLFaceColor.h"
@@ -28,13 +30,7 @@
 namespace
 {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-[[noreturn]] void failWith(const char *what, const QString &text)
-{
-    std::fprintf(stderr, "%s: %s\n", what, qPrintable(text));
-    std::abort();
-}
+using FuzzSupport::failWith;
 
 class CountingBuffer : public QVGLVertexBuffer
 {
@@ -126,7 +122,7 @@ void exercise(const QVGLFace &face)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(FuzzSupport::quiet);
     zqSetSystemLogSink([](const QString &) {});
     // The diagnostic printing goes to standard output; libFuzzer reports on standard error.
     if (!std::freopen("/dev/null", "w", stdout))
@@ -136,8 +132,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = TextEncoding::decodeUtf8OrMacRoman(
-        QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    const QString text = TextEncoding::decodeUtf8OrMacRoman(FuzzSupport::bytesOf(data, size));
     if (const auto face = QVGLFace::faceWithString(text)) {
         checkReadsBack(*face);
         exercise(*face);

@@ -1,0 +1,32 @@
+// What every harness shares below the application layer: no log output, a failure that says
+// why before aborting, and the input as bytes. Harnesses that link only a low layer include
+// this alone; FuzzSupport.h adds the application set-up on top.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace FuzzSupport
+{
+
+inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+inline QByteArray bytesOf(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Says why before aborting: the message handler is quiet while fuzzing.
+[[noreturn]] inline void failWith(const char *what, const QString &reason)
+{
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(reason));
+    std::abort();
+}
+
+} // namespace FuzzSupport
