@@ -1,6 +1,6 @@
 // libFuzzer harness for the DXF reader: any bytes read into the model or fail with a message,
 // never fault, and take memory in proportion to their size. A read that succeeds has entities,
-// and what it read writes back as DXF text that reads again with the same entities.
+// and what it read writes back as DXF text that reads again and writes the same text.
 //
 //   make fuzz
 //   build/fuzz/fuzz_dxf_read -max_len=65536 -timeout=10 build/fuzz/dxf_read fuzz/corpus/dxf_read
@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (importer.blocks())
         importer.blocks()->blockForName(QStringLiteral("door"));
     if (read) {
+        const QString written = importer.entities()->dxfString();
         QVDXFImporter again;
-        if (!again.readFromString(importer.entities()->dxfString() + QStringLiteral("0\nEOF\n")) ||
-            again.entities()->entityCount() != importer.entities()->entityCount())
-            FuzzSupport::failWith("the entities read did not read back", QString());
+        if (!again.readFromString(written + QStringLiteral("0\nEOF\n")) || again.entities()->dxfString() != written)
+            FuzzSupport::failWith("the entities read did not read back as written", written);
     }
     return 0;
 }

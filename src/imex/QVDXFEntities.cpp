@@ -6,16 +6,19 @@
 
 QString QVDXFAcDbEntity::handleHexString() const
 {
-    return int2hexStr(_handle);
+    return int2hexStr(handle());
 }
 
 void QVDXFAcDbEntity::appendDXFStringToMutableString(QString &text) const
 {
     text += QStringLiteral("0\n");
     text += name();
-    text += QStringLiteral("\n5\n");
-    text += handleHexString();
-    text += QStringLiteral("\n100\nAcDbEntity\n");
+    text += u'\n';
+    if (hasOwnHandle()) {
+        text += QStringLiteral("5\n");
+        text += handleHexString();
+        text += QStringLiteral("\n100\nAcDbEntity\n");
+    }
     appendInnerDXFToMutableString(text);
 }
 
@@ -30,9 +33,12 @@ void QVDXFObject::appendDXFStringToMutableString(QString &text) const
 {
     text += QStringLiteral("0\n");
     text += name();
-    text += QStringLiteral("\n5\n");
-    text += handleHexString();
     text += u'\n';
+    if (hasOwnHandle()) {
+        text += QStringLiteral("5\n");
+        text += handleHexString();
+        text += u'\n';
+    }
     appendInnerDXFToMutableString(text);
 }
 
@@ -46,7 +52,7 @@ void QVDXFObject::printObjects(QTextStream &out) const
 bool QVDXFEntities::addObjectWithCode(int code, const QString &value)
 {
     if (code == 0) {
-        _current = appendSection(std::make_unique<QVDXFEntity>(value));
+        _current = appendSection(std::make_unique<QVDXFEntity>(value, std::nullopt));
         return true;
     }
     if (!_current)

@@ -4,19 +4,24 @@
 
 #include "imex/QVDXFSection.h"
 
-// A record with a DXF handle, written in lower-case hexadecimal.
+// A record with a DXF handle, written in lower-case hexadecimal. A record read from a file has
+// no handle of its own: its pairs hold the file's handle and markers, written back as read.
 class QVDXFAcDbEntity : public QVDXFSection
 {
 public:
-    explicit QVDXFAcDbEntity(const QString &name, int handle = 0) : QVDXFSection(name), _handle(handle) {}
+    explicit QVDXFAcDbEntity(const QString &name, std::optional<int> handle = 0)
+        : QVDXFSection(name), _handle(handle)
+    {
+    }
 
-    int handle() const { return _handle; }
+    int handle() const { return _handle.value_or(0); }
+    bool hasOwnHandle() const { return _handle.has_value(); }
     QString handleHexString() const;
 
     void appendDXFStringToMutableString(QString &text) const override;
 
 private:
-    int _handle;
+    std::optional<int> _handle;
 };
 
 // One drawing entity: its name is the record type ("LINE"), its list its pairs.

@@ -7,7 +7,7 @@
 bool QVDXFObjects::addObjectWithCode(int code, const QString &value)
 {
     if (code == 0) {
-        _current = appendSection(std::make_unique<QVDXFObject>(value));
+        _current = appendSection(std::make_unique<QVDXFObject>(value, std::nullopt));
         return true;
     }
     if (!_current)

@@ -41,9 +41,14 @@ QStringList QVDXFSection::valuesForCode(int code) const
 
 void QVDXFSection::appendDXFStringToMutableString(QString &text) const
 {
-    text += QStringLiteral("0\nSECTION\n2\n");
-    text += name();
-    text += u'\n';
+    text += QStringLiteral("0\nSECTION\n");
+    // A plain section read from a file holds its naming pair first: written once.
+    const QVDXFPair *first = _objects.empty() ? nullptr : _objects.front().pair();
+    if (!first || first->code() != 2 || first->value() != name()) {
+        text += QStringLiteral("2\n");
+        text += name();
+        text += u'\n';
+    }
     appendInnerDXFToMutableString(text);
     text += QStringLiteral("0\nENDSEC\n");
 }

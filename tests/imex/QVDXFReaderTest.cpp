@@ -157,6 +157,19 @@ TEST(QVDXFReaderTest, PairsAndSections)
     EXPECT_TRUE(importer.readFromString(QString::fromUtf8(drawing("0\nTEXT\n1\nBühne\n"))));
 }
 
+TEST(QVDXFReaderTest, ReadRecordsWriteBackAsRead)
+{
+    // A read record keeps the file's handle and markers among its pairs: written back, they
+    // appear once, and a record without a handle gains none.
+    const QByteArray records = "0\nLINE\n5\n2F\n100\nAcDbEntity\n8\n0\n10\n1.0\n0\nPOINT\n8\nWalls\n";
+    QVDXFImporter importer;
+    const QByteArray objects = "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n3\nA\n0\nENDSEC\n";
+    ASSERT_TRUE(importer.readFromData(objects + drawing(records)));
+    EXPECT_EQ(importer.entities()->dxfString(), QString::fromLatin1("0\nSECTION\n2\nENTITIES\n" + records + "0\nENDSEC\n"));
+    ASSERT_EQ(importer.sections().size(), 1u);
+    EXPECT_EQ(importer.sections()[0]->dxfString(), QString::fromLatin1(objects));
+}
+
 TEST(QVDXFReaderTest, TextIsUtf8ElseMacRoman)
 {
     QVDXFImporter importer;
@@ -294,6 +307,7 @@ TEST(QVDXFReaderTest, RealDrawingsReadOrFailWithAMessage)
             ASSERT_TRUE(again.readFromString(importer.entities()->dxfString() + QStringLiteral("0\nEOF\n")))
                 << name.toStdString();
             EXPECT_EQ(again.entities()->entityCount(), importer.entities()->entityCount()) << name.toStdString();
+            EXPECT_EQ(again.entities()->dxfString(), importer.entities()->dxfString()) << name.toStdString();
         } else {
             failed << name + u':' + messages.told().join(u'|');
         }
