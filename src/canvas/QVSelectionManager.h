@@ -220,9 +220,16 @@ public:
     // Picture files or a picture; false when the clipboard holds neither.
     bool pasteImagesFromPasteboard(const QMimeData *pasteboard);
     void pasteImageFilesFromPasteBoard(const QMimeData *pasteboard);
-    // A picture file (an EPS file is refused with a message), a DXF drawing (not into a section),
-    // else nothing.
+    // A picture file, or a DXF drawing imported into the plan. Anything else, a picture that
+    // does not load, an EPS file and a drawing dropped on a section sheet are refused with a
+    // message.
     void addImageFromFile(const QString &path);
+    static inline const QString UnreadablePictureMessage =
+        QStringLiteral("The picture \"%1\" could not be read.");
+    static inline const QString NotPlaceableFileMessage =
+        QStringLiteral("\"%1\" is neither a picture nor a DXF drawing.");
+    static inline const QString DXFOnSheetMessage =
+        QStringLiteral("A DXF drawing is imported into the plan, not onto a section sheet.");
     // Centred on the drop point during a drop, else on the page; replaces the selection.
     void addImageFromNSImage(const std::shared_ptr<QVImage> &image);
     // The file extensions and clipboard types of readable pictures.
@@ -374,7 +381,7 @@ public:
     // Exactly one object selected, and it is a picture.
     bool shouldReplaceImage() const;
     // A readable picture file replaces the one selected picture's image (undoably; a file that
-    // does not load or is EPS leaves it); anything else goes to addImageFromFile.
+    // does not load or is EPS leaves it, with a message); anything else goes to addImageFromFile.
     void importImageFromFile(const QString &path) override;
     // The selected outline (or the outlines of all selected objects joined) as one path
     // shape's XML, handed to the document's key wizard. The selection is unchanged.
@@ -426,7 +433,8 @@ public:
     void resetImageCropping();
     static inline const QString MirroredOutsidePlotMessage =
         QStringLiteral("Mirrored objects outside of the plot were not created.");
-    static inline const QString FlippedOutsidePlotMessage = QStringLiteral("Flipped objects outside of the plot!");
+    static inline const QString FlippedOutsidePlotMessage =
+        QStringLiteral("Flipped objects outside of the plot!");
 
     // Conversions (QVSelectionManagerConvert.cpp). The first four convert in one undo group and
     // do nothing without objects to take; an exception is logged, the rest stays unconverted.
@@ -455,9 +463,9 @@ public:
 private:
     // The batch conversions: each object's conversion in one undo group; answers what they
     // made, and whether one made nothing.
-    QList<std::shared_ptr<QVShape>> convertEach(const QList<std::shared_ptr<QVShape>> &objects,
-                                                const std::function<std::shared_ptr<QVShape>(QVShape &)> &convert,
-                                                bool *someMadeNothing);
+    QList<std::shared_ptr<QVShape>>
+    convertEach(const QList<std::shared_ptr<QVShape>> &objects,
+                const std::function<std::shared_ptr<QVShape>(QVShape &)> &convert, bool *someMadeNothing);
     // The text and outline conversions: deselect quietly, convert in stacking order, announce.
     void convertInStackingOrder(const std::function<void(QVShape &)> &convert);
     // A copy joins the layer on top as a duplicate, and the list of what was made.

@@ -13,13 +13,14 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
 #include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
-#include "platform/PdfPage.h"
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PdfPage.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVImage.h"
 #include "shapes/QVShape.h"
@@ -211,12 +212,14 @@ QByteArray QVSelectionManager::pdfOfSelection(double zoom) const
         return {};
     const QSizeF size(bounds.width() * zoom, bounds.height() * zoom);
     const bool flipped = _currentView && _currentView->isFlipped();
-    return pdfPage(size, [&](QPainter &painter, QString *) {
-               setUpSelectionPainter(painter, bounds, zoom, size.height(), flipped);
-               for (const std::shared_ptr<QVShape> &object : copyOfSelection())
-                   object->draw(painter);
-               return true;
-           }).value_or(QByteArray());
+    return pdfPage(size,
+                   [&](QPainter &painter, QString *) {
+                       setUpSelectionPainter(painter, bounds, zoom, size.height(), flipped);
+                       for (const std::shared_ptr<QVShape> &object : copyOfSelection())
+                           object->draw(painter);
+                       return true;
+                   })
+        .value_or(QByteArray());
 }
 
 // The Edit menu
@@ -311,7 +314,8 @@ void QVSelectionManager::paste(const QMimeData *pasteboard)
 
 // Pasting objects
 
-std::optional<QList<std::shared_ptr<QVShape>>> QVSelectionManager::shapesFromPasteboard(const QMimeData *pasteboard)
+std::optional<QList<std::shared_ptr<QVShape>>>
+QVSelectionManager::shapesFromPasteboard(const QMimeData *pasteboard)
 {
     if (!pasteboard || !pasteboard->hasFormat(QVClipFormat::ShapesType))
         return std::nullopt;
@@ -486,20 +490,27 @@ void QVSelectionManager::pasteImageFilesFromPasteBoard(const QMimeData *pasteboa
 void QVSelectionManager::addImageFromFile(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix();
+    const QString name = QFileInfo(path).fileName();
     // File systems keep the case a camera or another system gave the name.
     if (imageFileTypes().contains(extension, Qt::CaseInsensitive)) {
         if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path))
             addImageFromNSImage(image);
+        else
+            ZQStatusReporter::alertUserToStatus(UnreadablePictureMessage.arg(name), 1);
         return;
     }
     // An EPS picture is refused with a message rather than passed over in silence.
     if (QVImage::refuseEPSFile(path))
         return;
+    if (extension.compare(QLatin1String("dxf"), Qt::CaseInsensitive) != 0) {
+        ZQStatusReporter::alertUserToStatus(NotPlaceableFileMessage.arg(name), 1);
+        return;
+    }
     // A section sheet takes pictures only; a drawing is imported into the plan.
-    if (extension.compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0 &&
-        !(_currentView && _currentView->isSectionView()))
-        if (QVDocument *doc = qvDocumentOf(*this))
-            doc->importDXFFile(path);
+    if (_currentView && _currentView->isSectionView())
+        ZQStatusReporter::alertUserToStatus(DXFOnSheetMessage, 1);
+    else if (QVDocument *doc = qvDocumentOf(*this))
+        doc->importDXFFile(path);
 }
 
 void QVSelectionManager::addImageFromNSImage(const std::shared_ptr<QVImage> &image)

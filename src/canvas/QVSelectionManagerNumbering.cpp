@@ -3,6 +3,7 @@
 // anything else goes the way of a new file.
 #include "canvas/QVSelectionManager.h"
 
+#include "foundation/ZQStatusReporter.h"
 #include "positions/QVPosition.h"
 #include "shapes/QVImage.h"
 
@@ -32,7 +33,9 @@ void QVSelectionManager::importImageFromFile(const QString &path)
 {
     if (shouldReplaceImage() && imageFileTypes().contains(QFileInfo(path).suffix().toLower())) {
         // A file that does not load (or is EPS, refused with a message) leaves the picture.
-        static_cast<QVImage &>(*selection().first()).replaceImageWithImageFromFile(path);
+        if (!static_cast<QVImage &>(*selection().first()).replaceImageWithImageFromFile(path) &&
+            !QVImage::isEPSFile(path))
+            ZQStatusReporter::alertUserToStatus(UnreadablePictureMessage.arg(QFileInfo(path).fileName()), 1);
         return;
     }
     addImageFromFile(path);

@@ -341,9 +341,8 @@ void QVSectionView::paste(const QMimeData *pasteboard)
         return;
     }
     if (pasteboard->hasUrls()) {
-        const QList<QUrl> urls = pasteboard->urls();
-        if (urls.size() == 1 && urls.first().isLocalFile())
-            addImageFromFile(urls.first().toLocalFile());
+        // The manager's current view is this sheet: it places pictures and refuses drawings.
+        manager->pasteImageFilesFromPasteBoard(pasteboard);
         return;
     }
     manager->pasteImagesFromPasteboard(pasteboard);
@@ -380,17 +379,6 @@ void QVSectionView::pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &
     if (!pasted.isEmpty())
         selection->selectionChange();
     setNeedsDisplay();
-}
-
-void QVSectionView::addImageFromFile(const QString &path)
-{
-    QVSelectionManager *manager = selectionManager();
-    const QString extension = QFileInfo(path).suffix();
-    // Only pictures: a drawing or any other file is no annotation of the sheet.
-    if (!manager || !QVSelectionManager::imageFileTypes().contains(extension, Qt::CaseInsensitive))
-        return;
-    if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path))
-        manager->addImageFromNSImage(image);
 }
 
 void QVSectionView::deleteSelection()

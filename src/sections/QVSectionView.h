@@ -75,8 +75,6 @@ public:
     // Pasted objects stay where they were; instruments, positions and 3-D objects become plain
     // drawing, unselected; every other pasted object is selected.
     void pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects);
-    // A picture file is added; any other file is ignored.
-    void addImageFromFile(const QString &path);
 
     // File > Save To...: the sheet as a PDF file, written whole or not at all.
     void saveDocumentTo();

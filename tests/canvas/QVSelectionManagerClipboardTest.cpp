@@ -2,8 +2,8 @@
 // each format carries and in what order, the order paste tries the formats in, where pasted
 // objects land, what a drop adds, and that a clipboard filled by another process pastes
 // nothing or only what survived.
-#include "RecordingImporters.h"
 #include "ClipboardStandIns.h"
+#include "RecordingImporters.h"
 #include "SelectionAnnouncements.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -63,7 +63,10 @@ protected:
         light->setLocation(at);
         return light;
     }
-    std::unique_ptr<QMimeData> copied() { return std::unique_ptr<QMimeData>(selection().copyDataForSelection()); }
+    std::unique_ptr<QMimeData> copied()
+    {
+        return std::unique_ptr<QMimeData>(selection().copyDataForSelection());
+    }
     // Only the named formats of the data.
     static std::unique_ptr<QMimeData> only(const QMimeData &data, const QStringList &types)
     {
@@ -96,7 +99,10 @@ protected:
     }
     bool keyHas(const QString &id) const { return key()->indexOfEntryWithKeyID(id) >= 0; }
     const QVKeyPtr &key() const { return document->key(); }
-    void xmlPreference(bool on) { UserDefaults::standard().setBool(on, QVClipFormat::XMLPasteboardPreference); }
+    void xmlPreference(bool on)
+    {
+        UserDefaults::standard().setBool(on, QVClipFormat::XMLPasteboardPreference);
+    }
     QPointF offset() const { return QVInspector::offsetWithFlip(false); }
 };
 
@@ -134,7 +140,8 @@ TEST_F(ClipboardTest, CopyCarriesEachTypeOnceAndTheClipInItsEnvelope)
     auto data = copied();
     EXPECT_EQ(keyIDsIn(data->data(QVClipFormat::KeyEntriesType)), QStringList({"S26", "Z"}));
     const QByteArray clipText = data->data(QVClipFormat::PlainTextType);
-    EXPECT_TRUE(clipText.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n")) << clipText.left(60).constData();
+    EXPECT_TRUE(clipText.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"))
+        << clipText.left(60).constData();
     ZQXMLObjectPtr root = ZQXMLObject::rootWithData(clipText);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->ident(), QStringLiteral("qv_clip"));
@@ -192,7 +199,9 @@ TEST_F(ClipboardTest, AnInstrumentWithItsSelectedLabelPastesWithItsLabelsOnly)
                                                             QVShapeFactory::archiveAllowList());
     ASSERT_TRUE(archived.ok()) << archived.error.toStdString();
     EXPECT_EQ(archived.value.toList().size(), 2);
-    EXPECT_EQ(ZQXMLObject::rootWithData(data->data(QVClipFormat::PlainTextType))->childAtIndex(0)->numberOfChildren(),
+    EXPECT_EQ(ZQXMLObject::rootWithData(data->data(QVClipFormat::PlainTextType))
+                  ->childAtIndex(0)
+                  ->numberOfChildren(),
               1u);
 
     for (const QString &format : {QVClipFormat::ShapesType, QVClipFormat::PlainTextType}) {
@@ -226,15 +235,17 @@ TEST_F(ClipboardTest, TheClipReaderTakesTheKeyFirstAndAnswersByItsShapeElements)
         qsizetype addsObjects;
     } cases[] = {
         {"key only", head + "<qv_clip><key>" + kentry + "</key></qv_clip>", true, false, true, 0},
-        {"shapes without shape", head + "<qv_clip><shapes></shapes><key>" + kentry + "</key></qv_clip>", true, false,
-         true, 0},
-        {"space before the declaration", " " + head + "<qv_clip><shapes>" + boxXML + "</shapes></qv_clip>", true,
-         false, false, 0},
-        {"preference off", head + "<qv_clip><shapes>" + boxXML + "</shapes></qv_clip>", false, false, false, 0},
-        {"information labels only", head + "<qv_clip><shapes>" + labelXML + "</shapes></qv_clip>", true, true, false,
+        {"shapes without shape", head + "<qv_clip><shapes></shapes><key>" + kentry + "</key></qv_clip>", true,
+         false, true, 0},
+        {"space before the declaration", " " + head + "<qv_clip><shapes>" + boxXML + "</shapes></qv_clip>",
+         true, false, false, 0},
+        {"preference off", head + "<qv_clip><shapes>" + boxXML + "</shapes></qv_clip>", false, false, false,
          0},
-        {"unknown class skipped", head + "<qv_clip><shapes><shape><class>QVNoSuchThing</class></shape>" + boxXML +
-                                      "</shapes></qv_clip>",
+        {"information labels only", head + "<qv_clip><shapes>" + labelXML + "</shapes></qv_clip>", true, true,
+         false, 0},
+        {"unknown class skipped",
+         head + "<qv_clip><shapes><shape><class>QVNoSuchThing</class></shape>" + boxXML +
+             "</shapes></qv_clip>",
          true, true, false, 1},
     };
     const QVKeyPtr original = key()->copy();
@@ -255,7 +266,8 @@ TEST_F(ClipboardTest, TheSameTypesPastedTwiceAreAddedOnceInTwoUndoableSteps)
 {
     const QVKeyEntryPtr newType = makeEntry(QStringLiteral("ers"), QStringLiteral("NEWT"));
     QMimeData data;
-    data.setData(QVClipFormat::KeyEntriesType, *KeyedArchiver::archivedData(QVariantList{archivableVariant(newType)}));
+    data.setData(QVClipFormat::KeyEntriesType,
+                 *KeyedArchiver::archivedData(QVariantList{archivableVariant(newType)}));
     const qsizetype before = key()->entries().size();
     for (int paste = 0; paste < 2; ++paste) {
         document->pasteKeyEntriesFromPasteBoard(&data);
@@ -277,7 +289,8 @@ TEST_F(ClipboardTest, DelimitedPasteUpdatesInstrumentsAndPassesOverOtherText)
     auto pipe = newPosition(QStringLiteral("LX1"), QPointF(0, 100), QPointF(400, 100));
     auto light = lightOn(pipe.get(), QPointF(100, 100));
     pipe->autoNumber();
-    EXPECT_FALSE(document->pasteDelimitedDataStringFromPasteboard(text("hang\tnum\tchan\nLX1\t1\t12\n").get()));
+    EXPECT_FALSE(
+        document->pasteDelimitedDataStringFromPasteboard(text("hang\tnum\tchan\nLX1\t1\t12\n").get()));
     EXPECT_EQ(light->infoForKey(Chan), QStringLiteral("12"));
     UserDefaults::standard().setBool(true, QVClipFormat::CommaDelimiterPreference);
     EXPECT_FALSE(document->pasteDelimitedDataStringFromPasteboard(text("hang,num,chan\nLX1,1,14\n").get()));
@@ -285,8 +298,9 @@ TEST_F(ClipboardTest, DelimitedPasteUpdatesInstrumentsAndPassesOverOtherText)
     settle();
 
     // Prose or a key-only clip names no instrument column: nothing changes and nothing is told.
-    for (const QString &other : {QStringLiteral("Notes for the focus call,\nbring ladders,\n"),
-                                 QStringLiteral("<?xml version=\"1.0\"?>\n<qv_clip><key>\n<kentry/>\n</key></qv_clip>\n")}) {
+    for (const QString &other :
+         {QStringLiteral("Notes for the focus call,\nbring ladders,\n"),
+          QStringLiteral("<?xml version=\"1.0\"?>\n<qv_clip><key>\n<kentry/>\n</key></qv_clip>\n")}) {
         EXPECT_FALSE(document->pasteDelimitedDataStringFromPasteboard(text(other).get()));
         RunLoop::runUntilIdle();
         EXPECT_FALSE(undo()->canUndo());
@@ -315,8 +329,8 @@ TEST_F(ClipboardTest, PasteTriesTheFormatsInItsOrder)
         const char *chan;
     };
     Case cases[] = {
-        {"both archives, text unread", only(*data, {QVClipFormat::KeyEntriesType, QVClipFormat::ShapesType,
-                                                    QVClipFormat::PlainTextType}),
+        {"both archives, text unread",
+         only(*data, {QVClipFormat::KeyEntriesType, QVClipFormat::ShapesType, QVClipFormat::PlainTextType}),
          1, 0, "1"},
         {"a clip, no picture read", only(*data, {QVClipFormat::PlainTextType}), 1, 0, "1"},
         {"no clip, no picture: light data", text(delimited), 0, 0, "99"},
@@ -352,7 +366,8 @@ TEST_F(ClipboardTest, PastedObjectsLandByTheirRule)
     auto box = rectangle(source);
     select({box});
     selection().copy();
-    const std::unique_ptr<QMimeData> data(only(*QGuiApplication::clipboard()->mimeData(), {QVClipFormat::ShapesType}));
+    const std::unique_ptr<QMimeData> data(
+        only(*QGuiApplication::clipboard()->mimeData(), {QVClipFormat::ShapesType}));
     auto pasteAndPlace = [&](QVSelectionManager &into) {
         into.paste(data.get());
         return into.lastSelectedObject()->bounds();
@@ -405,7 +420,8 @@ TEST_F(ClipboardTest, CopyPicturesTheSelectionAloneAtTheZoom)
 {
     auto box = rectangle(QRectF(100, 100, 50, 40));
     auto above = rectangle(QRectF(125, 100, 50, 40));
-    for (const auto &[shape, colour] : {std::pair{box, Color(0, 0, 0, 1)}, std::pair{above, Color(1, 0, 0, 1)}}) {
+    for (const auto &[shape, colour] :
+         {std::pair{box, Color(0, 0, 0, 1)}, std::pair{above, Color(1, 0, 0, 1)}}) {
         shape->setDrawFill(true);
         shape->setFillColor(colour);
     }
@@ -442,7 +458,8 @@ TEST_F(ClipboardTest, CutAndDeleteKeepLockedObjectsAndUndoAsOneStep)
     select({one, locked});
     EXPECT_EQ(selectionAnnouncements([&] { selection().cut(); }), 1);
     const auto cutObjects = KeyedUnarchiver::unarchivedObject(
-        QGuiApplication::clipboard()->mimeData()->data(QVClipFormat::ShapesType), QVShapeFactory::archiveAllowList());
+        QGuiApplication::clipboard()->mimeData()->data(QVClipFormat::ShapesType),
+        QVShapeFactory::archiveAllowList());
     EXPECT_EQ(cutObjects.value.toList().size(), 2);
     EXPECT_FALSE(layer()->containsObject(one.get()));
     EXPECT_TRUE(layer()->containsObject(locked.get()));
@@ -473,9 +490,9 @@ TEST_F(ClipboardTest, DropsAddPicturesAroundTheDropPointAndHandOverDrawings)
         QPainter painter(&writer);
         painter.fillRect(QRectF(0, 0, 40, 60), Qt::green);
     }
-    for (const auto &[path, bytes] : {std::pair{eps, QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n")},
-                                      std::pair{dxf, QByteArray("0\nSECTION\n0\nEOF\n")},
-                                      std::pair{other, QByteArray("hello")}}) {
+    for (const auto &[path, bytes] :
+         {std::pair{eps, QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n")},
+          std::pair{dxf, QByteArray("0\nSECTION\n0\nEOF\n")}, std::pair{other, QByteArray("hello")}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -492,7 +509,8 @@ TEST_F(ClipboardTest, DropsAddPicturesAroundTheDropPointAndHandOverDrawings)
         for (const QString &path : paths)
             urls << QUrl::fromLocalFile(path);
         data.setUrls(urls);
-        EXPECT_EQ(QVSelectionManager::draggingEntered(&data, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
+        EXPECT_EQ(QVSelectionManager::draggingEntered(&data, Qt::CopyAction | Qt::MoveAction),
+                  Qt::CopyAction);
         return selection().performDragOperation(&data, Qt::CopyAction, at);
     };
 
@@ -511,6 +529,7 @@ TEST_F(ClipboardTest, DropsAddPicturesAroundTheDropPointAndHandOverDrawings)
     EXPECT_EQ(imported(), QStringList({dxf}));
     EXPECT_EQ(layer()->objects().size(), before);
     EXPECT_TRUE(told.contains(QStringLiteral("EPS pictures are not supported.")));
+    EXPECT_TRUE(told.contains(QVSelectionManager::NotPlaceableFileMessage.arg("notes.xyz")));
 
     // The page corner is a drop point like any other.
     EXPECT_TRUE(drop({png}, QPointF(0, 0)));

@@ -3,8 +3,8 @@
 // and with the pound preference; re-hanging and tidying as one step each; no position, no step
 // and no announcement; a picture file replacing only the one selected picture (undoably, a file
 // that does not load or an EPS file leaving it), anything else taking the new-file way.
-#include "RecordingImporters.h"
 #include "ClipboardStandIns.h"
+#include "RecordingImporters.h"
 #include "SelectionAnnouncements.h"
 
 #include "foundation/ZQStatusReporter.h"
@@ -142,8 +142,10 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
     QVDocumentImporters::setShared(importers);
     const auto imported = [&importers] { return importers->droppedDXFPaths(); };
     QStringList told;
-    const int observer =
-        ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) { told << message; });
+    const int observer = ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) {
+        if (!message.isEmpty())
+            told << message;
+    });
 
     auto picture = std::make_shared<QVImage>();
     picture->init();
@@ -154,20 +156,29 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
     layer()->addObject(picture);
     auto light = newLight("S26");
 
+    // Each refusal is told: EPS, a picture that does not load (replacing or adding), a file of
+    // no known kind.
+    const QString eps_ = QStringLiteral("EPS pictures are not supported.");
+    const QString unreadable = QVSelectionManager::UnreadablePictureMessage.arg("words.jpg");
+    const QString unknown = QVSelectionManager::NotPlaceableFileMessage.arg("notes.txt");
     struct Case {
         QString path;
         bool withLight;
         QSizeF pictureAfter;
         qsizetype newImages;
         bool toImporter;
-        bool refused;
+        QString told;
     };
     const Case cases[] = {
-        {jpeg, false, QSizeF(40, 10), 0, false, false},   {text, false, QSizeF(8, 8), 0, false, false},
-        {fakeJpeg, false, QSizeF(8, 8), 0, false, false}, {eps, false, QSizeF(8, 8), 0, false, true},
-        {dxf, false, QSizeF(8, 8), 0, true, false},       {upperDxf, false, QSizeF(8, 8), 0, true, false},
-        {jpeg, true, QSizeF(8, 8), 1, false, false},
-        {upperJpeg, true, QSizeF(8, 8), 1, false, false},
+        {jpeg, false, QSizeF(40, 10), 0, false, {}},
+        {text, false, QSizeF(8, 8), 0, false, unknown},
+        {fakeJpeg, false, QSizeF(8, 8), 0, false, unreadable},
+        {eps, false, QSizeF(8, 8), 0, false, eps_},
+        {dxf, false, QSizeF(8, 8), 0, true, {}},
+        {upperDxf, false, QSizeF(8, 8), 0, true, {}},
+        {jpeg, true, QSizeF(8, 8), 1, false, {}},
+        {upperJpeg, true, QSizeF(8, 8), 1, false, {}},
+        {fakeJpeg, true, QSizeF(8, 8), 0, false, unreadable},
     };
     for (const Case &c : cases) {
         select(c.withLight ? QList<std::shared_ptr<QVShape>>{picture, light}
@@ -182,8 +193,7 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
         EXPECT_EQ(picture->imageSize(), c.pictureAfter) << c.path.toStdString();
         EXPECT_EQ(objectsOf<QVImage>().size() - images, c.newImages) << c.path.toStdString();
         EXPECT_EQ(imported().size(), c.toImporter ? 1 : 0) << c.path.toStdString();
-        EXPECT_EQ(told.contains(QStringLiteral("EPS pictures are not supported.")), c.refused)
-            << c.path.toStdString();
+        EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.path.toStdString();
         if (c.pictureAfter != QSizeF(8, 8)) {
             // The replaced picture comes back on undo, and goes again on redo.
             ASSERT_TRUE(undo()->undo());

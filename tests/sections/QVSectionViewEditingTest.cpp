@@ -16,6 +16,7 @@
 #include "document/QVSectionLayer.h"
 #include "document/QVSharingConnection.h"
 #include "document/QVViewSettingsModel.h"
+#include "foundation/ZQStatusReporter.h"
 #include "platform/ScriptedDialogs.h"
 #include "positions/QVLine3d.h"
 #include "positions/QVShape3d.h"
@@ -36,6 +37,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -333,7 +335,7 @@ TEST_F(QVSectionViewEditingTest, DrawnWhileCopyingTheSheetHasNoBackground)
     }
 }
 
-TEST_F(QVSectionViewEditingTest, ADroppedDrawingIsIgnored)
+TEST_F(QVSectionViewEditingTest, ADroppedDrawingIsRefusedWithAMessage)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("venue.dxf"));
@@ -343,6 +345,12 @@ TEST_F(QVSectionViewEditingTest, ADroppedDrawingIsIgnored)
     file.close();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
+    QStringList told;
+    const int observer = ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) {
+        if (!message.isEmpty())
+            told << message;
+    });
+    const auto stopObserving = qScopeGuard([observer] { ZQStatusReporter::removeStatusObserver(observer); });
     const qsizetype layers = document->layerManager()->layers().size();
     const qsizetype plan = layer()->objects().size();
     EXPECT_TRUE(selection().performDragOperation(&data, Qt::CopyAction, QPointF(10, 10)));
@@ -350,7 +358,7 @@ TEST_F(QVSectionViewEditingTest, ADroppedDrawingIsIgnored)
     EXPECT_TRUE(sheet().isEmpty());
     EXPECT_EQ(document->layerManager()->layers().size(), layers);
     EXPECT_EQ(layer()->objects().size(), plan);
-    EXPECT_TRUE(dialogs.alerts().isEmpty());
+    EXPECT_EQ(told, QStringList(2, QVSelectionManager::DXFOnSheetMessage));
 }
 
 TEST_F(QVSectionViewEditingTest, SaveToWritesTheSheetAsPDFOrNothing)
