@@ -135,6 +135,13 @@ int main(int argc, char **argv)
               put(corpus.filePath("face_text"), "colour.txt", "FC, 0.250000, 0.500000, 0.750000, 1.000000") &&
               put(corpus.filePath("face_text"), "triangle.txt",
                   "0, 0, 0, 0, 0, 1, 10, 0, 0, 0, 0, 1, 0, 10, 0, 0, 0, 1");
+    // Fly lists: pipes, setting rows, quoting, Mac OS Roman.
+    written = written &&
+              put(corpus.filePath("fly_csv"), "pipes.csv",
+                  "Name,Distance,Note,Height\n1 Elec,10',Front,20'\nBorder 1,12'\n") &&
+              put(corpus.filePath("fly_csv"), "settings.csv",
+                  "Name,Distance\nOFFSET_Y,1'\nSTART_X,-20'\nEND_X,20'\n\"Say \"\"Hi\"\"\",3m\n") &&
+              put(corpus.filePath("fly_csv"), "roman.csv", "Name,Distance\r\nB\x9Fhne,6'-6\"\r\n");
     FuzzSupport::endInput();
     return written ? 0 : 1;
 }

@@ -70,8 +70,22 @@ void alertImportFailed(const QString &path, const QString &reason)
                           .arg(QFileInfo(path).fileName(), reason));
 }
 
-// The table, or none with the reason: a file over the limits is refused before it is parsed.
-std::shared_ptr<QVDelimitedData> readDelimitedFile(const QString &path, QChar delimiter, QString *reason)
+// The open panel of an import command: the chosen file, or none on Cancel.
+std::optional<QUrl> chooseImportFile(const QString &title, const QStringList &types = {})
+{
+    OpenPanelRequest request;
+    request.title = Strings::localized(title);
+    request.allowedFileTypes = types;
+    const QStringList paths = Dialogs::shared().runOpenPanel(request);
+    if (paths.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(paths.first());
+}
+
+} // namespace
+
+std::shared_ptr<QVDelimitedData> QVDocumentImporters::readDelimitedFile(const QString &path, QChar delimiter,
+                                                                         QString *reason)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -114,20 +128,6 @@ std::shared_ptr<QVDelimitedData> readDelimitedFile(const QString &path, QChar de
     }
     return data;
 }
-
-// The open panel of an import command: the chosen file, or none on Cancel.
-std::optional<QUrl> chooseImportFile(const QString &title, const QStringList &types = {})
-{
-    OpenPanelRequest request;
-    request.title = Strings::localized(title);
-    request.allowedFileTypes = types;
-    const QStringList paths = Dialogs::shared().runOpenPanel(request);
-    if (paths.isEmpty())
-        return std::nullopt;
-    return QUrl::fromLocalFile(paths.first());
-}
-
-} // namespace
 
 QVDocumentImporters *QVDocumentImporters::shared()
 {
@@ -259,7 +259,7 @@ void QVDocument::importLightDataPanelReturnedOK(const QUrl &url)
     const bool comma =
         extension == kCSVType || UserDefaults::standard().boolForKey(QVClipFormat::CommaDelimiterPreference);
     const std::shared_ptr<QVDelimitedData> data =
-        readDelimitedFile(path, comma ? QLatin1Char(',') : QLatin1Char('\t'), &reason);
+        QVDocumentImporters::readDelimitedFile(path, comma ? QLatin1Char(',') : QLatin1Char('\t'), &reason);
     if (!data) {
         alertImportFailed(path, reason);
         return;

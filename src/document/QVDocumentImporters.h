@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QChar;
+class QVDelimitedData;
 class QVDocument;
 
 // Where a fly list's pipes are drawn: across the page from x1 to x2 (points), measured from the
@@ -53,6 +55,11 @@ public:
     // its own failures.
     virtual std::unique_ptr<QVDisplayConfigImporter> displayConfigImExWithDocument(QVDocument &document) = 0;
     virtual std::unique_ptr<QVStagePluginImporter> stagePluginImExWithDocument(QVDocument &document) = 0;
+
+    // A delimited-text table read for an import, or none with the reason: a file over the
+    // import limits is refused before it is parsed, and a quoting error fails the read.
+    static std::shared_ptr<QVDelimitedData> readDelimitedFile(const QString &path, QChar delimiter,
+                                                              QString *reason);
 
     // None until the program registers one.
     static QVDocumentImporters *shared();

@@ -1,6 +1,7 @@
 #include "imex/QVExchangeImporters.h"
 
 #include "imex/QVDXF2DocumentImporter.h"
+#include "imex/QVFlyImporter.h"
 
 void QVExchangeImporters::registerWithDocuments()
 {
@@ -15,4 +16,9 @@ void QVExchangeImporters::importDXFToQVDocument(QVDocument &document)
 void QVExchangeImporters::importDXFFile(const QString &path, QVDocument &document)
 {
     QVDXF2DocumentImporter::importDXFFile(path, document);
+}
+
+void QVExchangeImporters::importToQVDocument(QVDocument &document, const QVFlyImportRange &range)
+{
+    QVFlyImporter::importToQVDocument(document, range);
 }

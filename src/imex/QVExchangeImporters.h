@@ -1,6 +1,6 @@
-// The document's import commands as this folder answers them: DXF drawings for now; the fly
-// list, display-configuration and stage-plugin importers are not here yet, and their commands
-// stay disabled or report that the file cannot be imported.
+// The document's import commands as this folder answers them: DXF drawings and fly lists; the
+// display-configuration and stage-plugin importers are not here yet, and their commands report
+// that the file cannot be imported.
 #pragma once
 
 #include "document/QVDocumentImporters.h"
@@ -12,10 +12,9 @@ public:
     static void registerWithDocuments();
 
     bool importsDXF() const override { return true; }
-    bool importsFlyData() const override { return false; }
     void importDXFToQVDocument(QVDocument &document) override;
     void importDXFFile(const QString &path, QVDocument &document) override;
-    void importToQVDocument(QVDocument &document, const QVFlyImportRange &range) override {}
+    void importToQVDocument(QVDocument &document, const QVFlyImportRange &range) override;
     std::unique_ptr<QVDisplayConfigImporter> displayConfigImExWithDocument(QVDocument &document) override
     {
         return nullptr;

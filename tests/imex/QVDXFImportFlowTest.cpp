@@ -279,7 +279,7 @@ TEST_F(QVDXFImportFlowTest, TheDocumentsImportersReachTheConversation)
 {
     QVExchangeImporters::registerWithDocuments();
     EXPECT_TRUE(document.validateImportAction(QStringLiteral("importDXF:")));
-    EXPECT_FALSE(document.validateImportAction(QStringLiteral("importFlyData:")));
+    EXPECT_TRUE(document.validateImportAction(QStringLiteral("importFlyData:")));
     // A dropped drawing in capitals reads like one in lower case.
     QTemporaryDir dir;
     const QString upper = dir.filePath("PLAN.DXF");

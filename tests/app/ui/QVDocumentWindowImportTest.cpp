@@ -13,6 +13,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "imex/ui/QVDXFOptionsSheet.h"
@@ -20,6 +21,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
+#include "positions/QVPosition.h"
 #include "shapes/QVImage.h"
 
 #include <QAction>
@@ -135,7 +137,7 @@ TEST_F(QVDocumentWindowImportTest, EachImportReachesThePlotAndUndoesInOneStep)
 
     // Services this build does not have stay disabled.
     EXPECT_TRUE(importItem(window, QStringLiteral("importDXF:"))->isEnabled());
-    for (const char *action : {"importFlyData:", "uploadToBox:", "uploadToDropbox:"}) {
+    for (const char *action : {"uploadToBox:", "uploadToDropbox:"}) {
         QAction *entry = importItem(window, QLatin1String(action));
         ASSERT_TRUE(entry) << action;
         EXPECT_FALSE(entry->isEnabled()) << action;
@@ -171,6 +173,20 @@ TEST_F(QVDocumentWindowImportTest, EachImportReachesThePlotAndUndoesInOneStep)
     ASSERT_EQ(objects(), before + 1);
     EXPECT_TRUE(dynamic_cast<QVImage *>(doc->currentLayer()->objects().last().get()));
     saveScreenshot(window, QStringLiteral("import-picture"));
+    undo(window);
+    EXPECT_EQ(objects(), before);
+
+    // A fly list: a pipe across the stage, gone again in one undo.
+    choose(window, QStringLiteral("importFlyData:"),
+           write(QStringLiteral("fly.csv"), "Name,Distance\nOFFSET_Y,-12'\n1 Elec,10'\n"));
+    ASSERT_EQ(objects(), before + 1);
+    auto *pipe = dynamic_cast<QVPosition *>(doc->currentLayer()->objects().last().get());
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(pipe->infoForKey(QStringLiteral("pname")), QStringLiteral("1 Elec"));
+    const double y = doc->world()->origin().y() + doc->world()->floatWithUnitsObject(QStringLiteral("-2'"));
+    EXPECT_EQ(pipe->start(), QPointF(0, y));
+    EXPECT_EQ(pipe->end(), QPointF(720, y));
+    saveScreenshot(window, QStringLiteral("import-fly"));
     undo(window);
     EXPECT_EQ(objects(), before);
 

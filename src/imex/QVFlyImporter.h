@@ -1,0 +1,92 @@
+// The fly-system list import: one hanging position per pipe of a comma-separated list, running
+// across the stage at the pipe's distance from a reference line. Setting rows move the
+// reference line and the start and end of later pipes. The masking creators (borders, drops,
+// legs) make 3-D lines from a row; the import does not call them.
+#pragma once
+
+#include "document/QVDocumentImporters.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QObject;
+class QVDelimitedData;
+class QVDocument;
+class QVLine3d;
+class QVPosition;
+
+class QVFlyImporter
+{
+public:
+    using Row = QMap<QString, QString>;
+
+    // The panel on the document's window, then the import: x from the range's x1 to x2, y the
+    // range's y (the world origin's y).
+    static void importToQVDocument(QVDocument &document, const QVFlyImportRange &range);
+
+    double x1() const { return _x1; }
+    void setX1(double x) { _x1 = x; }
+    double x2() const { return _x2; }
+    void setX2(double x) { _x2 = x; }
+    double y() const { return _y; }
+    void setY(double y) { _y = y; }
+
+    // Asks for a "csv" file in the user's home folder; Cancel ends the import.
+    void importWithDelegate(QVDocument &document, QObject *modalWindow);
+    // A file that cannot be read, is too large, is no delimited text or finds no layer to take
+    // its pipes is refused with CouldNotImportMessage and the reason; nothing is imported.
+    void importPanelReturnedOK(const QUrl &url);
+    void importDelimitedData(const QVDelimitedData *data);
+    // One row: a pipe, a setting, or nothing (no Name, no Distance, a Distance that is no length).
+    void importDictionary(const Row &row);
+    // One pipe on the current layer, from (x1, y + distance) to (x2, y + distance).
+    std::shared_ptr<QVPosition> createPositionNamed(const QString &name, double distance, const Row &options);
+
+    // The masking pieces, on the current layer; none without a document or layer.
+    std::shared_ptr<QVLine3d> createBorderAtDistance(double distance, const Row &options);
+    std::shared_ptr<QVLine3d> createDropAtDistance(double distance, const Row &options);
+    // Two legs, or none without an Opening.
+    QList<std::shared_ptr<QVLine3d>> createLegsAtDistance(double distance, const Row &options);
+
+    // Rows passed over because their Distance was no length, and notes the plot's positions
+    // have no field for; each told at level 21 after a read.
+    int unreadableDistances() const { return _unreadableDistances; }
+    int notesNotKept() const { return _notesNotKept; }
+
+    static inline const QString NameColumn = QStringLiteral("Name");
+    static inline const QString DistanceColumn = QStringLiteral("Distance");
+    static inline const QString NoteColumn = QStringLiteral("Note");
+    static inline const QString HeightColumn = QStringLiteral("Height");
+    static inline const QString OpeningColumn = QStringLiteral("Opening");
+    static inline const QString SizeColumn = QStringLiteral("Size");
+    static inline const QString OffsetYSetting = QStringLiteral("OFFSET_Y");
+    static inline const QString StartXSetting = QStringLiteral("START_X");
+    static inline const QString EndXSetting = QStringLiteral("END_X");
+    static inline const QString CouldNotImportMessage = QStringLiteral("Could not import fly data .csv file");
+    static inline const QString NoLayerReason = QStringLiteral("the plot has no current layer");
+    static inline const QString UnreadableDistanceMessage =
+        QStringLiteral("Fly data: %1 rows whose Distance is no length were skipped.");
+    static inline const QString NotesNotKeptMessage =
+        QStringLiteral("Fly data: %1 notes were not imported: the plot's positions have no note field.");
+    static inline const QString NoteKey = QStringLiteral("pnote");
+
+private:
+    // A new 3-D line from (from, y + distance) to (to, y + distance) on the current layer.
+    std::shared_ptr<QVLine3d> lineAcross(double from, double to, double distance);
+    void setHeight(QVLine3d &line, const QString &key, double points) const;
+    void styleAsMasking(QVLine3d &line) const;
+    double rulerLength(const QString &text) const;
+    double centreX() const;
+
+    double _x1 = 0;
+    double _x2 = 720;
+    double _y = 0;
+    QVDocument *_delegate = nullptr;
+    QObject *_modalWindow = nullptr;
+    int _unreadableDistances = 0;
+    int _notesNotKept = 0;
+};
