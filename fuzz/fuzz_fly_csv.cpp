@@ -9,16 +9,20 @@
 #include "imex/QVFlyImporter.h"
 #include "platform/ScriptedDialogs.h"
 
-#include <QTemporaryFile>
+#include <QFile>
+#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::startInput();
     {
-        QTemporaryFile file;
-        if (!file.open() || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size) ||
-            !file.flush())
-            std::abort();
+        // One file for every input, in a folder made once: the import reads a path.
+        static QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("fly.csv")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+            FuzzSupport::failWith("the input could not be written for the import", file.errorString());
+        file.close();
         ScriptedDialogs dialogs;
         Dialogs::setShared(&dialogs);
         dialogs.answerOpenPanel({file.fileName()});
