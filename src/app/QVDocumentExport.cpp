@@ -13,7 +13,6 @@
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
 #include "instruments/QVLight.h"
-#include "platform/AtomicFile.h"
 #include "platform/Geometry.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
@@ -125,18 +124,6 @@ QString QVDocumentExport::pathWithType(const QString &path, const QString &type,
     return typed + QLatin1Char('.') + type;
 }
 
-bool QVDocumentExport::writeFile(const QString &path, const QByteArray &bytes) const
-{
-    QString reason;
-    int code = 0;
-    if (AtomicFile::write(path, bytes, &reason, &code))
-        return true;
-    QVDocumentController::showBasicErrorAlert(
-        QVDocumentError::posix(code, reason),
-        localized("export_failed").arg(QFileInfo(path).fileName()));
-    return false;
-}
-
 // ---- The plot export ----
 
 QString QVDocumentExport::exportFileTypeForIndex(qint64 index)
@@ -208,7 +195,7 @@ void QVDocumentExport::exportPanelReturnedOK()
         QVDocumentController::showBasicErrorAlert(error, localized("export_failed").arg(QFileInfo(path).fileName()));
         return;
     }
-    writeFile(path, *data);
+    QVDocumentController::writeExportedFile(path, *data);
 }
 
 void QVDocumentExport::didEndPDFExportSheet(qint64 returnCode)
@@ -246,7 +233,7 @@ void QVDocumentExport::didEndPDFExportSheet(qint64 returnCode)
     }
     space->setRestoreZoomAfterPrinting(false);
 
-    if (data && writeFile(path, *data) && UserDefaults::standard().boolForKey(OpenPDFsKey))
+    if (data && QVDocumentController::writeExportedFile(path, *data) && UserDefaults::standard().boolForKey(OpenPDFsKey))
         _window.openFile(path);
 }
 
@@ -326,7 +313,7 @@ void QVDocumentExport::exportChannelsPanelReturnedOK(const QString &path)
     else if (extension == TextType)
         text = channelsummary();
     if (text)
-        writeFile(path, text->toUtf8());
+        QVDocumentController::writeExportedFile(path, text->toUtf8());
 }
 
 template <typename Build>

@@ -100,8 +100,6 @@ public:
     void exportBeamsAs() {}
 
 private:
-    // Writes the bytes through AtomicFile; a failure shows the basic error alert.
-    bool writeFile(const QString &path, const QByteArray &bytes) const;
     QString documentFolder() const;
     // None without a window or a selected tab.
     std::optional<QVDocumentWindowSide::Tab::Kind> selectedTabKind() const;

@@ -4,6 +4,7 @@
 #include "document/QVURLContents.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/RunLoop.h"
 #include "platform/SharedInstance.h"
@@ -269,6 +270,17 @@ void QVDocumentController::showBasicErrorAlert(const std::optional<QVDocumentErr
     }
     qWarning("%s: %s", qPrintable(shownMessage.value_or(QString())),
              qPrintable(error ? error->failureReason : QString()));
+}
+
+bool QVDocumentController::writeExportedFile(const QString &path, const QByteArray &bytes)
+{
+    QString reason;
+    int code = 0;
+    if (AtomicFile::write(path, bytes, &reason, &code))
+        return true;
+    showBasicErrorAlert(QVDocumentError::posix(code, reason),
+                        Strings::localized(QStringLiteral("export_failed")).arg(QFileInfo(path).fileName()));
+    return false;
 }
 
 void QVDocumentController::setAutosavingDelay(int seconds)

@@ -79,6 +79,9 @@ public:
                                                       const std::optional<QString> &message)>;
     static void setBasicErrorAlertHandler(BasicErrorAlertHandler handler);
     static void showBasicErrorAlert(const std::optional<QVDocumentError> &error, const QString &message);
+    // An exported file written whole or not at all; a failure shows the basic error alert
+    // ("export_failed" with the file's name) and answers false.
+    static bool writeExportedFile(const QString &path, const QByteArray &bytes);
 
     // Seconds between autosaves of the edited documents; 0 turns autosaving off.
     void setAutosavingDelay(int seconds);

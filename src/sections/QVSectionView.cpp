@@ -5,7 +5,6 @@
 #include "document/QVClipFormat.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
-#include "document/QVDocumentError.h"
 #include "document/QVDocumentSelection.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -15,11 +14,9 @@
 #include "document/QVToolPalette.h"
 #include "document/QVViewSettingsModel.h"
 #include "instruments/QVLight.h"
-#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FontManager.h"
 #include "platform/PainterStateGuard.h"
-#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "positions/QVLine3d.h"
@@ -435,14 +432,8 @@ void QVSectionView::saveDocumentTo()
     const std::optional<QByteArray> pdf = pdfData();
     if (!pdf)
         return;
-    QString reason;
-    int code = 0;
-    if (!AtomicFile::write(path, *pdf, &reason, &code)) {
-        QVDocumentController::showBasicErrorAlert(
-            QVDocumentError::posix(code, reason),
-            Strings::localized(QStringLiteral("export_failed")).arg(QFileInfo(path).fileName()));
+    if (!QVDocumentController::writeExportedFile(path, *pdf))
         return;
-    }
     if (UserDefaults::standard().boolForKey(kOpenPDFsKey))
         if (QVDocumentWindowSide *window = doc->windowSide())
             window->openExportedFile(path);
