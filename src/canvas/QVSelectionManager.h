@@ -200,9 +200,9 @@ public:
     // Copy, then delete: locked objects are copied but stay.
     void cut();
     // Removes the unlocked selected objects from their containers, renumbers the positions
-    // (unless told not to, as a section does) and announces the selection once; locked objects
-    // stay selected.
-    void deleteSelection(bool renumberPositions = true);
+    // (not when the current view is a section sheet) and announces the selection once; locked
+    // objects stay selected.
+    void deleteSelection();
     // Instrument types and shapes; else the text as a clip; else pictures and picture files;
     // else the text as light data.
     void paste(const QMimeData *pasteboard);

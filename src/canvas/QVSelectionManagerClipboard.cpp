@@ -255,7 +255,7 @@ void QVSelectionManager::cut()
     deleteSelection();
 }
 
-void QVSelectionManager::deleteSelection(bool renumberPositions)
+void QVSelectionManager::deleteSelection()
 {
     if (selection().isEmpty())
         return;
@@ -267,7 +267,9 @@ void QVSelectionManager::deleteSelection(bool renumberPositions)
         if (QVShapeContainer *container = object->container())
             container->removeObject(object);
     }
-    if (QVLayerManager *layers = renumberPositions ? layerManager() : nullptr)
+    // Positions keep their numbers when the deletion happens on a section sheet.
+    const bool onSheet = _currentView && _currentView->isSectionView();
+    if (QVLayerManager *layers = onSheet ? nullptr : layerManager())
         layers->updatePositions();
     resynchNowForRedo();
     selectionChange();

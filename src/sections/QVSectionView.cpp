@@ -378,13 +378,6 @@ void QVSectionView::pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &
     setNeedsDisplay();
 }
 
-void QVSectionView::deleteSelection()
-{
-    // The manager deselects what leaves and announces it; positions keep their numbers.
-    if (QVSelectionManager *manager = selectionManager())
-        manager->deleteSelection(false);
-}
-
 void QVSectionView::selectAll()
 {
     QVDocument *doc = document();

@@ -65,8 +65,6 @@ public:
     // Objects, else one file, else a picture; no instrument types, clips or delimited text.
     void paste() override;
     void paste(const QMimeData *pasteboard);
-    // The unlocked selected objects leave their containers; nothing is renumbered.
-    void deleteSelection() override;
     // The arrow tool, and every own object of the sheet (those of hidden plan layers too).
     void selectAll() override;
     // Without a selection the font panel converts the names' font of the sheet.
