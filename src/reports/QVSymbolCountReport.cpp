@@ -207,9 +207,13 @@ bool QVSymbolCountReport::acceptDropOfRows(const QList<qint64> &rows, qint64 row
     QVKeyEntryList entries = key->entries();
     if (dragged < 0 || dragged >= entries.size())
         return false;
-    const qint64 drop = std::clamp<qint64>(row - offset, 0, entries.size() - 1);
+    // The table drops between rows: a type moved down goes before the row it was dropped at,
+    // which is one place less once it has left its own.
+    qint64 drop = row - offset;
+    if (drop > dragged)
+        --drop;
     const QVKeyEntryPtr moved = entries.takeAt(dragged);
-    entries.insert(std::min<qint64>(drop, entries.size()), moved);
+    entries.insert(std::clamp<qint64>(drop, 0, entries.size()), moved);
     key->setEntries(entries);
     reloadReportAndTable();
     // Not undoable, so the document must know it changed or the new order would go unsaved.

@@ -48,7 +48,7 @@ public:
     QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
     bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;
     bool acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row) override;
-    // The drop of the dragged rows before the row; false when nothing moved.
+    // The drop of the first dragged row before the row; false when nothing moved.
     bool acceptDropOfRows(const QList<qint64> &rows, qint64 row);
 
 protected:

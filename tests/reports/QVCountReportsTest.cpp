@@ -346,12 +346,17 @@ TEST_F(QVCountReportsTest, DraggingARowReordersTheKeyAndMarksTheDocumentEdited)
     // The heading row and rows past the types move nothing.
     EXPECT_FALSE(report->acceptDropOfRows({0}, 2));
     EXPECT_FALSE(report->acceptDropOfRows({9}, 2));
-    // A drop past the last type puts the type last.
-    EXPECT_TRUE(report->acceptDropOfRows({1}, 40));
-    order.clear();
-    for (const QVKeyEntryPtr &entry : key->entries())
-        order << entry->keyID();
-    EXPECT_EQ(order, (QStringList{"A", "B", "C"}));
+    // A drop past the last type puts the type last; one moved down lands before its drop row.
+    const auto keyOrderAfterDrop = [&](qint64 dragged, qint64 row) {
+        EXPECT_TRUE(report->acceptDropOfRows({dragged}, row));
+        QStringList ids;
+        for (const QVKeyEntryPtr &entry : key->entries())
+            ids << entry->keyID();
+        return ids;
+    };
+    EXPECT_EQ(keyOrderAfterDrop(1, 40), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(keyOrderAfterDrop(1, 3), (QStringList{"B", "A", "C"}));
+    EXPECT_EQ(keyOrderAfterDrop(3, 2), (QStringList{"B", "C", "A"}));
 
     // Data from elsewhere or without rows is refused.
     QMimeData foreign;
