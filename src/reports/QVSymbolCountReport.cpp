@@ -111,7 +111,9 @@ QString QVSymbolCountReport::headerStringForColumnKey(const QString &key) const
     if (database)
         if (const QString title = database->humanKeyForReportKey(key); !title.isEmpty())
             return title;
-    return QStringLiteral("");
+    // The report's own columns ("balance", "keep") are no schema field; the string table names them.
+    const QString localized = Strings::localized(key);
+    return localized == key ? QStringLiteral("") : localized;
 }
 
 QString QVSymbolCountReport::stringValueForColumnIdentifier(const QString &key, qint64 row) const
@@ -215,6 +217,8 @@ bool QVSymbolCountReport::acceptDropOfRows(const QList<qint64> &rows, qint64 row
     const QVKeyEntryPtr moved = entries.takeAt(dragged);
     entries.insert(std::clamp<qint64>(drop, 0, entries.size()), moved);
     key->setEntries(entries);
+    // Every list of the key's types (the symbol palette, this report) follows the new order.
+    key->symbolsChanged();
     reloadReportAndTable();
     // Not undoable, so the document must know it changed or the new order would go unsaved.
     if (QVDocument *document = qvdocument()) {

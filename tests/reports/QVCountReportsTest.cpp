@@ -279,6 +279,11 @@ TEST_F(QVCountReportsTest, TheEquipmentCountFollowsTheKeyWithStockAndBalance)
     auto report = count<QVSymbolCountReport>();
     report->reloadReport();
     EXPECT_EQ(cells(*report), (QStringList{"2|Alpha||-2", "0|Beta|4|4", "1|Gamma|2.5|1.5"}));
+    QStringList headers;
+    for (const char *column : {"qty", "balance", "keep", "no_such_field"})
+        headers << report->headerStringForColumnKey(QLatin1String(column));
+    EXPECT_EQ(headers, (QStringList{"Qty", "Balance", "Keep", ""}));
+    EXPECT_FALSE(report->headerStringForColumnKey("item").isEmpty());
 
     // Ten instruments at four per fixture are two fixtures.
     key->entryWithKeyID("A")->setObject(QStringLiteral("4"), "cpf");
@@ -461,6 +466,8 @@ TEST_F(QVCountReportsTest, FullNamesJoinBothColoursAndKeepUnknownPartsAsWritten)
     EXPECT_EQ(report->fullColorNameForItem("G1x3"), "Straw");
     EXPECT_EQ(report->fullColorNameForItem("Z9 / 6.25"), std::nullopt);
 
+    EXPECT_EQ(report->headerStringForColumnKey("sheets"), "Sheets");
+    EXPECT_EQ(report->headerStringForColumnKey("full_cname"), "Full Color Name");
     // The optional columns are added once and removed only when there.
     report->setFullColorNameColumn(true);
     report->setFullColorNameColumn(true);
