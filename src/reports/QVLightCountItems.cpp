@@ -8,10 +8,13 @@
 void QVLightCountItems::setItems(const QList<QVLightCountItemRef> &items)
 {
     _items.clear();
-    _firstByName.clear();
+    _items.reserve(items.size());
     for (const QVLightCountItemRef &item : items)
         if (item)
-            append(item);
+            _items.append(item);
+    // Indexed when counting asks for it: a list that is only shown needs no index.
+    _firstByName.clear();
+    _indexed = false;
 }
 
 void QVLightCountItems::addString(const QString &text)
@@ -21,14 +24,17 @@ void QVLightCountItems::addString(const QString &text)
 
 void QVLightCountItems::append(const QVLightCountItemRef &item)
 {
-    const QString name = QVLightCountItem::stringBeforeBarWithString(item->item());
-    if (!_firstByName.contains(name))
-        _firstByName.insert(name, _items.size());
+    if (_indexed) {
+        const QString name = QVLightCountItem::stringBeforeBarWithString(item->item());
+        if (!_firstByName.contains(name))
+            _firstByName.insert(name, _items.size());
+    }
     _items.append(item);
 }
 
 void QVLightCountItems::reindex()
 {
+    _indexed = true;
     _firstByName.clear();
     for (qsizetype i = 0; i < _items.size(); ++i) {
         const QString name = QVLightCountItem::stringBeforeBarWithString(_items.at(i)->item());
@@ -41,6 +47,8 @@ void QVLightCountItems::countString(const std::optional<QString> &text, int incr
 {
     if (!text || text->isNull())
         return;
+    if (!_indexed)
+        reindex();
     const QString name = QVLightCountItem::stringBeforeBarWithString(*text);
     const auto found = _firstByName.constFind(name);
     if (found != _firstByName.cend()) {
@@ -60,7 +68,7 @@ void QVLightCountItems::sort()
 {
     std::stable_sort(_items.begin(), _items.end(),
                      [](const QVLightCountItemRef &a, const QVLightCountItemRef &b) { return *a < *b; });
-    reindex();
+    _indexed = false;
 }
 
 void QVLightCountItems::removeIfExistsAddOtherwise(const QString &text)
@@ -72,7 +80,7 @@ void QVLightCountItems::removeIfExistsAddOtherwise(const QString &text)
         return;
     }
     _items.erase(found);
-    reindex();
+    _indexed = false;
 }
 
 bool QVLightCountItems::containsNumericItem(qint64 number) const

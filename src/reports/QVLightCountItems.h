@@ -43,6 +43,8 @@ private:
 
     QList<QVLightCountItemRef> _items;
     std::shared_ptr<QVReportRow> _heading;
-    // The first item of each text before its bar, so that counting thousands stays linear.
+    // The first item of each text before its bar, so that counting thousands stays linear; built
+    // again at the next count after the order changed.
     QHash<QString, qsizetype> _firstByName;
+    bool _indexed = true;
 };

@@ -260,6 +260,21 @@ TEST_F(QVCountReportsTest, AllFourKindsRoundTripThroughBothFormsByteForByte)
     EXPECT_EQ(copied->ignoreString(), "R*");
     EXPECT_TRUE(copied->countEmpty() && copied->addHeadings() && copied->fixturesOnly());
 
+    // A cut <qvreport> either fails to parse or reads as a report that writes itself back the same.
+    const QByteArray whole = light->xmlData();
+    zqSetSystemLogSink([](const QString &) {});
+    for (qsizetype keep = 0; keep < whole.size(); keep += 11) {
+        const ZQXMLObjectPtr cut = ZQXMLObject::rootWithData(whole.left(keep));
+        if (!cut)
+            continue;
+        if (const QVReportRef read = QVReport::reportWithXMLObject(*cut)) {
+            const QByteArray once = read->xmlData();
+            const ZQXMLObjectPtr again = ZQXMLObject::rootWithData(once);
+            ASSERT_TRUE(again) << keep;
+            EXPECT_EQ(QVReport::reportWithXMLObject(*again)->xmlData(), once) << keep;
+        }
+    }
+
     // A key stored as something else than text is a failed read, not a guess.
     const KeyedUnarchiver::Result wrong = KeyedUnarchiver::unarchivedObject(
         archivedStandIn({{"key", QVariantList{1, 2}}}, QVLightCountReport::ClassName), QVReport::archiveClasses());
@@ -411,6 +426,17 @@ TEST_F(QVCountReportsTest, UnusedNumbersAreTheGapsUpToTheHighest)
         EXPECT_EQ(cells(*report), c.rows) << c.key << " " << c.values.join(',').toStdString();
     }
     EXPECT_EQ(count<QVUnusedCountReport>("chan")->headerStringForColumnKey("item"), "Channel");
+
+    // A number typed far beyond any rig lists the gaps only up to the limit, not a row for each.
+    for (const auto &shape : QVShapeList(layer()->objects()))
+        layer()->removeObject(shape);
+    const int beyond = QVUnusedCountReport::HighestListedNumber + 5;
+    lightsWith("S26", "num", {"1", QString::number(beyond)});
+    auto report = count<QVUnusedCountReport>("num");
+    report->reloadReport();
+    ASSERT_EQ(report->rows().size(), QVUnusedCountReport::HighestListedNumber);
+    EXPECT_EQ(report->stringValueForColumnIdentifier("item", 0), QString::number(beyond));
+    EXPECT_EQ(report->stringValueForColumnIdentifier("item", 1), "2");
 }
 
 // ---- Colour count ----
