@@ -1,10 +1,12 @@
 // The count reports over a generated rig of 10,000 instruments on 500 positions: counting by
 // "uuid" (every instrument its own item, the worst case for matching items) and by "chan"
 // (1,000 channels), and listing the unused dimmers up to 32,768 with the dimmers in use spread
-// over that range.
+// over that range: through the set of numbers in use, and, for comparison, by looking each number
+// up in the list of those in use as a plain list scan would.
 
 #include "PlotBenchmarks.h"
 
+#include "instruments/QVLight.h"
 #include "reports/QVLightCountReport.h"
 #include "reports/QVUnusedCountReport.h"
 
@@ -54,11 +56,26 @@ void UnusedDimmers(benchmark::State &state)
     reload<QVUnusedCountReport>(state, "dim");
 }
 
+void UnusedDimmersByListScan(benchmark::State &state)
+{
+    const QVShapeList lights = lightsOf(plot());
+    for (auto _ : state) {
+        QVLightCountItems items;
+        int highest = 0;
+        for (const auto &object : lights)
+            highest = static_cast<const QVLight &>(*object).addToUnusedList(items, QStringLiteral("dim"), highest);
+        for (int i = 1; i <= highest; ++i)
+            items.removeIfExistsAddOtherwise(QString::number(i));
+        state.counters["rows"] = double(items.items().size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(CountByUUID)->Unit(benchmark::kMillisecond);
 BENCHMARK(CountByChannel)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnusedDimmers)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnusedDimmersByListScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
