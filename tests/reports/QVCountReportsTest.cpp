@@ -10,6 +10,8 @@
 #include "ReportCells.h"
 
 #include "database/QVPropertyListLibrary.h"
+#include "document/QVDocumentController.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVReportTable.h"
 #include "foundation/ZQXMLObject.h"
 #include "libraries/QVColorEntry.h"
@@ -18,6 +20,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/TableDataSourceModel.h"
 #include "shapes/QVGroup.h"
+#include "shapes/QVShapeFactory.h"
 #include "reports/QVColorCountReport.h"
 #include "reports/QVLightCountReport.h"
 #include "reports/QVReportClasses.h"
@@ -279,6 +282,47 @@ TEST_F(QVCountReportsTest, AllFourKindsRoundTripThroughBothFormsByteForByte)
     const KeyedUnarchiver::Result wrong = KeyedUnarchiver::unarchivedObject(
         archivedStandIn({{"key", QVariantList{1, 2}}}, QVLightCountReport::ClassName), QVReport::archiveClasses());
     EXPECT_FALSE(wrong.ok());
+}
+
+TEST_F(QVCountReportsTest, AllFourKindsRoundTripThroughBothPlotFormats)
+{
+    QVShapeFactory::registerShapeClasses();
+    QVLayerManager::registerArchiveClasses();
+    lightsWith("S26", "color", {"R02", "L201"});
+    auto light = count<QVLightCountReport>("color");
+    light->setAddHeadings(true);
+    auto colour = count<QVColorCountReport>("color+frame");
+    colour->setFullColorNameColumn(true);
+    // A report given the document enters its list.
+    count<QVSymbolCountReport>();
+    count<QVUnusedCountReport>("chan");
+    for (const QString &type : {QVDocumentController::xmlTypeName(), QVDocumentController::plotTypeName()}) {
+        QVDocumentError error;
+        const std::optional<QByteArray> written = document->dataOfType(type, &error);
+        ASSERT_TRUE(written) << type.toStdString();
+        QVDocument read;
+        ASSERT_TRUE(read.readFromData(*written, type, &error)) << type.toStdString();
+        QStringList kinds;
+        for (const QVReportRef &report : read.reports()->reports())
+            kinds << report->reportClassName();
+        EXPECT_EQ(kinds, (QStringList{"QVLightCountReport", "QVColorCountReport", "QVSymbolCountReport",
+                                      "QVUnusedCountReport"}))
+            << type.toStdString();
+        const std::optional<QByteArray> again = read.dataOfType(type, &error);
+        ASSERT_TRUE(again);
+        if (type != QVDocumentController::xmlTypeName()) {
+            EXPECT_EQ(*again, *written);
+            continue;
+        }
+        // The XML plot: the <reports> element, byte for byte.
+        const auto reportsText = [](const QByteArray &plot) {
+            const qsizetype from = plot.indexOf("<reports>");
+            const qsizetype to = plot.indexOf("</reports>");
+            return from >= 0 && to > from ? QString::fromUtf8(plot.mid(from, to - from)) : QString();
+        };
+        EXPECT_FALSE(reportsText(*written).isEmpty());
+        EXPECT_EQ(reportsText(*again), reportsText(*written));
+    }
 }
 
 // ---- Equipment count ----
