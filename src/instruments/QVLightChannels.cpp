@@ -17,6 +17,8 @@
 #include "instruments/QVLightCountList.h"
 #include "platform/FileNumbers.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -68,7 +70,8 @@ QVLight *QVLight::connectedOwner()
 int QVLight::addToUnusedList(QVLightCountList &list, const QString &key, int highest) const
 {
     const auto count = [&](const QString &text) {
-        const double n = QVStringUtilities::decodeNumericProperty(text, key);
+        // A sub-channel ("12.1") or a unit with a suffix uses its whole number.
+        const double n = std::trunc(QVStringUtilities::decodeNumericProperty(text, key));
         list.ifNotZeroCountString(shortestNumberText(n), 1);
         highest = std::max(highest, FileNumbers::saturatingCast<int>(n));
     };

@@ -24,11 +24,11 @@ bool QVLightCountItem::matches(const QString &text, int increment)
     return true;
 }
 
-std::optional<QString> QVLightCountItem::infoForKey(const QString &key) const
+QString QVLightCountItem::infoForKey(const QString &key) const
 {
     if (key == QLatin1String("qty"))
         return countString();
     if (key == QLatin1String("item"))
         return _item;
-    return std::nullopt;
+    return QString();
 }

@@ -1,4 +1,6 @@
-// The counted values of one count report's reload, in the order first seen.
+// The counted values of one count report's reload, in the order first seen (until sorted), with
+// an optional heading row before them. It is the instruments' QVLightCountList, and its rows are
+// what the report shows.
 #pragma once
 
 #include "instruments/QVLightCountList.h"
@@ -7,23 +9,42 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
 #include <optional>
+
+class QVReport;
 
 class QVLightCountItems : public QVLightCountList
 {
 public:
-    const QList<QVLightCountItem> &items() const { return _items; }
-    void setItems(const QList<QVLightCountItem> &items);
+    static std::shared_ptr<QVLightCountItems> countItems() { return std::make_shared<QVLightCountItems>(); }
+
+    // The counted items, without the heading row.
+    const QList<QVLightCountItemRef> &items() const { return _items; }
+    void setItems(const QList<QVLightCountItemRef> &items);
     // A new item counted 0.
     void addString(const QString &text);
     // Counts the text under the first item it matches, else as a new item; nothing for none.
     void countString(const std::optional<QString> &text, int increment);
     void ifNotZeroCountString(const QString &text, int increment) override;
+    void sort();
+    // Takes out the first item of exactly that text, or appends it counted 0 when there is none.
+    void removeIfExistsAddOtherwise(const QString &text);
+    bool containsNumericItem(qint64 number) const;
+    // The report's header texts as a row before the items.
+    void addRowOfHeadingsForReport(const QVReport &report);
+    const std::shared_ptr<QVReportRow> &headingRow() const { return _heading; }
+    // The heading row, if any, then the items.
+    QList<QVReportRowRef> rows() const;
 
 private:
-    void append(const QVLightCountItem &item);
+    void append(const QVLightCountItemRef &item);
+    void reindex();
 
-    QList<QVLightCountItem> _items;
-    // The first item of each text before its bar, so that counting thousands stays linear.
+    QList<QVLightCountItemRef> _items;
+    std::shared_ptr<QVReportRow> _heading;
+    // The first item of each text before its bar, so that counting thousands stays linear; built
+    // again at the next count after the order changed.
     QHash<QString, qsizetype> _firstByName;
+    bool _indexed = true;
 };

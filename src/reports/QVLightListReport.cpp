@@ -9,7 +9,6 @@
 #include "instruments/QVLight.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeRoles.h"
 
@@ -588,79 +587,6 @@ void QVLightListReport::reloadReportAndTable()
     reloadReport();
     if (table())
         table()->reloadData();
-}
-
-void QVLightListReport::addColumn()
-{
-    ZQItemChooser chooser(this);
-    chooser.awakeFromNib();
-    const qint64 code = chooser.runModalForWindow(table() ? table()->sheetWindow() : nullptr);
-    didEndSheet(chooser, code);
-}
-
-void QVLightListReport::setupZQItemChooser(ZQItemChooser &chooser)
-{
-    chooser.removeAllItems();
-    const QVDatabaseManager *database =
-        qvdocument() ? qvdocument()->databaseManager() : QVDatabaseManager::sharedQVDatabaseManager().get();
-    if (database)
-        for (const QString &title : database->reportKeyTitles())
-            chooser.addItemWithTitle(title);
-    chooser.setMessage(Strings::localized(QStringLiteral("Choose Column To Add:")));
-}
-
-void QVLightListReport::didEndSheet(ZQItemChooser &chooser, qint64 returnCode)
-{
-    if (returnCode < 0)
-        return;
-    const QStringList titles = chooser.itemTitles();
-    if (returnCode >= titles.size() || titles.at(returnCode).isEmpty())
-        return;
-    const QVDatabaseManager *database =
-        qvdocument() ? qvdocument()->databaseManager() : QVDatabaseManager::sharedQVDatabaseManager().get();
-    const QString key = database ? database->keyForReportKeyTitle(titles.at(returnCode)) : QString();
-    if (key.isEmpty())
-        return;
-    addReportColumn(QVReportColumn::columnWithKey(key), table() ? table()->selectedColumn() : -1);
-}
-
-void QVLightListReport::addReportColumn(const QVReportColumnRef &column, qint64 index)
-{
-    if (!column)
-        return;
-    if (UndoManager *undo = undoManager())
-        undo->registerUndoWithObject<QVReport>(*this, [column, index](QVReport &report) {
-            static_cast<QVLightListReport &>(report).deleteReportColumn(column, index);
-        });
-    QList<QVReportColumnRef> list = columns();
-    if (index >= 0 && index < list.size())
-        list.insert(index, column);
-    else
-        list.append(column);
-    setColumns(list);
-    reloadReportAndTable();
-}
-
-void QVLightListReport::deleteReportColumn(const QVReportColumnRef &column, qint64 index)
-{
-    if (!column)
-        return;
-    QList<QVReportColumnRef> list = columns();
-    if (!list.removeOne(column))
-        return;
-    if (UndoManager *undo = undoManager())
-        undo->registerUndoWithObject<QVReport>(*this, [column, index](QVReport &report) {
-            static_cast<QVLightListReport &>(report).addReportColumn(column, index);
-        });
-    setColumns(list);
-    reloadReportAndTable();
-}
-
-void QVLightListReport::deleteColumn()
-{
-    const qint64 index = table() ? table()->selectedColumn() : -1;
-    if (index >= 0 && index < columns().size())
-        deleteReportColumn(columns().at(index), index);
 }
 
 void QVLightListReport::addPageBreak()

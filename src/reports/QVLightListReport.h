@@ -5,8 +5,8 @@
 #pragma once
 
 #include "document/QVReport.h"
-#include "foundation/ZQItemChooser.h"
 #include "instruments/QVLightSortContext.h"
+#include "reports/QVReportColumnCommands.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +18,7 @@
 class QVLight;
 class UndoManager;
 
-class QVLightListReport : public QVReport, public QVLightSortContext, public ZQItemChooserOwner
+class QVLightListReport : public QVReport, public QVLightSortContext, public QVReportColumnCommands
 {
 public:
     static inline const QString ClassName = QStringLiteral("QVLightListReport");
@@ -160,13 +160,7 @@ public:
     void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column,
                         qint64 row) override;
 
-    // Commands
-    void addColumn();
-    void setupZQItemChooser(ZQItemChooser &chooser) override;
-    void didEndSheet(ZQItemChooser &chooser, qint64 returnCode);
-    void addReportColumn(const QVReportColumnRef &column, qint64 index);
-    void deleteReportColumn(const QVReportColumnRef &column, qint64 index);
-    void deleteColumn();
+    // Commands (and the column commands)
     void addPageBreak();
     void addPageBreakAtIndex(qint64 index);
     void removePageBreak();
@@ -174,6 +168,7 @@ public:
     void removeAllPageBreaks();
 
 protected:
+    QVReport &columnsReport() override { return *this; }
     void copyListInto(QVLightListReport &copied) const;
     // The instruments on shown layers with the key-one field, by the filters; gathers the
     // positions first.

@@ -1,8 +1,12 @@
 #include "reports/QVReportClasses.h"
 
 #include "document/QVReport.h"
+#include "reports/QVColorCountReport.h"
+#include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
 #include "reports/QVMultiChannelListReport.h"
+#include "reports/QVSymbolCountReport.h"
+#include "reports/QVUnusedCountReport.h"
 
 void registerReportClasses()
 {
@@ -10,5 +14,9 @@ void registerReportClasses()
     // is carried by the base.
     QVLightListReport::registerReportClass();
     QVMultiChannelListReport::registerReportClass();
+    QVLightCountReport::registerReportClass();
+    QVSymbolCountReport::registerReportClass();
+    QVUnusedCountReport::registerReportClass();
+    QVColorCountReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

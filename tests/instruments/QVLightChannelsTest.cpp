@@ -145,6 +145,8 @@ TEST_F(QVLightChannelsTest, UsedNumbersAreCountedAndTheHighestKept)
         // A text without a number is no channel, not the code of its first letter.
         {{{"chan", "none"}}, "chan", 2, {}, 2},
         {{{"chan", "abc;5"}}, "chan", 0, {"5x1"}, 5},
+        // A sub-channel uses its whole channel, not a number of its own.
+        {{{"chan", "12.1;12.2"}}, "chan", 0, {"12x1", "12x1"}, 12},
     };
     for (const Case &c : cases) {
         auto light = lightWith("S26", c.values);

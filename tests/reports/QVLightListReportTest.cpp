@@ -8,6 +8,7 @@
 #include "../instruments/InstrumentFixture.h"
 
 #include "../foundation/QtPrinters.h"
+#include "ReportCells.h"
 
 #include "database/QVDatabaseManager.h"
 #include "dmx/QVDeviceInfo.h"
@@ -96,18 +97,7 @@ protected:
 
     std::shared_ptr<QVPosition> first, second;
 
-    // Each row as its cells joined by "|".
-    static QStringList cells(const QVReport &report)
-    {
-        QStringList lines;
-        for (qsizetype r = 0; r < report.rows().size(); ++r) {
-            QStringList line;
-            for (const QVReportColumnRef &column : report.columns())
-                line << report.stringValueForColumnIdentifier(column->identifier(), r);
-            lines << line.join(QLatin1Char('|'));
-        }
-        return lines;
-    }
+    static QStringList cells(const QVReport &report) { return reportCells(report); }
 
     static QString headings(const QVReport &report)
     {

@@ -68,6 +68,16 @@ void QVReportView::reloadTable()
         delete std::exchange(_model, model);
         for (qsizetype i = 0; i < widths.size(); ++i)
             _table->setColumnWidth(int(i), int(widths.at(i)));
+        // A report that takes row drags (the equipment count reorders the key) gets whole-row
+        // drags that drop between rows.
+        const bool drags = report && !report->dragTypes(*model).isEmpty();
+        _table->setSelectionBehavior(drags ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        _table->setDragEnabled(drags);
+        _table->setAcceptDrops(drags);
+        _table->setDropIndicatorShown(drags);
+        _table->setDragDropMode(drags ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+        _table->setDefaultDropAction(Qt::MoveAction);
+        _table->setDragDropOverwriteMode(false);
     } else {
         _model->reloadData();
     }
