@@ -193,8 +193,12 @@ void zqSetFillColorLighter(QPainter &painter, const Color &color, double fractio
 
 void zqSetStrokeColorLighter(QPainter &painter, const Color &color, double fraction)
 {
+    // Labels and their owners ask for the same colour in turn: a pen left as it is costs no copy.
+    const QColor wanted = lighter(color, fraction).toQColor();
+    if (painter.pen().color() == wanted)
+        return;
     QPen pen = painter.pen();
-    pen.setColor(lighter(color, fraction).toQColor());
+    pen.setColor(wanted);
     painter.setPen(pen);
 }
 

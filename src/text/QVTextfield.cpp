@@ -203,9 +203,22 @@ QRectF QVTextfield::textBounds() const
     return shown ? textBoundsOf(*shown) : QRectF(0, 0, 0, 0);
 }
 
+QFont QVTextfield::cachedFontFromAttributes(const QVariantMap &attributes) const
+{
+    // An empty map answers the preferred label font, which may change meanwhile.
+    if (attributes.isEmpty())
+        return fontFromAttributes(attributes);
+    TextCache &cache = _textCache;
+    if (!attributes.isSharedWith(cache.fontAttributes)) {
+        cache.font = fontFromAttributes(attributes);
+        cache.fontAttributes = attributes;
+    }
+    return cache.font;
+}
+
 QRectF QVTextfield::textBoundsOf(const QString &shown) const
 {
-    const QFont font = fontFromAttributes(_attributes.value_or(QVariantMap()));
+    const QFont font = cachedFontFromAttributes(_attributes.value_or(QVariantMap()));
     TextCache &cache = _textCache;
     if (!cache.measured || cache.measuredText != shown || cache.measuredFont != font) {
         const QFontMetricsF metrics(font);

@@ -250,6 +250,10 @@ private:
     // every measure and every draw is most of the time a labelled plot takes to redraw.
     struct KeptLine;
     struct TextCache {
+        // The font of the attributes last asked, while they are the same shared map: building it
+        // anew copies and changes a QFont, and a fresh QFont compares slowly with the kept ones.
+        QVariantMap fontAttributes;
+        QFont font;
         QString measuredText;
         QFont measuredFont;
         std::optional<QSizeF> measured;
@@ -260,4 +264,6 @@ private:
     // The text laid out as QPainter::drawText lays out one aligned line, from the cache; none
     // when drawText does more than that for the text or the painter's font.
     const KeptLine *keptLine(const QPainter &painter, const QString &text) const;
+    // fontFromAttributes, from the cache.
+    QFont cachedFontFromAttributes(const QVariantMap &attributes) const;
 };

@@ -98,7 +98,7 @@ void QVTextfield::drawShownText(QPainter &painter, const QVariantMap &attributes
 {
     const QRectF tb = textBoundsOf(shown);
     const PainterStateGuard saved(painter);
-    painter.setFont(fontFromAttributes(attributes));
+    painter.setFont(cachedFontFromAttributes(attributes));
     painter.translate(_drawPoint);
     if (_rotation != 0)
         painter.rotate(isFlipped() ? _rotation : 360 - _rotation);

@@ -247,9 +247,9 @@ QImage pictureByDrawText(const QVTextfield &f, const QFont &font, double zoom, b
 }
 } // namespace
 
-// A field keeps its measured and laid-out text between draws: after a change of text, font,
-// underline, the output's resolution or scale, its place, turn or an undo it draws and measures
-// as a field made with the new values.
+// A field keeps its font, measured and laid-out text between draws: after a change of text, font,
+// underline, the output's resolution or scale, its place, turn or an undo (of a font it has drawn
+// with, too) it draws and measures as a field made with the new values.
 TEST_F(QVTextfieldTest, AChangedFieldDrawsAsANewFieldWithItsValues)
 {
     struct Change {
@@ -276,6 +276,17 @@ TEST_F(QVTextfieldTest, AChangedFieldDrawsAsANewFieldWithItsValues)
              {
                  UndoGroup group(&layer.undo);
                  f.setText(QStringLiteral("Other"));
+             }
+             (void)picture(f);
+             ASSERT_TRUE(layer.undo.undo());
+         },
+         false},
+        {"font undone after a draw with it",
+         [this](QVTextfield &f) {
+             layer.undo.removeAllActions();
+             {
+                 UndoGroup group(&layer.undo);
+                 f.setFont(QFont(QStringLiteral("DejaVu Serif"), 20));
              }
              (void)picture(f);
              ASSERT_TRUE(layer.undo.undo());
