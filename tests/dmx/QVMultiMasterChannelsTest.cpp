@@ -97,5 +97,6 @@ TEST(QVMultiMasterChannelsTest, UsesAccumulateWithoutRepeating)
         channel.addUse(QLatin1String(use));
     EXPECT_EQ(channel.use(), QStringLiteral("Wash, Back"));
     EXPECT_EQ(channel.infoForKey(QStringLiteral("use")), QStringLiteral("Wash, Back"));
-    EXPECT_EQ(channel.infoForKey(QStringLiteral("home")), std::nullopt);
+    EXPECT_EQ(channel.infoForKey(QStringLiteral("home")), QStringLiteral("0"));
+    EXPECT_EQ(channel.infoForKey(QStringLiteral("park")), std::nullopt);
 }
