@@ -177,6 +177,15 @@ TEST(QVPatchGrammarTest, EntriesAndTheirEdits)
     element.markPatchedInMutableArray(marks);
     EXPECT_EQ(marks.count(0), 2) << "1 and 599; 699 is beyond the list";
     EXPECT_EQ(QVPatchableElement().baseAddress(), std::numeric_limits<qint64>::max());
+
+    // A move past the 64-bit range stops at its end.
+    QVPatchElement far = QVPatchElement::patchElementWithString(QStringLiteral("5@50"));
+    far.offsetAddress(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(far.address(), std::numeric_limits<qint64>::max());
+    far.offsetAddress(std::numeric_limits<qint64>::min());
+    far.offsetAddress(std::numeric_limits<qint64>::min());
+    EXPECT_EQ(far.address(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(far.level(), 50);
 }
 
 TEST(QVPatchGrammarTest, NumberedListOperations)
