@@ -3,6 +3,8 @@
 // this alone; FuzzSupport.h adds the application set-up on top.
 #pragma once
 
+#include "platform/RunLoop.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -20,6 +22,13 @@ inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Delivers what the input queued for the main thread's loop, which never runs while fuzzing:
+// status reports of a malformed input otherwise pile up as undelivered events.
+inline void deliverQueuedWork()
+{
+    RunLoop::runUntilIdle();
 }
 
 // Says why before aborting: the message handler is quiet while fuzzing.

@@ -129,5 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (info)
             checkWritesAgain(info);
     }
+    FuzzSupport::deliverQueuedWork();
     return 0;
 }

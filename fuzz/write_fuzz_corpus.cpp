@@ -109,6 +109,16 @@ int main(int argc, char **argv)
                   QByteArray(1, '\1') + KeyedArchiver::archivedData(ArchivableRef(QVDeviceInfo::deviceInfoWithXMLObject(
                                                                         *profileRoot)))
                                              .value_or(QByteArray()));
+    // The patch harness reads its first byte as the reader: 0 the grammar (separator ".", not
+    // exclusive), 6 the grammar (separator ",", exclusive), 1 <master_channels>.
+    written = written &&
+              put(corpus.filePath("patch_text"), "grammar.txt", QByteArray(1, '\0') + "1, 3>5, 2.17@50, 9@h80, 10 A") &&
+              put(corpus.filePath("patch_text"), "grammar_commas.txt", QByteArray(1, '\6') + "2,1; 2,5@d128; 1>4") &&
+              put(corpus.filePath("patch_text"), "channels.xml",
+                  QByteArray(1, '\1') + "<master_channels><chan><number>1</number><group>Front</group><use>Wash</use>"
+                  "<color>R02</color><patch><a>1</a><a>2.17@50</a></patch><home>100.000000</home><park>40.000000</park>"
+                  "<dmxtable><dmxentry><lv>0</lv><v>Open</v></dmxentry></dmxtable></chan><chan><number>3</number>"
+                  "</chan></master_channels>\n");
     // The sharing harness reads its first byte as the method (0 GET, 1 POST, 2 PUT, 3 other),
     // then the target up to a line feed, then the body.
     written = written &&

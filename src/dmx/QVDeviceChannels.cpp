@@ -220,7 +220,6 @@ void QVDeviceChannels::reloadChannelsTable() const
 void QVDeviceChannels::addNewDeviceChannelWithUndo(UndoManager *undo)
 {
     addDeviceChannel(QVDeviceChannel::deviceChannelWithOwner(this), _channels.size(), undo);
-    reloadChannelsTable();
 }
 
 void QVDeviceChannels::addDeviceChannel(QVDeviceChannelPtr channel, qint64 index, UndoManager *undo)
@@ -228,10 +227,16 @@ void QVDeviceChannels::addDeviceChannel(QVDeviceChannelPtr channel, qint64 index
     if (!channel)
         return;
     index = std::clamp<qint64>(index, 0, _channels.size());
+    channel->setOffset(index);
+    insertDeviceChannel(std::move(channel), index, undo);
+}
+
+void QVDeviceChannels::insertDeviceChannel(QVDeviceChannelPtr channel, qint64 index, UndoManager *undo)
+{
+    index = std::clamp<qint64>(index, 0, _channels.size());
     if (undo)
         undo->registerUndoWithObject<QVDeviceChannels>(
             *this, [index, undo](QVDeviceChannels &list) { list.deleteDeviceChannelAtIndex(index, undo); });
-    channel->setOffset(index);
     channel->setOwner(this);
     _channels.insert(index, channel);
     autoAssignOffsets();
@@ -245,7 +250,7 @@ void QVDeviceChannels::deleteDeviceChannelAtIndex(qint64 index, UndoManager *und
     const QVDeviceChannelPtr channel = _channels.at(index);
     if (undo)
         undo->registerUndoWithObject<QVDeviceChannels>(
-            *this, [channel, index, undo](QVDeviceChannels &list) { list.addDeviceChannel(channel, index, undo); });
+            *this, [channel, index, undo](QVDeviceChannels &list) { list.insertDeviceChannel(channel, index, undo); });
     _channels.removeAt(index);
     autoAssignOffsets();
     reloadChannelsTable();

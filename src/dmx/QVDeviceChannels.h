@@ -76,6 +76,7 @@ public:
 
     // Undoable edits: each registers its inverse with the manager given (which may be none).
     void addNewDeviceChannelWithUndo(UndoManager *undo);
+    // Inserts a channel given its index as offset.
     void addDeviceChannel(QVDeviceChannelPtr channel, qint64 index, UndoManager *undo);
     void deleteDeviceChannelAtIndex(qint64 index, UndoManager *undo);
     // Drag reordering: the channel at `from` moves before the one now at `to`.
@@ -95,6 +96,8 @@ public:
 
 private:
     void reloadChannelsTable() const;
+    // Inserts a channel as it is: undoing a delete must keep the offset it had.
+    void insertDeviceChannel(QVDeviceChannelPtr channel, qint64 index, UndoManager *undo);
     // Undoing a sub-channel edit puts the number back as it was: typed again, a number below 50
     // would select a parameter instead.
     void putSubindex(std::optional<qint64> subindex, QVDeviceChannelPtr channel, UndoManager *undo);

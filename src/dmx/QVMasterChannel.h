@@ -8,6 +8,7 @@
 #include "foundation/ZQXMLObjectFwd.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -41,8 +42,43 @@ public:
     qint64 intensityIndex() const { return _intensityIndex; }
     void setIntensityIndex(qint64 index) { _intensityIndex = index; }
 
-    // "grp", "use", "color" and "patch"; none for any other key.
+    // "FL" for a full home level, else the rounded level.
+    QString homeString() const;
+    // The rounded park level; the empty text when not parked.
+    QString parkString() const;
+    // "grp", "use", "color", "patch", "home" and "INPUT" (an empty HTML entry field); none for
+    // any other key.
     virtual std::optional<QString> infoForKey(const QString &key) const;
+    // Patched at the text's address, else group, colour or use containing it, ignoring case.
+    bool matchesSearchString(const QString &text) const;
+
+    // Levels as the USITT ASCII text writes them: "Hff" and "H80" in hex, else "100" and "50".
+    static QString stringWithLevel(float level, bool hexFormat);
+    static QString levelOnlyWithPatchElement(const QVPatchElement &entry, bool hexFormat);
+    // For each patched address a within both lists, slot a - 1 takes the channel text ("12", or
+    // "12.3" for sub-index 3) and the entry's level text; other addresses are skipped.
+    virtual void addPatchToArray(QStringList &channels, QStringList &levels, qint64 channel, qint64 subindex,
+                                 bool hexFormat) const;
+    // Slot a - 1 of every patched address within the list takes the park level when parked,
+    // else the level given; entry levels are not applied.
+    void setLevel(double level, QList<double> &levels) const;
+    // Output on the 0-255 scale into a buffer of `size` bytes, byte a - 1 for address a: the
+    // park level when parked, else the level given, times each entry's level, clamped to
+    // 0-255. Addresses above the limit or the buffer are skipped; maxAddress rises to the
+    // highest address written.
+    void setLevel(double level, unsigned char *dmx, qint64 size, qint64 &maxAddress, qint64 limit) const;
+
+    // The defined values forward to the table; without one: none, -1 for levels by name, 0,
+    // "0" and "-0".
+    std::optional<QStringList> arrayOfDefinedValues() const;
+    double levelForDefinedValue(const QString &name) const;
+    double levelForEntryWithDefinedValue(const QString &name) const { return levelForDefinedValue(name); }
+    qsizetype indexForDefinedValueAtLevel(double level) const;
+    std::optional<QString> valueForDefinedValueAtLevel(double level) const;
+    std::optional<QString> titleForDefinedValueAtLevel(double level) const;
+    float levelForDefinedValueAtIndex(qsizetype index) const;
+    // Description, use and home, then every patch address, on standard output.
+    virtual void printChannel() const;
     // Every field and the patch into another channel.
     void copyChannelTo(QVMasterChannel &channel) const;
 

@@ -68,6 +68,52 @@ void QVMasterChannel::addToMutableString(QString &text, const QString &channel, 
             delimiter + patchString() + QLatin1Char('\n');
 }
 
+std::shared_ptr<QVMasterChannels> QVMasterChannels::masterChannelsWithXMLObject(const ZQXMLObject &element,
+                                                                               qint64 count, bool importAll)
+{
+    auto list = std::make_shared<QVMasterChannels>();
+    if (count > 0)
+        list->setNumberOfElements(count);
+    const ZQXMLObjectList chans = element.allForQuery(QStringLiteral("<%1><%2>").arg(MasterChannelsTag, QVMasterChannel::ChanTag));
+    if (count == 0)
+        list->setNumberOfElements(chans.size());
+    const UserDefaults &defaults = UserDefaults::standard();
+    const bool group = importAll || defaults.boolForKey(ImportGroupPreference);
+    const bool use = importAll || defaults.boolForKey(ImportUsePreference);
+    const bool color = importAll || defaults.boolForKey(ImportColorPreference);
+    const bool patch = importAll || defaults.boolForKey(ImportPatchPreference);
+    for (const ZQXMLObjectPtr &chan : chans) {
+        const ZQXMLObjectPtr number = chan->childWithIdent(kNumberTag);
+        QVMasterChannel *channel = list->masterChannelForNumber(number ? leadingInteger(number->data().value_or(QString())) : 0);
+        if (!channel)
+            continue;
+        const auto read = [&chan](const QString &tag) -> std::optional<QString> {
+            const ZQXMLObjectPtr child = chan->childWithIdent(tag);
+            return child ? std::optional<QString>(child->data().value_or(QString())) : std::nullopt;
+        };
+        if (group)
+            if (const auto text = read(kGroupTag))
+                channel->setGroup(text);
+        if (use)
+            if (const auto text = read(kUseTag))
+                channel->setUse(text);
+        if (color)
+            if (const auto text = read(kColorTag))
+                channel->setColor(text);
+        if (patch)
+            if (const ZQXMLObjectPtr entries = chan->childWithIdent(kPatchTag))
+                for (const ZQXMLObjectPtr &entry : entries->allForQuery(QStringLiteral("<%1><%2>").arg(kPatchTag, kAddressTag)))
+                    channel->addToPatch(entry->data().value_or(QString()));
+        if (const ZQXMLObjectPtr home = chan->childWithIdent(kHomeTag))
+            channel->setHome(home->floatData());
+        if (const ZQXMLObjectPtr park = chan->childWithIdent(kParkTag))
+            channel->setPark(park->floatData());
+        if (const ZQXMLObjectPtr table = chan->childWithIdent(QVDMXTable::TableTag))
+            channel->setDefinedValues(QVDMXTable::DMXTableWithXMLObject(*table, nullptr));
+    }
+    return list;
+}
+
 // Members by place: a hookup answers a channel number with its intensity sub-channel instead.
 const QVMasterChannel &QVMasterChannels::channelAt(qsizetype index) const
 {

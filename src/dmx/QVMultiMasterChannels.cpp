@@ -20,6 +20,13 @@ qint64 QVMultiMasterChannels::channelNumberForString(const QString &text)
     return FileNumbers::saturatingCast<qint64>(QVStringUtilities::decodeNumericProperty(text, QStringLiteral("chan")));
 }
 
+std::shared_ptr<QVPatchableElements> QVMultiMasterChannels::copy() const
+{
+    auto hookup = std::make_shared<QVMultiMasterChannels>();
+    hookup->copyElementsFrom(*this);
+    return hookup;
+}
+
 std::shared_ptr<QVPatchableElement> QVMultiMasterChannels::newElement() const
 {
     return std::make_shared<QVMultiMasterChannel>();

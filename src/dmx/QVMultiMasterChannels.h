@@ -17,6 +17,7 @@ public:
     // The channel number of a channel text, 0 for one that carries none.
     static qint64 channelNumberForString(const QString &text);
 
+    std::shared_ptr<QVPatchableElements> copy() const override;
     std::shared_ptr<QVPatchableElement> newElement() const override;
     // The sub-channel of a channel text ("12", "12.2"); with create the channel and the
     // sub-channel (titled with the key) are made. None outside channels 1 to 1024.

@@ -2,10 +2,21 @@
 
 #include "foundation/ZQStringUtilities.h"
 
+#include <limits>
+
 QVPatchElement QVPatchElement::patchElementWithString(const QString &text)
 {
     QVPatchElement element;
     element.setStringValue(text);
+    return element;
+}
+
+QVPatchElement QVPatchElement::patchElementWithAddressString(const QString &address, const QString &level)
+{
+    QVPatchElement element;
+    element.setAddressWithString(address);
+    if (!level.isEmpty())
+        element.setLevelWithString(level);
     return element;
 }
 
@@ -42,4 +53,13 @@ bool QVPatchElement::isEqualToPatchElement(const QVPatchElement &other) const
 bool QVPatchElement::isEqualToString(const QString &text) const
 {
     return isEqualToPatchElement(patchElementWithString(text));
+}
+
+void QVPatchElement::offsetAddress(qint64 offset)
+{
+    qint64 moved = 0;
+    if (__builtin_add_overflow(_address, offset, &moved))
+        moved = offset > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    _address = moved;
+    _addressString = ZQStringUtilities::encodeUniverseNotation(_address);
 }

@@ -10,6 +10,8 @@ class QVPatchElement
 {
 public:
     static QVPatchElement patchElementWithString(const QString &text);
+    // The address from the first text, the level from the second unless it is empty.
+    static QVPatchElement patchElementWithAddressString(const QString &address, const QString &level);
 
     // Reads "address[@level]"; text after a second "@" is dropped.
     void setStringValue(const QString &text);
@@ -19,11 +21,18 @@ public:
     // Same address and level.
     bool isEqualToPatchElement(const QVPatchElement &other) const;
     bool isEqualToString(const QString &text) const;
+    // Moves the address; the text becomes the new address in universe notation, without the
+    // level part (the level itself stays).
+    void offsetAddress(qint64 offset);
 
     qint64 address() const { return _address; }
+    void setAddress(qint64 address) { _address = address; }
     const std::optional<QString> &addressString() const { return _addressString; }
+    void setAddressString(const std::optional<QString> &text) { _addressString = text; }
     double level() const { return _level; }
+    void setLevel(double level) { _level = level; }
     const QString &levelString() const { return _levelString; }
+    void setLevelString(const QString &text) { _levelString = text; }
 
 private:
     qint64 _address = 0;

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 
 std::shared_ptr<QVPatchableElement> QVPatchableElement::copy() const
@@ -28,21 +29,45 @@ const QVPatchElement *QVPatchableElement::patchContains(const QString &address) 
 
 const QVPatchElement *QVPatchableElement::patchContainsAddress(qint64 address) const
 {
-    for (const QVPatchElement &entry : _patchArray)
-        if (entry.address() == address)
-            return &entry;
-    return nullptr;
+    const auto found = firstAtOrAfter(address);
+    return found != _patchArray.cend() && found->address() == address ? &*found : nullptr;
+}
+
+// The patch is kept in address order, so look-ups and inserts are binary searches: a patch of
+// thousands of entries is typed or imported one entry at a time.
+QList<QVPatchElement>::const_iterator QVPatchableElement::firstAtOrAfter(qint64 address) const
+{
+    return std::lower_bound(_patchArray.cbegin(), _patchArray.cend(), address,
+                            [](const QVPatchElement &e, qint64 at) { return e.address() < at; });
 }
 
 void QVPatchableElement::addToPatch(const QString &entry)
 {
     const qint64 address = addressOnly(entry);
-    const auto found = std::find_if(_patchArray.begin(), _patchArray.end(),
-                                    [address](const QVPatchElement &e) { return e.address() == address; });
-    if (found == _patchArray.end())
-        _patchArray.append(QVPatchElement::patchElementWithString(entry));
-    else if (!found->isEqualToString(entry))
-        *found = QVPatchElement::patchElementWithString(entry);
+    const qsizetype at = firstAtOrAfter(address) - _patchArray.cbegin();
+    if (at == _patchArray.size() || _patchArray.at(at).address() != address)
+        _patchArray.insert(at, QVPatchElement::patchElementWithString(entry));
+    else if (!_patchArray.at(at).isEqualToString(entry))
+        _patchArray[at] = QVPatchElement::patchElementWithString(entry);
+}
+
+void QVPatchableElement::addToPatch(const QString &address, const QString &level)
+{
+    if (level.isEmpty() || decodeLevelString(level) == 100.0f)
+        addToPatch(address);
+    else
+        addToPatch(address + QLatin1Char('@') + level);
+}
+
+bool QVPatchableElement::patchMatchesString(const QString &text) const
+{
+    return std::any_of(_patchArray.cbegin(), _patchArray.cend(),
+                       [&text](const QVPatchElement &e) { return e.addressString() == text; });
+}
+
+void QVPatchableElement::setPatchArray(const QList<QVPatchElement> &patch)
+{
+    _patchArray = patch;
     sortPatch();
 }
 
@@ -51,9 +76,16 @@ bool QVPatchableElement::removeFromPatch(const QString &address)
     return removeFromPatchAddress(addressOnly(address));
 }
 
-bool QVPatchableElement::removeFromPatchAddress(qint64 at)
+bool QVPatchableElement::removeFromPatchAddress(qint64 address)
 {
-    return _patchArray.removeIf([at](const QVPatchElement &e) { return e.address() == at; }) > 0;
+    const auto first = firstAtOrAfter(address);
+    auto last = first;
+    while (last != _patchArray.cend() && last->address() == address)
+        ++last;
+    if (first == last)
+        return false;
+    _patchArray.erase(first, last);
+    return true;
 }
 
 QString QVPatchableElement::patchString() const
@@ -69,4 +101,36 @@ void QVPatchableElement::sortPatch()
 {
     std::stable_sort(_patchArray.begin(), _patchArray.end(),
                      [](const QVPatchElement &a, const QVPatchElement &b) { return a.address() < b.address(); });
+}
+
+qint64 QVPatchableElement::highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const
+{
+    if (_patchArray.isEmpty())
+        return -1;
+    if (start < 0)
+        return _patchArray.last().address();
+    // start + width without overflow.
+    const qint64 end = width > std::numeric_limits<qint64>::max() - start ? std::numeric_limits<qint64>::max() : start + width;
+    for (auto entry = _patchArray.crbegin(); entry != _patchArray.crend(); ++entry)
+        if (entry->address() > start && entry->address() <= end)
+            return entry->address();
+    return -1;
+}
+
+qint64 QVPatchableElement::baseAddress() const
+{
+    return _patchArray.isEmpty() ? std::numeric_limits<qint64>::max() : _patchArray.first().address();
+}
+
+void QVPatchableElement::offsetPatchBy(qint64 offset)
+{
+    for (QVPatchElement &entry : _patchArray)
+        entry.offsetAddress(offset);
+}
+
+void QVPatchableElement::markPatchedInMutableArray(QList<qint64> &marks) const
+{
+    for (const QVPatchElement &entry : _patchArray)
+        if (entry.address() >= 1 && entry.address() <= marks.size())
+            marks[entry.address() - 1] = 0;
 }

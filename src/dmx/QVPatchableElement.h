@@ -14,13 +14,17 @@ public:
     virtual std::shared_ptr<QVPatchableElement> copy() const;
 
     const QList<QVPatchElement> &patchArray() const { return _patchArray; }
-    // Taken as given, without sorting.
-    void setPatchArray(const QList<QVPatchElement> &patch) { _patchArray = patch; }
+    // Sorted by address on the way in: the address queries rely on that order.
+    void setPatchArray(const QList<QVPatchElement> &patch);
     // The entry with the text's address, or none.
     const QVPatchElement *patchContains(const QString &address) const;
     const QVPatchElement *patchContainsAddress(qint64 address) const;
     // Adds the entry, or replaces the one of its address when the level differs.
     void addToPatch(const QString &entry);
+    // The address with the level appended unless it is empty or full.
+    void addToPatch(const QString &address, const QString &level);
+    // An entry written exactly as the text.
+    bool patchMatchesString(const QString &text) const;
     // True when an entry of the text's address was removed.
     bool removeFromPatch(const QString &address);
     bool removeFromPatchAddress(qint64 address);
@@ -29,6 +33,18 @@ public:
     QString patchString() const;
     void sortPatch();
 
+    // The highest address a with start < a <= start + width; with start below 0 the highest
+    // address of all; -1 when there is none.
+    virtual qint64 highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const;
+    // The lowest address; the largest 64-bit value for an empty patch.
+    qint64 baseAddress() const;
+    // Every entry moved by the offset, its text rewritten without the level part.
+    void offsetPatchBy(qint64 offset);
+    // Slot a - 1 becomes 0 for every patched address a within the list.
+    virtual void markPatchedInMutableArray(QList<qint64> &marks) const;
+
 private:
+    QList<QVPatchElement>::const_iterator firstAtOrAfter(qint64 address) const;
+
     QList<QVPatchElement> _patchArray;
 };

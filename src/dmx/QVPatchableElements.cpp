@@ -1,6 +1,31 @@
 #include "dmx/QVPatchableElements.h"
 
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
+
+#include <algorithm>
+
+namespace
+{
+// Shown on the status line; not an alert.
+constexpr quint64 RefusedPatchLevel = 5;
+} // namespace
+
+std::shared_ptr<QVPatchableElements> QVPatchableElements::copy() const
+{
+    auto list = std::make_shared<QVPatchableElements>();
+    list->copyElementsFrom(*this);
+    return list;
+}
+
+void QVPatchableElements::copyElementsFrom(const QVPatchableElements &other)
+{
+    QList<std::shared_ptr<QVPatchableElement>> copies;
+    copies.reserve(other._elements.size());
+    for (const auto &member : other._elements)
+        copies.append(member->copy());
+    _elements = std::move(copies);
+}
 
 std::shared_ptr<QVPatchableElement> QVPatchableElements::newElement() const
 {
@@ -20,6 +45,27 @@ void QVPatchableElements::setNumberOfElements(qsizetype count)
         _elements.append(newElement());
 }
 
+bool QVPatchableElements::initializeNumberOfElements(qsizetype count)
+{
+    if (!_elements.isEmpty())
+        return false;
+    setNumberOfElements(count);
+    return true;
+}
+
+QVPatchableElement *QVPatchableElements::insertNewElementAt(qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, _elements.size());
+    _elements.insert(position, newElement());
+    return elementAt(position);
+}
+
+void QVPatchableElements::removeElementAt(qsizetype position)
+{
+    if (position >= 0 && position < _elements.size())
+        _elements.removeAt(position);
+}
+
 QVPatchableElement *QVPatchableElements::patchableElementForNumber(qint64 number) const
 {
     return number >= 1 && number <= _elements.size() ? elementAt(number - 1) : nullptr;
@@ -36,6 +82,22 @@ QVPatchableElement *QVPatchableElements::patchableElementForString(const QString
     return elementAt(number - 1);
 }
 
+qint64 QVPatchableElements::indexOfPatchableElement(const QVPatchableElement *element) const
+{
+    for (qsizetype i = 0; i < _elements.size(); ++i)
+        if (_elements.at(i).get() == element)
+            return i;
+    return NotFound;
+}
+
+qint64 QVPatchableElements::indexOfElementForAddress(qint64 address) const
+{
+    for (qsizetype i = 0; i < _elements.size(); ++i)
+        if (_elements.at(i)->patchContainsAddress(address))
+            return i;
+    return NotFound;
+}
+
 bool QVPatchableElements::patchAddress(const QString &address, QVPatchableElement *element, bool exclusively)
 {
     if (address.isEmpty())
@@ -46,6 +108,12 @@ bool QVPatchableElements::patchAddress(const QString &address, QVPatchableElemen
         return true;
     }
     return patchAddressExclusively(address, element);
+}
+
+bool QVPatchableElements::patchAddressToElementNumber(const QString &address, qint64 number, bool exclusively)
+{
+    QVPatchableElement *element = patchableElementForNumber(number);
+    return element && patchAddress(address, element, exclusively);
 }
 
 bool QVPatchableElements::patchAddressExclusively(const QString &address, QVPatchableElement *element)
@@ -63,4 +131,92 @@ bool QVPatchableElements::patchReadAddress(const QString &address, qint64 at, QV
             unique = false;
     }
     return unique;
+}
+
+bool QVPatchableElements::patchString(const QString &text, QVPatchableElement *element, bool exclusively)
+{
+    if (!element)
+        return false;
+    element->resetPatch();
+    const bool semicolons = universeSeparator() == QLatin1String(",") || text.contains(QLatin1Char(';'));
+    const QString separator = semicolons ? QStringLiteral(";") : QStringLiteral(",");
+    bool result = true;
+    QString refused;
+    for (const QString &piece : substringsUsingSeperator(text, separator)) {
+        const QString item = removeLeadingWhiteSpace(piece);
+        const ItemResult patched = patchItem(item, element, exclusively);
+        result = result && patched == ItemResult::Patched;
+        if (patched == ItemResult::Refused && refused.isNull())
+            refused = item;
+    }
+    // Once per text: a pasted list of many bad items is one message.
+    if (!refused.isNull())
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("Patch \"%1\" not made: addresses end at %2, and a range spans at most %3 addresses")
+                .arg(refused.left(40), ZQStringUtilities::encodeUniverseNotation(HighestAddress))
+                .arg(LongestRange),
+            RefusedPatchLevel);
+    return result;
+}
+
+QVPatchableElements::ItemResult QVPatchableElements::patchItem(const QString &item, QVPatchableElement *element,
+                                                               bool exclusively)
+{
+    const qsizetype range = item.indexOf(QLatin1Char('>'));
+    if (range < 0) {
+        if (addressOnly(item) > HighestAddress)
+            return ItemResult::Refused;
+        return patchAddress(item, element, exclusively) ? ItemResult::Patched : ItemResult::Taken;
+    }
+    // Plain numbers only: no universes, no levels.
+    const qint64 low = leadingInteger(item.left(range));
+    const qint64 high = leadingInteger(item.mid(range + 1));
+    if (low > high)
+        return ItemResult::Patched;
+    // The difference of two 64-bit numbers in order is exact as an unsigned one.
+    if (high > HighestAddress || quint64(high) - quint64(low) >= quint64(LongestRange))
+        return ItemResult::Refused;
+    bool unique = true;
+    for (qint64 n = low; n <= high; ++n)
+        unique = patchAddress(QString::number(n), element, exclusively) && unique;
+    return unique ? ItemResult::Patched : ItemResult::Taken;
+}
+
+bool QVPatchableElements::patchStringToElementNumber(const QString &text, qint64 number, bool exclusively)
+{
+    return patchString(text, patchableElementForNumber(number), exclusively);
+}
+
+qint64 QVPatchableElements::highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const
+{
+    qint64 highest = -1;
+    for (const auto &member : _elements)
+        highest = std::max(highest, member->highestAddressForUniverseStartingAddress(start, width));
+    return highest;
+}
+
+qint64 QVPatchableElements::highestIntensityAddressForUniverseStartingAddress(qint64 start, qint64 width) const
+{
+    return highestAddressForUniverseStartingAddress(start, width);
+}
+
+qint64 QVPatchableElements::baseAddress() const
+{
+    qint64 lowest = NotFound;
+    for (const auto &member : _elements)
+        if (const qint64 base = member->baseAddress(); base != 0)
+            lowest = std::min(lowest, base);
+    return lowest;
+}
+
+void QVPatchableElements::offsetPatchBy(qint64 offset)
+{
+    for (const auto &member : _elements)
+        member->offsetPatchBy(offset);
+}
+
+void QVPatchableElements::markPatchedInMutableArray(QList<qint64> &marks) const
+{
+    for (const auto &member : _elements)
+        member->markPatchedInMutableArray(marks);
 }

@@ -1,5 +1,5 @@
 // A numbered list of patchable objects (number 1 first) with exclusive patching: patched
-// exclusively, an address drives one member only.
+// exclusively, an address drives one member only. Owns the patch grammar.
 #pragma once
 
 #include "dmx/QVPatchableElement.h"
@@ -7,12 +7,21 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 class QVPatchableElements
 {
 public:
+    // Bounds no real rig reaches (1024 universes; a range of 8 universes): the grammar refuses
+    // larger ones with a status message, and outputs indexed by address stop at the highest.
+    static constexpr qint64 HighestAddress = 1024 * 512;
+    static constexpr qint64 LongestRange = 8 * 512;
+    static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
+
     virtual ~QVPatchableElements() = default;
+    // A list of the same class holding copies of the members.
+    virtual std::shared_ptr<QVPatchableElements> copy() const;
 
     const QList<std::shared_ptr<QVPatchableElement>> &patchableElements() const { return _elements; }
     qsizetype numberOfElements() const { return _elements.size(); }
@@ -20,23 +29,55 @@ public:
     virtual std::shared_ptr<QVPatchableElement> newElement() const;
     // Grows with new members or drops the last ones; kept members stay the same objects.
     void setNumberOfElements(qsizetype count);
+    // Sizes an empty list; false and no change when it has members.
+    bool initializeNumberOfElements(qsizetype count);
+    // A new member at the position (from 0, kept within the list).
+    QVPatchableElement *insertNewElementAt(qsizetype position);
+    void removeElementAt(qsizetype position);
     // Member n, or none.
     virtual QVPatchableElement *patchableElementForNumber(qint64 number) const;
     // Member n of the text's leading number, the list grown to n first when create is set.
     QVPatchableElement *patchableElementForString(const QString &text, bool create);
+    // Positions from 0; NotFound when absent.
+    qint64 indexOfPatchableElement(const QVPatchableElement *element) const;
+    qint64 indexOfElementForAddress(qint64 address) const;
+
     // Adds the entry to the target; exclusively, every other member gives the address up.
     // False when another member held it.
     bool patchAddress(const QString &address, QVPatchableElement *element, bool exclusively);
+    bool patchAddressToElementNumber(const QString &address, qint64 number, bool exclusively);
+    // The patch grammar: the text replaces the target's patch. Items are separated by ";" (by
+    // "," when the universe separator is not "," and the text holds no ";"); "a>b" patches every
+    // address from a to b. False when any address was taken from another member, or an item
+    // was refused (beyond HighestAddress or LongestRange).
+    bool patchString(const QString &text, QVPatchableElement *element, bool exclusively);
+    bool patchStringToElementNumber(const QString &text, qint64 number, bool exclusively);
 
     // The exclusive patch of an address already read (at is its absolute address): the target
     // adds the entry, every other member drops that address. False when one held it.
     bool patchReadAddress(const QString &address, qint64 at, QVPatchableElement *element);
 
+    // Address queries over every member: -1 / NotFound when none answers.
+    qint64 highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const;
+    // Lists of multi-parameter channels count intensity parameters only.
+    virtual qint64 highestIntensityAddressForUniverseStartingAddress(qint64 start, qint64 width) const;
+    // The smallest member base address other than 0.
+    qint64 baseAddress() const;
+    void offsetPatchBy(qint64 offset);
+    virtual void markPatchedInMutableArray(QList<qint64> &marks) const;
+
 protected:
     // The exclusive case of a non-empty address; lists of multi-part members reach into them.
     virtual bool patchAddressExclusively(const QString &address, QVPatchableElement *element);
     QVPatchableElement *elementAt(qsizetype position) const { return _elements.at(position).get(); }
+    // Copies of the other list's members, in order, replace this list's.
+    void copyElementsFrom(const QVPatchableElements &other);
 
 private:
+    enum class ItemResult { Patched, Taken, Refused };
+    // One item of the grammar: patched, patched taking an address from another member, or
+    // refused as beyond the bounds.
+    ItemResult patchItem(const QString &item, QVPatchableElement *element, bool exclusively);
+
     QList<std::shared_ptr<QVPatchableElement>> _elements;
 };

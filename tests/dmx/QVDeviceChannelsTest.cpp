@@ -321,7 +321,7 @@ TEST_F(QVDeviceChannelsEditTest, OffsetsFollowThePreference)
     list->addNewDeviceChannelWithUndo(&undo);
     EXPECT_EQ(offsets(), (QList<qint64>{0, 1, 2, 3}));
     EXPECT_EQ(list->deviceChannelAtIndex(3)->key(), QStringLiteral("color"));
-    EXPECT_EQ(posts, 2) << "the add it calls posts too";
+    EXPECT_EQ(posts, 1) << "posted once, by the add it calls";
     list->deleteDeviceChannelAtIndex(0, &undo);
     EXPECT_EQ(list->keyForIndex(0), QStringLiteral("mtilt"));
     EXPECT_EQ(offsets(), (QList<qint64>{0, 1, 2}));
@@ -336,6 +336,18 @@ TEST_F(QVDeviceChannelsEditTest, OffsetsFollowThePreference)
     EXPECT_EQ(list->numberOfChannels(), 4);
     list->deleteDeviceChannelAtIndex(9, &undo); // nothing there
     EXPECT_EQ(list->numberOfChannels(), 4);
+
+    // Undoing a delete puts the channel back with its own offset, not its index.
+    UserDefaults::standard().setBool(false, QVDeviceChannels::AutoAssignOffsetsPreference);
+    list->channels().at(1)->setOffset(17);
+    list->deleteDeviceChannelAtIndex(1, &undo);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(list->offsetForIndex(1), 17);
+    ASSERT_TRUE(undo.redo());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(list->offsetForIndex(1), 17);
+    list->channels().at(1)->setOffset(1);
+    UserDefaults::standard().setBool(true, QVDeviceChannels::AutoAssignOffsetsPreference);
 
     list->setOffset(QStringLiteral("41"), list->channels().at(0), &undo);
     list->setOffset(QVariant(5e12), list->channels().at(1), &undo);

@@ -35,6 +35,10 @@ TEST(QVMultiMasterChannelsTest, ChannelTextsAddressChannelsAndSubChannelsWithinR
     EXPECT_EQ(order, (QList<qint64>{0, 1, 2, 502}));
     EXPECT_EQ(channel->refForSubindex(1)->index(), 3) << "the sub-channel's place, not its row";
 
+    const auto copy = std::dynamic_pointer_cast<QVMultiMasterChannels>(hookup.copy());
+    ASSERT_TRUE(copy) << "a copy of the hookup is a hookup";
+    EXPECT_EQ(copy->multiMasterChannelForNumber(12)->numberOfSubItems(), 4);
+
     hookup.setChannelString(QStringLiteral("12.2"), 4);
     hookup.setChannelString(QStringLiteral("12.7"), 9);
     hookup.setChannelString(QStringLiteral("40"), 9);
@@ -97,5 +101,6 @@ TEST(QVMultiMasterChannelsTest, UsesAccumulateWithoutRepeating)
         channel.addUse(QLatin1String(use));
     EXPECT_EQ(channel.use(), QStringLiteral("Wash, Back"));
     EXPECT_EQ(channel.infoForKey(QStringLiteral("use")), QStringLiteral("Wash, Back"));
-    EXPECT_EQ(channel.infoForKey(QStringLiteral("home")), std::nullopt);
+    EXPECT_EQ(channel.infoForKey(QStringLiteral("home")), QStringLiteral("0"));
+    EXPECT_EQ(channel.infoForKey(QStringLiteral("park")), std::nullopt);
 }
