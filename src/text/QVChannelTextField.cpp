@@ -16,8 +16,8 @@ void QVChannelTextField::autofillInfo(const QString &value, const QString &key)
         return;
     setText(value);
     setValueUndoably(value);
-    setUndoActionNameForInfoKey(key);
     sizeToFit();
+    setUndoActionNameForInfoKey(key);
 }
 
 void QVChannelTextField::setWithShape(const QVShape &shape)

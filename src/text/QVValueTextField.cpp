@@ -45,8 +45,9 @@ void QVValueTextField::setInfo(const QString &value, const QString &key)
     if (key != valueKey())
         return;
     setValueUndoably(value);
-    setUndoActionNameForInfoKey(key);
     infoChanged();
+    // After a resize, which names its own step.
+    setUndoActionNameForInfoKey(key);
 }
 
 void QVValueTextField::setWithInfoProperty(const QVShapeSelectionProperty &property)
