@@ -19,6 +19,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
@@ -309,6 +310,27 @@ TEST_F(QVTextFieldDriveTest, StyledAreaAndChannelFieldInTheWindow)
     EXPECT_EQ(pasted->channelString(), QStringLiteral("13"));
     EXPECT_EQ(pasted->text(), QStringLiteral("13"));
     saveScreenshot(*window, QStringLiteral("area_drive_6_pasted"));
+
+    // A circuit field, its label box ticked: used, crossed out.
+    doc->selectionManager()->deselectAllSendChange(true);
+    ASSERT_TRUE(pickNewText(QStringLiteral("Circuit Field")));
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_8);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(400, 400));
+    auto *circuit = dynamic_cast<QVCircuitTextField *>(window->view()->editingField());
+    ASSERT_TRUE(circuit);
+    const std::shared_ptr<QVShape> circuitField = circuit->shared_from_this();
+    editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("A7"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(700, 550));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("A7")) << "typing sets the circuit";
+    window->toolsPalette()->tools().setTool(0);
+    doc->selectionManager()->selectIndividualObject(circuitField);
+    doc->selectionManager()->addInfoTextFieldForKey(QStringLiteral("cir"));
+    EXPECT_TRUE(circuit->used());
+    saveScreenshot(*window, QStringLiteral("area_drive_7_used_circuit"));
     undo->removeAllActions();
 }
 
