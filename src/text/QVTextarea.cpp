@@ -1,8 +1,8 @@
 #include "text/QVTextarea.h"
 
+#include "database/FieldFormat.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWindowSide.h"
-#include "database/FieldFormat.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQNote.h"
@@ -187,7 +187,8 @@ bool QVTextarea::setObject(const QVariant &value, const QString &key)
 
 qint64 QVTextarea::alignment() const
 {
-    return _text.isEmpty() ? QVTextfield::AlignLeft : QVTextfield::alignmentFor(_text.attributesAt(0).alignment);
+    return _text.isEmpty() ? QVTextfield::AlignLeft
+                           : QVTextfield::alignmentFor(_text.attributesAt(0).alignment);
 }
 
 void QVTextarea::setAlignment(qint64 alignment)

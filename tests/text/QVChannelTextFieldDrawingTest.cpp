@@ -65,7 +65,10 @@ protected:
             shape.draw(painter);
         return image;
     }
-    static QColor at(const QImage &image, double x, double y) { return image.pixelColor(int(x), Side - 1 - int(y)); }
+    static QColor at(const QImage &image, double x, double y)
+    {
+        return image.pixelColor(int(x), Side - 1 - int(y));
+    }
     // Whether any pixel of the document rectangle is dark (text).
     static bool inked(const QImage &image, const QRectF &rect)
     {
@@ -137,14 +140,15 @@ TEST_F(QVChannelTextFieldDrawingTest, AUsedCircuitCrossesItsUnrotatedBoxLightene
     // Near each end of both diagonals, clear of the centred text.
     const auto crossed = [&](const QImage &image, const QColor &expected) {
         const QRectF box(circuit->location(), circuit->size());
-        for (const QPointF &p : {QPointF(box.x() + 6, box.y() + 4), QPointF(maxX(box) - 6, box.y() + 4),
-                                 QPointF(box.x() + 6, maxY(box) - 4), QPointF(maxX(box) - 6, maxY(box) - 4)}) {
+        for (const QPointF &p :
+             {QPointF(box.x() + 6, box.y() + 4), QPointF(maxX(box) - 6, box.y() + 4),
+              QPointF(box.x() + 6, maxY(box) - 4), QPointF(maxX(box) - 6, maxY(box) - 4)}) {
             bool found = false;
             for (int dx = -1; dx <= 1 && !found; ++dx)
                 for (int dy = -1; dy <= 1 && !found; ++dy) {
                     const QColor c = at(image, p.x() + dx, p.y() + dy);
-                    found = std::abs(c.red() - expected.red()) <= 1 && std::abs(c.green() - expected.green()) <= 1 &&
-                            c.blue() == expected.blue();
+                    found = std::abs(c.red() - expected.red()) <= 1 &&
+                            std::abs(c.green() - expected.green()) <= 1 && c.blue() == expected.blue();
                 }
             if (!found)
                 return false;
@@ -156,7 +160,8 @@ TEST_F(QVChannelTextFieldDrawingTest, AUsedCircuitCrossesItsUnrotatedBoxLightene
     // Its box is stroked in the text colour.
     const QRectF b = circuit->bounds();
     const QImage boxed = picture(*circuit);
-    EXPECT_TRUE(at(boxed, b.x() + 20, b.y() - 1) == QColor(Qt::blue) || at(boxed, b.x() + 20, b.y()) == QColor(Qt::blue) ||
+    EXPECT_TRUE(at(boxed, b.x() + 20, b.y() - 1) == QColor(Qt::blue) ||
+                at(boxed, b.x() + 20, b.y()) == QColor(Qt::blue) ||
                 at(boxed, b.x() + 20, b.y() + 1) == QColor(Qt::blue));
     circuit->setRotation(90);
     EXPECT_TRUE(crossed(picture(*circuit), half));
@@ -179,7 +184,10 @@ TEST_F(QVChannelTextFieldDrawingTest, AnInspectorValueSetsTheChannelAndNamesTheS
         QVariant object() const override { return QStringLiteral("20"); }
         void setObject(const QVariant &) override {}
         void replyWithObject(const QVariant &) override {}
-        std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override { return std::make_shared<Value>(); }
+        std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override
+        {
+            return std::make_shared<Value>();
+        }
     };
     auto channel = field<QVChannelTextField>("Boom left", "3");
     const double before = channel->size().width();
@@ -192,7 +200,8 @@ TEST_F(QVChannelTextFieldDrawingTest, AnInspectorValueSetsTheChannelAndNamesTheS
     EXPECT_EQ(channel->channelString(), QStringLiteral("20"));
     EXPECT_EQ(channel->text(), QStringLiteral("Boom left"));
     EXPECT_DOUBLE_EQ(channel->size().width(), before);
-    EXPECT_EQ(undo->undoActionName(), document.databaseManager()->humanKeyForLightInfoKey(QStringLiteral("chan")));
+    EXPECT_EQ(undo->undoActionName(),
+              document.databaseManager()->humanKeyForLightInfoKey(QStringLiteral("chan")));
     EXPECT_FALSE(undo->undoActionName().isEmpty());
     // Console mode: the box follows the new channel.
     channel->setConsoleMode(true);

@@ -294,7 +294,7 @@ TEST_F(QVChannelTextFieldTest, PastedFieldsTakeTheNextNumberWhenThePreferenceSay
         const char *expected;
     };
     const Case cases[] = {
-        {true, "12", true, "13"}, {true, "12", false, "12"}, {true, "A", true, "1"},
+        {true, "12", true, "13"},    {true, "12", false, "12"}, {true, "A", true, "1"},
         {false, "2.5", true, "518"}, {false, "7", false, "7"},
     };
     for (const Case &c : cases) {
@@ -353,9 +353,9 @@ TEST_F(QVChannelTextFieldTest, AReplacementShowsWhereTheTextShowedTheValue)
     undo.removeAllActions();
     {
         UndoGroup group(&undo);
-        for (QVFindableRole *found : {static_cast<QVFindableRole *>(shown.get()),
-                                      static_cast<QVFindableRole *>(named.get()),
-                                      static_cast<QVFindableRole *>(circuit.get())})
+        for (QVFindableRole *found :
+             {static_cast<QVFindableRole *>(shown.get()), static_cast<QVFindableRole *>(named.get()),
+              static_cast<QVFindableRole *>(circuit.get())})
             EXPECT_TRUE(found->isFoundUsingContext(replace));
     }
     EXPECT_EQ(shown->channelString(), QStringLiteral("40"));

@@ -8,10 +8,10 @@
 
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "shapes/QVShapeFactory.h"
-#include "text/QVTextShapeClasses.h"
 #include "platform/UndoGuards.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVShapeFactory.h"
+#include "text/QVTextShapeClasses.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
@@ -154,7 +154,8 @@ TEST_F(QVTextareaTest, AFontChangeAndAColourChangeUndoInOneStepWithTheText)
     undo.removeAllActions();
     {
         UndoGroup group(&undo);
-        a->setWithSelectionProperty(ValueProperty(QVShape::StrokeColorProperty, QVariant::fromValue(Color(0, 1, 0, 1))));
+        a->setWithSelectionProperty(
+            ValueProperty(QVShape::StrokeColorProperty, QVariant::fromValue(Color(0, 1, 0, 1))));
     }
     EXPECT_EQ(a->text().runs().size(), 1);
     ASSERT_TRUE(undo.undo());
@@ -237,7 +238,8 @@ TEST_F(QVTextareaTest, PlainTextExtrasFollowThePreferenceAndTheCanvas)
             children.append(child->ident());
         const QStringList own = children.mid(children.indexOf(QStringLiteral("atext")));
         EXPECT_EQ(own, c.children) << c.name;
-        EXPECT_EQ(log.lines().join(QString()).contains(QVTextarea::ImageFailedLog.trimmed()), c.logged) << c.name;
+        EXPECT_EQ(log.lines().join(QString()).contains(QVTextarea::ImageFailedLog.trimmed()), c.logged)
+            << c.name;
 
         if (const ZQXMLObjectPtr image = xml->childWithIdent(QStringLiteral("image"))) {
             EXPECT_EQ(QByteArray::fromBase64(image->data()->toLatin1()), *canvas.picture);
