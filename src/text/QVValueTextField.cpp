@@ -107,16 +107,20 @@ void QVValueTextField::wasDuplicated()
     takeNumber(QVToolDefaults::advanceNumberingStart());
 }
 
+void QVValueTextField::replaceValue(const QString &value, const QString &key)
+{
+    if (key != valueKey())
+        return;
+    // A text that showed the value shows the replacement; any other text is the user's own.
+    if (text() == _value.value_or(QString()))
+        QVTextfield::setText(value);
+    setInfo(value, key);
+}
+
 bool QVValueTextField::isFoundUsingContext(QVFindContext &context)
 {
-    const std::optional<QString> old = _value;
-    return isValueFoundUsingContext(context, valueKey(), _value, [this, old](const QString &value) {
-        // A text that showed the value shows the replacement; any other text is the user's own.
-        const bool textShowsValue = text() == old.value_or(QString());
-        if (textShowsValue)
-            QVTextfield::setText(value);
-        setInfo(value, valueKey());
-    });
+    return isValueFoundUsingContext(context, valueKey(), _value,
+                                    [this](const QString &value) { replaceValue(value, valueKey()); });
 }
 
 ZQXMLObjectPtr QVValueTextField::xmlObject() const

@@ -42,8 +42,10 @@ public:
     void willBeDuplicated() override;
     void wasDuplicated() override;
 
-    // Searches the value when the panel searches the own key or all; a replacement goes through
-    // setInfo, and to the text as well when the text showed the old value.
+    // A find-panel replacement of the own key's value: through setInfo, and to the text as well
+    // when the text showed the old value (otherwise the plot would not show the change).
+    void replaceValue(const QString &value, const QString &key);
+    // Searches the value when the panel searches the own key or all; replaces with replaceValue.
     bool isFoundUsingContext(QVFindContext &context) override;
 
     ZQXMLObjectPtr xmlObject() const override;
