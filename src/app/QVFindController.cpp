@@ -11,8 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
-#include "text/QVChannelTextField.h"
-#include "text/QVCircuitTextField.h"
+#include "text/QVValueTextField.h"
 
 QVFindController::QVFindController(DocumentSource currentDocument)
     : _currentDocument(std::move(currentDocument))
@@ -238,10 +237,8 @@ QString QVFindController::infoForKey(QVShape *object, const QString &key)
         return light->infoForKey(key);
     if (auto *position = dynamic_cast<QVPositionRole *>(object))
         return position->infoForKey(key);
-    if (auto *channel = dynamic_cast<QVChannelTextField *>(object))
-        return channel->infoForKey(key);
-    if (auto *circuit = dynamic_cast<QVCircuitTextField *>(object))
-        return circuit->infoForKey(key);
+    if (auto *field = dynamic_cast<QVValueTextField *>(object))
+        return field->infoForKey(key);
     return QString();
 }
 
@@ -251,8 +248,6 @@ void QVFindController::setInfoForKey(QVShape *object, const QString &value, cons
         light->setInfo(value, key);
     else if (auto *position = dynamic_cast<QVPositionRole *>(object))
         position->setInfo(value, key);
-    else if (auto *channel = dynamic_cast<QVChannelTextField *>(object))
-        channel->setInfo(value, key);
-    else if (auto *circuit = dynamic_cast<QVCircuitTextField *>(object))
-        circuit->setInfo(value, key);
+    else if (auto *field = dynamic_cast<QVValueTextField *>(object))
+        field->replaceValue(value, key);
 }

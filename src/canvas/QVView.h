@@ -341,7 +341,7 @@ public:
     // The whole page at the current zoom: document size × zoom points.
     virtual std::optional<QByteArray> pdfData();
     // One shape, or one layer over the whole page, at 100 %.
-    std::optional<QByteArray> pdfDataForShape(QVShape *shape);
+    std::optional<QByteArray> pdfDataForShape(QVShape *shape) override;
     std::optional<QByteArray> pdfDataForLayer(QVLayer *layer);
     // The layer's PDF read back as a picture through its TIFF form; null when none was made.
     QImage tiffImageForLayer(QVLayer *layer);

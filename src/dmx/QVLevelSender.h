@@ -4,6 +4,8 @@
 // callers skip the console link.
 #pragma once
 
+#include <QString>
+
 class UndoManager;
 
 class QVLevelSender
@@ -12,6 +14,8 @@ public:
     virtual ~QVLevelSender() = default;
     virtual void beginCollectingChannelsWithUndo(UndoManager *undo) = 0;
     virtual void endCollectingChannelsAndSendCommandWithUndo(UndoManager *undo) = 0;
+    // Queues one channel's new level (percent) with the level an undo goes back to.
+    virtual void addChannel(const QString &channel, double level, double undoLevel, UndoManager *undo) {}
 
     using Finder = QVLevelSender *(*)();
     static void setSharedSenderFinder(Finder finder);

@@ -15,15 +15,19 @@ ZQXMLObjectPtr ZQNote::xmlobject() const
 {
     auto note = ZQXMLObject::objectWithIdent(NoteTag);
     note->addChildWithIdent(TextKey)->setAttributedData(m_text);
-    if (UserDefaults::standard().boolForKey(QStringLiteral("qvx_include_plain_text")) && !m_text.isEmpty()) {
-        note->addChildWithIdent(PlainTextTag, m_text.string());
-        const TextAttributes first = m_text.attributesAt(0);
-        if (!first.fontFamily.isEmpty()) {
-            note->addChildWithIdent(PlainFontTag, first.fontFamily);
-            note->addChildWithIdent(PlainFontSizeTag, first.fontSize);
-        }
-    }
+    if (UserDefaults::standard().boolForKey(QStringLiteral("qvx_include_plain_text")) && !m_text.isEmpty())
+        addPlainTextToXML(*note, m_text);
     return note;
+}
+
+void ZQNote::addPlainTextToXML(ZQXMLObject &xml, const StyledText &text)
+{
+    xml.addChildWithIdent(PlainTextTag, text.string());
+    const TextAttributes first = text.attributesAt(0);
+    if (!first.fontFamily.isEmpty()) {
+        xml.addChildWithIdent(PlainFontTag, first.fontFamily);
+        xml.addChildWithIdent(PlainFontSizeTag, first.fontSize);
+    }
 }
 
 bool ZQNote::writeRTFToFile(const QString &path, QString *error) const

@@ -28,6 +28,8 @@ public:
     // The <note> element: <text> as RTF, and, when the user default "qvx_include_plain_text" is
     // set and the page is not empty, the plain text with the first character's font.
     ZQXMLObjectPtr xmlobject() const;
+    // <ptext> with the text, <pfont> and <pfont_size> with its first font (text areas too).
+    static void addPlainTextToXML(ZQXMLObject &xml, const StyledText &text);
 
     // Writes the page as an RTF file in one step: the file is either complete or untouched.
     bool writeRTFToFile(const QString &path, QString *error = nullptr) const;

@@ -2,12 +2,18 @@
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
+#include "inspector/QVLightInfoProperty.h"
 #include "inspector/QVSelectionProperty.h"
 #include "platform/TableDataSourceModel.h"
 
 void QVSelectionProperties::addSelectionProperty(const QVariant &value, const QString &key)
 {
     addProperty(QVSelectionProperty::propertyWith(value, key));
+}
+
+void QVSelectionProperties::addInfoProperty(const QVariant &value, const QString &key, bool hasField)
+{
+    addProperty(QVLightInfoProperty::propertyWith(value, key, hasField));
 }
 
 void QVSelectionProperties::addProperty(const std::shared_ptr<QVShapeSelectionProperty> &property)

@@ -34,6 +34,8 @@ public:
     // Merged into the entry of its key, else appended; a property that is no QVSelectionProperty
     // is listed as one of its value and key.
     void addProperty(const std::shared_ptr<QVShapeSelectionProperty> &property) override;
+    // As an instrument's field: a QVLightInfoProperty with the label state.
+    void addInfoProperty(const QVariant &value, const QString &key, bool hasField) override;
     void removeAllProperties();
 
     qsizetype count() const { return _properties.size(); }

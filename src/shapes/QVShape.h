@@ -242,7 +242,7 @@ public:
     void setStrokeWidthWithNumber(double width);
     const std::optional<Color> &strokeColor() const { return _strokeColor; }
     // None also turns the stroke off; a colour does not turn it back on.
-    void setStrokeColor(const std::optional<Color> &color);
+    virtual void setStrokeColor(const std::optional<Color> &color);
     const std::optional<Color> &fillColor() const { return _fillColor; }
     void setFillColor(const std::optional<Color> &color);
     virtual void setDefaultColors();

@@ -41,6 +41,12 @@ public:
     {
         addSelectionProperty(property->object(), property->key());
     }
+    // Adds an information field with its label state, for objects that cannot make the
+    // inspector's property; a list that keeps only values and keys takes those.
+    virtual void addInfoProperty(const QVariant &value, const QString &key, bool hasField)
+    {
+        addSelectionProperty(value, key);
+    }
 };
 
 // The document's selection as scripts change it.

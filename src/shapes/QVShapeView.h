@@ -2,10 +2,12 @@
 // or recording stand-ins.
 #pragma once
 
+#include <QByteArray>
 #include <QPointF>
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 
 class QVFieldEditor;
 class QVShape;
@@ -43,4 +45,7 @@ public:
     virtual void removeFieldEditor() {}
     // Ends the editing under way, reading the editor back into its object.
     virtual void endEditing() {}
+
+    // A PDF picture of the object alone; none where the view draws no pictures or drawing failed.
+    virtual std::optional<QByteArray> pdfDataForShape(QVShape *shape) { return std::nullopt; }
 };

@@ -1,45 +1,13 @@
 #include "text/QVChannelTextField.h"
 
-#include "foundation/ZQStringUtilities.h"
-#include "foundation/ZQXMLObject.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "shapes/QVToolDefaults.h"
+#include "dmx/QVLevelSender.h"
+#include "foundation/QVStringUtilities.h"
 
-namespace
-{
-
-QVChannelTextField &asChannelField(QVShape &shape)
-{
-    return static_cast<QVChannelTextField &>(shape);
-}
-
-} // namespace
+#include <cmath>
 
 std::shared_ptr<QVShape> QVChannelTextField::newInstance() const
 {
     return std::make_shared<QVChannelTextField>();
-}
-
-QString QVChannelTextField::infoForKey(const QString &key) const
-{
-    return key == ChannelKey ? _channelString.value_or(QString()) : QString();
-}
-
-void QVChannelTextField::setChannelStringUndoably(const std::optional<QString> &channel)
-{
-    const std::optional<QString> old = _channelString;
-    registerUndo([old](QVShape &shape) { asChannelField(shape).setChannelStringUndoably(old); });
-    _channelString = channel;
-}
-
-void QVChannelTextField::setInfo(const QString &value, const QString &key)
-{
-    if (key != ChannelKey)
-        return;
-    setChannelStringUndoably(value);
-    setUndoActionNameForInfoKey(key);
-    sizeToFit();
 }
 
 void QVChannelTextField::autofillInfo(const QString &value, const QString &key)
@@ -47,68 +15,68 @@ void QVChannelTextField::autofillInfo(const QString &value, const QString &key)
     if (key != ChannelKey)
         return;
     setText(value);
-    setChannelStringUndoably(value);
-    setUndoActionNameForInfoKey(key);
+    setValueUndoably(value);
     sizeToFit();
+    setUndoActionNameForInfoKey(key);
 }
 
 void QVChannelTextField::setWithShape(const QVShape &shape)
 {
     QVTextfield::setWithShape(shape);
     if (const auto *other = dynamic_cast<const QVChannelTextField *>(&shape))
-        _consoleMode = other->_consoleMode;
+        _switch = other->_switch;
 }
 
-void QVChannelTextField::willBeDuplicated()
+void QVChannelTextField::setChannelLevel(double level)
 {
-    QVToolDefaults::setNumberingStart(leadingInt(_channelString.value_or(QString())));
+    _channelLevel = level;
+    repaint();
 }
 
-void QVChannelTextField::wasDuplicated()
+void QVChannelTextField::setLevel(double level, const QString &channel)
 {
-    const QString text = QString::number(QVToolDefaults::advanceNumberingStart());
-    setChannelStringUndoably(text);
-    setText(text);
+    const QString own = _value.value_or(QString());
+    if (own.contains(QLatin1Char('&')))
+        return;
+    if (QVStringUtilities::decodeNumericProperty(channel, ChannelKey) !=
+        QVStringUtilities::decodeNumericProperty(own, ChannelKey))
+        return;
+    if (QVLevelSender *sender = QVLevelSender::sharedSender())
+        sender->addChannel(own, level, _channelLevel, undoManager());
+    setChannelLevel(level);
 }
 
-bool QVChannelTextField::isFoundUsingContext(QVFindContext &context)
+void QVChannelTextField::setChannelLevelsFromDictionary(const QVariantMap &levels)
 {
-    return isValueFoundUsingContext(context, ChannelKey, _channelString,
-                                    [this](const QString &value) { setInfo(value, ChannelKey); });
+    QString key = _value.value_or(QString());
+    if (key.endsWith(QStringLiteral(".0")))
+        key.chop(2);
+    setChannelLevel(levels.value(key).toDouble());
 }
 
-ZQXMLObjectPtr QVChannelTextField::xmlObject() const
+QVariant QVChannelTextField::getObjectForKey(const QString &key) const
 {
-    ZQXMLObjectPtr xml = QVTextfield::xmlObject();
-    if (_channelString)
-        xml->addChildWithIdent(ChannelStringKey, *_channelString);
-    if (_consoleMode)
-        xml->addChildWithIdent(ConsoleModeKey, true);
-    return xml;
+    if (key == IntensityKey)
+        return _channelLevel;
+    return QVTextfield::getObjectForKey(key);
 }
 
-void QVChannelTextField::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container)
+QVariant QVChannelTextField::deviceValueForKey(const QString &key) const
 {
-    QVTextfield::initWithXMLObject(xml, container);
-    const ZQXMLObjectPtr channel = xml.childWithIdent(ChannelStringKey);
-    _channelString = channel ? channel->data().value_or(QString()) : text();
-    const ZQXMLObjectPtr console = xml.childWithIdent(ConsoleModeKey);
-    _consoleMode = console && console->data() == QStringLiteral("y");
+    return key == IntensityKey ? QVariant(_channelLevel) : QVariant();
 }
 
-void QVChannelTextField::encodeWithCoder(KeyedArchiver &coder) const
+QString QVChannelTextField::channelStringForKey(const QString &key) const
 {
-    QVTextfield::encodeWithCoder(coder);
-    coder.encodeObject(_channelString ? QVariant(*_channelString) : QVariant(), ChannelStringKey);
-    coder.encodeBool(_consoleMode, ConsoleModeKey);
+    return key == IntensityKey ? _value.value_or(QString()) : QString();
 }
 
-bool QVChannelTextField::initWithCoder(KeyedUnarchiver &coder)
+QRectF QVChannelTextField::textBounds() const
 {
-    if (!QVTextfield::initWithCoder(coder))
-        return false;
-    const QString channel = coder.decodeStringForKey(ChannelStringKey);
-    _channelString = channel.isNull() ? text() : std::optional<QString>(channel);
-    _consoleMode = coder.decodeBoolForKey(ConsoleModeKey);
-    return !coder.failed();
+    if (!_switch)
+        return QVTextfield::textBounds();
+    const QString channel = _value.value_or(QString());
+    QRectF measured = textBoundsOf(channel.size() < 2 ? QStringLiteral("FL") : channel);
+    measured.setHeight(measured.height() + 16);
+    return measured;
 }

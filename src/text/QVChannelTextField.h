@@ -1,13 +1,13 @@
 // QVChannelTextField: a free text field on the plot that carries a channel ("chan") as if it
 // were an instrument with that one field. Its text (what it shows) and its channel string are
-// kept apart: typing changes the text only, while numbering (auto-fill, duplicating) sets both.
-// Console mode is the field's label switch of the inspector.
+// kept apart: typing changes the text only, while numbering (auto-fill, pasting, duplicating)
+// sets both. Console mode, the field's label switch of the inspector, shows the channel and its
+// level instead of the text; the box follows it (drawing in QVChannelTextFieldDrawing.cpp).
 #pragma once
 
-#include "shapes/QVShapeRoles.h"
-#include "text/QVTextfield.h"
+#include "text/QVValueTextField.h"
 
-class QVChannelTextField : public QVTextfield, public QVFindableRole
+class QVChannelTextField : public QVValueTextField
 {
 public:
     static inline const QString ClassName = QStringLiteral("QVChannelTextField");
@@ -15,46 +15,56 @@ public:
     static inline const QString ChannelStringKey = QStringLiteral("chan_str");
     static inline const QString ConsoleModeKey = QStringLiteral("console_mode");
     static inline const QString ChannelKey = QStringLiteral("chan");
+    // The level as a property, a device value and the key of channelStringForKey.
+    static inline const QString IntensityKey = QStringLiteral("intensity");
 
     QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;
+    QString valueKey() const override { return ChannelKey; }
+    QString valueTag() const override { return ChannelStringKey; }
+    QString switchTag() const override { return ConsoleModeKey; }
 
     // Plain accessors: no undo, no redraw.
-    const std::optional<QString> &channelString() const { return _channelString; }
-    void setChannelString(const std::optional<QString> &channel) { _channelString = channel; }
-    bool consoleMode() const { return _consoleMode; }
-    void setConsoleMode(bool on) { _consoleMode = on; }
+    const std::optional<QString> &channelString() const { return value(); }
+    void setChannelString(const std::optional<QString> &channel) { setValue(channel); }
+    bool consoleMode() const { return switchOn(); }
+    void setConsoleMode(bool on) { setSwitchOn(on); }
 
-    // The information protocol, for "chan" only: the channel string.
-    QString infoForKey(const QString &key) const;
-    // Undoable, named after the field; resizes the box to its text.
-    void setInfo(const QString &value, const QString &key);
-    // Text and channel string both, undoably; other keys are ignored.
+    // Text and channel string both, undoably, and the box to its contents; other keys are ignored.
     void autofillInfo(const QString &value, const QString &key) override;
 
     // The text field's copy and the console mode; the channel string is not copied.
     void setWithShape(const QVShape &shape) override;
 
-    // <chan_str> when there is one, <console_mode> "y" when on; a file without <chan_str> takes
-    // the text.
-    // Numbering by duplication: the original hands its whole number to the tools tab's start,
-    // each copy takes the next one as value and text and moves the start on.
-    void willBeDuplicated() override;
-    void wasDuplicated() override;
-    // Searches and replaces the value (not the text), undoably, when the panel searches
-    // this field's key or all.
-    bool isFoundUsingContext(QVFindContext &context) override;
+    // Levels, in percent; 0 until a level operation sets one. The setter repaints.
+    double channelLevel() const { return _channelLevel; }
+    void setChannelLevel(double level);
+    // Only for the field's own channel (by number) and never for several channels ("&"); the
+    // console link hears of the change when it exists.
+    void setLevel(double level, const QString &channel);
+    // Channel string (a trailing ".0" dropped) to level; a missing entry is 0.
+    void setChannelLevelsFromDictionary(const QVariantMap &levels);
+    // "intensity": the level; other keys as a text field answers them.
+    QVariant getObjectForKey(const QString &key) const override;
+    QVariant deviceValueForKey(const QString &key) const;
+    QString channelStringForKey(const QString &key) const;
 
-    ZQXMLObjectPtr xmlObject() const override;
-    void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;
-    // Archived as a text field with "chan_str" and "console_mode"; the text field turns it back.
-    QString classForCoder() const override { return QVTextfield::ClassName; }
-    void encodeWithCoder(KeyedArchiver &coder) const override;
-    bool initWithCoder(KeyedUnarchiver &coder) override;
+    // In console mode the channel string ("FL" when shorter than 2) and 16 more for the level.
+    QRectF textBounds() const override;
+
+    // Console mode: channel and level only. Otherwise background, the level bar when the view
+    // settings show channel levels, then the text. Lighter: the colours blended toward white
+    // for this drawing only.
+    void draw(QPainter &painter) override;
+    void drawLighter(QPainter &painter, float lightness) override;
+
+protected:
+    void infoChanged() override { sizeToFit(); }
 
 private:
-    void setChannelStringUndoably(const std::optional<QString> &channel);
+    void drawChannel(QPainter &painter, float lightness);
+    // The level bar's place when one is drawn; none for several channels or levels hidden.
+    std::optional<QRectF> levelBarBounds() const;
 
-    std::optional<QString> _channelString;
-    bool _consoleMode = false;
+    double _channelLevel = 0;
 };

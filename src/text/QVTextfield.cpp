@@ -425,11 +425,7 @@ void QVTextfield::setWithShape(const QVShape &shape)
         // stores one.
         if (!area->text().isEmpty()) {
             const TextAttributes first = area->text().attributesAt(0);
-            QFont font = FieldFormat::fontWithName(first.fontFamily, first.fontSize)
-                             .value_or(labelFontOfSize(first.fontSize));
-            font.setBold(first.bold);
-            font.setItalic(first.italic);
-            QVariantMap attributes{{kFontAttribute, font}};
+            QVariantMap attributes{{kFontAttribute, QVTextarea::fontOfAttributes(first)}};
             if (first.color) {
                 attributes.insert(kForegroundColorAttribute, QVariant::fromValue(*first.color));
                 _strokeColor = first.color;
@@ -737,13 +733,8 @@ std::shared_ptr<QVShape> QVTextfield::convertToTextAreaInContainer(QVShapeContai
     return replaceOnTop(*this, area, container, [&] {
         area->init();
         TextAttributes attributes;
-        if (const std::optional<QFont> own = font()) {
-            attributes.fontFamily = own->family();
-            if (own->pointSizeF() > 0)
-                attributes.fontSize = own->pointSizeF();
-            attributes.bold = own->bold();
-            attributes.italic = own->italic();
-        }
+        if (const std::optional<QFont> own = font())
+            QVTextarea::setFontOfAttributes(attributes, *own);
         attributes.color = strokeColor();
         attributes.alignment = textAlignmentFor(_alignment);
         area->setWithShape(*this);

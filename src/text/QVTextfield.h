@@ -203,6 +203,8 @@ public:
     static QRectF makeMinInitialSize(const QRectF &box);
     // Marks the draw bounds (a square about them when turned) with a margin of 6 by 5.
     void repaintAfterEditing();
+    // The same for any edited text object.
+    static void repaintAfterEditing(const QVShape &shape);
 
 protected:
     // The font and, when it has one of its own, the colour the editor's first styled run ends

@@ -224,12 +224,17 @@ QRectF QVTextfield::rectForEditing()
 
 void QVTextfield::repaintAfterEditing()
 {
-    QRectF marked = drawBounds();
-    if (_rotation != 0) {
+    repaintAfterEditing(*this);
+}
+
+void QVTextfield::repaintAfterEditing(const QVShape &shape)
+{
+    QRectF marked = shape.drawBounds();
+    if (shape.rotation() != 0) {
         const double side = std::max(marked.width(), marked.height());
         marked = centerRectOnPoint(QRectF(0, 0, side, side), marked.center());
     }
-    if (QVShapeView *canvas = view())
+    if (QVShapeView *canvas = shape.view())
         canvas->setNeedsDisplayInRect(marked.adjusted(-6, -5, 6, 5));
 }
 

@@ -15,6 +15,7 @@
 #include "inspector/QVSelectionInfoProperty.h"
 #include "libraries/QVColorEntry.h"
 #include "platform/UserDefaults.h"
+#include "text/QVChannelTextField.h"
 
 #include <QFont>
 
@@ -277,4 +278,33 @@ TEST_F(QVSelectionInfoPropertiesTest, OpenCategoriesAreKeptInTheUserDefaults)
     EXPECT_TRUE(QVSelectionInfoProperties::categoryIsExpanded(2));
     QVSelectionInfoProperties::setCategoryExpanded(2, false);
     EXPECT_FALSE(QVSelectionInfoProperties::categoryIsExpanded(2));
+}
+
+// A channel field reports its channel with its console mode as the label state, so that it
+// merges with an instrument's "chan" as another instrument would.
+TEST_F(QVSelectionInfoPropertiesTest, AChannelFieldReportsItsChannelWithItsLabelState)
+{
+    class WithField : public InfoReportingSelection
+    {
+    public:
+        using InfoReportingSelection::InfoReportingSelection;
+        std::shared_ptr<QVChannelTextField> field = std::make_shared<QVChannelTextField>();
+        void addToInfoProperties(QVShapeSelectionProperties &properties) override
+        {
+            InfoReportingSelection::addToInfoProperties(properties);
+            field->addToInfoProperties(properties, true);
+        }
+    };
+    WithField both{&document};
+    both.field->initForAlgorithm();
+    both.field->setChannelString(QStringLiteral("12"));
+    for (const bool console : {false, true}) {
+        both.field->setConsoleMode(console);
+        both.selectReporters({{{"chan", "12", true}}});
+        model.setSelectionManager(&both);
+        const QModelIndex check = model.indexForKey("chan", QVSelectionInfoProperties::LabelColumnIndex);
+        EXPECT_EQ(check.data(Qt::CheckStateRole).toInt(), console ? Qt::Checked : Qt::PartiallyChecked);
+        EXPECT_EQ(value("chan"), QVariant("12"));
+    }
+    model.setSelectionManager(nullptr);
 }

@@ -3,6 +3,7 @@
 // ignored, and both stored forms round-trip byte for byte, the archive under the text field's
 // class name, with a missing value taking the text.
 #include "FindPanel.h"
+#include "platform/UserDefaults.h"
 #include "shapes/ShapeFakes.h"
 
 #include "foundation/ZQXMLObject.h"
@@ -15,6 +16,8 @@
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
 #include "text/QVTextShapeClasses.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +245,127 @@ TEST_F(QVChannelTextFieldTest, ConversionsSwapTheFieldOnTopKeepingTextAndPlace)
     ASSERT_TRUE(circuit);
     EXPECT_EQ(circuit->circuitString(), QStringLiteral("21"));
     EXPECT_EQ(qint64(layer.list.objects.size()), 2);
+}
+
+TEST_F(QVChannelTextFieldTest, TheLabelBoxSwitchesConsoleModeOrUsedUndoably)
+{
+    UndoManager &undo = layer.undo;
+    auto channel = field<QVChannelTextField>("Front of house");
+    channel->setChannelString(QStringLiteral("7"));
+    channel->sizeToFit();
+    auto circuit = field<QVCircuitTextField>("12");
+    const QSizeF normal = channel->size();
+    undo.removeAllActions();
+    {
+        UndoGroup group(&undo);
+        channel->addInfoTextFieldForKey(QStringLiteral("chan"));
+        circuit->addInfoTextFieldForKey(QStringLiteral("cir"));
+        // Other keys are not theirs.
+        channel->addInfoTextFieldForKey(QStringLiteral("cir"));
+        circuit->removeInfoTextFieldForKey(QStringLiteral("chan"));
+    }
+    EXPECT_TRUE(channel->consoleMode());
+    EXPECT_TRUE(circuit->used());
+    // Console mode measures the channel, "FL" for fewer than two characters, 16 taller.
+    const QFontMetricsF metrics(*channel->font());
+    EXPECT_DOUBLE_EQ(channel->size().width(), metrics.horizontalAdvance(QStringLiteral("FL")));
+    EXPECT_DOUBLE_EQ(channel->size().height(), metrics.height() + 16);
+    {
+        UndoGroup group(&undo);
+        channel->setInfo(QStringLiteral("101"), QStringLiteral("chan"));
+    }
+    EXPECT_DOUBLE_EQ(channel->size().width(), metrics.horizontalAdvance(QStringLiteral("101")));
+
+    ASSERT_TRUE(undo.undo()); // the channel
+    ASSERT_TRUE(undo.undo()); // the switches
+    EXPECT_FALSE(channel->consoleMode());
+    EXPECT_FALSE(circuit->used());
+    EXPECT_EQ(channel->size(), normal);
+    channel->removeInfoTextFieldForKey(QStringLiteral("chan"));
+    EXPECT_FALSE(channel->consoleMode());
+}
+
+TEST_F(QVChannelTextFieldTest, PastedFieldsTakeTheNextNumberWhenThePreferenceSaysSo)
+{
+    struct Case {
+        bool channel;
+        const char *value;
+        bool increment;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {true, "12", true, "13"},    {true, "12", false, "12"}, {true, "A", true, "1"},
+        {false, "2.5", true, "518"}, {false, "7", false, "7"},
+    };
+    for (const Case &c : cases) {
+        UserDefaults::standard().setBool(c.increment, QStringLiteral("increment_pasted_cfields"));
+        const QString value = QString::fromLatin1(c.value);
+        std::shared_ptr<QVValueTextField> pasted;
+        if (c.channel) {
+            auto made = field<QVChannelTextField>(c.value);
+            made->setChannelString(value);
+            pasted = made;
+        } else {
+            pasted = field<QVCircuitTextField>(c.value);
+        }
+        pasted->wasPasted();
+        EXPECT_EQ(pasted->value(), QString::fromLatin1(c.expected)) << c.value;
+        EXPECT_EQ(pasted->text(), QString::fromLatin1(c.expected)) << c.value;
+    }
+}
+
+TEST_F(QVChannelTextFieldTest, LevelsGoOnlyToTheFieldsOwnSingleChannel)
+{
+    auto channel = field<QVChannelTextField>("x");
+    channel->setChannelString(QStringLiteral("5.0"));
+    channel->setLevel(40, QStringLiteral("6"));
+    EXPECT_EQ(channel->channelLevel(), 0);
+    channel->setLevel(40, QStringLiteral("5"));
+    EXPECT_EQ(channel->channelLevel(), 40);
+    EXPECT_EQ(channel->getObjectForKey(QStringLiteral("intensity")), QVariant(40.0));
+    EXPECT_EQ(channel->deviceValueForKey(QStringLiteral("intensity")), QVariant(40.0));
+    EXPECT_EQ(channel->channelStringForKey(QStringLiteral("intensity")), QStringLiteral("5.0"));
+    EXPECT_FALSE(channel->deviceValueForKey(QStringLiteral("color")).isValid());
+
+    // A dictionary names the channel without its ".0"; a missing entry is 0.
+    channel->setChannelLevelsFromDictionary({{QStringLiteral("5"), 75}});
+    EXPECT_EQ(channel->channelLevel(), 75);
+    channel->setChannelLevelsFromDictionary({{QStringLiteral("6"), 75}});
+    EXPECT_EQ(channel->channelLevel(), 0);
+
+    channel->setChannelString(QStringLiteral("5&6"));
+    channel->setLevel(40, QStringLiteral("5"));
+    EXPECT_EQ(channel->channelLevel(), 0);
+}
+
+TEST_F(QVChannelTextFieldTest, AReplacementShowsWhereTheTextShowedTheValue)
+{
+    UndoManager &undo = layer.undo;
+    auto shown = field<QVChannelTextField>("12");
+    shown->setChannelString(QStringLiteral("12"));
+    auto named = field<QVChannelTextField>("Boom 12");
+    named->setChannelString(QStringLiteral("12"));
+    auto circuit = field<QVCircuitTextField>("12");
+    FindPanel replace;
+    replace.find = QStringLiteral("12");
+    replace.replacement = QStringLiteral("40");
+    replace.replace = true;
+    undo.removeAllActions();
+    {
+        UndoGroup group(&undo);
+        for (QVFindableRole *found :
+             {static_cast<QVFindableRole *>(shown.get()), static_cast<QVFindableRole *>(named.get()),
+              static_cast<QVFindableRole *>(circuit.get())})
+            EXPECT_TRUE(found->isFoundUsingContext(replace));
+    }
+    EXPECT_EQ(shown->channelString(), QStringLiteral("40"));
+    EXPECT_EQ(shown->text(), QStringLiteral("40"));
+    EXPECT_EQ(named->channelString(), QStringLiteral("40"));
+    EXPECT_EQ(named->text(), QStringLiteral("Boom 12"));
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("40"));
+    EXPECT_EQ(circuit->text(), QStringLiteral("40"));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(shown->text(), QStringLiteral("12"));
+    EXPECT_EQ(shown->channelString(), QStringLiteral("12"));
+    EXPECT_EQ(circuit->text(), QStringLiteral("12"));
 }

@@ -5,6 +5,9 @@
 #include "shapes/ShapeFakes.h"
 
 #include "database/FieldFormat.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentWindowSide.h"
+#include "document/QVLayer.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/StyledText.h"
 #include "platform/StyledTextDocument.h"
@@ -324,4 +327,50 @@ TEST_F(QVTextfieldEditingTest, FontSizesAreReadIntoTheirRange)
     for (int i = 0; i < 40; ++i)
         field->scaleObjectFromEnclosingRect(QRectF(0, 0, 10, 10), QRectF(0, 0, 1000, 1000));
     EXPECT_EQ(field->font()->pointSizeF(), 10000);
+}
+
+// A text area edits in the framed scrolling editor at 100 % and in a plain rich-text view at any
+// other zoom; the plain one took the rulers' place, so the window sets its rulers up again. New
+// text types in the font of new text (the window walk-through reads it back from the real
+// editor); what was typed becomes the text.
+TEST_F(QVTextfieldEditingTest, AnAreaEditsByZoomAndSetsTheRulersUpAfterAZoomedEdit)
+{
+    class RulerWindow : public QVDocumentWindowSide
+    {
+    public:
+        int rulers = 0;
+        void setupRulers() override { ++rulers; }
+        QRectF windowFrame() const override { return {}; }
+        QVShapeView *mainView() const override { return nullptr; }
+        QRectF mainViewBounds() const override { return {}; }
+        QRectF documentVisibleRect() const override { return {}; }
+        QList<Tab> tabs() const override { return {}; }
+        int selectedTabIndex() const override { return -1; }
+        void selectTabAtIndex(int) override {}
+        std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return {}; }
+        std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return {}; }
+        void refreshAllViews() override {}
+    };
+    for (const double zoom : {1.0, 2.0}) {
+        QVDocument document;
+        RulerWindow window;
+        document.setWindowSide(&window);
+        auto area = std::make_shared<QVTextarea>();
+        area->initWithDefaults();
+        document.currentLayer()->addObject(area);
+        area->setLocation(QPointF(100, 100));
+        area->setSize(QSizeF(5, 5));
+        canvas.zoomFactor = zoom;
+        area->startEditingInQVView(&canvas, QPointF());
+        ASSERT_TRUE(canvas.editor);
+        EXPECT_EQ(canvas.editor->kind(), zoom == 1 ? QVFieldEditor::ScrollingRichText : QVFieldEditor::RichTextView);
+        EXPECT_EQ(area->size(), QSizeF(25, 20)) << "a click gets room to type";
+        EXPECT_EQ(canvas.editor->font(), QVTextfield::defaultFont());
+        canvas.type(QStringLiteral("Boom"));
+        canvas.endEditing();
+        EXPECT_EQ(area->text().string(), QStringLiteral("Boom"));
+        EXPECT_EQ(window.rulers, zoom == 1 ? 0 : 1) << zoom;
+        EXPECT_FALSE(area->isEditing());
+        document.setWindowSide(nullptr);
+    }
 }

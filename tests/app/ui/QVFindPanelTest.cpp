@@ -113,6 +113,7 @@ TEST(QVFindPanelTest, FindsAndReplacesChannelsOnThePlot)
     QVShape *replaced = last();
     QTest::mouseClick(button(*panel, "Replace"), Qt::LeftButton);
     EXPECT_EQ(QVFindController::infoForKey(replaced, QStringLiteral("chan")), QStringLiteral("14"));
+    EXPECT_EQ(dynamic_cast<QVChannelTextField &>(*replaced).text(), QStringLiteral("14")) << "it shows the new channel";
     step("4_replace");
     QTest::mouseClick(button(*panel, "Replace All"), Qt::LeftButton);
     EXPECT_EQ(panel->resultLabel()->text(),

@@ -1,8 +1,8 @@
 // Drives in-place text editing in a plot's window as a new user would, with real Qt events:
 // Tools ▸ New Text ▸ Plain Text Field, the text tool by its key, a click on the plan and typing,
 // a word made bold in the font panel (Ctrl+T), a click elsewhere that turns the field into a
-// styled area, and Edit ▸ Undo bringing the field back. Pictures of each step are written for
-// looking at.
+// styled area, and Edit ▸ Undo bringing the field back; a styled area and a channel field
+// through the menus. Pictures of each step are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "FontDialogChoice.h"
 #include "Screenshot.h"
@@ -12,9 +12,14 @@
 #include "canvas/QVView.h"
 #include "canvas/ui/QVFontPanel.h"
 #include "canvas/ui/QVViewScrollArea.h"
+#include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "inspector/QVLightInfoProperty.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
@@ -22,6 +27,7 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <QListView>
 #include <QTextEdit>
 
@@ -44,51 +50,75 @@ QAction *titled(QMenu *menu, const QString &title)
     return nullptr;
 }
 
-TEST(QVTextFieldDriveTest, TypeBoldAWordInTheFontPanelAndUndo)
+// A plot with one instrument type in its window at 100 %, without the inspector, active.
+class QVTextFieldDriveTest : public ::testing::Test
 {
-    if (QFontInfo(QVTextfield::defaultFont()).family() != QLatin1String("DejaVu Sans"))
-        GTEST_SKIP() << "the walk-through picks DejaVu Sans Bold (fonts-dejavu-core)";
-    registerTextShapeClasses();
+protected:
+    void SetUp() override
+    {
+        if (QFontInfo(QVTextfield::defaultFont()).family() != QLatin1String("DejaVu Sans"))
+            GTEST_SKIP() << "the walk-through picks DejaVu Sans Bold (fonts-dejavu-core)";
+        registerTextShapeClasses();
+        windows.setQuitsWithLastWindow(false);
+        // As the program does at start: a change in the font panel goes to the window in front.
+        QVDocumentWindow::installFontPanelHandler();
+        doc = plotWithOneInstrumentType();
+        doc->qvviewSettings()->setShowInspector(false);
+        doc->qvviewSettings()->setZoom(1);
+        controller.addDocument(doc);
+        windows.showDocument(doc);
+        RunLoop::runUntilIdle();
+        window = QVDocumentWindow::windowForDocument(doc.get());
+        ASSERT_TRUE(window);
+        window->resize(820, 620);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // Without a window manager (a bare X server) the window is made active by hand.
+        QApplication::setActiveWindow(window);
+        (void)QTest::qWaitForWindowActive(window, 1000);
+        scroll = window->scrollArea();
+        canvas = scroll->viewport();
+        scroll->scrollToPoint(QPointF(0, 0));
+        RunLoop::runUntilIdle();
+        layer = doc->currentLayer();
+    }
+
+    QPoint pixel(double x, double y) const { return scroll->documentTransform().map(QPointF(x, y)).toPoint(); }
+
+    // Tools ▸ New Text ▸ the kind, as its menu shows it.
+    QMenu *pickNewText(const QString &kind)
+    {
+        QAction *item = nullptr;
+        for (QAction *entry : window->menuBar()->actions())
+            if (entry->text().remove(u'&') == QLatin1String("Tools") && !item)
+                item = titled(entry->menu(), kind);
+        if (!item)
+            return nullptr;
+        auto *menu = qobject_cast<QMenu *>(item->parent());
+        if (menu)
+            Q_EMIT menu->aboutToShow();
+        item->trigger();
+        RunLoop::runUntilIdle();
+        return menu;
+    }
+
     QVAppDelegate delegate;
     QVAppMenus menus{delegate};
-    QVAppActions actions(delegate, nullptr);
+    QVAppActions actions{delegate, nullptr};
     QVDocumentController controller;
     QVDocumentWindows windows{controller, &delegate, &menus, &actions};
-    windows.setQuitsWithLastWindow(false);
-    // As the program does at start: a change in the font panel goes to the window in front.
-    QVDocumentWindow::installFontPanelHandler();
-    auto doc = plotWithOneInstrumentType();
-    doc->qvviewSettings()->setShowInspector(false);
-    doc->qvviewSettings()->setZoom(1);
-    controller.addDocument(doc);
-    windows.showDocument(doc);
-    RunLoop::runUntilIdle();
-    QVDocumentWindow *window = QVDocumentWindow::windowForDocument(doc.get());
-    ASSERT_TRUE(window);
-    window->resize(820, 620);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    // Without a window manager (a bare X server) the window is made active by hand.
-    QApplication::setActiveWindow(window);
-    QTest::qWaitForWindowActive(window, 1000);
-    QVViewScrollArea *area = window->scrollArea();
-    QWidget *canvas = area->viewport();
-    area->scrollToPoint(QPointF(0, 0));
-    RunLoop::runUntilIdle();
-    const auto pixel = [&](double x, double y) { return area->documentTransform().map(QPointF(x, y)).toPoint(); };
-    QVLayer *layer = doc->currentLayer();
+    std::shared_ptr<QVDocument> doc;
+    QVDocumentWindow *window = nullptr;
+    QVViewScrollArea *scroll = nullptr;
+    QWidget *canvas = nullptr;
+    QVLayer *layer = nullptr;
+};
 
+TEST_F(QVTextFieldDriveTest, TypeBoldAWordInTheFontPanelAndUndo)
+{
     // Tools ▸ New Text ▸ Plain Text Field.
     UserDefaults::standard().setInteger(1, QStringLiteral("new_text_field_mode"));
-    QAction *plain = nullptr;
-    for (QAction *entry : window->menuBar()->actions())
-        if (entry->text().remove(u'&') == QLatin1String("Tools") && !plain)
-            plain = titled(entry->menu(), QStringLiteral("Plain Text Field"));
-    ASSERT_TRUE(plain);
-    QMenu *newText = qobject_cast<QMenu *>(plain->parent());
+    QMenu *newText = pickNewText(QStringLiteral("Plain Text Field"));
     ASSERT_TRUE(newText);
-    Q_EMIT newText->aboutToShow();
-    plain->trigger();
-    RunLoop::runUntilIdle();
     EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("new_text_field_mode")), 0);
     newText->popup(window->mapToGlobal(QPoint(200, 40)));
     QCoreApplication::processEvents();
@@ -145,7 +175,7 @@ TEST(QVTextFieldDriveTest, TypeBoldAWordInTheFontPanelAndUndo)
     EXPECT_EQ(styled->text().runs()[1].text, QStringLiteral("Boom"));
     EXPECT_TRUE(styled->text().runs()[1].attributes.bold);
     EXPECT_FALSE(styled->text().runs()[0].attributes.bold);
-    EXPECT_TRUE(area->hasFocus() || canvas->hasFocus()) << "the canvas has the keyboard again";
+    EXPECT_TRUE(scroll->hasFocus() || canvas->hasFocus()) << "the canvas has the keyboard again";
     saveScreenshot(*window, QStringLiteral("text_drive_5_area"));
 
     // Edit ▸ Undo.
@@ -154,6 +184,154 @@ TEST(QVTextFieldDriveTest, TypeBoldAWordInTheFontPanelAndUndo)
     EXPECT_FALSE(layer->containsObject(styled));
     EXPECT_EQ(field->text(), QStringLiteral("Front Boom"));
     saveScreenshot(*window, QStringLiteral("text_drive_6_undone"));
+}
+
+// Tools ▸ New Text ▸ Styled Text Area, the text tool, a dragged box, two typed lines (Return
+// breaks the line), Text ▸ Align Right and Font ▸ Show Fonts on the selected area, each undone
+// in one step, the plot written and read back in both formats; then a channel field made with
+// the text tool, its value and label box set as the inspector sets them, View ▸ Show Channel
+// Levels, copy and paste with increasing numbers.
+TEST_F(QVTextFieldDriveTest, StyledAreaAndChannelFieldInTheWindow)
+{
+    UndoManager *undo = doc->undoManager();
+
+    // Tools ▸ New Text ▸ Styled Text Area, the text tool, a dragged box, two lines.
+    ASSERT_TRUE(pickNewText(QStringLiteral("Styled Text Area")));
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_8);
+    ASSERT_EQ(window->toolsPalette()->tools().tool(), 7);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, pixel(200, 300));
+    QTest::mouseMove(canvas, pixel(260, 280));
+    QTest::mouseMove(canvas, pixel(360, 240));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, pixel(360, 240));
+    RunLoop::runUntilIdle();
+    auto *area = dynamic_cast<QVTextarea *>(window->view()->editingField());
+    ASSERT_TRUE(area) << "the styled area is open for typing";
+    const std::shared_ptr<QVShape> kept = area->shared_from_this();
+    auto *editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("House left"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(window->view()->editingField(), area) << "Return breaks the line";
+    QTest::keyClicks(editor, QStringLiteral("Boom"));
+    saveScreenshot(*window, QStringLiteral("area_drive_1_typed"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(600, 500));
+    RunLoop::runUntilIdle();
+    ASSERT_FALSE(window->view()->editingField());
+    EXPECT_EQ(area->text().string().split(QRegularExpression(QStringLiteral("[\n\u2029\u2028]"))),
+              (QStringList{"House left", "Boom"}));
+    EXPECT_EQ(area->text().attributesAt(0).fontFamily, QStringLiteral("DejaVu Sans"));
+
+    // Selected, Text ▸ Align Right, then Edit ▸ Undo.
+    window->toolsPalette()->tools().setTool(0);
+    doc->selectionManager()->selectIndividualObject(kept);
+    RunLoop::runUntilIdle();
+    const StyledText typed = area->text();
+    choose(*window, QStringLiteral("alignRight:"));
+    for (const TextRun &run : area->text().runs())
+        EXPECT_EQ(run.attributes.alignment, TextAlignment::Right);
+    saveScreenshot(*window, QStringLiteral("area_drive_2_aligned_right"));
+    choose(*window, QStringLiteral("undo:"));
+    EXPECT_EQ(area->text(), typed);
+
+    // Font ▸ Show Fonts, Bold in the panel, one undo back.
+    const QRectF box(area->location(), area->size());
+    choose(*window, QStringLiteral("orderFrontFontPanel:"));
+    QFontDialog *panel = QVFontPanel::sharedFontPanel().dialog();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(chooseInFontDialog(*panel, QStringLiteral("Bold")));
+    RunLoop::runUntilIdle();
+    panel->hide();
+    QApplication::setActiveWindow(window);
+    RunLoop::runUntilIdle();
+    for (const TextRun &run : area->text().runs())
+        EXPECT_TRUE(run.attributes.bold);
+    saveScreenshot(*window, QStringLiteral("area_drive_3_bold"));
+    choose(*window, QStringLiteral("undo:"));
+    EXPECT_EQ(area->text(), typed);
+    EXPECT_EQ(QRectF(area->location(), area->size()), box);
+
+    // Written and read back, in both plot formats.
+    QVLayerManager::registerArchiveClasses();
+    for (const QString &format : {QVDocumentController::xmlTypeName(), QVDocumentController::plotTypeName()}) {
+        QVDocumentError error;
+        const std::optional<QByteArray> data = doc->dataOfType(format, &error);
+        ASSERT_TRUE(data) << format.toStdString();
+        auto reread = plotWithOneInstrumentType();
+        ASSERT_TRUE(reread->readFromData(*data, format, &error)) << format.toStdString();
+        QList<QVTextarea *> areas;
+        for (const auto &object : reread->currentLayer()->objects())
+            if (auto *read = dynamic_cast<QVTextarea *>(object.get()))
+                areas.append(read);
+        ASSERT_EQ(areas.size(), 1) << format.toStdString();
+        EXPECT_EQ(areas.first()->text(), typed) << format.toStdString();
+    }
+
+    // A channel field with the text tool.
+    doc->selectionManager()->deselectAllSendChange(true);
+    ASSERT_TRUE(pickNewText(QStringLiteral("Channel Field")));
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_8);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(500, 400));
+    auto *channel = dynamic_cast<QVChannelTextField *>(window->view()->editingField());
+    ASSERT_TRUE(channel);
+    const std::shared_ptr<QVShape> field = channel->shared_from_this();
+    editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(700, 550));
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(layer->containsObject(channel));
+    window->toolsPalette()->tools().setTool(0);
+    doc->selectionManager()->selectIndividualObject(field);
+    // The inspector's value and label box go through the selection manager.
+    doc->selectionManager()->setWithInfoProperty(
+        *QVLightInfoProperty::propertyWith(QStringLiteral("12"), QStringLiteral("chan"), false));
+    EXPECT_EQ(channel->channelString(), QStringLiteral("12"));
+
+    // View ▸ Show Channel Levels.
+    choose(*window, QStringLiteral("toggleShowChannelLevels:"));
+    EXPECT_TRUE(doc->viewSettings()->showChannelLevels());
+    saveScreenshot(*window, QStringLiteral("area_drive_4_channel_levels"));
+
+    doc->selectionManager()->addInfoTextFieldForKey(QStringLiteral("chan"));
+    EXPECT_TRUE(channel->consoleMode());
+    saveScreenshot(*window, QStringLiteral("area_drive_5_console_mode"));
+    choose(*window, QStringLiteral("undo:"));
+    EXPECT_FALSE(channel->consoleMode());
+
+    // Copy and paste with the paste numbering on.
+    UserDefaults::standard().setBool(true, QStringLiteral("increment_pasted_cfields"));
+    choose(*window, QStringLiteral("copy:"));
+    choose(*window, QStringLiteral("paste:"));
+    auto *pasted = dynamic_cast<QVChannelTextField *>(layer->objects().last().get());
+    ASSERT_TRUE(pasted);
+    EXPECT_NE(pasted, channel);
+    EXPECT_EQ(pasted->channelString(), QStringLiteral("13"));
+    EXPECT_EQ(pasted->text(), QStringLiteral("13"));
+    saveScreenshot(*window, QStringLiteral("area_drive_6_pasted"));
+
+    // A circuit field, its label box ticked: used, crossed out.
+    doc->selectionManager()->deselectAllSendChange(true);
+    ASSERT_TRUE(pickNewText(QStringLiteral("Circuit Field")));
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_8);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(400, 400));
+    auto *circuit = dynamic_cast<QVCircuitTextField *>(window->view()->editingField());
+    ASSERT_TRUE(circuit);
+    const std::shared_ptr<QVShape> circuitField = circuit->shared_from_this();
+    editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("A7"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(700, 550));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(circuit->circuitString(), QStringLiteral("A7")) << "typing sets the circuit";
+    window->toolsPalette()->tools().setTool(0);
+    doc->selectionManager()->selectIndividualObject(circuitField);
+    doc->selectionManager()->addInfoTextFieldForKey(QStringLiteral("cir"));
+    EXPECT_TRUE(circuit->used());
+    saveScreenshot(*window, QStringLiteral("area_drive_7_used_circuit"));
+    undo->removeAllActions();
 }
 
 } // namespace
