@@ -6,7 +6,11 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +58,37 @@ QFont labelFontOfSize(double pointSize)
     return font;
 }
 
+namespace
+{
+
+// Asked for every label a plot reads: on the application's thread the families are listed once
+// and again only after the font database says it changed; other threads ask each time.
+bool isInstalledFamily(const QString &name)
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || app->thread() != QThread::currentThread())
+        return QFontDatabase::families().contains(name);
+    static QSet<QString> families;
+    static QPointer<QGuiApplication> watched;
+    static bool stale = true;
+    if (watched != app) {
+        watched = app;
+        stale = true;
+        QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { stale = true; });
+    }
+    if (stale) {
+        const QStringList listed = QFontDatabase::families();
+        families = QSet<QString>(listed.cbegin(), listed.cend());
+        stale = false;
+    }
+    return families.contains(name);
+}
+
+} // namespace
+
 std::optional<QFont> fontWithName(const QString &name, double pointSize)
 {
-    if (name.isEmpty() || !QFontDatabase::families().contains(name))
+    if (name.isEmpty() || !isInstalledFamily(name))
         return std::nullopt;
     QFont font(name);
     if (pointSize > 0 && std::isfinite(pointSize))

@@ -76,7 +76,7 @@ void QVInfoPropertyField::mergeFieldProperties(const QVPropertyField &other)
     m_control = info->m_control;
     m_angle = info->m_angle;
     m_distance = info->m_distance;
-    m_category = info->m_category;
+    setCategoryValue(info->m_category);
     m_font = info->m_font;
 }
 
@@ -142,11 +142,11 @@ void QVInfoPropertyField::initWithXMLObject(const ZQXMLObject &pfield)
     if (const auto dist = fieldChild(pfield, DistanceTag))
         m_distance = dist->cgfloatData();
     if (const auto category = fieldChild(pfield, CategoryKey))
-        m_category = category->integerData();
+        setCategoryValue(category->integerData());
     setFontFromXMLRoot(pfield);
     // The older hide flag hides whatever it says.
     if (fieldChild(pfield, HideKey))
-        m_category = 0;
+        setCategoryValue(0);
 }
 
 void QVInfoPropertyField::setFontFromXMLRoot(const ZQXMLObject &pfield)
@@ -208,7 +208,7 @@ bool QVInfoPropertyField::initWithCoder(KeyedUnarchiver &coder)
     m_control = coder.decodeBoolForKey(ControlKey);
     m_angle = coder.decodeFloatForKey(AngleKey);
     m_distance = coder.decodeFloatForKey(DistanceKey);
-    m_category = coder.decodeInt32ForKey(CategoryKey);
+    setCategoryValue(coder.decodeInt32ForKey(CategoryKey));
     const QVariant font = coder.decodeObjectForKey(FontKey);
     if (font.metaType() == QMetaType::fromType<QFont>())
         m_font = font.value<QFont>();
@@ -217,6 +217,6 @@ bool QVInfoPropertyField::initWithCoder(KeyedUnarchiver &coder)
     else
         m_font = FieldFormat::labelFontOfSize(kDecodedLabelPointSize);
     if (coder.decodeBoolForKey(HideKey))
-        m_category = 0;
+        setCategoryValue(0);
     return !coder.failed();
 }

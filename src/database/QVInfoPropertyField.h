@@ -56,8 +56,8 @@ public:
     void setDistance(const QVariant &number) { m_distance = number.toFloat(); }
 
     qint64 categoryIntValue() const { return m_category; }
-    void setCategoryIntValue(qint64 v) { m_category = v; }
-    void setCategory(const QVariant &number) { m_category = qint32(number.toLongLong()); }
+    void setCategoryIntValue(qint64 v) { setCategoryValue(v); }
+    void setCategory(const QVariant &number) { setCategoryValue(qint32(number.toLongLong())); }
     // Category 0 is the hidden category.
     bool hidden() const { return m_category == 0; }
 
@@ -97,5 +97,10 @@ private:
     double m_angle = 0;
     double m_distance = 0;
     qint64 m_category = 0;
+    void setCategoryValue(qint64 category)
+    {
+        m_category = category;
+        definitionsChanged();
+    }
     std::optional<QFont> m_font;
 };

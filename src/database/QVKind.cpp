@@ -182,10 +182,15 @@ QStringList QVKind::lightInfoFieldsForMixType(const std::optional<QString> &mixT
     return result;
 }
 
-QVariantMap QVKind::lightInfoDictionaryWithDictionary(const QVariantMap *dictionary,
-                                                      const std::optional<QString> &mixType,
-                                                      const QVInfoPropertyFields *fields) const
+QStringList QVKind::lightInfoKeys(const std::optional<QString> &mixType, const QVInfoPropertyFields *fields) const
 {
+    // Asked once for every instrument read: the user fields' lookups are kept until the kind's
+    // list, the mix type or a field definition changes.
+    const quint64 revision = QVPropertyField::definitionRevision();
+    if (m_keysSource.valid && m_keysSource.fields == fields && m_keysSource.revision == revision &&
+        m_keysSource.mixType == mixType && m_keysSource.lightInfoFields == m_lightInfoFields &&
+        m_keysSource.keyFields == m_keyFields && m_keysSource.kind == key())
+        return m_blankInfo.keys;
     const auto mixFields = colorMixFieldsForMixType(mixType);
     QStringList keys;
     keys.reserve(m_lightInfoFields.size() + (mixFields ? mixFields->size() : 0));
@@ -201,14 +206,21 @@ QVariantMap QVKind::lightInfoDictionaryWithDictionary(const QVariantMap *diction
     }
     if (mixFields)
         keys.append(*mixFields);
-    // The keys are checked at every call, so that no change of the kind, its mix fields or the
-    // user fields' categories can leave the blank dictionary stale.
     if (keys != m_blankInfo.keys) {
         QVariantMap blank;
         for (const QString &key : keys)
             blank.insert(key, QString(QLatin1String("")));
         m_blankInfo = {keys, blank};
     }
+    m_keysSource = {m_lightInfoFields, m_keyFields, key(), mixType, fields, revision, true};
+    return m_blankInfo.keys;
+}
+
+QVariantMap QVKind::lightInfoDictionaryWithDictionary(const QVariantMap *dictionary,
+                                                      const std::optional<QString> &mixType,
+                                                      const QVInfoPropertyFields *fields) const
+{
+    lightInfoKeys(mixType, fields);
     QVariantMap result = m_blankInfo.blank;
     if (!dictionary || dictionary->isEmpty())
         return result;

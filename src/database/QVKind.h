@@ -80,10 +80,23 @@ private:
         QStringList keys;
         QVariantMap blank;
     };
+    // What the keys were worked out from: the kind's own lists and key (shared copies, so that
+    // any change shows), the mix type and the user fields at a definition revision.
+    struct KeysSource {
+        QStringList lightInfoFields;
+        QStringList keyFields;
+        QString kind;
+        std::optional<QString> mixType;
+        const QVInfoPropertyFields *fields = nullptr;
+        quint64 revision = 0;
+        bool valid = false;
+    };
+    QStringList lightInfoKeys(const std::optional<QString> &mixType, const QVInfoPropertyFields *fields) const;
 
     QStringList m_keyFields;
     QStringList m_lightInfoFields;
     mutable BlankInfo m_blankInfo;
+    mutable KeysSource m_keysSource;
 };
 
 // Orders two field keys by their positions in a master list; keys the list lacks come last.

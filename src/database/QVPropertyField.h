@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 
 // One field definition of the field schema: the short key under which values are stored,
@@ -24,6 +25,11 @@ public:
     static inline const QString HumanKeyProperty = QStringLiteral("humanKey");
     static inline const QString ReportableProperty = QStringLiteral("reportable");
     static inline const QString ClassName = QStringLiteral("QVPropertyField");
+    // Counts changes to what decides which keys an instrument's information holds (a field
+    // list's lookup, an information field's category), so that answers worked out from them
+    // can be kept until one changes.
+    static quint64 definitionRevision() { return s_definitionRevision.load(std::memory_order_relaxed); }
+    static void definitionsChanged() { s_definitionRevision.fetch_add(1, std::memory_order_relaxed); }
 
     QVPropertyField() = default;
     QVPropertyField(const QString &key, const QString &humanKey, bool reportable = true);
@@ -64,6 +70,7 @@ protected:
     virtual void addXMLChildren(ZQXMLObject &pfield) const;
 
 private:
+    static inline std::atomic<quint64> s_definitionRevision{0};
     QString m_key;
     QString m_humanKey;
     bool m_reportable = true;

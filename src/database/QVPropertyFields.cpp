@@ -100,7 +100,7 @@ void QVPropertyFields::setFieldDictionaryWithArray(const QList<QVPropertyFieldPt
     for (const auto &field : fields)
         if (field)
             map.insert(field->key(), field);
-    m_fieldDictionary = map;
+    setFieldDictionary(map);
 }
 
 qint64 QVPropertyFields::indexOfFieldWithKey(const QString &key) const

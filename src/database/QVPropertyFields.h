@@ -30,8 +30,9 @@ public:
     // Registers the field and list classes and the font value type with the archive registry.
     static void registerArchiveClasses();
 
-    QVPropertyFields() = default;
-    virtual ~QVPropertyFields() = default;
+    // A list made or gone changes what a lookup through its address answers.
+    QVPropertyFields() { QVPropertyField::definitionsChanged(); }
+    virtual ~QVPropertyFields() { QVPropertyField::definitionsChanged(); }
     QVPropertyFields(const QVPropertyFields &) = delete;
     QVPropertyFields &operator=(const QVPropertyFields &) = delete;
 
@@ -57,7 +58,11 @@ public:
     void addField(const QVPropertyFieldPtr &field) { m_fields.append(field); }
 
     const QHash<QString, QVPropertyFieldPtr> &fieldDictionary() const { return m_fieldDictionary; }
-    void setFieldDictionary(const QHash<QString, QVPropertyFieldPtr> &map) { m_fieldDictionary = map; }
+    void setFieldDictionary(const QHash<QString, QVPropertyFieldPtr> &map)
+    {
+        m_fieldDictionary = map;
+        QVPropertyField::definitionsChanged();
+    }
     void setFieldDictionaryWithArray(const QList<QVPropertyFieldPtr> &fields);
     void setFieldDictionaryWithFieldsArray() { setFieldDictionaryWithArray(m_fields); }
 

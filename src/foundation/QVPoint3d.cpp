@@ -2,7 +2,7 @@
 
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStringUtilities.h"
-#include "platform/FileNumbers.h"
+#include "platform/FixedText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,7 @@ void QVPoint3d::setXYZ(double x, double y, double z)
 
 QString QVPoint3d::stringValue() const
 {
-    using FileNumbers::finiteOrZero;
-    return QString::asprintf("%f, %f, %f", finiteOrZero(_x), finiteOrZero(_y), finiteOrZero(_z));
+    return FixedText::joined({_x, _y, _z}, ", ");
 }
 
 void QVPoint3d::appendToMutableString(QString &text) const

@@ -1,7 +1,7 @@
 #include "foundation/ZQColorToStringUtilities.h"
 
 #include "foundation/ZQStringUtilities.h"
-#include "platform/FileNumbers.h"
+#include "platform/FixedText.h"
 
 namespace
 {
@@ -33,10 +33,8 @@ float componentOf(QStringView text)
 QString ZQColorToStringUtilities::stringWithColor(const Color &color)
 {
     const Color rgb = color.colorUsingCalibratedRGB();
-    using FileNumbers::finiteOrZero;
-    return QString::asprintf("%f , %f , %f , %f", finiteOrZero(rgb.redComponent()),
-                             finiteOrZero(rgb.greenComponent()), finiteOrZero(rgb.blueComponent()),
-                             finiteOrZero(rgb.alphaComponent()));
+    return FixedText::joined({rgb.redComponent(), rgb.greenComponent(), rgb.blueComponent(), rgb.alphaComponent()},
+                             " , ");
 }
 
 std::optional<Color> ZQColorToStringUtilities::colorWithString(const QString &text)
@@ -63,7 +61,5 @@ void ZQColorToStringUtilities::qvglColor(GLColor &color, const QString &text)
 
 QString ZQColorToStringUtilities::stringWithGLColor(const GLColor &color)
 {
-    using FileNumbers::finiteOrZero;
-    return QString::asprintf("%f , %f , %f", finiteOrZero(color[0]), finiteOrZero(color[1]),
-                             finiteOrZero(color[2]));
+    return FixedText::joined({double(color[0]), double(color[1]), double(color[2])}, " , ");
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 char *FixedText::write(char *out, double value)
 {
@@ -32,4 +33,26 @@ QString FixedText::text(double value)
 {
     char text[MaxChars];
     return QString::fromLatin1(text, write(text, value) - text);
+}
+
+QString FixedText::joined(std::initializer_list<double> values, const char *separator)
+{
+    const size_t gap = std::strlen(separator);
+    // Colours and points stay on the stack; the heap only for longer lists.
+    char small[4 * (MaxChars + 4)];
+    std::vector<char> large;
+    char *text = small;
+    if (values.size() * (MaxChars + gap) > sizeof small) {
+        large.resize(values.size() * (MaxChars + gap));
+        text = large.data();
+    }
+    char *out = text;
+    for (const double value : values) {
+        if (out != text) {
+            std::memcpy(out, separator, gap);
+            out += gap;
+        }
+        out = write(out, value);
+    }
+    return QString::fromLatin1(text, out - text);
 }

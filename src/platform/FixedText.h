@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 // The text QString::asprintf("%f") gives a number written as FileNumbers::finiteOrZero does:
 // six places, exact ties rounded away from zero, no sign on zero. A plot file is mostly such
 // numbers, and the formatting behind asprintf took a quarter of a save.
@@ -13,5 +15,7 @@ constexpr int MaxChars = 320;
 // Writes the text at out, which has MaxChars of room; returns its end.
 char *write(char *out, double value);
 QString text(double value);
+// The values' texts joined by the separator, as asprintf("%f<separator>%f…") gives them.
+QString joined(std::initializer_list<double> values, const char *separator);
 
 } // namespace FixedText

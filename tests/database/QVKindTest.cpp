@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -158,6 +160,65 @@ TEST(QVKindTest, FilteredInformationDictionary)
     k->setLightInfoFields({"chan", "dim"});
     EXPECT_EQ(k->lightInfoDictionaryWithDictionary(&light, std::nullopt, &fields),
               (QVariantMap{{"chan", "12"}, {"dim", ""}}));
+}
+
+// The keys a kind works out are kept between calls: every edit that changes them must show at
+// the next call, made in place on the same kind and the same field list.
+TEST(QVKindTest, InformationKeysFollowEditsInPlace)
+{
+    const auto fieldsWith = [](qint64 user2Category) {
+        auto fields = std::make_shared<QVInfoPropertyFields>();
+        fields->setFields({std::make_shared<QVInfoPropertyField>("user2", "User 2", user2Category)});
+        fields->setFieldDictionaryWithFieldsArray();
+        return fields;
+    };
+    const auto keysOf = [](const QVariantMap &map) { return QStringList(map.keys()).join(','); };
+    struct Case {
+        const char *name;
+        std::function<void(QVKind &, std::shared_ptr<QVInfoPropertyFields> &)> edit;
+        std::optional<QString> mixType;
+        const char *keys;
+    } cases[] = {
+        {"user field shown", [](QVKind &, auto &f) { f->infoFieldForKey("user2")->setCategoryIntValue(1); },
+         std::nullopt, "chan,mixRd,user2"},
+        {"user field shown by value", [](QVKind &, auto &f) { f->infoFieldForKey("user2")->setCategory(3); },
+         std::nullopt, "chan,mixRd,user2"},
+        {"field list rebuilt",
+         [](QVKind &, auto &f) {
+             f->setFields({std::make_shared<QVInfoPropertyField>("user2", "User 2", 1)});
+             f->setFieldDictionaryWithFieldsArray();
+         },
+         std::nullopt, "chan,mixRd,user2"},
+        {"field list read again",
+         [&](QVKind &, auto &f) {
+             const auto shown = fieldsWith(1);
+             f->initWithXMLObject(*shown->xmlobject());
+         },
+         std::nullopt, "chan,mixRd,user2"},
+        {"kind's list changed", [](QVKind &k, auto &) { k.setLightInfoFields({"chan", "dim"}); }, std::nullopt,
+         "chan,dim"},
+        {"mix type dropped from the kind", [](QVKind &k, auto &) { k.setKeyFields({}); }, QString(""),
+         "chan,mixRd"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto k = kind("rgb", {"mixtype"}, {"chan", "user2", "mixRd"});
+        auto fields = fieldsWith(0);
+        const QVariantMap before = k->lightInfoDictionaryWithDictionary(nullptr, c.mixType, fields.get());
+        if (c.mixType)
+            EXPECT_EQ(keysOf(before), "chan,mixAm,mixBl,mixGn,mixRd");
+        else
+            EXPECT_EQ(keysOf(before), "chan,mixRd");
+        c.edit(*k, fields);
+        EXPECT_EQ(keysOf(k->lightInfoDictionaryWithDictionary(nullptr, c.mixType, fields.get())), c.keys);
+    }
+    // Another list at the address of one gone answers for itself.
+    const auto k = kind("rgb", {}, {"chan", "user2"});
+    auto hidden = fieldsWith(0);
+    EXPECT_EQ(keysOf(k->lightInfoDictionaryWithDictionary(nullptr, std::nullopt, hidden.get())), "chan");
+    hidden.reset();
+    const auto shown = fieldsWith(1);
+    EXPECT_EQ(keysOf(k->lightInfoDictionaryWithDictionary(nullptr, std::nullopt, shown.get())), "chan,user2");
 }
 
 TEST(QVKindTest, KeyDictionaryAndSorting)

@@ -71,3 +71,16 @@ TEST(FixedTextTest, AgreesWithQtFormatting)
         ASSERT_EQ(FixedText::text(value), QString::asprintf("%f", written)) << value;
     }
 }
+
+TEST(FixedTextTest, JoinedAgreesWithQtFormatting)
+{
+    const double huge = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(FixedText::joined({0.1, -0.0078125, 1, 0.5}, " , "),
+              QString::asprintf("%f , %f , %f , %f", 0.1, -0.0078125, 1.0, 0.5));
+    // Longest values overflow no buffer, however many there are.
+    EXPECT_EQ(FixedText::joined({huge, -huge, huge, -huge, huge}, ", "),
+              QString::asprintf("%f, %f, %f, %f, %f", huge, -huge, huge, -huge, huge));
+    EXPECT_EQ(FixedText::joined({nan, 2}, ", "), QStringLiteral("0.000000, 2.000000"));
+    EXPECT_EQ(FixedText::joined({}, ", "), QString());
+}
