@@ -104,6 +104,8 @@ void QVInspector::awakeFromNib()
     if (_pane)
         _pane->updateKeyMenu();
     _current_tab = DrawingTab;
+    if (_pane)
+        _pane->selectCell(cellForTab(_current_tab));
     _initialAwakeFinished = true;
 }
 

@@ -45,9 +45,20 @@
 
 namespace
 {
-// The short text of each cell under its tool tip, for a row that fits the pane.
-const char *const CellTitles[QVInspector::CellCount] = {"Doc", "Layers", "Draw", "Size", "Symbol",
-                                                         "Pos", "Info", "Tools", ""};
+// The images of the cells (each with its checked look "_alt"); the beam cell's waits for
+// enableFeatures.
+const char *const CellImages[QVInspector::CellCount - 1] = {
+    "insp_document24", "insp_layers24", "insp_drawing24", "insp_measurement24",
+    "insp_symbol24",   "insp_position24", "insp_info24",  "insp_tools24"};
+
+// The checked cell shows its alternate image: the icon's On state.
+QIcon cellIcon(const QString &name)
+{
+    QIcon icon;
+    icon.addPixmap(QVInspectorView::imageNamed(name), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(QVInspectorView::imageNamed(name + QStringLiteral("_alt")), QIcon::Normal, QIcon::On);
+    return icon;
+}
 
 template <class T> T *named(T *widget, const char *name)
 {
@@ -177,11 +188,12 @@ QVInspectorView::QVInspectorView(QWidget *parent) : QWidget(parent)
         button->setObjectName(QStringLiteral("cell%1").arg(index));
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setText(QObject::tr(CellTitles[index]));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        QFont font = button->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        button->setFont(font);
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // Named before the tool tips come, so that the row is never blank.
+        button->setText(QVInspector::toolTipKeyForCell(index));
+        if (index < QVInspector::CellCount - 1)
+            button->setIcon(cellIcon(QString::fromLatin1(CellImages[index])));
         _matrix->addButton(button, index);
         cells->addWidget(button);
     }
@@ -559,12 +571,7 @@ void QVInspectorView::awakeControls()
     QAbstractButton *beams = _matrix->button(QVInspector::CellCount - 1);
     beams->setEnabled(true);
     beams->setToolTip(Strings::localized(QVInspector::toolTipKeyForCell(QVInspector::CellCount - 1)));
-    QIcon icon;
-    icon.addPixmap(imageNamed(QStringLiteral("beams24")), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(imageNamed(QStringLiteral("beams24_alt")), QIcon::Normal, QIcon::On);
-    beams->setIcon(icon);
-    if (auto *tool = qobject_cast<QToolButton *>(beams))
-        tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    beams->setIcon(cellIcon(QStringLiteral("beams24")));
 }
 
 void QVInspectorView::setPanelTabsVisible(bool visible)
