@@ -1,13 +1,21 @@
 // The inspector's lists for a select-all of 10,000 and 20,000 instruments: every selected
 // instrument reports its measurements and its information fields, and each report merges into
-// the entry of its key; the information outline also groups its entries and resets. The list is rebuilt on every selection change, so the time should grow
-// no faster than the number of instruments.
+// the entry of its key; the information outline also groups its entries and resets. The list is
+// rebuilt on every selection change, so the time should grow no faster than the number of
+// instruments. SelectionChangeInInspector is the whole of one coalesced "selectionChange" with
+// the inspector pane attached: the selection manager's own observers, both tables' rebuilds and
+// the inspector filling every tab's controls.
 
 #include "GeneratedPlots.h"
 
 #include "canvas/QVSelectionManager.h"
+#include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionProperties.h"
+#include "inspector/ui/QVInspectorView.h"
+#include "platform/RunLoop.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -75,12 +83,39 @@ void InformationOutlineReset(benchmark::State &state)
     outline.setSelectionManager(nullptr);
 }
 
+void SelectionChangeInInspector(benchmark::State &state)
+{
+    Plot &p = plot(int(state.range(0)));
+    QVInspectorView view;
+    QVInspector inspector;
+    inspector.setPane(&view);
+    view.setInspector(&inspector);
+    inspector.setCurrentDocument(p.doc.get());
+    inspector.awakeFromNib();
+    inspector.setCurrentTab(QVInspector::InfoTab);
+    for (auto _ : state) {
+        p.manager->selectionChange();
+        RunLoop::runUntilIdle();
+    }
+    state.counters["selected"] = double(inspector.selectionCount());
+    state.counters["fields"] = double(inspector.infoProperties()->count());
+    inspector.documentWillClose();
+}
+
 } // namespace
 
 BENCHMARK(GatherMeasurementAndInformation)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(InformationOutlineReset)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectionChangeInInspector)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The pane is made of widgets.
 int main(int argc, char **argv)
 {
-    return runWithGuiApplication(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

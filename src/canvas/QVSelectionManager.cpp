@@ -404,16 +404,7 @@ void QVSelectionManager::removeInfoTextFieldForKey(const QString &key)
 std::shared_ptr<QVSelectionProperty>
 QVSelectionManager::gather(const QString &key, void (QVShape::*ask)(QVShapeSelectionProperty &) const) const
 {
-    auto property = QVSelectionProperty::nullProperty();
-    if (selection().isEmpty())
-        return property;
-    property->setKey(key);
-    for (const auto &object : selection()) {
-        ((*object).*ask)(*property);
-        if (property->hasMultipleValues())
-            break;
-    }
-    return property;
+    return QVSelectionProperty::gather(selection(), key, ask);
 }
 
 std::shared_ptr<QVSelectionProperty> QVSelectionManager::getSelectionPropertyForKey(const QString &key) const

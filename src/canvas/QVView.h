@@ -12,6 +12,7 @@
 #include "canvas/QVSelectionViewHost.h"
 #include "canvas/QVViewInput.h"
 #include "document/QVDocumentCanvas.h"
+#include "document/QVToolPalette.h"
 #include "platform/NotificationCenter.h"
 #include "shapes/QVShapeView.h"
 
@@ -191,7 +192,7 @@ public:
     // there are views) "Save View...". The widget side builds the menu from them; none shows no
     // menu.
     virtual QStringList contextMenuTitles() const;
-    static inline const QString ToolDidChangeNotification = QStringLiteral("tool_did_change");
+    static inline const QString &ToolDidChangeNotification = QVToolPalette::ToolDidChangeNotification;
     static inline const QString OriginChangeMovesFocusKey = QStringLiteral("origin_change_moves_focus");
 
     // Keyboard commands (QVViewKeys.cpp): true when the key was handled and is not passed on.

@@ -21,6 +21,9 @@ public:
     // Posted with notificationObject() when the user picks a tool in the palette; never when
     // a key or a command changes the tool.
     static inline const QString ToolChangeNotification = QStringLiteral("toolChange");
+    // Posted by the canvas, with itself as object, after a key or a command changed the tool;
+    // the inspector shows the new tool's defaults.
+    static inline const QString ToolDidChangeNotification = QStringLiteral("tool_did_change");
     // Posted by the tool-mode commands with their sender; every palette follows it.
     static inline const QString ToolsPreferencesChangedNotification =
         QStringLiteral("ToolsPreferencesChanged");

@@ -4,21 +4,139 @@
 // Read from the user defaults at every call and written at once; nothing is kept in memory, so
 // a change in one window applies to all. The operations are class operations, so new objects
 // read them without an inspector; an inspector object reaches the same ones.
+//
+// The object is the controller of one document window's inspector pane (QVInspectorPane): it
+// follows its document's selection, the tool, undo and redo and the preferences, chooses the tab
+// that shows, and fills the shared controls with the selection's values or, with nothing
+// selected, the current tool's defaults (QVInspectorObject.cpp).
 #pragma once
 
+#include "inspector/QVInspectorPane.h"
 #include "platform/Color.h"
+#include "platform/NotificationCenter.h"
 
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
+class QVDocument;
+class QVDocumentInfo;
+class QVDocumentSelection;
+class QVDocumentViewSettingsManager;
+class QVDocumentWorldSpace;
 class QVToolPalette;
 
 class QVInspector
 {
 public:
-    QVInspector() = default;
-    virtual ~QVInspector() = default;
+    // The tabs, by number; tab 2 is the empty pane and has no cell.
+    enum Tab {
+        DocumentTab = 0,
+        LayersTab,
+        EmptyTab,
+        DrawingTab,
+        MeasurementTab,
+        SymbolTab,
+        PositionTab,
+        InfoTab,
+        ToolsTab,
+        BeamTab,
+    };
+    static constexpr int TabCount = 10;
+    static constexpr int CellCount = 9;
+
+    // What the window does for the inspector (the window's own tabs and keyboard).
+    class Window
+    {
+    public:
+        virtual ~Window() = default;
+        // The selection manager works on the objects of the plan, section or report showing.
+        virtual void setSelectionManagerCurrentViewToSelectedTabView() {}
+        // The view of the selected document tab takes the keyboard.
+        virtual void makeCurrentTabFirstResponder() {}
+    };
+
+    QVInspector();
+    virtual ~QVInspector();
+    QVInspector(const QVInspector &) = delete;
+    QVInspector &operator=(const QVInspector &) = delete;
+
+    // ---- Life and link to the document ----
+    // Made by the window: the pane, the window and the document, then awakeFromNib once.
+    void setPane(QVInspectorPane *pane) { _pane = pane; }
+    void setWindow(Window *window) { _window = window; }
+    void setCurrentDocument(QVDocument *document) { _currentDocument = document; }
+    // The one-time set-up; later calls do nothing.
+    void awakeFromNib();
+    bool initialAwakeFinished() const { return _initialAwakeFinished; }
+    void setupNotifications();
+    void removeNotifications();
+    bool notificationsAreSetup() const { return _notificationsAreSetup; }
+
+    QVDocument *currentDocument() const { return _currentDocument; }
+    QVDocumentInfo *currentDocumentInfo() const;
+    QVDocumentWorldSpace *currentWorldSpace() const;
+    QVDocumentViewSettingsManager *currentViewSettings() const;
+    QVDocumentSelection *selectionManager() const;
+    qsizetype selectionCount() const;
+    QVSelectionProperties *properties() const { return _properties.get(); }
+    QVSelectionInfoProperties *infoProperties() const { return _infoProperties.get(); }
+
+    // The document leaves the version browser or has re-read its file: the tabs show again and
+    // the observers are registered anew.
+    void restoreCurrentDocument(QVDocument *document);
+    // The window closes or the document reverts: the tabs hide, the tables and lists let go of
+    // the document and nothing is observed any more.
+    void documentWillClose();
+    void documentIsBrowsingVersions();
+    // The window stopped being the key window.
+    void abortTableEditing();
+    // Gives the info list the selection manager and observes again.
+    void synchSelectionManager();
+    // Qt sizes the outline's header itself; nothing calls this.
+    void initInfoTable() {}
+    void refreshInfoTableExpansion();
+
+    // ---- Tabs ----
+    int currentTab() const { return _current_tab; }
+    void setCurrentTab(int tab);
+    void setTabForStatus();
+    static bool tabChangesWithSelection(int tab);
+    static bool tabMustHaveSelection(int tab);
+    // A tab's cell in the row of tab buttons (-1 for tab 2) and back.
+    static int cellForTab(int tab);
+    static int tabForCell(int cell);
+    // The tool tip key of a cell.
+    static QString toolTipKeyForCell(int cell);
+    void setDocumentPropertiesTab() { setCurrentTab(DocumentTab); }
+    void setLayersTab() { setCurrentTab(LayersTab); }
+    void setStrokeFillTab() { setCurrentTab(DrawingTab); }
+    void setDrawingPropertiesTab() { setCurrentTab(MeasurementTab); }
+    void setSymbolTab() { setCurrentTab(SymbolTab); }
+    void setPositionTab() { setCurrentTab(PositionTab); }
+    void setInfoTab();
+    void setToolsTab() { setCurrentTab(ToolsTab); }
+    void jumpToInfoTab();
+    void jumpToToolsTab();
+    // A cell of the row was clicked.
+    void cellClicked(int cell);
+    // The pane's tab view shows another tab.
+    void tabViewDidSelectTabViewItem(int tab);
+
+    // ---- Refresh ----
+    void selectionStatusChange(const Notification &notification);
+    void setupBasedOnSelection();
+    void setupWithSelection();
+    void setupWithDefault();
+    // The Document tab's set-up; the tab itself is filled elsewhere, here the preferences.
+    void setupWithDocument();
+    void setupForPrefs();
+    void documentInfoChanged() { setupWithDocument(); }
+    // What the last set-up sent to the pane, for those that read it back.
+    const QVInspectorControlValues &lastControlValues() const { return _lastValues; }
 
     // Degrees; "rotate" at single precision.
     static double rotation();
@@ -93,4 +211,21 @@ public:
 protected:
     // The pane's layers table puts its sort indicator where the order now runs.
     virtual void setupLayersTableSortIndicator() {}
+
+private:
+    void fillControls(const QVInspectorControlValues &values);
+    // The tool number of the document's palette; the arrow without one.
+    int currentTool() const;
+    bool selectionContainsPosition() const;
+
+    QVInspectorPane *_pane = nullptr;
+    Window *_window = nullptr;
+    QVDocument *_currentDocument = nullptr;
+    std::unique_ptr<QVSelectionProperties> _properties;
+    std::unique_ptr<QVSelectionInfoProperties> _infoProperties;
+    qint32 _current_tab = DrawingTab;
+    bool _initialAwakeFinished = false;
+    bool _notificationsAreSetup = false;
+    QList<ObserverToken> _observers;
+    QVInspectorControlValues _lastValues;
 };

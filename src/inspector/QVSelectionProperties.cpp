@@ -3,6 +3,7 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
 #include "inspector/QVLightInfoProperty.h"
+#include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/QVSelectionProperty.h"
 #include "platform/TableDataSourceModel.h"
 
@@ -29,10 +30,24 @@ void QVSelectionProperties::addProperty(const std::shared_ptr<QVShapeSelectionPr
     _properties.append(entry ? entry : QVSelectionProperty::propertyWith(property->object(), key));
 }
 
+bool QVSelectionProperties::absorbInfoReport(const QVariant &value, const QString &key, bool hasField)
+{
+    const auto listed = _indexByKey.constFind(key);
+    if (listed == _indexByKey.cend())
+        return false;
+    auto *entry = dynamic_cast<QVSelectionInfoProperty *>(_properties.at(*listed).get());
+    if (!entry)
+        return false;
+    entry->replyWithObject(value);
+    entry->setHasTextFieldWithBool(hasField);
+    return true;
+}
+
 void QVSelectionProperties::removeAllProperties()
 {
     _properties.clear();
     _indexByKey.clear();
+    _gatheringCache.clear();
 }
 
 qsizetype QVSelectionProperties::indexOfPropertyForKey(const QString &key) const

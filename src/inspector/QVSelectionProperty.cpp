@@ -1,6 +1,9 @@
 #include "inspector/QVSelectionProperty.h"
 
 #include "database/QVDatabaseManager.h"
+#include "shapes/QVShape.h"
+
+#include <QList>
 
 std::shared_ptr<QVSelectionProperty> QVSelectionProperty::nullProperty()
 {
@@ -13,6 +16,21 @@ std::shared_ptr<QVSelectionProperty> QVSelectionProperty::propertyWith(const QVa
     auto property = nullProperty();
     property->setObject(value);
     property->setKey(key);
+    return property;
+}
+
+std::shared_ptr<QVSelectionProperty> QVSelectionProperty::gather(const QList<std::shared_ptr<QVShape>> &objects,
+                                                                 const QString &key, Ask ask)
+{
+    auto property = nullProperty();
+    if (objects.isEmpty())
+        return property;
+    property->setKey(key);
+    for (const auto &object : objects) {
+        ((*object).*ask)(*property);
+        if (property->hasMultipleValues())
+            break;
+    }
     return property;
 }
 

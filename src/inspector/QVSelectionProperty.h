@@ -11,6 +11,8 @@
 #include <memory>
 
 class QVDatabaseManager;
+class QVShape;
+template <typename T> class QList;
 
 class QVSelectionProperty : public QVShapeSelectionProperty
 {
@@ -18,6 +20,11 @@ public:
     // No key, no value, no flags.
     static std::shared_ptr<QVSelectionProperty> nullProperty();
     static std::shared_ptr<QVSelectionProperty> propertyWith(const QVariant &value, const QString &key);
+    // The objects' value for the key, asked in order until the values differ; no objects give a
+    // property without key or value.
+    using Ask = void (QVShape::*)(QVShapeSelectionProperty &) const;
+    static std::shared_ptr<QVSelectionProperty> gather(const QList<std::shared_ptr<QVShape>> &objects,
+                                                       const QString &key, Ask ask);
 
     QString key() const override { return _key; }
     void setKey(const QString &key) { _key = key; }

@@ -13,6 +13,7 @@
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
 #include "inspector/QVLightInfoProperty.h"
+#include "inspector/QVSelectionProperties.h"
 #include "positions/QVPosition.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeView.h"
@@ -148,11 +149,34 @@ void QVLight::addToInfoProperties(QVShapeSelectionProperties &properties, bool m
     const QVDatabaseManager *database = owner ? owner->databaseManager() : nullptr;
     if (!entry || !database)
         return;
-    for (const QString &key : entry->lightInfoFields()) {
-        if (database->hiddenForLightInfoKey(key) || (multiple && database->singleForLightInfoKey(key)))
-            continue;
-        properties.addProperty(
-            selectionInfoPropertyWith(reportedValue(infoForKey(key)), key, _fields->hasFieldForKey(key)));
+    const auto shownFields = [&] {
+        QStringList shown;
+        for (const QString &key : entry->lightInfoFields())
+            if (!database->hiddenForLightInfoKey(key) && !(multiple && database->singleForLightInfoKey(key)))
+                shown.append(key);
+        return shown;
+    };
+    // The inspector's list keeps each type's shown fields for the whole gathering and merges a
+    // report into a listed entry without a property made for it: a select-all of thousands of
+    // instruments asks the field database once per type, not once per instrument.
+    auto *list = dynamic_cast<QVSelectionProperties *>(&properties);
+    QStringList uncached;
+    const QStringList *fields = &uncached;
+    if (list) {
+        auto &cache = list->gatheringCache();
+        const QVSelectionProperties::GatheringKey cacheKey(entry, multiple);
+        auto found = cache.find(cacheKey);
+        if (found == cache.end())
+            found = cache.insert(cacheKey, shownFields());
+        fields = &found.value();
+    } else {
+        uncached = shownFields();
+    }
+    for (const QString &key : *fields) {
+        const QVariant value = reportedValue(infoForKey(key));
+        const bool hasField = _fields->hasFieldForKey(key);
+        if (!list || !list->absorbInfoReport(value, key, hasField))
+            properties.addProperty(selectionInfoPropertyWith(value, key, hasField));
     }
 }
 

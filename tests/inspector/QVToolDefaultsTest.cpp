@@ -3,6 +3,7 @@
 // line-style pop-up maps both ways (anything outside its table reads as the solid style), and
 // the layers table follows the natural-order toggle.
 #include "../document/LayerFakes.h"
+#include "ToolPaletteFake.h"
 
 #include "document/QVLayersTableModel.h"
 #include "document/QVToolPalette.h"
@@ -18,23 +19,7 @@
 namespace
 {
 
-class Palette : public QVToolPalette
-{
-public:
-    explicit Palette(int tool) : current(tool) {}
-    int current;
-    int tool() const override { return current; }
-    void setToolAtIndex(int tool) override { current = tool; }
-    bool selectAfterDrawing() const override { return true; }
-    bool shouldDeselectAfterMouseUp() override { return false; }
-    bool clickToDrawMode() const override { return false; }
-    void beginMouseDragAtPoint(const QPointF &, const QVSectionLayer *) override {}
-    void updateMouseAtPoint(const QPointF &, const QVSectionLayer *) override {}
-    void endMouseDragAtPoint(const QPointF &, const QVSectionLayer *) override {}
-    void setBlankLocation() override {}
-    void selectLayer(const QString &) override {}
-    void updateLayers() override {}
-};
+using Palette = ToolPaletteFake;
 
 // The keys written while it lives, in order.
 struct WrittenKeys {

@@ -25,10 +25,10 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ui/ZQMessageWindowController.h"
-#include "inspector/QVSelectionProperties.h"
 #include "inspector/QVInfoOutlineCommands.h"
-#include "inspector/QVSelectionInfoProperties.h"
+#include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperty.h"
+#include "inspector/ui/QVInspectorView.h"
 #include "inspector/ui/QVSelectionInfoPropertyTableView.h"
 #include "inspector/ui/QVSelectionPropertyTableView.h"
 #include "platform/Dialogs.h"
@@ -111,6 +111,22 @@ private:
 };
 } // namespace
 
+// What the inspector asks of its window: the window delegate's tab keeps the selection's view
+// and the keyboard.
+class QVDocumentWindow::InspectorWindow : public QVInspector::Window
+{
+public:
+    explicit InspectorWindow(QVDocumentWindow &window) : _window(window) {}
+    void setSelectionManagerCurrentViewToSelectedTabView() override
+    {
+        _window.windowDelegate().setSelectionManagerCurrentViewToSelectedTabView();
+    }
+    void makeCurrentTabFirstResponder() override { _window.windowDelegate().makeCurrentTabFirstResponder(); }
+
+private:
+    QVDocumentWindow &_window;
+};
+
 QVDocumentWindow::PrintHandler &QVDocumentWindow::pageSetupHandler()
 {
     static PrintHandler handler;
@@ -191,8 +207,8 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
         manager->setCurrentView(view());
     view()->setServices(this);
     _toolsPalette->setDocument(_document.get());
-    _measurementTable->followSelectionOfDocument(_document.get());
-    _infoOutline->followSelectionOfDocument(_document.get());
+    _inspector->setCurrentDocument(_document.get());
+    _inspector->awakeFromNib();
     // Edits, undos and saves change the title's edited mark.
     NotificationCenter &center = NotificationCenter::defaultCenter();
     for (const QString &name :
@@ -277,12 +293,9 @@ void QVDocumentWindow::buildWindow()
     tabLayout->addWidget(_tabBar);
     tabLayout->addWidget(_tabStack, 1);
 
-    // The inspector pane, until the inspector's tabs exist: the selection's measurements over the
-    // outline of its information fields.
-    auto *pane = new QSplitter(Qt::Vertical, _splitter);
-    pane->setObjectName(QStringLiteral("inspector"));
+    // The inspector pane; the inspector takes the document once the window is its side.
+    auto *pane = new QVInspectorView(_splitter);
     pane->setMinimumWidth(0);
-    pane->setChildrenCollapsible(false);
     // Keys the tables leave go to the canvas of the tab showing.
     const auto nextResponder = [this]() -> QWidget * {
         QWidget *page = _tabStack->currentWidget();
@@ -291,29 +304,23 @@ void QVDocumentWindow::buildWindow()
         auto *canvas = page->findChild<QVViewScrollArea *>();
         return canvas ? canvas : page;
     };
-    auto *table = new QVSelectionPropertyTableView(pane);
-    _measurements = std::make_unique<QVSelectionProperties>();
-    table->setDataSource(_measurements.get());
-    table->setNextResponder(nextResponder);
-    _measurementTable = table;
-    auto *outline = new QVSelectionInfoPropertyTableView(pane);
-    outline->setObjectName(QStringLiteral("infoOutline"));
-    _information = std::make_unique<QVSelectionInfoProperties>();
-    outline->setDataSource(_information.get());
-    outline->setNextResponder(nextResponder);
+    _measurementTable = pane->table();
+    _measurementTable->setNextResponder(nextResponder);
+    _infoOutline = pane->infoTable();
+    _infoOutline->setNextResponder(nextResponder);
     _infoCommands = std::make_unique<InfoOutlineCommands>(*this);
-    outline->setCommands(_infoCommands.get());
-    outline->setDoubleAction([this](QVInfoDoubleClickTarget &target) {
+    _infoOutline->setCommands(_infoCommands.get());
+    _infoOutline->setDoubleAction([this](QVInfoDoubleClickTarget &target) {
         if (_application)
             _application->infoDoubleClick(target);
         else
             target.infoDoubleClick(this);
     });
-    _infoOutline = outline;
-    pane->addWidget(table);
-    pane->addWidget(outline);
-    pane->setStretchFactor(0, 1);
-    pane->setStretchFactor(1, 2);
+    _inspector = std::make_unique<QVInspector>();
+    _inspectorWindow = std::make_unique<InspectorWindow>(*this);
+    _inspector->setPane(pane);
+    _inspector->setWindow(_inspectorWindow.get());
+    pane->setInspector(_inspector.get());
     _inspectorPane = pane;
 
     _splitter->addWidget(tabArea);
@@ -432,6 +439,21 @@ void QVDocumentWindow::changeOrigin(const QPointF &point)
 {
     if (_document)
         _document->changeOrigin(point);
+}
+
+void QVDocumentWindow::jumpToToolsTab(QVView &)
+{
+    _inspector->jumpToToolsTab();
+}
+
+void QVDocumentWindow::inspectorSetupWithDefault()
+{
+    _inspector->setupWithDefault();
+}
+
+void QVDocumentWindow::inspectorDocumentInfoChanged()
+{
+    _inspector->documentInfoChanged();
 }
 
 bool QVDocumentWindow::changeOrigin(QVView &canvas, const QPointF &point)
@@ -823,11 +845,8 @@ void QVDocumentWindow::closeDocumentWindow()
     _hud = nullptr;
     _hudObjects.reset();
     _aux->windowDelegate().windowWillClose();
-    // The table lets go of the list and the selection before either goes.
-    _measurementTable->followSelectionOfDocument(nullptr);
-    _measurementTable->setDataSource(nullptr);
-    _infoOutline->followSelectionOfDocument(nullptr);
-    _infoOutline->setDataSource(nullptr);
+    // The inspector lets go of the document (the delegate told it); the tables of their lists.
+    _inspector->documentWillClose();
     std::shared_ptr<QVDocument> document = std::move(_document);
     if (document) {
         if (QVSelectionManager *manager = QVSelectionManager::selectionManagerOf(*document);

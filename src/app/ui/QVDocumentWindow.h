@@ -34,9 +34,8 @@ class QStackedWidget;
 class QTabBar;
 class QVDocument;
 class QVDocumentWindowAux;
-class QVSelectionProperties;
+class QVInspector;
 class QVSelectionPropertyTableView;
-class QVSelectionInfoProperties;
 class QVSelectionInfoPropertyTableView;
 class QVInfoOutlineCommands;
 class QVSplitter;
@@ -103,10 +102,12 @@ public:
     QTabBar *tabBar() const { return _tabBar; }
     QStackedWidget *tabStack() const { return _tabStack; }
     QWidget *inspectorPane() const { return _inspectorPane; }
+    // The inspector of this window's pane.
+    QVInspector *inspector() const { return _inspector.get(); }
     QAbstractButton *inspectorButton() const { return _inspectorButton; }
-    // The measurement table that fills the inspector pane, over the selection of this document.
+    // The inspector's measurement table (tab 4), over the selection of this document.
     QVSelectionPropertyTableView *measurementTable() const { return _measurementTable; }
-    // The outline of the selection's information fields, under the measurement table.
+    // The inspector's outline of the selection's information fields (tab 7).
     QVSelectionInfoPropertyTableView *infoOutline() const { return _infoOutline; }
     const QVResponderChain &responderChain() const { return *_chain; }
     // The window's own menu, by its title ("File", "Edit", "Window"); none for another.
@@ -200,8 +201,13 @@ public:
     void performAction(const QString &action, QAction *sender) override;
     bool validateMenuItem(QAction *item) const override;
 
-    // QVViewServices: a click that sets the origin.
+    // QVViewServices: a click that sets the origin; the Tools tab before Move, Duplicate and
+    // Add New.
     bool changeOrigin(QVView &view, const QPointF &point) override;
+    void jumpToToolsTab(QVView &view) override;
+    // The document's inspector hooks.
+    void inspectorSetupWithDefault() override;
+    void inspectorDocumentInfoChanged() override;
 
     // ---- The window delegate, the tabs and the auxiliary windows (QVDocumentWindowAux) ----
     // Each tab is identified by the object it stands for: the document for the plan tab (always
@@ -251,9 +257,10 @@ private:
     QVToolsPalette *_toolsPalette = nullptr;
     QWidget *_inspectorPane = nullptr;
     QAbstractButton *_inspectorButton = nullptr;
-    std::unique_ptr<QVSelectionProperties> _measurements;
+    class InspectorWindow;
+    std::unique_ptr<QVInspector> _inspector;
+    std::unique_ptr<InspectorWindow> _inspectorWindow;
     QVSelectionPropertyTableView *_measurementTable = nullptr;
-    std::unique_ptr<QVSelectionInfoProperties> _information;
     std::unique_ptr<QVInfoOutlineCommands> _infoCommands;
     QVSelectionInfoPropertyTableView *_infoOutline = nullptr;
     QPointer<QPropertyAnimation> _splitAnimation;

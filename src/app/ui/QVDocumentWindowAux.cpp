@@ -12,6 +12,7 @@
 #include "document/QVSectionLayer.h"
 #include "document/QVTabController.h"
 #include "foundation/ui/ZQNotesWindowController.h"
+#include "inspector/QVInspector.h"
 #include "reports/QVReportWindowController.h"
 #include "reports/ui/QVReportView.h"
 #include "sections/QVSectionWindowController.h"
@@ -117,6 +118,30 @@ void QVDocumentWindowAux::setRulersVisible(bool visible)
     _window.setupRulers();
     if (QVView *view = _window.view())
         view->setShowingRulers(visible);
+}
+
+void QVDocumentWindowAux::inspectorAbortTableEditing()
+{
+    if (QVInspector *inspector = _window.inspector())
+        inspector->abortTableEditing();
+}
+
+void QVDocumentWindowAux::inspectorDocumentWillClose()
+{
+    if (QVInspector *inspector = _window.inspector())
+        inspector->documentWillClose();
+}
+
+void QVDocumentWindowAux::inspectorDocumentIsBrowsingVersions()
+{
+    if (QVInspector *inspector = _window.inspector())
+        inspector->documentIsBrowsingVersions();
+}
+
+void QVDocumentWindowAux::inspectorRestoreCurrentDocument()
+{
+    if (QVInspector *inspector = _window.inspector())
+        inspector->restoreCurrentDocument(&_delegate.document());
 }
 
 bool QVDocumentWindowAux::showSection(bool front, bool inWindow)

@@ -39,6 +39,10 @@ public:
     void endProcessHUD() override;
     bool closeNotesWindow() override;
     void setRulersVisible(bool visible) override;
+    void inspectorAbortTableEditing() override;
+    void inspectorDocumentWillClose() override;
+    void inspectorDocumentIsBrowsingVersions() override;
+    void inspectorRestoreCurrentDocument() override;
     bool showSection(bool front, bool inWindow) override;
     bool loadReportNib() override;
     std::shared_ptr<QVTabController> makeTornOffReportController() override;

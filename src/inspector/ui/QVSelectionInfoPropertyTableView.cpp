@@ -19,6 +19,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -183,12 +185,25 @@ void QVSelectionInfoPropertyTableView::fitNameColumn()
 {
     // The names as wide as they need, yet never more than half the pane: the value is what the
     // user reads and types.
-    if (!_source)
+    if (!_source || _fixedValueColumns)
         return;
     resizeColumnToContents(QVSelectionInfoProperties::NameColumnIndex);
     const int most = std::max(80, viewport()->width() / 2);
     if (columnWidth(QVSelectionInfoProperties::NameColumnIndex) > most)
         setColumnWidth(QVSelectionInfoProperties::NameColumnIndex, most);
+}
+
+void QVSelectionInfoPropertyTableView::setValueAndCheckColumnWidths(int valueWidth, int checkWidth)
+{
+    _fixedValueColumns = true;
+    QHeaderView *head = header();
+    head->setSectionResizeMode(QVSelectionInfoProperties::NameColumnIndex, QHeaderView::Stretch);
+    head->setSectionResizeMode(QVSelectionInfoProperties::ValueColumnIndex, QHeaderView::Fixed);
+    head->setSectionResizeMode(QVSelectionInfoProperties::LabelColumnIndex, QHeaderView::Fixed);
+    head->setMinimumSectionSize(std::min({head->minimumSectionSize(), valueWidth, checkWidth}));
+    head->setStretchLastSection(false);
+    head->resizeSection(QVSelectionInfoProperties::ValueColumnIndex, valueWidth);
+    head->resizeSection(QVSelectionInfoProperties::LabelColumnIndex, checkWidth);
 }
 
 void QVSelectionInfoPropertyTableView::resizeEvent(QResizeEvent *event)

@@ -54,6 +54,9 @@ public:
 
     // Opens every category stored open and closes the others; refreshExpansion only with a list
     // bound to a selection.
+    // The value and check columns at fixed widths, the names taking the rest (the inspector's
+    // scroller style chooses them).
+    void setValueAndCheckColumnWidths(int valueWidth, int checkWidth);
     void setupExpansion();
     void refreshExpansion();
     // The window comes forward, the property's category opens, its row alone is selected and its
@@ -98,6 +101,7 @@ private:
     DoubleAction _doubleAction;
     NextResponder _next;
     QVSelectionFollower _follower;
+    bool _fixedValueColumns = false;
     QPersistentModelIndex _clicked;
     QRect _focusFrame;
     int _rowHeight = 0;

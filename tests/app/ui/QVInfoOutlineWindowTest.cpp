@@ -11,14 +11,17 @@
 
 #include "canvas/ui/QVViewScrollArea.h"
 #include "database/QVDatabaseManager.h"
+#include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionInfoProperty.h"
+#include "inspector/ui/QVInspectorView.h"
 #include "inspector/ui/QVSelectionInfoPropertyTableView.h"
 #include "libraries/QVColorEntry.h"
 #include "libraries/QVColorLibrary.h"
 #include "platform/ui/CheckBoxDelegate.h"
 #include "text/QVInfoTextFields.h"
 
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -64,6 +67,10 @@ TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUnd
     choose(window, QStringLiteral("toggleInspector:"));
     QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
     ASSERT_TRUE(window.inspectorShowing());
+    // Its tab, by the pane's button.
+    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::InfoTab)), Qt::LeftButton);
     QVSelectionInfoPropertyTableView *outline = window.infoOutline();
     ASSERT_NE(outline, nullptr);
     QVSelectionInfoProperties &list = *outline->dataSource();

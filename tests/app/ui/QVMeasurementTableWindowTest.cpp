@@ -11,11 +11,14 @@
 #include "database/QVDatabaseManager.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
+#include "inspector/QVInspector.h"
 #include "inspector/QVSelectionProperties.h"
+#include "inspector/ui/QVInspectorView.h"
 #include "inspector/ui/QVSelectionPropertyTableView.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
@@ -59,6 +62,10 @@ TEST(QVMeasurementTableWindowTest, TypedWidthGoesToBothRectanglesAndUndoesInOneS
     RunLoop::runUntilIdle();
     ASSERT_TRUE(window.inspectorShowing());
     QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
+    // Its tab, by the pane's button.
+    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::MeasurementTab)), Qt::LeftButton);
     QVSelectionPropertyTableView *table = window.measurementTable();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(window.inspectorPane()->width(), QVDocumentWindow::InspectorWidth);

@@ -1,0 +1,125 @@
+// What the inspector object asks of its pane (QVInspectorView in ui/), so that the tab rule and the
+// filling of the controls run and are tested without widgets. The inspector decides what each
+// control shows; the pane only puts it there, without running any control's action.
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QVDocument;
+class QVSelectionInfoProperties;
+class QVSelectionProperties;
+
+// The values of one refresh, each named after the control it goes to. A value left empty leaves
+// its control as it is; a "...Multiselect" value says whether that mixed-value marker shows, an
+// "...Enabled" value whether the control takes input.
+struct QVInspectorControlValues {
+    // Drawing tab. Check states: -1 mixed, 0 off, 1 on.
+    std::optional<int> strokeButton;
+    std::optional<Color> strokeColorWell;
+    std::optional<double> strokeTransparencySlider;
+    std::optional<bool> strokeColorMultiselect;
+    std::optional<bool> strokeTransparencyMultiselect;
+    std::optional<int> fillButton;
+    std::optional<Color> fillColorWell;
+    std::optional<double> fillTransparencySlider;
+    std::optional<bool> fillColorMultiselect;
+    std::optional<bool> fillTransparencyMultiselect;
+    std::optional<double> strokeWidth;
+    std::optional<bool> strokeWidthMultiselect;
+    std::optional<int> lineStyleIndex;
+    std::optional<bool> lineStyleMultiselect;
+    std::optional<int> fieldStyleIndex;
+    std::optional<bool> fieldStyleMultiselect;
+    // Rotation: both sliders and both fields ("%3.2f"), and the labels beside them.
+    std::optional<double> rotateSlider;
+    std::optional<QString> rotateField;
+    std::optional<double> sfRotateSlider;
+    std::optional<QString> sfRotateField;
+    std::optional<QString> rotateLabel;
+    std::optional<QString> sfRotateLabel;
+
+    // Symbol tab: the label of the selection's instrument type and its row in the list.
+    std::optional<QString> keyLabel;
+    std::optional<qint64> symbolsTableRow;
+    // The palette selects again the index it has, announcing it.
+    bool reselectSymbol = false;
+
+    // Tools tab.
+    std::optional<double> direction;
+    std::optional<int> copies;
+    std::optional<double> startWith;
+    std::optional<int> changeBy;
+    std::optional<int> changeEvery;
+    std::optional<bool> appendSubdivisions;
+    std::optional<QString> fillField;
+    std::optional<bool> autofillEnabled;
+
+    // Beam and device controls.
+    std::optional<double> vbeamSlider;
+    std::optional<bool> vbeamEnabled;
+    std::optional<bool> vbeamMultiselect;
+    std::optional<double> intensitySlider;
+    std::optional<bool> intensityEnabled;
+    std::optional<double> beamAxisSlider;
+    std::optional<bool> beamAxisEnabled;
+    std::optional<bool> beamAxisMultiselect;
+    std::optional<bool> addressEnabled;
+    std::optional<bool> addressPopUpEnabled;
+    std::optional<bool> valuePopUpEnabled;
+    // The address pop-up's items (the device's channels) and the one selected, -1 for none.
+    std::optional<QStringList> addressPopUpItems;
+    qint64 addressPopUpIndex = -1;
+    std::optional<double> beamTransparencySlider;
+
+    // Position tab.
+    std::optional<bool> mapPointsEnabled;
+    std::optional<bool> mappingPopupEnabled;
+    std::optional<bool> mapPointsMultiselect;
+    std::optional<bool> numberingMultiselect;
+    std::optional<bool> layoutMultiselect;
+    std::optional<bool> numberingPopupEnabled;
+    std::optional<int> numberingPopupIndex;
+    std::optional<bool> layoutPopupEnabled;
+    std::optional<int> layoutPopupIndex;
+};
+
+// The preferences the pane mirrors.
+struct QVInspectorPrefs {
+    int resizeDocMode = 0;
+    int paletteZoomLevel = 0;
+    bool legacyScrollStyle = false;
+};
+
+class QVInspectorPane
+{
+public:
+    virtual ~QVInspectorPane() = default;
+
+    // The two lists become the tables' data sources; none unbinds them.
+    virtual void setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties) = 0;
+    // The tables, the layers table and the symbol list work on the document; none unbinds them.
+    virtual void attachDocument(QVDocument *document) = 0;
+    // Once, after the lists are set: the palette observes its notifications, the drag types, the
+    // title items' images, the tool tips and the beam cell.
+    virtual void awakeControls() = 0;
+
+    virtual void setPanelTabsVisible(bool visible) = 0;
+    virtual void showPanelTab(int tab) = 0;
+    // The tab-button row's checked cell.
+    virtual void selectCell(int cell) = 0;
+    virtual void showPositionSubTab(int index) = 0;
+
+    virtual void fillControls(const QVInspectorControlValues &values) = 0;
+    virtual void showPrefs(const QVInspectorPrefs &prefs) = 0;
+
+    // The symbol palette's selected index; -1 for none.
+    virtual qint64 symbolSelectedIndex() const = 0;
+    virtual void updateKeyMenu() = 0;
+    virtual void refreshInfoExpansion() = 0;
+    virtual void abortTableEditing() = 0;
+};

@@ -1,0 +1,763 @@
+#include "inspector/ui/QVInspectorView.h"
+
+#include "database/QVKeyManager.h"
+#include "database/QVKeyTableModel.h"
+#include "document/QVDocument.h"
+#include "document/ui/QVLayersTableView.h"
+#include "inspector/QVInspector.h"
+#include "inspector/QVSelectionInfoProperties.h"
+#include "inspector/QVSelectionProperties.h"
+#include "inspector/ui/QVSelectionInfoPropertyTableView.h"
+#include "inspector/ui/QVSelectionPropertyTableView.h"
+#include "libraries/ui/QVColorWell.h"
+#include "libraries/ui/QVSymbolPaletteView.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace
+{
+// The images of the cells (each with its checked look "_alt"); the beam cell's waits for
+// enableFeatures.
+const char *const CellImages[QVInspector::CellCount - 1] = {
+    "insp_document24", "insp_layers24", "insp_drawing24", "insp_measurement24",
+    "insp_symbol24",   "insp_position24", "insp_info24",  "insp_tools24"};
+
+// The checked cell shows its alternate image: the icon's On state.
+QIcon cellIcon(const QString &name)
+{
+    QIcon icon;
+    icon.addPixmap(QVInspectorView::imageNamed(name), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(QVInspectorView::imageNamed(name + QStringLiteral("_alt")), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+template <class T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The "..." that marks a control whose selected objects differ.
+QLabel *marker(QWidget *parent, const char *name)
+{
+    auto *label = named(new QLabel(QStringLiteral("\u2026"), parent), name);
+    label->setToolTip(QObject::tr("The selected objects differ"));
+    label->setVisible(false);
+    return label;
+}
+
+QSlider *slider(QWidget *parent, const char *name, int minimum, int maximum)
+{
+    auto *s = named(new QSlider(Qt::Horizontal, parent), name);
+    s->setRange(minimum, maximum);
+    return s;
+}
+
+QSpinBox *stepper(QWidget *parent, const char *name, int minimum, int maximum)
+{
+    auto *s = named(new QSpinBox(parent), name);
+    s->setRange(minimum, maximum);
+    s->setMaximumWidth(60);
+    return s;
+}
+
+QLineEdit *field(QWidget *parent, const char *name)
+{
+    return named(new QLineEdit(parent), name);
+}
+
+// Row of widgets for a form.
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets) {
+        widget->setParent(holder);
+        layout->addWidget(widget);
+    }
+    return holder;
+}
+
+// Values go in with the control's signals blocked: filling never runs its action.
+void put(QSlider *control, double value, int scale)
+{
+    const QSignalBlocker block(control);
+    const double scaled = std::round(value * scale);
+    control->setValue(std::isfinite(scaled) ? int(std::clamp(scaled, -1e9, 1e9)) : 0);
+}
+
+void put(QLineEdit *control, const QString &text)
+{
+    const QSignalBlocker block(control);
+    control->setText(text);
+}
+
+void put(QSpinBox *control, double value)
+{
+    const QSignalBlocker block(control);
+    control->setValue(std::isfinite(value) ? int(std::clamp(std::round(value), -1e9, 1e9)) : 0);
+}
+
+void put(QComboBox *control, int index)
+{
+    const QSignalBlocker block(control);
+    control->setCurrentIndex(index >= 0 && index < control->count() ? index : -1);
+}
+
+void putCheck(QCheckBox *control, int state)
+{
+    const QSignalBlocker block(control);
+    control->setCheckState(state < 0 ? Qt::PartiallyChecked : (state > 0 ? Qt::Checked : Qt::Unchecked));
+}
+
+template <class T, class V> void putIf(T *control, const std::optional<V> &value)
+{
+    if (value)
+        put(control, *value);
+}
+
+void showIf(QWidget *control, const std::optional<bool> &visible)
+{
+    if (visible)
+        control->setVisible(*visible);
+}
+
+void enable(QWidget *control, const std::optional<bool> &enabled)
+{
+    if (enabled)
+        control->setEnabled(*enabled);
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QToolButton *pullDown(QWidget *parent, const char *name)
+{
+    auto *button = named(new QToolButton(parent), name);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
+    return button;
+}
+} // namespace
+
+QVInspectorView::QVInspectorView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("inspector"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+
+    auto *cells = new QHBoxLayout;
+    cells->setSpacing(1);
+    _matrix = new QButtonGroup(this);
+    _matrix->setExclusive(true);
+    for (int index = 0; index < QVInspector::CellCount; ++index) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("cell%1").arg(index));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // Named before the tool tips come, so that the row is never blank.
+        button->setText(QVInspector::toolTipKeyForCell(index));
+        if (index < QVInspector::CellCount - 1)
+            button->setIcon(cellIcon(QString::fromLatin1(CellImages[index])));
+        _matrix->addButton(button, index);
+        cells->addWidget(button);
+    }
+    // The beam cell waits for enableFeatures.
+    _matrix->button(QVInspector::CellCount - 1)->setEnabled(false);
+    connect(_matrix, &QButtonGroup::idClicked, this, [this](int id) {
+        if (_inspector)
+            _inspector->cellClicked(id);
+    });
+    layout->addLayout(cells);
+
+    _panelTabs = named(new QStackedWidget(this), "panelTabs");
+    _panelTabs->addWidget(buildDocumentTab());
+    _panelTabs->addWidget(buildLayersTab());
+    _panelTabs->addWidget(buildEmptyTab());
+    _panelTabs->addWidget(buildDrawingTab());
+    _panelTabs->addWidget(buildMeasurementTab());
+    _panelTabs->addWidget(buildSymbolTab());
+    _panelTabs->addWidget(buildPositionTab());
+    _panelTabs->addWidget(buildInfoTab());
+    _panelTabs->addWidget(buildToolsTab());
+    _panelTabs->addWidget(buildBeamTab());
+    // Until the first selection or tool change, the pane shows the empty tab.
+    _panelTabs->setCurrentIndex(QVInspector::EmptyTab);
+    connect(_panelTabs, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (_inspector)
+            _inspector->tabViewDidSelectTabViewItem(index);
+    });
+    layout->addWidget(_panelTabs, 1);
+}
+
+QVInspectorView::~QVInspectorView()
+{
+    // The tables must not reach lists or a document that go before them.
+    _table->setDataSource(nullptr);
+    _infoTable->followSelectionOfDocument(nullptr);
+    _table->followSelectionOfDocument(nullptr);
+    _infoTable->setDataSource(nullptr);
+}
+
+QSize QVInspectorView::minimumSizeHint() const
+{
+    return QSize(0, QWidget::minimumSizeHint().height());
+}
+
+QAbstractButton *QVInspectorView::cell(int index) const
+{
+    return _matrix->button(index);
+}
+
+QPixmap QVInspectorView::imageNamed(const QString &name)
+{
+    const QImage image(Paths::resourcesFolder() + QStringLiteral("/inspector/") + name + QStringLiteral(".png"));
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// The tabs
+
+QWidget *QVInspectorView::buildDocumentTab()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _documentTabView = named(new QTabWidget(page), "documentTabView");
+
+    auto *info = new QWidget(_documentTabView);
+    auto *infoForm = new QFormLayout(info);
+    infoForm->addRow(tr("Show"), field(info, "showfield"));
+    infoForm->addRow(tr("Venue"), field(info, "venuefield"));
+    infoForm->addRow(tr("Designer"), field(info, "designerfield"));
+    _documentTabView->addTab(info, tr("Info"));
+
+    _sizeMarginTabs = named(new QTabWidget(_documentTabView), "sizeMarginTabs");
+    auto *size = new QWidget(_sizeMarginTabs);
+    auto *sizeForm = new QFormLayout(size);
+    sizeForm->addRow(named(new QLabel(tr("Pages across"), size), "widthpageslabel"), field(size, "widthpages"));
+    sizeForm->addRow(named(new QLabel(tr("Pages down"), size), "heightpageslabel"), field(size, "heightpages"));
+    _resizemodebutton = named(new QComboBox(size), "resizemodebutton");
+    _resizemodebutton->addItems({tr("Resize from the centre"), tr("Resize from the origin"), tr("Resize from the corner")});
+    sizeForm->addRow(tr("Resize"), _resizemodebutton);
+    _sizeMarginTabs->addTab(size, tr("Size"));
+    auto *margins = new QWidget(_sizeMarginTabs);
+    auto *marginForm = new QFormLayout(margins);
+    const std::pair<const char *, const char *> marginNames[] = {
+        {"topmargin", "topmarginlabel"}, {"leftmargin", "leftmarginlabel"},
+        {"bottommargin", "bottommarginlabel"}, {"rightmargin", "rightmarginlabel"}};
+    const QString marginTitles[] = {tr("Top"), tr("Left"), tr("Bottom"), tr("Right")};
+    for (int i = 0; i < 4; ++i)
+        marginForm->addRow(marginTitles[i], row(margins, {field(margins, marginNames[i].first),
+                                                          named(new QLabel(margins), marginNames[i].second)}));
+    _sizeMarginTabs->addTab(margins, tr("Margins"));
+    _documentTabView->addTab(_sizeMarginTabs, tr("Size"));
+
+    auto *ruler = new QWidget(_documentTabView);
+    auto *rulerForm = new QFormLayout(ruler);
+    rulerForm->addRow(tr("Units"), named(new QComboBox(ruler), "rulerunits"));
+    rulerForm->addRow(QString(), named(new QCheckBox(tr("Rescale objects"), ruler), "resizeonrescale"));
+    rulerForm->addRow(tr("Origin x"), field(ruler, "originx"));
+    rulerForm->addRow(tr("Origin y"), field(ruler, "originy"));
+    _centerRulerMenu = pullDown(ruler, "centerRulerMenu");
+    rulerForm->addRow(QString(), _centerRulerMenu);
+    _flipswitch = named(new QCheckBox(tr("Flip the y axis"), ruler), "flipswitch");
+    // Shown in a flipped document, or while the Option (Alt) key picks a sub-page.
+    _flipswitch->setVisible(false);
+    rulerForm->addRow(QString(), _flipswitch);
+    rulerForm->addRow(tr("Rounding"), row(ruler, {field(ruler, "rounding"),
+                                                  named(new QCheckBox(tr("Round"), ruler), "shouldround")}));
+    rulerForm->addRow(tr("Section top"), field(ruler, "minsect_topfield"));
+    rulerForm->addRow(tr("Section bottom"), field(ruler, "minsect_bottomfield"));
+    rulerForm->addRow(tr("Hex size"), field(ruler, "hexSizeField"));
+    rulerForm->addRow(tr("Hex width"), field(ruler, "hexWidthField"));
+    _documentTabView->addTab(ruler, tr("Ruler"));
+    connect(_documentTabView, &QTabWidget::currentChanged, this, [this] { documentTabChanged(); });
+    connect(_sizeMarginTabs, &QTabWidget::currentChanged, this, [this] { documentTabChanged(); });
+    layout->addWidget(_documentTabView);
+    return page;
+}
+
+void QVInspectorView::documentTabChanged()
+{
+    if (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
+        _flipswitch->setVisible(true);
+}
+
+QWidget *QVInspectorView::buildLayersTab()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _layersTable = named(new QVLayersTableView(page), "layersTable");
+    layout->addWidget(_layersTable);
+    return page;
+}
+
+QWidget *QVInspectorView::buildEmptyTab()
+{
+    auto *label = named(new QLabel(tr("No Selection"), this), "noSelectionField");
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    return label;
+}
+
+QWidget *QVInspectorView::buildDrawingTab()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    strokeButton = named(new QCheckBox(tr("Stroke"), page), "strokeButton");
+    strokeButton->setTristate(true);
+    strokeColorWell = named(new QVColorWell(page), "strokeColorWell");
+    strokeColorMultiselectField = marker(page, "strokeColorMultiselectField");
+    form->addRow(row(page, {strokeButton, strokeColorWell, strokeColorMultiselectField}));
+    _strokeTransparencySlider = slider(page, "strokeTransparencySlider", 0, TransparencyScale);
+    _strokeTransparencyMultiselectField = marker(page, "strokeTransparencyMultiselectField");
+    form->addRow(tr("Opacity"), row(page, {_strokeTransparencySlider, _strokeTransparencyMultiselectField}));
+    _strokeWidthField = field(page, "strokeWidthField");
+    _strokeWidthStepper = stepper(page, "strokeWidthStepper", 0, 1000);
+    strokeWidthMultiselectField = marker(page, "strokeWidthMultiselectField");
+    form->addRow(tr("Width"), row(page, {_strokeWidthField, _strokeWidthStepper, strokeWidthMultiselectField}));
+    _linestyle = named(new QComboBox(page), "linestyle");
+    _linestyle->addItem(tr("Solid"));
+    for (int index = 1; index < 12; ++index)
+        _linestyle->addItem(tr("Style %1").arg(index));
+    linestyleMultiselectField = marker(page, "linestyleMultiselectField");
+    form->addRow(tr("Line"), row(page, {_linestyle, linestyleMultiselectField}));
+    fillButton = named(new QCheckBox(tr("Fill"), page), "fillButton");
+    fillButton->setTristate(true);
+    fillColorWell = named(new QVColorWell(page), "fillColorWell");
+    fillColorMultiselectField = marker(page, "fillColorMultiselectField");
+    form->addRow(row(page, {fillButton, fillColorWell, fillColorMultiselectField}));
+    _fillTransparencySlider = slider(page, "fillTransparencySlider", 0, TransparencyScale);
+    _fillTransparencyMultiselectField = marker(page, "fillTransparencyMultiselectField");
+    form->addRow(tr("Opacity"), row(page, {_fillTransparencySlider, _fillTransparencyMultiselectField}));
+    _fieldstylebutton = named(new QComboBox(page), "fieldstylebutton");
+    _fieldstylebutton->addItems({tr("Plain"), tr("Box"), tr("Rounded box"), tr("Circle")});
+    fieldstyleMultiselectField = marker(page, "fieldstyleMultiselectField");
+    form->addRow(tr("Label frame"), row(page, {_fieldstylebutton, fieldstyleMultiselectField}));
+    form->addRow(QString(), named(new QCheckBox(tr("Labels not selectable"), page), "disableFieldSelectionButton"));
+    _sfRotateField = field(page, "sfRotateField");
+    _sfRotateLabel = named(new QLabel(Strings::localized(QStringLiteral("Degrees")), page), "sfRotateLabel");
+    form->addRow(tr("Rotation"), row(page, {_sfRotateField, _sfRotateLabel}));
+    _sfRotateSlider = slider(page, "sfRotateSlider", -360, 360);
+    form->addRow(QString(), _sfRotateSlider);
+    return page;
+}
+
+QWidget *QVInspectorView::buildMeasurementTab()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _table = named(new QVSelectionPropertyTableView(page), "table");
+    layout->addWidget(_table, 1);
+    _rotateField = field(page, "rotateField");
+    rotateLabelField = named(new QLabel(Strings::localized(QStringLiteral("Degrees")), page), "rotateLabelField");
+    layout->addWidget(row(page, {new QLabel(tr("Rotation"), page), _rotateField, rotateLabelField}));
+    _rotateSlider = slider(page, "rotateSlider", -360, 360);
+    layout->addWidget(_rotateSlider);
+    return page;
+}
+
+QWidget *QVInspectorView::buildSymbolTab()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _keyMenu = new QMenu(page);
+    _keyPopup = named(new QToolButton(page), "keyPopup");
+    _keyPopup->setText(tr("Key"));
+    _keyPopup->setPopupMode(QToolButton::InstantPopup);
+    _keyPopup->setMenu(_keyMenu);
+    // The key manager rebuilds the menu before it opens.
+    connect(_keyMenu, &QMenu::aboutToShow, this, [this] { updateKeyMenu(); });
+    layout->addWidget(row(page, {_keyPopup, field(page, "symbolSearchField"),
+                                 named(new QPushButton(tr("Search Library"), page), "searchKeyLibraryButton")}));
+    _symbolsTabs = named(new QTabWidget(page), "symbolsTabs");
+    auto *palettePage = new QWidget(_symbolsTabs);
+    auto *paletteLayout = new QVBoxLayout(palettePage);
+    paletteLayout->setContentsMargins(0, 0, 0, 0);
+    _symbolScroll = new QScrollArea(palettePage);
+    _symbolScroll->setWidgetResizable(false);
+    _symbolView = named(new QVSymbolPaletteView(_symbolScroll), "symbolView");
+    _symbolScroll->setWidget(_symbolView);
+    paletteLayout->addWidget(_symbolScroll, 1);
+    _paletteZoomSlider = slider(palettePage, "paletteZoomSlider", 0, 2);
+    paletteLayout->addWidget(_paletteZoomSlider);
+    _symbolsTabs->addTab(palettePage, tr("Palette"));
+    _symbolsTable = named(new QTableView(_symbolsTabs), "symbolsTable");
+    _symbolsModel = new QVKeyTableModel(nullptr, _symbolsTable);
+    _symbolsTable->setModel(_symbolsModel);
+    _symbolsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _symbolsTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    _symbolsTable->horizontalHeader()->setStretchLastSection(true);
+    _symbolsTable->verticalHeader()->hide();
+    _symbolsTabs->addTab(_symbolsTable, tr("List"));
+    layout->addWidget(_symbolsTabs, 1);
+    _keyLabel = named(new QLabel(page), "keyLabel");
+    _keyLabel->setWordWrap(true);
+    layout->addWidget(_keyLabel);
+    return page;
+}
+
+QWidget *QVInspectorView::buildPositionTab()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _positionTabView = named(new QTabWidget(page), "positionTabView");
+    auto *position = new QWidget(_positionTabView);
+    auto *form = new QFormLayout(position);
+    _numberingPopup = named(new QComboBox(position), "numberingPopup");
+    _numberingPopup->addItems({tr("Default"), tr("Right, top"), tr("Right, bottom"), tr("Left, top"),
+                               tr("Left, bottom"), tr("Top, right"), tr("Top, left"), tr("Bottom, right"),
+                               tr("Bottom, left")});
+    _numberingMultiselectField = marker(position, "numberingMultiselectField");
+    form->addRow(tr("Numbering"), row(position, {_numberingPopup, _numberingMultiselectField}));
+    _layoutPopup = named(new QComboBox(position), "layoutPopup");
+    _layoutPopup->addItems({tr("Default"), tr("Start"), tr("End")});
+    _layoutMultiselectField = marker(position, "layoutMultiselectField");
+    form->addRow(tr("Layout"), row(position, {_layoutPopup, _layoutMultiselectField}));
+    _mapPointsButton = named(new QCheckBox(tr("Map points"), position), "mapPointsButton");
+    _mapPointsMultiselectField = marker(position, "mapPointsMultiselectField");
+    form->addRow(row(position, {_mapPointsButton, _mapPointsMultiselectField}));
+    _mappingPopupButton = named(new QComboBox(position), "mappingPopupButton");
+    form->addRow(tr("Mapping"), _mappingPopupButton);
+    _positionTabView->addTab(position, tr("Position"));
+    auto *others = new QWidget(_positionTabView);
+    auto *othersForm = new QFormLayout(others);
+    othersForm->addRow(tr("Default height"), field(others, "defaultHeightField"));
+    _positionTabView->addTab(others, tr("Height"));
+    layout->addWidget(_positionTabView);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *QVInspectorView::buildInfoTab()
+{
+    // The outline scrolls itself.
+    _infoTable = named(new QVSelectionInfoPropertyTableView(this), "infoTable");
+    return _infoTable;
+}
+
+QWidget *QVInspectorView::buildToolsTab()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    _distanceField = field(page, "distanceField");
+    form->addRow(tr("Distance"), row(page, {_distanceField, stepper(page, "distanceStepper", -100000, 100000)}));
+    _directionField = field(page, "directionField");
+    form->addRow(tr("Direction"), _directionField);
+    _directionSlider = slider(page, "directionSlider", 0, 360);
+    form->addRow(QString(), _directionSlider);
+    _copiesField = field(page, "copiesField");
+    _copiesStepper = stepper(page, "copiesStepper", 1, 100000);
+    form->addRow(tr("Copies"), row(page, {_copiesField, _copiesStepper}));
+    _moveDuplicateMenu = pullDown(page, "moveDuplicateMenu");
+    form->addRow(QString(), _moveDuplicateMenu);
+    _startwithField = field(page, "startwithField");
+    _startwithStepper = stepper(page, "startwithStepper", -1000000, 1000000);
+    form->addRow(tr("Start with"), row(page, {_startwithField, _startwithStepper}));
+    _changebyField = field(page, "changebyField");
+    _changebyStepper = stepper(page, "changebyStepper", -100000, 100000);
+    form->addRow(tr("Change by"), row(page, {_changebyField, _changebyStepper}));
+    _changeeveryField = field(page, "changeeveryField");
+    _changeeveryStepper = stepper(page, "changeeveryStepper", 1, 100000);
+    form->addRow(tr("Every"), row(page, {_changeeveryField, _changeeveryStepper}));
+    _appendsubdivisionButton = named(new QCheckBox(tr("Append subdivisions"), page), "appendsubdivisionButton");
+    form->addRow(QString(), _appendsubdivisionButton);
+    _fieldPopup = named(new QComboBox(page), "fieldPopup");
+    form->addRow(tr("Field"), _fieldPopup);
+    _autofillButton = named(new QPushButton(tr("Number"), page), "autofillButton");
+    form->addRow(QString(), _autofillButton);
+    return page;
+}
+
+QWidget *QVInspectorView::buildBeamTab()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    form->addRow(QString(), pullDown(page, "beamsMenu"));
+    form->addRow(tr("Beam plane"), field(page, "beamPlaneField"));
+    form->addRow(tr("Bounce"), field(page, "bounceDistanceField"));
+    _vbeamSlider = slider(page, "vbeamSlider", 0, 100);
+    _vbeamMultiselectField = marker(page, "vbeamMultiselectField");
+    form->addRow(tr("Beam"), row(page, {_vbeamSlider, _vbeamMultiselectField}));
+    _beamAxisSlider = slider(page, "beamAxisSlider", -360, 360);
+    _beamAxisMultiselectField = marker(page, "beamAxisMultiselectField");
+    form->addRow(tr("Axis"), row(page, {_beamAxisSlider, _beamAxisMultiselectField}));
+    _intensitySlider = slider(page, "intensitySlider", 0, 100);
+    form->addRow(tr("Intensity"), _intensitySlider);
+    _addressPopUp = named(new QComboBox(page), "addressPopUp");
+    form->addRow(tr("Parameter"), _addressPopUp);
+    _addressSlider = slider(page, "addressSlider", 0, 255);
+    form->addRow(tr("Level"), _addressSlider);
+    _valuePopUp = named(new QComboBox(page), "valuePopUp");
+    form->addRow(tr("Value"), _valuePopUp);
+    _beamTransparencySlider = slider(page, "beamTransparencySlider", 0, TransparencyScale);
+    form->addRow(tr("Transparency"), _beamTransparencySlider);
+    form->addRow(QString(), named(new QCheckBox(tr("Show beams"), page), "showBeamsButton"));
+    form->addRow(QString(), named(new QCheckBox(tr("Show alternate beams"), page), "showAltBeamsButton"));
+    form->addRow(tr("Illumination"), named(new QComboBox(page), "illuminationNormalPopUp"));
+    return page;
+}
+
+// QVInspectorPane
+
+void QVInspectorView::setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties)
+{
+    _table->setDataSource(properties);
+    _infoTable->setDataSource(infoProperties);
+}
+
+void QVInspectorView::attachDocument(QVDocument *document)
+{
+    _document = document;
+    // The tables follow the document's selection, undo and redo; they rebuild their lists before
+    // the inspector fills the controls.
+    _table->followSelectionOfDocument(document);
+    _infoTable->followSelectionOfDocument(document);
+    _layersTable->setLayerManager(document ? document->layerManager() : nullptr);
+    _symbolsModel->setKey(document ? document->key() : nullptr);
+}
+
+void QVInspectorView::awakeControls()
+{
+    _symbolView->initNotifications();
+    const QIcon action(imageNamed(QStringLiteral("action_mini")));
+    for (QToolButton *button : {_centerRulerMenu, _moveDuplicateMenu}) {
+        QAction *title = button->menu()->addAction(action, QString());
+        title->setEnabled(false);
+        button->setIcon(action);
+    }
+    for (int index = 0; index < QVInspector::CellCount - 1; ++index)
+        _matrix->button(index)->setToolTip(Strings::localized(QVInspector::toolTipKeyForCell(index)));
+    // enableFeatures: the beam cell.
+    QAbstractButton *beams = _matrix->button(QVInspector::CellCount - 1);
+    beams->setEnabled(true);
+    beams->setToolTip(Strings::localized(QVInspector::toolTipKeyForCell(QVInspector::CellCount - 1)));
+    beams->setIcon(cellIcon(QStringLiteral("beams24")));
+}
+
+void QVInspectorView::setPanelTabsVisible(bool visible)
+{
+    _panelTabs->setVisible(visible);
+}
+
+void QVInspectorView::showPanelTab(int tab)
+{
+    if (tab >= 0 && tab < _panelTabs->count())
+        _panelTabs->setCurrentIndex(tab);
+}
+
+void QVInspectorView::selectCell(int cell)
+{
+    if (QAbstractButton *button = _matrix->button(cell)) {
+        const QSignalBlocker block(_matrix);
+        button->setChecked(true);
+    }
+}
+
+void QVInspectorView::showPositionSubTab(int index)
+{
+    const QSignalBlocker block(_positionTabView);
+    _positionTabView->setCurrentIndex(index);
+}
+
+void QVInspectorView::fillControls(const QVInspectorControlValues &v)
+{
+    _filling = true;
+    // Drawing tab.
+    if (v.strokeButton)
+        putCheck(strokeButton, *v.strokeButton);
+    if (v.strokeColorWell) {
+        const QSignalBlocker block(strokeColorWell);
+        strokeColorWell->setColor(*v.strokeColorWell);
+    }
+    if (v.strokeTransparencySlider)
+        put(_strokeTransparencySlider, *v.strokeTransparencySlider, TransparencyScale);
+    showIf(strokeColorMultiselectField, v.strokeColorMultiselect);
+    showIf(_strokeTransparencyMultiselectField, v.strokeTransparencyMultiselect);
+    if (v.fillButton)
+        putCheck(fillButton, *v.fillButton);
+    if (v.fillColorWell) {
+        const QSignalBlocker block(fillColorWell);
+        fillColorWell->setColor(*v.fillColorWell);
+    }
+    if (v.fillTransparencySlider)
+        put(_fillTransparencySlider, *v.fillTransparencySlider, TransparencyScale);
+    showIf(fillColorMultiselectField, v.fillColorMultiselect);
+    showIf(_fillTransparencyMultiselectField, v.fillTransparencyMultiselect);
+    if (v.strokeWidth) {
+        put(_strokeWidthField, number(*v.strokeWidth));
+        put(_strokeWidthStepper, *v.strokeWidth);
+    }
+    showIf(strokeWidthMultiselectField, v.strokeWidthMultiselect);
+    putIf(_linestyle, v.lineStyleIndex);
+    showIf(linestyleMultiselectField, v.lineStyleMultiselect);
+    putIf(_fieldstylebutton, v.fieldStyleIndex);
+    showIf(fieldstyleMultiselectField, v.fieldStyleMultiselect);
+    if (v.rotateSlider)
+        put(_rotateSlider, *v.rotateSlider, 1);
+    if (v.sfRotateSlider)
+        put(_sfRotateSlider, *v.sfRotateSlider, 1);
+    putIf(_rotateField, v.rotateField);
+    putIf(_sfRotateField, v.sfRotateField);
+    if (v.rotateLabel)
+        rotateLabelField->setText(*v.rotateLabel);
+    if (v.sfRotateLabel)
+        _sfRotateLabel->setText(*v.sfRotateLabel);
+
+    // Symbol tab.
+    if (v.reselectSymbol)
+        _symbolView->setSelectedIndex(_symbolView->selectedIndex(), true);
+    if (v.keyLabel)
+        _keyLabel->setText(*v.keyLabel);
+    if (v.symbolsTableRow && *v.symbolsTableRow < _symbolsModel->rowCount()) {
+        const QSignalBlocker block(_symbolsTable->selectionModel());
+        const int symbolRow = int(*v.symbolsTableRow);
+        _symbolsTable->selectRow(symbolRow);
+        _symbolsTable->scrollTo(_symbolsModel->index(symbolRow, 0));
+    }
+
+    // Tools tab.
+    if (v.direction) {
+        put(_directionField, number(*v.direction));
+        put(_directionSlider, *v.direction, 1);
+    }
+    if (v.copies) {
+        put(_copiesField, QString::number(*v.copies));
+        put(_copiesStepper, *v.copies);
+    }
+    if (v.startWith) {
+        put(_startwithField, number(*v.startWith));
+        put(_startwithStepper, *v.startWith);
+    }
+    if (v.changeBy) {
+        put(_changebyField, QString::number(*v.changeBy));
+        put(_changebyStepper, *v.changeBy);
+    }
+    if (v.changeEvery) {
+        put(_changeeveryField, QString::number(*v.changeEvery));
+        put(_changeeveryStepper, *v.changeEvery);
+    }
+    if (v.appendSubdivisions)
+        putCheck(_appendsubdivisionButton, *v.appendSubdivisions ? 1 : 0);
+    if (v.fillField)
+        put(_fieldPopup, _fieldPopup->findText(*v.fillField));
+    enable(_autofillButton, v.autofillEnabled);
+
+    // Beam and device controls.
+    if (v.vbeamSlider)
+        put(_vbeamSlider, *v.vbeamSlider, PercentScale);
+    enable(_vbeamSlider, v.vbeamEnabled);
+    showIf(_vbeamMultiselectField, v.vbeamMultiselect);
+    if (v.intensitySlider)
+        put(_intensitySlider, *v.intensitySlider, PercentScale);
+    enable(_intensitySlider, v.intensityEnabled);
+    if (v.beamAxisSlider)
+        put(_beamAxisSlider, *v.beamAxisSlider, 1);
+    enable(_beamAxisSlider, v.beamAxisEnabled);
+    showIf(_beamAxisMultiselectField, v.beamAxisMultiselect);
+    if (v.addressPopUpItems) {
+        const QSignalBlocker block(_addressPopUp);
+        _addressPopUp->clear();
+        _addressPopUp->addItems(*v.addressPopUpItems);
+        put(_addressPopUp, int(v.addressPopUpIndex));
+    }
+    enable(_addressSlider, v.addressEnabled);
+    enable(_addressPopUp, v.addressPopUpEnabled);
+    enable(_valuePopUp, v.valuePopUpEnabled);
+    if (v.beamTransparencySlider)
+        put(_beamTransparencySlider, *v.beamTransparencySlider, TransparencyScale);
+
+    // Position tab.
+    enable(_mapPointsButton, v.mapPointsEnabled);
+    enable(_mappingPopupButton, v.mappingPopupEnabled);
+    showIf(_mapPointsMultiselectField, v.mapPointsMultiselect);
+    showIf(_numberingMultiselectField, v.numberingMultiselect);
+    showIf(_layoutMultiselectField, v.layoutMultiselect);
+    enable(_numberingPopup, v.numberingPopupEnabled);
+    putIf(_numberingPopup, v.numberingPopupIndex);
+    enable(_layoutPopup, v.layoutPopupEnabled);
+    putIf(_layoutPopup, v.layoutPopupIndex);
+    _filling = false;
+}
+
+void QVInspectorView::showPrefs(const QVInspectorPrefs &prefs)
+{
+    _filling = true;
+    put(_resizemodebutton, prefs.resizeDocMode);
+    _symbolView->setZoomLevel(prefs.paletteZoomLevel);
+    put(_paletteZoomSlider, prefs.paletteZoomLevel, 1);
+    // Legacy scrollers always take their room; overlay ones only while there is more to see.
+    const Qt::ScrollBarPolicy policy = prefs.legacyScrollStyle ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    _symbolScroll->setVerticalScrollBarPolicy(policy);
+    _infoTable->setVerticalScrollBarPolicy(policy);
+    if (prefs.legacyScrollStyle)
+        _infoTable->setValueAndCheckColumnWidths(128, 30);
+    else
+        _infoTable->setValueAndCheckColumnWidths(134, 20);
+    _filling = false;
+}
+
+qint64 QVInspectorView::symbolSelectedIndex() const
+{
+    return _symbolView->selectedIndex();
+}
+
+void QVInspectorView::updateKeyMenu()
+{
+    if (QVKeyManager *manager = QVKeyManager::sharedKeyManager())
+        manager->updateKeyMenu(_keyMenu, [](QAction *) {}, this);
+}
+
+void QVInspectorView::refreshInfoExpansion()
+{
+    _infoTable->refreshExpansion();
+}
+
+void QVInspectorView::abortTableEditing()
+{
+    // The typing is dropped, as when the row may be gone.
+    for (QAbstractItemView *table : std::initializer_list<QAbstractItemView *>{_table, _symbolsTable, _infoTable}) {
+        if (QWidget *editor = table->indexWidget(table->currentIndex()))
+            QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, editor),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+    }
+}

@@ -1,0 +1,188 @@
+// QVInspectorView: the inspector pane of a document window, built in code. A row of nine tab
+// buttons (one exclusive QButtonGroup) over a stack of the ten tabs; tab 2, the empty pane, has
+// no button. Every control carries the object name of its outlet without the leading underscore
+// ("strokeButton", "rotateField"), so tests and later tabs find it with findChild.
+//
+// It is the QVInspectorPane of its QVInspector: it shows what the inspector decides and reports
+// clicks on the row back. Filling never runs a control's action: every value is set with the
+// control's signals blocked, and isFilling() is true meanwhile for handlers connected elsewhere.
+#pragma once
+
+#include "inspector/QVInspectorPane.h"
+
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPixmap;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QVColorWell;
+class QVInspector;
+class QVKeyTableModel;
+class QVLayersTableView;
+class QVSelectionInfoPropertyTableView;
+class QVSelectionPropertyTableView;
+class QVSymbolPaletteView;
+
+class QVInspectorView : public QWidget, public QVInspectorPane
+{
+    Q_OBJECT
+
+public:
+    // Sliders carry whole numbers: a value shows as value × scale.
+    static constexpr int TransparencyScale = 100;
+    static constexpr int PercentScale = 1;
+
+    explicit QVInspectorView(QWidget *parent = nullptr);
+    ~QVInspectorView() override;
+
+    // The inspector the row's clicks go to; not owned.
+    void setInspector(QVInspector *inspector) { _inspector = inspector; }
+
+    QStackedWidget *panelTabs() const { return _panelTabs; }
+    QButtonGroup *matrix() const { return _matrix; }
+    QAbstractButton *cell(int index) const;
+    QVSelectionPropertyTableView *table() const { return _table; }
+    QVSelectionInfoPropertyTableView *infoTable() const { return _infoTable; }
+    QVSymbolPaletteView *symbolView() const { return _symbolView; }
+    QTabWidget *documentTabView() const { return _documentTabView; }
+    QTabWidget *positionTabView() const { return _positionTabView; }
+    bool isFilling() const { return _filling; }
+
+    // QVInspectorPane
+    void setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties) override;
+    void attachDocument(QVDocument *document) override;
+    void awakeControls() override;
+    void setPanelTabsVisible(bool visible) override;
+    void showPanelTab(int tab) override;
+    void selectCell(int cell) override;
+    void showPositionSubTab(int index) override;
+    void fillControls(const QVInspectorControlValues &values) override;
+    void showPrefs(const QVInspectorPrefs &prefs) override;
+    qint64 symbolSelectedIndex() const override;
+    void updateKeyMenu() override;
+    void refreshInfoExpansion() override;
+    void abortTableEditing() override;
+
+    // The window keeps the pane at its fixed width, whatever its controls would ask.
+    QSize minimumSizeHint() const override;
+
+    // The images of the pane, from the resources' "inspector" folder; null when missing.
+    static QPixmap imageNamed(const QString &name);
+
+private:
+    QWidget *buildDocumentTab();
+    QWidget *buildLayersTab();
+    QWidget *buildEmptyTab();
+    QWidget *buildDrawingTab();
+    QWidget *buildMeasurementTab();
+    QWidget *buildSymbolTab();
+    QWidget *buildPositionTab();
+    QWidget *buildInfoTab();
+    QWidget *buildToolsTab();
+    QWidget *buildBeamTab();
+    // The Document sub-tabs changed: Alt (the Option key) shows the flip switch.
+    void documentTabChanged();
+
+    QVInspector *_inspector = nullptr;
+    QVDocument *_document = nullptr;
+    bool _filling = false;
+
+    QButtonGroup *_matrix = nullptr;
+    QStackedWidget *_panelTabs = nullptr;
+
+    // 0 Document
+    QTabWidget *_documentTabView = nullptr;
+    QTabWidget *_sizeMarginTabs = nullptr;
+    QComboBox *_resizemodebutton = nullptr;
+    QCheckBox *_flipswitch = nullptr;
+    QToolButton *_centerRulerMenu = nullptr;
+    // 1 Layers
+    QVLayersTableView *_layersTable = nullptr;
+    // 3 Drawing
+    QCheckBox *strokeButton = nullptr;
+    QVColorWell *strokeColorWell = nullptr;
+    QSlider *_strokeTransparencySlider = nullptr;
+    QLineEdit *_strokeWidthField = nullptr;
+    QSpinBox *_strokeWidthStepper = nullptr;
+    QComboBox *_linestyle = nullptr;
+    QCheckBox *fillButton = nullptr;
+    QVColorWell *fillColorWell = nullptr;
+    QSlider *_fillTransparencySlider = nullptr;
+    QComboBox *_fieldstylebutton = nullptr;
+    QLineEdit *_sfRotateField = nullptr;
+    QSlider *_sfRotateSlider = nullptr;
+    QLabel *_sfRotateLabel = nullptr;
+    QLabel *strokeColorMultiselectField = nullptr;
+    QLabel *_strokeTransparencyMultiselectField = nullptr;
+    QLabel *strokeWidthMultiselectField = nullptr;
+    QLabel *linestyleMultiselectField = nullptr;
+    QLabel *fillColorMultiselectField = nullptr;
+    QLabel *_fillTransparencyMultiselectField = nullptr;
+    QLabel *fieldstyleMultiselectField = nullptr;
+    // 4 Measurement
+    QVSelectionPropertyTableView *_table = nullptr;
+    QLineEdit *_rotateField = nullptr;
+    QSlider *_rotateSlider = nullptr;
+    QLabel *rotateLabelField = nullptr;
+    // 5 Symbol
+    QTabWidget *_symbolsTabs = nullptr;
+    QScrollArea *_symbolScroll = nullptr;
+    QVSymbolPaletteView *_symbolView = nullptr;
+    QTableView *_symbolsTable = nullptr;
+    QVKeyTableModel *_symbolsModel = nullptr;
+    QLabel *_keyLabel = nullptr;
+    QToolButton *_keyPopup = nullptr;
+    QMenu *_keyMenu = nullptr;
+    QSlider *_paletteZoomSlider = nullptr;
+    // 6 Position
+    QTabWidget *_positionTabView = nullptr;
+    QComboBox *_numberingPopup = nullptr;
+    QLabel *_numberingMultiselectField = nullptr;
+    QComboBox *_layoutPopup = nullptr;
+    QLabel *_layoutMultiselectField = nullptr;
+    QCheckBox *_mapPointsButton = nullptr;
+    QLabel *_mapPointsMultiselectField = nullptr;
+    QComboBox *_mappingPopupButton = nullptr;
+    // 7 Info
+    QVSelectionInfoPropertyTableView *_infoTable = nullptr;
+    // 8 Tools
+    QLineEdit *_distanceField = nullptr;
+    QLineEdit *_directionField = nullptr;
+    QSlider *_directionSlider = nullptr;
+    QLineEdit *_copiesField = nullptr;
+    QSpinBox *_copiesStepper = nullptr;
+    QToolButton *_moveDuplicateMenu = nullptr;
+    QLineEdit *_startwithField = nullptr;
+    QSpinBox *_startwithStepper = nullptr;
+    QLineEdit *_changebyField = nullptr;
+    QSpinBox *_changebyStepper = nullptr;
+    QLineEdit *_changeeveryField = nullptr;
+    QSpinBox *_changeeveryStepper = nullptr;
+    QCheckBox *_appendsubdivisionButton = nullptr;
+    QComboBox *_fieldPopup = nullptr;
+    QPushButton *_autofillButton = nullptr;
+    // 9 Beam
+    QSlider *_vbeamSlider = nullptr;
+    QLabel *_vbeamMultiselectField = nullptr;
+    QSlider *_beamAxisSlider = nullptr;
+    QLabel *_beamAxisMultiselectField = nullptr;
+    QSlider *_intensitySlider = nullptr;
+    QSlider *_addressSlider = nullptr;
+    QComboBox *_addressPopUp = nullptr;
+    QComboBox *_valuePopUp = nullptr;
+    QSlider *_beamTransparencySlider = nullptr;
+};
