@@ -303,15 +303,14 @@ int integerValue(const QString &text)
 
 Color QVDXF2DocumentImporter::colorForEntity(const QVDXFSection &entity) const
 {
-    int index = 0;
-    if (const std::optional<QString> code62 = entity.valueForCode(62)) {
-        index = integerValue(*code62);
-        const std::optional<QString> layer = entity.valueForCode(8);
-        if ((code62->trimmed() == QLatin1String("BYLAYER") || index == 256) && layer) {
-            const std::optional<QString> layerColor =
-                tables() ? tables()->valueForTable(QStringLiteral("LAYER"), *layer, 62) : std::nullopt;
-            index = layerColor ? integerValue(*layerColor) : 0;
-        }
+    // DXF reads an entity without code 62 as BYLAYER; writers leave it out for that.
+    const std::optional<QString> code62 = entity.valueForCode(62);
+    int index = code62 ? integerValue(*code62) : 0;
+    const std::optional<QString> layer = entity.valueForCode(8);
+    if ((!code62 || code62->trimmed() == QLatin1String("BYLAYER") || index == 256) && layer) {
+        const std::optional<QString> layerColor =
+            tables() ? tables()->valueForTable(QStringLiteral("LAYER"), *layer, 62) : std::nullopt;
+        index = layerColor ? integerValue(*layerColor) : 0;
     }
     if (index == 7)
         return QVToolDefaults::strokeColorForType(5);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
 
 namespace
@@ -255,7 +257,9 @@ TEST_F(QVDXFConversionTest, ColourIndexNumbersBecomeColours)
         {{{8, "Nowhere"}, {62, "256"}}, converter.colorForIndex(0)},
         {{{8, "Off"}, {62, "256"}}, black},
         {{{62, "256"}}, black},                                       // no row 256
-        {{{8, "Walls"}}, converter.colorForIndex(0)},
+        {{{8, "Walls"}}, converter.colorForIndex(1)},               // no 62 is BYLAYER
+        {{{8, "Nowhere"}}, converter.colorForIndex(0)},
+        {{}, converter.colorForIndex(0)},
         {{{62, "3"}}, converter.colorForIndex(3)},
         {{{62, "7"}}, QVToolDefaults::strokeColorForType(5)},
         {{{62, "300"}}, black},
@@ -486,4 +490,77 @@ TEST(QVDXFMTextTest, FontCodesAndFormatting)
     EXPECT_EQ(font->family(), "Arial");
     EXPECT_EQ(font->pointSizeF(), 34);
     EXPECT_EQ(QVDXF2DocumentImporter::fontFromMTextString("{\\fArial|b0;x}")->pointSizeF(), 12);
+}
+
+TEST_F(QVDXFConversionTest, SampleDrawingsGiveOneShapeSetPerEntity)
+{
+    struct Case {
+        const char *file;
+        int records;
+        // Per layer, in order of first use: each shape's class.
+        std::vector<std::pair<QString, QStringList>> layers;
+    };
+    const QStringList faceEdges(4, "QVLine3d");
+    const Case cases[] = {
+        {"kinds_r12.dxf", 15,
+         {{"Lines", {"QVLineShape", "QVLine3d"}},
+          {"Curves", {"QVPathShape", "QVOvalShape"}},
+          {"Polylines", {"QVPathShape", "QVGroup"}},
+          {"Faces", faceEdges}}},
+        {"kinds_r2000.dxf", 19,
+         {{"Lines", {"QVLineShape", "QVLine3d", "QVPathShape"}},
+          {"Curves", {"QVPathShape", "QVOvalShape", "QVPathShape", "QVPathShape"}},
+          {"Polylines", {"QVPathShape", "QVGroup", "QVPathShape"}},
+          {"Faces", faceEdges}}},
+    };
+    for (const Case &c : cases) {
+        QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        import(QString::fromUtf8(file.readAll()));
+        EXPECT_EQ(completion(), QStringLiteral("%1 entities imported.").arg(c.records)) << c.file;
+        std::vector<std::pair<QString, QStringList>> made;
+        for (const auto &layer : importer->importedLayers()) {
+            QStringList classes;
+            for (const auto &shape : layer->objects())
+                classes << shape->className();
+            made.emplace_back(layer->name(), classes);
+        }
+        EXPECT_EQ(made, c.layers) << c.file;
+        // By layer (Lines is red) and by entity (the 3-D line is yellow).
+        const auto &lines = importer->importedLayers().front()->objects();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0]->strokeColor(), importer->colorForIndex(1));
+        EXPECT_EQ(lines[1]->strokeColor(), importer->colorForIndex(2));
+        auto group = std::dynamic_pointer_cast<QVGroup>(importer->importedLayers()[2]->objects().value(1));
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->objects().size(), 3u);
+    }
+}
+
+TEST_F(QVDXFConversionTest, CutAndDamagedSamplesConvertWithoutHarm)
+{
+    QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/kinds_r2000.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype entities = text.indexOf("ENTITIES");
+    ASSERT_GT(entities, 0);
+    // Cut at many places inside the entities, and with every number turned into a huge one.
+    for (qsizetype cut = entities; cut < text.size(); cut += 97) {
+        for (const bool damaged : {false, true}) {
+            QString part = text.left(cut);
+            if (damaged)
+                part.replace(QStringLiteral("\n100.0"), QStringLiteral("\n1e308"));
+            importer = std::make_unique<QVDXF2DocumentImporter>();
+            importer->setDXFUnits(5);
+            importer->setImportScale(100);
+            if (!importer->readFromString(part + QStringLiteral("\n0\nENDSEC\n0\nEOF\n")))
+                continue;
+            importer->setDelegate(&document);
+            importer->importToDelegate();
+            ASSERT_TRUE(importer->closingAlert());
+            const QSizeF size = world()->documentSize();
+            ASSERT_TRUE(std::isfinite(size.width()) && std::isfinite(size.height())) << cut;
+            ASSERT_TRUE(std::isfinite(world()->origin().x()) && std::isfinite(world()->origin().y())) << cut;
+        }
+    }
 }
