@@ -3,6 +3,8 @@
 // this import, colour index numbers and BYLAYER, the minimum-size rule, each drawing entity's
 // shape, the MTEXT text operations, and damaged input (missing codes, counts that disagree,
 // a POLYLINE without SEQEND, coordinates out of range) making nothing without harm.
+#include "SharedTestData.h"
+
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -563,4 +566,37 @@ TEST_F(QVDXFConversionTest, CutAndDamagedSamplesConvertWithoutHarm)
             ASSERT_TRUE(std::isfinite(world()->origin().x()) && std::isfinite(world()->origin().y())) << cut;
         }
     }
+}
+
+TEST_F(QVDXFConversionTest, RealDrawingsConvertIntoAFinitePage)
+{
+    const QString folder = sharedTestDataFolder(QStringLiteral("dxf"));
+    ZEPHLOT_NEEDS_SHARED_TESTDATA(folder);
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.dxf")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    int converted = 0;
+    for (const QString &name : files) {
+        QVDocument plot;
+        QVDXF2DocumentImporter converter;
+        converter.setDXFUnits(2);
+        converter.setImportScale(100);
+        converter.setImportIsUndoable(true);
+        if (!converter.readFromPath(QDir(folder).filePath(name)))
+            continue;
+        converter.setDelegate(&plot);
+        converter.importToDelegate();
+        ASSERT_TRUE(converter.closingAlert()) << name.toStdString();
+        EXPECT_EQ(converter.closingAlert()->messageText, QVDXF2DocumentImporter::CompleteTitle) << name.toStdString();
+        const QSizeF size = plot.world()->documentSize();
+        EXPECT_TRUE(std::isfinite(size.width()) && std::isfinite(size.height())) << name.toStdString();
+        // Undone, the plot has none of the drawing's layers.
+        const qsizetype layers = plot.layerManager()->layers().size();
+        if (!converter.importedLayers().empty() && plot.undoManager()->canUndo()) {
+            plot.undoManager()->undo();
+            EXPECT_EQ(plot.layerManager()->layers().size(), layers - qsizetype(converter.importedLayers().size()))
+                << name.toStdString();
+        }
+        ++converted;
+    }
+    EXPECT_GT(converted, 0);
 }
