@@ -1,5 +1,8 @@
 // Reading a generated ASCII DXF of LINE and LWPOLYLINE entities (about 15 MB) into the DXF
-// model; the rate is reported in bytes per second.
+// model, reported in bytes per second; and converting it into a new plot, reported in entities
+// per second.
+#include "document/QVDocument.h"
+#include "imex/QVDXF2DocumentImporter.h"
 #include "imex/QVDXFImporter.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +49,33 @@ void BM_ReadDXF(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ReadDXF)->Unit(benchmark::kMillisecond);
+
+// The whole conversion of the read drawing (units, layers, colours, shapes, extents), with undo
+// off as the sheet allows; the read itself is not timed.
+void BM_ConvertDXF(benchmark::State &state)
+{
+    const QByteArray bytes = drawing();
+    qint64 entities = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<QVDocument>();
+        QVDXF2DocumentImporter importer;
+        if (!importer.readFromData(bytes))
+            state.SkipWithError("the drawing did not read");
+        importer.setDXFUnits(2);
+        importer.setImportScale(100);
+        importer.setImportIsUndoable(false);
+        importer.setDelegate(document.get());
+        state.ResumeTiming();
+        importer.importToDelegate();
+        entities += importer.entityCount();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(entities);
+}
+BENCHMARK(BM_ConvertDXF)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -3,12 +3,23 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeContainer.h"
+#include "shapes/QVToolDefaults.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace
@@ -33,12 +44,12 @@ void QVDXF2DocumentImporter::importDXFFile(const QString &path, QVDocument &docu
     importer.importDXFFile(path, document, sheetWindowOf(document));
 }
 
-QString QVDXF2DocumentImporter::completionMessage(int entities, int unsupported)
+QString QVDXF2DocumentImporter::completionMessage(int entities, int notImported)
 {
-    if (unsupported == 0)
+    if (notImported == 0)
         return QStringLiteral("%1 entities imported.").arg(entities);
     return QStringLiteral("%1 of %2 entities imported.\n(see messages for details)")
-        .arg(entities - unsupported)
+        .arg(entities - notImported)
         .arg(entities);
 }
 
@@ -59,6 +70,10 @@ void QVDXF2DocumentImporter::importToDelegate()
     }
     _entcount = 0;
     _unsupported = 0;
+    _incomplete = 0;
+    _layers.clear();
+    _layersByName.clear();
+    _extminx = _extminy = _extmaxx = _extmaxy = 0;
     {
         UndoManager *undo = document->undoManager();
         std::optional<UndoGroup> group;
@@ -80,27 +95,360 @@ void QVDXF2DocumentImporter::importToDelegate()
         if (importIsUndoable() && undo)
             undo->setActionName(Strings::localized(QStringLiteral("Import DXF")));
     }
-    if (_entcount > _unsupported)
+    if (_entcount > _unsupported + _incomplete)
         document->documentChange();
 
     Alert alert;
     alert.messageText = CompleteTitle;
-    alert.informativeText = completionMessage(_entcount, _unsupported);
+    alert.informativeText = completionMessage(_entcount, _unsupported + _incomplete);
     alert.buttons = {Strings::localized(QStringLiteral("OK"))};
     alert.style = AlertStyle::Informational;
     setClosingAlert(alert);
 }
 
-bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const CG3df &, const CG3df &, double,
-                                            QVShapeContainer *)
+// ---- Lengths and extents ----
+
+double QVDXF2DocumentImporter::unitFactor(int units, const QString &rulerUnits)
 {
-    for (const QVDXFMember &member : entities.objects()) {
-        const QVDXFSection *entity = member.section();
-        if (!entity)
-            continue;
-        ++_entcount;
-        ++_unsupported;
-        ZQStatusReporter::reportStatus(UnsupportedEntityMessage.arg(entity->name()), MessageLevel);
+    struct Row {
+        double feet, meters, other;
+    };
+    static constexpr Row rows[] = {
+        {1.5, 1.44, 72.0},        // inch
+        {18.0, 17.28, 864.0},     // foot
+        {1, 1, 1},                // none
+        {0.0591, 0.0567, 2.835},  // millimetre
+        {0.591, 0.567, 28.35},    // centimetre
+        {59.06, 56.7, 2835.0},    // metre
+    };
+    if (units < 0 || units > 5)
+        return 1;
+    const Row &row = rows[units];
+    if (rulerUnits == QVDocumentWorldSpace::kScaleFeet)
+        return row.feet;
+    if (rulerUnits == QVDocumentWorldSpace::kScaleMeters)
+        return row.meters;
+    return row.other;
+}
+
+double QVDXF2DocumentImporter::convertDXFUnits(double length, const QVDocument &document, double scale) const
+{
+    const QVDocumentWorldSpace *world = document.world();
+    return unitFactor(dxfUnits(), world ? world->rulerUnits() : QString()) * length * scale;
+}
+
+double QVDXF2DocumentImporter::convert(double length, double scale) const
+{
+    return delegate() ? convertDXFUnits(length, *delegate(), scale) : length * scale;
+}
+
+bool QVDXF2DocumentImporter::isFlipped() const
+{
+    return delegate() && delegate()->world() && delegate()->world()->flip();
+}
+
+double QVDXF2DocumentImporter::flipYifNeeded(double y) const
+{
+    return delegate() && delegate()->world() ? delegate()->world()->flipYifNeeded(y) : y;
+}
+
+namespace
+{
+
+} // namespace
+
+std::optional<double> QVDXF2DocumentImporter::dxfNumber(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+namespace
+{
+
+bool saneSize(QSizeF size)
+{
+    return std::isfinite(size.width()) && std::isfinite(size.height()) &&
+           std::abs(size.width()) <= QVDXF2DocumentImporter::MaximumCoordinate &&
+           std::abs(size.height()) <= QVDXF2DocumentImporter::MaximumCoordinate;
+}
+
+} // namespace
+
+void QVDXF2DocumentImporter::setExtentsWithScale(double scale)
+{
+    QVDocument *document = delegate();
+    if (!document || !header() || !document->world())
+        return;
+    const auto value = [this](const char *variable, int code) {
+        return dxfNumber(header()->valueForVariable(QString::fromLatin1(variable), code));
+    };
+    const auto extmaxx = value("$EXTMAX", 10), extmaxy = value("$EXTMAX", 20);
+    const auto extminx = value("$EXTMIN", 10), extminy = value("$EXTMIN", 20);
+    if (!extmaxx || !extmaxy || !extminx || !extminy)
+        return;
+    const double maxX = convertDXFUnits(*extmaxx, *document, scale), maxY = convertDXFUnits(*extmaxy, *document, scale);
+    const double minX = convertDXFUnits(*extminx, *document, scale), minY = convertDXFUnits(*extminy, *document, scale);
+    const double shiftX = minX < 0 ? -minX : 0, shiftY = minY < 0 ? -minY : 0;
+    const QSizeF needed(shiftX + maxX, shiftY + maxY);
+    // Empty drawings write huge sentinel extents: those are no page size.
+    if (!saneSize(needed))
+        return;
+    const QSizeF current = document->world()->documentSize();
+    QSizeF size = current;
+    bool grew = false;
+    if (current.width() <= needed.width()) {
+        size.setWidth(needed.width());
+        grew = true;
     }
+    if (current.height() <= needed.height()) {
+        size.setHeight(needed.height());
+        grew = true;
+    }
+    if (grew)
+        document->setDocumentSizeWithSize(size, 1, QRectF(shiftX, shiftY, 0, 0));
+}
+
+void QVDXF2DocumentImporter::checkExtents()
+{
+    QVDocument *document = delegate();
+    if (!document || !document->world())
+        return;
+    QPointF origin = document->world()->origin();
+    double shiftX = 0, shiftY = 0;
+    bool changed = false;
+    if (_extminx < 0) {
+        origin.rx() -= _extminx;
+        shiftX = -_extminx;
+        changed = true;
+    }
+    if (_extminy < 0) {
+        origin.ry() -= _extminy;
+        shiftY = -_extminy;
+        changed = true;
+    }
+    const QSizeF needed(_extmaxx + shiftX, _extmaxy + shiftY);
+    QSizeF size = document->world()->documentSize();
+    if (size.width() < needed.width()) {
+        size.setWidth(needed.width());
+        changed = true;
+    }
+    if (size.height() < needed.height()) {
+        size.setHeight(needed.height());
+        changed = true;
+    }
+    if (changed)
+        document->setDocumentSizeWithSize(size, 1, QRectF(origin, QSizeF(0, 0)));
+}
+
+// ---- Colours ----
+
+std::vector<Color> QVDXF2DocumentImporter::autocadColorArrayFromFile()
+{
+    std::vector<Color> colors;
+    const QString path = QDir(Paths::resourcesFolder()).filePath(ColorTableResource);
+    QFile file(path);
+    // The palette is a few kilobytes; anything far larger is not it.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+        return colors;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+        const auto fields = line.trimmed().split(u',');
+        if (fields.size() < 3)
+            break;
+        int rgb[3];
+        bool ok = true;
+        for (int i = 0; i < 3 && ok; ++i)
+            rgb[i] = std::clamp(fields[i].trimmed().toInt(&ok), 0, 255);
+        if (!ok)
+            break;
+        colors.push_back(Color::colorWithCalibratedRed(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0));
+    }
+    return colors;
+}
+
+bool QVDXF2DocumentImporter::initColorTable()
+{
+    _autocadColors = autocadColorArrayFromFile();
     return true;
+}
+
+Color QVDXF2DocumentImporter::colorForIndex(int index) const
+{
+    if (index < 0 || std::size_t(index) >= _autocadColors.size())
+        return Color::colorWithCalibratedRed(0, 0, 0);
+    return _autocadColors[std::size_t(index)];
+}
+
+namespace
+{
+
+int integerValue(const QString &text)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const int value = trimmed.toInt(&ok);
+    if (ok)
+        return value;
+    const double real = trimmed.toDouble(&ok);
+    return ok && std::isfinite(real) && std::abs(real) < 2.0e9 ? int(real) : 0;
+}
+
+} // namespace
+
+Color QVDXF2DocumentImporter::colorForEntity(const QVDXFSection &entity) const
+{
+    // DXF reads an entity without code 62 as BYLAYER; writers leave it out for that.
+    const std::optional<QString> code62 = entity.valueForCode(62);
+    int index = code62 ? integerValue(*code62) : 0;
+    const std::optional<QString> layer = entity.valueForCode(8);
+    if ((!code62 || code62->trimmed() == QLatin1String("BYLAYER") || index == 256) && layer) {
+        const std::optional<QString> layerColor =
+            tables() ? tables()->valueForTable(QStringLiteral("LAYER"), *layer, 62) : std::nullopt;
+        index = layerColor ? integerValue(*layerColor) : 0;
+    }
+    if (index == 7)
+        return QVToolDefaults::strokeColorForType(5);
+    return colorForIndex(index);
+}
+
+// ---- Layers ----
+
+QVLayer *QVDXF2DocumentImporter::layerForName(const std::optional<QString> &name, QVDocument &document)
+{
+    if (!_layers.empty()) {
+        if (!name)
+            return _layers.front().get();
+        if (QVLayer *layer = _layersByName.value(*name))
+            return layer;
+    }
+    auto layer = std::make_shared<QVLayer>();
+    _layers.push_back(layer);
+    if (document.layerManager())
+        document.layerManager()->addLayer(layer);
+    if (name)
+        layer->setName(*name);
+    // The first name wins a name shared by two layers, as a search in order finds it.
+    if (!_layersByName.contains(layer->name()))
+        _layersByName.insert(layer->name(), layer.get());
+    return layer.get();
+}
+
+QVShapeContainer *QVDXF2DocumentImporter::containerForEntity(const QVDXFSection &entity, QVDocument &document,
+                                                             QVShapeContainer *container)
+{
+    if (container)
+        return container;
+    return layerForName(entity.valueForCode(8), document);
+}
+
+// ---- Adding shapes ----
+
+bool QVDXF2DocumentImporter::keepsSize(const QRectF &bounds) const
+{
+    const double m = minSize();
+    return m == 0 || bounds.width() >= m || bounds.height() > m;
+}
+
+bool QVDXF2DocumentImporter::keepsDiameter(double diameter) const
+{
+    const double m = minSize();
+    return m == 0 || diameter >= m;
+}
+
+bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVShapeContainer *container)
+{
+    QRectF bounds;
+    try {
+        if (shape)
+            bounds = shape->bounds();
+    } catch (const std::exception &) {
+        ZQStatusReporter::reportStatus(PathBoundsErrorMessage, MessageLevel);
+        bounds = QRectF();
+    }
+    if (!shape || !container || !shape->isNotEmptyObject()) {
+        ZQStatusReporter::reportStatus(EmptyObjectErrorMessage, MessageLevel);
+        return false;
+    }
+    container->addObject(shape);
+    _extminx = std::min(_extminx, bounds.x());
+    _extminy = std::min(_extminy, bounds.y());
+    _extmaxx = std::max(_extmaxx, bounds.right());
+    _extmaxy = std::max(_extmaxy, bounds.bottom());
+    return true;
+}
+
+// ---- MTEXT text ----
+
+namespace
+{
+
+const QString FontCode = QStringLiteral("{\\f");
+
+// The description of the first font code, between "{\f" and the next ";".
+std::optional<QString> fontDescription(const QString &text)
+{
+    const qsizetype start = text.indexOf(FontCode);
+    if (start < 0)
+        return std::nullopt;
+    const qsizetype from = start + FontCode.size();
+    const qsizetype end = text.indexOf(u';', from);
+    if (end < 0)
+        return std::nullopt;
+    return text.mid(from, end - from);
+}
+
+} // namespace
+
+std::optional<QString> QVDXF2DocumentImporter::fontNameFromMTextString(const QString &text)
+{
+    const std::optional<QString> description = fontDescription(text);
+    if (!description)
+        return std::nullopt;
+    const qsizetype bar = description->indexOf(u'|');
+    if (bar < 0)
+        return std::nullopt;
+    return description->left(bar);
+}
+
+std::optional<QFont> QVDXF2DocumentImporter::fontFromMTextString(const QString &text)
+{
+    const std::optional<QString> name = fontNameFromMTextString(text);
+    if (!name)
+        return std::nullopt;
+    const QString description = *fontDescription(text);
+    double size = 0;
+    const qsizetype p = description.indexOf(QLatin1String("|p"));
+    if (p >= 0) {
+        const QString rest = description.mid(p + 2);
+        qsizetype digits = 0;
+        while (digits < rest.size() && (rest[digits].isDigit() || rest[digits] == u'.'))
+            ++digits;
+        size = rest.left(digits).toDouble();
+    }
+    if (!(size > 0) || size > 1000)
+        size = 12;
+    QFont font(*name);
+    font.setPointSizeF(size);
+    return font;
+}
+
+QString QVDXF2DocumentImporter::stripFormatFromMtextString(QString text)
+{
+    text.replace(QLatin1String("\\P"), QLatin1String("\n"));
+    text.remove(u'}');
+    // Each pass removes one code, so the loop ends.
+    for (qsizetype code = text.indexOf(FontCode); code >= 0; code = text.indexOf(FontCode)) {
+        const qsizetype end = text.indexOf(u';', code + FontCode.size());
+        if (end < 0)
+            text.truncate(code);
+        else
+            text.remove(code, end + 1 - code);
+    }
+    return text;
 }

@@ -3,12 +3,28 @@
 // one undo step (or with undo off, as the sheet says) and ends with "DXF Import Complete" and
 // the counts of entities met and imported.
 //
-// The conversion of the entities themselves is still to come: until it is, every entity met is
-// reported as unsupported. Its steps are virtual so that tests can stand in for them.
+// Lengths become points by the unit item of the sheet and the plot's ruler unit, each DXF layer
+// becomes a new plot layer of this import, colour index numbers become colours, and the
+// drawing entities become plot shapes. Outside input: a coordinate that is not a finite number
+// of sane size makes nothing, so no NaN or infinite bounds reach the page. The steps are
+// virtual so that tests can stand in for them.
 #pragma once
 
 #include "imex/QVDXFImporter.h"
+#include "platform/Color.h"
 
+#include <QFont>
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BezierPath;
+class QVLayer;
+class QVShape;
 class QVShapeContainer;
 
 // A 3-D value of three doubles: a translation or a scale per axis.
@@ -23,6 +39,15 @@ class QVDXF2DocumentImporter : public QVDXFImporter
 public:
     static inline const QString CompleteTitle = QStringLiteral("DXF Import Complete");
     static inline const QString UnsupportedEntityMessage = QStringLiteral("Unsupported Entity %1");
+    static inline const QString PathBoundsErrorMessage = QStringLiteral("Path bounds error--can't import entity");
+    static inline const QString EmptyObjectErrorMessage = QStringLiteral("Empty object error--can't import entity");
+    // An entity whose values are missing, not numbers, out of range or inconsistent.
+    static inline const QString IncompleteEntityMessage =
+        QStringLiteral("Entity %1 has missing or inconsistent values--can't import entity");
+    // The colour table's resource file, in the resources folder.
+    static inline const QString ColorTableResource = QStringLiteral("autocad_colors.csv");
+    // Larger coordinates (in points, after conversion) are taken as damage, not drawing.
+    static constexpr double MaximumCoordinate = 1.0e9;
 
     // The two entry points: the menu command (an open panel first) and a file dropped on the
     // plan. Both attach their panels and sheets to the document's window.
@@ -32,26 +57,108 @@ public:
 
     void importToDelegate() override;
 
-    // Entities met by the conversion, and those of a kind it does not convert.
+    // Entities met by the conversion, those of a kind it does not convert, and those of a kind
+    // it converts whose values made nothing.
     int entityCount() const { return _entcount; }
     int unsupportedCount() const { return _unsupported; }
+    int incompleteCount() const { return _incomplete; }
 
-    // The completion message's text.
-    static QString completionMessage(int entities, int unsupported);
+    // The completion message's text; notImported counts the unsupported and incomplete ones.
+    static QString completionMessage(int entities, int notImported);
 
-protected:
+    // ---- Shared services of the conversion ----
+    // A value's text as a finite number; none when absent or not one.
+    static std::optional<double> dxfNumber(const std::optional<QString> &text);
+    // Points per drawing unit for the unit item (0 inch, 1 foot, 2 none, 3 mm, 4 cm, 5 m) and
+    // the ruler unit; the table's figures as they stand (0.0591 is not 1.5/25.4).
+    static double unitFactor(int units, const QString &rulerUnits);
+    // factor x length x scale, with the document's ruler unit.
+    double convertDXFUnits(double length, const QVDocument &document, double scale) const;
+    // The colour index palette read from the resources: one "r,g,b" line per index from 0. A
+    // missing or unreadable file gives an empty table.
+    static std::vector<Color> autocadColorArrayFromFile();
+    const std::vector<Color> &colorTable() const { return _autocadColors; }
+    // Black outside the table.
+    Color colorForIndex(int index) const;
+    // Code 62, BYLAYER through the LAYER table; 7 is the user's default stroke colour.
+    Color colorForEntity(const QVDXFSection &entity) const;
+    // This import's layer of that DXF layer name (none: the first one), made when needed.
+    QVLayer *layerForName(const std::optional<QString> &name, QVDocument &document);
+    QVShapeContainer *containerForEntity(const QVDXFSection &entity, QVDocument &document, QVShapeContainer *container);
+    const std::vector<std::shared_ptr<QVLayer>> &importedLayers() const { return _layers; }
+    // Appends a non-empty shape and widens the tracked box; false (and said) otherwise.
+    bool addShape(const std::shared_ptr<QVShape> &shape, QVShapeContainer *container);
+    // The minimum-size rule for a path, line or group; and for a circle's diameter.
+    bool keepsSize(const QRectF &bounds) const;
+    bool keepsDiameter(double diameter) const;
+    // The box of what was added, in points; it always holds (0, 0).
+    QRectF trackedExtents() const { return QRectF(QPointF(_extminx, _extminy), QPointF(_extmaxx, _extmaxy)); }
+
+    // ---- MTEXT text ----
+    // The font name of the first "{\f...;" code, up to its first "|"; none without one.
+    static std::optional<QString> fontNameFromMTextString(const QString &text);
+    // That font at the size after "|p" (12 when none or not above 0).
+    static std::optional<QFont> fontFromMTextString(const QString &text);
+    // "\P" to line feeds, "}" dropped, font codes dropped; other codes stay.
+    static QString stripFormatFromMtextString(QString text);
+
     // The steps of the conversion. The colour table first: false when it cannot be had, and
-    // nothing is converted.
-    virtual bool initColorTable() { return true; }
-    // Enlarges the page to the drawing's header extents.
-    virtual void setExtentsWithScale(double scale) {}
+    // nothing is converted (a missing file is an empty table, not a failure).
+    virtual bool initColorTable();
+    // Enlarges the page to the drawing's header extents (an equal size counts as growth).
+    virtual void setExtentsWithScale(double scale);
     // Converts the list into the container (none: each entity's layer). False when the
     // conversion had to stop early; what was met so far stays counted.
     virtual bool importEntities(const QVDXFEntities &entities, const CG3df &translate, const CG3df &scale,
                                 double rotate, QVShapeContainer *container);
-    // Enlarges the page to what was added.
-    virtual void checkExtents() {}
+    // Enlarges the page to what was added, moving the origin for what lies left or above.
+    virtual void checkExtents();
+
+protected:
+    // The entity conversions (QVDXF2DocumentEntities.cpp). Each answers false when the entity's
+    // values made nothing (a code missing, counts that disagree, a coordinate out of range).
+    bool addLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addArcEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addCircleEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addEllipseEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addLWPolylineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addPolyLineEntity(const QVDXFSection &entity, const std::vector<const QVDXFSection *> &vertices,
+                           QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addMLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool add3DFaceEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    // Texts and block inserts come with their own conversion; until then they make nothing.
+    virtual bool addInsertEntity(const QVDXFSection &, QVShapeContainer *, const CG3df &, const CG3df &, double) { return true; }
+    virtual bool addTextEntity(const QVDXFSection &, QVShapeContainer *, const CG3df &, const CG3df &) { return true; }
+    virtual bool addMTextEntity(const QVDXFSection &, QVShapeContainer *, const CG3df &, const CG3df &) { return true; }
+
+    // The points of the repeated codes, mapped; none when their counts differ from the count
+    // code's value or a point is out of range.
+    std::optional<std::vector<QPointF>> mappedPoints(const QVDXFSection &entity, int countCode, int xCode, int yCode,
+                                                     const CG3df &translate, const CG3df &scale) const;
+    // A DXF point in document points, or none when it is not finite or out of range.
+    std::optional<QPointF> mapPoint(double x, double y, const CG3df &translate, const CG3df &scale) const;
+    std::optional<double> mapHeight(double z, const CG3df &translate, const CG3df &scale) const;
+    double convert(double length, double scale) const;
+    // A path through the minimum-size rule into a QVPathShape with fill off.
+    void addPathShape(const BezierPath &path, const QVDXFSection &entity, QVShapeContainer *container);
+    bool isFlipped() const;
+    double flipYifNeeded(double y) const;
 
     int _entcount = 0;
     int _unsupported = 0;
+    int _incomplete = 0;
+
+private:
+    void convertPendingPolyline(QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    void noteIncomplete(const QVDXFSection &entity);
+
+    std::vector<Color> _autocadColors;
+    std::vector<std::shared_ptr<QVLayer>> _layers;
+    QHash<QString, QVLayer *> _layersByName;
+    double _extminx = 0, _extminy = 0, _extmaxx = 0, _extmaxy = 0;
+    // The POLYLINE being collected and its VERTEX records.
+    const QVDXFSection *_pendingPolyline = nullptr;
+    QVShapeContainer *_pendingContainer = nullptr;
+    std::vector<const QVDXFSection *> _pendingVertices;
 };

@@ -76,6 +76,8 @@ public:
 
     // ---- The options ----
     QVDocument *delegate() const { return _delegate; }
+    // For a conversion run without the conversation (the fuzz harness, benchmarks, tests).
+    void setDelegate(QVDocument *document) { _delegate = document; }
     QObject *modalWindow() const { return _modalWindow; }
     virtual bool is3DCapable() const { return false; }
     virtual bool isUndoCapable() const { return true; }
@@ -103,6 +105,9 @@ protected:
     virtual QString optionsMessageForFile(const QString &path) const;
     // The alert the conversion ends with, shown once the progress display has closed.
     void setClosingAlert(const Alert &alert) { _closingAlert = alert; }
+
+public:
+    const std::optional<Alert> &closingAlert() const { return _closingAlert; }
 
 private:
     enum class Encoding { Utf8, MacRoman };

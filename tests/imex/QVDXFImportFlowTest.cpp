@@ -258,12 +258,11 @@ TEST_F(QVDXFImportFlowTest, ImportIsOneUndoStepAndEndsWithTheCounts)
 
 TEST_F(QVDXFImportFlowTest, UnconvertedEntitiesAreReportedAndAFailedColourTableIsSaid)
 {
-    // Until entities convert, each one met is reported as unsupported.
+    // Every entity of the sample is of a kind that converts.
     dialogs.answerAlert(0);
     QVDXF2DocumentImporter::importDXFFile(sample("plan_r12.dxf"), document);
-    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|0 of 13 entities imported.\n(see messages for details)");
-    EXPECT_TRUE(told.contains("21:Unsupported Entity LINE"));
-    EXPECT_TRUE(told.contains("21:Unsupported Entity SEQEND"));
+    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|13 entities imported.");
+    EXPECT_FALSE(told.join('|').contains("Unsupported Entity")) << told.join('|').toStdString();
 
     dialogs.answerAlert(0);
     CountingImporter importer;
@@ -287,7 +286,7 @@ TEST_F(QVDXFImportFlowTest, TheDocumentsImportersReachTheConversation)
     dialogs.answerAlert(0);
     document.importDXFFile(upper);
     EXPECT_EQ(sheetsShown, 1);
-    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|0 of 8 entities imported.\n(see messages for details)");
+    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|8 entities imported.");
 }
 
 TEST(QVDXFOptionsControllerTest, TheSheetFollowsWhatItsImporterCanDo)

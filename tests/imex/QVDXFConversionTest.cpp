@@ -1,0 +1,602 @@
+// Guards the conversion of a read DXF drawing into the plot: lengths by unit and ruler unit,
+// the page grown to the header extents and to what was added, one new layer per DXF layer of
+// this import, colour index numbers and BYLAYER, the minimum-size rule, each drawing entity's
+// shape, the MTEXT text operations, and damaged input (missing codes, counts that disagree,
+// a POLYLINE without SEQEND, coordinates out of range) making nothing without harm.
+#include "SharedTestData.h"
+
+#include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "foundation/ZQStatusReporter.h"
+#include "imex/QVDXF2DocumentImporter.h"
+#include "platform/BezierPath.h"
+#include "platform/UndoManager.h"
+#include "positions/QVLine3d.h"
+#include "shapes/QVGroup.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVOvalShape.h"
+#include "shapes/QVPathShape.h"
+#include "shapes/QVToolDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace
+{
+
+using Pairs = std::vector<std::pair<int, QString>>;
+
+// A DXF text: the header's extents when given, a LAYER table, and the entities.
+QString dxfText(const std::vector<Pairs> &entities, const Pairs &header = {},
+                const std::vector<std::pair<QString, int>> &layerColors = {})
+{
+    QString text;
+    const auto pair = [&text](int code, const QString &value) { text += QStringLiteral("%1\n%2\n").arg(code).arg(value); };
+    if (!header.empty()) {
+        pair(0, "SECTION");
+        pair(2, "HEADER");
+        for (const auto &[code, value] : header)
+            pair(code, value);
+        pair(0, "ENDSEC");
+    }
+    if (!layerColors.empty()) {
+        pair(0, "SECTION");
+        pair(2, "TABLES");
+        pair(0, "TABLE");
+        pair(2, "LAYER");
+        for (const auto &[name, color] : layerColors) {
+            pair(0, "LAYER");
+            pair(2, name);
+            pair(62, QString::number(color));
+        }
+        pair(0, "ENDTAB");
+        pair(0, "ENDSEC");
+    }
+    pair(0, "SECTION");
+    pair(2, "ENTITIES");
+    for (const Pairs &entity : entities)
+        for (const auto &[code, value] : entity)
+            pair(code, value);
+    pair(0, "ENDSEC");
+    pair(0, "EOF");
+    return text;
+}
+
+Pairs line(double x0, double y0, double x1, double y1, const QString &layer = "0")
+{
+    return {{0, "LINE"}, {8, layer}, {10, QString::number(x0)}, {20, QString::number(y0)},
+            {11, QString::number(x1)}, {21, QString::number(y1)}};
+}
+
+Pairs with(Pairs entity, const Pairs &more)
+{
+    entity.insert(entity.end(), more.begin(), more.end());
+    return entity;
+}
+
+class QVDXFConversionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world()->setRulerUnits(QVDocumentWorldSpace::kInches);
+        document.setDocumentSize(QSizeF(1000, 1000));
+        world()->setOrigin(QPointF(0, 0));
+        world()->setFlip(false);
+        observer = ZQStatusReporter::addStatusObserver([this](const QString &message, quint64 level) {
+            if (!message.isEmpty())
+                told << QStringLiteral("%1:%2").arg(level).arg(message);
+        });
+    }
+    void TearDown() override { ZQStatusReporter::removeStatusObserver(observer); }
+
+    QVDocumentWorldSpace *world() { return document.world(); }
+
+    // Reads the text and converts it: unit code 2, scale 100 unless set before.
+    QVDXF2DocumentImporter &import(const QString &text)
+    {
+        importer = std::make_unique<QVDXF2DocumentImporter>();
+        importer->setDXFUnits(units);
+        importer->setImportScale(100);
+        importer->setMinSize(minSize);
+        importer->setImportIsUndoable(true);
+        EXPECT_TRUE(importer->readFromString(text));
+        importer->setDelegate(&document);
+        importer->importToDelegate();
+        return *importer;
+    }
+
+    // The shapes of the import's layers, in order.
+    QVShapeList shapes() const
+    {
+        QVShapeList all;
+        for (const auto &layer : importer->importedLayers())
+            all.append(layer->objects());
+        return all;
+    }
+    template <class T> std::shared_ptr<T> only()
+    {
+        const QVShapeList all = shapes();
+        EXPECT_EQ(all.size(), 1);
+        return all.size() == 1 ? std::dynamic_pointer_cast<T>(all.front()) : nullptr;
+    }
+    QString completion() const
+    {
+        return importer->closingAlert() ? importer->closingAlert()->informativeText : QString();
+    }
+
+    QVDocument document;
+    std::unique_ptr<QVDXF2DocumentImporter> importer;
+    int units = 2;
+    double minSize = 0;
+    int observer = 0;
+    QStringList told;
+};
+
+std::vector<QPointF> pathPoints(const BezierPath &path)
+{
+    std::vector<QPointF> points;
+    for (const auto &element : path.elements())
+        if (element.type != BezierPath::ClosePathElement)
+            points.push_back(element.points[element.type == BezierPath::CurveToElement ? 2 : 0]);
+    return points;
+}
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, LengthsFollowTheUnitItemAndTheRulerUnit)
+{
+    struct Case {
+        int units;
+        QString ruler;
+        double scale;
+        double length;
+        double points;
+    };
+    const Case cases[] = {
+        {3, QVDocumentWorldSpace::kScaleFeet, 1, 1000, 59.1},    // the table's 0.0591, not 1.5/25.4
+        {3, QVDocumentWorldSpace::kInches, 1, 1000, 2835},
+        {5, QVDocumentWorldSpace::kScaleMeters, 1, 2, 113.4},
+        {1, QVDocumentWorldSpace::kCentimeters, 0.5, 1, 432},
+        {2, QVDocumentWorldSpace::kScaleFeet, 1, 37, 37},
+        {9, QVDocumentWorldSpace::kInches, 2, 10, 20},           // an unknown code is "none"
+    };
+    QVDXF2DocumentImporter converter;
+    for (const Case &c : cases) {
+        world()->setRulerUnits(c.ruler);
+        converter.setDXFUnits(c.units);
+        EXPECT_NEAR(converter.convertDXFUnits(c.length, document, c.scale), c.points, 1e-9) << c.units;
+    }
+}
+
+TEST_F(QVDXFConversionTest, HeaderExtentsGrowThePageBeforeTheImport)
+{
+    const Pairs extents = {{9, "$EXTMIN"}, {10, "-100"}, {20, "-50"}, {9, "$EXTMAX"}, {10, "400"}, {20, "300"}};
+    document.setDocumentSize(QSizeF(300, 200));
+    import(dxfText({line(0, 0, 10, 0)}, extents));
+    EXPECT_EQ(world()->documentSize(), QSizeF(500, 350));
+    EXPECT_EQ(world()->origin(), QPointF(100, 50));
+    // The line was placed from the origin read after the page grew.
+    auto shape = std::dynamic_pointer_cast<QVLineShape>(shapes().value(0));
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->start(), QPointF(100, 50));
+
+    // A larger page is kept, and the shift is not applied.
+    document.setDocumentSize(QSizeF(1000, 1000));
+    world()->setOrigin(QPointF(0, 0));
+    import(dxfText({line(0, 0, 10, 0)}, extents));
+    EXPECT_EQ(world()->documentSize(), QSizeF(1000, 1000));
+    EXPECT_EQ(world()->origin(), QPointF(0, 0));
+
+    // Extents that are no size (an empty drawing's sentinels, damage) leave the page alone.
+    const Pairs huge = {{9, "$EXTMIN"}, {10, "1e20"}, {20, "1e20"}, {9, "$EXTMAX"}, {10, "-1e20"}, {20, "nan"}};
+    import(dxfText({line(0, 0, 10, 0)}, huge));
+    EXPECT_EQ(world()->documentSize(), QSizeF(1000, 1000));
+}
+
+TEST_F(QVDXFConversionTest, WhatLiesLeftOfThePageMovesTheOriginAfterTheImport)
+{
+    document.setDocumentSize(QSizeF(300, 200));
+    import(dxfText({line(-20, 10, 50, 10)}));
+    EXPECT_EQ(world()->origin(), QPointF(20, 0));
+    auto shape = std::dynamic_pointer_cast<QVLineShape>(shapes().value(0));
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->start(), QPointF(0, 10));
+    EXPECT_EQ(world()->documentSize(), QSizeF(300, 200));
+    // Only a larger need grows the page.
+    import(dxfText({line(0, 0, 450, 260)}));
+    EXPECT_EQ(world()->documentSize(), QSizeF(470, 260));
+}
+
+TEST_F(QVDXFConversionTest, EachDXFLayerBecomesANewLayerOfThisImport)
+{
+    const qsizetype before = document.layerManager()->layers().size();
+    Pairs unnamed = line(0, 0, 10, 0);
+    unnamed.erase(unnamed.begin() + 1);
+    const auto names = [this] {
+        QStringList list;
+        for (const auto &layer : importer->importedLayers())
+            list << layer->name() + u':' + QString::number(layer->objects().size());
+        return list;
+    };
+    import(dxfText({line(0, 0, 10, 0, "Walls"), line(0, 0, 10, 0, "walls"), unnamed}));
+    EXPECT_EQ(names(), QStringList({"Walls:2", "walls:1"}));
+    EXPECT_EQ(document.layerManager()->layers().size(), before + 2);
+    // The whole import is one undo step.
+    ASSERT_TRUE(document.undoManager()->canUndo());
+    document.undoManager()->undo();
+    EXPECT_EQ(document.layerManager()->layers().size(), before);
+    for (const auto &layer : importer->importedLayers())
+        EXPECT_TRUE(layer->objects().isEmpty());
+    import(dxfText({line(0, 0, 10, 0, "Walls"), line(0, 0, 10, 0, "walls"), unnamed}));
+
+    const QString defaultName = QVLayer().name();
+    import(dxfText({unnamed, line(0, 0, 10, 0, "Walls"), line(0, 0, 10, 0, "walls")}));
+    EXPECT_EQ(names(), QStringList({defaultName + ":1", "Walls:1", "walls:1"}));
+    // A second import of the same names makes a second set.
+    EXPECT_EQ(document.layerManager()->layers().size(), before + 5);
+}
+
+TEST_F(QVDXFConversionTest, ColourIndexNumbersBecomeColours)
+{
+    QVDXF2DocumentImporter &converter = import(dxfText({line(0, 0, 1, 1)}, {}, {{"Walls", 1}, {"Off", -5}}));
+    ASSERT_EQ(converter.colorTable().size(), 256u);
+    EXPECT_EQ(converter.colorForIndex(1), Color(1, 0, 0));
+    EXPECT_EQ(converter.colorForIndex(5), Color(0, 0, 1));
+    struct Case {
+        Pairs entity;
+        Color color;
+    };
+    const Color black(0, 0, 0);
+    const Case cases[] = {
+        {{{8, "WALLS"}, {62, "256"}}, converter.colorForIndex(1)},   // the table ignores case
+        {{{8, "Walls"}, {62, "BYLAYER"}}, converter.colorForIndex(1)},
+        {{{8, "Nowhere"}, {62, "256"}}, converter.colorForIndex(0)},
+        {{{8, "Off"}, {62, "256"}}, black},
+        {{{62, "256"}}, black},                                       // no row 256
+        {{{8, "Walls"}}, converter.colorForIndex(1)},               // no 62 is BYLAYER
+        {{{8, "Nowhere"}}, converter.colorForIndex(0)},
+        {{}, converter.colorForIndex(0)},
+        {{{62, "3"}}, converter.colorForIndex(3)},
+        {{{62, "7"}}, QVToolDefaults::strokeColorForType(5)},
+        {{{62, "300"}}, black},
+        {{{62, "-3"}}, black},
+    };
+    for (const Case &c : cases) {
+        QVDXFEntities list("ENTITIES");
+        list.addObjectWithCode(0, QStringLiteral("LINE"));
+        for (const auto &[code, value] : c.entity)
+            list.addObjectWithCode(code, value);
+        EXPECT_EQ(converter.colorForEntity(*list.objects().front().section()), c.color)
+            << list.dxfString().toStdString();
+    }
+    EXPECT_NE(QVToolDefaults::strokeColorForType(5), converter.colorForIndex(7));
+}
+
+TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesButCountsThem)
+{
+    const Pairs circle2 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "2"}};
+    const Pairs circle10 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "10"}};
+    minSize = 5;
+    import(dxfText({line(0, 0, 6, 0), circle2, {{0, "TEXT"}, {10, "0"}, {20, "0"}, {1, "x"}}}));
+    ASSERT_EQ(shapes().size(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(shapes().front()));
+    EXPECT_EQ(completion(), "3 entities imported.");
+    minSize = 25;
+    import(dxfText({circle10}));
+    EXPECT_TRUE(shapes().empty());
+    minSize = 20;
+    import(dxfText({circle10}));
+    EXPECT_EQ(shapes().size(), 1);
+}
+
+TEST_F(QVDXFConversionTest, LinesAreFlatOrVectorsByTheirHeights)
+{
+    units = 0;
+    world()->setRulerUnits(QVDocumentWorldSpace::kInches);
+    world()->setOrigin(QPointF(10, 20));
+    units = 2;
+    import(dxfText({line(0, 0, 100, 0)}));
+    auto flat = only<QVLineShape>();
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->start(), QPointF(10, 20));
+    EXPECT_EQ(flat->end(), QPointF(110, 20));
+    EXPECT_FALSE(std::dynamic_pointer_cast<QVLine3d>(flat));
+
+    struct Case {
+        Pairs heights;
+        bool vector;
+    };
+    const Case cases[] = {
+        {{{30, "0"}, {31, "0"}}, false},
+        {{{30, "5"}}, false},
+        {{{30, "5"}, {31, "0"}}, true},
+    };
+    for (const Case &c : cases) {
+        import(dxfText({with(line(0, 0, 100, 0), c.heights)}));
+        auto shape = only<QVLineShape>();
+        ASSERT_TRUE(shape);
+        auto vector = std::dynamic_pointer_cast<QVLine3d>(shape);
+        EXPECT_EQ(bool(vector), c.vector);
+        if (vector) {
+            EXPECT_TRUE(vector->isVector());
+            EXPECT_EQ(vector->startZ(), 5);
+            EXPECT_EQ(vector->endZ(), 0);
+        }
+    }
+}
+
+TEST_F(QVDXFConversionTest, ArcsCirclesAndEllipsesOnAFlippedPage)
+{
+    world()->setFlip(true);
+    document.setDocumentSize(QSizeF(1000, 800));
+    import(dxfText({{{0, "ARC"}, {10, "100"}, {20, "100"}, {40, "50"}, {50, "0"}, {51, "90"}}}));
+    auto arc = only<QVPathShape>();
+    ASSERT_TRUE(arc && arc->path());
+    EXPECT_FALSE(arc->drawFill());
+    // From 270 to 360 degrees about the mirrored centre (100, 700).
+    const auto points = pathPoints(*arc->path());
+    EXPECT_NEAR(points.front().x(), 100, 1e-6);
+    EXPECT_NEAR(points.front().y(), 650, 1e-6);
+    EXPECT_NEAR(points.back().x(), 150, 1e-6);
+    EXPECT_NEAR(points.back().y(), 700, 1e-6);
+
+    import(dxfText({{{0, "CIRCLE"}, {10, "100"}, {20, "100"}, {40, "10"}}}));
+    auto oval = only<QVOvalShape>();
+    ASSERT_TRUE(oval);
+    EXPECT_EQ(oval->location(), QPointF(90, 690));
+    EXPECT_EQ(oval->size(), QSizeF(20, 20));
+    EXPECT_FALSE(oval->drawFill());
+
+    // A whole ellipse: 0 to 2 pi, in steps of 0.1 radian.
+    import(dxfText({{{0, "ELLIPSE"}, {10, "100"}, {20, "100"}, {11, "40"}, {21, "0"}, {40, "0.5"},
+                     {41, "0"}, {42, "6.283185307"}}}));
+    auto ellipse = only<QVPathShape>();
+    ASSERT_TRUE(ellipse && ellipse->path());
+    EXPECT_EQ(ellipse->path()->elementCount(), 64);
+    EXPECT_NEAR(ellipse->bounds().width(), 80, 0.5);
+    EXPECT_NEAR(ellipse->bounds().height(), 40, 0.5);
+    EXPECT_NEAR(ellipse->bounds().center().y(), 700, 0.5);
+
+    // A turned one: the end of its major axis lies where the drawing puts it, mirrored.
+    import(dxfText({{{0, "ELLIPSE"}, {10, "100"}, {20, "100"}, {11, "30"}, {21, "40"}, {40, "0.2"},
+                     {41, "0"}, {42, "6.283185307"}}}));
+    auto turned = only<QVPathShape>();
+    ASSERT_TRUE(turned && turned->path());
+    const QPointF first = pathPoints(*turned->path()).front();
+    EXPECT_NEAR(first.x(), 130, 0.01);
+    EXPECT_NEAR(first.y(), 660, 0.01);
+
+    // An arc written across the parameter 0 (end below start) still draws.
+    world()->setFlip(false);
+    import(dxfText({{{0, "ELLIPSE"}, {10, "100"}, {20, "100"}, {11, "40"}, {21, "0"}, {40, "0.5"},
+                     {41, "5.5"}, {42, "0.5"}}}));
+    auto across = only<QVPathShape>();
+    ASSERT_TRUE(across && across->path());
+    EXPECT_GT(across->path()->elementCount(), 10);
+}
+
+TEST_F(QVDXFConversionTest, PolylinesSplinesMultilinesAndFaces)
+{
+    const Pairs closedLW = {{0, "LWPOLYLINE"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "100"},
+                            {20, "0"}, {10, "100"}, {20, "100"}};
+    import(dxfText({closedLW}));
+    auto lw = only<QVPathShape>();
+    ASSERT_TRUE(lw && lw->path());
+    EXPECT_EQ(lw->path()->elementCount(), 4);   // a move and three segments
+    EXPECT_EQ(pathPoints(*lw->path()).back(), QPointF(0, 0));
+
+    const Pairs vertex3 = {{0, "VERTEX"}, {10, "0"}, {20, "0"}, {30, "0"}};
+    const Pairs vertex3b = {{0, "VERTEX"}, {10, "100"}, {20, "0"}, {30, "10"}};
+    const Pairs vertex3c = {{0, "VERTEX"}, {10, "100"}, {20, "100"}, {30, "20"}};
+    import(dxfText({{{0, "POLYLINE"}, {70, "9"}}, vertex3, vertex3b, vertex3c, {{0, "SEQEND"}}}));
+    auto group = only<QVGroup>();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->objects().size(), 3u);
+    for (const auto &member : group->objects())
+        EXPECT_TRUE(std::dynamic_pointer_cast<QVLine3d>(member));
+    EXPECT_EQ(completion(), "5 entities imported.");
+
+    // A 2-D polyline lands on its SEQEND's layer.
+    import(dxfText({{{0, "POLYLINE"}, {8, "A"}, {70, "0"}}, {{0, "VERTEX"}, {8, "A"}, {10, "0"}, {20, "0"}},
+                    {{0, "VERTEX"}, {8, "A"}, {10, "50"}, {20, "0"}}, {{0, "SEQEND"}, {8, "B"}}}));
+    ASSERT_EQ(importer->importedLayers().size(), 2u);
+    EXPECT_TRUE(importer->importedLayers()[0]->objects().isEmpty());
+    EXPECT_EQ(importer->importedLayers()[1]->name(), "B");
+    EXPECT_EQ(importer->importedLayers()[1]->objects().size(), 1);
+
+    import(dxfText({{{0, "SPLINE"}, {74, "4"}, {70, "0"}, {11, "0"}, {21, "0"}, {11, "10"}, {21, "0"},
+                     {11, "20"}, {21, "10"}, {11, "30"}, {21, "10"}}}));
+    auto spline = only<QVPathShape>();
+    ASSERT_TRUE(spline && spline->path());
+    const auto &elements = spline->path()->elements();
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(elements[2].type, BezierPath::CurveToElement);
+    // The earlier imports' line bounds moved the origin a little.
+    const QPointF origin = world()->origin();
+    EXPECT_EQ(elements[2].points[0], origin + QPointF(15, 5));
+    EXPECT_EQ(elements[2].points[1], origin + QPointF(15, 5));
+    EXPECT_EQ(elements[2].points[2], origin + QPointF(20, 10));
+
+    import(dxfText({{{0, "MLINE"}, {10, "0"}, {20, "0"}, {72, "2"}, {70, "1"}, {11, "10"}, {21, "0"},
+                     {11, "10"}, {21, "10"}}}));
+    auto mline = only<QVPathShape>();
+    ASSERT_TRUE(mline && mline->path());
+    EXPECT_EQ(mline->path()->elementCount(), 4);
+
+    const Pairs face3 = {{0, "3DFACE"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"},
+                         {12, "10"}, {22, "10"}, {32, "5"}};
+    import(dxfText({with(face3, {{13, "0"}, {23, "10"}, {33, "5"}}), face3}));
+    EXPECT_EQ(shapes().size(), 7);
+    for (const auto &edge : shapes())
+        EXPECT_TRUE(std::dynamic_pointer_cast<QVLine3d>(edge));
+}
+
+TEST_F(QVDXFConversionTest, WhatMakesNothingIsCountedAndSaid)
+{
+    const Pairs shortLW = {{0, "LWPOLYLINE"}, {90, "4"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}};
+    const Pairs noRadius = {{0, "CIRCLE"}, {10, "0"}, {20, "0"}};
+    const Pairs notANumber = {{0, "LINE"}, {10, "nan"}, {20, "0"}, {11, "1"}, {21, "0"}};
+    const Pairs tooFar = line(0, 0, 1e300, 0);
+    import(dxfText({shortLW, noRadius, notANumber, tooFar, {{0, "POINT"}, {10, "0"}, {20, "0"}}, line(0, 0, 5, 5)}));
+    EXPECT_EQ(shapes().size(), 1);
+    EXPECT_EQ(importer->unsupportedCount(), 1);
+    EXPECT_EQ(importer->incompleteCount(), 4);
+    EXPECT_EQ(completion(), "1 of 6 entities imported.\n(see messages for details)");
+    EXPECT_TRUE(told.contains("21:Unsupported Entity POINT"));
+    EXPECT_TRUE(told.contains("21:Entity LWPOLYLINE has missing or inconsistent values--can't import entity"));
+    for (const auto &shape : shapes())
+        EXPECT_TRUE(std::isfinite(shape->bounds().width()));
+    EXPECT_TRUE(std::isfinite(world()->documentSize().width()));
+
+    // A line of no length is said and not added.
+    told.clear();
+    import(dxfText({line(5, 5, 5, 5)}));
+    EXPECT_TRUE(shapes().empty());
+    EXPECT_TRUE(told.contains("21:Empty object error--can't import entity"));
+}
+
+TEST_F(QVDXFConversionTest, APolylineWithoutSEQENDEndsAtTheNextRecord)
+{
+    const Pairs v1 = {{0, "VERTEX"}, {10, "0"}, {20, "0"}};
+    const Pairs v2 = {{0, "VERTEX"}, {10, "50"}, {20, "0"}};
+    const Pairs polyline = {{0, "POLYLINE"}, {8, "0"}, {70, "0"}};
+    import(dxfText({polyline, v1, v2, line(0, 10, 50, 10), polyline, v1, v2}));
+    const QVShapeList all = shapes();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVPathShape>(all[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(all[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVPathShape>(all[2]));
+    EXPECT_EQ(completion(), "7 entities imported.");
+    // A VERTEX or SEQEND on its own is unsupported.
+    import(dxfText({v1, {{0, "SEQEND"}}}));
+    EXPECT_EQ(importer->unsupportedCount(), 2);
+}
+
+TEST(QVDXFMTextTest, FontCodesAndFormatting)
+{
+    EXPECT_EQ(QVDXF2DocumentImporter::stripFormatFromMtextString("{\\fArial|b0;Hello}\\PWorld"), "Hello\nWorld");
+    EXPECT_EQ(QVDXF2DocumentImporter::stripFormatFromMtextString("a{\\fArial|b0;b{\\fTimes;c"), "abc");
+    EXPECT_EQ(QVDXF2DocumentImporter::stripFormatFromMtextString("keep{\\fArial no end"), "keep");
+    EXPECT_EQ(QVDXF2DocumentImporter::stripFormatFromMtextString("{\\H2.5x;big}"), "{\\H2.5x;big");
+    EXPECT_EQ(QVDXF2DocumentImporter::fontNameFromMTextString("{\\fArial|b0|i0|c0|p34;x}"), "Arial");
+    EXPECT_EQ(QVDXF2DocumentImporter::fontNameFromMTextString("{\\fArial;x}"), std::nullopt);
+    EXPECT_EQ(QVDXF2DocumentImporter::fontNameFromMTextString("{\\fArial|b0"), std::nullopt);
+    const auto font = QVDXF2DocumentImporter::fontFromMTextString("{\\fArial|b0|p34;x}");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family(), "Arial");
+    EXPECT_EQ(font->pointSizeF(), 34);
+    EXPECT_EQ(QVDXF2DocumentImporter::fontFromMTextString("{\\fArial|b0;x}")->pointSizeF(), 12);
+}
+
+TEST_F(QVDXFConversionTest, SampleDrawingsGiveOneShapeSetPerEntity)
+{
+    struct Case {
+        const char *file;
+        int records;
+        // Per layer, in order of first use: each shape's class.
+        std::vector<std::pair<QString, QStringList>> layers;
+    };
+    const QStringList faceEdges(4, "QVLine3d");
+    const Case cases[] = {
+        {"kinds_r12.dxf", 15,
+         {{"Lines", {"QVLineShape", "QVLine3d"}},
+          {"Curves", {"QVPathShape", "QVOvalShape"}},
+          {"Polylines", {"QVPathShape", "QVGroup"}},
+          {"Faces", faceEdges}}},
+        {"kinds_r2000.dxf", 19,
+         {{"Lines", {"QVLineShape", "QVLine3d", "QVPathShape"}},
+          {"Curves", {"QVPathShape", "QVOvalShape", "QVPathShape", "QVPathShape"}},
+          {"Polylines", {"QVPathShape", "QVGroup", "QVPathShape"}},
+          {"Faces", faceEdges}}},
+    };
+    for (const Case &c : cases) {
+        QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        import(QString::fromUtf8(file.readAll()));
+        EXPECT_EQ(completion(), QStringLiteral("%1 entities imported.").arg(c.records)) << c.file;
+        std::vector<std::pair<QString, QStringList>> made;
+        for (const auto &layer : importer->importedLayers()) {
+            QStringList classes;
+            for (const auto &shape : layer->objects())
+                classes << shape->className();
+            made.emplace_back(layer->name(), classes);
+        }
+        EXPECT_EQ(made, c.layers) << c.file;
+        // By layer (Lines is red) and by entity (the 3-D line is yellow).
+        const auto &lines = importer->importedLayers().front()->objects();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0]->strokeColor(), importer->colorForIndex(1));
+        EXPECT_EQ(lines[1]->strokeColor(), importer->colorForIndex(2));
+        auto group = std::dynamic_pointer_cast<QVGroup>(importer->importedLayers()[2]->objects().value(1));
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->objects().size(), 3u);
+    }
+}
+
+TEST_F(QVDXFConversionTest, CutAndDamagedSamplesConvertWithoutHarm)
+{
+    QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/kinds_r2000.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype entities = text.indexOf("ENTITIES");
+    ASSERT_GT(entities, 0);
+    // Cut at many places inside the entities, and with every number turned into a huge one.
+    for (qsizetype cut = entities; cut < text.size(); cut += 97) {
+        for (const bool damaged : {false, true}) {
+            QString part = text.left(cut);
+            if (damaged)
+                part.replace(QStringLiteral("\n100.0"), QStringLiteral("\n1e308"));
+            importer = std::make_unique<QVDXF2DocumentImporter>();
+            importer->setDXFUnits(5);
+            importer->setImportScale(100);
+            if (!importer->readFromString(part + QStringLiteral("\n0\nENDSEC\n0\nEOF\n")))
+                continue;
+            importer->setDelegate(&document);
+            importer->importToDelegate();
+            ASSERT_TRUE(importer->closingAlert());
+            const QSizeF size = world()->documentSize();
+            ASSERT_TRUE(std::isfinite(size.width()) && std::isfinite(size.height())) << cut;
+            ASSERT_TRUE(std::isfinite(world()->origin().x()) && std::isfinite(world()->origin().y())) << cut;
+        }
+    }
+}
+
+TEST_F(QVDXFConversionTest, RealDrawingsConvertIntoAFinitePage)
+{
+    const QString folder = sharedTestDataFolder(QStringLiteral("dxf"));
+    ZEPHLOT_NEEDS_SHARED_TESTDATA(folder);
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.dxf")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    int converted = 0;
+    for (const QString &name : files) {
+        QVDocument plot;
+        QVDXF2DocumentImporter converter;
+        converter.setDXFUnits(2);
+        converter.setImportScale(100);
+        converter.setImportIsUndoable(true);
+        if (!converter.readFromPath(QDir(folder).filePath(name)))
+            continue;
+        converter.setDelegate(&plot);
+        converter.importToDelegate();
+        ASSERT_TRUE(converter.closingAlert()) << name.toStdString();
+        EXPECT_EQ(converter.closingAlert()->messageText, QVDXF2DocumentImporter::CompleteTitle) << name.toStdString();
+        const QSizeF size = plot.world()->documentSize();
+        EXPECT_TRUE(std::isfinite(size.width()) && std::isfinite(size.height())) << name.toStdString();
+        // Undone, the plot has none of the drawing's layers.
+        const qsizetype layers = plot.layerManager()->layers().size();
+        if (!converter.importedLayers().empty() && plot.undoManager()->canUndo()) {
+            plot.undoManager()->undo();
+            EXPECT_EQ(plot.layerManager()->layers().size(), layers - qsizetype(converter.importedLayers().size()))
+                << name.toStdString();
+        }
+        ++converted;
+    }
+    EXPECT_GT(converted, 0);
+}
