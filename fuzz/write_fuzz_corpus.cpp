@@ -16,7 +16,9 @@
 #include "document/QVViewSettingsModel.h"
 #include "platform/AtomicFile.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 
 #include <cstdio>
@@ -80,6 +82,27 @@ int main(int argc, char **argv)
         put(corpus.filePath("binary_plot"), "bare.qvplot", bare.documentArchiveData().value_or("")) &&
         put(corpus.filePath("xml_plot"), "sections.qvxplot", sections.documentContentsAsXMLData()) &&
         put(corpus.filePath("binary_plot"), "sections.qvplot", sections.documentArchiveData().value_or(""));
+    // The preview harness reads its first byte as the content type (0 binary, 1 XML) and, in its
+    // high bit, the output kind; seeds with and without a stored preview image.
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        QVariantMap stored;
+        stored.insert(QVDocument::PreviewKey, jpeg);
+        const QByteArray xmlStored = "<qvplot><preview>" + jpeg.toBase64() + "</preview></qvplot>";
+        const QString folder = corpus.filePath("plot_preview");
+        written = written &&
+                  put(folder, "sample.qvplot", QByteArray(1, '\0') + sample->documentArchiveData().value_or("")) &&
+                  put(folder, "sample.qvxplot", QByteArray(1, '\1') + sample->documentContentsAsXMLData()) &&
+                  put(folder, "stored.qvplot",
+                      QByteArray(1, '\0') + KeyedArchiver::archivedData(QVariant(stored)).value_or("")) &&
+                  put(folder, "stored.qvxplot", QByteArray(1, '\1') + xmlStored) &&
+                  put(folder, "stored_vector.qvxplot", QByteArray(1, '\x81') + xmlStored);
+    }
     // The library harness reads its first byte as the reader: 0 is a key file.
     written =
         written &&

@@ -6,26 +6,16 @@
 #include "canvas/QVRulerBlock.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
-#include "document/QVLayerManager.h"
 #include "document/QVReport.h"
 #include "imex/QVExchangeImporters.h"
-#include "instruments/QVInstrumentShapeClasses.h"
 #include "network/QVNetSharingController.h"
 #include "network/QVOSCQVDocumentReceiver.h"
 #include "network/QVOSCSenderInterface.h"
-#include "positions/QVPositionShapeClasses.h"
-#include "reports/QVReportClasses.h"
-#include "shapes/QVShapeFactory.h"
-#include "text/QVTextShapeClasses.h"
+#include "quicklook/QVModelClasses.h"
 
 void registerApplicationClasses()
 {
-    QVShapeFactory::registerShapeClasses();
-    registerTextShapeClasses();
-    registerPositionShapeClasses();
-    registerInstrumentShapeClasses();
-    QVLayerManager::registerArchiveClasses();
-    registerReportClasses();
+    registerModelClasses();
     QVSelectionManager::registerWithDocuments();
     QVRulerBlock::registerWithDocuments();
     QVComponentManager::registerWithDocuments();

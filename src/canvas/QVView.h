@@ -352,6 +352,11 @@ public:
     // otherwise a JPEG whose longer side is at most previewMaximumSide(quality), never enlarged.
     std::optional<QByteArray> previewDataWithQuality(double quality);
     static int previewMaximumSide(double quality);
+    // The whole page as a file preview shows it: every shown layer, no grid, dimmed layers at
+    // full strength, scaled onto the pixels or points given; null or none with the reason when
+    // it could not be drawn.
+    QImage filePreviewImage(const QSize &pixels, QString *reason);
+    std::optional<QByteArray> filePreviewPDF(const QSizeF &page, QString *reason);
     // The bitmap size of a page of (w, h) points whose longer side may be at most maxSide,
     // fractions dropped.
     static QSize previewPixelSize(const QSizeF &page, int maxSide);
@@ -382,6 +387,7 @@ private:
     bool drawExport(QPainter &painter, const QRectF &rect, QString *reason);
     // The document points of `source` as a PDF page of `page` points; logs the failure line.
     std::optional<QByteArray> exportPDF(const QRectF &source, const QSizeF &page, const QString &failureLog);
+    std::optional<QByteArray> drawPDF(const QRectF &source, const QSizeF &page, QString *reason);
     // The document's page in its points, and its size at the zoom.
     QRectF documentPage() const;
     QSizeF zoomedPageSize() const;
@@ -417,6 +423,7 @@ private:
     bool _isCopying = false;
     bool _isExportingPDF = false;
     bool _soloSelection = false;
+    bool _drawingFilePreview = false;
     bool _reshapepaths = false;
     bool _shouldmagnify = false;
     bool _shouldrotate = false;

@@ -99,7 +99,9 @@ void QVView::drawRect(QPainter &painter, const QRectF &dirty, bool toScreen)
         _rLayer->drawAllInRect(painter, rect);
     } else {
         if (QVLayerManager *layers = doc->layerManager().get()) {
-            if (_soloSelection)
+            if (_drawingFilePreview)
+                layers->drawLayersForPreviewInRect(painter, rect);
+            else if (_soloSelection)
                 layers->drawLayersInRect(painter, rect, 0.75f);
             else
                 layers->drawLayersInRect(painter, rect);

@@ -100,16 +100,21 @@ bool QVView::drawExport(QPainter &painter, const QRectF &rect, QString *reason)
     return false;
 }
 
-std::optional<QByteArray> QVView::exportPDF(const QRectF &source, const QSizeF &page, const QString &failureLog)
+std::optional<QByteArray> QVView::drawPDF(const QRectF &source, const QSizeF &page, QString *reason)
 {
-    QString reason;
-    const std::optional<QByteArray> data = pdfPage(
+    return pdfPage(
         page,
         [&](QPainter &painter, QString *why) {
             painter.setWorldTransform(pageTransform(source, page, isFlipped()));
             return drawExport(painter, source, why);
         },
-        &reason);
+        reason);
+}
+
+std::optional<QByteArray> QVView::exportPDF(const QRectF &source, const QSizeF &page, const QString &failureLog)
+{
+    QString reason;
+    const std::optional<QByteArray> data = drawPDF(source, page, &reason);
     if (!data)
         zqSystemLog(failureLog.arg(reason));
     return data;
@@ -184,6 +189,25 @@ QImage QVView::pageImage(const QSize &pixels, QString *reason)
     if (!drawExport(painter, page, reason))
         return QImage();
     return image;
+}
+
+QImage QVView::filePreviewImage(const QSize &pixels, QString *reason)
+{
+    const QScopedValueRollback preview(_drawingFilePreview, true);
+    return pageImage(pixels, reason);
+}
+
+std::optional<QByteArray> QVView::filePreviewPDF(const QSizeF &page, QString *reason)
+{
+    const QRectF source = documentPage();
+    if (!usableSize(source.size()) || !usableSize(page)) {
+        *reason = QStringLiteral("Context not created!");
+        return std::nullopt;
+    }
+    const QScopedValueRollback preview(_drawingFilePreview, true);
+    const QScopedValueRollback<QVShape *> noShape(_dragShape, nullptr);
+    const QScopedValueRollback<QVLayer *> noLayer(_rLayer, nullptr);
+    return drawPDF(source, page, reason);
 }
 
 std::optional<QByteArray> QVView::jpegData()

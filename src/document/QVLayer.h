@@ -208,6 +208,8 @@ public:
     static constexpr float DimLightness = 0.75f;
     virtual void drawAllInRect(QPainter &painter, const QRectF &rect);
     virtual void drawAllInRect(QPainter &painter, const QRectF &rect, float lightness);
+    // As drawAllInRect, a dimmed layer as if it were not (file previews).
+    void drawAllAtFullStrengthInRect(QPainter &painter, const QRectF &rect);
     // Inserts the layer's section-drawable objects meeting the rect into the list, kept in
     // ascending depth for the section.
     void addShapesToBeDrawnInSectionToArray(std::vector<QVShape *> &list, QVSectionLayer *sectionLayer,

@@ -241,12 +241,17 @@ QVShapeList QVLayer::objectsToDrawInRect(const QRectF &rect) const
 
 void QVLayer::drawAllInRect(QPainter &painter, const QRectF &rect)
 {
-    if (!_show)
-        return;
-    if (_dim) {
+    if (_show && _dim) {
         drawAllInRect(painter, rect, DimLightness);
         return;
     }
+    drawAllAtFullStrengthInRect(painter, rect);
+}
+
+void QVLayer::drawAllAtFullStrengthInRect(QPainter &painter, const QRectF &rect)
+{
+    if (!_show)
+        return;
     drawBeamPrepInRect(painter, rect);
     forEachObjectToDrawInRect(rect, [&](QVShape &object) { object.draw(painter); });
 }

@@ -162,6 +162,9 @@ public:
     // Drawing and hit testing (QVLayerManagerDrawing.cpp)
     // Bottom layer first; the grid just below the current layer's objects.
     void drawLayersInRect(QPainter &painter, const QRectF &rect);
+    // Every shown layer bottom first, without the grid and with dimmed layers at full strength:
+    // the whole plot as a file preview shows it.
+    void drawLayersForPreviewInRect(QPainter &painter, const QRectF &rect);
     // Every layer faded by the lightness, no grid (behind a solo selection).
     void drawLayersInRect(QPainter &painter, const QRectF &rect, float lightness);
     // The section layer's own objects, then the objects of all shown layers by depth.

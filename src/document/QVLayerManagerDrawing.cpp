@@ -20,6 +20,12 @@ void QVLayerManager::drawLayersInRect(QPainter &painter, const QRectF &rect)
     }
 }
 
+void QVLayerManager::drawLayersForPreviewInRect(QPainter &painter, const QRectF &rect)
+{
+    for (const QVLayerRef &layer : _layers)
+        layer->drawAllAtFullStrengthInRect(painter, rect);
+}
+
 void QVLayerManager::drawLayersInRect(QPainter &painter, const QRectF &rect, float lightness)
 {
     for (const QVLayerRef &layer : _layers)

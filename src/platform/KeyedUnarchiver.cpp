@@ -916,3 +916,27 @@ KeyedUnarchiver::Result KeyedUnarchiver::unarchivedObject(const QByteArray &data
         result.value = QVariant();
     return result;
 }
+
+KeyedUnarchiver::Result KeyedUnarchiver::rootDictionaryData(const QByteArray &data, const QString &key)
+{
+    KeyedUnarchiver coder(data, {});
+    Result result;
+    const auto root = coder.lookup(QStringLiteral("root"));
+    if (!coder.failed() && (!root || root->kind != Item::Map))
+        coder.failWithError(QStringLiteral("The archive does not hold a dictionary."));
+    if (coder.failed()) {
+        result.error = coder.errorString();
+        return result;
+    }
+    coder.openScope(*root);
+    const auto value = coder.lookup(key);
+    coder.closeScope();
+    if (!value || value->kind == Item::Null)
+        return result;
+    if (value->kind != Item::Bytes) {
+        result.error = QStringLiteral("The value under \"%1\" is not data.").arg(key);
+        return result;
+    }
+    result.value = coder.bytesOf(*value);
+    return result;
+}

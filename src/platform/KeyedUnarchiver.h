@@ -78,6 +78,10 @@ public:
     };
     // The root value archived by KeyedArchiver::archivedData.
     static Result unarchivedObject(const QByteArray &data, const QSet<QString> &allowedClasses);
+    // The bytes under one key of an archived root dictionary, read without creating any object
+    // of the archive: an invalid value when the key is missing or none, an error when the data is
+    // no such archive or the key holds something other than bytes.
+    static Result rootDictionaryData(const QByteArray &data, const QString &key);
     template <class T>
     static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray &data,
                                                       const QSet<QString> &allowedClasses,

@@ -1,0 +1,349 @@
+#include "quicklook/QVPreviewGenerator.h"
+
+#include "canvas/QVView.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentError.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVURLContents.h"
+#include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQXMLObject.h"
+#include "foundation/ZQXMLParser.h"
+#include "libraries/QVSymbolManager.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/PdfPage.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+#include "quicklook/QVModelClasses.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QUrl>
+
+#include <poppler-qt6.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+const QString BinaryPlotType = QStringLiteral("com.brisolde.qvplot");
+const QString XMLPlotType = QStringLiteral("com.brisolde.qvxplot");
+const QString ShortXMLPlotType = QStringLiteral("com.brisolde.qvx");
+
+// The size in a file can ask for any bitmap or page: the drawing is scaled to fit these.
+constexpr double MaximumBitmapSide = 8192;
+constexpr double MaximumPageSide = 14400;
+
+// The model's shared state (symbol manager, string tables, notifications) belongs to one
+// thread at a time; previews on several threads take turns.
+std::mutex &modelMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+enum class PlotFormat { Binary, XML, Unknown };
+
+PlotFormat formatOf(const char *contentType)
+{
+    const QString type = QString::fromUtf8(contentType ? contentType : "");
+    if (type == BinaryPlotType)
+        return PlotFormat::Binary;
+    if (type == XMLPlotType || type == ShortXMLPlotType)
+        return PlotFormat::XML;
+    return PlotFormat::Unknown;
+}
+
+void printUnknownType(const char *contentType)
+{
+    std::printf("Unknown uti %s\n", contentType ? contentType : "(null)");
+    std::fflush(stdout);
+}
+
+void fail(QVPreviewRequest *request, const QString &reason)
+{
+    const QByteArray text = reason.toUtf8();
+    const size_t n = std::min(sizeof(request->failure) - 1, size_t(text.size()));
+    std::memcpy(request->failure, text.constData(), n);
+    request->failure[n] = '\0';
+}
+
+void deliver(QVPreviewRequest *request, const QByteArray &bytes, QSize size)
+{
+    auto *copy = static_cast<unsigned char *>(std::malloc(size_t(std::max<qsizetype>(1, bytes.size()))));
+    if (!copy) {
+        fail(request, QStringLiteral("Out of memory for the output."));
+        return;
+    }
+    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    request->data = copy;
+    request->length = size_t(bytes.size());
+    request->width = size.width();
+    request->height = size.height();
+    request->drawn = 1;
+}
+
+bool deliverImage(QVPreviewRequest *request, const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        fail(request, QStringLiteral("The image could not be written as PNG."));
+        return false;
+    }
+    deliver(request, png, image.size());
+    return true;
+}
+
+// The file's bytes, from a local path or a file URL, refused from its size over the limit.
+std::optional<QByteArray> fileContents(const char *location, qint64 limit, QString *reason)
+{
+    const QString text = QString::fromUtf8(location ? location : "");
+    const QUrl url = text.startsWith(QLatin1String("file:")) ? QUrl(text) : QUrl::fromLocalFile(text);
+    if (text.isEmpty() || !url.isLocalFile()) {
+        *reason = QStringLiteral("Not a local file: \"%1\".").arg(text);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = QVURLContents::contentsOfURL(url, reason, limit);
+    if (bytes && bytes->isEmpty()) {
+        *reason = QStringLiteral("The file is empty.");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Scales a size down, keeping its shape, so that its longer side is at most `limit`.
+QSizeF fitted(const QSizeF &size, double limit)
+{
+    const double side = std::max(size.width(), size.height());
+    return side > limit ? size * (limit / side) : size;
+}
+
+// The image stored in a plot: JPEG (or any format the image reader knows), or a PDF page.
+struct StoredPreview {
+    QImage image;
+    QByteArray pdf; // the stored bytes, when they are a PDF
+    QSizeF pdfPoints;
+};
+
+std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QString *reason)
+{
+    StoredPreview preview;
+    if (bytes.startsWith("%PDF")) {
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+        const std::unique_ptr<Poppler::Page> page =
+            document && !document->isLocked() && document->numPages() > 0 ? document->page(0) : nullptr;
+        const QSizeF points = page ? page->pageSizeF() : QSizeF();
+        if (page && points.width() >= 1 && points.height() >= 1 && std::isfinite(points.width() * points.height())) {
+            document->setRenderHint(Poppler::Document::Antialiasing);
+            document->setRenderHint(Poppler::Document::TextAntialiasing);
+            const QSizeF pixels = fitted(points, MaximumBitmapSide);
+            const double dpi = 72.0 * pixels.width() / points.width();
+            preview.image = page->renderToImage(dpi, dpi, 0, 0, std::max(1, int(pixels.width())),
+                                                std::max(1, int(pixels.height())));
+            preview.pdf = bytes;
+            preview.pdfPoints = points;
+        }
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (size.isValid() && std::max(size.width(), size.height()) <= MaximumBitmapSide)
+            preview.image = reader.read();
+    }
+    if (preview.image.isNull()) {
+        *reason = QStringLiteral("The stored preview is not a readable image.");
+        return std::nullopt;
+    }
+    return preview;
+}
+
+// The "preview" bytes of a binary plot or the decoded <qvplot><preview> text of an XML plot:
+// none without a reason when the plot holds no preview.
+std::optional<QByteArray> storedPreviewBytes(const QByteArray &file, PlotFormat format, QString *reason)
+{
+    if (format == PlotFormat::Binary) {
+        const KeyedUnarchiver::Result result = KeyedUnarchiver::rootDictionaryData(file, QVDocument::PreviewKey);
+        if (!result.ok()) {
+            *reason = result.error;
+            return std::nullopt;
+        }
+        if (!result.value.isValid())
+            return std::nullopt;
+        return result.value.toByteArray();
+    }
+    ZQXMLObjectPtr root = ZQXMLParser::readDocument(file, reason);
+    if (!root) {
+        *reason = QStringLiteral("The file is not readable XML: %1.").arg(*reason);
+        return std::nullopt;
+    }
+    if (root->ident() != QVDocument::RootTag) {
+        *reason = QStringLiteral("The file is not a plot.");
+        return std::nullopt;
+    }
+    const ZQXMLObjectPtr element = root->childWithIdent(QVDocument::PreviewKey);
+    if (!element)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = ZQBase64Codec::decodeStringFromBase64(element->data().value_or(QString()));
+    if (!bytes)
+        *reason = QStringLiteral("The stored preview is not Base64 text.");
+    return bytes;
+}
+
+// The standard symbols, for as long as one preview draws.
+class SharedSymbols
+{
+public:
+    SharedSymbols()
+    {
+        QVSymbolManager::initSharedQVSymbolManagerWithFile(Paths::resourcesFolder() +
+                                                           QStringLiteral("/standard.qvsymbols"));
+    }
+    ~SharedSymbols() { QVSymbolManager::releaseSharedQVSymbolManager(); }
+    SharedSymbols(const SharedSymbols &) = delete;
+    SharedSymbols &operator=(const SharedSymbols &) = delete;
+};
+
+void drawPreview(QVPreviewRequest *request, const QByteArray &file, PlotFormat format)
+{
+    const std::lock_guard lock(modelMutex());
+    registerModelClasses();
+    const SharedSymbols symbols;
+    QVDocument document;
+    QVDocumentError error;
+    const QString type = Strings::localized(format == PlotFormat::Binary ? QStringLiteral("plot_uti_type")
+                                                                          : QStringLiteral("xml_uti_type"));
+    if (!document.readFromData(file, type, &error)) {
+        fail(request, error.failureReason.isEmpty() ? QStringLiteral("The plot could not be read.") : error.failureReason);
+        return;
+    }
+    const QSizeF size = document.world()->documentSize();
+    if (!(size.width() > 0 && size.height() > 0 && std::isfinite(size.width() * size.height()))) {
+        fail(request, QStringLiteral("The plot has no page to draw."));
+        return;
+    }
+    QVView view(&document);
+    QString reason;
+    if (request->kind == QVPreviewVector) {
+        const QSizeF page = fitted(size, MaximumPageSide);
+        if (const std::optional<QByteArray> pdf = view.filePreviewPDF(page, &reason))
+            deliver(request, *pdf, QSize(qRound(page.width()), qRound(page.height())));
+        else
+            fail(request, reason);
+        return;
+    }
+    const QSizeF fit = fitted(size, MaximumBitmapSide);
+    const QSize pixels(std::max(1, qRound(fit.width())), std::max(1, qRound(fit.height())));
+    const QImage image = view.filePreviewImage(pixels, &reason);
+    if (image.isNull())
+        fail(request, reason.isEmpty() ? QStringLiteral("The preview could not be drawn.") : reason);
+    else
+        deliverImage(request, image);
+}
+
+void drawStoredPreview(QVPreviewRequest *request, const StoredPreview &stored)
+{
+    if (request->kind == QVPreviewBitmap) {
+        deliverImage(request, stored.image);
+        return;
+    }
+    if (!stored.pdf.isEmpty()) {
+        deliver(request, stored.pdf, QSize(qRound(stored.pdfPoints.width()), qRound(stored.pdfPoints.height())));
+        return;
+    }
+    const QSizeF page = fitted(QSizeF(stored.image.size()), MaximumPageSide);
+    QString reason;
+    const std::optional<QByteArray> pdf = pdfPage(
+        page,
+        [&](QPainter &painter, QString *) {
+            painter.drawImage(QRectF(QPointF(0, 0), page), stored.image);
+            return true;
+        },
+        &reason);
+    if (pdf)
+        deliver(request, *pdf, QSize(qRound(page.width()), qRound(page.height())));
+    else
+        fail(request, reason);
+}
+
+// The format of a known content type, with the request emptied for it; none after printing
+// the unknown type, or without a request.
+std::optional<PlotFormat> startRequest(QVPreviewRequest *request, const char *contentType)
+{
+    const PlotFormat format = formatOf(contentType);
+    if (format == PlotFormat::Unknown) {
+        printUnknownType(contentType);
+        return std::nullopt;
+    }
+    if (!request)
+        return std::nullopt;
+    QVPreviewRequestClear(request);
+    return format;
+}
+
+qint64 readLimit(PlotFormat format)
+{
+    return format == PlotFormat::Binary ? KeyedUnarchiver::MaxInputBytes : ZQXMLParser::MaxInputBytes;
+}
+} // namespace
+
+extern "C" {
+
+void QVPreviewRequestInit(QVPreviewRequest *request, QVPreviewOutputKind kind)
+{
+    std::memset(request, 0, sizeof(*request));
+    request->kind = kind;
+}
+
+void QVPreviewRequestClear(QVPreviewRequest *request)
+{
+    std::free(request->data);
+    QVPreviewRequestInit(request, request->kind);
+}
+
+int GeneratePreviewForURL(void *, QVPreviewRequest *preview, const char *url, const char *contentTypeUTI,
+                          const void *)
+{
+    const std::optional<PlotFormat> format = startRequest(preview, contentTypeUTI);
+    if (!format)
+        return 0;
+    QString reason;
+    if (const std::optional<QByteArray> file = fileContents(url, readLimit(*format), &reason))
+        drawPreview(preview, *file, *format);
+    else
+        fail(preview, reason);
+    return 0;
+}
+
+int GenerateThumbnailForURL(void *, QVPreviewRequest *thumbnail, const char *url, const char *contentTypeUTI,
+                            const void *, double, double)
+{
+    const std::optional<PlotFormat> format = startRequest(thumbnail, contentTypeUTI);
+    if (!format)
+        return 0;
+    QString reason;
+    const std::optional<QByteArray> file = fileContents(url, readLimit(*format), &reason);
+    const std::optional<QByteArray> bytes = file ? storedPreviewBytes(*file, *format, &reason) : std::nullopt;
+    if (bytes) {
+        if (const std::optional<StoredPreview> stored = readStoredPreview(*bytes, &reason))
+            drawStoredPreview(thumbnail, *stored);
+        else
+            fail(thumbnail, reason);
+    } else if (!reason.isEmpty()) {
+        fail(thumbnail, reason);
+    }
+    return 0;
+}
+
+void CancelPreviewGeneration(void *, QVPreviewRequest *) {}
+
+void CancelThumbnailGeneration(void *, QVPreviewRequest *) {}
+}

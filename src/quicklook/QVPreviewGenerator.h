@@ -1,0 +1,47 @@
+// The two generator entry points a desktop's file-preview service calls: a preview draws the
+// whole plot on a white page of the document's size; a thumbnail is only the preview image the
+// application stored in the file, read without loading the plot. Both always return 0 and
+// leave what happened in the request.
+#pragma once
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// What the caller asks for: a bitmap (written as PNG) or a vector page (PDF).
+typedef enum QVPreviewOutputKind { QVPreviewBitmap = 0, QVPreviewVector = 1 } QVPreviewOutputKind;
+
+typedef struct QVPreviewRequest {
+    QVPreviewOutputKind kind;
+    // Filled by the generator: the output's size (pixels of a bitmap, points of a page),
+    // whether anything was drawn, the PNG or PDF bytes (owned by the request, freed by
+    // QVPreviewRequestClear) and why nothing was drawn when it was a failure.
+    int width;
+    int height;
+    int drawn;
+    unsigned char *data;
+    size_t length;
+    char failure[512];
+} QVPreviewRequest;
+
+// An empty request of that kind; Clear frees its output and empties it again.
+void QVPreviewRequestInit(QVPreviewRequest *request, QVPreviewOutputKind kind);
+void QVPreviewRequestClear(QVPreviewRequest *request);
+
+// The url is a local path or a file URL; the content type is one of "com.brisolde.qvplot",
+// "com.brisolde.qvxplot" and "com.brisolde.qvx". Options are not read; the thumbnail's maximum
+// size is not consulted (the stored image comes at its own size).
+int GeneratePreviewForURL(void *thisInterface, QVPreviewRequest *preview, const char *url,
+                          const char *contentTypeUTI, const void *options);
+int GenerateThumbnailForURL(void *thisInterface, QVPreviewRequest *thumbnail, const char *url,
+                            const char *contentTypeUTI, const void *options, double maxWidth,
+                            double maxHeight);
+// A running generation is never interrupted.
+void CancelPreviewGeneration(void *thisInterface, QVPreviewRequest *preview);
+void CancelThumbnailGeneration(void *thisInterface, QVPreviewRequest *thumbnail);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,373 @@
+// Guards the file previews and thumbnails: a preview is the whole plot on a white page of the
+// document's size (shown layers in order, no grid, dimmed layers at full strength) from either
+// format; a thumbnail is only the stored image, at its own size; unknown types, damaged files
+// and images that are none end without output and, for damaged input, with the failure in the
+// request; both entry points always answer 0.
+#include "ArchiveStandIn.h"
+
+#include "document/QVDocument.h"
+#include "document/QVDocumentError.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
+#include "document/QVViewSettingsModel.h"
+#include "platform/Color.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/PdfPage.h"
+#include "platform/Strings.h"
+#include "quicklook/QVModelClasses.h"
+#include "quicklook/QVPreviewGenerator.h"
+#include "shapes/QVShape.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+const char *const BinaryType = "com.brisolde.qvplot";
+const char *const XMLType = "com.brisolde.qvxplot";
+const char *const ShortXMLType = "com.brisolde.qvx";
+
+// Owns a request's output.
+struct Request : QVPreviewRequest {
+    explicit Request(QVPreviewOutputKind kind = QVPreviewBitmap) { QVPreviewRequestInit(this, kind); }
+    ~Request() { QVPreviewRequestClear(this); }
+    Request(const Request &) = delete;
+    Request &operator=(const Request &) = delete;
+    QByteArray bytes() const { return QByteArray(reinterpret_cast<const char *>(data), qsizetype(length)); }
+    QImage image() const { return QImage::fromData(bytes(), "PNG").convertToFormat(QImage::Format_RGB32); }
+    QString why() const { return QString::fromUtf8(failure); }
+};
+
+bool near(QColor c, int r, int g, int b)
+{
+    return std::abs(c.red() - r) < 40 && std::abs(c.green() - g) < 40 && std::abs(c.blue() - b) < 40;
+}
+
+QByteArray jpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+QByteArray pdf(QSizeF size)
+{
+    return *pdfPage(size, [&](QPainter &painter, QString *) {
+        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::blue);
+        return true;
+    });
+}
+
+class QVPreviewGeneratorTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        registerModelClasses();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static std::shared_ptr<QVShape> box(QVLayer *layer, const QRectF &rect, const Color &fill)
+    {
+        auto shape = std::make_shared<QVShape>();
+        shape->init();
+        layer->addObject(shape);
+        shape->setLocation(rect.topLeft());
+        shape->setSize(rect.size());
+        shape->setFillColor(fill);
+        return shape;
+    }
+
+    // An 864 × 576 plot with the grid on: red below green where they overlap, a hidden blue
+    // layer and a dimmed black one; written in the format of the type.
+    QByteArray layeredPlot(const QString &type)
+    {
+        QVDocument doc;
+        doc.world()->setDocumentSize(QSizeF(864, 576));
+        doc.qvviewSettings()->setDrawGrid(true);
+        QVLayerManager &layers = *doc.layerManager();
+        QVLayer *bottom = doc.currentLayer();
+        auto top = std::make_shared<QVLayer>();
+        auto hidden = std::make_shared<QVLayer>();
+        auto dimmed = std::make_shared<QVLayer>();
+        layers.addLayer(top);
+        layers.addLayer(hidden);
+        layers.addLayer(dimmed);
+        box(bottom, QRectF(100, 100, 200, 100), Color(1, 0, 0, 1));
+        box(top.get(), QRectF(200, 100, 200, 100), Color(0, 1, 0, 1));
+        box(hidden.get(), QRectF(500, 300, 100, 100), Color(0, 0, 1, 1));
+        box(dimmed.get(), QRectF(600, 100, 100, 100), Color(0, 0, 0, 1));
+        hidden->setShow(false);
+        dimmed->setDim(true);
+        QVDocumentError error;
+        const std::optional<QByteArray> bytes = doc.dataOfType(Strings::localized(type), &error);
+        EXPECT_TRUE(bytes) << error.failureReason.toStdString();
+        return bytes.value_or(QByteArray());
+    }
+
+    QString binaryPlotWithPreview(const QByteArray &preview)
+    {
+        QVariantMap dict;
+        dict.insert(QVDocument::PreviewKey, preview);
+        return write(QStringLiteral("stored.qvplot"), *KeyedArchiver::archivedData(QVariant(dict)));
+    }
+    QString xmlPlotWithPreview(const QByteArray &preview)
+    {
+        return write(QStringLiteral("stored.qvxplot"),
+                     "<?xml version=\"1.0\"?>\n<qvplot><preview>" + preview.toBase64() + "</preview></qvplot>\n");
+    }
+};
+
+// Doc (x, y), y up, as the pixel of the upright 864 × 576 preview.
+QColor at(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, 575 - y);
+}
+
+void expectLayeredPicture(const QImage &image, const char *what)
+{
+    ASSERT_EQ(image.size(), QSize(864, 576)) << what;
+    EXPECT_TRUE(near(at(image, 150, 150), 255, 0, 0)) << what;   // red alone
+    EXPECT_TRUE(near(at(image, 250, 150), 0, 255, 0)) << what;   // green over red
+    EXPECT_TRUE(near(at(image, 550, 350), 255, 255, 255)) << what; // hidden layer
+    EXPECT_TRUE(near(at(image, 650, 150), 0, 0, 0)) << what;     // dimmed, at full strength
+    // No grid: an empty corner of the page is white throughout.
+    int marked = 0;
+    for (int y = 400; y < 576; ++y)
+        for (int x = 0; x < 90; ++x)
+            marked += !near(image.pixelColor(x, 575 - y), 255, 255, 255);
+    EXPECT_EQ(marked, 0) << what;
+}
+
+} // namespace
+
+TEST_F(QVPreviewGeneratorTest, PreviewDrawsTheWholePlotOnAWhitePageFromEitherFormat)
+{
+    const QString binary = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const QString xml = write(QStringLiteral("layers.qvxplot"), layeredPlot(QStringLiteral("xml_uti_type")));
+    struct Case {
+        QString location;
+        const char *type;
+    };
+    for (const Case &c : {Case{binary, BinaryType}, Case{QUrl::fromLocalFile(xml).toString(), XMLType},
+                          Case{xml, ShortXMLType}}) {
+        Request request;
+        EXPECT_EQ(GeneratePreviewForURL(nullptr, &request, c.location.toUtf8().constData(), c.type, nullptr), 0);
+        ASSERT_TRUE(request.drawn) << c.type << ' ' << request.why().toStdString();
+        EXPECT_EQ(QSize(request.width, request.height), QSize(864, 576));
+        expectLayeredPicture(request.image(), c.type);
+    }
+
+    // The vector request: one PDF page of the document's size, showing the same.
+    Request vector(QVPreviewVector);
+    GeneratePreviewForURL(nullptr, &vector, binary.toUtf8().constData(), BinaryType, nullptr);
+    ASSERT_TRUE(vector.drawn) << vector.why().toStdString();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(vector.bytes());
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), 1);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    EXPECT_EQ(page->pageSizeF(), QSizeF(864, 576));
+    expectLayeredPicture(page->renderToImage(72, 72).convertToFormat(QImage::Format_RGB32), "pdf");
+}
+
+TEST_F(QVPreviewGeneratorTest, GoldenPlotsPreview)
+{
+    for (const char *name : {"golden.qvplot", "golden.qvxplot"}) {
+        const QString path = QStringLiteral(ZEPHLOT_TEST_DATA "/plots/") + QString::fromLatin1(name);
+        Request request;
+        GeneratePreviewForURL(nullptr, &request, path.toUtf8().constData(),
+                              QString::fromLatin1(name).endsWith(u"qvplot") ? BinaryType : XMLType, nullptr);
+        ASSERT_TRUE(request.drawn) << name << ' ' << request.why().toStdString();
+        const QImage image = request.image();
+        ASSERT_FALSE(image.isNull()) << name;
+        // Something besides the white page landed on it.
+        int marked = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                marked += !near(image.pixelColor(x, y), 255, 255, 255);
+        EXPECT_GT(marked, 100) << name;
+    }
+}
+
+TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
+{
+    const QString binary = binaryPlotWithPreview(jpeg(QSize(400, 300)));
+    const QString xml = xmlPlotWithPreview(jpeg(QSize(400, 300)));
+    struct Case {
+        QString path;
+        const char *type;
+        double maximum;
+    };
+    for (const Case &c : {Case{binary, BinaryType, 64}, Case{xml, XMLType, 1024}, Case{xml, ShortXMLType, 0}}) {
+        Request request;
+        EXPECT_EQ(GenerateThumbnailForURL(nullptr, &request, c.path.toUtf8().constData(), c.type, nullptr,
+                                          c.maximum, c.maximum),
+                  0);
+        ASSERT_TRUE(request.drawn) << c.type << ' ' << request.why().toStdString();
+        const QImage image = request.image();
+        EXPECT_EQ(image.size(), QSize(400, 300)) << c.type;
+        EXPECT_EQ(QSize(request.width, request.height), QSize(400, 300)) << c.type;
+        EXPECT_TRUE(near(image.pixelColor(200, 150), 255, 0, 0)) << c.type;
+    }
+
+    // A stored PDF page gives a thumbnail too: as a bitmap, or as the page itself.
+    const QString stored = binaryPlotWithPreview(pdf(QSizeF(200, 100)));
+    Request bitmap;
+    GenerateThumbnailForURL(nullptr, &bitmap, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
+    ASSERT_TRUE(bitmap.drawn) << bitmap.why().toStdString();
+    EXPECT_EQ(bitmap.image().size(), QSize(200, 100));
+    EXPECT_TRUE(near(bitmap.image().pixelColor(100, 50), 0, 0, 255));
+    Request vector(QVPreviewVector);
+    GenerateThumbnailForURL(nullptr, &vector, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
+    ASSERT_TRUE(vector.drawn);
+    EXPECT_EQ(QSize(vector.width, vector.height), QSize(200, 100));
+    EXPECT_TRUE(vector.bytes().startsWith("%PDF"));
+}
+
+TEST_F(QVPreviewGeneratorTest, NoStoredImageMeansNoThumbnail)
+{
+    // A plot without a stored preview: a preview, but no thumbnail and nothing to report.
+    const QString plain = write(QStringLiteral("plain.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    Request thumbnail;
+    GenerateThumbnailForURL(nullptr, &thumbnail, plain.toUtf8().constData(), BinaryType, nullptr, 128, 128);
+    EXPECT_FALSE(thumbnail.drawn);
+    EXPECT_EQ(thumbnail.length, 0u);
+    EXPECT_EQ(thumbnail.why(), QString());
+    Request preview;
+    GeneratePreviewForURL(nullptr, &preview, plain.toUtf8().constData(), BinaryType, nullptr);
+    EXPECT_TRUE(preview.drawn);
+
+    // Stored bytes that are not an image (or not Base64) give none, and say so.
+    for (const QString &path : {binaryPlotWithPreview("not an image"), xmlPlotWithPreview(QByteArray(50, '\xff')),
+                                write(QStringLiteral("bad64.qvxplot"), "<qvplot><preview>@@@</preview></qvplot>")}) {
+        Request request;
+        GenerateThumbnailForURL(nullptr, &request, path.toUtf8().constData(),
+                                path.endsWith(u"qvplot") && !path.endsWith(u"qvxplot") ? BinaryType : XMLType,
+                                nullptr, 128, 128);
+        EXPECT_FALSE(request.drawn) << path.toStdString();
+        EXPECT_FALSE(request.why().isEmpty()) << path.toStdString();
+    }
+}
+
+TEST_F(QVPreviewGeneratorTest, UnknownContentTypeIsPrintedAndDrawsNothing)
+{
+    const QString path = binaryPlotWithPreview(jpeg(QSize(40, 30)));
+    testing::internal::CaptureStdout();
+    Request preview, thumbnail;
+    EXPECT_EQ(GeneratePreviewForURL(nullptr, &preview, path.toUtf8().constData(), "public.data", nullptr), 0);
+    EXPECT_EQ(GenerateThumbnailForURL(nullptr, &thumbnail, path.toUtf8().constData(), "public.data", nullptr, 9, 9),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown uti public.data\nUnknown uti public.data\n");
+    EXPECT_FALSE(preview.drawn);
+    EXPECT_FALSE(thumbnail.drawn);
+}
+
+TEST_F(QVPreviewGeneratorTest, DamagedFilesGiveNothingAndRecordTheFailure)
+{
+    const QByteArray binary = layeredPlot(QStringLiteral("plot_uti_type"));
+    const QByteArray xml = layeredPlot(QStringLiteral("xml_uti_type"));
+    QVariantMap foreign;
+    foreign.insert(QStringLiteral("laymgr"),
+                   archivableVariant(std::make_shared<ArchiveStandIn>(QVariantMap(), QStringLiteral("NSTask"))));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *type;
+    };
+    const QList<Case> cases{
+        {"truncated.qvplot", binary.left(binary.size() / 2), BinaryType},
+        {"truncated.qvxplot", xml.left(xml.size() / 2), XMLType},
+        {"garbage.qvplot", QByteArray(4096, '\x9f'), BinaryType},
+        {"garbage.qvxplot", "<qvplot><layers><<<&&", XMLType},
+        {"other.qvxplot", "<svg/>", XMLType},
+        {"empty.qvplot", QByteArray(), BinaryType},
+        {"empty.qvx", QByteArray(), ShortXMLType},
+        {"foreign.qvplot", *KeyedArchiver::archivedData(QVariant(foreign)), BinaryType},
+    };
+    for (const Case &c : cases) {
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        Request preview, thumbnail;
+        EXPECT_EQ(GeneratePreviewForURL(nullptr, &preview, path.toUtf8().constData(), c.type, nullptr), 0);
+        EXPECT_EQ(GenerateThumbnailForURL(nullptr, &thumbnail, path.toUtf8().constData(), c.type, nullptr, 9, 9), 0);
+        EXPECT_FALSE(preview.drawn) << c.name;
+        EXPECT_FALSE(preview.why().isEmpty()) << c.name;
+        EXPECT_FALSE(thumbnail.drawn) << c.name;
+    }
+    // A missing file, and an address that is not a local file.
+    for (const char *location : {"/nonexistent/plot.qvplot", "http://example.invalid/plot.qvplot", ""}) {
+        Request preview;
+        GeneratePreviewForURL(nullptr, &preview, location, BinaryType, nullptr);
+        EXPECT_FALSE(preview.drawn) << location;
+        EXPECT_FALSE(preview.why().isEmpty()) << location;
+    }
+}
+
+TEST_F(QVPreviewGeneratorTest, HugePagesAreScaledToFit)
+{
+    QVDocument doc;
+    doc.world()->setDocumentSize(QSizeF(100000, 50000));
+    box(doc.currentLayer(), QRectF(0, 0, 50000, 50000), Color(1, 0, 0, 1));
+    QVDocumentError error;
+    const QString path = write(QStringLiteral("huge.qvplot"),
+                               *doc.dataOfType(Strings::localized(QStringLiteral("plot_uti_type")), &error));
+    Request bitmap;
+    GeneratePreviewForURL(nullptr, &bitmap, path.toUtf8().constData(), BinaryType, nullptr);
+    ASSERT_TRUE(bitmap.drawn) << bitmap.why().toStdString();
+    EXPECT_EQ(QSize(bitmap.width, bitmap.height), QSize(8192, 4096));
+    const QImage image = bitmap.image();
+    EXPECT_TRUE(near(image.pixelColor(1000, 2000), 255, 0, 0));
+    EXPECT_TRUE(near(image.pixelColor(7000, 2000), 255, 255, 255));
+    Request vector(QVPreviewVector);
+    GeneratePreviewForURL(nullptr, &vector, path.toUtf8().constData(), BinaryType, nullptr);
+    ASSERT_TRUE(vector.drawn);
+    EXPECT_EQ(QSize(vector.width, vector.height), QSize(14400, 7200));
+}
+
+TEST_F(QVPreviewGeneratorTest, PreviewsOnTwoThreadsAtOnceGiveTheRightPictures)
+{
+    const QString binary = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const QString xml = write(QStringLiteral("layers.qvxplot"), layeredPlot(QStringLiteral("xml_uti_type")));
+    QImage images[2];
+    QString reasons[2];
+    auto run = [&](int i, const QString &path, const char *type) {
+        for (int round = 0; round < 3; ++round) {
+            Request request;
+            GeneratePreviewForURL(nullptr, &request, path.toUtf8().constData(), type, nullptr);
+            images[i] = request.image();
+            reasons[i] = request.why();
+        }
+    };
+    std::thread first(run, 0, binary, BinaryType);
+    std::thread second(run, 1, xml, XMLType);
+    first.join();
+    second.join();
+    expectLayeredPicture(images[0], reasons[0].toUtf8().constData());
+    expectLayeredPicture(images[1], reasons[1].toUtf8().constData());
+}
