@@ -152,6 +152,15 @@ int main(int argc, char **argv)
               put(corpus.filePath("sharing_request"), "put.txt",
                   QByteArray(1, '\2') + "/upload\nPUT plots/a.qvxplot\n<qvplot>\n</qvplot>\n") &&
               put(corpus.filePath("sharing_request"), "other.txt", QByteArray(1, '\3') + "http://host//x//");
+    // OSC datagrams: a message of every tag, and a bundle of two messages.
+    written = written &&
+              put(corpus.filePath("osc_packet"), "message.bin",
+                  QByteArray("/1/dmx/5\0\0\0\0,ifdtsbTFIN\0\0", 24) + QByteArray("\0\0\0\x2a\x3f\0\0\0", 8) +
+                      QByteArray(16, '\x40') + QByteArray("go\0\0\0\0\0\x02\x01\x02\0\0", 12)) &&
+              put(corpus.filePath("osc_packet"), "bundle.bin",
+                  QByteArray("#bundle\0\0\0\0\0\0\0\0\x01\0\0\0\x0c/a\0\0,i\0\0\0\0\0\x01"
+                             "\0\0\0\x08/b\0\0,T\0\0",
+                             44));
     // The DXF harness: the tests' drawings made with ezdxf, a cut one among them.
     for (const char *name : {"plan_r12.dxf", "plan_r2000.dxf", "empty_r12.dxf", "plan_r12_cut.dxf"}) {
         QFile file(QStringLiteral(ZEPHLOT_TEST_DATA_DXF "/") + QLatin1String(name));

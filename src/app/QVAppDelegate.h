@@ -291,7 +291,7 @@ public:
 
     // The console links: nothing creates them, so only the preference callbacks are reached.
     void resetOSCConnection();
-    void oscMessageReceived(const QVariant &message) override;
+    void oscMessageReceived(const QVOSCMessage &message) override;
     void oscInterfaceError(const QString &text, int level) override;
     void oscError(const QString &text);
     void oscSocketCreated() {}

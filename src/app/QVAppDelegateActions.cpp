@@ -547,9 +547,10 @@ void QVAppDelegate::resetOSCConnection()
     QVOSCInterface::resetAddress(address, int(defaults.integerForKey(OSCPortDefault)));
 }
 
-void QVAppDelegate::oscMessageReceived(const QVariant &message)
+void QVAppDelegate::oscMessageReceived(const QVOSCMessage &message)
 {
-    NotificationCenter::defaultCenter().post(OSCReceivedNotification, &message, {{OSCMessageKey, message}});
+    NotificationCenter::defaultCenter().post(OSCReceivedNotification, &message,
+                                             {{OSCMessageKey, QVariant::fromValue(message)}});
 }
 
 void QVAppDelegate::oscInterfaceError(const QString &text, int level)

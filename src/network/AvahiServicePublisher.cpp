@@ -19,6 +19,8 @@ struct AvahiServicePublisher::State {
     AvahiEntryGroup *group = nullptr;
     QByteArray type;
     QByteArray name;
+    // Empty: the default domain.
+    QByteArray domain;
     quint16 port = 0;
     Callbacks callbacks;
     std::shared_ptr<std::atomic<bool>> live = std::make_shared<std::atomic<bool>>(true);
@@ -41,7 +43,8 @@ struct AvahiServicePublisher::State {
             return;
         }
         if (avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, AvahiPublishFlags(0),
-                                          name.constData(), type.constData(), nullptr, nullptr, port,
+                                          name.constData(), type.constData(),
+                                          domain.isEmpty() ? nullptr : domain.constData(), nullptr, port,
                                           nullptr) < 0 ||
             avahi_entry_group_commit(group) < 0)
             post([](const Callbacks &cb) { if (cb.didNotPublish) cb.didNotPublish(); });
@@ -100,6 +103,7 @@ void AvahiServicePublisher::publish(const QString &type, const QString &name, qu
     // DNS-SD service types are written without the final dot here.
     s.type = (type.endsWith(QLatin1Char('.')) ? type.chopped(1) : type).toUtf8();
     s.name = name.toUtf8();
+    s.domain = (domain().endsWith(QLatin1Char('.')) ? domain().chopped(1) : domain()).toUtf8();
     s.port = port;
     s.callbacks = std::move(callbacks);
     s.poll = avahi_threaded_poll_new();

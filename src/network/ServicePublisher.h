@@ -25,6 +25,9 @@ public:
     virtual ~ServicePublisher() = default;
     // type as "_http._tcp." or "_osc._udp."; called once.
     virtual void publish(const QString &type, const QString &name, quint16 port, Callbacks callbacks) = 0;
+    // The domain the next publish announces in; "" (the default) is the system's default domain.
+    void setDomain(const QString &domain) { m_domain = domain; }
+    const QString &domain() const { return m_domain; }
     // Withdraws the announcement; no callback follows.
     virtual void stop() = 0;
 
@@ -33,6 +36,9 @@ public:
     using Maker = std::function<std::unique_ptr<ServicePublisher>()>;
     // Until the next test starts (or none is set again).
     static void setMakerForTesting(Maker maker);
+
+private:
+    QString m_domain;
 };
 
 // Announces nothing: reports itself unavailable.

@@ -69,10 +69,10 @@ struct RecordingSignIn : QVCloudSignInInterface {
 struct RecordingOSC : QVOSCInterface {
     QList<std::pair<std::optional<QString>, int>> rebinds;
     bool onMainThread = true;
-    void rebind(const std::optional<QString> &address, int port) override
+    void resetConnectionWithAddress(const QString &address, int port) override
     {
         onMainThread = onMainThread && RunLoop::isMainThread();
-        rebinds.append({address, port});
+        rebinds.append({address.isEmpty() ? std::nullopt : std::optional(address), port});
     }
 };
 
@@ -475,8 +475,8 @@ TEST_F(AppActionsTest, OSCCallbacksMapTheirLevels)
     NotificationCenter::defaultCenter().addObserverForName(
         QVAppDelegate::OSCReceivedNotification, nullptr,
         [&](const Notification &n) { received = n.userInfo.value(QVAppDelegate::OSCMessageKey); });
-    delegate->oscMessageReceived(QStringLiteral("/chan/1"));
-    EXPECT_EQ(received.toString(), "/chan/1");
+    delegate->oscMessageReceived(QVOSCMessage(QStringLiteral("/chan/1")));
+    EXPECT_EQ(received.value<QVOSCMessage>().addressPatternString(), "/chan/1");
 }
 
 TEST_F(AppActionsTest, OSCPreferenceChangeFromAWorkerResetsOnTheMainThread)

@@ -16,6 +16,7 @@ public:
             QString type;
             QString name;
             quint16 port = 0;
+            QString domain;
         };
         QList<Entry> published;
         int stops = 0;
@@ -26,7 +27,7 @@ public:
 
     void publish(const QString &type, const QString &name, quint16 port, Callbacks callbacks) override
     {
-        m_log->published.append({type, name, port});
+        m_log->published.append({type, name, port, domain()});
         m_log->callbacks = std::move(callbacks);
     }
     void stop() override
