@@ -162,9 +162,13 @@ int main(int argc, char **argv)
                              "\0\0\0\x08/b\0\0,T\0\0",
                              44));
     // The DXF harness: the tests' drawings made with ezdxf, a cut one among them.
-    for (const char *name : {"plan_r12.dxf", "plan_r2000.dxf", "empty_r12.dxf", "plan_r12_cut.dxf"}) {
+    // The conversion harness reads its first byte as the units item.
+    for (const char *name :
+         {"plan_r12.dxf", "plan_r2000.dxf", "empty_r12.dxf", "plan_r12_cut.dxf", "kinds_r12.dxf", "kinds_r2000.dxf"}) {
         QFile file(QStringLiteral(ZEPHLOT_TEST_DATA_DXF "/") + QLatin1String(name));
-        written = written && file.open(QIODevice::ReadOnly) && put(corpus.filePath("dxf_read"), name, file.readAll());
+        const QByteArray drawing = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        written = written && !drawing.isEmpty() && put(corpus.filePath("dxf_read"), name, drawing) &&
+                  put(corpus.filePath("dxf_convert"), name, QByteArray(1, '\2') + drawing);
     }
     // One text of each kind of 3-D face element, as face shapes store them.
     written = written &&
