@@ -152,11 +152,6 @@ double QVDXF2DocumentImporter::flipYifNeeded(double y) const
     return delegate() && delegate()->world() ? delegate()->world()->flipYifNeeded(y) : y;
 }
 
-namespace
-{
-
-} // namespace
-
 std::optional<double> QVDXF2DocumentImporter::dxfNumber(const std::optional<QString> &text)
 {
     if (!text)

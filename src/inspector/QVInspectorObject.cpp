@@ -270,8 +270,7 @@ void QVInspector::setInfoTab()
 
 void QVInspector::jumpToInfoTab()
 {
-    refreshInfoTableExpansion();
-    setCurrentTab(InfoTab);
+    setInfoTab();
 }
 
 void QVInspector::jumpToToolsTab()

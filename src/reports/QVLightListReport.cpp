@@ -515,8 +515,7 @@ QVReportColumnRef QVLightListReport::columnTwo() const
 
 QString QVLightListReport::headerStringForColumnKey(const QString &key) const
 {
-    const QVDatabaseManager *database =
-        qvdocument() ? qvdocument()->databaseManager() : QVDatabaseManager::sharedQVDatabaseManager().get();
+    const QVDatabaseManager *database = databaseForReport(*this);
     return database ? database->titleForReportColumnKey(key, true) : key;
 }
 
@@ -575,13 +574,6 @@ void QVLightListReport::tableViewSetObjectValue(const QString &value, const QStr
 
 // ---- Commands ----
 
-UndoManager *QVLightListReport::undoManager() const
-{
-    if (qvdocument())
-        return qvdocument()->undoManager();
-    return table() ? table()->undoManager() : nullptr;
-}
-
 void QVLightListReport::reloadReportAndTable()
 {
     reloadReport();
@@ -600,7 +592,7 @@ void QVLightListReport::addPageBreakAtIndex(qint64 index)
 {
     if (_pageBreaks.contains(index))
         return;
-    if (UndoManager *undo = undoManager())
+    if (UndoManager *undo = columnUndoManager())
         undo->registerUndoWithObject<QVReport>(*this, [index](QVReport &report) {
             static_cast<QVLightListReport &>(report).removePageBreakAtIndex(index);
         });
@@ -619,7 +611,7 @@ void QVLightListReport::removePageBreakAtIndex(qint64 index)
 {
     if (!_pageBreaks.contains(index))
         return;
-    if (UndoManager *undo = undoManager())
+    if (UndoManager *undo = columnUndoManager())
         undo->registerUndoWithObject<QVReport>(*this, [index](QVReport &report) {
             static_cast<QVLightListReport &>(report).addPageBreakAtIndex(index);
         });

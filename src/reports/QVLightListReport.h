@@ -179,7 +179,6 @@ protected:
     void finishRows();
     // The report and its table show the new rows.
     void reloadReportAndTable();
-    UndoManager *undoManager() const;
     // Whether a row is an instrument (the export filter of an undivided list).
     virtual bool isDataRow(const QVReportRowObject &row) const;
     // Whether the next row starts a page.

@@ -4,7 +4,6 @@
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
-#include "document/QVLayerManager.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "platform/Geometry.h"
 #include "platform/UndoGuards.h"
@@ -118,12 +117,8 @@ void QVInfoTextField::endEditingInQVView(QVShapeView *view)
             setText(typed);
         if (const std::optional<TypedStyle> style = firstTypedStyle(*editor)) {
             const std::optional<QFont> current = font();
-            if (!current || *current != style->font) {
-                if (QVLayerManager *layers = layerManager())
-                    layers->changeFont(style->font, _key);
-                else
-                    remainCenteredSetFont(style->font);
-            }
+            if (!current || *current != style->font)
+                changeFont(style->font);
             if (style->color && style->color != _strokeColor) {
                 // This label's own colour is recorded here; the rest of the key record theirs.
                 const std::optional<Color> old = _strokeColor;

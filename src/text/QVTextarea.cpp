@@ -136,13 +136,18 @@ void QVTextarea::changeFont(const QFont &font)
     // back both (the font on its own would not come back).
     setSize(size());
     setLocation(location());
+    editTextUndoably([&] { setFont(font); });
+}
+
+void QVTextarea::editTextUndoably(const std::function<void()> &edit)
+{
     const StyledText before = _text;
-    setFont(font);
-    if (_text != before) {
-        const StyledText after = _text;
-        _text = before;
-        setText(after);
-    }
+    edit();
+    if (_text == before)
+        return;
+    const StyledText after = _text;
+    _text = before;
+    setText(after);
 }
 
 std::optional<Color> QVTextarea::textColor() const
@@ -204,13 +209,7 @@ void QVTextarea::setAlignmentWithNumber(qint64 alignment)
     if (_text.isEmpty())
         return;
     // Paragraphs may differ: undo brings each back rather than the first one's alignment.
-    const StyledText before = _text;
-    setAlignment(alignment);
-    if (_text == before)
-        return;
-    const StyledText after = _text;
-    _text = before;
-    setText(after);
+    editTextUndoably([&] { setAlignment(alignment); });
 }
 
 QRectF QVTextarea::plainBounds() const

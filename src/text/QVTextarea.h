@@ -9,6 +9,7 @@
 
 #include <QFont>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -107,6 +108,8 @@ private:
     void addPlainTextToXML(ZQXMLObject &xml) const;
     // Every run's attributes changed by the edit.
     void editAttributes(const std::function<void(TextAttributes &)> &edit);
+    // The text edited as one undoable change of the whole text (mixed styling comes back whole).
+    void editTextUndoably(const std::function<void()> &edit);
 
     StyledText _text;
     bool _editing = false;
