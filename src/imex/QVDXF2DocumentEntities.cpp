@@ -170,8 +170,7 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
                 _pendingContainer = into;
                 _pendingVertices.clear();
             } else {
-                ++_unsupported;
-                ZQStatusReporter::reportStatus(UnsupportedEntityMessage.arg(type), MessageLevel);
+                noteUnsupported(*entity);
             }
             if (!made)
                 noteIncomplete(*entity);
@@ -489,5 +488,12 @@ bool QVDXF2DocumentImporter::add3DFaceEntity(const QVDXFSection &entity, QVShape
             edge(*c3, *c1);
         }
     }
+    return true;
+}
+
+bool QVDXF2DocumentImporter::noteUnsupported(const QVDXFSection &entity)
+{
+    ++_unsupported;
+    ZQStatusReporter::reportStatus(UnsupportedEntityMessage.arg(entity.name()), MessageLevel);
     return true;
 }

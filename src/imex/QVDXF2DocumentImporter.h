@@ -127,10 +127,22 @@ protected:
     bool addMLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
     bool addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
     bool add3DFaceEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    // Texts and block inserts come with their own conversion; until then they make nothing.
-    virtual bool addInsertEntity(const QVDXFSection &, QVShapeContainer *, const CG3df &, const CG3df &, double) { return true; }
-    virtual bool addTextEntity(const QVDXFSection &, QVShapeContainer *, const CG3df &, const CG3df &) { return true; }
-    virtual bool addMTextEntity(const QVDXFSection &, QVShapeContainer *, const CG3df &, const CG3df &) { return true; }
+    // Texts and block inserts come with their own conversion; until then they are told and
+    // counted as unsupported, not as imported.
+    virtual bool addInsertEntity(const QVDXFSection &entity, QVShapeContainer *, const CG3df &, const CG3df &, double)
+    {
+        return noteUnsupported(entity);
+    }
+    virtual bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *, const CG3df &, const CG3df &)
+    {
+        return noteUnsupported(entity);
+    }
+    virtual bool addMTextEntity(const QVDXFSection &entity, QVShapeContainer *, const CG3df &, const CG3df &)
+    {
+        return noteUnsupported(entity);
+    }
+    // Counts and tells an entity of a kind not converted; true, as nothing is incomplete.
+    bool noteUnsupported(const QVDXFSection &entity);
 
     // The points of the repeated codes, mapped; none when their counts differ from the count
     // code's value or a point is out of range.

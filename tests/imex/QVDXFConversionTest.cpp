@@ -287,7 +287,8 @@ TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesButCountsThem)
     import(dxfText({line(0, 0, 6, 0), circle2, {{0, "TEXT"}, {10, "0"}, {20, "0"}, {1, "x"}}}));
     ASSERT_EQ(shapes().size(), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(shapes().front()));
-    EXPECT_EQ(completion(), "3 entities imported.");
+    // The text is told and counted as not imported until texts convert.
+    EXPECT_EQ(completion(), "2 of 3 entities imported.\n(see messages for details)");
     minSize = 25;
     import(dxfText({circle10}));
     EXPECT_TRUE(shapes().empty());
