@@ -42,12 +42,6 @@ void QVSelectionInfoProperties::setSelectionManager(QVDocumentSelection *selecti
     QVSelectionProperties::setSelectionManager(selection);
 }
 
-bool QVSelectionInfoProperties::absorbInfoReport(const QVariant &value, const QString &key, bool hasField)
-{
-    _categoriesDirty = true;
-    return QVSelectionProperties::absorbInfoReport(value, key, hasField);
-}
-
 void QVSelectionInfoProperties::addProperty(const std::shared_ptr<QVShapeSelectionProperty> &property)
 {
     _categoriesDirty = true;

@@ -45,7 +45,6 @@ public:
     // Ends a running edit, rebuilds the list from the selection (none empties it) and resets the
     // model.
     void setSelectionManager(QVDocumentSelection *selection) override;
-    bool absorbInfoReport(const QVariant &value, const QString &key, bool hasField) override;
     // A property the objects made (with its label state) merges into its key's entry.
     void addProperty(const std::shared_ptr<QVShapeSelectionProperty> &property) override;
     using QObject::parent;

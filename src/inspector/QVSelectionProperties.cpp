@@ -30,14 +30,20 @@ void QVSelectionProperties::addProperty(const std::shared_ptr<QVShapeSelectionPr
     _properties.append(entry ? entry : QVSelectionProperty::propertyWith(property->object(), key));
 }
 
-bool QVSelectionProperties::absorbInfoReport(const QVariant &value, const QString &key, bool hasField)
+bool QVSelectionProperties::absorbGatheredInfoReport(GatheredFields &gathered, qsizetype index, const QVariant &value,
+                                                     bool hasField)
 {
-    const auto listed = _indexByKey.constFind(key);
-    if (listed == _indexByKey.cend())
-        return false;
-    auto *entry = dynamic_cast<QVSelectionInfoProperty *>(_properties.at(*listed).get());
-    if (!entry)
-        return false;
+    if (gathered.entries.size() != gathered.keys.size())
+        gathered.entries.fill(nullptr, gathered.keys.size());
+    QVSelectionInfoProperty *&entry = gathered.entries[index];
+    if (!entry) {
+        const auto listed = _indexByKey.constFind(gathered.keys.at(index));
+        if (listed == _indexByKey.cend())
+            return false;
+        entry = dynamic_cast<QVSelectionInfoProperty *>(_properties.at(*listed).get());
+        if (!entry)
+            return false;
+    }
     entry->replyWithObject(value);
     entry->setHasTextFieldWithBool(hasField);
     return true;

@@ -23,6 +23,7 @@
 
 class QVDatabaseManager;
 class QVDocumentSelection;
+class QVSelectionInfoProperty;
 
 class QVSelectionProperties : public QVShapeSelectionProperties, public TableDataSource
 {
@@ -39,14 +40,20 @@ public:
     // As an instrument's field: a QVLightInfoProperty with the label state.
     void addInfoProperty(const QVariant &value, const QString &key, bool hasField) override;
     void removeAllProperties();
-    // An information field's report merged into the listed entry of its key, as an information
-    // property of the value and label state would be, without making one; false when no entry
-    // has the key yet (the reporter then adds its property).
-    virtual bool absorbInfoReport(const QVariant &value, const QString &key, bool hasField);
     // What objects of one kind work out once per gathering (an instrument type's shown fields,
     // with whether many objects are selected), by a key of their choosing; emptied with the list.
     using GatheringKey = QPair<const void *, bool>;
-    QHash<GatheringKey, QStringList> &gatheringCache() { return _gatheringCache; }
+    struct GatheredFields {
+        QStringList keys;
+        // Each key's entry once it is listed: later reports merge without looking the key up.
+        QList<QVSelectionInfoProperty *> entries;
+    };
+    QHash<GatheringKey, GatheredFields> &gatheringCache() { return _gatheringCache; }
+    // The index-th gathered key's report merged into the listed entry of its key, as an
+    // information property of the value and label state would be, without making one; false when
+    // no entry has the key yet (the reporter then adds its property). A merge leaves the set of
+    // keys as it was.
+    bool absorbGatheredInfoReport(GatheredFields &gathered, qsizetype index, const QVariant &value, bool hasField);
 
     qsizetype count() const { return _properties.size(); }
     const QList<std::shared_ptr<QVSelectionProperty>> &properties() const { return _properties; }
@@ -96,7 +103,7 @@ private:
     // Key to place in the list, so that a report finds its entry without a walk; entries keep
     // their keys once listed.
     QHash<QString, qsizetype> _indexByKey;
-    QHash<GatheringKey, QStringList> _gatheringCache;
+    QHash<GatheringKey, GatheredFields> _gatheringCache;
     QVDocumentSelection *_selectionManager = nullptr;
     QPointer<TableDataSourceModel> _table;
     bool _editing = false;

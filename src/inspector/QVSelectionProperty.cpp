@@ -43,7 +43,7 @@ void QVSelectionProperty::replyWithObject(const QVariant &value)
     _hasResponse = true;
     if (!_value.isValid())
         _value = value;
-    else if (_value != value)
+    else if (!_multiple && _value != value)
         _multiple = true;
 }
 

@@ -160,22 +160,24 @@ void QVLight::addToInfoProperties(QVShapeSelectionProperties &properties, bool m
     // report into a listed entry without a property made for it: a select-all of thousands of
     // instruments asks the field database once per type, not once per instrument.
     auto *list = dynamic_cast<QVSelectionProperties *>(&properties);
-    QStringList uncached;
-    const QStringList *fields = &uncached;
-    if (list) {
-        auto &cache = list->gatheringCache();
-        const QVSelectionProperties::GatheringKey cacheKey(entry, multiple);
-        auto found = cache.find(cacheKey);
-        if (found == cache.end())
-            found = cache.insert(cacheKey, shownFields());
-        fields = &found.value();
-    } else {
-        uncached = shownFields();
+    if (!list) {
+        for (const QString &key : shownFields()) {
+            const QVariant value = reportedValue(infoForKey(key));
+            properties.addProperty(selectionInfoPropertyWith(value, key, _fields->hasFieldForKey(key)));
+        }
+        return;
     }
-    for (const QString &key : *fields) {
+    auto &cache = list->gatheringCache();
+    const QVSelectionProperties::GatheringKey cacheKey(entry, multiple);
+    auto found = cache.find(cacheKey);
+    if (found == cache.end())
+        found = cache.insert(cacheKey, {shownFields(), {}});
+    auto &gathered = found.value();
+    for (qsizetype i = 0; i < gathered.keys.size(); ++i) {
+        const QString &key = gathered.keys.at(i);
         const QVariant value = reportedValue(infoForKey(key));
         const bool hasField = _fields->hasFieldForKey(key);
-        if (!list || !list->absorbInfoReport(value, key, hasField))
+        if (!list->absorbGatheredInfoReport(gathered, i, value, hasField))
             properties.addProperty(selectionInfoPropertyWith(value, key, hasField));
     }
 }
