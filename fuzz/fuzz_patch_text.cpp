@@ -49,7 +49,7 @@ void checkAscii(const QVMasterChannels &channels)
 {
     // A text of every dimmer up to a high address is long by design (its bound is tested); the
     // fuzzer spends its time on the records instead.
-    if (channels.highestIntensityAddressForUniverseStartingAddress(-1, 0) > 8 * 512)
+    if (channels.highestAddressForUniverseStartingAddress(-1, 0) > 8 * 512)
         return;
     const QString text = channels.asciiStringWithPage(QStringLiteral("1"), true);
     if (text.isEmpty())

@@ -3,6 +3,7 @@
 #include "dmx/QVDeviceChannels.h"
 #include "dmx/QVDeviceInfo.h"
 #include "dmx/QVDeviceObject.h"
+#include "dmx/QVXMLReadLayout.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
@@ -38,7 +39,7 @@ QVDeviceChannel::QVDeviceChannel() : _table(QVDMXTable::DMXTableWithOwner(this))
 QVDeviceChannel::QVDeviceChannel(const QVDeviceChannel &other)
     : Archivable(other), QVDeviceObject(other), std::enable_shared_from_this<QVDeviceChannel>(other),
       _offset(other._offset), _subindex(other._subindex), _fine(other._fine), _min(other._min), _max(other._max),
-      _key(other._key), _table(other._table->copy())
+      _key(other._key), _table(other._table->copy()), _layout(other._layout)
 {
     _table->setOwner(this);
 }
@@ -95,6 +96,7 @@ void QVDeviceChannel::resetForReading()
     _max = 0;
     _key.reset();
     setDMXTable(nullptr);
+    _layout.reset();
 }
 
 std::shared_ptr<QVDeviceChannel> QVDeviceChannel::deviceChannelWithXMLObject(const ZQXMLObject &element,
@@ -102,6 +104,7 @@ std::shared_ptr<QVDeviceChannel> QVDeviceChannel::deviceChannelWithXMLObject(con
 {
     auto channel = deviceChannelWithOwner(owner);
     channel->resetForReading();
+    channel->_layout = QVXMLReadLayout::layoutOfElement(element, elementOrder());
     if (const auto node = child(element, OffsetTag))
         channel->_offset = clampedOffset(leadingInteger(textOf(node)));
     if (const auto node = child(element, SubindexTag))
@@ -120,18 +123,53 @@ std::shared_ptr<QVDeviceChannel> QVDeviceChannel::deviceChannelWithXMLObject(con
     return channel;
 }
 
+const QStringList &QVDeviceChannel::elementOrder()
+{
+    static const QStringList order = {OffsetTag, SubindexTag, KeyTag, FineTag, MinTag, MaxTag, TableTag};
+    return order;
+}
+
 ZQXMLObjectPtr QVDeviceChannel::xmlObject() const
 {
     auto element = ZQXMLObject::objectWithIdent(ChannelTag);
-    element->addChildWithIdent(OffsetTag, qint32(clampedOffset(_offset)));
-    if (_subindex)
-        element->addChildWithIdent(SubindexTag, QString::number(*_subindex));
-    if (_key)
-        element->addChildWithIdent(KeyTag, *_key);
-    element->addChildWithIdent(FineTag, _fine);
-    element->addChildWithIdent(MinTag, _min);
-    element->addChildWithIdent(MaxTag, _max);
-    element->adoptChild(_table->xmlObjectIncludingAutoLabels(false));
+    // A read channel writes an element it left out only when the value differs from what the
+    // absence reads as.
+    const auto kept = [this](const QString &tag, bool differs) {
+        return !_layout || differs || _layout->wasRead(tag);
+    };
+    const auto count = [&](const QString &tag) -> qsizetype {
+        if (tag == OffsetTag)
+            return kept(tag, _offset != 0);
+        if (tag == SubindexTag)
+            return _subindex.has_value();
+        if (tag == KeyTag)
+            return _key.has_value();
+        if (tag == FineTag)
+            return kept(tag, _fine);
+        if (tag == MinTag)
+            return kept(tag, _min != 0);
+        if (tag == MaxTag)
+            return kept(tag, _max != 0);
+        return kept(tag, !_table->isEmpty());
+    };
+    const auto write = [&](const QString &tag, qsizetype) {
+        if (tag == OffsetTag)
+            element->addChildWithIdent(tag, qint32(clampedOffset(_offset)));
+        else if (tag == SubindexTag)
+            element->addChildWithIdent(tag, QString::number(*_subindex));
+        else if (tag == KeyTag)
+            element->addChildWithIdent(tag, *_key);
+        else if (tag == FineTag)
+            element->addChildWithIdent(tag, _fine);
+        else if (tag == MinTag || tag == MaxTag)
+            element->addChildWithIdent(tag, tag == MinTag ? _min : _max);
+        else
+            element->adoptChild(_table->xmlObjectIncludingAutoLabels(false));
+    };
+    QVXMLReadLayout::writeChildren(*element, _layout.get(), elementOrder(), count, write);
+    // An empty element would read back as no channel at all.
+    if (element->children().empty())
+        element->addChildWithIdent(OffsetTag, qint32(clampedOffset(_offset)));
     return element;
 }
 
@@ -146,6 +184,8 @@ void QVDeviceChannel::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeFloat(float(_min), MinTag);
     coder.encodeFloat(float(_max), MaxTag);
     coder.encodeObject(ArchivableRef(_table), TableTag);
+    if (_layout)
+        _layout->encode(coder);
 }
 
 bool QVDeviceChannel::initWithCoder(KeyedUnarchiver &coder)
@@ -165,6 +205,8 @@ bool QVDeviceChannel::initWithCoder(KeyedUnarchiver &coder)
             return false;
         setDMXTable(table);
     }
+    if (!QVXMLReadLayout::decode(coder, _layout))
+        return false;
     convertFinePanTiltIfNeeded();
     return !coder.failed();
 }

@@ -4,6 +4,7 @@
 
 #include "dmx/QVDMXTable.h"
 #include "dmx/QVDeviceObject.h"
+#include "dmx/QVXMLReadLayout.h"
 #include "foundation/ZQXMLObjectFwd.h"
 #include "platform/Archivable.h"
 
@@ -40,10 +41,12 @@ public:
     static std::shared_ptr<QVDeviceChannel> deviceChannelWithOwner(QVDeviceChannels *owner);
     // Starts from offset 0, no subindex, not fine, range 0 to 0, no key, an empty table, and
     // takes what the element holds; "fpan" and "ftilt" become the fine pan and tilt. Offsets
-    // are kept within 32 bits, as they are written.
+    // are kept within 32 bits, as they are written. Children it does not hold are kept.
     static std::shared_ptr<QVDeviceChannel> deviceChannelWithXMLObject(const ZQXMLObject &element,
                                                                       QVDeviceChannels *owner);
-    // <devicechan>: <os>, <si> when set, <key> when set, <fine>, <min>, <max>, <dmxtable>.
+    // <devicechan>: <os>, <si> when set, <key> when set, <fine>, <min>, <max>, <dmxtable>. A read
+    // channel writes its element's children in their order, the ones it does not hold among
+    // them, and leaves out what the element left out while the value is what the absence reads as.
     ZQXMLObjectPtr xmlObject() const;
     std::shared_ptr<QVDeviceChannel> copy() const { return std::make_shared<QVDeviceChannel>(*this); }
     QString classForCoder() const override { return ClassName; }
@@ -117,6 +120,8 @@ public:
 private:
     // What a read channel starts from.
     void resetForReading();
+    // The children of <devicechan> in the order written.
+    static const QStringList &elementOrder();
 
     qint64 _offset = 0;
     std::optional<qint64> _subindex;
@@ -126,4 +131,6 @@ private:
     std::optional<QString> _key = QStringLiteral("color");
     QVDMXTablePtr _table;
     QVDeviceChannels *_owner = nullptr;
+    // The element as read (archived with the channel); none for a channel made here.
+    QVXMLReadLayout::Layout _layout;
 };

@@ -50,14 +50,16 @@ std::shared_ptr<QVDeviceChannels> QVDeviceChannels::deviceChannelsWithXMLObject(
     const QString query = QStringLiteral("<%1><%2>").arg(element.ident(), QVDeviceChannel::ChannelTag);
     for (const auto &channel : element.allForQuery(query))
         list->_channels.append(QVDeviceChannel::deviceChannelWithXMLObject(*channel, list.get()));
+    list->_layout = QVXMLReadLayout::layoutOfElement(element, {}, QVDeviceChannel::ChannelTag);
     return list;
 }
 
 ZQXMLObjectPtr QVDeviceChannels::xmlObject() const
 {
     auto element = ZQXMLObject::objectWithIdent(ChannelsTag);
-    for (const auto &channel : _channels)
-        element->adoptChild(channel->xmlObject());
+    QVXMLReadLayout::writeChildren(
+        *element, _layout.get(), {QVDeviceChannel::ChannelTag}, [this](const QString &) { return _channels.size(); },
+        [this, &element](const QString &, qsizetype index) { element->adoptChild(_channels.at(index)->xmlObject()); });
     return element;
 }
 
@@ -69,6 +71,7 @@ std::shared_ptr<QVDeviceChannels> QVDeviceChannels::copy() const
     for (const auto &channel : _channels)
         channels.append(channel->copy());
     list->setChannels(channels);
+    list->_layout = _layout;
     return list;
 }
 
@@ -79,6 +82,8 @@ void QVDeviceChannels::encodeWithCoder(KeyedArchiver &coder) const
     for (const auto &channel : _channels)
         channels.append(archivableVariant(channel));
     coder.encodeObject(QVariant(channels), ChannelsKey);
+    if (_layout)
+        _layout->encode(coder);
 }
 
 bool QVDeviceChannels::initWithCoder(KeyedUnarchiver &coder)
@@ -95,6 +100,8 @@ bool QVDeviceChannels::initWithCoder(KeyedUnarchiver &coder)
         }
         channels.append(std::move(channel));
     }
+    if (!QVXMLReadLayout::decode(coder, _layout))
+        return false;
     setChannels(channels);
     return true;
 }

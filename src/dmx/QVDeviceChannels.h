@@ -37,7 +37,7 @@ public:
     ~QVDeviceChannels() override;
 
     static std::shared_ptr<QVDeviceChannels> deviceChannels() { return std::make_shared<QVDeviceChannels>(); }
-    // Every <devicechan> of a <dchans> element, in document order.
+    // Every <devicechan> of a <dchans> element, in document order; other children are kept.
     static std::shared_ptr<QVDeviceChannels> deviceChannelsWithXMLObject(const ZQXMLObject &element);
     // <dchans> with one <devicechan> per channel.
     ZQXMLObjectPtr xmlObject() const;
@@ -62,7 +62,6 @@ public:
     qint64 indexOfOffset(qint64 offset) const;
     qint64 indexOfSubindex(qint64 subindex) const;
     qint64 indexOfKey(const QString &key) const;
-    qint64 indexOfChannelForKey(const QString &key) const { return indexOfKey(key); }
     qint64 indexOfChannelForKey(const QString &key, bool fine) const;
     std::optional<QString> keyForIndex(qint64 index) const;
     QVDeviceChannel *deviceChannelForKey(const QString &key) const;
@@ -106,4 +105,6 @@ private:
 
     QList<QVDeviceChannelPtr> _channels;
     QVDeviceInfo *_owner = nullptr;
+    // The element as read, for the children that are not channels.
+    QVXMLReadLayout::Layout _layout;
 };

@@ -32,12 +32,18 @@ void QVDeviceInfo::initWithXMLObject(const ZQXMLObject &device)
 {
     const auto channels = device.oneForQuery(QStringLiteral("<%1><%2>").arg(device.ident(), ChannelsTag));
     setDeviceChannels(channels ? QVDeviceChannels::deviceChannelsWithXMLObject(*channels) : nullptr);
+    m_layout = QVXMLReadLayout::layoutOfElement(device, {ChannelsTag});
 }
 
 ZQXMLObjectPtr QVDeviceInfo::xmlObject() const
 {
     auto device = ZQXMLObject::objectWithIdent(DeviceTag);
-    device->adoptChild(m_channels->xmlObject());
+    // A read profile without <dchans> writes none while it has no channels.
+    const auto count = [this](const QString &) -> qsizetype {
+        return !m_layout || m_layout->wasRead(ChannelsTag) || numberOfDeviceChannels() > 0;
+    };
+    QVXMLReadLayout::writeChildren(*device, m_layout.get(), {ChannelsTag}, count,
+                                   [this, &device](const QString &, qsizetype) { device->adoptChild(m_channels->xmlObject()); });
     return device;
 }
 
@@ -45,6 +51,7 @@ std::shared_ptr<QVDeviceInfo> QVDeviceInfo::copy() const
 {
     auto info = deviceInfo();
     info->setDeviceChannels(m_channels->copy());
+    info->m_layout = m_layout;
     return info;
 }
 
@@ -59,6 +66,8 @@ void QVDeviceInfo::setDeviceChannels(const std::shared_ptr<QVDeviceChannels> &ch
 void QVDeviceInfo::encodeWithCoder(KeyedArchiver &coder) const
 {
     coder.encodeObject(ArchivableRef(m_channels), ChannelsKey);
+    if (m_layout)
+        m_layout->encode(coder);
 }
 
 bool QVDeviceInfo::initWithCoder(KeyedUnarchiver &coder)
@@ -70,6 +79,7 @@ bool QVDeviceInfo::initWithCoder(KeyedUnarchiver &coder)
             return false;
         if (text.isEmpty()) {
             setDeviceChannels(nullptr);
+            m_layout.reset();
             return true;
         }
         const auto root = ZQXMLObject::rootWithString(text);
@@ -86,6 +96,8 @@ bool QVDeviceInfo::initWithCoder(KeyedUnarchiver &coder)
         if (coder.failed())
             return false;
     }
+    if (!QVXMLReadLayout::decode(coder, m_layout))
+        return false;
     setDeviceChannels(channels);
     return true;
 }

@@ -26,7 +26,8 @@ public:
 };
 
 // The device profile of a multi-parameter instrument type: its list of channels, read from and
-// written to <device><dchans>, archived under "dchans".
+// written to <device><dchans>, archived under "dchans". What the model does not hold of a read
+// element is written back in its place.
 class QVDeviceInfo : public Archivable
 {
 public:
@@ -115,4 +116,6 @@ public:
 private:
     QVDeviceInfoOwner *m_owner = nullptr;
     std::shared_ptr<QVDeviceChannels> m_channels;
+    // The element as read, for the children that are not the channel list.
+    QVXMLReadLayout::Layout m_layout;
 };

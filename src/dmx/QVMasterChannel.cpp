@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 std::shared_ptr<QVPatchableElement> QVMasterChannel::copy() const
 {
@@ -161,14 +160,4 @@ std::optional<QString> QVMasterChannel::titleForDefinedValueAtLevel(double level
 float QVMasterChannel::levelForDefinedValueAtIndex(qsizetype index) const
 {
     return _definedValues ? _definedValues->levelForDefinedValueAtIndex(index) : 0.0f;
-}
-
-void QVMasterChannel::printChannel() const
-{
-    // A debugging aid: what a console would be told about this channel.
-    std::printf("     %s %s %f\n", qUtf8Printable(QStringLiteral("QVMasterChannel")), qUtf8Printable(_use.value_or(QString())),
-                double(_home));
-    for (const QVPatchElement &entry : patchArray())
-        std::printf("     %lld", static_cast<long long>(entry.address()));
-    std::printf("\n");
 }

@@ -72,13 +72,10 @@ public:
     // "0" and "-0".
     std::optional<QStringList> arrayOfDefinedValues() const;
     double levelForDefinedValue(const QString &name) const;
-    double levelForEntryWithDefinedValue(const QString &name) const { return levelForDefinedValue(name); }
     qsizetype indexForDefinedValueAtLevel(double level) const;
     std::optional<QString> valueForDefinedValueAtLevel(double level) const;
     std::optional<QString> titleForDefinedValueAtLevel(double level) const;
     float levelForDefinedValueAtIndex(qsizetype index) const;
-    // Description, use and home, then every patch address, on standard output.
-    virtual void printChannel() const;
     // Every field and the patch into another channel.
     void copyChannelTo(QVMasterChannel &channel) const;
 

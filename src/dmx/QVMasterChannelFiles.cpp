@@ -6,6 +6,7 @@
 #include "dmx/QVMultiMasterChannel.h"
 #include "dmx/QVMultiMasterChannels.h"
 
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/UserDefaults.h"
@@ -82,11 +83,14 @@ std::shared_ptr<QVMasterChannels> QVMasterChannels::masterChannelsWithXMLObject(
     const bool use = importAll || defaults.boolForKey(ImportUsePreference);
     const bool color = importAll || defaults.boolForKey(ImportColorPreference);
     const bool patch = importAll || defaults.boolForKey(ImportPatchPreference);
+    qint64 outside = 0;
     for (const ZQXMLObjectPtr &chan : chans) {
         const ZQXMLObjectPtr number = chan->childWithIdent(kNumberTag);
         QVMasterChannel *channel = list->masterChannelForNumber(number ? leadingInteger(number->data().value_or(QString())) : 0);
-        if (!channel)
+        if (!channel) {
+            ++outside;
             continue;
+        }
         const auto read = [&chan](const QString &tag) -> std::optional<QString> {
             const ZQXMLObjectPtr child = chan->childWithIdent(tag);
             return child ? std::optional<QString>(child->data().value_or(QString())) : std::nullopt;
@@ -111,6 +115,13 @@ std::shared_ptr<QVMasterChannels> QVMasterChannels::masterChannelsWithXMLObject(
         if (const ZQXMLObjectPtr table = chan->childWithIdent(QVDMXTable::TableTag))
             channel->setDefinedValues(QVDMXTable::DMXTableWithXMLObject(*table, nullptr));
     }
+    // Once per list: a file of many stray channels is one message.
+    if (outside > 0)
+        ZQStatusReporter::reportStatus(QStringLiteral("%1 of %2 channels not read: numbered outside 1 to %3")
+                                           .arg(outside)
+                                           .arg(chans.size())
+                                           .arg(list->numberOfElements()),
+                                       StatusMessageLevel);
     return list;
 }
 

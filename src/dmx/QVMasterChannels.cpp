@@ -4,12 +4,7 @@
 
 #include <QStringList>
 
-std::shared_ptr<QVPatchableElements> QVMasterChannels::copy() const
-{
-    auto list = std::make_shared<QVMasterChannels>();
-    list->copyElementsFrom(*this);
-    return list;
-}
+#include <algorithm>
 
 std::shared_ptr<QVPatchableElement> QVMasterChannels::newElement() const
 {
@@ -28,8 +23,16 @@ QVMasterChannel *QVMasterChannels::masterChannelForString(const QString &text, b
 
 void QVMasterChannels::patchOneToOne()
 {
-    for (qint64 n = 1; n <= numberOfElements(); ++n)
-        patchStringToElementNumber(QString::number(n), n);
+    // Every patch gives up the addresses at once, then channel n takes n: patching each address
+    // exclusively would visit every member for every channel.
+    const qint64 count = numberOfElements();
+    removeAddressesFromPatches(1, std::min(count, HighestAddress));
+    for (qint64 n = 1; n <= count; ++n)
+        if (QVPatchableElement *channel = patchableElementForNumber(n)) {
+            channel->resetPatch();
+            if (n <= HighestAddress)
+                channel->addToPatch(QString::number(n));
+        }
 }
 
 void QVMasterChannels::clearPatch()
@@ -68,14 +71,16 @@ QString QVMasterChannels::hilitedChannelString() const
 QString QVMasterChannels::asciiStringWithPage(const QString &page, bool hexFormat) const
 {
     // Addresses past the bound are a typing or import slip; the text stays bounded.
-    const qint64 dimmers = std::min(highestIntensityAddressForUniverseStartingAddress(-1, 0), HighestAddress);
+    const qint64 dimmers = std::min(highestAddressForUniverseStartingAddress(-1, 0), HighestAddress);
     if (dimmers < 1)
         return {};
     const bool zeroPatch = UserDefaults::standard().boolForKey(AsciiZeroPatchPreference);
     QStringList channels(dimmers, QStringLiteral("0"));
     QStringList levels(dimmers, zeroPatch ? QStringLiteral("0") : hexFormat ? QStringLiteral("Hff") : QStringLiteral("100"));
+    // A hookup's channel number patches its intensity sub-channel.
     for (qint64 n = 1; n <= numberOfElements(); ++n)
-        channelAt(n - 1).addPatchToArray(channels, levels, n, 0, hexFormat);
+        if (const QVMasterChannel *channel = masterChannelForNumber(n))
+            channel->addPatchToArray(channels, levels, n, 0, hexFormat);
 
     const QString rowStart = QStringLiteral("Patch ") + page;
     QString text;

@@ -13,7 +13,7 @@ public:
     static inline const QString ImportPatchPreference = QStringLiteral("import_patch");
     static inline const QString AsciiZeroPatchPreference = QStringLiteral("ascii_zero_patch_enabled");
 
-    std::shared_ptr<QVPatchableElements> copy() const override;
+    std::shared_ptr<QVPatchableElements> copy() const override { return copyAs<QVMasterChannels>(); }
     std::shared_ptr<QVPatchableElement> newElement() const override;
     QVMasterChannel *masterChannelForNumber(qint64 number) const;
     // The channel of a channel text, made when create is set; the key is the parameter's title,
@@ -32,7 +32,7 @@ public:
     {
         return patchStringToElementNumber(text, number, true);
     }
-    // Channel n gets exactly address n, taken from any other channel.
+    // Channel n gets exactly address n, taken from any other channel (up to HighestAddress).
     virtual void patchOneToOne();
     // Every channel's patch emptied.
     virtual void clearPatch();
@@ -58,7 +58,8 @@ public:
     static inline const QString UseCommaDelimiterKey = QStringLiteral("useCommaDelimiter");
     virtual ZQXMLObjectPtr xmlObject() const;
     // A list of count channels (count 0: as many as there are <chan> elements, up to
-    // HighestChannel) read from <master_channels>; elements numbering no channel are skipped.
+    // HighestChannel) read from <master_channels>; elements numbering no channel are skipped,
+    // with one status message telling how many.
     // Group, use, colour and patch are read when importAll or their preference is on.
     static std::shared_ptr<QVMasterChannels> masterChannelsWithXMLObject(const ZQXMLObject &element, qint64 count,
                                                                          bool importAll);

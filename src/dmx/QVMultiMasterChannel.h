@@ -41,6 +41,8 @@ public:
         return _subchannels.patchReadAddress(address, at, item);
     }
 
+    void removeAddressesFromSubchannels(qint64 low, qint64 high) { _subchannels.removeAddressesFromPatches(low, high); }
+
     // Channel summary files (QVMasterChannelFiles.cpp): <mlchan> with its references, the
     // virtual-intensity mark and the sub-channels; one delimited row per reference.
     static inline const QString MLChanTag = QStringLiteral("mlchan");

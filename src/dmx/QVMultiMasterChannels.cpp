@@ -20,13 +20,6 @@ qint64 QVMultiMasterChannels::channelNumberForString(const QString &text)
     return FileNumbers::saturatingCast<qint64>(QVStringUtilities::decodeNumericProperty(text, QStringLiteral("chan")));
 }
 
-std::shared_ptr<QVPatchableElements> QVMultiMasterChannels::copy() const
-{
-    auto hookup = std::make_shared<QVMultiMasterChannels>();
-    hookup->copyElementsFrom(*this);
-    return hookup;
-}
-
 std::shared_ptr<QVPatchableElement> QVMultiMasterChannels::newElement() const
 {
     return std::make_shared<QVMultiMasterChannel>();
@@ -77,4 +70,10 @@ bool QVMultiMasterChannels::patchAddressExclusively(const QString &address, QVPa
         if (!static_cast<QVMultiMasterChannel &>(*channel).patchReadAddressToItem(address, at, element))
             unique = false;
     return unique;
+}
+
+void QVMultiMasterChannels::removeAddressesFromPatches(qint64 low, qint64 high)
+{
+    for (const auto &channel : patchableElements())
+        static_cast<QVMultiMasterChannel &>(*channel).removeAddressesFromSubchannels(low, high);
 }

@@ -17,7 +17,7 @@ public:
     // The channel number of a channel text, 0 for one that carries none.
     static qint64 channelNumberForString(const QString &text);
 
-    std::shared_ptr<QVPatchableElements> copy() const override;
+    std::shared_ptr<QVPatchableElements> copy() const override { return copyAs<QVMultiMasterChannels>(); }
     std::shared_ptr<QVPatchableElement> newElement() const override;
     // The sub-channel of a channel text ("12", "12.2"); with create the channel and the
     // sub-channel (titled with the key) are made. None outside channels 1 to 1024.
@@ -31,6 +31,8 @@ public:
     // The summary file: <ml_master_channels> with one <mlchan> per channel from 1.
     static inline const QString MLMasterChannelsTag = QStringLiteral("ml_master_channels");
     ZQXMLObjectPtr xmlObject() const override;
+
+    void removeAddressesFromPatches(qint64 low, qint64 high) override;
 
 protected:
     // Every sub-channel of the hookup but the target gives the address up.

@@ -88,6 +88,12 @@ bool QVPatchableElement::removeFromPatchAddress(qint64 address)
     return true;
 }
 
+void QVPatchableElement::removeFromPatchAddresses(qint64 low, qint64 high)
+{
+    if (low <= high && high < std::numeric_limits<qint64>::max())
+        _patchArray.erase(firstAtOrAfter(low), firstAtOrAfter(high + 1));
+}
+
 QString QVPatchableElement::patchString() const
 {
     QStringList texts;

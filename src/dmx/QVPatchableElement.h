@@ -28,6 +28,8 @@ public:
     // True when an entry of the text's address was removed.
     bool removeFromPatch(const QString &address);
     bool removeFromPatchAddress(qint64 address);
+    // Every entry from the low to the high address.
+    void removeFromPatchAddresses(qint64 low, qint64 high);
     void resetPatch() { _patchArray.clear(); }
     // The entries as written, joined by ", ".
     QString patchString() const;

@@ -5,19 +5,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// Shown on the status line; not an alert.
-constexpr quint64 RefusedPatchLevel = 5;
-} // namespace
-
-std::shared_ptr<QVPatchableElements> QVPatchableElements::copy() const
-{
-    auto list = std::make_shared<QVPatchableElements>();
-    list->copyElementsFrom(*this);
-    return list;
-}
-
 void QVPatchableElements::copyElementsFrom(const QVPatchableElements &other)
 {
     QList<std::shared_ptr<QVPatchableElement>> copies;
@@ -92,9 +79,9 @@ qint64 QVPatchableElements::indexOfPatchableElement(const QVPatchableElement *el
 
 qint64 QVPatchableElements::indexOfElementForAddress(qint64 address) const
 {
-    for (qsizetype i = 0; i < _elements.size(); ++i)
-        if (_elements.at(i)->patchContainsAddress(address))
-            return i;
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        if (const QVPatchableElement *member = patchableElementForNumber(n); member && member->patchContainsAddress(address))
+            return n - 1;
     return NotFound;
 }
 
@@ -155,7 +142,7 @@ bool QVPatchableElements::patchString(const QString &text, QVPatchableElement *e
             QStringLiteral("Patch \"%1\" not made: addresses end at %2, and a range spans at most %3 addresses")
                 .arg(refused.left(40), ZQStringUtilities::encodeUniverseNotation(HighestAddress))
                 .arg(LongestRange),
-            RefusedPatchLevel);
+            StatusMessageLevel);
     return result;
 }
 
@@ -190,33 +177,38 @@ bool QVPatchableElements::patchStringToElementNumber(const QString &text, qint64
 qint64 QVPatchableElements::highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const
 {
     qint64 highest = -1;
-    for (const auto &member : _elements)
-        highest = std::max(highest, member->highestAddressForUniverseStartingAddress(start, width));
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        if (const QVPatchableElement *member = patchableElementForNumber(n))
+            highest = std::max(highest, member->highestAddressForUniverseStartingAddress(start, width));
     return highest;
-}
-
-qint64 QVPatchableElements::highestIntensityAddressForUniverseStartingAddress(qint64 start, qint64 width) const
-{
-    return highestAddressForUniverseStartingAddress(start, width);
 }
 
 qint64 QVPatchableElements::baseAddress() const
 {
     qint64 lowest = NotFound;
-    for (const auto &member : _elements)
-        if (const qint64 base = member->baseAddress(); base != 0)
-            lowest = std::min(lowest, base);
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        if (const QVPatchableElement *member = patchableElementForNumber(n))
+            if (const qint64 base = member->baseAddress(); base != 0)
+                lowest = std::min(lowest, base);
     return lowest;
 }
 
 void QVPatchableElements::offsetPatchBy(qint64 offset)
 {
-    for (const auto &member : _elements)
-        member->offsetPatchBy(offset);
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        if (QVPatchableElement *member = patchableElementForNumber(n))
+            member->offsetPatchBy(offset);
 }
 
 void QVPatchableElements::markPatchedInMutableArray(QList<qint64> &marks) const
 {
+    for (qint64 n = 1; n <= numberOfElements(); ++n)
+        if (const QVPatchableElement *member = patchableElementForNumber(n))
+            member->markPatchedInMutableArray(marks);
+}
+
+void QVPatchableElements::removeAddressesFromPatches(qint64 low, qint64 high)
+{
     for (const auto &member : _elements)
-        member->markPatchedInMutableArray(marks);
+        member->removeFromPatchAddresses(low, high);
 }

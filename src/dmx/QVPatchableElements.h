@@ -19,9 +19,12 @@ public:
     static constexpr qint64 LongestRange = 8 * 512;
     static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
 
+    // The level of the status messages the lists post: shown on the status line, not an alert.
+    static constexpr quint64 StatusMessageLevel = 5;
+
     virtual ~QVPatchableElements() = default;
     // A list of the same class holding copies of the members.
-    virtual std::shared_ptr<QVPatchableElements> copy() const;
+    virtual std::shared_ptr<QVPatchableElements> copy() const { return copyAs<QVPatchableElements>(); }
 
     const QList<std::shared_ptr<QVPatchableElement>> &patchableElements() const { return _elements; }
     qsizetype numberOfElements() const { return _elements.size(); }
@@ -38,7 +41,7 @@ public:
     virtual QVPatchableElement *patchableElementForNumber(qint64 number) const;
     // Member n of the text's leading number, the list grown to n first when create is set.
     QVPatchableElement *patchableElementForString(const QString &text, bool create);
-    // Positions from 0; NotFound when absent.
+    // Positions from 0; NotFound when absent. The address is looked for in each number's member.
     qint64 indexOfPatchableElement(const QVPatchableElement *element) const;
     qint64 indexOfElementForAddress(qint64 address) const;
 
@@ -57,14 +60,15 @@ public:
     // adds the entry, every other member drops that address. False when one held it.
     bool patchReadAddress(const QString &address, qint64 at, QVPatchableElement *element);
 
-    // Address queries over every member: -1 / NotFound when none answers.
+    // Address queries and edits over the patch of each number's member (patchableElementForNumber:
+    // a hookup's intensity sub-channels): -1 / NotFound when none answers.
     qint64 highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const;
-    // Lists of multi-parameter channels count intensity parameters only.
-    virtual qint64 highestIntensityAddressForUniverseStartingAddress(qint64 start, qint64 width) const;
     // The smallest member base address other than 0.
     qint64 baseAddress() const;
     void offsetPatchBy(qint64 offset);
-    virtual void markPatchedInMutableArray(QList<qint64> &marks) const;
+    void markPatchedInMutableArray(QList<qint64> &marks) const;
+    // Every patch of the list gives up the addresses from low to high; a hookup's sub-channels too.
+    virtual void removeAddressesFromPatches(qint64 low, qint64 high);
 
 protected:
     // The exclusive case of a non-empty address; lists of multi-part members reach into them.
@@ -72,6 +76,13 @@ protected:
     QVPatchableElement *elementAt(qsizetype position) const { return _elements.at(position).get(); }
     // Copies of the other list's members, in order, replace this list's.
     void copyElementsFrom(const QVPatchableElements &other);
+    // A new list of the class holding copies of the members: what each class's copy() is.
+    template <typename List> std::shared_ptr<QVPatchableElements> copyAs() const
+    {
+        auto list = std::make_shared<List>();
+        static_cast<QVPatchableElements &>(*list).copyElementsFrom(*this);
+        return list;
+    }
 
 private:
     enum class ItemResult { Patched, Taken, Refused };

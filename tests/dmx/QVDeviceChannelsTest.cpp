@@ -131,12 +131,15 @@ TEST(QVDeviceChannelsTest, TheWriterKeepsItsOrderAndBothFormsReadBack)
 
     const QString xml = written(*mover);
     EXPECT_TRUE(xml.contains(QStringLiteral("<devicechan>\n<os>0</os>\n<si>60</si>\n<key>mpan</key>\n<fine>n</fine>\n"
-                                            "<min>-270.000000</min>\n<max>270.000000</max>\n<dmxtable />")))
+                                            "<min>-270.000000</min>\n<max>270.000000</max>\n</devicechan>")))
         << qPrintable(xml);
-    // A channel without a sub-channel or key writes neither.
-    const auto bare = read(QStringLiteral("<devicechan><os>7</os></devicechan>"));
-    EXPECT_TRUE(written(*bare).contains(QStringLiteral("<os>7</os>\n<fine>n</fine>\n<min>0.000000</min>")))
-        << qPrintable(written(*bare));
+    // A channel made here writes every element but an unset sub-channel and key.
+    const auto made = QVDeviceInfo::deviceInfo();
+    made->deviceChannels()->addNewDeviceChannelWithUndo(nullptr);
+    made->deviceChannelAtIndex(0)->setKey(std::nullopt);
+    EXPECT_TRUE(written(*made).contains(
+        QStringLiteral("<devicechan>\n<os>0</os>\n<fine>n</fine>\n<min>0.000000</min>\n<max>100.000000</max>\n<dmxtable />")))
+        << qPrintable(written(*made));
 
     // What is written reads back as itself, byte for byte, in both forms.
     const auto reread = QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(xml));
@@ -144,7 +147,7 @@ TEST(QVDeviceChannelsTest, TheWriterKeepsItsOrderAndBothFormsReadBack)
     const QByteArray data = archived(mover);
     const auto fromArchive = unarchived(data);
     ASSERT_TRUE(fromArchive);
-    EXPECT_EQ(written(*fromArchive), xml);
+    EXPECT_EQ(written(*fromArchive).toStdString(), xml.toStdString());
     EXPECT_EQ(archived(fromArchive), data);
     EXPECT_EQ(fromArchive->deviceChannelAtIndex(3)->dmxTable()->entries().at(1)->label, QStringLiteral("Red"));
 
@@ -158,6 +161,92 @@ TEST(QVDeviceChannelsTest, TheWriterKeepsItsOrderAndBothFormsReadBack)
     EXPECT_NE(copied->deviceChannelAtIndex(3)->dmxTable(), mover->deviceChannelAtIndex(3)->dmxTable());
     EXPECT_EQ(copied->deviceChannelAtIndex(3)->dmxTable()->owner(), copied->deviceChannelAtIndex(3));
     EXPECT_EQ(copied->deviceChannelAtIndex(0)->owner(), copied->deviceChannels().get());
+}
+
+// A profile written by another program keeps, byte for byte, the children this model does not
+// hold and the order it wrote, and gains no element it left out; an edit lands in its place.
+TEST(QVDeviceChannelsTest, AProfileFromElsewhereWritesBackAsRead)
+{
+    const QString foreign = QStringLiteral(
+        "<device>\n<maker note=\"x\">\n<model>Spot 2</model>\n</maker>\n<dchans>\n<mode>16-bit</mode>\n"
+        "<devicechan>\n<key>mpan</key>\n<os>0</os>\n<curve>linear</curve>\n<min>-270.000000</min>\n"
+        "<max>270.000000</max>\n</devicechan>\n<hint />\n"
+        "<devicechan>\n<os>1</os>\n<key>mpan</key>\n<fine>y</fine>\n<si>502</si>\n<os>9</os>\n</devicechan>\n"
+        "<devicechan>\n<dmxtable />\n</devicechan>\n<footer>end</footer>\n</dchans>\n<vendor>someone</vendor>\n"
+        "</device>\n");
+    const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(foreign);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->xmlString(), foreign);
+    const auto info = QVDeviceInfo::deviceInfoWithXMLObject(*root);
+    ASSERT_EQ(info->numberOfDeviceChannels(), 3);
+    EXPECT_EQ(info->deviceChannelAtIndex(1)->offset(), 1); // a repeated <os> is kept, not read
+    EXPECT_EQ(written(*info).toStdString(), foreign.toStdString());
+    EXPECT_EQ(written(*info->copy()).toStdString(), foreign.toStdString());
+    EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(written(*info)))), foreign);
+    // Through the binary form too, and a damaged stored layout fails cleanly.
+    const QByteArray data = archived(info);
+    const auto fromArchive = unarchived(data);
+    ASSERT_TRUE(fromArchive);
+    EXPECT_EQ(written(*fromArchive).toStdString(), foreign.toStdString());
+    EXPECT_EQ(archived(fromArchive), data);
+    for (const char *bad : {"<kept>\n<a />\n<b />\n</kept>\n", "<other>\n<a />\n</other>\n", "<kept"}) {
+        QByteArray damaged = data;
+        const QByteArray kept = "<kept>\n<maker note=\"x\">\n<model>Spot 2</model>\n</maker>\n</kept>\n";
+        ASSERT_TRUE(damaged.contains(kept));
+        QString error;
+        EXPECT_FALSE(unarchived(damaged.replace(kept, QByteArray(bad)), &error)) << bad;
+        EXPECT_FALSE(error.isEmpty()) << bad;
+    }
+
+    // Absent elements stay absent while their values are what absence reads as.
+    struct Case {
+        const char *element;
+        const char *writtenBack; // null: as read
+    };
+    const Case cases[] = {
+        {"<devicechan>\n<os>3</os>\n</devicechan>\n", nullptr},
+        {"<devicechan>\n<key>dim</key>\n<max>100.000000</max>\n</devicechan>\n", nullptr},
+        {"<devicechan>\n<dmxtable>\n<dmxentry>\n<lv>1</lv>\n<v>A</v>\n</dmxentry>\n</dmxtable>\n</devicechan>\n", nullptr},
+        // An element with nothing in it would read back as no channel.
+        {"<devicechan>\n<curve>x</curve>\n</devicechan>\n", nullptr},
+        {"<devicechan>\n</devicechan>\n", "<devicechan>\n<os>0</os>\n</devicechan>\n"},
+        {"<devicechan>\n<fine>n</fine>\n<os>0</os>\n</devicechan>\n", nullptr},
+        // An old fine pan is written as what it now is: the fine half, with its sub-channel.
+        {"<devicechan>\n<os>1</os>\n<key>fpan</key>\n</devicechan>\n",
+         "<devicechan>\n<os>1</os>\n<si>502</si>\n<key>mpan</key>\n<fine>y</fine>\n</devicechan>\n"},
+    };
+    for (const Case &c : cases) {
+        const QString element = QString::fromLatin1(c.element);
+        const QString profile = QStringLiteral("<device>\n<dchans>\n%1</dchans>\n</device>\n").arg(element);
+        const auto one = QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(profile));
+        const QString expected = c.writtenBack ? QString(profile).replace(element, QLatin1String(c.writtenBack)) : profile;
+        EXPECT_EQ(written(*one), expected) << c.element;
+    }
+    const QString empty = QStringLiteral("<device />\n");
+    EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(empty))), empty);
+
+    // Edits: a value set where the element had none goes to its place; a cleared sub-channel
+    // goes; a new channel follows the last one read, before what followed it.
+    QVDeviceChannels &list = *info->deviceChannels();
+    list.setFine(true, list.channels().at(0), nullptr);
+    list.setSubindex(QString(), list.channels().at(1), nullptr);
+    list.deviceChannelAtIndex(2)->setMax(10);
+    list.addNewDeviceChannelWithUndo(nullptr);
+    const QString edited = written(*info);
+    EXPECT_TRUE(edited.contains(QStringLiteral("<devicechan>\n<key>mpan</key>\n<os>0</os>\n<curve>linear</curve>\n"
+                                               "<fine>y</fine>\n<min>-270.000000</min>")))
+        << qPrintable(edited);
+    EXPECT_TRUE(edited.contains(QStringLiteral("<fine>y</fine>\n<os>9</os>\n</devicechan>"))) << qPrintable(edited);
+    EXPECT_TRUE(edited.contains(QStringLiteral("<devicechan>\n<max>10.000000</max>\n<dmxtable />\n</devicechan>\n<devicechan>\n"
+                                               "<os>3</os>\n<key>color</key>\n<fine>n</fine>\n<min>0.000000</min>\n"
+                                               "<max>100.000000</max>\n<dmxtable />\n</devicechan>\n<footer>end</footer>")))
+        << qPrintable(edited);
+    // Deleting every channel keeps the rest of the list.
+    while (list.numberOfChannels() > 0)
+        list.deleteDeviceChannelAtIndex(0, nullptr);
+    EXPECT_EQ(written(*info), QStringLiteral("<device>\n<maker note=\"x\">\n<model>Spot 2</model>\n</maker>\n<dchans>\n"
+                                             "<mode>16-bit</mode>\n<hint />\n<footer>end</footer>\n</dchans>\n"
+                                             "<vendor>someone</vendor>\n</device>\n"));
 }
 
 TEST(QVDeviceChannelsTest, TheEarlierArchiveFormStillOpens)
@@ -206,7 +295,9 @@ TEST(QVDeviceChannelsTest, DamagedInputFailsCleanlyOrReadsWithoutACrash)
         }
         // What was read writes and reads back as itself.
         const QString xml = written(*info);
-        EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(xml))), xml);
+        EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(xml))).toStdString(),
+                  xml.toStdString())
+            << c.channels;
     }
 
     QString many;

@@ -4,6 +4,7 @@
 // 0-255 scale whatever a file held.
 #include "dmx/QVMasterChannels.h"
 
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/UserDefaults.h"
 
@@ -94,23 +95,27 @@ TEST(QVMasterChannelsTest, ChannelXMLWritesWhatIsSetAndReadsBack)
 
 TEST(QVMasterChannelsTest, ReaderSizesTheListAndSkipsChannelsOutsideIt)
 {
+    QStringList messages;
+    ZQStatusReporter::addStatusObserver([&messages](const QString &message, quint64) { messages.append(message); });
     struct Case {
         const char *xml;
         qint64 count;
         qsizetype size;
         const char *patchOfTwo;
+        const char *message; // the one status message of channels left out, if any
     };
     const Case cases[] = {
         {"<master_channels><chan><number>1</number></chan><chan><number>2</number><patch><a>9</a></patch></chan>"
          "<chan><number>5</number><patch><a>7</a></patch></chan></master_channels>",
-         0, 3, "9"},
+         0, 3, "9", "1 of 3 channels not read: numbered outside 1 to 3"},
         {"<master_channels><chan><number>2</number><patch><a>9@50</a><a>3</a><a>9</a></patch></chan></master_channels>", 2,
-         2, "3, 9"},
-        {"<master_channels><chan><number>2</number></chan></master_channels>", -1, 0, nullptr},
+         2, "3, 9", nullptr},
+        {"<master_channels><chan><number>2</number></chan></master_channels>", -1, 0, nullptr,
+         "1 of 1 channels not read: numbered outside 1 to 0"},
         {"<master_channels><chan><patch><a>4</a></patch><home>x</home></chan><chan><number>-2</number></chan>"
          "<chan><number>99999999999999999999</number></chan></master_channels>",
-         0, 3, ""},
-        {"<other><chan><number>1</number></chan></other>", 0, 0, nullptr},
+         0, 3, "", "3 of 3 channels not read: numbered outside 1 to 3"},
+        {"<other><chan><number>1</number></chan></other>", 0, 0, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         const ZQXMLObjectPtr root = ZQXMLObject::rootWithString(QString::fromLatin1(c.xml));
@@ -121,6 +126,8 @@ TEST(QVMasterChannelsTest, ReaderSizesTheListAndSkipsChannelsOutsideIt)
         EXPECT_EQ(two ? std::optional<QString>(two->patchString()) : std::nullopt,
                   c.patchOfTwo ? std::optional<QString>(QString::fromLatin1(c.patchOfTwo)) : std::nullopt)
             << c.xml;
+        EXPECT_EQ(messages, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList()) << c.xml;
+        messages.clear();
     }
 }
 

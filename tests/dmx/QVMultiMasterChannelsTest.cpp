@@ -4,6 +4,7 @@
 // up, and offsets are recorded only where the channel and sub-channel exist.
 #include "dmx/QVMultiMasterChannels.h"
 #include "dmx/QVPatchableElement.h"
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -103,4 +104,44 @@ TEST(QVMultiMasterChannelsTest, UsesAccumulateWithoutRepeating)
     EXPECT_EQ(channel.infoForKey(QStringLiteral("use")), QStringLiteral("Wash, Back"));
     EXPECT_EQ(channel.infoForKey(QStringLiteral("home")), QStringLiteral("0"));
     EXPECT_EQ(channel.infoForKey(QStringLiteral("park")), std::nullopt);
+}
+
+// A hookup keeps each channel's patch in its intensity sub-channel: the list-wide queries, edits
+// and the ASCII patch text must reach it there.
+TEST(QVMultiMasterChannelsTest, ListWideQueriesAndTheAsciiTextReachTheIntensitySubChannels)
+{
+    QVMultiMasterChannels hookup;
+    QVMasterChannel *pan = hookup.masterChannelForString(QStringLiteral("2.2"), true, QStringLiteral("Pan"));
+    hookup.masterChannelForString(QStringLiteral("4"), true, QString());
+    EXPECT_TRUE(hookup.patchAddress(QStringLiteral("3"), pan));
+    EXPECT_TRUE(hookup.patchAddress(QStringLiteral("9"), pan));
+    EXPECT_TRUE(hookup.patchAddressString(QStringLiteral("20, 1.30@50"), hookup.patchableElementForNumber(2)));
+
+    EXPECT_EQ(hookup.highestAddressForUniverseStartingAddress(-1, 0), 30);
+    EXPECT_EQ(hookup.baseAddress(), 20);
+    EXPECT_EQ(hookup.indexOfElementForAddress(30), 1);
+    EXPECT_EQ(hookup.indexOfElementForAddress(3), QVPatchableElements::NotFound) << "sub-channels are not the channel";
+    QList<qint64> marks(32, 1);
+    hookup.markPatchedInMutableArray(marks);
+    EXPECT_EQ(marks.count(0), 2);
+    EXPECT_EQ(marks.at(19), 0);
+    const QString ascii = hookup.asciiStringWithPage(QStringLiteral("1"), false);
+    EXPECT_TRUE(ascii.startsWith(QStringLiteral("Patch 1 0<1@100 "))) << qPrintable(ascii);
+    EXPECT_TRUE(ascii.contains(QStringLiteral(" 2<20@100 "))) << qPrintable(ascii);
+    EXPECT_TRUE(ascii.endsWith(QStringLiteral(" 2<30@50\n"))) << qPrintable(ascii);
+    hookup.offsetPatchBy(1);
+    EXPECT_EQ(hookup.patchableElementForNumber(2)->patchString(), QStringLiteral("21, 31"));
+    EXPECT_EQ(pan->patchString(), QStringLiteral("3, 9")) << "only the channels' own patches move";
+
+    // One to one: channel n's intensity takes n from every sub-channel of the hookup, and
+    // addresses above the channel count stay where they are.
+    hookup.patchOneToOne();
+    for (qint64 n = 1; n <= 4; ++n)
+        EXPECT_EQ(hookup.patchableElementForNumber(n)->patchString(), QString::number(n)) << n;
+    EXPECT_EQ(pan->patchString(), QStringLiteral("9"));
+    EXPECT_EQ(hookup.asciiStringWithPage(QStringLiteral("1"), false),
+              QStringLiteral("Patch 1 1<1@100 2<2@100 3<3@100 4<4@100\n"));
+    hookup.clearPatch();
+    EXPECT_EQ(hookup.asciiStringWithPage(QStringLiteral("1"), false), QString());
+    EXPECT_EQ(pan->patchString(), QStringLiteral("9"));
 }

@@ -214,7 +214,7 @@ TEST(QVPatchGrammarTest, NumberedListOperations)
     members.list.patchStringToElementNumber(QStringLiteral("40, 2.1"), 2, true);
     members.list.patchStringToElementNumber(QStringLiteral("0, 30"), 3, true);
     EXPECT_EQ(members.list.baseAddress(), 40) << "member 3 starts at 0, which does not count";
-    EXPECT_EQ(members.list.highestIntensityAddressForUniverseStartingAddress(-1, 0), 513);
+    EXPECT_EQ(members.list.highestAddressForUniverseStartingAddress(-1, 0), 513);
     EXPECT_EQ(members.list.highestAddressForUniverseStartingAddress(0, 512), 40);
 
     const std::shared_ptr<QVPatchableElements> copy = members.list.copy();
