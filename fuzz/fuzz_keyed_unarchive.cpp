@@ -1,6 +1,9 @@
 // libFuzzer harness for the keyed unarchiver: any bytes must decode or fail with a reason, and
 // what decodes must archive again.
 //
+// The reader sits in the lowest layers: this harness links only up to them.
+// Links: fuzz_foundation
+//
 //   make fuzz
 //   build/fuzz/fuzz_keyed_unarchive -max_len=65536 -timeout=5 build/fuzz/archive-corpus
 #include "FuzzBasics.h"

@@ -2,6 +2,9 @@
 // and without the reader's shortcuts and as their decoded text (UTF-8, else Mac OS Roman), and a
 // tree that was read must write, read again and answer queries without fault.
 //
+// The reader sits in the lowest layers: this harness links only up to them.
+// Links: fuzz_foundation
+//
 //   make fuzz
 //   build/fuzz/fuzz_xml_parse -max_len=16384 -timeout=5 build/fuzz/corpus ../shared/testdata/xml/*/
 #include "FuzzBasics.h"

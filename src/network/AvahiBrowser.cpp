@@ -188,9 +188,11 @@ public:
             QTimer::singleShot(timeoutMilliseconds, QCoreApplication::instance(), [live = m_live, this] {
                 if (!live->load())
                     return;
+                // The owner may drop this resolution when told: nothing of it is used after.
+                const auto didNotResolve = m_callbacks.didNotResolve;
                 stop();
-                if (m_callbacks.didNotResolve)
-                    m_callbacks.didNotResolve();
+                if (didNotResolve)
+                    didNotResolve();
             });
     }
 
