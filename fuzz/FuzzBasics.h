@@ -1,11 +1,14 @@
-// What every harness shares below the application layer: no log output, a failure that says
-// why before aborting, and the input as bytes. Harnesses that link only a low layer include
-// this alone; FuzzSupport.h adds the application set-up on top.
+// What every harness shares below the application layer: the start-up, no log output, a failure
+// that says why before aborting, and the input as bytes. Harnesses that link only a low layer
+// include this alone; FuzzSupport.h adds the application set-up on top.
 #pragma once
 
+#include "foundation/ZQSystemLog.h"
 #include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +21,23 @@ namespace FuzzSupport
 {
 
 inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// After the application object: no log output, and preferences in memory, read once (reading the
+// shipped defaults for every input would be most of the work).
+inline void quietStartUp()
+{
+    qInstallMessageHandler(quiet);
+    zqSetSystemLogSink([](const QString &) {});
+    UserDefaults::useInMemoryStoreForTesting();
+}
+
+// The start-up of a harness that links only a low layer: a non-GUI application, so that work
+// for the main thread queues as in the program.
+inline void initializeCore(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    quietStartUp();
+}
 
 inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {

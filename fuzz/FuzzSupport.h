@@ -30,9 +30,7 @@ inline void initialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    qInstallMessageHandler(quiet);
-    zqSetSystemLogSink([](const QString &) {});
-    UserDefaults::useInMemoryStoreForTesting();
+    quietStartUp();
 }
 
 // Undoes what the input before left: shared managers, observers, queued work.

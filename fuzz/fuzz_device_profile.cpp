@@ -11,14 +11,10 @@
 #include "FuzzBasics.h"
 
 #include "dmx/QVDeviceInfo.h"
-#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/SharedState.h"
-#include "platform/UserDefaults.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdint>
@@ -102,11 +98,8 @@ void checkWritesAgain(const std::shared_ptr<QVDeviceInfo> &info)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(FuzzSupport::quiet);
-    zqSetSystemLogSink([](const QString &) {});
+    FuzzSupport::initializeCore(argc, argv);
     QVDeviceInfo::archiveClassNames();
-    UserDefaults::useInMemoryStoreForTesting();
     return 0;
 }
 

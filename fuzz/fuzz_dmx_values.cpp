@@ -12,14 +12,11 @@
 
 #include "dmx/QVDMXTable.h"
 #include "foundation/ZQStringUtilities.h"
-#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdint>
@@ -105,12 +102,8 @@ void checkArchiveReadsBack(const QVDMXTable &table)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(FuzzSupport::quiet);
-    zqSetSystemLogSink([](const QString &) {});
+    FuzzSupport::initializeCore(argc, argv);
     QVDMXTable::registerArchiveClasses();
-    // Once: reading the shipped defaults again for every input would be most of the work.
-    UserDefaults::useInMemoryStoreForTesting();
     return 0;
 }
 

@@ -9,20 +9,17 @@
 // Sources: src/imex/QVDXFPair.cpp src/imex/QVDXFSection.cpp src/imex/QVDXFEntities.cpp src/imex/QVDXFHeaderEntries.cpp src/imex/QVDXFTables.cpp src/imex/QVDXFBlocks.cpp src/imex/QVDXFObjects.cpp src/imex/QVDXFImporterReading.cpp
 #include "FuzzBasics.h"
 
-#include "foundation/ZQSystemLog.h"
 #include "imex/QVDXFImporter.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(FuzzSupport::quiet);
-    zqSetSystemLogSink([](const QString &) {});
+    FuzzSupport::initializeCore(argc, argv);
     return 0;
 }
 
@@ -53,5 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!again.readFromString(written + QStringLiteral("0\nEOF\n")) || again.entities()->dxfString() != written)
             FuzzSupport::failWith("the entities read did not read back as written", written);
     }
+    // The reader's status reports and alerts wait for the main thread's loop.
+    FuzzSupport::deliverQueuedWork();
     return 0;
 }

@@ -17,10 +17,7 @@
 #include "foundation/QVGLTriangle.h"
 #include "foundation/QVGLTriangleFace.h"
 #include "foundation/QVGLVertexBuffer.h"
-#include "foundation/ZQSystemLog.h"
 #include "platform/TextEncoding.h"
-
-#include <QCoreApplication>
 
 #include <cmath>
 #include <cstdint>
@@ -121,9 +118,7 @@ void exercise(const QVGLFace &face)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(FuzzSupport::quiet);
-    zqSetSystemLogSink([](const QString &) {});
+    FuzzSupport::initializeCore(argc, argv);
     // The diagnostic printing goes to standard output; libFuzzer reports on standard error.
     if (!std::freopen("/dev/null", "w", stdout))
         return 1;

@@ -1,22 +1,24 @@
 // libFuzzer harness for the keyed unarchiver: any bytes must decode or fail with a reason, and
 // what decodes must archive again.
 //
+// The reader sits in the lowest layers: this harness links only up to them.
+// Links: fuzz_foundation
+//
 //   make fuzz
 //   build/fuzz/fuzz_keyed_unarchive -max_len=65536 -timeout=5 build/fuzz/archive-corpus
+#include "FuzzBasics.h"
+
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace
 {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 // An object that reads every kind of value, so damaged records reach every decoder.
 class Probe : public Archivable
@@ -45,9 +47,9 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    FuzzSupport::initializeCore(argc, argv);
     ArchiveRegistry::registerClass<Probe>(QStringLiteral("Probe"));
     return 0;
 }

@@ -13,12 +13,10 @@
 #include "FuzzBasics.h"
 
 #include "dmx/QVMasterChannels.h"
-#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <cstdint>
@@ -103,10 +101,7 @@ void masterChannelsXML(const QString &text, qint64 count)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(FuzzSupport::quiet);
-    zqSetSystemLogSink([](const QString &) {});
-    UserDefaults::useInMemoryStoreForTesting();
+    FuzzSupport::initializeCore(argc, argv);
     return 0;
 }
 

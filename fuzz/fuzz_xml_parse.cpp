@@ -2,22 +2,24 @@
 // and without the reader's shortcuts and as their decoded text (UTF-8, else Mac OS Roman), and a
 // tree that was read must write, read again and answer queries without fault.
 //
+// The reader sits in the lowest layers: this harness links only up to them.
+// Links: fuzz_foundation
+//
 //   make fuzz
 //   build/fuzz/fuzz_xml_parse -max_len=16384 -timeout=5 build/fuzz/corpus ../shared/testdata/xml/*/
+#include "FuzzBasics.h"
+
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLParser.h"
 #include "platform/TextEncoding.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace
 {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 // What the reader makes of the bytes, written out; empty when it reads nothing.
 QByteArray readingOf(const QByteArray &bytes, bool characterSteps)
@@ -35,24 +37,15 @@ QByteArray readingOfText(const QString &text)
     return root ? root->nsdataWithDocType(std::nullopt) : QByteArray();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+void exercise(const QByteArray &bytes)
 {
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const QByteArray reading = readingOf(bytes, false);
     if (reading != readingOf(bytes, true) ||
         reading != readingOfText(TextEncoding::decodeUtf8OrMacRoman(bytes)))
         __builtin_trap();
     ZQXMLObjectPtr root = ZQXMLObject::rootWithData(bytes);
     if (!root)
-        return 0;
+        return;
     const QByteArray written = root->nsdataWithDocType(std::nullopt);
     if (ZQXMLObjectPtr again = ZQXMLObject::rootWithData(written))
         again->nsdataWithDocType(QStringLiteral("NO_PROLOG"));
@@ -65,5 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         first->cgfloatData();
         first->integerData();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzSupport::initializeCore(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    exercise(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    // The reader's status reports wait for the main thread's loop.
+    FuzzSupport::deliverQueuedWork();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "document/QVDocumentScripting.h"
 
+#include "dmx/QVLevelSender.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentSelection.h"
@@ -324,11 +325,13 @@ QVDocument *QVDocumentScripting::setLevelOf(const QVariantMap &arguments)
     const QVariant at = arguments.value(QStringLiteral("at"));
     if (!channel.isValid() || channel.isNull() || !at.isValid() || at.isNull())
         return _document;
-    // No console sender exists in this system, so there is nothing to collect channels for.
-    if (channel.toString() == QLatin1String("*"))
+    if (channel.toString() == QLatin1String("*")) {
         setLevelOfSelectedLights(floatValue(at));
-    else
+    } else {
+        // The console link collects what the channel's change sends, as one undo step.
+        QVLevelSender::Collecting collecting(undoManager());
         setLevel(floatValue(at), channel.toString());
+    }
     updateBeamsInAuxWindows();
     return _document;
 }
@@ -450,6 +453,11 @@ const QVDocumentInfo *QVDocumentScripting::documentInfo() const
 QVDocumentWorldSpace *QVDocumentScripting::world() const
 {
     return _document ? _document->world() : nullptr;
+}
+
+UndoManager *QVDocumentScripting::undoManager() const
+{
+    return _document ? _document->undoManager() : nullptr;
 }
 
 // Operations without effect

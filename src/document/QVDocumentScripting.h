@@ -19,6 +19,7 @@
 class QVDocument;
 class QVDocumentInfo;
 class QVDocumentWorldSpace;
+class UndoManager;
 class QVLayer;
 class QVLayerManager;
 class QVShape;
@@ -115,6 +116,7 @@ protected:
     virtual ShapeList selectedObjects() const;
     virtual const QVDocumentInfo *documentInfo() const;
     virtual QVDocumentWorldSpace *world() const;
+    virtual UndoManager *undoManager() const;
 
     // Operations without effect in this system, in the order the commands call them.
     virtual void setLevel(float level, const QString &forChannel);

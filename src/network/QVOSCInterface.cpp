@@ -110,7 +110,6 @@ void QVOSCInterface::listen(std::shared_ptr<QVOSCInterface> self)
             if (self->m_pauseListening) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(PauseMilliseconds));
             } else {
-                std::lock_guard lock(self->m_lock);
                 self->readAMessage();
             }
         }
@@ -245,12 +244,19 @@ bool QVOSCInterface::connectionSetForRead()
 
 void QVOSCInterface::readAMessage()
 {
-    while (m_listening && connectionSetForRead()) {
+    // The wait runs outside the monitor; it is held for one datagram at a time, so a re-binding
+    // waits for one decode, not for a pause in traffic.
+    while (m_listening && !m_pauseListening && connectionSetForRead()) {
+        std::lock_guard lock(m_lock);
+        if (!m_listening || m_pauseListening)
+            return;
         socklen_t fromlen = sizeof m_clientAddress;
-        const ssize_t received = ::recvfrom(m_lfd, m_messagein.data(), m_messagein.size(), 0,
-                                            reinterpret_cast<sockaddr *>(&m_clientAddress), &fromlen);
+        // MSG_TRUNC answers the datagram's real size, so a cut one is told.
+        const ssize_t received =
+            ::recvfrom(m_lfd, m_messagein.data(), m_messagein.size(), MSG_TRUNC | MSG_DONTWAIT,
+                       reinterpret_cast<sockaddr *>(&m_clientAddress), &fromlen);
         if (received < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
             report(QStringLiteral("QVOSCInterface recvfrom error"), 3);
             m_listening = false;
@@ -258,7 +264,8 @@ void QVOSCInterface::readAMessage()
         }
         if (received == 0)
             continue;
-        m_messagelength = qint32(received);
+        m_messagelength = qint32(std::min<ssize_t>(received, BufferSize));
+        reportCutDatagram(received);
         packetReceived();
     }
 }
@@ -266,11 +273,11 @@ void QVOSCInterface::readAMessage()
 void QVOSCInterface::resetConnectionWithAddress(const QString &address, int port)
 {
     const bool listening = m_listening;
-    if (listening) {
-        // Taking the monitor waits for a read in progress to end.
-        std::lock_guard lock(m_lock);
+    // Taking the monitor waits for a decode in progress to end; holding it keeps the socket
+    // from being read while it is replaced.
+    std::lock_guard monitor(m_lock);
+    if (listening)
         m_pauseListening = true;
-    }
     std::lock_guard lock(m_stateLock);
     withdrawAnnouncement();
     const bool wasOpen = m_lfd > 0;

@@ -99,7 +99,7 @@ private:
     std::atomic<bool> m_listening{false};
     std::atomic<bool> m_pauseListening{false};
     std::atomic<bool> m_hasListenThread{false};
-    // The receiver's monitor: held for each read-and-decode burst and while pausing.
+    // The receiver's monitor: held for each datagram's read and decode and during a re-binding.
     std::recursive_mutex m_lock;
     // Guards the settings, the descriptor's opening and closing and the announcement.
     mutable std::recursive_mutex m_stateLock;

@@ -14,6 +14,15 @@ quint32 bigEndian32(const quint8 *bytes)
     return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | quint32(bytes[3]);
 }
 
+// A tag for a report: the character when printable, else its code.
+QString tagText(char code)
+{
+    const auto byte = quint8(code);
+    if (byte > 0x20 && byte < 0x7f)
+        return QStringLiteral("'%1'").arg(QLatin1Char(code));
+    return QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 qint32 QVOSCPacketDecoder::decodeInt(const quint8 *bytes)
@@ -29,14 +38,6 @@ float QVOSCPacketDecoder::decodeFloat(const quint8 *bytes)
 double QVOSCPacketDecoder::decodeDouble(const quint8 *bytes)
 {
     return std::bit_cast<double>(quint64(bigEndian32(bytes)) << 32 | bigEndian32(bytes + 4));
-}
-
-void QVOSCPacketDecoder::receiveDatagram(const QByteArray &datagram)
-{
-    m_messagelength = qint32(std::min<qsizetype>(datagram.size(), BufferSize));
-    if (m_messagelength > 0)
-        std::memcpy(m_messagein.data(), datagram.constData(), size_t(m_messagelength));
-    packetReceived();
 }
 
 void QVOSCPacketDecoder::packetReceived()
@@ -59,6 +60,39 @@ void QVOSCPacketDecoder::report(const QString &text, int level)
 {
     if (m_delegate)
         m_delegate->oscInterfaceError(text, level);
+}
+
+void QVOSCPacketDecoder::reportUnreadTags(int from, int end)
+{
+    if (from < end && m_messagein[size_t(from)] == ',')
+        ++from;
+    if (from >= end)
+        return;
+    // Long runs of tags are shortened: the report says what happened, not every tag.
+    constexpr int Shown = 16;
+    QString tags;
+    for (int i = from; i < std::min(end, from + Shown); ++i) {
+        const quint8 byte = m_messagein[size_t(i)];
+        tags += QLatin1Char(byte > 0x20 && byte < 0x7f ? char(byte) : '?');
+    }
+    if (end - from > Shown)
+        tags += QStringLiteral("...");
+    report(QStringLiteral("OSC argument error: no data left for type tags \"%1\" (not read)").arg(tags), 0);
+}
+
+void QVOSCPacketDecoder::receiveDatagram(const QByteArray &datagram)
+{
+    m_messagelength = qint32(std::min<qsizetype>(datagram.size(), BufferSize));
+    if (m_messagelength > 0)
+        std::memcpy(m_messagein.data(), datagram.constData(), size_t(m_messagelength));
+    reportCutDatagram(datagram.size());
+    packetReceived();
+}
+
+void QVOSCPacketDecoder::reportCutDatagram(qint64 size)
+{
+    if (size > BufferSize)
+        report(QStringLiteral("OSC Warning: datagram of %1 bytes cut to its first %2.").arg(size).arg(BufferSize), 2);
 }
 
 void QVOSCPacketDecoder::deliver(const QVOSCMessage &message)
@@ -90,6 +124,8 @@ int QVOSCPacketDecoder::processMessageAt(int position)
         QVOSCMessage message(address);
         if (d + 4 > length) {
             if (d == length) {
+                // Flag tags need no data, but are read only while data remain.
+                reportUnreadTags(t, z2);
                 if (m_printDiagnostics)
                     report(QStringLiteral("OSC Received (No Arguments)-> %1").arg(message.addressPatternString()),
                            0);
@@ -105,8 +141,8 @@ int QVOSCPacketDecoder::processMessageAt(int position)
         if (bytes[tag] == ',')
             ++tag;
         bool endsDatagram = false;
-        while (d + 4 <= length && bytes[tag] != 0) {
-            const char code = char(bytes[tag++]);
+        while (d + 4 <= length && bytes[tag] != 0 && !endsDatagram) {
+            const char code = char(bytes[tag]);
             switch (code) {
             case 'i':
                 message.addArgument(QVOSCArgument::argumentWithInt(decodeInt(bytes + d)));
@@ -119,6 +155,10 @@ int QVOSCPacketDecoder::processMessageAt(int position)
             case 'd':
             case 't':
                 if (d + 8 > length) {
+                    report(QStringLiteral("OSC %1 argument error: 8 bytes expected, %2 left")
+                               .arg(code == 'd' ? QStringLiteral("double") : QStringLiteral("timestamp"))
+                               .arg(length - d),
+                           0);
                     endsDatagram = true;
                     break;
                 }
@@ -141,6 +181,8 @@ int QVOSCPacketDecoder::processMessageAt(int position)
             case 'b': {
                 const qint32 m = decodeInt(bytes + d);
                 d += 4;
+                if (m < 0)
+                    report(QStringLiteral("OSC blob size error: %1 (no argument)").arg(m), 0);
                 if (m <= 0)
                     break;
                 // Past the datagram the buffer holds an earlier one's bytes: refused as well.
@@ -167,12 +209,17 @@ int QVOSCPacketDecoder::processMessageAt(int position)
                 message.addArgument(QVOSCArgument::argumentWithType(QVOSCArgument::Null));
                 break;
             default:
-                // A type this link does not know: the whole message goes, silently.
+                // A type this link does not know: the whole message goes.
+                report(QStringLiteral("OSC Warning: unknown type tag %1 in %2. (ignored)")
+                           .arg(tagText(code), message.addressPatternString()),
+                       2);
                 return -1;
             }
-            if (endsDatagram)
-                break;
+            ++tag;
         }
+        // The data ran out before the tags: say which were not read.
+        if (!endsDatagram)
+            reportUnreadTags(tag, z2);
         deliver(message);
         return endsDatagram ? -1 : d;
     }

@@ -1,7 +1,8 @@
 // Turns one OSC datagram into messages: OSC 1.0 with this link's departures ('t' is a double,
 // a missing ',' is tolerated, bundle sizes and time tags are skipped, messages may follow each
 // other outside a bundle, a tag is read only while four data bytes remain, unknown tags drop the
-// message). Works in place on one 4096-byte buffer and never reads past the datagram's length.
+// message). Every fault is reported to the delegate, also those where the link's rules drop data.
+// Works in place on one 4096-byte buffer and never reads past the datagram's length.
 #pragma once
 
 #include <QByteArray>
@@ -42,6 +43,8 @@ public:
     static double decodeDouble(const quint8 *bytes);
 
 protected:
+    // Says that a datagram of this real size did not fit the buffer, when it did not.
+    void reportCutDatagram(qint64 size);
     // The byte dump of diagnostics, to the standard output.
     void printMessage() const;
     // The sender of the datagram in dotted form, for the dump.
@@ -53,6 +56,8 @@ protected:
 
 private:
     void deliver(const QVOSCMessage &message);
+    // Tags between from and end left unread because the datagram's data ended.
+    void reportUnreadTags(int from, int end);
 
     bool m_inBundle = false;
     bool m_printDiagnostics = false;

@@ -1,31 +1,23 @@
 #include "network/ServicePublisher.h"
 
 #include "network/AvahiServicePublisher.h"
+#include "network/TestingMaker.h"
 #include "platform/RunLoop.h"
-#include "platform/SharedState.h"
 
 namespace {
-ServicePublisher::Maker &testingMaker()
-{
-    static ServicePublisher::Maker maker;
-    return maker;
-}
+using Testing = TestingMaker<ServicePublisher>;
 } // namespace
 
 std::unique_ptr<ServicePublisher> ServicePublisher::create()
 {
-    if (testingMaker())
-        return testingMaker()();
+    if (Testing::get())
+        return Testing::get()();
     return std::make_unique<AvahiServicePublisher>();
 }
 
 void ServicePublisher::setMakerForTesting(Maker maker)
 {
-    testingMaker() = std::move(maker);
-    if (testingMaker())
-        SharedState::addReset(&testingMaker(), [] { setMakerForTesting(nullptr); });
-    else
-        SharedState::removeReset(&testingMaker());
+    Testing::set(std::move(maker));
 }
 
 void NullServicePublisher::publish(const QString &, const QString &, quint16, Callbacks callbacks)

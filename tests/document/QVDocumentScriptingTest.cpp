@@ -4,7 +4,9 @@
 
 #include "LayerFakes.h"
 
+#include "dmx/QVLevelSender.h"
 #include "document/QVDocumentScripting.h"
+#include "platform/UndoManager.h"
 #include "shapes/QVLineShape.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,7 @@ public:
     LayerFixture &fixture;
     QVShapeList selection;
     QStringList calls;
+    UndoManager *undo = nullptr;
 
     explicit SpyScripting(LayerFixture &f) : QVDocumentScripting(nullptr), fixture(f) {}
 
@@ -79,6 +82,7 @@ protected:
     ShapeList selectedObjects() const override { return selection; }
     const QVDocumentInfo *documentInfo() const override { return fixture.document.info.get(); }
     QVDocumentWorldSpace *world() const override { return fixture.document.space.get(); }
+    UndoManager *undoManager() const override { return undo; }
 
     void setLevel(float level, const QString &channel) override
     {
@@ -290,6 +294,41 @@ TEST(QVDocumentScriptingTest, LevelAndBeamCommandsCallInOrder)
         c.command(script);
         EXPECT_EQ(script.calls, c.calls) << c.what;
     }
+}
+
+TEST(QVDocumentScriptingTest, AChannelLevelIsCollectedForTheConsoleLink)
+{
+    // Writes its brackets into the command's record, with the undo manager it was given.
+    struct Sender : QVLevelSender {
+        QStringList *calls = nullptr;
+        QList<UndoManager *> undos;
+        void beginCollectingChannelsWithUndo(UndoManager *u) override
+        {
+            calls->append("begin collecting");
+            undos.append(u);
+        }
+        void endCollectingChannelsAndSendCommandWithUndo(UndoManager *u) override
+        {
+            calls->append("end collecting");
+            undos.append(u);
+        }
+    };
+    static Sender sender;
+    LayerFixture f;
+    SpyScripting script(f);
+    UndoManager undo;
+    script.undo = &undo;
+    sender = Sender();
+    sender.calls = &script.calls;
+    QVLevelSender::setSharedSenderFinder([]() -> QVLevelSender * { return &sender; });
+    script.setLevelOf({{"channel", "12"}, {"at", 40}});
+    EXPECT_EQ(script.calls,
+              QStringList({"begin collecting", "setLevel 12 40", "end collecting", "updateBeamsInAuxWindows"}));
+    EXPECT_EQ(sender.undos, QList<UndoManager *>({&undo, &undo}));
+    // The selected lights' level is not a channel's: nothing is collected.
+    script.calls.clear();
+    script.setLevelOf({{"channel", "*"}, {"at", 30}});
+    EXPECT_EQ(script.calls, QStringList({"setLevelOfSelectedLights 30", "updateBeamsInAuxWindows"}));
 }
 
 TEST(QVDocumentScriptingTest, ConvertsLengthsInTheRulerUnit)

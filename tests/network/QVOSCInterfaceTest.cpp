@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -121,6 +122,46 @@ TEST_F(OSCReceiverTest, MessagesFromAnIndependentPeer)
     ASSERT_TRUE(delegate.waitFor([](const RecordingOSCDelegate &d) { return d.messages().size() == 5; }));
     EXPECT_EQ(delegate.reports().size(), reports);
     EXPECT_EQ(delegate.messages().last().integerAtIndex(0), 42);
+}
+
+TEST_F(OSCReceiverTest, ALongDatagramIsToldAndReadToTheBuffersEnd)
+{
+    const auto receiver = open("127.0.0.1");
+    delegate.clear();
+    QByteArray datagram;
+    while (datagram.size() < 5000)
+        datagram += intDatagram;
+    sendDatagram("127.0.0.1", receiver->boundPort(), datagram);
+    // The first 4096 bytes hold 341 whole messages and the start of the next.
+    ASSERT_TRUE(delegate.waitFor([](const RecordingOSCDelegate &d) { return d.reports().size() == 2; }));
+    EXPECT_EQ(delegate.messages().size(), 4096 / 12);
+    const auto reports = delegate.reports();
+    EXPECT_EQ(reports[0].text, QStringLiteral("OSC Warning: datagram of %1 bytes cut to its first 4096.")
+                                   .arg(datagram.size()));
+    EXPECT_EQ(reports[0].level, 2);
+    EXPECT_EQ(reports[1].text, "OSC message format error: at least one argument expected. (ignored)");
+}
+
+TEST_F(OSCReceiverTest, RebindingDoesNotWaitForAPauseInTraffic)
+{
+    const auto receiver = open("127.0.0.1");
+    const int port = receiver->boundPort();
+    std::atomic<bool> stop{false};
+    // Datagrams without a break: the receiver always has one waiting.
+    std::thread flood([&] {
+        while (!stop)
+            sendDatagram("127.0.0.1", port, intDatagram);
+    });
+    ASSERT_TRUE(delegate.waitFor([](const RecordingOSCDelegate &d) { return d.messages().size() > 100; }));
+    auto rebinding = std::async(std::launch::async, [&] { receiver->resetConnectionWithAddress("127.0.0.1", 0); });
+    // Not a timing: a re-binding that waits for the traffic to stop never returns while it flows.
+    const bool returned = rebinding.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stop = true;
+    flood.join();
+    rebinding.wait();
+    EXPECT_TRUE(returned);
+    EXPECT_GT(receiver->listenfd(), 0);
+    EXPECT_TRUE(receiver->isListening());
 }
 
 TEST_F(OSCReceiverTest, AnyAddressBindsEveryLocalAddress)

@@ -172,23 +172,33 @@ TEST(OSCDecoder, Datagrams)
         QList<std::pair<QString, int>> reports;
     };
     const QString formatError = "OSC message format error: at least one argument expected. (ignored)";
+    // The link's rules drop these; each drop is told.
+    const auto unread = [](const char *tags) {
+        return std::pair<QString, int>(QStringLiteral("OSC argument error: no data left for type tags \"%1\" (not read)")
+                                           .arg(QLatin1String(tags)),
+                                       0);
+    };
     const Case cases[] = {
         {"int", intMessage, {"/a 0:42"}, {}},
         {"no tag string", QByteArray("/abc") + bytes({0, 0, 0, 0}), {}, {{formatError, 2}}},
         {"empty tag string", oscString("/abc") + bytes({0, 0, 0, 0}), {"/abc"}, {}},
         {"empty", QByteArray(), {}, {}},
-        {"iT at the end", iT, {"/a 0:1"}, {}},
+        {"iT at the end", iT, {"/a 0:1"}, {unread("T")}},
         {"iT then a message", iT + intMessage, {"/a 0:1 6:true", "/a 0:42"}, {}},
-        {"T without data", oscString("/t") + oscString(",T"), {"/t"}, {}},
+        {"T without data", oscString("/t") + oscString(",T"), {"/t"}, {unread("T")}},
+        {"flags without data or comma", oscString("/t") + oscString("TFIN"), {"/t"}, {unread("TFIN")}},
+        {"int without data", oscString("/a") + oscString(",iiF") + bytes({0, 0, 0, 1}), {"/a 0:1"}, {unread("iF")}},
         {"no comma", oscString("/a") + oscString("if") + bytes({0, 0, 0, 7, 0x3f, 0x80, 0, 0}),
          {"/a 0:7 1:1.000000"}, {}},
         {"double and timestamp",
          oscString("/d") + oscString(",dt") + bytes({0x40, 0x04, 0, 0, 0, 0, 0, 0, 0xbf, 0xf0, 0, 0, 0, 0, 0, 0}),
          {"/d 2:2.500000 3:-1.000000"}, {}},
-        {"double cut short", oscString("/d") + oscString(",id") + bytes({0, 0, 0, 3, 0x40, 0, 0, 0}),
-         {"/d 0:3"}, {}},
+        {"double cut short", oscString("/d") + oscString(",idi") + bytes({0, 0, 0, 3, 0x40, 0, 0, 0}),
+         {"/d 0:3"}, {{"OSC double argument error: 8 bytes expected, 4 left", 0}}},
+        {"timestamp cut short", oscString("/d") + oscString(",t") + bytes({0x40, 0, 0, 0, 0, 0}),
+         {"/d"}, {{"OSC timestamp argument error: 8 bytes expected, 6 left", 0}}},
         // 'F' comes after the last data bytes: not read.
-        {"string", oscString("/s") + oscString(",sF") + oscString("hello"), {"/s 4:hello"}, {}},
+        {"string", oscString("/s") + oscString(",sF") + oscString("hello"), {"/s 4:hello"}, {unread("F")}},
         {"string then false", oscString("/s") + oscString(",sFi") + oscString("hi") + bytes({0, 0, 0, 2}),
          {"/s 4:hi 7:false 0:2"}, {}},
         {"string without terminator", oscString("/s") + oscString(",is") + bytes({0, 0, 0, 1}) + "abcd",
@@ -197,13 +207,19 @@ TEST(OSCDecoder, Datagrams)
          {"/b 5: 0:5"}, {}},
         {"blob of size 0", oscString("/b") + oscString(",bi") + bytes({0, 0, 0, 0, 0, 0, 0, 6}), {"/b 0:6"}, {}},
         {"blob of negative size", oscString("/b") + oscString(",bi") + bytes({0xff, 0xff, 0xff, 0xff, 0, 0, 0, 6}),
-         {"/b 0:6"}, {}},
+         {"/b 0:6"}, {{"OSC blob size error: -1 (no argument)", 0}}},
+        {"blob of the lowest size", oscString("/b") + oscString(",b") + bytes({0x80, 0, 0, 0}),
+         {"/b"}, {{"OSC blob size error: -2147483648 (no argument)", 0}}},
         {"blob past the datagram", oscString("/b") + oscString(",ib") + bytes({0, 0, 0, 1, 0, 0, 0, 8, 1, 2, 3, 4}),
          {"/b 0:1"}, {{"OSC blob size too large for buffer", 0}}},
         {"blob past the buffer", oscString("/b") + oscString(",b") + bytes({0x7f, 0xff, 0xff, 0xff}),
          {"/b"}, {{"OSC blob size too large for buffer", 0}}},
-        {"unknown tag", oscString("/h") + oscString(",hi") + bytes({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2}), {}, {}},
-        {"unknown tag then a message", oscString("/h") + oscString(",h") + bytes({0, 0, 0, 0}) + intMessage, {}, {}},
+        {"unknown tag", oscString("/h") + oscString(",hi") + bytes({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2}), {},
+         {{"OSC Warning: unknown type tag 'h' in /h. (ignored)", 2}}},
+        {"unknown tag then a message", oscString("/h") + oscString(",h") + bytes({0, 0, 0, 0}) + intMessage, {},
+         {{"OSC Warning: unknown type tag 'h' in /h. (ignored)", 2}}},
+        {"unprintable tag", oscString("/x/y") + bytes({',', 'i', 0x07, 0, 0, 0, 0, 1, 0, 0, 0, 0}), {},
+         {{"OSC Warning: unknown type tag 0x07 in /x/y. (ignored)", 2}}},
         {"tag string past the end", oscString("/a") + ",iii", {}, {{"OSC message format error. (ignored)", 2}}},
         {"bundle", bundleHead + bytes({0, 0, 0, 12}) + intMessage, {"/a 0:42"}, {}},
         {"two in a bundle", bundleHead + bytes({0, 0, 0, 12}) + intMessage + bytes({0, 0, 0, 12}) + intMessage,
@@ -236,8 +252,8 @@ TEST(OSCDecoder, DiagnosticsReportEachMessage)
     EXPECT_EQ(plain.reports[0].text, "OSC Received-> /a/b");
     EXPECT_EQ(plain.reports[0].level, 0);
     const Decoded bare = decode(oscString("/t") + oscString(",T"), true);
-    ASSERT_EQ(bare.reports.size(), 1);
-    EXPECT_EQ(bare.reports[0].text, "OSC Received (No Arguments)-> /t");
+    ASSERT_EQ(bare.reports.size(), 2);
+    EXPECT_EQ(bare.reports[1].text, "OSC Received (No Arguments)-> /t");
     testing::internal::CaptureStdout();
     const Decoded bad = decode(oscString("xy") + oscString(",i") + bytes({0, 0, 0, 1}), true);
     const std::string dump = testing::internal::GetCapturedStdout();
@@ -278,13 +294,17 @@ TEST(OSCDecoder, MalformedInputNeverReadsPastTheDatagram)
     delegate.clear();
 
     // At the limits: a datagram of exactly the buffer and one beyond it (kept to its start).
-    QByteArray full = oscString("/a") + oscString(",b") + bytes({0, 0, 0x0f, 0xf0});
+    QByteArray full = oscString("/a") + oscString(",b") + bytes({0, 0, 0x0f, 0xf4});
     full += QByteArray(4096 - full.size(), '\x5a');
     decoder.receiveDatagram(full);
     ASSERT_EQ(delegate.messages().size(), 1);
-    EXPECT_EQ(delegate.messages()[0].dataAtIndex(0)->size(), 4080);
+    EXPECT_EQ(delegate.messages()[0].dataAtIndex(0)->size(), 4084);
+    EXPECT_TRUE(delegate.reports().isEmpty());
     decoder.receiveDatagram(full + QByteArray(100, '\0'));
     EXPECT_EQ(delegate.messages().size(), 2);
+    ASSERT_EQ(delegate.reports().size(), 1);
+    EXPECT_EQ(delegate.reports()[0].text, "OSC Warning: datagram of 4196 bytes cut to its first 4096.");
+    EXPECT_EQ(delegate.reports()[0].level, 2);
     // Many small messages back to back fill a datagram and all arrive.
     QByteArray many;
     const QByteArray one = oscString("/a") + oscString(",i") + bytes({0, 0, 0, 1});
