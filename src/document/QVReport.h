@@ -264,6 +264,8 @@ public:
     virtual bool shouldEditTableColumn(const QString &key, qint64 row) const { return true; }
     virtual void reloadReport() {}
     virtual void reloadReportWithTableView(QVReportTable *table) { reloadReport(); }
+    // The report gathers its rows again and its table, if any, shows them.
+    void reloadReportAndTable();
 
     // The rows the table shows, which the exports write.
     virtual qint64 numberOfRowsInTableView() const { return _rows.size(); }
@@ -284,6 +286,10 @@ public:
 protected:
     // Gives a copy the fields every kind copies.
     void copyInto(QVReport &copy) const;
+    // A child's text ("" when it holds none), or `absent` when the element has no such child.
+    static QString childText(const ZQXMLObject &element, const QString &tag, const QString &absent = QString());
+    // Whether the child holds "y".
+    static bool childBool(const ZQXMLObject &element, const QString &tag);
 
 private:
     void readFontsFromXML(const ZQXMLObject &element);
