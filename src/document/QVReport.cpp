@@ -108,6 +108,15 @@ bool QVReport::isReportClassRegistered(const QString &className)
     return kindMakers().contains(className);
 }
 
+std::shared_ptr<QVReport> QVReport::defaultReportOfClass(const QString &className)
+{
+    const Maker maker = kindMakers().value(className);
+    std::shared_ptr<QVReport> report = maker ? maker() : nullptr;
+    if (report)
+        report->initDefaultReport();
+    return report;
+}
+
 std::shared_ptr<QVReport> QVReport::reportWithXMLRoot(const ZQXMLObject &element)
 {
     const ZQXMLObjectPtr classChild = element.childWithIdent(ClassTag);

@@ -93,6 +93,10 @@ public:
     // The plot readers' way in: the report of a registered kind, or else a report that shows what
     // the element holds and carries the element itself; none for another element.
     static std::shared_ptr<QVReport> reportWithXMLObject(const ZQXMLObject &element);
+    // A new report of the kind <class> names, with the kind's defaults; none for a kind not built.
+    static std::shared_ptr<QVReport> defaultReportOfClass(const QString &className);
+    // The kind's settings and columns of a new report.
+    virtual void initDefaultReport() {}
     // The kind's name, written as <class>.
     virtual QString reportClassName() const { return ClassName; }
     // A detached copy of the same kind: not shown, not torn off, no rows, document or table.

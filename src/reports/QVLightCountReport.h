@@ -36,7 +36,7 @@ public:
 
     QVLightCountReport() = default;
     // Columns "qty" and "item", no key, fixtures only.
-    virtual void initDefaultReport();
+    void initDefaultReport() override;
     static std::shared_ptr<QVLightCountReport> defaultReport();
     static void registerReportClass();
 

@@ -65,7 +65,7 @@ public:
 
     QVLightListReport() = default;
     // A new schedule: by position, unit number and nothing; columns "hang", "num", "name".
-    void initDefaultReport();
+    void initDefaultReport() override;
     static std::shared_ptr<QVLightListReport> defaultReport();
     static void registerReportClass();
 
