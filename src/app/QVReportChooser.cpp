@@ -124,9 +124,14 @@ int QVReportChooser::didEndChooserSheet(const ZQItemChooser &chooser, qint64 ret
         openNewReport(QVReportsManager::sharedReportForName(title), false);
         return -1;
     }
-    default:
-        openNewReport(QVDocumentReportsManager::reportWithReturnCode(returnCode), true);
+    default: {
+        // A new report is named after its type.
+        const QVReportRef report = QVDocumentReportsManager::reportWithReturnCode(returnCode);
+        if (report)
+            report->setTitle(Strings::localized(QVDocumentReportsManager::reportTypes().at(returnCode).key));
+        openNewReport(report, true);
         return -1;
+    }
     }
 }
 

@@ -646,6 +646,7 @@ TEST_F(QVReportChooserTest, TheOpenListNumbersTitlesAndLeadsToTheLibraryTheImpor
                                         "Equipment Count", "Unused Numbers"}));
     ASSERT_EQ(doc->reports()->numberOfReports(), 4);
     EXPECT_EQ(doc->reports()->reportAtIndex(3)->reportClassName(), QStringLiteral("QVColorCountReport"));
+    EXPECT_EQ(doc->reports()->reportAtIndex(3)->title(), QStringLiteral("Color Count"));
     EXPECT_TRUE(doc->reports()->popShouldShowNewOptions());
     EXPECT_FALSE(doc->reports()->popShouldShowNewOptions());
     EXPECT_EQ(window->log.filter(QStringLiteral("open r")).last(), QStringLiteral("open r3"));

@@ -2,10 +2,14 @@
 // replacing the application's of the same name, only the two extensions, compared exactly), a
 // new report read from the file at each choice, the built-in channel list and counts only when no
 // folder holds a template (each choice a copy of its own), and template files that are damaged,
-// of an unknown kind or too large giving no report.
+// of an unknown kind or too large giving no report; and the document's own list as the plot
+// reads it, adds to it and lets go of it on closing.
 #include "../common/LibraryFolders.h"
 
+#include "document/QVDocument.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVReport.h"
+#include "platform/UndoManager.h"
 #include "foundation/ZQItemChooser.h"
 #include "platform/AtomicFile.h"
 #include "reports/QVLightCountReport.h"
@@ -155,4 +159,48 @@ TEST_F(QVReportsManagerTest, DamagedUnknownOrOversizedTemplateFilesGiveNoReport)
     big.close();
     EXPECT_EQ(QVReportsManager::reportFromFile(big.fileName()), nullptr);
     EXPECT_FALSE(QVReportsManager::readReportFile(big.fileName()));
+}
+
+// ---- The document's reports ----
+
+TEST_F(QVReportsManagerTest, ThePlotsReportsReadKeepUnknownKindsAndLetGoOfTheDocumentOnClose)
+{
+    QVDocument doc;
+    const QVReportRef before = QVReportsManager::createChannelList();
+    doc.reports()->setReports({before});
+    // An element without any <qvreport> leaves the list as it was.
+    doc.reports()->setReportsWithXMLObject(*ZQXMLObject::rootWithString("<reports><other/></reports>"));
+    EXPECT_EQ(doc.reports()->reports(), QList<QVReportRef>{before});
+
+    const char *xml = "<reports><qvreport><class>QVLightCountReport</class><title>Count</title><key>color</key>"
+                      "</qvreport><qvreport><class>QVLaterReport</class><title>Later</title><zz>kept</zz></qvreport>"
+                      "</reports>";
+    doc.reports()->setReportsWithXMLObject(*ZQXMLObject::rootWithString(QString::fromLatin1(xml)));
+    ASSERT_EQ(doc.reports()->numberOfReports(), 2);
+    EXPECT_EQ(doc.reports()->reportAtIndex(0)->reportClassName(), QVLightCountReport::ClassName);
+    EXPECT_TRUE(doc.reports()->reportAtIndex(1)->isCarried());
+    EXPECT_TRUE(doc.reports()->xmlobject()->xmlString().contains(QStringLiteral("<zz>kept</zz>")));
+
+    // Added once, counted by title up to an index.
+    const QVReportRef again = doc.reports()->reportAtIndex(0);
+    doc.reports()->addReport(again);
+    EXPECT_FALSE(doc.isDocumentEdited());
+    doc.reports()->addReport(QVReportsManager::createColorList());
+    EXPECT_TRUE(doc.isDocumentEdited());
+    doc.reports()->reportAtIndex(2)->setTitle(QStringLiteral("Count"));
+    EXPECT_EQ(doc.reports()->numberOfReportsWithTitle(QStringLiteral("Count"), 3), 2);
+    EXPECT_EQ(doc.reports()->numberOfReportsWithTitle(QStringLiteral("Count"), 2), 1);
+    EXPECT_EQ(doc.reports()->numberOfReportsWithTitle(QStringLiteral("Count"), 99), 2);
+
+    // Closing: no undo step keeps a report, and no report keeps the document.
+    for (const QVReportRef &report : doc.reports()->reports()) {
+        report->setDocument(&doc);
+        doc.undoManager()->registerUndoWithTarget(report.get(), [] {});
+    }
+    ASSERT_TRUE(doc.undoManager()->canUndo());
+    doc.reports()->documentWillClose();
+    EXPECT_FALSE(doc.undoManager()->canUndo());
+    for (const QVReportRef &report : doc.reports()->reports())
+        EXPECT_EQ(report->qvdocument(), nullptr);
+    EXPECT_EQ(doc.reports()->numberOfReports(), 3) << "the list itself stays";
 }
