@@ -64,9 +64,17 @@ void UnusedDimmersByListScan(benchmark::State &state)
         int highest = 0;
         for (const auto &object : lights)
             highest = static_cast<const QVLight &>(*object).addToUnusedList(items, QStringLiteral("dim"), highest);
-        for (int i = 1; i <= highest; ++i)
-            items.removeIfExistsAddOtherwise(QString::number(i));
-        state.counters["rows"] = double(items.items().size());
+        QStringList listed;
+        for (const QVLightCountItemRef &item : items.items())
+            listed.append(item->item());
+        for (int i = 1; i <= highest; ++i) {
+            const QString number = QString::number(i);
+            if (const qsizetype at = listed.indexOf(number); at >= 0)
+                listed.removeAt(at);
+            else
+                listed.append(number);
+        }
+        state.counters["rows"] = double(listed.size());
     }
 }
 

@@ -299,10 +299,7 @@ void QVDocumentWindowDelegate::restoreAuxiliaryWindows()
     if (settings && settings->restoreTabList()) {
         reopened = restoreTabs(*settings->restoreTabList());
     } else {
-        const QVDocumentReportsManager *reports = _doc.reports().get();
-        for (const QVReportRef &report : reports->reports())
-            if (report->showFlag())
-                reopened = reopenReport(report) || reopened;
+        reopened = _doc.reports()->reloadReports();
         if (settings && settings->restoreFrontSection())
             reopened = _host.showSection(true, false) || reopened;
         if (settings && settings->restoreSideSection())
@@ -342,21 +339,12 @@ bool QVDocumentWindowDelegate::restoreTabType(const QString &type, qint64 index)
         return true;
     }
     if (type == QVDocument::ReportTabType) {
-        const QVReportRef report = _doc.reports()->reportAtIndex(index);
-        if (!report)
+        if (!_doc.reports()->reportAtIndex(index))
             return false;
-        reopenReport(report);
+        _doc.reports()->openReportAtIndex(index);
         return true;
     }
     return false;
-}
-
-bool QVDocumentWindowDelegate::reopenReport(const std::shared_ptr<QVReport> &report)
-{
-    if (reportControllerOf(report.get()))
-        return false;
-    _doc.reports()->pushReport(report);
-    return _host.loadReportNib();
 }
 
 QVTabController *QVDocumentWindowDelegate::reportControllerOf(const QVReport *report) const
@@ -605,15 +593,14 @@ void QVDocumentWindowDelegate::removeReportController(QVTabController *controlle
 
 void QVDocumentWindowDelegate::createReport()
 {
-    QVReportChooser::chooseReportForMode(*this, _doc.reports()->numberOfReports() != 0
-                                                    ? QVReportChooser::ShowReport
-                                                    : QVReportChooser::NewReport);
+    QVReportChooser(_doc).chooseReportForMode(_doc.reports()->numberOfReports() != 0 ? QVReportChooser::OpenReport
+                                                                                      : QVReportChooser::LibraryReport);
 }
 
 void QVDocumentWindowDelegate::removeReport()
 {
     if (_doc.reports()->numberOfReports() != 0)
-        QVReportChooser::chooseReportForMode(*this, QVReportChooser::RemoveReport);
+        QVReportChooser(_doc).chooseReportForMode(QVReportChooser::RemoveReport);
 }
 
 void QVDocumentWindowDelegate::reportWillBeRemoved(const QVReport *report)
@@ -629,17 +616,18 @@ void QVDocumentWindowDelegate::reportWillBeRemoved(const QVReport *report)
     }
 }
 
-void QVDocumentWindowDelegate::showReport(const std::shared_ptr<QVReport> &report)
+bool QVDocumentWindowDelegate::showReport(const std::shared_ptr<QVReport> &report)
 {
     if (!report)
-        return;
-    // One view per report: an open tab or window is brought forward instead of a second.
+        return false;
+    // One view per report: an open tab or window is brought forward instead of a second (also
+    // when a delayed restore names a report the user opened before it ran).
     if (QVTabController *controller = reportControllerOf(report.get())) {
         controller->showWindow();
-        return;
+        return false;
     }
-    _doc.reports()->pushReport(report, report->tornOff());
-    _host.loadReportNib();
+    _doc.reports()->pushReport(report);
+    return _host.loadReportNib();
 }
 
 void QVDocumentWindowDelegate::showSection(bool side, bool inWindow)

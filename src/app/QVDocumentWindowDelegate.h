@@ -159,7 +159,7 @@ public:
     void didSelectTabViewItem(int index);
 
     // Reports and sections, as the window's commands open them.
-    // The report chooser: mode 0 with reports, the new-report mode 2 without.
+    // The report chooser: the document's reports (mode 0) when it has some, else the templates.
     void createReport();
     // The chooser of the report to remove; nothing without reports.
     void removeReport();
@@ -167,8 +167,8 @@ public:
     // window of its own is left to its controller.
     void reportWillBeRemoved(const QVReport *report);
     // Shows the report where it is already open, else opens it as a tab or, when marked torn
-    // off, in a window of its own.
-    void showReport(const std::shared_ptr<QVReport> &report);
+    // off, in a window of its own; true when it opened one.
+    bool showReport(const std::shared_ptr<QVReport> &report);
     // Makes the front or side section current and shows it: in the open section tab or window,
     // else as a tab, or in a window when it was moved to one (always with inWindow).
     void showSection(bool side, bool inWindow);
@@ -188,8 +188,6 @@ private:
     QVTabController *controllerAt(int index) const;
     // The tab or window already showing the report; none when it is not open.
     QVTabController *reportControllerOf(const QVReport *report) const;
-    // Opens the report unless it is open already (a delayed restore after the user opened it).
-    bool reopenReport(const std::shared_ptr<QVReport> &report);
     // The window a tab's view is in: its own, else the document window.
     const void *windowOf(const QVTabController *controller) const;
 

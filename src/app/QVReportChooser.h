@@ -1,33 +1,53 @@
-// The report chooser of a document window: picks one of the document's reports to show (mode 0),
-// the report to remove (mode 1), or starts a new report (mode 2). A runner the widgets side
-// registers shows it and ends it with the chosen row; without one nothing is chosen.
+// The report chooser of a document window, run through the foundation's item chooser on the
+// document's window: open one of the document's reports (mode 0), remove one (mode 1), start one
+// from a template of the shared library (mode 2) or make a new one of a type (mode 3); and the
+// import of a report file, which may also go into the user's template folder.
 #pragma once
 
-#include <QStringList>
+#include "foundation/ZQItemChooser.h"
 
-#include <functional>
+#include <QByteArray>
+#include <QString>
 
-class QVDocumentWindowDelegate;
+#include <memory>
 
-class QVReportChooser
+class QVDocument;
+class QVReport;
+class ZQXMLObject;
+
+class QVReportChooser : public ZQItemChooserOwner
 {
 public:
-    enum Mode { ShowReport = 0, RemoveReport = 1, NewReport = 2 };
-    using Runner = std::function<void(QVReportChooser &chooser)>;
-    static void setRunner(Runner runner);
+    enum Mode { OpenReport = 0, RemoveReport = 1, LibraryReport = 2, NewReportOfType = 3 };
 
-    // Fills a chooser for the delegate's document and runs it.
-    static void chooseReportForMode(QVDocumentWindowDelegate &delegate, int mode);
+    explicit QVReportChooser(QVDocument &document) : _doc(document) {}
 
-    QVReportChooser(QVDocumentWindowDelegate &delegate, int mode);
+    // Runs the chooser in the mode; a choice that asks again (the library, a type, after the
+    // open list) runs it again in the next mode.
+    void chooseReportForMode(int mode);
     int mode() const { return _mode; }
-    QString prompt() const;
-    QStringList items() const { return _items; }
-    // The chosen row; a row outside the list (Cancel) changes nothing.
-    void chooseItemAtIndex(int index);
+
+    // ZQItemChooserOwner
+    void setupZQItemChooser(ZQItemChooser &chooser) override;
+    // Acts on the choice; the mode to ask in next, or -1.
+    int didEndChooserSheet(const ZQItemChooser &chooser, qint64 returnCode);
+
+    // The import: the open panel, then the chosen file.
+    void importReport();
+    // Reads the file (an archive by the extension "qvreport", XML otherwise); a report joins the
+    // document and opens, and may be copied into the user's "reports" folder. A file that holds
+    // no report imports nothing.
+    void importReportFromFile(const QString &path);
+
+    // The item of report `index` in the lists: its title, numbered from the second report of
+    // one title on ("Channel List 2").
+    static QString itemTitleForReport(const QVDocument &document, qint64 index);
 
 private:
-    QVDocumentWindowDelegate &_delegate;
-    int _mode;
-    QStringList _items;
+    void openNewReport(const std::shared_ptr<QVReport> &report, bool showNewOptions);
+    // Asks whether to keep the imported file as a template, and writes it.
+    void offerImportAsTemplate(const QString &path, const QByteArray &data, const ZQXMLObject *parsed);
+
+    QVDocument &_doc;
+    int _mode = OpenReport;
 };

@@ -83,6 +83,16 @@ void QVTabbedWindowSide::removeReportController(QVTabController *controller)
     windowDelegate().removeReportController(controller);
 }
 
+bool QVTabbedWindowSide::showReport(const std::shared_ptr<QVReport> &report)
+{
+    return windowDelegate().showReport(report);
+}
+
+void QVTabbedWindowSide::reportWillBeRemoved(const QVReport *report)
+{
+    windowDelegate().reportWillBeRemoved(report);
+}
+
 QString QVTabbedWindowSide::nameForAuxWindowTitle() const
 {
     return windowDelegate().nameForAuxWindowTitle();

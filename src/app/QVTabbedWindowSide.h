@@ -28,5 +28,7 @@ public:
     void closeTabViewItemWithIdentifier(const void *identifier) override;
     void setTabLabel(const void *identifier, const QString &label) override;
     void removeReportController(QVTabController *controller) override;
+    bool showReport(const std::shared_ptr<QVReport> &report) override;
+    void reportWillBeRemoved(const QVReport *report) override;
     QString nameForAuxWindowTitle() const override;
 };

@@ -7,7 +7,6 @@
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindows.h"
 #include "app/ui/QVPrintController.h"
-#include "app/ui/QVReportChooserSheet.h"
 #include "app/ui/QVScaleSheet.h"
 #include "app/ui/QVTextViewSheet.h"
 #include "canvas/ui/QVRulerBlockOptionsSheet.h"
@@ -83,7 +82,6 @@ int main(int argc, char **argv)
     QVDocumentLibraryWindows::registerWithDocuments();
     QVRulerBlockOptionsSheet::registerWithDocuments();
     QVScaleSheet::registerWithDocuments();
-    QVReportChooserSheet::registerRunner();
     QVTextViewSheet::registerWithControllers();
     QVKeyEntrySheet::registerWithDocuments();
     QVDatabaseSheet::registerWithDocuments();

@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QObject;
@@ -119,6 +120,11 @@ public:
     virtual void setTabLabel(const void *identifier, const QString &label) {}
     // A report or section controller whose tab or window ended; the window side lets it go.
     virtual void removeReportController(QVTabController *controller) {}
+    // Brings the report's open tab or window forward, else opens it as a tab or, when marked torn
+    // off, in a window of its own; true when it opened one.
+    virtual bool showReport(const std::shared_ptr<QVReport> &report) { return false; }
+    // Before the report leaves the document: the tab showing it closes.
+    virtual void reportWillBeRemoved(const QVReport *report) {}
     // The display name without its extension, for the titles of report and section windows.
     virtual QString nameForAuxWindowTitle() const { return {}; }
     // Opens a file the user exported (a section's PDF) in the desktop's viewer.

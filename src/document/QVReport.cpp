@@ -41,12 +41,6 @@ const QStringList &baseKeys()
     return keys;
 }
 
-QString childText(const ZQXMLObject &element, const QString &tag)
-{
-    const ZQXMLObjectPtr child = element.childWithIdent(tag);
-    return child ? child->data().value_or(QString()) : QString();
-}
-
 // A font read by name, else the label font; the size as stored, else the default.
 QFont fontFromXML(const ZQXMLObject &element, const QString &nameTag, const QString &sizeTag,
                   double defaultSize)
@@ -112,6 +106,15 @@ void QVReport::registerReportClass(const QString &className, Maker maker)
 bool QVReport::isReportClassRegistered(const QString &className)
 {
     return kindMakers().contains(className);
+}
+
+std::shared_ptr<QVReport> QVReport::defaultReportOfClass(const QString &className)
+{
+    const Maker maker = kindMakers().value(className);
+    std::shared_ptr<QVReport> report = maker ? maker() : nullptr;
+    if (report)
+        report->initDefaultReport();
+    return report;
 }
 
 std::shared_ptr<QVReport> QVReport::reportWithXMLRoot(const ZQXMLObject &element)
@@ -193,7 +196,7 @@ void QVReport::initWithXMLObject(const ZQXMLObject &element)
         setLeftMargin(leftMargin->cgfloatData());
     if (const ZQXMLObjectPtr flags = element.childWithIdent(OptionFlagsTag))
         setOptionFlags(flags->intData());
-    else if (childText(element, ShowFlagTag) == QStringLiteral("y"))
+    else if (childBool(element, ShowFlagTag))
         _showFlag = true;
     if (const ZQXMLObjectPtr dict = element.childWithIdent(OSXDictTag))
         if (const std::optional<QByteArray> data =
@@ -652,6 +655,13 @@ void QVReport::updateWindowFrame()
         _wframe = *frame;
 }
 
+void QVReport::reloadReportAndTable()
+{
+    reloadReport();
+    if (_table)
+        _table->reloadData();
+}
+
 // ---- Display flags ----
 
 void QVReport::toggleRightEdgeLine()
@@ -683,6 +693,21 @@ void QVReport::setOptionFlags(qint32 flags)
 }
 
 // ---- Cells ----
+
+QString QVReport::childText(const ZQXMLObject &element, const QString &tag, const QString &absent)
+{
+    const ZQXMLObjectPtr child = element.childWithIdent(tag);
+    if (!child)
+        return absent;
+    const QString text = child->data().value_or(QString());
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+bool QVReport::childBool(const ZQXMLObject &element, const QString &tag)
+{
+    const ZQXMLObjectPtr child = element.childWithIdent(tag);
+    return child && child->boolData();
+}
 
 QString QVReport::stringValueForColumnIdentifier(const QString &key, qint64 row) const
 {

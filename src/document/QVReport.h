@@ -93,6 +93,10 @@ public:
     // The plot readers' way in: the report of a registered kind, or else a report that shows what
     // the element holds and carries the element itself; none for another element.
     static std::shared_ptr<QVReport> reportWithXMLObject(const ZQXMLObject &element);
+    // A new report of the kind <class> names, with the kind's defaults; none for a kind not built.
+    static std::shared_ptr<QVReport> defaultReportOfClass(const QString &className);
+    // The kind's settings and columns of a new report.
+    virtual void initDefaultReport() {}
     // The kind's name, written as <class>.
     virtual QString reportClassName() const { return ClassName; }
     // A detached copy of the same kind: not shown, not torn off, no rows, document or table.
@@ -264,6 +268,8 @@ public:
     virtual bool shouldEditTableColumn(const QString &key, qint64 row) const { return true; }
     virtual void reloadReport() {}
     virtual void reloadReportWithTableView(QVReportTable *table) { reloadReport(); }
+    // The report gathers its rows again and its table, if any, shows them.
+    void reloadReportAndTable();
 
     // The rows the table shows, which the exports write.
     virtual qint64 numberOfRowsInTableView() const { return _rows.size(); }
@@ -284,6 +290,10 @@ public:
 protected:
     // Gives a copy the fields every kind copies.
     void copyInto(QVReport &copy) const;
+    // A child's text ("" when it holds none), or `absent` when the element has no such child.
+    static QString childText(const ZQXMLObject &element, const QString &tag, const QString &absent = QString());
+    // Whether the child holds "y".
+    static bool childBool(const ZQXMLObject &element, const QString &tag);
 
 private:
     void readFontsFromXML(const ZQXMLObject &element);

@@ -71,24 +71,6 @@ void QVLightCountItems::sort()
     _indexed = false;
 }
 
-void QVLightCountItems::removeIfExistsAddOtherwise(const QString &text)
-{
-    const auto found = std::find_if(_items.begin(), _items.end(),
-                                    [&](const QVLightCountItemRef &item) { return item->item() == text; });
-    if (found == _items.end()) {
-        addString(text);
-        return;
-    }
-    _items.erase(found);
-    _indexed = false;
-}
-
-bool QVLightCountItems::containsNumericItem(qint64 number) const
-{
-    return std::any_of(_items.cbegin(), _items.cend(),
-                       [number](const QVLightCountItemRef &item) { return leadingInteger(item->item()) == number; });
-}
-
 void QVLightCountItems::addRowOfHeadingsForReport(const QVReport &report)
 {
     auto row = std::make_shared<QVReportRow>();

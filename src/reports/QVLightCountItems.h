@@ -28,12 +28,8 @@ public:
     void countString(const std::optional<QString> &text, int increment);
     void ifNotZeroCountString(const QString &text, int increment) override;
     void sort();
-    // Takes out the first item of exactly that text, or appends it counted 0 when there is none.
-    void removeIfExistsAddOtherwise(const QString &text);
-    bool containsNumericItem(qint64 number) const;
     // The report's header texts as a row before the items.
     void addRowOfHeadingsForReport(const QVReport &report);
-    const std::shared_ptr<QVReportRow> &headingRow() const { return _heading; }
     // The heading row, if any, then the items.
     QList<QVReportRowRef> rows() const;
 

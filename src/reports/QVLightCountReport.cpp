@@ -8,25 +8,6 @@
 #include "platform/KeyedUnarchiver.h"
 #include "reports/QVReportColumnCommands.h"
 
-namespace
-{
-bool childBool(const ZQXMLObject &element, const QString &tag)
-{
-    const ZQXMLObjectPtr child = element.childWithIdent(tag);
-    return child && child->data() == QStringLiteral("y");
-}
-
-// Unset when the element has no such child.
-QString childText(const ZQXMLObject &element, const QString &tag)
-{
-    const ZQXMLObjectPtr child = element.childWithIdent(tag);
-    if (!child)
-        return QString();
-    const QString text = child->data().value_or(QString());
-    return text.isNull() ? QStringLiteral("") : text;
-}
-} // namespace
-
 void QVLightCountReport::initDefaultReport()
 {
     setColumns({QVReportColumn::columnWithKey(QtyColumn), QVReportColumn::columnWithKey(ItemColumn)});
@@ -122,11 +103,6 @@ bool QVLightCountReport::initWithCoder(KeyedUnarchiver &coder)
 }
 
 // ---- Counting ----
-
-void QVLightCountReport::setItems(const std::shared_ptr<QVLightCountItems> &items)
-{
-    _items = items ? items : QVLightCountItems::countItems();
-}
 
 bool QVLightCountReport::shouldCountString(const QString &value) const
 {

@@ -36,7 +36,7 @@ public:
 
     QVLightCountReport() = default;
     // Columns "qty" and "item", no key, fixtures only.
-    virtual void initDefaultReport();
+    void initDefaultReport() override;
     static std::shared_ptr<QVLightCountReport> defaultReport();
     static void registerReportClass();
 
@@ -61,8 +61,6 @@ public:
     void setFixturesOnly(bool on) { _fixturesOnly = on; }
     bool addHeadings() const { return _addHeadings; }
     void setAddHeadings(bool on) { _addHeadings = on; }
-    const std::shared_ptr<QVLightCountItems> &items() const { return _items; }
-    void setItems(const std::shared_ptr<QVLightCountItems> &items);
 
     // The counting filter.
     bool shouldCountString(const QString &value) const;

@@ -19,18 +19,6 @@
 
 namespace
 {
-QString childData(const ZQXMLObject &element, const QString &tag, const QString &absent = QString())
-{
-    const ZQXMLObjectPtr child = element.childWithIdent(tag);
-    return child ? child->data().value_or(QStringLiteral("")) : absent;
-}
-
-bool childBool(const ZQXMLObject &element, const QString &tag)
-{
-    const ZQXMLObjectPtr child = element.childWithIdent(tag);
-    return child && child->boolData();
-}
-
 QList<qint64> sortedBreaks(const QSet<qint64> &breaks)
 {
     QList<qint64> list(breaks.begin(), breaks.end());
@@ -104,9 +92,9 @@ void QVLightListReport::copyListInto(QVLightListReport &copied) const
 void QVLightListReport::initWithXMLObject(const ZQXMLObject &element)
 {
     QVReport::initWithXMLObject(element);
-    _keyOne = childData(element, KeyOneTag);
-    _keyTwo = childData(element, KeyTwoTag);
-    _keyThree = childData(element, KeyThreeTag);
+    _keyOne = childText(element, KeyOneTag);
+    _keyTwo = childText(element, KeyTwoTag);
+    _keyThree = childText(element, KeyThreeTag);
     _showDivisions = childBool(element, ShowDivisionsTag);
     _labelDivisions = childBool(element, LabelDivisionsTag);
     _divisionBorder = childBool(element, DivisionBorderTag);
@@ -119,8 +107,8 @@ void QVLightListReport::initWithXMLObject(const ZQXMLObject &element)
     _ignoreEmptyTwo = childBool(element, IgnoreEmptyTwoTag);
     _ignoreEmptyThree = childBool(element, IgnoreEmptyThreeTag);
     _requiresField = childBool(element, RequiresFieldTag);
-    _requiredKey = childData(element, RequiredKeyTag, QStringLiteral("hang"));
-    _requiredString = childData(element, RequiredStringTag, QStringLiteral(""));
+    _requiredKey = childText(element, RequiredKeyTag, QStringLiteral("hang"));
+    _requiredString = childText(element, RequiredStringTag, QStringLiteral(""));
     _pageBreaks.clear();
     if (const ZQXMLObjectPtr breaks = element.childWithIdent(PageBreaksTag))
         for (const ZQXMLObjectPtr &child : breaks->children())
@@ -244,11 +232,6 @@ qsizetype QVLightListReport::indexOfPosition(const QVShape *position) const
         return -1;
     const auto found = _positionIndexes.constFind(position);
     return found == _positionIndexes.constEnd() ? -1 : *found;
-}
-
-std::shared_ptr<QVShape> QVLightListReport::lightAtIndex(qint64 index) const
-{
-    return index >= 0 && index < _lights.size() ? _lights.at(index) : nullptr;
 }
 
 // ---- Reload ----
@@ -563,9 +546,8 @@ void QVLightListReport::tableViewSetObjectValue(const QString &value, const QStr
     if (!object)
         return;
     object->setInfo(value, key);
-    const double height = (1 + value.count(QChar(10))) * rowHeight();
-    if (key == _keyOne || key == _keyTwo || key == _keyThree || height != heightForRow(row))
-        reloadReportAndTable();
+    // The selection change this posts rebuilds every shown report, this one with it (its rows are
+    // the document's instruments: without a document it has none).
     if (QVDocument *document = qvdocument())
         document->postDocumentAndSelectionChanges();
     if (table())
@@ -573,13 +555,6 @@ void QVLightListReport::tableViewSetObjectValue(const QString &value, const QStr
 }
 
 // ---- Commands ----
-
-void QVLightListReport::reloadReportAndTable()
-{
-    reloadReport();
-    if (table())
-        table()->reloadData();
-}
 
 void QVLightListReport::addPageBreak()
 {

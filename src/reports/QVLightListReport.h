@@ -65,7 +65,7 @@ public:
 
     QVLightListReport() = default;
     // A new schedule: by position, unit number and nothing; columns "hang", "num", "name".
-    void initDefaultReport();
+    void initDefaultReport() override;
     static std::shared_ptr<QVLightListReport> defaultReport();
     static void registerReportClass();
 
@@ -119,10 +119,6 @@ public:
     const QList<const QVShape *> &positions() const override { return _positions; }
     void setPositions(const QList<const QVShape *> &positions);
     qsizetype indexOfPosition(const QVShape *position) const override;
-    const QList<std::shared_ptr<QVShape>> &lights() const { return _lights; }
-    void setLights(const QList<std::shared_ptr<QVShape>> &lights) { _lights = lights; }
-    // None past the list's end (and in an unfilled list).
-    std::shared_ptr<QVShape> lightAtIndex(qint64 index) const;
     const QString &currentDivision() const { return _currentDivision; }
     void setCurrentDivision(const QString &division) { _currentDivision = division; }
     double currentSubtotal() const { return _currentSubtotal; }
@@ -177,8 +173,6 @@ protected:
     void beginRows();
     // Closes the last division; the heights as the table shows them.
     void finishRows();
-    // The report and its table show the new rows.
-    void reloadReportAndTable();
     // Whether a row is an instrument (the export filter of an undivided list).
     virtual bool isDataRow(const QVReportRowObject &row) const;
     // Whether the next row starts a page.
@@ -207,7 +201,6 @@ private:
     std::optional<QSet<qint64>> _backgroundIndices;
     QList<const QVShape *> _positions;
     QHash<const QVShape *, qsizetype> _positionIndexes;
-    QList<std::shared_ptr<QVShape>> _lights;
     QString _currentDivision = InitialDivision;
     double _currentSubtotal = 0;
     // The instruments already in the current subtotal.

@@ -4,6 +4,7 @@
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "foundation/QVStringUtilities.h"
+#include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLight.h"
 #include "reports/QVMultiChannelReportRow.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <vector>
 
 std::shared_ptr<QVMultiChannelListReport> QVMultiChannelListReport::defaultReport()
@@ -31,23 +31,6 @@ std::shared_ptr<QVReport> QVMultiChannelListReport::copy() const
     auto copied = std::make_shared<QVMultiChannelListReport>();
     copyListInto(*copied);
     return copied;
-}
-
-qint64 QVMultiChannelListReport::leadingInteger(const QString &text)
-{
-    qsizetype at = 0;
-    while (at < text.size() && text.at(at).isSpace())
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text.at(at) == QLatin1Char('-') || text.at(at) == QLatin1Char('+')))
-        negative = text.at(at++) == QLatin1Char('-');
-    qint64 value = 0;
-    for (; at < text.size() && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9'); ++at) {
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
-            break; // as large as it can hold
-        value = value * 10 + (text.at(at).unicode() - '0');
-    }
-    return negative ? -value : value;
 }
 
 const QVLight *QVMultiChannelListReport::lightForRow(const QVReportRowObject &row) const

@@ -21,9 +21,6 @@ public:
     // By "chan" a division holds the channels of one whole number (12, 12.1, 12a; none is 0).
     bool shouldChangeDivisionForRow(const QVReportRowObject &row) override;
 
-    // The integer a channel text begins with, as a division by "chan" reads it; 0 for none.
-    static qint64 leadingInteger(const QString &text);
-
 protected:
     const QVLight *lightForRow(const QVReportRowObject &row) const override;
     // An undivided hookup exports its channel rows too.

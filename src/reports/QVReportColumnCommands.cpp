@@ -23,10 +23,7 @@ UndoManager *QVReportColumnCommands::columnUndoManager() const
 
 void QVReportColumnCommands::reloadAfterColumnChange()
 {
-    QVReport &report = columnsReport();
-    report.reloadReport();
-    if (report.table())
-        report.table()->reloadData();
+    columnsReport().reloadReportAndTable();
 }
 
 void QVReportColumnCommands::addColumn()

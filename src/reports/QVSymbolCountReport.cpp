@@ -77,13 +77,6 @@ void QVSymbolCountReport::symbolsChanged()
     reloadReportAndTable();
 }
 
-void QVSymbolCountReport::reloadReportAndTable()
-{
-    reloadReport();
-    if (table())
-        table()->reloadData();
-}
-
 QVKeyEntryPtr QVSymbolCountReport::entryForRow(qint64 row) const
 {
     if (isHeadingRow(row))

@@ -59,5 +59,4 @@ private:
     QVKey *documentKey() const;
     // The type a row counts; none for the heading row and for items of no type.
     std::shared_ptr<QVKeyEntry> entryForRow(qint64 row) const;
-    void reloadReportAndTable();
 };

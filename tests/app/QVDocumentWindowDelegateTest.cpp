@@ -5,7 +5,14 @@
 //   the HUD and the cloud callbacks are dropped on every call;
 // - closing the auxiliary windows cancels sheets in a fixed order and leaves only the plan tab;
 // - a re-read applies the file's zoom however damaged the zoom before it was;
-// - tab operations keep the selection manager on the selected tab's view.
+// - tab operations keep the selection manager on the selected tab's view;
+// - the report chooser: the document's reports numbered by title, the templates, new reports by
+//   type, removal, and the import with its copy into the user's templates; a report stored in a
+//   window of its own reopens in one.
+#include "../common/FileSizeLimit.h"
+#include "../common/LibraryFolders.h"
+
+#include "app/QVReportChooser.h"
 #include "app/QVTabbedWindowSide.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
@@ -20,12 +27,18 @@
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQNotes.h"
 #include "network/QVCloudSignIn.h"
+#include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
+#include "reports/QVReportClasses.h"
+#include "reports/QVReportsManager.h"
 #include "shapes/QVShape.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -200,10 +213,13 @@ protected:
 
     QVDocumentWindowDelegate &delegate() { return window->windowDelegate(); }
     QVSelectionManager &selection() { return *QVSelectionManager::selectionManagerOf(*doc); }
+    // Reports as a plot read gives them.
     void addReports(int count)
     {
+        QList<QVReportRef> reports = doc->reports()->reports();
         for (int i = 0; i < count; ++i)
-            doc->reports()->addReport(std::make_shared<QVReport>());
+            reports.append(std::make_shared<QVReport>());
+        doc->reports()->setReports(reports);
     }
     QStringList labels() const
     {
@@ -536,3 +552,243 @@ TEST_F(QVDocumentWindowDelegateTest, ScriptCompletionReloadsTheSelectedReportAnd
 }
 
 } // namespace
+
+// ---- The report chooser of Window > New Report... and Remove Report... ----
+
+class QVReportChooserTest : public QVDocumentWindowDelegateTest
+{
+protected:
+    void SetUp() override
+    {
+        QVDocumentWindowDelegateTest::SetUp();
+        registerReportClasses();
+        Dialogs::setShared(&dialogs);
+    }
+    void TearDown() override
+    {
+        Dialogs::setShared(nullptr);
+        QVReportsManager::releaseSharedReportsManager();
+        QVDocumentWindowDelegateTest::TearDown();
+    }
+
+    void addTitled(const QStringList &titles)
+    {
+        QList<QVReportRef> reports;
+        for (const QString &title : titles) {
+            reports.append(std::make_shared<QVReport>());
+            reports.last()->setTitle(title);
+        }
+        doc->reports()->setReports(reports);
+    }
+    QStringList items(qsizetype chooser) const { return dialogs.itemChoosers().at(chooser).items; }
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const QVReportRef &report : doc->reports()->reports())
+            list << report->title();
+        return list;
+    }
+
+    // The shipped resources (no templates, the string tables) and a user folder of its own.
+    LibraryFolders folders{false};
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(QVReportChooserTest, WithoutReportsTheTemplatesAreOfferedAndEachChoiceAddsAReportOfItsOwn)
+{
+    for (int i = 0; i < 2; ++i) {
+        dialogs.answerItemChooser(0);
+        delegate().createReport();
+    }
+    ASSERT_EQ(dialogs.itemChoosers().size(), 2);
+    EXPECT_EQ(dialogs.itemChoosers().first().message, QStringLiteral("Select report:"));
+    EXPECT_EQ(items(0), (QStringList{"Channel List", "Color Count", "Equipment Count", "Import...", "New..."}));
+    EXPECT_EQ(items(1), (QStringList{"Channel List", "Load from Library...", "Import...", "New..."}));
+    EXPECT_EQ(titles(), (QStringList{"Channel List"})) << "the second choice opened the first again";
+    EXPECT_TRUE(doc->isDocumentEdited());
+
+    dialogs.answerItemChooser(1); // "Load from Library..."
+    dialogs.answerItemChooser(0);
+    delegate().createReport();
+    EXPECT_EQ(items(3).first(), QStringLiteral("Channel List"));
+    ASSERT_EQ(doc->reports()->numberOfReports(), 2);
+    EXPECT_NE(doc->reports()->reportAtIndex(0), doc->reports()->reportAtIndex(1));
+    EXPECT_EQ(window->log.filter(QStringLiteral("open r")), (QStringList{"open r0", "open r1"}));
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
+}
+
+TEST_F(QVReportChooserTest, TheOpenListNumbersTitlesAndLeadsToTheLibraryTheImportAndNewTypes)
+{
+    addTitled({"Equipment", "Channel List", "Equipment"});
+    dialogs.answerItemChooser(-1);
+    delegate().createReport();
+    EXPECT_EQ(items(0), (QStringList{"Equipment", "Channel List", "Equipment 2", "Load from Library...", "Import...",
+                                     "New..."}));
+    EXPECT_FALSE(doc->isDocumentEdited()) << "Cancel changes nothing";
+    EXPECT_TRUE(window->log.filter(QStringLiteral("open")).isEmpty());
+
+    // An open report is brought forward, not opened twice; the document counts it as a change.
+    dialogs.answerItemChooser(2);
+    delegate().createReport();
+    dialogs.answerItemChooser(2);
+    delegate().createReport();
+    EXPECT_EQ(window->log.filter(QStringLiteral("open r")), QStringList{"open r2"});
+    EXPECT_EQ(labels().count(QStringLiteral("r2")), 1);
+    EXPECT_TRUE(doc->isDocumentEdited());
+
+    // "New..." lists the kinds built, by type; a colour count opens with its options asked for.
+    dialogs.answerItemChooser(5);
+    dialogs.answerItemChooser(3);
+    delegate().createReport();
+    const ItemChooserRequest &types = dialogs.itemChoosers().last();
+    EXPECT_EQ(types.message, QStringLiteral("Choose Type Of Report To Create:"));
+    EXPECT_EQ(types.items, (QStringList{"Instrument Schedule", "Channel Hookup", "Count", "Color Count",
+                                        "Equipment Count", "Unused Numbers"}));
+    ASSERT_EQ(doc->reports()->numberOfReports(), 4);
+    EXPECT_EQ(doc->reports()->reportAtIndex(3)->reportClassName(), QStringLiteral("QVColorCountReport"));
+    EXPECT_EQ(doc->reports()->reportAtIndex(3)->title(), QStringLiteral("Color Count"));
+    EXPECT_TRUE(doc->reports()->popShouldShowNewOptions());
+    EXPECT_FALSE(doc->reports()->popShouldShowNewOptions());
+    EXPECT_EQ(window->log.filter(QStringLiteral("open r")).last(), QStringLiteral("open r3"));
+
+    // Every type index makes its kind where it is built, nothing past the list.
+    const QStringList kinds = {"QVLightListReport",   "QVMultiChannelListReport", "QVLightCountReport",
+                               "QVColorCountReport",  "QVSymbolCountReport",      "",
+                               "QVUnusedCountReport", "",                         "",
+                               "",                    ""};
+    for (qint64 i = -1; i <= 11; ++i) {
+        const QVReportRef made = QVDocumentReportsManager::reportWithReturnCode(i);
+        const QString expected = i >= 0 && i < kinds.size() ? kinds.at(i) : QString();
+        EXPECT_EQ(made ? made->reportClassName() : QString(), expected) << i;
+    }
+    EXPECT_FALSE(QVDocumentReportsManager::reportWithReturnCode(0)->columns().isEmpty()) << "with the kind's defaults";
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
+}
+
+TEST_F(QVReportChooserTest, RemovingListsTheTitlesOnlyAndClosesTheReportsTab)
+{
+    addTitled({"Hookup", "Schedule"});
+    doc->reports()->openReportAtIndex(1);
+    ASSERT_EQ(labels().count(QStringLiteral("r1")), 1);
+    dialogs.answerItemChooser(-1);
+    delegate().removeReport();
+    EXPECT_EQ(doc->reports()->numberOfReports(), 2);
+    dialogs.answerItemChooser(1);
+    delegate().removeReport();
+    EXPECT_EQ(items(0), (QStringList{"Hookup", "Schedule"}));
+    EXPECT_EQ(dialogs.itemChoosers().first().message, QStringLiteral("Select report to remove:"));
+    EXPECT_EQ(titles(), QStringList{"Hookup"});
+    EXPECT_EQ(labels(), QStringList{doc->displayName()});
+    EXPECT_TRUE(window->log.contains(QStringLiteral("closed r1")));
+    EXPECT_TRUE(doc->isDocumentEdited());
+
+    doc->reports()->setReports({});
+    delegate().removeReport();
+    EXPECT_EQ(dialogs.itemChoosers().size(), 2) << "nothing to remove, nothing asked";
+}
+
+TEST_F(QVReportChooserTest, ImportingAddsTheReportAndOffersToKeepItAsATemplateByItsOwnName)
+{
+    QTemporaryDir elsewhere;
+    const QString xmlPath = elsewhere.path() + QStringLiteral("/Hookup.qvxreport");
+    auto source = QVReportsManager::createChannelList();
+    source->setTitle(QStringLiteral("Imported"));
+    ASSERT_TRUE(source->saveToFile(xmlPath));
+    const QString target = folders.user() + QStringLiteral("/reports/Hookup.qvxreport");
+
+    // From the library list: Import..., the file, and "Yes" keeps a copy under the same name.
+    dialogs.answerItemChooser(3);
+    dialogs.answerOpenPanel({xmlPath});
+    dialogs.answerAlert(0);
+    delegate().createReport();
+    EXPECT_EQ(dialogs.openPanels().first().allowedFileTypes, (QStringList{"qvreport", "qvxreport"}));
+    EXPECT_EQ(titles(), QStringList{"Imported"});
+    EXPECT_EQ(window->log.filter(QStringLiteral("open r")), QStringList{"open r0"});
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(dialogs.alerts().first().messageText, QStringLiteral("Add this report template to user library?"));
+    ASSERT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(QVReportsManager::reportFromFile(target)->title(), QStringLiteral("Imported"));
+
+    // The same name again: the default "No" to replacing leaves the template as it was.
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray before = kept.readAll();
+    kept.close();
+    source->setTitle(QStringLiteral("Changed"));
+    ASSERT_TRUE(source->saveToFile(xmlPath));
+    dialogs.answerAlert(0);
+    dialogs.answerAlert(0); // the default, "No"
+    QVReportChooser(*doc).importReportFromFile(xmlPath);
+    EXPECT_EQ(dialogs.alerts().last().messageText,
+              QStringLiteral("Replace existing report template with the same name?"));
+    EXPECT_EQ(titles(), (QStringList{"Imported", "Changed"}));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    kept.close();
+    // "Yes" to both replaces it.
+    dialogs.answerAlert(0);
+    dialogs.answerAlert(1);
+    QVReportChooser(*doc).importReportFromFile(xmlPath);
+    EXPECT_EQ(QVReportsManager::reportFromFile(target)->title(), QStringLiteral("Changed"));
+
+    // An archive is kept byte for byte.
+    const QString archivePath = elsewhere.path() + QStringLiteral("/Schedule.qvreport");
+    ASSERT_TRUE(source->saveToFile(archivePath));
+    dialogs.answerAlert(0);
+    QVReportChooser(*doc).importReportFromFile(archivePath);
+    QFile archive(archivePath), copy(folders.user() + QStringLiteral("/reports/Schedule.qvreport"));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), archive.readAll());
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
+}
+
+TEST_F(QVReportChooserTest, AFileWithoutAReportImportsNothingAndAFailedCopyIsReported)
+{
+    QTemporaryDir elsewhere;
+    const QString bad = elsewhere.path() + QStringLiteral("/Bad.qvxreport");
+    ASSERT_TRUE(AtomicFile::write(bad, "<qvreport><class>QVNoSuchReport</class></qvreport>"));
+    QVReportChooser(*doc).importReportFromFile(bad);
+    QVReportChooser(*doc).importReportFromFile(elsewhere.path() + QStringLiteral("/Missing.qvreport"));
+    EXPECT_EQ(doc->reports()->numberOfReports(), 0);
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+    EXPECT_FALSE(doc->isDocumentEdited());
+
+    QStringList failures;
+    QVDocumentController::setBasicErrorAlertHandler(
+        [&](const std::optional<QVDocumentError> &error, const std::optional<QString> &message) {
+            failures << message.value_or(QString()) + QLatin1Char('|') + (error ? error->failureReason : QString());
+        });
+    const QString good = elsewhere.path() + QStringLiteral("/Big.qvxreport");
+    ASSERT_TRUE(QVReportsManager::createChannelList()->saveToFile(good));
+    dialogs.answerAlert(0);
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        QVReportChooser(*doc).importReportFromFile(good);
+    }
+    EXPECT_EQ(doc->reports()->numberOfReports(), 1) << "the report is imported all the same";
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("Big.qvxreport"))) << failures.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folders.user() + QStringLiteral("/reports/Big.qvxreport")));
+    QVDocumentController::setBasicErrorAlertHandler(nullptr);
+}
+
+TEST_F(QVReportChooserTest, AReportStoredInItsOwnWindowReopensInOneWithAndWithoutATabList)
+{
+    addTitled({"Hookup", "Window"});
+    const QVReportRef torn = doc->reports()->reportAtIndex(1);
+    torn->setTornOff(true);
+    torn->setShowFlag(true);
+    for (const std::optional<QString> &list : {std::optional<QString>(QStringLiteral("r1")), std::optional<QString>()}) {
+        doc->viewSettings()->setRestoreTabList(list);
+        delegate().restoreAuxiliaryWindows();
+        EXPECT_TRUE(torn->tornOff());
+        EXPECT_EQ(labels(), QStringList{doc->displayName()}) << "in a window, not a tab";
+        EXPECT_EQ(doc->reports()->popReport(), nullptr) << "nothing left pending";
+        ASSERT_EQ(delegate().reportControllers().size(), 1);
+        delegate().reportControllers().first()->tabClosed();
+        RunLoop::runUntilIdle();
+        torn->setShowFlag(true);
+    }
+    EXPECT_EQ(window->log.filter(QStringLiteral("open r")), (QStringList{"open r1", "open r1"}));
+}

@@ -1,7 +1,6 @@
 // Guards the counted values of a count report: a value is counted under the first item with
 // the same text before its "|", a text whose integer value is 0 is not counted, counts stop at
-// the integer limit instead of wrapping, items sort as plain text, and the unused-number list
-// takes out a number in use or appends it.
+// the integer limit instead of wrapping, and items sort as plain text.
 #include "reports/QVLightCountItems.h"
 
 #include <gtest/gtest.h>
@@ -50,19 +49,4 @@ TEST(QVLightCountItemsTest, SortsAsPlainTextAndKeepsMatchingAfterwards)
     items.countString(QStringLiteral("Blue"), 3);
     items.countString(QStringLiteral("A|z"), 1);
     EXPECT_EQ(seen(items), (QStringList{"10=1", "9=1", "A|x=3", "Blue=4", "amber=1"}));
-}
-
-TEST(QVLightCountItemsTest, RemoveIfExistsAddOtherwiseMatchesTheWholeText)
-{
-    QVLightCountItems items;
-    for (const char *text : {"3", "5|x", "5"})
-        items.addString(QString::fromLatin1(text));
-    items.removeIfExistsAddOtherwise(QStringLiteral("5"));
-    items.removeIfExistsAddOtherwise(QStringLiteral("4"));
-    EXPECT_EQ(seen(items), (QStringList{"3=0", "5|x=0", "4=0"}));
-    EXPECT_TRUE(items.containsNumericItem(4));
-    EXPECT_FALSE(items.containsNumericItem(6));
-    // The list still counts by the text before the bar after a removal.
-    items.countString(QStringLiteral("5|y"), 2);
-    EXPECT_EQ(seen(items), (QStringList{"3=0", "5|x=2", "4=0"}));
 }

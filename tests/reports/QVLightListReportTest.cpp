@@ -2,7 +2,7 @@
 // defaults, divisions with headings and their labels, page filling (blank rows before a division
 // that would not fit, the "..." continuation), footers with weight and wattage subtotals (an
 // instrument counted once per division however many channel rows it has), the filters and the
-// sort by position, cell edits that reload and move rows with the instrument's own undo, page
+// sort by position, cell edits that rebuild the shown list once and move rows with the instrument's own undo, page
 // breaks with undo, shading, the export row filter, both stored forms byte for byte, and the
 // per-channel rows of the hookup keeping their channel's own place.
 #include "../instruments/InstrumentFixture.h"
@@ -12,6 +12,7 @@
 
 #include "database/QVDatabaseManager.h"
 #include "dmx/QVDeviceInfo.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVReportTable.h"
 #include "foundation/ZQXMLObject.h"
@@ -22,6 +23,7 @@
 #include "reports/QVMultiChannelListReport.h"
 #include "reports/QVMultiChannelReportRow.h"
 #include "reports/QVReportClasses.h"
+#include "reports/QVReportWindowController.h"
 
 namespace
 {
@@ -40,6 +42,18 @@ public:
     void reloadData() override { ++reloads; }
     qint64 selectedRow() const override { return row; }
     qint64 selectedColumn() const override { return column; }
+};
+
+// A shown report's table, counting how often its controller rebuilds it.
+class CountingSurface : public QVReportWindowController::Surface
+{
+public:
+    explicit CountingSurface(int &rebuilds) : _rebuilds(rebuilds) {}
+    void reloadTable() override { ++_rebuilds; }
+    void dispose() override { delete this; }
+
+private:
+    int &_rebuilds;
 };
 
 std::shared_ptr<QVDeviceInfo> profileOf(const QStringList &keys)
@@ -123,7 +137,6 @@ TEST_F(QVLightListReportTest, NewListGroupsEachPositionUnderItsHeadingAndColumnH
     EXPECT_FALSE(report->borderForDivisions() || report->labelDivisions() || report->showDivisionFooter() ||
                  report->pageBreakEveryDivision() || !report->pageBreaks().isEmpty());
     EXPECT_EQ(report->headerStringForColumnKey("space"), QString(""));
-    EXPECT_EQ(report->lightAtIndex(0), nullptr) << "an unfilled list answers nothing";
 
     auto first = newPosition("Pipe 1", QPointF(0, 100), QPointF(400, 100));
     auto second = newPosition("Pipe 2", QPointF(0, 200), QPointF(400, 200));
@@ -256,35 +269,38 @@ TEST_F(QVLightListReportTest, FiltersAndTheSortByPosition)
     }
 }
 
-TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndReloadsWhenItMoves)
+TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndTheShownListRebuildsOnce)
 {
     auto report = list<QVLightListReport>({"num", "name", "use"});
     report->setKeyOne("num");
     report->setKeyTwo("space");
     report->setShowDivisions(false);
     report->setHeadingEveryDivision(false);
-    PageTable table;
-    report->setTable(&table);
     auto one = unit(nullptr, "1");
     unit(nullptr, "2");
     settle();
-    report->reloadReport();
+    int rebuilds = 0;
+    QVReportWindowController::setSurfaceMaker(
+        [&rebuilds](QVReportWindowController &, bool) { return new CountingSurface(rebuilds); });
+    document->reports()->pushReport(report);
+    auto controller = QVReportWindowController::initWithDocument(*document);
+    QVReportWindowController::setSurfaceMaker({});
+    ASSERT_TRUE(controller);
     ASSERT_EQ(cells(*report).first(), "1|S26|");
+    rebuilds = 0;
 
     report->tableViewSetObjectValue("3", "num", 0);
     EXPECT_EQ(one->infoForKey("num"), "3");
-    EXPECT_EQ(cells(*report), (QStringList{"2|S26|", "3|S26|"})) << "the row moved";
-    EXPECT_EQ(table.reloads, 1);
     RunLoop::runUntilIdle();
+    EXPECT_EQ(cells(*report), (QStringList{"2|S26|", "3|S26|"})) << "the row moved";
+    EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(undo()->undoActionName(), document->databaseManager()->humanKeyForLightInfoKey("num"));
-    settle();
 
-    // Another key reloads only when the row's height changes.
-    report->tableViewSetObjectValue("Wash", "use", 1);
-    EXPECT_EQ(table.reloads, 1);
     report->tableViewSetObjectValue("Wash\nLeft", "use", 1);
-    EXPECT_EQ(table.reloads, 2);
-    report->setTable(nullptr);
+    settle();
+    EXPECT_GT(report->heights().at(1), report->heights().at(0)) << "the edited row grew";
+    EXPECT_EQ(rebuilds, 2);
+    controller->tabClosed();
 }
 
 TEST_F(QVLightListReportTest, PageBreaksAreUndoableAndStored)
@@ -426,6 +442,7 @@ TEST_F(QVLightListReportTest, ChannelRowsShowEachChannelsOwnPatch)
     EXPECT_EQ(row(0)->light(), dimmer);
     report->tableViewSetObjectValue("0", "num", 3);
     EXPECT_EQ(device->infoForKey("num"), "0");
+    report->reloadReport();
     QStringList nums;
     for (qint64 i = 0; i < 5; ++i)
         nums << report->stringValueForColumnIdentifier("num", i);

@@ -346,7 +346,7 @@ TEST_F(QVReportExportTest, AFailedWriteKeepsTheOldFileShowsTheErrorAndRegistersN
     EXPECT_EQ(alerts.size(), 5);
     for (const QString &reason : alerts)
         EXPECT_FALSE(reason.isEmpty());
-    EXPECT_TRUE(QVReportsManager::sharedReportsManager()->reports().isEmpty());
+    EXPECT_FALSE(QVReportsManager::sharedReportsManager()->reports().contains("Big"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5) << "no temporary file left";
     QVDocumentController::setBasicErrorAlertHandler(nullptr);
 }

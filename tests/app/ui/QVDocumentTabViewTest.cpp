@@ -5,10 +5,8 @@
 // plot made here and saved too);
 // the Window menu's report and section commands open and remove them.
 #include "app/ui/QVDocumentTabView.h"
-#include "app/QVReportChooser.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
-#include "app/ui/QVReportChooserSheet.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVViewScrollArea.h"
@@ -21,15 +19,20 @@
 #include "document/QVSectionLayer.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/QVResponderChain.h"
+#include "platform/ui/QtDialogs.h"
+#include "reports/QVReportClasses.h"
 #include "reports/ui/QVReportView.h"
 #include "sections/ui/QVSectionWindow.h"
 
+#include "LibraryFolders.h"
 #include "Screenshot.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
@@ -369,26 +372,27 @@ TEST_F(QVDocumentTabViewTest, SectionCommandsReuseTheTabAndRememberTheWindow)
 
 TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
 {
-    QList<int> modes;
-    int choice = -1;
-    QVReportChooser::setRunner([&](QVReportChooser &chooser) {
-        modes.append(chooser.mode());
-        chooser.chooseItemAtIndex(choice);
-    });
+    // The shipped resources (no templates) and a user folder of the test's own.
+    LibraryFolders folders(false);
+    registerReportClasses();
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
     const QString planLabel = doc->displayName();
 
     // With reports: the chooser lists them; a chosen one opens once, however often chosen.
-    choice = 1;
+    dialogs.answerItemChooser(1);
+    dialogs.answerItemChooser(1);
     delegate().createReport();
     delegate().createReport();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(modes, (QList<int>{0, 0}));
+    EXPECT_EQ(dialogs.itemChoosers().first().items,
+              (QStringList{"Hookup", "Schedule", "Load from Library...", "Import...", "New..."}));
     EXPECT_EQ(labels(*window), (QStringList{planLabel, QStringLiteral("Schedule")}));
 
     // A report marked torn off opens in a window; removing it leaves that window to itself.
     QVReportRef hookup = doc->reports()->reportAtIndex(0);
     hookup->setTornOff(true);
-    choice = 0;
+    dialogs.answerItemChooser(0);
     delegate().createReport();
     RunLoop::runUntilIdle();
     EXPECT_EQ(labels(*window).size(), 2);
@@ -397,32 +401,33 @@ TEST_F(QVDocumentTabViewTest, ReportCommandsOpenRemoveAndCloseTheirTabs)
     EXPECT_TRUE(hookup->showFlag());
 
     // Removing the report of the tab closes the tab; Cancel removes nothing.
-    choice = -1;
+    dialogs.answerItemChooser(-1);
     delegate().removeReport();
     EXPECT_EQ(doc->reports()->numberOfReports(), 2);
-    choice = 1;
+    dialogs.answerItemChooser(1);
     delegate().removeReport();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(modes.last(), 1);
+    EXPECT_EQ(dialogs.itemChoosers().last().message, QStringLiteral("Select report to remove:"));
     EXPECT_EQ(labels(*window), QStringList{planLabel});
     ASSERT_EQ(doc->reports()->numberOfReports(), 1);
     EXPECT_EQ(doc->reports()->reportAtIndex(0), hookup);
 
-    // Without reports: the new-report mode, and nothing to remove.
+    // Without reports: the templates, and nothing to remove.
     auto empty = std::make_shared<QVDocument>();
     std::unique_ptr<QVDocumentWindow> emptyWindow = tabbedWindow(empty);
     RunLoop::runUntilIdle();
-    modes.clear();
+    const qsizetype asked = dialogs.itemChoosers().size();
     emptyWindow->aux()->windowDelegate().removeReport();
-    EXPECT_TRUE(modes.isEmpty());
-    choice = 0;
+    EXPECT_EQ(dialogs.itemChoosers().size(), asked);
+    dialogs.answerItemChooser(0);
     emptyWindow->aux()->windowDelegate().createReport();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(modes, QList<int>{2});
+    EXPECT_EQ(dialogs.itemChoosers().last().items.first(), QStringLiteral("Channel List"));
     EXPECT_EQ(empty->reports()->numberOfReports(), 1);
-    EXPECT_EQ(labels(*emptyWindow).size(), 2)
-        << labels(*emptyWindow).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(labels(*emptyWindow), (QStringList{empty->displayName(), QStringLiteral("Channel List")}));
     EXPECT_TRUE(empty->isDocumentEdited());
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
+    Dialogs::setShared(nullptr);
 }
 
 // The Window menu's commands in the real document window, the chooser answered as a user would.
@@ -433,7 +438,10 @@ TEST_F(QVDocumentTabViewTest, WindowMenuOpensReportsAndSections)
     auto real = std::make_unique<QVDocumentWindow>(plot);
     real->show();
     RunLoop::runUntilIdle();
-    QVReportChooserSheet::registerRunner();
+    LibraryFolders folders(false);
+    registerReportClasses();
+    QtDialogs dialogs;
+    Dialogs::setShared(&dialogs);
     auto command = [&real](const char *action) {
         QMenu *menu = real->menuTitled(QStringLiteral("Window"));
         Q_EMIT menu->aboutToShow();
@@ -447,11 +455,13 @@ TEST_F(QVDocumentTabViewTest, WindowMenuOpensReportsAndSections)
     };
     // Once the chooser shows: its rows, then OK or Cancel.
     QStringList offered;
-    auto answer = [&offered](QDialogButtonBox::StandardButton which) {
-        QTimer::singleShot(0, [&offered, which] {
-            auto *sheet = qobject_cast<QVReportChooserSheet *>(QApplication::activeModalWidget());
+    auto answer = [&offered](QDialogButtonBox::StandardButton which, int chosen = 0) {
+        QTimer::singleShot(0, [&offered, which, chosen] {
+            auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(sheet, nullptr);
             auto *popup = sheet->findChild<QComboBox *>();
+            ASSERT_NE(popup, nullptr);
+            popup->setCurrentIndex(chosen);
             offered.clear();
             for (int i = 0; i < popup->count(); ++i)
                 offered.append(popup->itemText(i));
@@ -464,27 +474,27 @@ TEST_F(QVDocumentTabViewTest, WindowMenuOpensReportsAndSections)
     EXPECT_FALSE(command("removeReport:")->isEnabled());
     answer(QDialogButtonBox::Cancel);
     command("createReport:")->trigger();
-    EXPECT_EQ(offered, QStringList{QStringLiteral("New Report")});
+    EXPECT_EQ(offered, (QStringList{"Channel List", "Color Count", "Equipment Count", "Import...", "New..."}));
     EXPECT_EQ(plot->reports()->numberOfReports(), 0);
-    answer(QDialogButtonBox::Ok);
+    answer(QDialogButtonBox::Ok, 1);
     command("createReport:")->trigger();
     RunLoop::runUntilIdle();
-    // A new report has the model's own title.
-    EXPECT_EQ(labels(), QStringList{QStringLiteral("untitled")});
+    EXPECT_EQ(labels(), QStringList{QStringLiteral("Color Count")});
     EXPECT_TRUE(command("removeReport:")->isEnabled());
 
     command("showFrontSection:")->trigger();
     command("showSideSection:")->trigger();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(labels(), (QStringList{QStringLiteral("untitled"), QStringLiteral("Side Section")}));
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("Color Count"), QStringLiteral("Side Section")}));
     saveScreenshot(*real, QStringLiteral("window-4-menu-tabs"));
 
     answer(QDialogButtonBox::Ok);
     command("removeReport:")->trigger();
     RunLoop::runUntilIdle();
-    EXPECT_EQ(offered, QStringList{QStringLiteral("untitled")});
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Color Count")});
     EXPECT_EQ(labels(), QStringList{QStringLiteral("Side Section")});
     EXPECT_EQ(plot->reports()->numberOfReports(), 0);
     real.reset();
     RunLoop::runUntilIdle();
+    Dialogs::setShared(nullptr);
 }
