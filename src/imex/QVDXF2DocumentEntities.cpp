@@ -36,8 +36,7 @@ std::optional<double> real32(const QVDXFSection &entity, int code)
 // The integer value of a code: 0 when absent or not a number.
 int integer(const QVDXFSection &entity, int code)
 {
-    const std::optional<double> value = number(entity, code);
-    return value && std::abs(*value) < 2.0e9 ? int(*value) : 0;
+    return QVDXF2DocumentImporter::dxfInteger(entity.valueForCode(code));
 }
 
 // Every value of the code, in order; none when one is not a number.
@@ -51,11 +50,6 @@ std::optional<std::vector<double>> numbers(const QVDXFSection &entity, int code)
         values.push_back(*value);
     }
     return values;
-}
-
-bool saneCoordinate(double value)
-{
-    return std::isfinite(value) && std::abs(value) <= QVDXF2DocumentImporter::MaximumCoordinate;
 }
 
 std::shared_ptr<QVLine3d> vectorLine(const QPointF &start, const QPointF &end, double startZ, double endZ,
@@ -79,7 +73,7 @@ std::optional<QPointF> QVDXF2DocumentImporter::mapPoint(double x, double y, cons
                                                         const CG3df &scale) const
 {
     const QPointF point(convert(x, scale.x) + translate.x, flipYifNeeded(convert(y, scale.y) + translate.y));
-    if (!saneCoordinate(point.x()) || !saneCoordinate(point.y()))
+    if (!isSaneCoordinate(point.x()) || !isSaneCoordinate(point.y()))
         return std::nullopt;
     return point;
 }
@@ -87,7 +81,7 @@ std::optional<QPointF> QVDXF2DocumentImporter::mapPoint(double x, double y, cons
 std::optional<double> QVDXF2DocumentImporter::mapHeight(double z, const CG3df &translate, const CG3df &scale) const
 {
     const double height = convert(z, scale.z) + translate.z;
-    return saneCoordinate(height) ? std::optional<double>(height) : std::nullopt;
+    return isSaneCoordinate(height) ? std::optional<double>(height) : std::nullopt;
 }
 
 std::optional<std::vector<QPointF>> QVDXF2DocumentImporter::mappedPoints(const QVDXFSection &entity, int countCode,
@@ -128,46 +122,47 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
             if (!entity)
                 continue;
             ++_entcount;
-            QVShapeContainer *into = containerForEntity(*entity, *document, container);
             const QString type = entity->name();
             if (_pendingPolyline) {
                 if (type == QLatin1String("VERTEX")) {
                     _pendingVertices.push_back(entity);
                     continue;
                 }
-                if (type == QLatin1String("SEQEND")) {
-                    convertPendingPolyline(into, translate, scale);
-                    continue;
-                }
-                // A polyline whose SEQEND is missing ends here, and this record is handled.
+                // The polyline goes where its own record is, with or without a SEQEND.
                 convertPendingPolyline(_pendingContainer, translate, scale);
+                if (type == QLatin1String("SEQEND"))
+                    continue;
+                // A polyline whose SEQEND is missing ended here, and this record is handled.
             }
+            // The container (maybe a new layer) only for a kind that converts, so that a record
+            // passed over leaves no empty layer behind.
+            const auto into = [&] { return containerForEntity(*entity, *document, container); };
             bool made = true;
             if (type == QLatin1String("ARC"))
-                made = addArcEntity(*entity, into, translate, scale);
+                made = addArcEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("CIRCLE"))
-                made = addCircleEntity(*entity, into, translate, scale);
+                made = addCircleEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("ELLIPSE"))
-                made = addEllipseEntity(*entity, into, translate, scale);
+                made = addEllipseEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("INSERT"))
-                made = addInsertEntity(*entity, into, translate, scale, rotate);
+                made = addInsertEntity(*entity, into(), translate, scale, rotate);
             else if (type == QLatin1String("LINE"))
-                made = addLineEntity(*entity, into, translate, scale);
+                made = addLineEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("MLINE"))
-                made = addMLineEntity(*entity, into, translate, scale);
+                made = addMLineEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("LWPOLYLINE"))
-                made = addLWPolylineEntity(*entity, into, translate, scale);
+                made = addLWPolylineEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("SPLINE"))
-                made = addSplineEntity(*entity, into, translate, scale);
+                made = addSplineEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("TEXT"))
-                made = addTextEntity(*entity, into, translate, scale);
+                made = addTextEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("MTEXT"))
-                made = addMTextEntity(*entity, into, translate, scale);
+                made = addMTextEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("3DFACE"))
-                made = add3DFaceEntity(*entity, into, translate, scale);
+                made = add3DFaceEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("POLYLINE")) {
                 _pendingPolyline = entity;
-                _pendingContainer = into;
+                _pendingContainer = into();
                 _pendingVertices.clear();
             } else {
                 noteUnsupported(*entity);
@@ -247,7 +242,7 @@ bool QVDXF2DocumentImporter::addArcEntity(const QVDXFSection &entity, QVShapeCon
         return false;
     const auto centre = mapPoint(*x, *y, translate, scale);
     const double radius = convert(*r, scale.x);
-    if (!centre || !saneCoordinate(radius))
+    if (!centre || !isSaneCoordinate(radius))
         return false;
     double start = *a0, end = *a1;
     const auto exchange = [&] {
@@ -274,7 +269,7 @@ bool QVDXF2DocumentImporter::addCircleEntity(const QVDXFSection &entity, QVShape
     const double r = convert(*radius, scale.x);
     const double left = convert(*x, scale.x) - r + translate.x;
     const double bottom = convert(*y, scale.y) - r + translate.y;
-    if (!saneCoordinate(r) || !saneCoordinate(left) || !saneCoordinate(bottom))
+    if (!isSaneCoordinate(r) || !isSaneCoordinate(left) || !isSaneCoordinate(bottom))
         return false;
     if (!keepsDiameter(2 * r))
         return true;
@@ -300,8 +295,8 @@ bool QVDXF2DocumentImporter::addEllipseEntity(const QVDXFSection &entity, QVShap
     QPointF centre(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
     QPointF axis(convert(*ax, scale.x), convert(*ay, scale.y));
     // A DXF ratio lies in (0, 1]; anything else is no ellipse.
-    if (!saneCoordinate(centre.x()) || !saneCoordinate(centre.y()) || !saneCoordinate(axis.x()) ||
-        !saneCoordinate(axis.y()) || !(*ratio > 0) || *ratio > 1)
+    if (!isSaneCoordinate(centre.x()) || !isSaneCoordinate(centre.y()) || !isSaneCoordinate(axis.x()) ||
+        !isSaneCoordinate(axis.y()) || !(*ratio > 0) || *ratio > 1)
         return false;
     // The path helper lays its axis vector's length across the vector and the ratio along it:
     // handing it the minor length and the inverse ratio puts the major axis where the drawing
@@ -372,8 +367,10 @@ bool QVDXF2DocumentImporter::addPolyLineEntity(const QVDXFSection &entity,
         std::vector<QPointF> points;
         for (const QVDXFSection *vertex : vertices) {
             const auto x = number(*vertex, 10), y = number(*vertex, 20);
-            if (!x || !y)
+            if (!x || !y) {
+                noteIncomplete(*vertex);
                 continue;
+            }
             const auto point = mapPoint(*x, *y, translate, scale);
             if (!point)
                 return false;
@@ -392,8 +389,10 @@ bool QVDXF2DocumentImporter::addPolyLineEntity(const QVDXFSection &entity,
     std::optional<std::pair<QPointF, double>> first, previous;
     for (const QVDXFSection *vertex : vertices) {
         const auto x = number(*vertex, 10), y = number(*vertex, 20), z = number(*vertex, 30);
-        if (!x || !y || !z)
+        if (!x || !y || !z) {
+            noteIncomplete(*vertex);
             continue;
+        }
         const auto point = mapPoint(*x, *y, translate, scale);
         const auto height = mapHeight(*z, translate, scale);
         if (!point || !height)

@@ -163,17 +163,16 @@ std::optional<double> QVDXF2DocumentImporter::dxfNumber(const std::optional<QStr
     return value;
 }
 
-namespace
+int QVDXF2DocumentImporter::dxfInteger(const std::optional<QString> &text)
 {
-
-bool saneSize(QSizeF size)
-{
-    return std::isfinite(size.width()) && std::isfinite(size.height()) &&
-           std::abs(size.width()) <= QVDXF2DocumentImporter::MaximumCoordinate &&
-           std::abs(size.height()) <= QVDXF2DocumentImporter::MaximumCoordinate;
+    const std::optional<double> value = dxfNumber(text);
+    return value && std::abs(*value) < 2.0e9 ? int(*value) : 0;
 }
 
-} // namespace
+bool QVDXF2DocumentImporter::isSaneCoordinate(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= MaximumCoordinate;
+}
 
 void QVDXF2DocumentImporter::setExtentsWithScale(double scale)
 {
@@ -192,7 +191,7 @@ void QVDXF2DocumentImporter::setExtentsWithScale(double scale)
     const double shiftX = minX < 0 ? -minX : 0, shiftY = minY < 0 ? -minY : 0;
     const QSizeF needed(shiftX + maxX, shiftY + maxY);
     // Empty drawings write huge sentinel extents: those are no page size.
-    if (!saneSize(needed))
+    if (!isSaneCoordinate(needed.width()) || !isSaneCoordinate(needed.height()))
         return;
     const QSizeF current = document->world()->documentSize();
     QSizeF size = current;
@@ -280,32 +279,16 @@ Color QVDXF2DocumentImporter::colorForIndex(int index) const
     return _autocadColors[std::size_t(index)];
 }
 
-namespace
-{
-
-int integerValue(const QString &text)
-{
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    const int value = trimmed.toInt(&ok);
-    if (ok)
-        return value;
-    const double real = trimmed.toDouble(&ok);
-    return ok && std::isfinite(real) && std::abs(real) < 2.0e9 ? int(real) : 0;
-}
-
-} // namespace
-
 Color QVDXF2DocumentImporter::colorForEntity(const QVDXFSection &entity) const
 {
     // DXF reads an entity without code 62 as BYLAYER; writers leave it out for that.
     const std::optional<QString> code62 = entity.valueForCode(62);
-    int index = code62 ? integerValue(*code62) : 0;
+    int index = dxfInteger(code62);
     const std::optional<QString> layer = entity.valueForCode(8);
     if ((!code62 || code62->trimmed() == QLatin1String("BYLAYER") || index == 256) && layer) {
         const std::optional<QString> layerColor =
             tables() ? tables()->valueForTable(QStringLiteral("LAYER"), *layer, 62) : std::nullopt;
-        index = layerColor ? integerValue(*layerColor) : 0;
+        index = dxfInteger(layerColor);
     }
     if (index == 7)
         return QVToolDefaults::strokeColorForType(5);

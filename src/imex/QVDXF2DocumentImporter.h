@@ -69,6 +69,10 @@ public:
     // ---- Shared services of the conversion ----
     // A value's text as a finite number; none when absent or not one.
     static std::optional<double> dxfNumber(const std::optional<QString> &text);
+    // Its integer part; 0 when absent, not a number or beyond 32 bits.
+    static int dxfInteger(const std::optional<QString> &text);
+    // Finite and within MaximumCoordinate.
+    static bool isSaneCoordinate(double value);
     // Points per drawing unit for the unit item (0 inch, 1 foot, 2 none, 3 mm, 4 cm, 5 m) and
     // the ruler unit; the table's figures as they stand (0.0591 is not 1.5/25.4).
     static double unitFactor(int units, const QString &rulerUnits);

@@ -404,13 +404,18 @@ TEST_F(QVDXFConversionTest, PolylinesSplinesMultilinesAndFaces)
         EXPECT_TRUE(std::dynamic_pointer_cast<QVLine3d>(member));
     EXPECT_EQ(completion(), "5 entities imported.");
 
-    // A 2-D polyline lands on its SEQEND's layer.
-    import(dxfText({{{0, "POLYLINE"}, {8, "A"}, {70, "0"}}, {{0, "VERTEX"}, {8, "A"}, {10, "0"}, {20, "0"}},
-                    {{0, "VERTEX"}, {8, "A"}, {10, "50"}, {20, "0"}}, {{0, "SEQEND"}, {8, "B"}}}));
-    ASSERT_EQ(importer->importedLayers().size(), 2u);
-    EXPECT_TRUE(importer->importedLayers()[0]->objects().isEmpty());
-    EXPECT_EQ(importer->importedLayers()[1]->name(), "B");
-    EXPECT_EQ(importer->importedLayers()[1]->objects().size(), 1);
+    // A 2-D polyline lands on its own layer, whatever layer its SEQEND or the next record names;
+    // a record that converts nothing (SEQEND, POINT) makes no layer of its own.
+    const Pairs polylineA = {{0, "POLYLINE"}, {8, "A"}, {70, "0"}};
+    const Pairs vertexA1 = {{0, "VERTEX"}, {8, "A"}, {10, "0"}, {20, "0"}};
+    const Pairs vertexA2 = {{0, "VERTEX"}, {8, "A"}, {10, "50"}, {20, "0"}};
+    const Pairs pointC = {{0, "POINT"}, {8, "C"}, {10, "0"}, {20, "0"}};
+    for (const Pairs &after : {Pairs{{0, "SEQEND"}, {8, "B"}}, pointC}) {
+        import(dxfText({polylineA, vertexA1, vertexA2, after, pointC}));
+        ASSERT_EQ(importer->importedLayers().size(), 1u);
+        EXPECT_EQ(importer->importedLayers()[0]->name(), "A");
+        EXPECT_EQ(importer->importedLayers()[0]->objects().size(), 1);
+    }
 
     import(dxfText({{{0, "SPLINE"}, {74, "4"}, {70, "0"}, {11, "0"}, {21, "0"}, {11, "10"}, {21, "0"},
                      {11, "20"}, {21, "10"}, {11, "30"}, {21, "10"}}}));
@@ -455,6 +460,21 @@ TEST_F(QVDXFConversionTest, WhatMakesNothingIsCountedAndSaid)
     for (const auto &shape : shapes())
         EXPECT_TRUE(std::isfinite(shape->bounds().width()));
     EXPECT_TRUE(std::isfinite(world()->documentSize().width()));
+
+    // A vertex without a coordinate is said and counted; the polyline keeps the others.
+    told.clear();
+    const Pairs noY = {{0, "VERTEX"}, {10, "7"}};
+    const Pairs noZ = {{0, "VERTEX"}, {10, "7"}, {20, "7"}};
+    const Pairs v0 = {{0, "VERTEX"}, {10, "0"}, {20, "0"}, {30, "0"}};
+    const Pairs v1 = {{0, "VERTEX"}, {10, "50"}, {20, "0"}, {30, "0"}};
+    import(dxfText({{{0, "POLYLINE"}, {70, "0"}}, v0, noY, v1, {{0, "SEQEND"}},
+                    {{0, "POLYLINE"}, {70, "8"}}, v0, noZ, v1, {{0, "SEQEND"}}}));
+    ASSERT_EQ(shapes().size(), 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<QVPathShape>(shapes()[0])->path()->elementCount(), 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<QVGroup>(shapes()[1])->objects().size(), 1u);
+    EXPECT_EQ(importer->incompleteCount(), 2);
+    EXPECT_EQ(completion(), "8 of 10 entities imported.\n(see messages for details)");
+    EXPECT_EQ(told.count("21:Entity VERTEX has missing or inconsistent values--can't import entity"), 2);
 
     // A line of no length is said and not added.
     told.clear();
