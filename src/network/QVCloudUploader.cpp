@@ -114,9 +114,15 @@ void QVCloudUploader::send(const QNetworkRequest &request, const QByteArray &ver
 void QVCloudUploader::openAuthorization(const QString &endpointKey, const QString &path, const QString &responseType,
                                         const QString &clientID, const QString &redirectURI)
 {
-    if (const std::optional<QUrl> endpoint = endpointSetting(endpointKey))
-        openInBrowser(QVCloudRedirect::authorizeURL(endpoint->toString(), path, responseType, clientID, m_securityid,
-                                                    redirectURI));
+    const std::optional<QUrl> endpoint = endpointSetting(endpointKey);
+    if (!endpoint) {
+        // Nowhere allowed to sign in: said, rather than nothing happening.
+        m_securityid.clear();
+        postAuthorizationFailure();
+        return;
+    }
+    openInBrowser(QVCloudRedirect::authorizeURL(endpoint->toString(), path, responseType, clientID, m_securityid,
+                                                redirectURI));
 }
 
 QVCloudRedirect::Result QVCloudUploader::readSignInRedirect(const QString &urlText, const QString &scheme,

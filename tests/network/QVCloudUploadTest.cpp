@@ -344,4 +344,12 @@ TEST_F(CloudUploadTest, AnAddressThatIsNotHttpsIsNeverAsked)
     EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [](const QString &line) {
         return line.contains("dropbox_content_endpoint") && line.contains("no https address");
     }));
+    // Nor is a sign-in page off this machine over plain http.
+    UserDefaults::standard().setObject(QStringLiteral("http://account.example.com"),
+                                       QVBoxAPIInterface::AuthorizeEndpointDefault);
+    QVBoxAPIInterface *box = QVBoxAPIInterface::sharedQVBoxAPIInterface();
+    document.uploadToBox();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(box->securityid().isEmpty());
+    EXPECT_EQ(alerts(), QStringList({"Upload Error!", "Authorization Error!"}));
 }
