@@ -170,6 +170,20 @@ int main(int argc, char **argv)
         written = written && !drawing.isEmpty() && put(corpus.filePath("dxf_read"), name, drawing) &&
                   put(corpus.filePath("dxf_convert"), name, QByteArray(1, '\2') + drawing);
     }
+    // Small valid sign-in redirects, answers, endpoints and a file name, each behind its reader's byte.
+    {
+        const QString folder = corpus.filePath("cloud_redirect");
+        const QByteArray state = "0F0E0D0C-0B0A-0908-0706-050403020100";
+        written = written &&
+                  put(folder, "dropbox_redirect.txt",
+                      QByteArray(1, '\0') + "db-key-desktop://dropbox_redirect#access_token=T&token_type=bearer&state=" +
+                          state) &&
+                  put(folder, "box_redirect.txt", "\1box-client://box_redirect?code=C&state=" + state) &&
+                  put(folder, "answer.json",
+                      "\2{\"rev\":\"1\",\"access_token\":\"T\",\"entries\":[{\"name\":\"My Plot.qvplot\",\"id\":\"1\"}]}") &&
+                  put(folder, "endpoint.txt", "\3http://127.0.0.1:8080") &&
+                  put(folder, "file_name.txt", "\4My \"Plot\" \xc3\xa9.qvplot");
+    }
     // One text of each kind of 3-D face element, as face shapes store them.
     written = written &&
               put(corpus.filePath("face_text"), "triangle_face.txt",

@@ -8,6 +8,7 @@
 #include "canvas/QVView.h"
 #include "document/QVReport.h"
 #include "imex/QVExchangeImporters.h"
+#include "network/QVCloudSignIn.h"
 #include "network/QVNetSharingController.h"
 #include "network/QVOSCQVDocumentReceiver.h"
 #include "network/QVOSCSenderInterface.h"
@@ -21,6 +22,9 @@ void registerApplicationClasses()
     QVComponentManager::registerWithDocuments();
     QVOSCQVDocumentReceiver::registerWithDocuments();
     QVOSCSenderInterface::registerAsSharedSender();
+    // The upload commands enable once the services are there.
+    QVBoxAPIInterface::sharedQVBoxAPIInterface();
+    QVDropboxAPIInterface::sharedQVDropboxAPIInterface();
     QVDocumentExport::registerWithDocuments();
     QVExchangeImporters::registerWithDocuments();
     // Previews are PDF while the version browser shows.

@@ -109,8 +109,8 @@ void QVDocumentWindowDelegate::windowWillClose()
         _host.inspectorDocumentWillClose();
     }
     _host.endProcessHUD();
-    QVBoxAPIInterface::removeCallbackIfNecessary(&_doc);
-    QVDropboxAPIInterface::removeCallbackIfNecessary(&_doc);
+    QVCloudService<QVBoxAPIInterface>::removeCallbackIfNecessary(&_doc);
+    QVCloudService<QVDropboxAPIInterface>::removeCallbackIfNecessary(&_doc);
 }
 
 // Frames and options

@@ -135,12 +135,12 @@ TEST_F(QVDocumentWindowImportTest, EachImportReachesThePlotAndUndoesInOneStep)
     RunLoop::runUntilIdle();
     saveScreenshot(window, QStringLiteral("import-before"));
 
-    // Services this build does not have stay disabled.
+    // Every import and both upload services are there.
     EXPECT_TRUE(importItem(window, QStringLiteral("importDXF:"))->isEnabled());
     for (const char *action : {"uploadToBox:", "uploadToDropbox:"}) {
         QAction *entry = importItem(window, QLatin1String(action));
         ASSERT_TRUE(entry) << action;
-        EXPECT_FALSE(entry->isEnabled()) << action;
+        EXPECT_TRUE(entry->isEnabled()) << action;
     }
 
     choose(window, QStringLiteral("importLightData:"),
