@@ -9,8 +9,8 @@
 #include "document/QVSectionController.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/Dialogs.h"
-#include "reports/QVReportPages.h"
 #include "platform/Geometry.h"
+#include "reports/QVReportPages.h"
 #include "sections/QVSectionView.h"
 #include "sections/QVSectionWindowController.h"
 
