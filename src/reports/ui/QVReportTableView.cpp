@@ -1,11 +1,15 @@
 #include "reports/ui/QVReportTableView.h"
 
+#include "canvas/QVView.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWindowSide.h"
 #include "document/QVReport.h"
 #include "platform/TableDataSourceModel.h"
 #include "reports/QVReportPages.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -256,4 +260,46 @@ void QVReportTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndE
     setCurrentIndex(next);
     selectionModel()->select(next, QItemSelectionModel::ClearAndSelect);
     edit(next);
+}
+
+// ---- Keys for the inspector ----
+
+bool QVReportTableView::sendKeyToInspector(const QString &characters)
+{
+    QVDocument *doc = _report ? _report->qvdocument() : nullptr;
+    const QVDocumentSelection *selection = doc ? doc->selectionManager() : nullptr;
+    if (characters.size() != 1 || !selection || selection->selectionCount() == 0)
+        return false;
+    // The inspector answers through the plan's services, whatever window the key was typed in.
+    QVView *plan = doc->windowSide() ? dynamic_cast<QVView *>(doc->windowSide()->mainView()) : nullptr;
+    if (!plan)
+        return false;
+    QVViewServices &services = plan->services();
+    const void *typedIn = window();
+    const QChar c = characters.at(0);
+    if (c == QLatin1Char('\r')) {
+        services.returnKeyPressed(typedIn);
+        return true;
+    }
+    if (c == QLatin1Char('\t')) {
+        services.tabKeyPressed(typedIn);
+        return true;
+    }
+    const std::optional<QVInfoKeyLetters::Action> info = QVInfoKeyLetters::actionForCharacter(c);
+    if (!info)
+        return false;
+    if (info->toggleLabel)
+        services.toggleTextFieldForKey(typedIn, info->key);
+    else
+        services.editInfoForKey(typedIn, info->key);
+    return true;
+}
+
+void QVReportTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (sendKeyToInspector(event->text())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }

@@ -1,8 +1,8 @@
 // The table of one report on screen: the report's columns and rows through the platform's
 // TableDataSourceModel, each row as tall as the report lays it out, alternating grey rows with
 // their rules and the black rule above a bordered row, a light grey guide where the printed page
-// ends (unless the report hides it), column moves kept in the report's order, and Return that
-// goes on editing the same column in the next row. It is the report's QVReportTable: its page
+// ends (unless the report hides it), column moves kept in the report's order, Return that goes
+// on editing the same column in the next row, and the plan's letter keys for the inspector. It is the report's QVReportTable: its page
 // height is the printed pages' (QVReportPages).
 #pragma once
 
@@ -46,8 +46,14 @@ public:
     // The guide's x in the table, or a negative number when none is drawn.
     double guideX() const;
 
+    // A single character typed with objects selected in the plot: Return, Tab and the field
+    // letters go to the inspector through the plan's services, with this table's window. False
+    // (the table handles it: navigation, type-select) for anything else.
+    bool sendKeyToInspector(const QString &characters);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

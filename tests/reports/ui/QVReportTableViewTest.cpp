@@ -1,8 +1,15 @@
 // Guards the report's table on screen: it is the report's table while it shows it (its page
 // height the printed pages'), rows as tall as the report lays them out, the page-edge guide
 // gone at once when hidden, Return going on editing the same column in the next row (and ending
-// in the last), and a column moved in the table, undone and redone, keeping the report's order.
+// in the last), a column moved in the table, undone and redone, keeping the report's order, and
+// the plan's letter keys reaching the inspector with the table's window while objects are selected.
+#include "../../canvas/CanvasWindowFake.h"
+
+#include "canvas/QVView.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWindowSide.h"
+#include "shapes/QVShape.h"
 #include "document/QVReport.h"
 #include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
@@ -18,6 +25,24 @@
 
 namespace
 {
+
+// The inspector's answers to keys, as the plan's services take them.
+class RecordingServices : public QVViewServices
+{
+public:
+    QStringList calls;
+    QList<const void *> windows;
+    void editInfoForKey(const void *window, const QString &key) override { record(window, "edit " + key); }
+    void toggleTextFieldForKey(const void *window, const QString &key) override { record(window, "toggle " + key); }
+    void returnKeyPressed(const void *window) override { record(window, QStringLiteral("return")); }
+
+private:
+    void record(const void *window, const QString &call)
+    {
+        windows << window;
+        calls << call;
+    }
+};
 
 class QVReportTableViewTest : public ::testing::Test
 {
@@ -118,4 +143,30 @@ TEST_F(QVReportTableViewTest, AMovedColumnKeepsTheReportsOrderThroughUndoAndRedo
     doc.undoManager()->redo();
     EXPECT_EQ(columns(), (QStringList{"use", "dim", "chan"}));
     EXPECT_EQ(table->dataModel()->columnIdentifiers(), columns());
+}
+
+TEST_F(QVReportTableViewTest, LetterKeysGoToTheInspectorWithTheTablesWindowWhileObjectsAreSelected)
+{
+    QVView plan(&doc);
+    RecordingServices services;
+    plan.setServices(&services);
+    CanvasWindowFake side;
+    side.view = &plan;
+    doc.setWindowSide(&side);
+    table->setCurrentIndex(table->model()->index(0, 0));
+
+    // Nothing selected: "c" is the table's own (type-select), and nothing reaches the inspector.
+    QTest::keyClick(table.get(), Qt::Key_C);
+    EXPECT_TRUE(services.calls.isEmpty());
+
+    doc.selectionManager()->setSelection({std::make_shared<QVShape>(), std::make_shared<QVShape>()});
+    ASSERT_EQ(doc.selectionManager()->selectionCount(), 2);
+    QTest::keyClicks(table.get(), QStringLiteral("cCk"));
+    QTest::keyClick(table.get(), Qt::Key_Return);
+    QTest::keyClicks(table.get(), QStringLiteral("x"));
+    EXPECT_EQ(services.calls, (QStringList{"edit chan", "toggle chan", "edit color", "return"}));
+    for (const void *window : services.windows)
+        EXPECT_EQ(window, static_cast<const void *>(table->window()));
+    doc.selectionManager()->setSelection({});
+    doc.setWindowSide(nullptr);
 }
