@@ -61,7 +61,10 @@ void QVPrintController::runPageLayout(QVDocument &document, QWidget *window)
 
 void QVPrintController::printDocument(QVDocument &document, QWidget *window, QVView *view)
 {
-    if (!document.runPrePrintOptionsSheet(window))
+    // How to print the plan is no question for a report tab.
+    const QVDocumentWindowSide *side = document.windowSide();
+    const bool report = side && side->selectedTab() && side->selectedTab()->kind == QVDocumentWindowSide::Tab::Report;
+    if (!report && !document.runPrePrintOptionsSheet(window))
         return;
     printDocumentWithSettings(document, window, view);
 }

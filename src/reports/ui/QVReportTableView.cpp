@@ -46,6 +46,23 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
     }
 
+protected:
+    // The report column's alignment (0 left, 1 right, 2 centre) and font.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVReport *report = _table.report();
+        const QVReportColumnRef column = report ? report->columns().value(index.column()) : nullptr;
+        if (!column)
+            return;
+        const Qt::Alignment horizontal = column->alignment() == 1   ? Qt::AlignRight
+                                         : column->alignment() == 2 ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
+        option->displayAlignment = horizontal | Qt::AlignTop;
+        if (column->font())
+            option->font = *column->font();
+    }
+
 private:
     QVReportTableView &_table;
 };

@@ -191,7 +191,12 @@ TEST_F(QVPrintControllerTest, AReportTabPrintsItsReportAndItsPreviewIsTheTable)
     QTest::qWait(50);
     ASSERT_EQ(doc->windowSide()->selectedTab()->kind, QVDocumentWindowSide::Tab::Report);
 
-    std::unique_ptr<Poppler::Document> pdf = print(0, QStringLiteral("report"));
+    // No question about printing the plan: straight to the print panel.
+    const QString path = folder.filePath(QStringLiteral("report.pdf"));
+    dialogs.answerPrintPanel(path);
+    QVPrintController::printDocument(*doc, window.get());
+    EXPECT_TRUE(dialogs.itemChoosers().isEmpty());
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
     ASSERT_TRUE(pdf);
     EXPECT_GT(pdf->numPages(), 1);
     const QString first = pdf->page(0)->text(QRectF());
