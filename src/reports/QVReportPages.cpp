@@ -193,10 +193,16 @@ QFont QVReportPages::cellFont(const QVReportColumn &column) const
 
 void QVReportPages::drawRows(QPainter &painter, const QRectF &rect) const
 {
-    const QList<double> tops = rowTops();
+    drawRows(painter, rect, rowTops());
+}
+
+void QVReportPages::drawRows(QPainter &painter, const QRectF &rect, const QList<double> &tops) const
+{
     const double right = tableWidth();
     const bool alternating = _report.alternatingBackground();
-    for (qint64 row = 0; row + 1 < tops.size(); ++row) {
+    // The first row that may meet the rectangle: the last one starting at or above its top.
+    const auto first = std::upper_bound(tops.cbegin(), std::prev(tops.cend()), rect.top());
+    for (qint64 row = std::max<qint64>(0, qint64(first - tops.cbegin()) - 1); row + 1 < tops.size(); ++row) {
         const QRectF r(0, tops.at(row), right, _report.heightForRow(row) + _spacing);
         if (r.bottom() <= rect.top())
             continue;
@@ -237,6 +243,11 @@ void QVReportPages::drawRows(QPainter &painter, const QRectF &rect) const
 
 void QVReportPages::drawPage(QPainter &painter, qint64 page) const
 {
+    drawPage(painter, page, rowTops());
+}
+
+void QVReportPages::drawPage(QPainter &painter, qint64 page, const QList<double> &tops) const
+{
     const double s = scale();
     const QPageLayout &layout = _report.printInfo();
     const QMarginsF margins = layout.margins(QPageLayout::Point);
@@ -255,7 +266,7 @@ void QVReportPages::drawPage(QPainter &painter, qint64 page) const
     const double clipWidth = finiteOr(printableWidth(), part.width());
     painter.translate(margins.left() / s, margins.top() / s - part.y());
     painter.setClipRect(QRectF(part.x(), part.y(), clipWidth, part.height()));
-    drawRows(painter, part);
+    drawRows(painter, part, tops);
     painter.restore();
 }
 
@@ -265,10 +276,11 @@ bool QVReportPages::print(QPagedPaintDevice &device) const
     if (!painter.begin(&device))
         return false;
     const qint64 pages = numberOfPages();
+    const QList<double> tops = rowTops();
     for (qint64 page = 1; page <= pages; ++page) {
         if (page > 1 && !device.newPage())
             return false;
-        drawPage(painter, page);
+        drawPage(painter, page, tops);
     }
     return painter.end();
 }

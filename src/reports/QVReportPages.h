@@ -85,6 +85,9 @@ public:
 
 private:
     QFont cellFont(const QVReportColumn &column) const;
+    // As above, with the row tops worked out once for every page.
+    void drawRows(QPainter &painter, const QRectF &rect, const QList<double> &tops) const;
+    void drawPage(QPainter &painter, qint64 page, const QList<double> &tops) const;
 
     const QVReport &_report;
     double _spacing;
