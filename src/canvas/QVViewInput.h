@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
+
 class QVView;
 
 // One mouse event: its location in document points (not snapped), the modifiers (Alt is the
@@ -33,6 +35,18 @@ constexpr char16_t LeftArrow = 0xF702;
 constexpr char16_t RightArrow = 0xF703;
 } // namespace QVFunctionKey
 
+// The information fields single letters edit in the inspector, in the plan and in report tables:
+// a lower-case letter edits its field, the upper-case one toggles the field's label.
+namespace QVInfoKeyLetters
+{
+struct Action {
+    QString key;
+    bool toggleLabel = false;
+};
+// None for a character that names no field.
+std::optional<Action> actionForCharacter(QChar character);
+} // namespace QVInfoKeyLetters
+
 // What the canvas's gestures and keys ask of the window, the inspector and the saved views. Every operation
 // has the answer of a window that does not offer it; the window installs its own with QVView::setServices.
 class QVViewServices
@@ -45,11 +59,12 @@ public:
     virtual bool changeOrigin(QVView &view, const QPointF &point) { return false; }
     virtual void setModelPoint(QVView &view, const QPointF &point) {}
 
-    // The inspector's information fields.
-    virtual void editInfoForKey(QVView &view, const QString &key) {}
-    virtual void toggleTextFieldForKey(QVView &view, const QString &key) {}
-    virtual void returnKeyPressed(QVView &view) {}
-    virtual void tabKeyPressed(QVView &view) {}
+    // The inspector's information fields, asked from a key typed in a window (the plan's, or a
+    // report table's), to which the keyboard goes back when the edit ends.
+    virtual void editInfoForKey(const void *window, const QString &key) {}
+    virtual void toggleTextFieldForKey(const void *window, const QString &key) {}
+    virtual void returnKeyPressed(const void *window) {}
+    virtual void tabKeyPressed(const void *window) {}
 
     // The inspector's tools tab, shown before the move, duplicate and add-new commands, and its
     // disable-field-selection boxes, refreshed after the canvas toggles the setting.

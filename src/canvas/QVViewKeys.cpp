@@ -18,6 +18,17 @@ constexpr InfoKey kInfoKeys[] = {{u'c', "chan"}, {u'k', "color"}, {u'p', "cir"},
                                  {u't', "gobo"}, {u'm', "dim"},   {u'g', "grp"}, {u'n', "num"}};
 } // namespace
 
+std::optional<QVInfoKeyLetters::Action> QVInfoKeyLetters::actionForCharacter(QChar character)
+{
+    for (const InfoKey &info : kInfoKeys) {
+        if (character.unicode() == info.letter)
+            return Action{QLatin1String(info.key), false};
+        if (character == QChar(info.letter).toUpper())
+            return Action{QLatin1String(info.key), true};
+    }
+    return std::nullopt;
+}
+
 bool QVView::keyDown(const QVKeyInput &event)
 {
     const QString &characters = event.characters;
@@ -56,10 +67,10 @@ bool QVView::keyDown(const QVKeyInput &event)
             nudge(0, -up);
             return true;
         case 13:
-            services().returnKeyPressed(*this);
+            services().returnKeyPressed(window());
             return true;
         case 9:
-            services().tabKeyPressed(*this);
+            services().tabKeyPressed(window());
             return true;
         case u'!':
             scrollToSelection();
@@ -68,15 +79,12 @@ bool QVView::keyDown(const QVKeyInput &event)
         default:
             break;
         }
-        for (const InfoKey &info : kInfoKeys) {
-            if (c == info.letter) {
-                services().editInfoForKey(*this, QLatin1String(info.key));
-                return true;
-            }
-            if (c == QChar::toUpper(info.letter)) {
-                services().toggleTextFieldForKey(*this, QLatin1String(info.key));
-                return true;
-            }
+        if (const std::optional<QVInfoKeyLetters::Action> info = QVInfoKeyLetters::actionForCharacter(QChar(c))) {
+            if (info->toggleLabel)
+                services().toggleTextFieldForKey(window(), info->key);
+            else
+                services().editInfoForKey(window(), info->key);
+            return true;
         }
         if (c >= u'2' && c <= u'8') {
             selection->deselectAllSendChange(true);

@@ -40,8 +40,8 @@ class Services : public QVViewServices
 {
 public:
     QStringList calls;
-    void editInfoForKey(QVView &, const QString &key) override { calls << "edit " + key; }
-    void toggleTextFieldForKey(QVView &, const QString &key) override { calls << "toggle " + key; }
+    void editInfoForKey(const void *, const QString &key) override { calls << "edit " + key; }
+    void toggleTextFieldForKey(const void *, const QString &key) override { calls << "toggle " + key; }
     void selectNextView(QVView &) override { calls << "next view"; }
     void selectPreviousView(QVView &) override { calls << "previous view"; }
 };

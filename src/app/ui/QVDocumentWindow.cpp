@@ -34,6 +34,7 @@
 #include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
+#include "reports/QVReportPages.h"
 #include "platform/SharedState.h"
 #include "platform/UndoManager.h"
 
@@ -742,7 +743,9 @@ std::optional<QByteArray> QVDocumentWindow::planPreviewDataWithQuality(double qu
 
 std::optional<QByteArray> QVDocumentWindow::selectedTabPreviewDataWithQuality(double quality) const
 {
-    // The report tabs' pictures come with their windows.
+    // A report tab's picture is its whole table as a PDF.
+    if (const std::optional<Tab> tab = selectedTab(); tab && tab->kind == Tab::Report)
+        return tab->report ? QVReportPages(*tab->report).pdfData() : std::nullopt;
     QVView *shown = selectedTabView();
     return shown ? shown->previewDataWithQuality(quality) : std::nullopt;
 }

@@ -5,9 +5,12 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVReport.h"
 #include "document/QVSectionController.h"
 #include "foundation/ZQStatusReporter.h"
+#include "platform/Dialogs.h"
 #include "platform/Geometry.h"
+#include "reports/QVReportPages.h"
 #include "sections/QVSectionView.h"
 #include "sections/QVSectionWindowController.h"
 
@@ -58,7 +61,10 @@ void QVPrintController::runPageLayout(QVDocument &document, QWidget *window)
 
 void QVPrintController::printDocument(QVDocument &document, QWidget *window, QVView *view)
 {
-    if (!document.runPrePrintOptionsSheet(window))
+    // How to print the plan is no question for a report tab.
+    const QVDocumentWindowSide *side = document.windowSide();
+    const bool report = side && side->selectedTab() && side->selectedTab()->kind == QVDocumentWindowSide::Tab::Report;
+    if (!report && !document.runPrePrintOptionsSheet(window))
         return;
     printDocumentWithSettings(document, window, view);
 }
@@ -72,6 +78,22 @@ PrintResult QVPrintController::printDocumentWithSettings(QVDocument &document, Q
     const QVDocumentWindowSide::Tab tab =
         side ? side->selectedTab().value_or(QVDocumentWindowSide::Tab{}) : QVDocumentWindowSide::Tab{};
     QVView *printed = nullptr;
+    if (tab.kind == QVDocumentWindowSide::Tab::Report) {
+        // The tab's report, through its printed pages and with its own page set-up.
+        PrintResult result = PrintResult::Failed;
+        if (const QVReport *report = tab.report) {
+            PrintRequest request;
+            request.jobName = report->title().isEmpty() ? document.displayName() : report->title();
+            request.pageLayout = report->printInfo();
+            request.print = [report](QPagedPaintDevice &device) { return QVReportPages(*report).print(device); };
+            result = Dialogs::shared().runPrintPanel(request, window);
+        }
+        if (didPrint)
+            didPrint(result == PrintResult::Printed);
+        if (result == PrintResult::Failed)
+            reportPrintFailure(document);
+        return result;
+    }
     if (tab.kind == QVDocumentWindowSide::Tab::Section) {
         document.setupPrintInfoForUnknownPageRange();
         QVSectionController *section = document.sectionController(!tab.front);

@@ -1,12 +1,12 @@
 // The table of a report: a page of the document window's tabs, or a window of its own. It shows
-// the report's title, and its columns and rows through the report as the table's data source.
+// the report's title above its QVReportTableView, which is the report's table while it shows.
 #pragma once
 
 #include "document/ui/QVAuxiliaryWindow.h"
 #include "reports/QVReportWindowController.h"
 
 class QLabel;
-class QTableView;
+class QVReportTableView;
 class TableDataSourceModel;
 
 class QVReportView : public QVAuxiliaryWindow, public QVReportWindowController::Surface
@@ -18,8 +18,8 @@ public:
     // Makes every report controller's table one of these.
     static void registerSurfaceMaker();
 
-    QTableView *table() const { return _table; }
-    TableDataSourceModel *model() const { return _model; }
+    QVReportTableView *table() const { return _table; }
+    TableDataSourceModel *model() const;
 
     // QVReportWindowController::Surface
     void reloadTable() override;
@@ -38,6 +38,5 @@ protected:
 private:
     QVReportWindowController *_controller;
     QLabel *_title;
-    QTableView *_table;
-    TableDataSourceModel *_model = nullptr;
+    QVReportTableView *_table;
 };

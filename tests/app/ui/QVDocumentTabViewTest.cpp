@@ -24,6 +24,7 @@
 #include "platform/ui/QVResponderChain.h"
 #include "platform/ui/QtDialogs.h"
 #include "reports/QVReportClasses.h"
+#include "reports/ui/QVReportTableView.h"
 #include "reports/ui/QVReportView.h"
 #include "sections/ui/QVSectionWindow.h"
 

@@ -1,7 +1,8 @@
 // Printing a plot's document window to PDF and reading it back: the pre-print choice decides the page
 // count and the zoom printed at; a run at zoom 1 puts the zoom and scroll position back, a run
 // at the current zoom leaves them; Cancel on either panel prints nothing. The text on the plan
-// reaches the page as text. The first page of a run is written as a picture for looking at.
+// reaches the page as text. The first page of a run is written as a picture for looking at. A
+// report tab prints its report's pages, and its preview is the report's table as a PDF.
 #include "Screenshot.h"
 
 #include "app/ui/QVDocumentWindow.h"
@@ -11,7 +12,9 @@
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVDocumentReportsManager.h"
 #include "document/QVLayer.h"
+#include "document/QVReport.h"
 #include "platform/PrinterInfo.h"
 #include "platform/ScriptedDialogs.h"
 #include "text/QVTextShapeClasses.h"
@@ -173,3 +176,40 @@ TEST_F(QVPrintControllerTest, ARunWithTheCallersOwnEndHandlerLeavesTheZoomToIt)
 }
 
 } // namespace
+
+TEST_F(QVPrintControllerTest, AReportTabPrintsItsReportAndItsPreviewIsTheTable)
+{
+    auto report = std::make_shared<QVReport>();
+    report->setTitle(QStringLiteral("Hookup"));
+    report->setColumns({QVReportColumn::columnWithKey(QStringLiteral("chan"), 80)});
+    QList<QVReportRowRef> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows << QVReportRow::rowWithInfo(QStringLiteral("Chan %1").arg(i), QStringLiteral("chan"));
+    report->setRows(rows);
+    doc->reports()->setReports({report});
+    ASSERT_TRUE(doc->reports()->openReportAtIndex(0));
+    QTest::qWait(50);
+    ASSERT_EQ(doc->windowSide()->selectedTab()->kind, QVDocumentWindowSide::Tab::Report);
+
+    // No question about printing the plan: straight to the print panel.
+    const QString path = folder.filePath(QStringLiteral("report.pdf"));
+    dialogs.answerPrintPanel(path);
+    QVPrintController::printDocument(*doc, window.get());
+    EXPECT_TRUE(dialogs.itemChoosers().isEmpty());
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
+    ASSERT_TRUE(pdf);
+    EXPECT_GT(pdf->numPages(), 1);
+    const QString first = pdf->page(0)->text(QRectF());
+    EXPECT_TRUE(first.contains(QStringLiteral("Chan 1"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("page 1")));
+    EXPECT_FALSE(first.contains(QStringLiteral("Spot seven"))) << "the report, not the plan";
+    EXPECT_TRUE(pdf->page(pdf->numPages() - 1)->text(QRectF()).contains(QStringLiteral("Chan 120")));
+
+    const std::optional<QByteArray> preview = window->selectedTabPreviewDataWithQuality(1);
+    ASSERT_TRUE(preview);
+    std::unique_ptr<Poppler::Document> picture = Poppler::Document::loadFromData(*preview);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->numPages(), 1);
+    EXPECT_TRUE(picture->page(0)->text(QRectF()).contains(QStringLiteral("Chan 120")));
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
+}

@@ -1,0 +1,322 @@
+#include "reports/ui/QVReportTableView.h"
+
+#include "canvas/QVView.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWindowSide.h"
+#include "document/QVReport.h"
+#include "platform/TableDataSourceModel.h"
+#include "reports/QVReportPages.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// Paints the report's row backgrounds and rules under each cell.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit RowDelegate(QVReportTableView &table) : QStyledItemDelegate(&table), _table(table) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVReport *report = _table.report();
+        const QRect r = option.rect;
+        if (report && report->alternatingBackground()) {
+            if (report->backgroundForRow(index.row())) {
+                painter->fillRect(r, QColor::fromRgbF(0.75f, 0.75f, 0.75f));
+                painter->setPen(QColor::fromRgbF(0.6f, 0.6f, 0.6f));
+                painter->drawLine(r.bottomLeft(), r.bottomRight());
+                painter->setPen(QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+                painter->drawLine(r.topLeft(), r.topRight());
+            } else {
+                painter->fillRect(r, Qt::white);
+            }
+        }
+        if (report && report->borderForRow(index.row())) {
+            painter->setPen(Qt::black);
+            painter->drawLine(r.topLeft(), r.topRight());
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+protected:
+    // The report column's alignment (0 left, 1 right, 2 centre) and font.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVReport *report = _table.report();
+        const QVReportColumnRef column = report ? report->columns().value(index.column()) : nullptr;
+        if (!column)
+            return;
+        const Qt::Alignment horizontal = column->alignment() == 1   ? Qt::AlignRight
+                                         : column->alignment() == 2 ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
+        option->displayAlignment = horizontal | Qt::AlignTop;
+        if (column->font())
+            option->font = *column->font();
+    }
+
+private:
+    QVReportTableView &_table;
+};
+} // namespace
+
+QVReportTableView::QVReportTableView(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("reportTable"));
+    // Cells the report lets edit (an instrument's values) open on a double click or the edit key.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setItemDelegate(new RowDelegate(*this));
+    setShowGrid(false);
+    setWordWrap(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsMovable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &QVReportTableView::columnMovedByUser);
+}
+
+QVReportTableView::~QVReportTableView()
+{
+    if (_report && _report->table() == this)
+        _report->setTable(nullptr);
+}
+
+void QVReportTableView::setReport(QVReport *report)
+{
+    if (_report && _report != report && _report->table() == this)
+        _report->setTable(nullptr);
+    _report = report;
+    if (_report)
+        _report->setTable(this);
+    reloadTable();
+}
+
+void QVReportTableView::reloadTable()
+{
+    QStringList identifiers, titles;
+    QList<double> widths;
+    if (_report)
+        for (const QVReportColumnRef &column : _report->columns()) {
+            identifiers << column->identifier();
+            titles << _report->headerStringForColumnKey(column->identifier());
+            widths << column->width();
+        }
+    // The columns are the report's; a change of them makes a new model.
+    if (!_model || _model->columnIdentifiers() != identifiers || _model->dataSource() != _report) {
+        auto *model = new TableDataSourceModel(identifiers, titles, this);
+        model->setDataSource(_report);
+        {
+            const QSignalBlocker blocker(horizontalHeader());
+            setModel(model);
+        }
+        delete std::exchange(_model, model);
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            setColumnWidth(int(i), int(widths.at(i)));
+        // A report that takes row drags (the equipment count reorders the key) gets whole-row
+        // drags that drop between rows.
+        const bool drags = _report && !_report->dragTypes(*model).isEmpty();
+        setSelectionBehavior(drags ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        setDragEnabled(drags);
+        setAcceptDrops(drags);
+        setDropIndicatorShown(drags);
+        setDragDropMode(drags ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+        setDefaultDropAction(Qt::MoveAction);
+        setDragDropOverwriteMode(false);
+    } else {
+        _model->reloadData();
+    }
+    applyRowHeights();
+    viewport()->update();
+}
+
+void QVReportTableView::applyRowHeights()
+{
+    if (!_report || !_model)
+        return;
+    const int rows = _model->rowCount();
+    const double spacing = intercellSpacingHeight();
+    for (int row = 0; row < rows; ++row)
+        QTableView::setRowHeight(row, int(std::lround(_report->heightForRow(row) + spacing)));
+}
+
+// ---- QVReportTable ----
+
+double QVReportTableView::heightPerPage() const
+{
+    return _report ? QVReportPages(*_report).heightPerPage() : 0.0;
+}
+
+UndoManager *QVReportTableView::undoManager() const
+{
+    return _report && _report->qvdocument() ? _report->qvdocument()->undoManager() : nullptr;
+}
+
+double QVReportTableView::intercellSpacingHeight() const
+{
+    return QVReportPages::IntercellSpacingHeight;
+}
+
+void QVReportTableView::setRowHeight(double height)
+{
+    verticalHeader()->setDefaultSectionSize(int(std::lround(height + intercellSpacingHeight())));
+    applyRowHeights();
+}
+
+void QVReportTableView::moveColumn(qint64 from, qint64 to)
+{
+    QHeaderView *header = horizontalHeader();
+    if (from < 0 || to < 0 || from >= header->count() || to >= header->count())
+        return;
+    header->moveSection(int(from), int(to));
+}
+
+void QVReportTableView::columnMovedByUser(int, int from, int to)
+{
+    if (_movingColumn || !_report)
+        return;
+    _movingColumn = true;
+    // The report's list follows the table (and registers the move back); the model is then made
+    // in the report's order again, so the header's order and the report's stay one.
+    _report->moveColumn(from, to);
+    {
+        const QSignalBlocker blocker(horizontalHeader());
+        for (int visual = 0; visual < horizontalHeader()->count(); ++visual)
+            horizontalHeader()->moveSection(horizontalHeader()->visualIndex(visual), visual);
+    }
+    reloadTable();
+    _movingColumn = false;
+}
+
+void QVReportTableView::setNeedsDisplay()
+{
+    viewport()->update();
+}
+
+void QVReportTableView::reloadData()
+{
+    reloadTable();
+}
+
+void QVReportTableView::displayRow(qint64 row)
+{
+    if (_model)
+        _model->reloadRow(row);
+}
+
+void QVReportTableView::updateForViewSettingChange()
+{
+    viewport()->update();
+}
+
+QList<qint64> QVReportTableView::selectedRowIndexes() const
+{
+    QList<qint64> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    return rows;
+}
+
+qint64 QVReportTableView::selectedRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel() && selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+qint64 QVReportTableView::selectedColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel() && selectionModel()->isSelected(current) ? current.column() : -1;
+}
+
+// ---- Drawing and editing ----
+
+double QVReportTableView::guideX() const
+{
+    if (!_report || _report->hideRightEdgeLine())
+        return -1;
+    const double edge = QVReportPages(*_report).rightPageEdge();
+    return edge > 0 ? edge : -1;
+}
+
+void QVReportTableView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    const double x = guideX();
+    if (x <= 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor::fromRgbF(0.8f, 0.8f, 0.8f), 1));
+    const double at = x - horizontalOffset();
+    painter.drawLine(QPointF(at, 0), QPointF(at, viewport()->height()));
+}
+
+void QVReportTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Return goes on editing the same column in the next row; the last row ends editing.
+    if (hint != QAbstractItemDelegate::SubmitModelCache) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    const QModelIndex edited = currentIndex();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex next = model() ? model()->index(edited.row() + 1, edited.column()) : QModelIndex();
+    if (!edited.isValid() || !next.isValid())
+        return;
+    setCurrentIndex(next);
+    selectionModel()->select(next, QItemSelectionModel::ClearAndSelect);
+    edit(next);
+}
+
+// ---- Keys for the inspector ----
+
+bool QVReportTableView::sendKeyToInspector(const QString &characters)
+{
+    QVDocument *doc = _report ? _report->qvdocument() : nullptr;
+    const QVDocumentSelection *selection = doc ? doc->selectionManager() : nullptr;
+    if (characters.size() != 1 || !selection || selection->selectionCount() == 0)
+        return false;
+    // The inspector answers through the plan's services, whatever window the key was typed in.
+    QVView *plan = doc->windowSide() ? dynamic_cast<QVView *>(doc->windowSide()->mainView()) : nullptr;
+    if (!plan)
+        return false;
+    QVViewServices &services = plan->services();
+    const void *typedIn = window();
+    const QChar c = characters.at(0);
+    if (c == QLatin1Char('\r')) {
+        services.returnKeyPressed(typedIn);
+        return true;
+    }
+    if (c == QLatin1Char('\t')) {
+        services.tabKeyPressed(typedIn);
+        return true;
+    }
+    const std::optional<QVInfoKeyLetters::Action> info = QVInfoKeyLetters::actionForCharacter(c);
+    if (!info)
+        return false;
+    if (info->toggleLabel)
+        services.toggleTextFieldForKey(typedIn, info->key);
+    else
+        services.editInfoForKey(typedIn, info->key);
+    return true;
+}
+
+void QVReportTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (sendKeyToInspector(event->text())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,66 @@
+// The table of one report on screen: the report's columns and rows through the platform's
+// TableDataSourceModel, each row as tall as the report lays it out, alternating grey rows with
+// their rules and the black rule above a bordered row, a light grey guide where the printed page
+// ends (unless the report hides it), column moves kept in the report's order, Return that goes
+// on editing the same column in the next row, and the plan's letter keys for the inspector. It is the report's QVReportTable: its page
+// height is the printed pages' (QVReportPages).
+#pragma once
+
+#include "document/QVReportTable.h"
+
+#include <QTableView>
+
+class QVReport;
+class TableDataSourceModel;
+
+class QVReportTableView : public QTableView, public QVReportTable
+{
+    Q_OBJECT
+public:
+    explicit QVReportTableView(QWidget *parent = nullptr);
+    ~QVReportTableView() override;
+
+    // Shows the report (none for nothing) and becomes its table.
+    void setReport(QVReport *report);
+    QVReport *report() const { return _report; }
+    TableDataSourceModel *dataModel() const { return _model; }
+    // The columns and rows again: a new model when the report's columns changed.
+    void reloadTable();
+
+    // QVReportTable
+    double heightPerPage() const override;
+    double intercellSpacingHeight() const override;
+    void setRowHeight(double height) override;
+    void moveColumn(qint64 from, qint64 to) override;
+    void setNeedsDisplay() override;
+    void reloadData() override;
+    void displayRow(qint64 row) override;
+    void updateForViewSettingChange() override;
+    QList<qint64> selectedRowIndexes() const override;
+    qint64 selectedRow() const override;
+    qint64 selectedColumn() const override;
+    QObject *sheetWindow() const override { return window(); }
+    // The report's document's: column moves are undone with the plot's edits.
+    UndoManager *undoManager() const override;
+
+    // The guide's x in the table, or a negative number when none is drawn.
+    double guideX() const;
+
+    // A single character typed with objects selected in the plot: Return, Tab and the field
+    // letters go to the inspector through the plan's services, with this table's window. False
+    // (the table handles it: navigation, type-select) for anything else.
+    bool sendKeyToInspector(const QString &characters);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void applyRowHeights();
+    void columnMovedByUser(int logical, int from, int to);
+
+    QVReport *_report = nullptr;
+    TableDataSourceModel *_model = nullptr;
+    bool _movingColumn = false;
+};

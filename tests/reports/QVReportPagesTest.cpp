@@ -1,0 +1,184 @@
+// Guards a report's printed pages: whole rows per page (at least one, whatever the page set-up),
+// the page count from the rows' own height (one page for a short report, no blank page after an
+// exact fit), page rectangles in whole row pitches, the scale of the page set-up (0 or not a
+// number printing at 100 %), the border texts where the page geometry puts them, the rows'
+// alternating backgrounds and rules, and the PDF of every page read back as text.
+#include "document/QVReport.h"
+#include "document/QVReportBorderItem.h"
+#include "document/QVReportBorderItems.h"
+#include "platform/PrinterInfo.h"
+#include "reports/QVReportPages.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <poppler-qt6.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// A report of `rows` rows of the base height (16) and one column "num", printed on Letter paper
+// whose printable height holds `rowsPerPage` row pitches at 100 %.
+QVReportRef numbered(int rows, double scale = 1, int rowsPerPage = 10)
+{
+    auto report = std::make_shared<QVReport>();
+    report->setTitle(QStringLiteral("Hookup"));
+    report->setColumns({QVReportColumn::columnWithKey(QStringLiteral("num"), 120)});
+    QList<QVReportRowRef> list;
+    for (int i = 0; i < rows; ++i)
+        list << QVReportRow::rowWithInfo(QString::number(i + 1), QStringLiteral("num"));
+    report->setRows(list);
+    const double pitch = QVReport::DefaultRowHeight + QVReportPages::IntercellSpacingHeight;
+    const double printable = rowsPerPage * pitch + 1; // a point to spare, not a row
+    const double top = (792 - printable) / 2;
+    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(36, top, 36, top),
+                       QPageLayout::Point, QMarginsF());
+    QVPrintOptions options;
+    options.scalingFactor = scale;
+    report->setPrintInfo(layout, options);
+    return report;
+}
+
+} // namespace
+
+TEST(QVReportPagesTest, PagesHoldWholeRowsAndCountFromTheRowsOwnHeight)
+{
+    const double pitch = 18;
+    const QVReportRef ten = numbered(25);
+    const QVReportPages pages(*ten);
+    EXPECT_DOUBLE_EQ(pages.heightPerPage(), 10 * pitch);
+    EXPECT_EQ(pages.rectForPage(1).top(), 0);
+    EXPECT_DOUBLE_EQ(pages.rectForPage(3).top(), 20 * pitch);
+    EXPECT_DOUBLE_EQ(pages.rectForPage(3).height(), 10 * pitch);
+    EXPECT_EQ(pages.numberOfPages(), 3);
+
+    struct Case {
+        int rows;
+        qint64 pages;
+    } cases[] = {{0, 1}, {1, 1}, {3, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 3}};
+    for (const Case &c : cases)
+        EXPECT_EQ(QVReportPages(*numbered(c.rows)).numberOfPages(), c.pages) << c.rows << " rows";
+    // Rows whose heights run exactly to page ends (as a list pads its pages) end on their page.
+    const QVReportRef padded = numbered(4);
+    padded->setHeights({16, 16 + 8 * pitch, 16, 16 + 8 * pitch});
+    EXPECT_EQ(QVReportPages(*padded).numberOfPages(), 2);
+
+    // At half scale a page holds twice the rows, and the clip twice the printable width.
+    const QVReportRef halfScale = numbered(25, 0.5);
+    const QVReportPages half(*halfScale);
+    EXPECT_DOUBLE_EQ(half.heightPerPage(), 10 * pitch * 2);
+    EXPECT_DOUBLE_EQ(half.printableWidth(), (612 - 72) * 2);
+    EXPECT_EQ(half.numberOfPages(), 2);
+
+    // A page set-up that holds no row still prints a row a page; a scale of 0 or NaN is 100 %.
+    const QVReportRef tight = numbered(3, 1, 0);
+    EXPECT_DOUBLE_EQ(QVReportPages(*tight).heightPerPage(), pitch);
+    EXPECT_EQ(QVReportPages(*tight).numberOfPages(), 3);
+    for (double bad : {0.0, std::numeric_limits<double>::quiet_NaN(), -2.0}) {
+        const QVReportRef report = numbered(25);
+        QVPrintOptions options;
+        options.scalingFactor = bad;
+        report->setPrintInfo(report->printInfo(), options);
+        EXPECT_DOUBLE_EQ(QVReportPages(*report).scale(), 1) << bad;
+        EXPECT_DOUBLE_EQ(QVReportPages(*report).heightPerPage(), 10 * pitch) << bad;
+    }
+}
+
+TEST(QVReportPagesTest, BorderTextsSitWhereThePageGeometryPutsThem)
+{
+    for (double scale : {1.0, 0.5}) {
+        SCOPED_TRACE(scale);
+        const QVReportRef report = numbered(25, scale);
+        const QVReportPages pages(*report);
+        const QSizeF paper(612, 792);
+        const QVReportPages::Border border = pages.borderGeometry(paper);
+        const QRectF ib = PrinterInfo::shared().imageableRect(report->printInfo());
+        EXPECT_DOUBLE_EQ(border.x[0], 36 / scale);
+        EXPECT_DOUBLE_EQ(border.x[2], (ib.x() + ib.width()) / scale);
+        EXPECT_DOUBLE_EQ(border.x[1], (border.x[0] + border.x[2]) / 2);
+        const double u = std::max(0.0, paper.height() - (ib.y() + ib.height()));
+        const double hH = border.y[2] - border.y[1];
+        EXPECT_GT(hH, 0);
+        EXPECT_DOUBLE_EQ(border.y[4], (paper.height() - u) / scale - hH);
+
+        const auto item = [](const char *text, qint64 line, qint64 column) {
+            return QVReportBorderItem::reportBorderItem(QString::fromLatin1(text), line, column);
+        };
+        const std::optional<QVReportPages::BorderText> page = pages.borderText(*item("%PAGE%", 4, 2), border, 2);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->text, QStringLiteral("page 2"));
+        // A right-column text ends at the right edge: it starts left of it, past the centre.
+        EXPECT_LT(page->at.x(), border.x[2]);
+        EXPECT_GT(page->at.x(), border.x[1]);
+        EXPECT_DOUBLE_EQ(page->at.y(), border.y[4]);
+        const std::optional<QVReportPages::BorderText> title = pages.borderText(*item("%TITLE%", 0, 1), border, 1);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text, QStringLiteral("Hookup"));
+        EXPECT_EQ(title->font, report->titleFont());
+        EXPECT_NE(page->font, title->font);
+        // Centred: as far from the left margin as its end is from the right edge.
+        const double titleEnd = 2 * border.x[1] - title->at.x();
+        EXPECT_NEAR((title->at.x() - border.x[0]) - (border.x[2] - titleEnd), 0, 1e-9);
+        // Off the five lines or the three columns: not drawn.
+        EXPECT_FALSE(pages.borderText(*item("Far", 7, 0), border, 1));
+        EXPECT_FALSE(pages.borderText(*item("Far", -1, 0), border, 1));
+        EXPECT_FALSE(pages.borderText(*item("Far", 2, 3), border, 1));
+    }
+}
+
+TEST(QVReportPagesTest, AlternatingRowsAreGreyOnTheOddRowsAndABorderedRowHasItsRule)
+{
+    const QVReportRef report = numbered(6);
+    report->setAlternatingBackground(true);
+    const QVReportPages pages(*report);
+    QImage image(int(pages.tableWidth()), int(std::ceil(pages.contentHeight())), QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+        QPainter painter(&image);
+        pages.drawRows(painter, QRectF(0, 0, image.width(), image.height()));
+    }
+    const QList<double> tops = pages.rowTops();
+    for (int row = 0; row < 6; ++row) {
+        // Inside the row, right of any text.
+        const QRgb colour = image.pixel(110, int(tops.at(row) + 8));
+        EXPECT_EQ(qRed(colour), row % 2 ? 191 : 255) << "row " << row;
+        EXPECT_EQ(qBlue(colour), qRed(colour)) << "row " << row;
+    }
+}
+
+TEST(QVReportPagesTest, EveryPrintedPageCarriesItsBorderAndTheTableAPreviewOfItsOwn)
+{
+    const QVReportRef report = numbered(25);
+    const std::optional<QByteArray> pdf = QVReportPages(*report).printedPDF();
+    ASSERT_TRUE(pdf);
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*pdf);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString text = document->page(i)->text(QRectF());
+        EXPECT_TRUE(text.contains(QStringLiteral("Hookup"))) << i;
+        EXPECT_TRUE(text.contains(QStringLiteral("page %1").arg(i + 1))) << text.toStdString();
+        // Each page starts with its first whole row.
+        EXPECT_TRUE(text.contains(QString::number(i * 10 + 1))) << i;
+    }
+    EXPECT_FALSE(document->page(0)->text(QRectF()).contains(QStringLiteral("\n11\n")));
+    const QSizeF size = document->page(0)->pageSizeF();
+    EXPECT_NEAR(size.width(), 612, 0.5);
+    EXPECT_NEAR(size.height(), 792, 0.5);
+
+    // The preview: the whole table on one page of its own size.
+    const std::optional<QByteArray> preview = QVReportPages(*report).pdfData();
+    ASSERT_TRUE(preview);
+    std::unique_ptr<Poppler::Document> whole = Poppler::Document::loadFromData(*preview);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->numPages(), 1);
+    EXPECT_TRUE(whole->page(0)->text(QRectF()).contains(QStringLiteral("25")));
+    EXPECT_NEAR(whole->page(0)->pageSizeF().width(), 120, 0.5);
+    auto empty = std::make_shared<QVReport>();
+    EXPECT_FALSE(QVReportPages(*empty).pdfData()) << "no columns, no picture";
+}

@@ -1,0 +1,172 @@
+// Guards the report's table on screen: it is the report's table while it shows it (its page
+// height the printed pages'), rows as tall as the report lays them out, the page-edge guide
+// gone at once when hidden, Return going on editing the same column in the next row (and ending
+// in the last), a column moved in the table, undone and redone, keeping the report's order, and
+// the plan's letter keys reaching the inspector with the table's window while objects are selected.
+#include "../../canvas/CanvasWindowFake.h"
+
+#include "canvas/QVView.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWindowSide.h"
+#include "shapes/QVShape.h"
+#include "document/QVReport.h"
+#include "platform/TableDataSourceModel.h"
+#include "platform/UndoManager.h"
+#include "reports/QVReportPages.h"
+#include "reports/ui/QVReportTableView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The inspector's answers to keys, as the plan's services take them.
+class RecordingServices : public QVViewServices
+{
+public:
+    QStringList calls;
+    QList<const void *> windows;
+    void editInfoForKey(const void *window, const QString &key) override { record(window, "edit " + key); }
+    void toggleTextFieldForKey(const void *window, const QString &key) override { record(window, "toggle " + key); }
+    void returnKeyPressed(const void *window) override { record(window, QStringLiteral("return")); }
+
+private:
+    void record(const void *window, const QString &call)
+    {
+        windows << window;
+        calls << call;
+    }
+};
+
+class QVReportTableViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        report = std::make_shared<QVReport>();
+        report->setColumns({QVReportColumn::columnWithKey(QStringLiteral("chan"), 60),
+                            QVReportColumn::columnWithKey(QStringLiteral("use"), 80),
+                            QVReportColumn::columnWithKey(QStringLiteral("dim"), 40)});
+        QList<QVReportRowRef> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << QVReportRow::rowWithInfo(QString::number(i + 1), QStringLiteral("chan"));
+        report->setRows(rows);
+        report->setDocument(&doc);
+        table = std::make_unique<QVReportTableView>();
+        table->resize(400, 300);
+        table->setReport(report.get());
+        table->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    }
+    void TearDown() override { table.reset(); }
+
+    QStringList columns() const
+    {
+        QStringList keys;
+        for (const QVReportColumnRef &column : report->columns())
+            keys << column->identifier();
+        return keys;
+    }
+
+    QVDocument doc;
+    QVReportRef report;
+    std::unique_ptr<QVReportTableView> table;
+};
+
+} // namespace
+
+TEST_F(QVReportTableViewTest, ItIsTheReportsTableWithThePrintedPagesHeightAndTheGuide)
+{
+    EXPECT_EQ(report->table(), table.get());
+    EXPECT_TRUE(report->showFlag());
+    EXPECT_DOUBLE_EQ(report->heightPerPage(), QVReportPages(*report).heightPerPage());
+    EXPECT_GT(report->heightPerPage(), 0);
+    report->setHeights({16, 32, 16, 16, 16});
+    table->reloadData();
+    EXPECT_EQ(table->rowHeight(1), 32 + int(QVReportPages::IntercellSpacingHeight));
+
+    EXPECT_DOUBLE_EQ(table->guideX(), QVReportPages(*report).rightPageEdge());
+    report->toggleRightEdgeLine();
+    EXPECT_LT(table->guideX(), 0) << "hidden at once";
+    report->toggleRightEdgeLine();
+    EXPECT_GT(table->guideX(), 0);
+
+    table->setReport(nullptr);
+    EXPECT_EQ(report->table(), nullptr);
+    EXPECT_FALSE(report->showFlag());
+}
+
+TEST_F(QVReportTableViewTest, ReturnGoesOnEditingTheSameColumnInTheNextRow)
+{
+    const QModelIndex third = table->model()->index(3, 1);
+    table->setCurrentIndex(third);
+    table->edit(third);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Wash"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate ends the edit once the key's event is done.
+    QApplication::processEvents();
+    EXPECT_EQ(report->stringValueForColumnIdentifier(QStringLiteral("use"), 3), QStringLiteral("Wash"));
+    EXPECT_EQ(table->currentIndex(), table->model()->index(4, 1));
+    EXPECT_NE(table->indexWidget(table->model()->index(4, 1)), nullptr) << "editing row 4";
+
+    // In the last row Return ends editing.
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Spot"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate ends the edit once the key's event is done.
+    QApplication::processEvents();
+    EXPECT_EQ(report->stringValueForColumnIdentifier(QStringLiteral("use"), 4), QStringLiteral("Spot"));
+    QApplication::processEvents();
+    EXPECT_EQ(table->indexWidget(table->model()->index(4, 1)), nullptr) << "no edit after the last row";
+}
+
+TEST_F(QVReportTableViewTest, AMovedColumnKeepsTheReportsOrderThroughUndoAndRedo)
+{
+    table->horizontalHeader()->moveSection(0, 2);
+    EXPECT_EQ(columns(), (QStringList{"use", "dim", "chan"}));
+    EXPECT_EQ(table->dataModel()->columnIdentifiers(), columns());
+    EXPECT_EQ(table->horizontalHeader()->visualIndex(0), 0) << "the table shows the report's order";
+    ASSERT_TRUE(doc.undoManager()->canUndo());
+    doc.undoManager()->undo();
+    EXPECT_EQ(columns(), (QStringList{"chan", "use", "dim"}));
+    EXPECT_EQ(table->dataModel()->columnIdentifiers(), columns());
+    ASSERT_TRUE(doc.undoManager()->canRedo());
+    doc.undoManager()->redo();
+    EXPECT_EQ(columns(), (QStringList{"use", "dim", "chan"}));
+    EXPECT_EQ(table->dataModel()->columnIdentifiers(), columns());
+}
+
+TEST_F(QVReportTableViewTest, LetterKeysGoToTheInspectorWithTheTablesWindowWhileObjectsAreSelected)
+{
+    QVView plan(&doc);
+    RecordingServices services;
+    plan.setServices(&services);
+    CanvasWindowFake side;
+    side.view = &plan;
+    doc.setWindowSide(&side);
+    table->setCurrentIndex(table->model()->index(0, 0));
+
+    // Nothing selected: "c" is the table's own (type-select), and nothing reaches the inspector.
+    QTest::keyClick(table.get(), Qt::Key_C);
+    EXPECT_TRUE(services.calls.isEmpty());
+
+    doc.selectionManager()->setSelection({std::make_shared<QVShape>(), std::make_shared<QVShape>()});
+    ASSERT_EQ(doc.selectionManager()->selectionCount(), 2);
+    QTest::keyClicks(table.get(), QStringLiteral("cCk"));
+    QTest::keyClick(table.get(), Qt::Key_Return);
+    QTest::keyClicks(table.get(), QStringLiteral("x"));
+    EXPECT_EQ(services.calls, (QStringList{"edit chan", "toggle chan", "edit color", "return"}));
+    for (const void *window : services.windows)
+        EXPECT_EQ(window, static_cast<const void *>(table->window()));
+    doc.selectionManager()->setSelection({});
+    doc.setWindowSide(nullptr);
+}
