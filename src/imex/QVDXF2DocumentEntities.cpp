@@ -116,11 +116,20 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
         return false;
     _pendingPolyline = nullptr;
     _pendingVertices.clear();
+    const bool inBlock = !_blocksInUse.empty();
     try {
         for (const QVDXFMember &member : entities.objects()) {
             const QVDXFSection *entity = member.section();
             if (!entity)
                 continue;
+            if (inBlock) {
+                if (_blockEntities >= _maximumBlockEntities) {
+                    if (!std::exchange(_blockCapSaid, true))
+                        ZQStatusReporter::reportStatus(BlockEntityCapMessage.arg(_maximumBlockEntities), MessageLevel);
+                    break;
+                }
+                ++_blockEntities;
+            }
             ++_entcount;
             const QString type = entity->name();
             if (_pendingPolyline) {
@@ -176,6 +185,9 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
     } catch (const std::exception &) {
         _pendingPolyline = nullptr;
         _pendingVertices.clear();
+        // The whole walk ends, not just the block's.
+        if (inBlock)
+            throw;
         return false;
     }
     return true;

@@ -73,6 +73,10 @@ void QVDXF2DocumentImporter::importToDelegate()
     _incomplete = 0;
     _layers.clear();
     _layersByName.clear();
+    _blocksInUse.clear();
+    _blockEntities = 0;
+    _blockCapSaid = false;
+    _blocksByName.reset();
     _extminx = _extminy = _extmaxx = _extmaxy = 0;
     {
         UndoManager *undo = document->undoManager();
@@ -354,6 +358,10 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
         return false;
     }
     container->addObject(shape);
+    // A block's members lie about its base point until their group is placed: only what lands
+    // on a layer counts.
+    if (!_blocksInUse.empty())
+        return true;
     _extminx = std::min(_extminx, bounds.x());
     _extminy = std::min(_extminy, bounds.y());
     _extmaxx = std::max(_extmaxx, bounds.right());

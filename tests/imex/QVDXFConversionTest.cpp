@@ -19,11 +19,13 @@
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVPathShape.h"
 #include "shapes/QVToolDefaults.h"
+#include "text/QVTextfield.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 
 #include <cmath>
 
@@ -284,11 +286,11 @@ TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesButCountsThem)
     const Pairs circle2 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "2"}};
     const Pairs circle10 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "10"}};
     minSize = 5;
-    import(dxfText({line(0, 0, 6, 0), circle2, {{0, "TEXT"}, {10, "0"}, {20, "0"}, {1, "x"}}}));
-    ASSERT_EQ(shapes().size(), 1);
+    import(dxfText({line(0, 0, 6, 0), circle2, {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}}}));
+    ASSERT_EQ(shapes().size(), 2);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(shapes().front()));
-    // The text is told and counted as not imported until texts convert.
-    EXPECT_EQ(completion(), "2 of 3 entities imported.\n(see messages for details)");
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVTextfield>(shapes().back()));
+    EXPECT_EQ(completion(), "3 entities imported.");
     minSize = 25;
     import(dxfText({circle10}));
     EXPECT_TRUE(shapes().empty());
@@ -620,4 +622,198 @@ TEST_F(QVDXFConversionTest, RealDrawingsConvertIntoAFinitePage)
         ++converted;
     }
     EXPECT_GT(converted, 0);
+}
+
+namespace
+{
+
+Pairs text(const QString &value, double x, double y, double height, const Pairs &more = {})
+{
+    return with({{0, "TEXT"}, {8, "Texts"}, {10, QString::number(x)}, {20, QString::number(y)},
+                 {40, QString::number(height)}, {1, value}},
+                more);
+}
+
+// A BLOCKS section: each block with its name, base point and entities, then the ENTITIES.
+QString dxfWithBlocks(const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> &blocks,
+                      const std::vector<Pairs> &entities)
+{
+    QString text;
+    const auto pair = [&text](int code, const QString &value) { text += QStringLiteral("%1\n%2\n").arg(code).arg(value); };
+    pair(0, "SECTION");
+    pair(2, "BLOCKS");
+    for (const auto &[name, base, members] : blocks) {
+        pair(0, "BLOCK");
+        pair(8, "0");
+        pair(2, name);
+        pair(70, "0");
+        pair(10, QString::number(base.x()));
+        pair(20, QString::number(base.y()));
+        pair(30, "0");
+        for (const Pairs &member : members)
+            for (const auto &[code, value] : member)
+                pair(code, value);
+        pair(0, "ENDBLK");
+    }
+    pair(0, "ENDSEC");
+    return text + dxfText(entities);
+}
+
+Pairs insert(const QString &block, double x, double y, const Pairs &more = {})
+{
+    return with({{0, "INSERT"}, {8, "Inserts"}, {2, block}, {10, QString::number(x)}, {20, QString::number(y)}}, more);
+}
+
+// The point turned about a pivot, counter-clockwise on a page whose y runs up.
+QPointF turned(const QPointF &point, const QPointF &pivot, double degrees)
+{
+    const double a = degrees * M_PI / 180, dx = point.x() - pivot.x(), dy = point.y() - pivot.y();
+    return pivot + QPointF(dx * std::cos(a) - dy * std::sin(a), dx * std::sin(a) + dy * std::cos(a));
+}
+
+void expectNear(const QPointF &a, const QPointF &b, double within = 1e-6)
+{
+    EXPECT_NEAR(a.x(), b.x(), within) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
+    EXPECT_NEAR(a.y(), b.y(), within) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
+}
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, TextsTakeTheirJustificationHeightAndColour)
+{
+    world()->setOrigin(QPointF(10, 20));
+    struct Case {
+        Pairs justification;
+        qint64 alignment;
+        double widths;   // moved right by so many widths
+    };
+    const Case cases[] = {
+        {{}, QVTextfield::AlignLeft, 0},   {{{72, "0"}}, QVTextfield::AlignLeft, 0},
+        {{{72, "1"}}, QVTextfield::AlignCenter, 0.5}, {{{72, "2"}}, QVTextfield::AlignRight, 1},
+        {{{72, "3"}}, QVTextfield::AlignCenter, 0},   {{{72, "4"}}, QVTextfield::AlignCenter, 0},
+        {{{72, "5"}}, QVTextfield::AlignCenter, 0},
+    };
+    for (const Case &c : cases) {
+        import(dxfText({text("Stage Left", 100, 50, 18, with(c.justification, {{62, "1"}}))}));
+        auto field = only<QVTextfield>();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->alignment(), c.alignment);
+        EXPECT_EQ(field->text(), "Stage Left");
+        EXPECT_EQ(field->font()->family(), QVTextfield::labelFontOfSize(18).family());
+        EXPECT_EQ(field->font()->pointSizeF(), 18);
+        EXPECT_EQ(field->strokeColor(), importer->colorForIndex(1));
+        EXPECT_FALSE(field->drawFill());
+        EXPECT_GT(field->bounds().width(), 0);
+        expectNear(field->location(), QPointF(110 + c.widths * field->bounds().width(), 70));
+    }
+
+    // On a flipped page the field's lower edge lies on the mirrored point too.
+    world()->setFlip(true);
+    document.setDocumentSize(QSizeF(1000, 800));
+    world()->setOrigin(QPointF(0, 0));
+    import(dxfText({text("x", 100, 50, 18)}));
+    auto flipped = only<QVTextfield>();
+    ASSERT_TRUE(flipped);
+    expectNear(flipped->location(), QPointF(100, 800 - 50 - flipped->bounds().height()));
+
+    // An empty text makes nothing and is counted as imported; one without a height is not.
+    told.clear();
+    Pairs noHeight = text("x", 0, 0, 1);
+    noHeight.erase(noHeight.begin() + 4);
+    import(dxfText({text("", 0, 0, 10), noHeight}));
+    EXPECT_TRUE(shapes().empty());
+    EXPECT_EQ(completion(), "1 of 2 entities imported.\n(see messages for details)");
+    EXPECT_EQ(told, QStringList({"21:Entity TEXT has missing or inconsistent values--can't import entity"}));
+}
+
+TEST_F(QVDXFConversionTest, TurnedTextsAndInsertsTurnTheWayTheDrawingDoes)
+{
+    // An INSERT of a line and a text, and a TEXT, each turned 90 degrees counter-clockwise about
+    // its point, on a page whose y runs up and on a flipped one. A text field's own angle runs
+    // clockwise on the page, so each text ends at 270.
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"ARM", QPointF(0, 0), {line(0, 0, 10, 0), text("Arm", 0, 0, 5)}}};
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 800));
+        world()->setOrigin(QPointF(0, 0));
+        import(dxfWithBlocks(blocks, {insert("ARM", 100, 100, {{50, "90"}}), text("Boom", 300, 100, 20, {{50, "90"}})}));
+        const QVShapeList all = shapes();
+        ASSERT_EQ(all.size(), 2);
+        auto group = std::dynamic_pointer_cast<QVGroup>(all[0]);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->rotation(), flipped ? 90 : 270);
+        ASSERT_EQ(group->objects().size(), 2u);
+        auto arm = std::dynamic_pointer_cast<QVLineShape>(group->objects().front());
+        ASSERT_TRUE(arm);
+        const auto page = [&](double x, double y) { return QPointF(x, flipped ? 800 - y : y); };
+        expectNear(arm->start(), page(100, 100), 0.01);
+        expectNear(arm->end(), page(100, 110), 0.01);
+
+        // Each text runs up the page from its point: its box lies left of and above the point.
+        auto inBlock = std::dynamic_pointer_cast<QVTextfield>(group->objects().back());
+        auto field = std::dynamic_pointer_cast<QVTextfield>(all[1]);
+        ASSERT_TRUE(field && inBlock);
+        for (const auto &[turnedText, x] : {std::pair(field, 300.0), std::pair(inBlock, 100.0)}) {
+            EXPECT_EQ(turnedText->rotation(), 270) << flipped;
+            const QRectF b = turnedText->bounds();
+            EXPECT_NEAR(b.right(), x, 0.01) << flipped;
+            EXPECT_LT(b.left(), x - 1) << flipped;
+            EXPECT_NEAR(flipped ? 800 - b.bottom() : b.top(), 100, 0.01) << flipped;
+            EXPECT_GT(b.height(), b.width());
+        }
+    }
+}
+
+TEST_F(QVDXFConversionTest, MTextTakesItsFontPlainTextAndTopEdge)
+{
+    const QString dejavu = QStringLiteral("DejaVu Sans");
+    ASSERT_TRUE(QFontDatabase::families().contains(dejavu)) << "fonts-dejavu-core is needed";
+    const auto mtext = [](const QString &value, const Pairs &more = {}) {
+        return with({{0, "MTEXT"}, {10, "100"}, {20, "300"}, {40, "12"}, {1, value}}, more);
+    };
+    struct Case {
+        Pairs entity;
+        QString family;
+        QString text;
+    };
+    const Case cases[] = {
+        {mtext("{\\fDejaVu Sans|b0|i0|c0|p34;Front}\\PBack"), dejavu, "Front\nBack"},
+        {mtext("{\\fNo Such Face|b0;Front}"), QVTextfield::labelFontOfSize(12).family(), "Front"},
+        {mtext("{\\fDejaVu Sans;Front"), QVTextfield::labelFontOfSize(12).family(), "Front"},   // no "|"
+        {mtext("{\\fBroken|b0 Front"), QVTextfield::labelFontOfSize(12).family(), ""},          // no ";"
+        // A long text comes in code-3 chunks before its code 1.
+        {with(mtext("end"), {{3, "first "}, {3, "second "}}), QVTextfield::labelFontOfSize(12).family(),
+         "first second end"},
+    };
+    for (const Case &c : cases) {
+        import(dxfText({c.entity}));
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(shapes().empty());
+            continue;
+        }
+        auto field = only<QVTextfield>();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->font()->family(), c.family);
+        EXPECT_EQ(field->font()->pointSizeF(), 12);
+        EXPECT_EQ(field->text(), c.text);
+        // Its top edge on the point: moved down by its height.
+        EXPECT_NEAR(field->location().x(), 100, 1e-9);
+        EXPECT_NEAR(field->location().y() + field->bounds().height(), 300, 1e-9);
+    }
+
+    // Turned about its point before the move: the top-left corner stays, the body swings right
+    // of it when turned 90 counter-clockwise, on either page.
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 800));
+        import(dxfText({mtext("Turned", {{50, "90"}})}));
+        auto field = only<QVTextfield>();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->rotation(), 270);
+        const QRectF b = field->bounds();
+        EXPECT_NEAR(b.left(), 100, 0.01) << flipped;
+        EXPECT_NEAR(flipped ? 800 - b.bottom() : b.top(), 300, 0.01) << flipped;
+        EXPECT_GT(b.height(), b.width());
+    }
 }

@@ -237,8 +237,7 @@ TEST_F(QVDocumentWindowImportTest, ADXFDrawingGoesThroughItsOptionsSheet)
     EXPECT_EQ(shown, QStringLiteral("DXF Import Options"));
     ASSERT_FALSE(dialogs.alerts().isEmpty());
     EXPECT_EQ(dialogs.alerts().last().messageText, QStringLiteral("DXF Import Complete"));
-    EXPECT_EQ(dialogs.alerts().last().informativeText,
-              QStringLiteral("6 of 8 entities imported.\n(see messages for details)"));
+    EXPECT_EQ(dialogs.alerts().last().informativeText, QStringLiteral("10 entities imported."));
     EXPECT_EQ(dialogs.openPanels().last().allowedFileTypes.first(), QStringLiteral("dxf"));
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('|').toStdString();
 }
