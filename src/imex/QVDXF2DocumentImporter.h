@@ -53,7 +53,7 @@ public:
     // billions of shapes: the entities met inside blocks are capped per import, and so is how
     // deep inserts nest (a chain of distinct blocks would otherwise exhaust the stack).
     static constexpr int MaximumBlockEntities = 1000000;
-    static constexpr int MaximumInsertDepth = 100;
+    static constexpr int MaximumInsertDepth = 64;
     static inline const QString SelfInsertMessage =
         QStringLiteral("Block %1 inserts itself--can't import entity");
     static inline const QString InsertDepthMessage =

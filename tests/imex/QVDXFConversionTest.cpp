@@ -9,6 +9,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "platform/BezierPath.h"
@@ -816,4 +817,138 @@ TEST_F(QVDXFConversionTest, MTextTakesItsFontPlainTextAndTopEdge)
         EXPECT_NEAR(flipped ? 800 - b.bottom() : b.top(), 300, 0.01) << flipped;
         EXPECT_GT(b.height(), b.width());
     }
+}
+
+TEST_F(QVDXFConversionTest, AnInsertPlacesAFreshGroupOfItsBlock)
+{
+    world()->setOrigin(QPointF(10, 20));
+    const Pairs circle = {{0, "CIRCLE"}, {8, "Elsewhere"}, {10, "5"}, {20, "5"}, {40, "2"}};
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Bar", QPointF(0, 0), {line(0, 0, 10, 0)}},
+        {"Dot", QPointF(5, 5), {circle}},
+        {"Points", QPointF(0, 0), {{{0, "POINT"}, {10, "0"}, {20, "0"}}, {{0, "POINT"}, {10, "1"}, {20, "1"}}}},
+    };
+    // Factors 2, 2, 1; the name ignores case; the block's own layer codes are not asked.
+    import(dxfWithBlocks(blocks, {insert("BAR", 100, 50, {{41, "2"}, {42, "2"}, {43, "1"}}), insert("Dot", 200, 50)}));
+    ASSERT_EQ(importer->importedLayers().size(), 1u);
+    const QVShapeList all = shapes();
+    ASSERT_EQ(all.size(), 2);
+    auto bar = std::dynamic_pointer_cast<QVGroup>(all[0]);
+    ASSERT_TRUE(bar && bar->objects().size() == 1u);
+    auto barLine = std::dynamic_pointer_cast<QVLineShape>(bar->objects().front());
+    ASSERT_TRUE(barLine);
+    expectNear(barLine->start(), QPointF(110, 70));
+    expectNear(barLine->end(), QPointF(130, 70));
+    auto dot = std::dynamic_pointer_cast<QVGroup>(all[1]);
+    ASSERT_TRUE(dot && dot->objects().size() == 1u);
+    expectNear(centerOfRect(dot->objects().front()->bounds()), QPointF(210, 70));
+    EXPECT_EQ(completion(), "4 entities imported.");
+    // Each insert is its own copy.
+    import(dxfWithBlocks(blocks, {insert("Bar", 0, 0), insert("Bar", 0, 100)}));
+    ASSERT_EQ(shapes().size(), 2);
+    EXPECT_NE(std::dynamic_pointer_cast<QVGroup>(shapes()[0])->objects().front(),
+              std::dynamic_pointer_cast<QVGroup>(shapes()[1])->objects().front());
+
+    // An unknown block makes nothing and says nothing; a block of only unsupported records says
+    // each, and the empty group.
+    told.clear();
+    import(dxfWithBlocks(blocks, {insert("Nowhere", 0, 0), insert("Points", 0, 0)}));
+    EXPECT_TRUE(shapes().empty());
+    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT", "21:Unsupported Entity POINT",
+                                 "21:Empty object error--can't import entity"}));
+    EXPECT_EQ(completion(), "2 of 4 entities imported.\n(see messages for details)");
+}
+
+TEST_F(QVDXFConversionTest, NestedInsertsTurnOnceAndKeepThePageWhereTheyLand)
+{
+    // A symbol drawn about its base point, inserted inside a turned parent: the child turns
+    // with its parent only, even with its own code 50 of 0.
+    document.setDocumentSize(QSizeF(300, 200));
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Child", QPointF(0, 0), {line(-10, 0, 10, 0)}},
+        {"Parent", QPointF(0, 0), {insert("Child", 0, 0, {{50, "0"}})}},
+    };
+    import(dxfWithBlocks(blocks, {insert("Parent", 100, 100, {{50, "90"}})}));
+    auto parent = std::dynamic_pointer_cast<QVGroup>(only<QVShape>());
+    ASSERT_TRUE(parent && parent->objects().size() == 1u);
+    auto child = std::dynamic_pointer_cast<QVGroup>(parent->objects().front());
+    ASSERT_TRUE(child && child->objects().size() == 1u);
+    auto stroke = std::dynamic_pointer_cast<QVLineShape>(child->objects().front());
+    ASSERT_TRUE(stroke);
+    expectNear(stroke->start(), QPointF(100, 90), 0.01);
+    expectNear(stroke->end(), QPointF(100, 110), 0.01);
+    // The members' place about the base point (x = -10) moved neither the origin nor the page.
+    EXPECT_EQ(world()->origin(), QPointF(0, 0));
+    EXPECT_EQ(world()->documentSize(), QSizeF(300, 200));
+    EXPECT_EQ(completion(), "3 entities imported.");
+}
+
+TEST_F(QVDXFConversionTest, RunawayBlocksEndCleanly)
+{
+    // A block inserting itself, directly or through another, is refused and said.
+    told.clear();
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> loops = {
+        {"Self", QPointF(0, 0), {line(0, 0, 10, 0), insert("SELF", 5, 5)}},
+        {"A", QPointF(0, 0), {line(0, 0, 10, 0), insert("B", 0, 0)}},
+        {"B", QPointF(0, 0), {line(0, 0, 0, 10), insert("A", 0, 0)}},
+    };
+    import(dxfWithBlocks(loops, {insert("Self", 0, 0), insert("A", 100, 0)}));
+    EXPECT_EQ(shapes().size(), 2);
+    EXPECT_EQ(told, QStringList({"21:Block SELF inserts itself--can't import entity",
+                                 "21:Block A inserts itself--can't import entity"}));
+    EXPECT_EQ(completion(), "6 of 8 entities imported.\n(see messages for details)");
+
+    // A chain 50 deep converts whole; one deeper than the limit stops at the limit, said once.
+    const auto chain = [](int depth) {
+        std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks;
+        for (int i = 0; i < depth; ++i)
+            blocks.emplace_back(QStringLiteral("L%1").arg(i), QPointF(0, 0),
+                                std::vector<Pairs>{line(0, 0, 1, 1), insert(QStringLiteral("L%1").arg(i + 1), 1, 0)});
+        blocks.emplace_back(QStringLiteral("L%1").arg(depth), QPointF(0, 0), std::vector<Pairs>{line(0, 0, 1, 1)});
+        return blocks;
+    };
+    told.clear();
+    import(dxfWithBlocks(chain(50), {insert("L0", 0, 0)}));
+    EXPECT_EQ(completion(), QStringLiteral("%1 entities imported.").arg(1 + 50 * 2 + 1));
+    EXPECT_TRUE(told.isEmpty());
+    import(dxfWithBlocks(chain(QVDXF2DocumentImporter::MaximumInsertDepth + 1), {insert("L0", 0, 0)}));
+    EXPECT_EQ(importer->incompleteCount(), 1);
+    EXPECT_EQ(told, QStringList({QStringLiteral("21:Block L%1 is nested too deeply--can't import entity")
+                                     .arg(QVDXF2DocumentImporter::MaximumInsertDepth)}));
+
+    // Ten blocks each inserting the next ten times would make ten billion shapes: the entities
+    // met inside blocks stop at the cap, said once, and what follows the inserts still converts.
+    std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> fan;
+    for (int i = 0; i < 10; ++i) {
+        std::vector<Pairs> members;
+        for (int j = 0; j < 10; ++j)
+            members.push_back(insert(QStringLiteral("F%1").arg(i + 1), j, 0));
+        fan.emplace_back(QStringLiteral("F%1").arg(i), QPointF(0, 0), members);
+    }
+    fan.emplace_back("F10", QPointF(0, 0), std::vector<Pairs>{line(0, 0, 1, 1)});
+    told.clear();
+    importer = std::make_unique<QVDXF2DocumentImporter>();
+    importer->setDXFUnits(2);
+    importer->setImportScale(100);
+    importer->setMaximumBlockEntities(1000);
+    ASSERT_TRUE(importer->readFromString(dxfWithBlocks(fan, {insert("F0", 0, 0), insert("F0", 0, 0), line(0, 0, 9, 9)})));
+    importer->setDelegate(&document);
+    importer->importToDelegate();
+    EXPECT_EQ(told.count(QStringLiteral("21:Blocks gave more than 1000 entities--the blocks after that were not imported")), 1);
+    EXPECT_EQ(importer->entityCount(), 3 + 1000);
+    ASSERT_FALSE(importer->importedLayers().empty());
+    auto last = std::dynamic_pointer_cast<QVLineShape>(importer->importedLayers().back()->objects().last());
+    EXPECT_TRUE(last && !std::dynamic_pointer_cast<QVGroup>(last));
+}
+
+TEST_F(QVDXFConversionTest, ManyInsertsAndHugeTextsEndCleanly)
+{
+    // One block inserted ten thousand times, and a text of a megabyte.
+    std::vector<Pairs> inserts;
+    for (int i = 0; i < 10000; ++i)
+        inserts.push_back(insert("Seat", i % 100 * 20, i / 100 * 20));
+    inserts.push_back(text(QString(1 << 20, u'W'), 0, 0, 10));
+    import(dxfWithBlocks({{"Seat", QPointF(0, 0), {line(0, 0, 10, 0), line(0, 0, 0, 10)}}}, inserts));
+    EXPECT_EQ(completion(), QStringLiteral("%1 entities imported.").arg(30001));
+    EXPECT_EQ(shapes().size(), 10001);
 }
