@@ -952,3 +952,77 @@ TEST_F(QVDXFConversionTest, ManyInsertsAndHugeTextsEndCleanly)
     EXPECT_EQ(completion(), QStringLiteral("%1 entities imported.").arg(30001));
     EXPECT_EQ(shapes().size(), 10001);
 }
+
+TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
+{
+    struct Case {
+        const char *file;
+        int records;
+        int texts;
+    };
+    const Case cases[] = {
+        {"texts_blocks_r12.dxf", 25, 6},
+        {"texts_blocks_r2000.dxf", 21, 7},
+    };
+    const auto classes = [](const auto &shapes) {
+        QStringList names;
+        for (const auto &shape : shapes)
+            names << shape->className();
+        return names;
+    };
+    for (const Case &c : cases) {
+        QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        told.clear();
+        import(QString::fromUtf8(file.readAll()));
+        EXPECT_EQ(completion(), QStringLiteral("%1 of %2 entities imported.\n(see messages for details)")
+                                    .arg(c.records - 3)
+                                    .arg(c.records))
+            << c.file;
+        EXPECT_EQ(told, QStringList({"21:Unsupported Entity ATTDEF", "21:Unsupported Entity ATTRIB",
+                                     "21:Unsupported Entity SEQEND"}))
+            << c.file;
+        const auto &layers = importer->importedLayers();
+        ASSERT_EQ(layers.size(), 2u) << c.file;
+        EXPECT_EQ(layers[0]->name(), "Texts");
+        EXPECT_EQ(layers[1]->name(), "Blocks");
+        const QVShapeList texts = layers[0]->objects();
+        ASSERT_EQ(texts.size(), c.texts) << c.file;
+        // The six justifications: left, centre moved half a width, right moved a width, and
+        // three left as made.
+        const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight,
+                                     QVTextfield::AlignCenter, QVTextfield::AlignCenter, QVTextfield::AlignCenter};
+        const double widths[] = {0, 0.5, 1, 0, 0, 0};
+        for (int i = 0; i < 6; ++i) {
+            auto field = std::dynamic_pointer_cast<QVTextfield>(texts[i]);
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->text(), QStringLiteral("Align %1").arg(i));
+            EXPECT_EQ(field->alignment(), alignments[i]) << i;
+            expectNear(field->location(), QPointF(100 + widths[i] * field->bounds().width(), 100 + 20 * i));
+            EXPECT_EQ(field->strokeColor(), importer->colorForIndex(2));
+        }
+        if (c.texts == 7) {
+            auto mtext = std::dynamic_pointer_cast<QVTextfield>(texts[6]);
+            ASSERT_TRUE(mtext);
+            EXPECT_EQ(mtext->text(), "Front\nBack");
+            EXPECT_EQ(mtext->font()->family(), "DejaVu Sans");
+            EXPECT_EQ(mtext->rotation(), 330);
+        }
+        // TAG with its circle (the ATTDEF made nothing), "*U1" with its text and lines, FRAME
+        // with its outline and the turned CORNER.
+        const QVShapeList inserts = layers[1]->objects();
+        ASSERT_EQ(classes(inserts), QStringList({"QVGroup", "QVGroup", "QVGroup"})) << c.file;
+        const auto members = [&](int i) { return classes(std::dynamic_pointer_cast<QVGroup>(inserts[i])->objects()); };
+        EXPECT_EQ(members(0), QStringList({"QVOvalShape"}));
+        EXPECT_EQ(members(1), QStringList({"QVTextfield", "QVLineShape", "QVLineShape"}));
+        EXPECT_EQ(members(2), QStringList({"QVPathShape", "QVGroup"}));
+        expectNear(centerOfRect(inserts[0]->bounds()), QPointF(400, 100));
+        EXPECT_EQ(inserts[2]->rotation(), 270);
+        // FRAME's outline is 60 by 40 turned a quarter: 40 wide and 60 high, left of its point.
+        const QRectF outline = std::dynamic_pointer_cast<QVGroup>(inserts[2])->objects().front()->bounds();
+        EXPECT_NEAR(outline.width(), 40, 0.01);
+        EXPECT_NEAR(outline.height(), 60, 0.01);
+        EXPECT_NEAR(outline.right(), 500, 0.01);
+        EXPECT_NEAR(outline.top(), 200, 0.01);
+    }
+}
