@@ -40,8 +40,10 @@ class QVDXF2DocumentImporter : public QVDXFImporter
 public:
     static inline const QString CompleteTitle = QStringLiteral("DXF Import Complete");
     static inline const QString UnsupportedEntityMessage = QStringLiteral("Unsupported Entity %1");
-    static inline const QString PathBoundsErrorMessage = QStringLiteral("Path bounds error--can't import entity");
-    static inline const QString EmptyObjectErrorMessage = QStringLiteral("Empty object error--can't import entity");
+    static inline const QString PathBoundsErrorMessage =
+        QStringLiteral("Path bounds error--can't import entity");
+    static inline const QString EmptyObjectErrorMessage =
+        QStringLiteral("Empty object error--can't import entity");
     // An entity whose values are missing, not numbers, out of range or inconsistent.
     static inline const QString IncompleteEntityMessage =
         QStringLiteral("Entity %1 has missing or inconsistent values--can't import entity");
@@ -83,6 +85,11 @@ public:
     // ---- Shared services of the conversion ----
     // A value's text as a finite number; none when absent or not one.
     static std::optional<double> dxfNumber(const std::optional<QString> &text);
+    // The entity's value of that code as such a number.
+    static std::optional<double> dxfNumber(const QVDXFSection &entity, int code)
+    {
+        return dxfNumber(entity.valueForCode(code));
+    }
     // Its integer part; 0 when absent, not a number or beyond 32 bits.
     static int dxfInteger(const std::optional<QString> &text);
     // Finite and within MaximumCoordinate.
@@ -102,7 +109,8 @@ public:
     Color colorForEntity(const QVDXFSection &entity) const;
     // This import's layer of that DXF layer name (none: the first one), made when needed.
     QVLayer *layerForName(const std::optional<QString> &name, QVDocument &document);
-    QVShapeContainer *containerForEntity(const QVDXFSection &entity, QVDocument &document, QVShapeContainer *container);
+    QVShapeContainer *containerForEntity(const QVDXFSection &entity, QVDocument &document,
+                                         QVShapeContainer *container);
     const std::vector<std::shared_ptr<QVLayer>> &importedLayers() const { return _layers; }
     // Appends a non-empty shape and widens the tracked box; false (and said) otherwise.
     bool addShape(const std::shared_ptr<QVShape> &shape, QVShapeContainer *container);
@@ -135,31 +143,40 @@ public:
 protected:
     // The entity conversions (QVDXF2DocumentEntities.cpp). Each answers false when the entity's
     // values made nothing (a code missing, counts that disagree, a coordinate out of range).
-    bool addLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addArcEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addCircleEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addEllipseEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addLWPolylineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                       const CG3df &scale);
+    bool addArcEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                      const CG3df &scale);
+    bool addCircleEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                         const CG3df &scale);
+    bool addEllipseEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                          const CG3df &scale);
+    bool addLWPolylineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                             const CG3df &scale);
     bool addPolyLineEntity(const QVDXFSection &entity, const std::vector<const QVDXFSection *> &vertices,
                            QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addMLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool add3DFaceEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addMLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                        const CG3df &scale);
+    bool addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                         const CG3df &scale);
+    bool add3DFaceEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                         const CG3df &scale);
     // Texts become text fields (QVDXF2DocumentTexts.cpp) and an INSERT a group holding its block's
     // entities, walked again into the group. Virtual so that tests can stand in.
-    virtual bool addInsertEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
-                                 const CG3df &scale, double rotate);
-    virtual bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
-                               const CG3df &scale);
-    virtual bool addMTextEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
-                                const CG3df &scale);
+    virtual bool addInsertEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                                 const CG3df &translate, const CG3df &scale, double rotate);
+    virtual bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                               const CG3df &translate, const CG3df &scale);
+    virtual bool addMTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                                const CG3df &translate, const CG3df &scale);
     // Counts and tells an entity of a kind not converted; true, as nothing is incomplete.
     bool noteUnsupported(const QVDXFSection &entity);
 
     // The points of the repeated codes, mapped; none when their counts differ from the count
     // code's value or a point is out of range.
-    std::optional<std::vector<QPointF>> mappedPoints(const QVDXFSection &entity, int countCode, int xCode, int yCode,
-                                                     const CG3df &translate, const CG3df &scale) const;
+    std::optional<std::vector<QPointF>> mappedPoints(const QVDXFSection &entity, int countCode, int xCode,
+                                                     int yCode, const CG3df &translate,
+                                                     const CG3df &scale) const;
     // A DXF point in document points, or none when it is not finite or out of range.
     std::optional<QPointF> mapPoint(double x, double y, const CG3df &translate, const CG3df &scale) const;
     std::optional<double> mapHeight(double z, const CG3df &translate, const CG3df &scale) const;

@@ -12,11 +12,6 @@
 namespace
 {
 
-std::optional<double> number(const QVDXFSection &entity, int code)
-{
-    return QVDXF2DocumentImporter::dxfNumber(entity.valueForCode(code));
-}
-
 // A TEXT or MTEXT field as both start: the alignment is set by the caller, then the font, the
 // text, the entity's colour and no fill.
 std::shared_ptr<QVTextfield> newTextfield()
@@ -46,8 +41,9 @@ void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, 
     // The field lies on no layer yet, so its centre turns as on an unflipped page: on a flipped
     // one the drawing's counter-clockwise is the other sense. Its own angle runs clockwise on
     // the page either way.
-    field.rotateAboutPoint(pivot, isFlipped() ? degrees : normalizeDegrees(-degrees));
-    field.setRotation(normalizeDegrees(-degrees));
+    const double turn = normalizeDegrees(degrees);
+    field.rotateAboutPoint(pivot, isFlipped() ? turn : normalizeDegrees(-turn));
+    field.setRotation(normalizeDegrees(-turn));
 }
 
 double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfield &field) const
@@ -71,7 +67,7 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
                                            const CG3df &translate, const CG3df &scale)
 {
     const std::optional<QString> text = entity.valueForCode(1);
-    const auto x = number(entity, 10), y = number(entity, 20), height = number(entity, 40);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), height = dxfNumber(entity, 40);
     if (!text || !x || !y || !height)
         return false;
     // An empty text is a text all the same, only one that shows nothing.
@@ -94,7 +90,7 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
     field->setLocation(QPointF(left, world ? world->flipYifNeeded(bottom, size.height()) : bottom));
     // About the text's point on the page, which on a flipped page is the field's lower corner.
-    if (const auto degrees = number(entity, 50); degrees && *degrees != 0)
+    if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
         turnText(*field, QPointF(left, flipYifNeeded(bottom)), *degrees);
     addShape(field, container);
     return true;
@@ -112,14 +108,14 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
     const QString formatted = entity.valuesForCode(3).join(QString()) + *code1;
     const std::optional<QString> fontName = fontNameFromMTextString(formatted);
     const QString plain = stripFormatFromMtextString(formatted);
-    const auto x = number(entity, 10), y = number(entity, 20), height = number(entity, 40);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), height = dxfNumber(entity, 40);
     if (!x || !y || !height)
         return false;
     const double h = convert(*height, scale.y);
     auto field = newTextfield();
     const double share = justifyText(entity, *field);
-    field->setFont(FieldFormat::fontWithName(fontName.value_or(QString()), h)
-                       .value_or(QVTextfield::labelFontOfSize(h)));
+    field->setFont(
+        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)));
     field->setText(plain);
     field->setStrokeColor(colorForEntity(entity));
     field->setDrawFill(false);
@@ -133,7 +129,7 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
     // The insertion point is the text's top edge: the field moves down the page by its height,
     // which on a flipped page is towards larger y.
     field->offsetLocationByX(0, isFlipped() ? size.height() : -size.height());
-    if (const auto degrees = number(entity, 50); degrees && *degrees != 0)
+    if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
         turnText(*field, QPointF(left, flipYifNeeded(bottom)), *degrees);
     addShape(field, container);
     return true;
@@ -167,7 +163,7 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
                                              const CG3df &translate, const CG3df &scale, double)
 {
     const std::optional<QString> name = entity.valueForCode(2);
-    const auto x = number(entity, 10), y = number(entity, 20);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20);
     if (!name || !x || !y)
         return false;
     const QVDXFBlock *block = blockNamed(*name);
@@ -185,19 +181,19 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
         ++_incomplete;
         return true;
     }
-    const CG3df factors{number(entity, 41).value_or(1), number(entity, 42).value_or(1),
-                        number(entity, 43).value_or(1)};
+    const CG3df factors{dxfNumber(entity, 41).value_or(1), dxfNumber(entity, 42).value_or(1),
+                        dxfNumber(entity, 43).value_or(1)};
     const CG3df blockScale{scale.x * factors.x, scale.y * factors.y, scale.z * factors.z};
-    const CG3df blockTranslate{-convert(number(*block, 10).value_or(0), blockScale.x),
-                               -convert(number(*block, 20).value_or(0), blockScale.y),
-                               -convert(number(*block, 30).value_or(0), blockScale.z)};
+    const CG3df blockTranslate{-convert(dxfNumber(*block, 10).value_or(0), blockScale.x),
+                               -convert(dxfNumber(*block, 20).value_or(0), blockScale.y),
+                               -convert(dxfNumber(*block, 30).value_or(0), blockScale.z)};
     const QPointF at(translate.x + convert(*x, scale.x), translate.y + convert(*y, scale.y));
     if (!isSaneCoordinate(at.x()) || !isSaneCoordinate(at.y()) || !isSaneCoordinate(blockTranslate.x) ||
         !isSaneCoordinate(blockTranslate.y) || !isSaneCoordinate(blockTranslate.z))
         return false;
     // Only the insert's own rotation: the group of an enclosing insert is turned afterwards and
     // turns this one with it.
-    const std::optional<double> turn = number(entity, 50);
+    const std::optional<double> turn = dxfNumber(entity, 50);
     const double degrees = turn ? normalizeDegrees(-*turn) : 0;
 
     auto group = std::make_shared<QVGroup>();
