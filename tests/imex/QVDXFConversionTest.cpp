@@ -665,13 +665,6 @@ Pairs insert(const QString &block, double x, double y, const Pairs &more = {})
     return with({{0, "INSERT"}, {8, "Inserts"}, {2, block}, {10, QString::number(x)}, {20, QString::number(y)}}, more);
 }
 
-// The point turned about a pivot, counter-clockwise on a page whose y runs up.
-QPointF turned(const QPointF &point, const QPointF &pivot, double degrees)
-{
-    const double a = degrees * M_PI / 180, dx = point.x() - pivot.x(), dy = point.y() - pivot.y();
-    return pivot + QPointF(dx * std::cos(a) - dy * std::sin(a), dx * std::sin(a) + dy * std::cos(a));
-}
-
 void expectNear(const QPointF &a, const QPointF &b, double within = 1e-6)
 {
     EXPECT_NEAR(a.x(), b.x(), within) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
