@@ -93,6 +93,14 @@ protected:
 
 TEST_F(QVDoc2DXFExporterTest, TheVersionLevelsDecideWhatIsWritten)
 {
+    // Out of the box: the new level, attributes included and not shown, from the plot's origin.
+    QVDoc2DXFExporter fresh(&document);
+    EXPECT_EQ(fresh.dxfFormat(), 1015);
+    EXPECT_TRUE(fresh.includeAttributes());
+    EXPECT_FALSE(fresh.showAttributes());
+    EXPECT_TRUE(fresh.useDocOrigin());
+    EXPECT_EQ(fresh.acadColors().size(), 256u);
+
     prefer(1009, true);
     auto old = QVDoc2DXFExporter::doc2DXFExporterWithQVDocument(&document);
     EXPECT_FALSE(old->includeAttributes());
