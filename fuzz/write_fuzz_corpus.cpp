@@ -164,7 +164,8 @@ int main(int argc, char **argv)
     // The DXF harness: the tests' drawings made with ezdxf, a cut one among them.
     // The conversion harness reads its first byte as the units item.
     for (const char *name :
-         {"plan_r12.dxf", "plan_r2000.dxf", "empty_r12.dxf", "plan_r12_cut.dxf", "kinds_r12.dxf", "kinds_r2000.dxf"}) {
+         {"plan_r12.dxf", "plan_r2000.dxf", "empty_r12.dxf", "plan_r12_cut.dxf", "kinds_r12.dxf", "kinds_r2000.dxf",
+          "texts_blocks_r12.dxf", "texts_blocks_r2000.dxf"}) {
         QFile file(QStringLiteral(ZEPHLOT_TEST_DATA_DXF "/") + QLatin1String(name));
         const QByteArray drawing = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         written = written && !drawing.isEmpty() && put(corpus.filePath("dxf_read"), name, drawing) &&

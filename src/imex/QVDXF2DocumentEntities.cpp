@@ -19,15 +19,10 @@
 namespace
 {
 
-std::optional<double> number(const QVDXFSection &entity, int code)
-{
-    return QVDXF2DocumentImporter::dxfNumber(entity.valueForCode(code));
-}
-
 // Read as a 32-bit real, as angles and ellipse parameters are.
 std::optional<double> real32(const QVDXFSection &entity, int code)
 {
-    const std::optional<double> value = number(entity, code);
+    const std::optional<double> value = QVDXF2DocumentImporter::dxfNumber(entity, code);
     if (!value || std::abs(*value) > 3.0e38)
         return std::nullopt;
     return double(float(*value));
@@ -78,15 +73,17 @@ std::optional<QPointF> QVDXF2DocumentImporter::mapPoint(double x, double y, cons
     return point;
 }
 
-std::optional<double> QVDXF2DocumentImporter::mapHeight(double z, const CG3df &translate, const CG3df &scale) const
+std::optional<double> QVDXF2DocumentImporter::mapHeight(double z, const CG3df &translate,
+                                                        const CG3df &scale) const
 {
     const double height = convert(z, scale.z) + translate.z;
     return isSaneCoordinate(height) ? std::optional<double>(height) : std::nullopt;
 }
 
-std::optional<std::vector<QPointF>> QVDXF2DocumentImporter::mappedPoints(const QVDXFSection &entity, int countCode,
-                                                                        int xCode, int yCode, const CG3df &translate,
-                                                                        const CG3df &scale) const
+std::optional<std::vector<QPointF>> QVDXF2DocumentImporter::mappedPoints(const QVDXFSection &entity,
+                                                                         int countCode, int xCode, int yCode,
+                                                                         const CG3df &translate,
+                                                                         const CG3df &scale) const
 {
     const int count = integer(entity, countCode);
     const auto xs = numbers(entity, xCode), ys = numbers(entity, yCode);
@@ -116,11 +113,21 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
         return false;
     _pendingPolyline = nullptr;
     _pendingVertices.clear();
+    const bool inBlock = !_blocksInUse.empty();
     try {
         for (const QVDXFMember &member : entities.objects()) {
             const QVDXFSection *entity = member.section();
             if (!entity)
                 continue;
+            if (inBlock) {
+                if (_blockEntities >= _maximumBlockEntities) {
+                    if (!std::exchange(_blockCapSaid, true))
+                        ZQStatusReporter::reportStatus(BlockEntityCapMessage.arg(_maximumBlockEntities),
+                                                       MessageLevel);
+                    break;
+                }
+                ++_blockEntities;
+            }
             ++_entcount;
             const QString type = entity->name();
             if (_pendingPolyline) {
@@ -176,13 +183,16 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
     } catch (const std::exception &) {
         _pendingPolyline = nullptr;
         _pendingVertices.clear();
+        // The whole walk ends, not just the block's.
+        if (inBlock)
+            throw;
         return false;
     }
     return true;
 }
 
 void QVDXF2DocumentImporter::convertPendingPolyline(QVShapeContainer *container, const CG3df &translate,
-                                                   const CG3df &scale)
+                                                    const CG3df &scale)
 {
     const QVDXFSection *polyline = std::exchange(_pendingPolyline, nullptr);
     const std::vector<const QVDXFSection *> vertices = std::exchange(_pendingVertices, {});
@@ -206,11 +216,12 @@ void QVDXF2DocumentImporter::addPathShape(const BezierPath &path, const QVDXFSec
 bool QVDXF2DocumentImporter::addLineEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                            const CG3df &translate, const CG3df &scale)
 {
-    const auto x0 = number(entity, 10), y0 = number(entity, 20), x1 = number(entity, 11), y1 = number(entity, 21);
+    const auto x0 = dxfNumber(entity, 10), y0 = dxfNumber(entity, 20), x1 = dxfNumber(entity, 11),
+               y1 = dxfNumber(entity, 21);
     if (!x0 || !y0 || !x1 || !y1)
         return false;
-    const std::optional<double> z0 = number(entity, 30);
-    const std::optional<double> z1 = z0 ? number(entity, 31) : std::nullopt;
+    const std::optional<double> z0 = dxfNumber(entity, 30);
+    const std::optional<double> z1 = z0 ? dxfNumber(entity, 31) : std::nullopt;
     const auto start = mapPoint(*x0, *y0, translate, scale), end = mapPoint(*x1, *y1, translate, scale);
     if (!start || !end)
         return false;
@@ -236,7 +247,7 @@ bool QVDXF2DocumentImporter::addLineEntity(const QVDXFSection &entity, QVShapeCo
 bool QVDXF2DocumentImporter::addArcEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                           const CG3df &translate, const CG3df &scale)
 {
-    const auto x = number(entity, 10), y = number(entity, 20), r = number(entity, 40);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), r = dxfNumber(entity, 40);
     auto a0 = real32(entity, 50), a1 = real32(entity, 51);
     if (!x || !y || !r || !a0 || !a1)
         return false;
@@ -263,7 +274,7 @@ bool QVDXF2DocumentImporter::addArcEntity(const QVDXFSection &entity, QVShapeCon
 bool QVDXF2DocumentImporter::addCircleEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                              const CG3df &translate, const CG3df &scale)
 {
-    const auto x = number(entity, 10), y = number(entity, 20), radius = number(entity, 40);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), radius = dxfNumber(entity, 40);
     if (!x || !y || !radius)
         return false;
     const double r = convert(*radius, scale.x);
@@ -273,7 +284,8 @@ bool QVDXF2DocumentImporter::addCircleEntity(const QVDXFSection &entity, QVShape
         return false;
     if (!keepsDiameter(2 * r))
         return true;
-    const double top = delegate() && delegate()->world() ? delegate()->world()->flipYifNeeded(bottom, 2 * r) : bottom;
+    const double top =
+        delegate() && delegate()->world() ? delegate()->world()->flipYifNeeded(bottom, 2 * r) : bottom;
     auto oval = std::make_shared<QVOvalShape>();
     oval->initForAlgorithm();
     oval->setLocation(QPointF(left, top));
@@ -287,7 +299,8 @@ bool QVDXF2DocumentImporter::addCircleEntity(const QVDXFSection &entity, QVShape
 bool QVDXF2DocumentImporter::addEllipseEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                               const CG3df &translate, const CG3df &scale)
 {
-    const auto x = number(entity, 10), y = number(entity, 20), ax = number(entity, 11), ay = number(entity, 21);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), ax = dxfNumber(entity, 11),
+               ay = dxfNumber(entity, 21);
     const auto ratio = real32(entity, 40), start = real32(entity, 41);
     auto end = real32(entity, 42);
     if (!x || !y || !ax || !ay || !ratio || !start || !end)
@@ -366,7 +379,7 @@ bool QVDXF2DocumentImporter::addPolyLineEntity(const QVDXFSection &entity,
     if (!(flags & 8)) {
         std::vector<QPointF> points;
         for (const QVDXFSection *vertex : vertices) {
-            const auto x = number(*vertex, 10), y = number(*vertex, 20);
+            const auto x = dxfNumber(*vertex, 10), y = dxfNumber(*vertex, 20);
             if (!x || !y) {
                 noteIncomplete(*vertex);
                 continue;
@@ -388,7 +401,7 @@ bool QVDXF2DocumentImporter::addPolyLineEntity(const QVDXFSection &entity,
     const Color color = colorForEntity(entity);
     std::optional<std::pair<QPointF, double>> first, previous;
     for (const QVDXFSection *vertex : vertices) {
-        const auto x = number(*vertex, 10), y = number(*vertex, 20), z = number(*vertex, 30);
+        const auto x = dxfNumber(*vertex, 10), y = dxfNumber(*vertex, 20), z = dxfNumber(*vertex, 30);
         if (!x || !y || !z) {
             noteIncomplete(*vertex);
             continue;
@@ -421,7 +434,7 @@ bool QVDXF2DocumentImporter::addPolyLineEntity(const QVDXFSection &entity,
 bool QVDXF2DocumentImporter::addMLineEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                             const CG3df &translate, const CG3df &scale)
 {
-    const auto x = number(entity, 10), y = number(entity, 20);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20);
     if (!x || !y)
         return false;
     const auto start = mapPoint(*x, *y, translate, scale);
@@ -459,7 +472,8 @@ bool QVDXF2DocumentImporter::add3DFaceEntity(const QVDXFSection &entity, QVShape
     // A corner: none when a code is missing, and a failure when its values are out of range.
     bool bad = false;
     const auto corner = [&](int code) -> std::optional<Corner> {
-        const auto x = number(entity, code), y = number(entity, code + 10), z = number(entity, code + 20);
+        const auto x = dxfNumber(entity, code), y = dxfNumber(entity, code + 10),
+                   z = dxfNumber(entity, code + 20);
         if (!x || !y || !z)
             return std::nullopt;
         const auto point = mapPoint(*x, *y, translate, scale);

@@ -62,8 +62,8 @@ void QVDXF2DocumentImporter::importToDelegate()
         // Said rather than ending without a word.
         Alert alert;
         alert.messageText = Strings::localized(QStringLiteral("DXF Import Failed"));
-        alert.informativeText =
-            Strings::localized(QStringLiteral("The colour table of DXF drawings could not be read. Nothing was imported."));
+        alert.informativeText = Strings::localized(
+            QStringLiteral("The colour table of DXF drawings could not be read. Nothing was imported."));
         alert.buttons = {Strings::localized(QStringLiteral("OK"))};
         setClosingAlert(alert);
         return;
@@ -73,6 +73,10 @@ void QVDXF2DocumentImporter::importToDelegate()
     _incomplete = 0;
     _layers.clear();
     _layersByName.clear();
+    _blocksInUse.clear();
+    _blockEntities = 0;
+    _blockCapSaid = false;
+    _blocksByName.reset();
     _extminx = _extminy = _extmaxx = _extmaxy = 0;
     {
         UndoManager *undo = document->undoManager();
@@ -87,8 +91,11 @@ void QVDXF2DocumentImporter::importToDelegate()
         setExtentsWithScale(s);
         const QVDocumentWorldSpace *world = document->world();
         const QPointF origin = world ? world->origin() : QPointF();
-        const auto parsed = [world](float value) { return world ? world->floatFromRulerObject(double(value)) : double(value); };
-        const CG3df translate{origin.x() + parsed(translateX()), origin.y() + parsed(translateY()), parsed(translateZ())};
+        const auto parsed = [world](float value) {
+            return world ? world->floatFromRulerObject(double(value)) : double(value);
+        };
+        const CG3df translate{origin.x() + parsed(translateX()), origin.y() + parsed(translateY()),
+                              parsed(translateZ())};
         if (entities() && !importEntities(*entities(), translate, CG3df{s, s, s}, 0, nullptr))
             zqSystemLog(QStringLiteral("DXF import stopped after %1 entities").arg(_entcount));
         checkExtents();
@@ -114,12 +121,12 @@ double QVDXF2DocumentImporter::unitFactor(int units, const QString &rulerUnits)
         double feet, meters, other;
     };
     static constexpr Row rows[] = {
-        {1.5, 1.44, 72.0},        // inch
-        {18.0, 17.28, 864.0},     // foot
-        {1, 1, 1},                // none
-        {0.0591, 0.0567, 2.835},  // millimetre
-        {0.591, 0.567, 28.35},    // centimetre
-        {59.06, 56.7, 2835.0},    // metre
+        {1.5, 1.44, 72.0},       // inch
+        {18.0, 17.28, 864.0},    // foot
+        {1, 1, 1},               // none
+        {0.0591, 0.0567, 2.835}, // millimetre
+        {0.591, 0.567, 28.35},   // centimetre
+        {59.06, 56.7, 2835.0},   // metre
     };
     if (units < 0 || units > 5)
         return 1;
@@ -186,8 +193,10 @@ void QVDXF2DocumentImporter::setExtentsWithScale(double scale)
     const auto extminx = value("$EXTMIN", 10), extminy = value("$EXTMIN", 20);
     if (!extmaxx || !extmaxy || !extminx || !extminy)
         return;
-    const double maxX = convertDXFUnits(*extmaxx, *document, scale), maxY = convertDXFUnits(*extmaxy, *document, scale);
-    const double minX = convertDXFUnits(*extminx, *document, scale), minY = convertDXFUnits(*extminy, *document, scale);
+    const double maxX = convertDXFUnits(*extmaxx, *document, scale),
+                 maxY = convertDXFUnits(*extmaxy, *document, scale);
+    const double minX = convertDXFUnits(*extminx, *document, scale),
+                 minY = convertDXFUnits(*extminy, *document, scale);
     const double shiftX = minX < 0 ? -minX : 0, shiftY = minY < 0 ? -minY : 0;
     const QSizeF needed(shiftX + maxX, shiftY + maxY);
     // Empty drawings write huge sentinel extents: those are no page size.
@@ -354,6 +363,10 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
         return false;
     }
     container->addObject(shape);
+    // A block's members lie about its base point until their group is placed: only what lands
+    // on a layer counts.
+    if (!_blocksInUse.empty())
+        return true;
     _extminx = std::min(_extminx, bounds.x());
     _extminy = std::min(_extminy, bounds.y());
     _extmaxx = std::max(_extmaxx, bounds.right());

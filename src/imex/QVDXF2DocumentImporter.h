@@ -26,6 +26,7 @@ class BezierPath;
 class QVLayer;
 class QVShape;
 class QVShapeContainer;
+class QVTextfield;
 
 // A 3-D value of three doubles: a translation or a scale per axis.
 struct CG3df {
@@ -39,8 +40,10 @@ class QVDXF2DocumentImporter : public QVDXFImporter
 public:
     static inline const QString CompleteTitle = QStringLiteral("DXF Import Complete");
     static inline const QString UnsupportedEntityMessage = QStringLiteral("Unsupported Entity %1");
-    static inline const QString PathBoundsErrorMessage = QStringLiteral("Path bounds error--can't import entity");
-    static inline const QString EmptyObjectErrorMessage = QStringLiteral("Empty object error--can't import entity");
+    static inline const QString PathBoundsErrorMessage =
+        QStringLiteral("Path bounds error--can't import entity");
+    static inline const QString EmptyObjectErrorMessage =
+        QStringLiteral("Empty object error--can't import entity");
     // An entity whose values are missing, not numbers, out of range or inconsistent.
     static inline const QString IncompleteEntityMessage =
         QStringLiteral("Entity %1 has missing or inconsistent values--can't import entity");
@@ -48,6 +51,17 @@ public:
     static inline const QString ColorTableResource = QStringLiteral("autocad_colors.csv");
     // Larger coordinates (in points, after conversion) are taken as damage, not drawing.
     static constexpr double MaximumCoordinate = 1.0e9;
+    // Inserted blocks are expanded anew each time, so nesting can multiply a small file into
+    // billions of shapes: the entities met inside blocks are capped per import, and so is how
+    // deep inserts nest (a chain of distinct blocks would otherwise exhaust the stack).
+    static constexpr int MaximumBlockEntities = 1000000;
+    static constexpr int MaximumInsertDepth = 64;
+    static inline const QString SelfInsertMessage =
+        QStringLiteral("Block %1 inserts itself--can't import entity");
+    static inline const QString InsertDepthMessage =
+        QStringLiteral("Block %1 is nested too deeply--can't import entity");
+    static inline const QString BlockEntityCapMessage =
+        QStringLiteral("Blocks gave more than %1 entities--the blocks after that were not imported");
 
     // The two entry points: the menu command (an open panel first) and a file dropped on the
     // plan. Both attach their panels and sheets to the document's window.
@@ -62,6 +76,8 @@ public:
     int entityCount() const { return _entcount; }
     int unsupportedCount() const { return _unsupported; }
     int incompleteCount() const { return _incomplete; }
+    // The cap on entities met inside blocks (MaximumBlockEntities unless set, for tests).
+    void setMaximumBlockEntities(int count) { _maximumBlockEntities = count; }
 
     // The completion message's text; notImported counts the unsupported and incomplete ones.
     static QString completionMessage(int entities, int notImported);
@@ -69,6 +85,11 @@ public:
     // ---- Shared services of the conversion ----
     // A value's text as a finite number; none when absent or not one.
     static std::optional<double> dxfNumber(const std::optional<QString> &text);
+    // The entity's value of that code as such a number.
+    static std::optional<double> dxfNumber(const QVDXFSection &entity, int code)
+    {
+        return dxfNumber(entity.valueForCode(code));
+    }
     // Its integer part; 0 when absent, not a number or beyond 32 bits.
     static int dxfInteger(const std::optional<QString> &text);
     // Finite and within MaximumCoordinate.
@@ -88,7 +109,8 @@ public:
     Color colorForEntity(const QVDXFSection &entity) const;
     // This import's layer of that DXF layer name (none: the first one), made when needed.
     QVLayer *layerForName(const std::optional<QString> &name, QVDocument &document);
-    QVShapeContainer *containerForEntity(const QVDXFSection &entity, QVDocument &document, QVShapeContainer *container);
+    QVShapeContainer *containerForEntity(const QVDXFSection &entity, QVDocument &document,
+                                         QVShapeContainer *container);
     const std::vector<std::shared_ptr<QVLayer>> &importedLayers() const { return _layers; }
     // Appends a non-empty shape and widens the tracked box; false (and said) otherwise.
     bool addShape(const std::shared_ptr<QVShape> &shape, QVShapeContainer *container);
@@ -121,37 +143,40 @@ public:
 protected:
     // The entity conversions (QVDXF2DocumentEntities.cpp). Each answers false when the entity's
     // values made nothing (a code missing, counts that disagree, a coordinate out of range).
-    bool addLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addArcEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addCircleEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addEllipseEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addLWPolylineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
+    bool addLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                       const CG3df &scale);
+    bool addArcEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                      const CG3df &scale);
+    bool addCircleEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                         const CG3df &scale);
+    bool addEllipseEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                          const CG3df &scale);
+    bool addLWPolylineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                             const CG3df &scale);
     bool addPolyLineEntity(const QVDXFSection &entity, const std::vector<const QVDXFSection *> &vertices,
                            QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addMLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    bool add3DFaceEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
-    // Texts and block inserts come with their own conversion; until then they are told and
-    // counted as unsupported, not as imported.
-    virtual bool addInsertEntity(const QVDXFSection &entity, QVShapeContainer *, const CG3df &, const CG3df &, double)
-    {
-        return noteUnsupported(entity);
-    }
-    virtual bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *, const CG3df &, const CG3df &)
-    {
-        return noteUnsupported(entity);
-    }
-    virtual bool addMTextEntity(const QVDXFSection &entity, QVShapeContainer *, const CG3df &, const CG3df &)
-    {
-        return noteUnsupported(entity);
-    }
+    bool addMLineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                        const CG3df &scale);
+    bool addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                         const CG3df &scale);
+    bool add3DFaceEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                         const CG3df &scale);
+    // Texts become text fields (QVDXF2DocumentTexts.cpp) and an INSERT a group holding its block's
+    // entities, walked again into the group. Virtual so that tests can stand in.
+    virtual bool addInsertEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                                 const CG3df &translate, const CG3df &scale, double rotate);
+    virtual bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                               const CG3df &translate, const CG3df &scale);
+    virtual bool addMTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                                const CG3df &translate, const CG3df &scale);
     // Counts and tells an entity of a kind not converted; true, as nothing is incomplete.
     bool noteUnsupported(const QVDXFSection &entity);
 
     // The points of the repeated codes, mapped; none when their counts differ from the count
     // code's value or a point is out of range.
-    std::optional<std::vector<QPointF>> mappedPoints(const QVDXFSection &entity, int countCode, int xCode, int yCode,
-                                                     const CG3df &translate, const CG3df &scale) const;
+    std::optional<std::vector<QPointF>> mappedPoints(const QVDXFSection &entity, int countCode, int xCode,
+                                                     int yCode, const CG3df &translate,
+                                                     const CG3df &scale) const;
     // A DXF point in document points, or none when it is not finite or out of range.
     std::optional<QPointF> mapPoint(double x, double y, const CG3df &translate, const CG3df &scale) const;
     std::optional<double> mapHeight(double z, const CG3df &translate, const CG3df &scale) const;
@@ -165,7 +190,17 @@ protected:
     int _unsupported = 0;
     int _incomplete = 0;
 
+    // The justification of code 72 on a new text field: sets its alignment and answers the x
+    // offset as a share of its width.
+    double justifyText(const QVDXFSection &entity, QVTextfield &field) const;
+    // Turns a new text field counter-clockwise on the page by the drawing's degrees.
+    void turnText(QVTextfield &field, const QPointF &pivot, double degrees) const;
+    // The first block of that name, ignoring case, through a hash made on first use.
+    const QVDXFBlock *blockNamed(const QString &name);
+
 private:
+    // Counts an INSERT that made nothing and says why.
+    void refuseInsert(const QString &message);
     void convertPendingPolyline(QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
     void noteIncomplete(const QVDXFSection &entity);
 
@@ -177,4 +212,10 @@ private:
     const QVDXFSection *_pendingPolyline = nullptr;
     QVShapeContainer *_pendingContainer = nullptr;
     std::vector<const QVDXFSection *> _pendingVertices;
+    // The blocks whose entities are being walked, innermost last; entities met inside blocks.
+    std::vector<const QVDXFBlock *> _blocksInUse;
+    int _blockEntities = 0;
+    int _maximumBlockEntities = MaximumBlockEntities;
+    bool _blockCapSaid = false;
+    std::optional<QHash<QString, const QVDXFBlock *>> _blocksByName;
 };

@@ -13,10 +13,12 @@ public:
     bool addObjectWithCode(int code, const QString &value) override;
     using QVDXFSection::addObjectWithCode;
 
-    QVDXFObject *groupDictionary() const { return _groupdict.get(); }
-    void setGroupDictionary(std::unique_ptr<QVDXFObject> dictionary) { _groupdict = std::move(dictionary); }
-    QVDXFObject *variableDictionary() const { return _vardict.get(); }
-    void setVariableDictionary(std::unique_ptr<QVDXFObject> dictionary) { _vardict = std::move(dictionary); }
+    // The group and variable dictionaries: dictionaries of this section (addDictionary), kept
+    // to be added to.
+    QVDXFObject *groupDictionary() const { return _groupdict; }
+    void setGroupDictionary(QVDXFObject *dictionary) { _groupdict = dictionary; }
+    QVDXFObject *variableDictionary() const { return _vardict; }
+    void setVariableDictionary(QVDXFObject *dictionary) { _vardict = dictionary; }
     void setCurrentGroup(QVDXFObject *group) { _currentgroup = group; }
 
     // The next group number in lower-case hexadecimal, from 1.
@@ -37,10 +39,10 @@ private:
     QVDXFObject *insertObject(std::size_t index, std::unique_ptr<QVDXFObject> object);
 
     QVDXFObject *_current = nullptr;
-    std::unique_ptr<QVDXFObject> _groupdict;
+    QVDXFObject *_groupdict = nullptr;
     QVDXFObject *_currentgroup = nullptr;
     int _cgroup = 0;
-    std::unique_ptr<QVDXFObject> _vardict;
+    QVDXFObject *_vardict = nullptr;
     int _numberOfDictionaries = 0;
     int _numberOfXRecords = 0;
 };

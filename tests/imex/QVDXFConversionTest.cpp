@@ -9,6 +9,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQStatusReporter.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "platform/BezierPath.h"
@@ -19,11 +20,13 @@
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVPathShape.h"
 #include "shapes/QVToolDefaults.h"
+#include "text/QVTextfield.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 
 #include <cmath>
 
@@ -284,11 +287,11 @@ TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesButCountsThem)
     const Pairs circle2 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "2"}};
     const Pairs circle10 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "10"}};
     minSize = 5;
-    import(dxfText({line(0, 0, 6, 0), circle2, {{0, "TEXT"}, {10, "0"}, {20, "0"}, {1, "x"}}}));
-    ASSERT_EQ(shapes().size(), 1);
+    import(dxfText({line(0, 0, 6, 0), circle2, {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}}}));
+    ASSERT_EQ(shapes().size(), 2);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(shapes().front()));
-    // The text is told and counted as not imported until texts convert.
-    EXPECT_EQ(completion(), "2 of 3 entities imported.\n(see messages for details)");
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVTextfield>(shapes().back()));
+    EXPECT_EQ(completion(), "3 entities imported.");
     minSize = 25;
     import(dxfText({circle10}));
     EXPECT_TRUE(shapes().empty());
@@ -620,4 +623,399 @@ TEST_F(QVDXFConversionTest, RealDrawingsConvertIntoAFinitePage)
         ++converted;
     }
     EXPECT_GT(converted, 0);
+}
+
+namespace
+{
+
+Pairs text(const QString &value, double x, double y, double height, const Pairs &more = {})
+{
+    return with({{0, "TEXT"}, {8, "Texts"}, {10, QString::number(x)}, {20, QString::number(y)},
+                 {40, QString::number(height)}, {1, value}},
+                more);
+}
+
+// A BLOCKS section: each block with its name, base point and entities, then the ENTITIES.
+QString dxfWithBlocks(const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> &blocks,
+                      const std::vector<Pairs> &entities)
+{
+    QString text;
+    const auto pair = [&text](int code, const QString &value) { text += QStringLiteral("%1\n%2\n").arg(code).arg(value); };
+    pair(0, "SECTION");
+    pair(2, "BLOCKS");
+    for (const auto &[name, base, members] : blocks) {
+        pair(0, "BLOCK");
+        pair(8, "0");
+        pair(2, name);
+        pair(70, "0");
+        pair(10, QString::number(base.x()));
+        pair(20, QString::number(base.y()));
+        pair(30, "0");
+        for (const Pairs &member : members)
+            for (const auto &[code, value] : member)
+                pair(code, value);
+        pair(0, "ENDBLK");
+    }
+    pair(0, "ENDSEC");
+    return text + dxfText(entities);
+}
+
+Pairs insert(const QString &block, double x, double y, const Pairs &more = {})
+{
+    return with({{0, "INSERT"}, {8, "Inserts"}, {2, block}, {10, QString::number(x)}, {20, QString::number(y)}}, more);
+}
+
+void expectNear(const QPointF &a, const QPointF &b, double within = 1e-6)
+{
+    EXPECT_NEAR(a.x(), b.x(), within) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
+    EXPECT_NEAR(a.y(), b.y(), within) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
+}
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, TextsTakeTheirJustificationHeightAndColour)
+{
+    world()->setOrigin(QPointF(10, 20));
+    struct Case {
+        Pairs justification;
+        qint64 alignment;
+        double widths;   // moved right by so many widths
+    };
+    const Case cases[] = {
+        {{}, QVTextfield::AlignLeft, 0},   {{{72, "0"}}, QVTextfield::AlignLeft, 0},
+        {{{72, "1"}}, QVTextfield::AlignCenter, 0.5}, {{{72, "2"}}, QVTextfield::AlignRight, 1},
+        {{{72, "3"}}, QVTextfield::AlignCenter, 0},   {{{72, "4"}}, QVTextfield::AlignCenter, 0},
+        {{{72, "5"}}, QVTextfield::AlignCenter, 0},
+    };
+    for (const Case &c : cases) {
+        import(dxfText({text("Stage Left", 100, 50, 18, with(c.justification, {{62, "1"}}))}));
+        auto field = only<QVTextfield>();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->alignment(), c.alignment);
+        EXPECT_EQ(field->text(), "Stage Left");
+        EXPECT_EQ(field->font()->family(), QVTextfield::labelFontOfSize(18).family());
+        EXPECT_EQ(field->font()->pointSizeF(), 18);
+        EXPECT_EQ(field->strokeColor(), importer->colorForIndex(1));
+        EXPECT_FALSE(field->drawFill());
+        EXPECT_GT(field->bounds().width(), 0);
+        expectNear(field->location(), QPointF(110 + c.widths * field->bounds().width(), 70));
+    }
+
+    // On a flipped page the field's lower edge lies on the mirrored point too.
+    world()->setFlip(true);
+    document.setDocumentSize(QSizeF(1000, 800));
+    world()->setOrigin(QPointF(0, 0));
+    import(dxfText({text("x", 100, 50, 18)}));
+    auto flipped = only<QVTextfield>();
+    ASSERT_TRUE(flipped);
+    expectNear(flipped->location(), QPointF(100, 800 - 50 - flipped->bounds().height()));
+
+    // An empty text makes nothing and is counted as imported; one without a height is not.
+    told.clear();
+    Pairs noHeight = text("x", 0, 0, 1);
+    noHeight.erase(noHeight.begin() + 4);
+    import(dxfText({text("", 0, 0, 10), noHeight}));
+    EXPECT_TRUE(shapes().empty());
+    EXPECT_EQ(completion(), "1 of 2 entities imported.\n(see messages for details)");
+    EXPECT_EQ(told, QStringList({"21:Entity TEXT has missing or inconsistent values--can't import entity"}));
+}
+
+TEST_F(QVDXFConversionTest, TurnedTextsAndInsertsTurnTheWayTheDrawingDoes)
+{
+    // An INSERT of a line and a text, and a TEXT, each turned 90 degrees counter-clockwise about
+    // its point, on a page whose y runs up and on a flipped one. A text field's own angle runs
+    // clockwise on the page, so each text ends at 270.
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"ARM", QPointF(0, 0), {line(0, 0, 10, 0), text("Arm", 0, 0, 5)}}};
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 800));
+        world()->setOrigin(QPointF(0, 0));
+        import(dxfWithBlocks(blocks, {insert("ARM", 100, 100, {{50, "90"}}), text("Boom", 300, 100, 20, {{50, "90"}})}));
+        const QVShapeList all = shapes();
+        ASSERT_EQ(all.size(), 2);
+        auto group = std::dynamic_pointer_cast<QVGroup>(all[0]);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->rotation(), flipped ? 90 : 270);
+        ASSERT_EQ(group->objects().size(), 2u);
+        auto arm = std::dynamic_pointer_cast<QVLineShape>(group->objects().front());
+        ASSERT_TRUE(arm);
+        const auto page = [&](double x, double y) { return QPointF(x, flipped ? 800 - y : y); };
+        expectNear(arm->start(), page(100, 100), 0.01);
+        expectNear(arm->end(), page(100, 110), 0.01);
+
+        // Each text runs up the page from its point: its box lies left of and above the point.
+        auto inBlock = std::dynamic_pointer_cast<QVTextfield>(group->objects().back());
+        auto field = std::dynamic_pointer_cast<QVTextfield>(all[1]);
+        ASSERT_TRUE(field && inBlock);
+        for (const auto &[turnedText, x] : {std::pair(field, 300.0), std::pair(inBlock, 100.0)}) {
+            EXPECT_EQ(turnedText->rotation(), 270) << flipped;
+            const QRectF b = turnedText->bounds();
+            EXPECT_NEAR(b.right(), x, 0.01) << flipped;
+            EXPECT_LT(b.left(), x - 1) << flipped;
+            EXPECT_NEAR(flipped ? 800 - b.bottom() : b.top(), 100, 0.01) << flipped;
+            EXPECT_GT(b.height(), b.width());
+        }
+    }
+}
+
+TEST_F(QVDXFConversionTest, MTextTakesItsFontPlainTextAndTopEdge)
+{
+    const QString dejavu = QStringLiteral("DejaVu Sans");
+    ASSERT_TRUE(QFontDatabase::families().contains(dejavu)) << "fonts-dejavu-core is needed";
+    const auto mtext = [](const QString &value, const Pairs &more = {}) {
+        return with({{0, "MTEXT"}, {10, "100"}, {20, "300"}, {40, "12"}, {1, value}}, more);
+    };
+    struct Case {
+        Pairs entity;
+        QString family;
+        QString text;
+    };
+    const Case cases[] = {
+        {mtext("{\\fDejaVu Sans|b0|i0|c0|p34;Front}\\PBack"), dejavu, "Front\nBack"},
+        {mtext("{\\fNo Such Face|b0;Front}"), QVTextfield::labelFontOfSize(12).family(), "Front"},
+        {mtext("{\\fDejaVu Sans;Front"), QVTextfield::labelFontOfSize(12).family(), "Front"},   // no "|"
+        {mtext("{\\fBroken|b0 Front"), QVTextfield::labelFontOfSize(12).family(), ""},          // no ";"
+        // A long text comes in code-3 chunks before its code 1.
+        {with(mtext("end"), {{3, "first "}, {3, "second "}}), QVTextfield::labelFontOfSize(12).family(),
+         "first second end"},
+    };
+    for (const Case &c : cases) {
+        import(dxfText({c.entity}));
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(shapes().empty());
+            continue;
+        }
+        auto field = only<QVTextfield>();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->font()->family(), c.family);
+        EXPECT_EQ(field->font()->pointSizeF(), 12);
+        EXPECT_EQ(field->text(), c.text);
+        // Its top edge on the point: moved down by its height.
+        EXPECT_NEAR(field->location().x(), 100, 1e-9);
+        EXPECT_NEAR(field->location().y() + field->bounds().height(), 300, 1e-9);
+    }
+
+    // Turned about its point before the move: the top-left corner stays, the body swings right
+    // of it when turned 90 counter-clockwise, on either page.
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 800));
+        import(dxfText({mtext("Turned", {{50, "90"}})}));
+        auto field = only<QVTextfield>();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->rotation(), 270);
+        const QRectF b = field->bounds();
+        EXPECT_NEAR(b.left(), 100, 0.01) << flipped;
+        EXPECT_NEAR(flipped ? 800 - b.bottom() : b.top(), 300, 0.01) << flipped;
+        EXPECT_GT(b.height(), b.width());
+    }
+}
+
+TEST_F(QVDXFConversionTest, AnInsertPlacesAFreshGroupOfItsBlock)
+{
+    world()->setOrigin(QPointF(10, 20));
+    const Pairs circle = {{0, "CIRCLE"}, {8, "Elsewhere"}, {10, "5"}, {20, "5"}, {40, "2"}};
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Bar", QPointF(0, 0), {line(0, 0, 10, 0)}},
+        {"Dot", QPointF(5, 5), {circle}},
+        {"Points", QPointF(0, 0), {{{0, "POINT"}, {10, "0"}, {20, "0"}}, {{0, "POINT"}, {10, "1"}, {20, "1"}}}},
+    };
+    // Factors 2, 2, 1; the name ignores case; the block's own layer codes are not asked.
+    import(dxfWithBlocks(blocks, {insert("BAR", 100, 50, {{41, "2"}, {42, "2"}, {43, "1"}}), insert("Dot", 200, 50)}));
+    ASSERT_EQ(importer->importedLayers().size(), 1u);
+    const QVShapeList all = shapes();
+    ASSERT_EQ(all.size(), 2);
+    auto bar = std::dynamic_pointer_cast<QVGroup>(all[0]);
+    ASSERT_TRUE(bar && bar->objects().size() == 1u);
+    auto barLine = std::dynamic_pointer_cast<QVLineShape>(bar->objects().front());
+    ASSERT_TRUE(barLine);
+    expectNear(barLine->start(), QPointF(110, 70));
+    expectNear(barLine->end(), QPointF(130, 70));
+    auto dot = std::dynamic_pointer_cast<QVGroup>(all[1]);
+    ASSERT_TRUE(dot && dot->objects().size() == 1u);
+    expectNear(centerOfRect(dot->objects().front()->bounds()), QPointF(210, 70));
+    EXPECT_EQ(completion(), "4 entities imported.");
+    // Each insert is its own copy.
+    import(dxfWithBlocks(blocks, {insert("Bar", 0, 0), insert("Bar", 0, 100)}));
+    ASSERT_EQ(shapes().size(), 2);
+    EXPECT_NE(std::dynamic_pointer_cast<QVGroup>(shapes()[0])->objects().front(),
+              std::dynamic_pointer_cast<QVGroup>(shapes()[1])->objects().front());
+
+    // An unknown block makes nothing and says nothing; a block of only unsupported records says
+    // each, and the empty group.
+    told.clear();
+    import(dxfWithBlocks(blocks, {insert("Nowhere", 0, 0), insert("Points", 0, 0)}));
+    EXPECT_TRUE(shapes().empty());
+    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT", "21:Unsupported Entity POINT",
+                                 "21:Empty object error--can't import entity"}));
+    EXPECT_EQ(completion(), "2 of 4 entities imported.\n(see messages for details)");
+}
+
+TEST_F(QVDXFConversionTest, NestedInsertsTurnOnceAndKeepThePageWhereTheyLand)
+{
+    // A symbol drawn about its base point, inserted inside a turned parent: the child turns
+    // with its parent only, even with its own code 50 of 0.
+    document.setDocumentSize(QSizeF(300, 200));
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Child", QPointF(0, 0), {line(-10, 0, 10, 0)}},
+        {"Parent", QPointF(0, 0), {insert("Child", 0, 0, {{50, "0"}})}},
+    };
+    import(dxfWithBlocks(blocks, {insert("Parent", 100, 100, {{50, "90"}})}));
+    auto parent = std::dynamic_pointer_cast<QVGroup>(only<QVShape>());
+    ASSERT_TRUE(parent && parent->objects().size() == 1u);
+    auto child = std::dynamic_pointer_cast<QVGroup>(parent->objects().front());
+    ASSERT_TRUE(child && child->objects().size() == 1u);
+    auto stroke = std::dynamic_pointer_cast<QVLineShape>(child->objects().front());
+    ASSERT_TRUE(stroke);
+    expectNear(stroke->start(), QPointF(100, 90), 0.01);
+    expectNear(stroke->end(), QPointF(100, 110), 0.01);
+    // The members' place about the base point (x = -10) moved neither the origin nor the page.
+    EXPECT_EQ(world()->origin(), QPointF(0, 0));
+    EXPECT_EQ(world()->documentSize(), QSizeF(300, 200));
+    EXPECT_EQ(completion(), "3 entities imported.");
+}
+
+TEST_F(QVDXFConversionTest, RunawayBlocksEndCleanly)
+{
+    // A block inserting itself, directly or through another, is refused and said.
+    told.clear();
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> loops = {
+        {"Self", QPointF(0, 0), {line(0, 0, 10, 0), insert("SELF", 5, 5)}},
+        {"A", QPointF(0, 0), {line(0, 0, 10, 0), insert("B", 0, 0)}},
+        {"B", QPointF(0, 0), {line(0, 0, 0, 10), insert("A", 0, 0)}},
+    };
+    import(dxfWithBlocks(loops, {insert("Self", 0, 0), insert("A", 100, 0)}));
+    EXPECT_EQ(shapes().size(), 2);
+    EXPECT_EQ(told, QStringList({"21:Block SELF inserts itself--can't import entity",
+                                 "21:Block A inserts itself--can't import entity"}));
+    EXPECT_EQ(completion(), "6 of 8 entities imported.\n(see messages for details)");
+
+    // A chain 50 deep converts whole; one deeper than the limit stops at the limit, said once.
+    const auto chain = [](int depth) {
+        std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks;
+        for (int i = 0; i < depth; ++i)
+            blocks.emplace_back(QStringLiteral("L%1").arg(i), QPointF(0, 0),
+                                std::vector<Pairs>{line(0, 0, 1, 1), insert(QStringLiteral("L%1").arg(i + 1), 1, 0)});
+        blocks.emplace_back(QStringLiteral("L%1").arg(depth), QPointF(0, 0), std::vector<Pairs>{line(0, 0, 1, 1)});
+        return blocks;
+    };
+    told.clear();
+    import(dxfWithBlocks(chain(50), {insert("L0", 0, 0)}));
+    EXPECT_EQ(completion(), QStringLiteral("%1 entities imported.").arg(1 + 50 * 2 + 1));
+    EXPECT_TRUE(told.isEmpty());
+    import(dxfWithBlocks(chain(QVDXF2DocumentImporter::MaximumInsertDepth + 1), {insert("L0", 0, 0)}));
+    EXPECT_EQ(importer->incompleteCount(), 1);
+    EXPECT_EQ(told, QStringList({QStringLiteral("21:Block L%1 is nested too deeply--can't import entity")
+                                     .arg(QVDXF2DocumentImporter::MaximumInsertDepth)}));
+
+    // Ten blocks each inserting the next ten times would make ten billion shapes: the entities
+    // met inside blocks stop at the cap, said once, and what follows the inserts still converts.
+    std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> fan;
+    for (int i = 0; i < 10; ++i) {
+        std::vector<Pairs> members;
+        for (int j = 0; j < 10; ++j)
+            members.push_back(insert(QStringLiteral("F%1").arg(i + 1), j, 0));
+        fan.emplace_back(QStringLiteral("F%1").arg(i), QPointF(0, 0), members);
+    }
+    fan.emplace_back("F10", QPointF(0, 0), std::vector<Pairs>{line(0, 0, 1, 1)});
+    told.clear();
+    importer = std::make_unique<QVDXF2DocumentImporter>();
+    importer->setDXFUnits(2);
+    importer->setImportScale(100);
+    importer->setMaximumBlockEntities(1000);
+    ASSERT_TRUE(importer->readFromString(dxfWithBlocks(fan, {insert("F0", 0, 0), insert("F0", 0, 0), line(0, 0, 9, 9)})));
+    importer->setDelegate(&document);
+    importer->importToDelegate();
+    EXPECT_EQ(told.count(QStringLiteral("21:Blocks gave more than 1000 entities--the blocks after that were not imported")), 1);
+    EXPECT_EQ(importer->entityCount(), 3 + 1000);
+    ASSERT_FALSE(importer->importedLayers().empty());
+    auto last = std::dynamic_pointer_cast<QVLineShape>(importer->importedLayers().back()->objects().last());
+    EXPECT_TRUE(last && !std::dynamic_pointer_cast<QVGroup>(last));
+}
+
+TEST_F(QVDXFConversionTest, ManyInsertsAndHugeTextsEndCleanly)
+{
+    // One block inserted ten thousand times, and a text of a megabyte.
+    std::vector<Pairs> inserts;
+    for (int i = 0; i < 10000; ++i)
+        inserts.push_back(insert("Seat", i % 100 * 20, i / 100 * 20));
+    inserts.push_back(text(QString(1 << 20, u'W'), 0, 0, 10));
+    import(dxfWithBlocks({{"Seat", QPointF(0, 0), {line(0, 0, 10, 0), line(0, 0, 0, 10)}}}, inserts));
+    EXPECT_EQ(completion(), QStringLiteral("%1 entities imported.").arg(30001));
+    EXPECT_EQ(shapes().size(), 10001);
+}
+
+TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
+{
+    struct Case {
+        const char *file;
+        int records;
+        int texts;
+    };
+    const Case cases[] = {
+        {"texts_blocks_r12.dxf", 25, 6},
+        {"texts_blocks_r2000.dxf", 21, 7},
+    };
+    const auto classes = [](const auto &shapes) {
+        QStringList names;
+        for (const auto &shape : shapes)
+            names << shape->className();
+        return names;
+    };
+    for (const Case &c : cases) {
+        QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        told.clear();
+        import(QString::fromUtf8(file.readAll()));
+        EXPECT_EQ(completion(), QStringLiteral("%1 of %2 entities imported.\n(see messages for details)")
+                                    .arg(c.records - 3)
+                                    .arg(c.records))
+            << c.file;
+        EXPECT_EQ(told, QStringList({"21:Unsupported Entity ATTDEF", "21:Unsupported Entity ATTRIB",
+                                     "21:Unsupported Entity SEQEND"}))
+            << c.file;
+        const auto &layers = importer->importedLayers();
+        ASSERT_EQ(layers.size(), 2u) << c.file;
+        EXPECT_EQ(layers[0]->name(), "Texts");
+        EXPECT_EQ(layers[1]->name(), "Blocks");
+        const QVShapeList texts = layers[0]->objects();
+        ASSERT_EQ(texts.size(), c.texts) << c.file;
+        // The six justifications: left, centre moved half a width, right moved a width, and
+        // three left as made.
+        const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight,
+                                     QVTextfield::AlignCenter, QVTextfield::AlignCenter, QVTextfield::AlignCenter};
+        const double widths[] = {0, 0.5, 1, 0, 0, 0};
+        for (int i = 0; i < 6; ++i) {
+            auto field = std::dynamic_pointer_cast<QVTextfield>(texts[i]);
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->text(), QStringLiteral("Align %1").arg(i));
+            EXPECT_EQ(field->alignment(), alignments[i]) << i;
+            expectNear(field->location(), QPointF(100 + widths[i] * field->bounds().width(), 100 + 20 * i));
+            EXPECT_EQ(field->strokeColor(), importer->colorForIndex(2));
+        }
+        if (c.texts == 7) {
+            auto mtext = std::dynamic_pointer_cast<QVTextfield>(texts[6]);
+            ASSERT_TRUE(mtext);
+            EXPECT_EQ(mtext->text(), "Front\nBack");
+            EXPECT_EQ(mtext->font()->family(), "DejaVu Sans");
+            EXPECT_EQ(mtext->rotation(), 330);
+        }
+        // TAG with its circle (the ATTDEF made nothing), "*U1" with its text and lines, FRAME
+        // with its outline and the turned CORNER.
+        const QVShapeList inserts = layers[1]->objects();
+        ASSERT_EQ(classes(inserts), QStringList({"QVGroup", "QVGroup", "QVGroup"})) << c.file;
+        const auto members = [&](int i) { return classes(std::dynamic_pointer_cast<QVGroup>(inserts[i])->objects()); };
+        EXPECT_EQ(members(0), QStringList({"QVOvalShape"}));
+        EXPECT_EQ(members(1), QStringList({"QVTextfield", "QVLineShape", "QVLineShape"}));
+        EXPECT_EQ(members(2), QStringList({"QVPathShape", "QVGroup"}));
+        expectNear(centerOfRect(inserts[0]->bounds()), QPointF(400, 100));
+        EXPECT_EQ(inserts[2]->rotation(), 270);
+        // FRAME's outline is 60 by 40 turned a quarter: 40 wide and 60 high, left of its point.
+        const QRectF outline = std::dynamic_pointer_cast<QVGroup>(inserts[2])->objects().front()->bounds();
+        EXPECT_NEAR(outline.width(), 40, 0.01);
+        EXPECT_NEAR(outline.height(), 60, 0.01);
+        EXPECT_NEAR(outline.right(), 500, 0.01);
+        EXPECT_NEAR(outline.top(), 200, 0.01);
+    }
 }

@@ -141,7 +141,7 @@ TEST(QVDXFDocumentTest, DispatchSortsPairsIntoTheirRecords)
 TEST(QVDXFDocumentTest, GroupsAndObjectOrder)
 {
     QVDXFObjects objects(QStringLiteral("OBJECTS"));
-    objects.setGroupDictionary(std::make_unique<QVDXFObject>(QStringLiteral("DICTIONARY"), 12));
+    objects.setGroupDictionary(objects.addDictionary(std::make_unique<QVDXFObject>(QStringLiteral("DICTIONARY"), 12)));
     objects.addObject(std::make_unique<QVDXFObject>(QStringLiteral("LAYOUT"), 1));
     objects.addXRecord(std::make_unique<QVDXFObject>(QStringLiteral("XRECORD"), 2));
     objects.addDictionary(std::make_unique<QVDXFObject>(QStringLiteral("DICTIONARY"), 3));
@@ -156,8 +156,9 @@ TEST(QVDXFDocumentTest, GroupsAndObjectOrder)
         const auto *object = static_cast<const QVDXFAcDbEntity *>(member.section());
         order << object->name() + u':' + object->handleHexString();
     }
-    EXPECT_EQ(order.mid(0, 5), QStringList({"DICTIONARY:3", "DICTIONARY:5", "XRECORD:2", "XRECORD:4", "LAYOUT:1"}));
-    EXPECT_EQ(order.size(), 15);
+    EXPECT_EQ(order.mid(0, 6),
+              QStringList({"DICTIONARY:c", "DICTIONARY:3", "DICTIONARY:5", "XRECORD:2", "XRECORD:4", "LAYOUT:1"}));
+    EXPECT_EQ(order.size(), 16);
 
     const QStringList groupList = pairsOf(*objects.groupDictionary());
     EXPECT_EQ(groupList.mid(0, 6), QStringList({"3=G_1", "350=40", "3=G_2", "350=41", "3=G_3", "350=42"}));

@@ -258,11 +258,11 @@ TEST_F(QVDXFImportFlowTest, ImportIsOneUndoStepAndEndsWithTheCounts)
 
 TEST_F(QVDXFImportFlowTest, UnconvertedEntitiesAreReportedAndAFailedColourTableIsSaid)
 {
-    // The sample's two texts do not convert yet: told and counted, the rest imported.
+    // Every entity of the sample converts; the count takes in the two of the inserted block.
     dialogs.answerAlert(0);
     QVDXF2DocumentImporter::importDXFFile(sample("plan_r12.dxf"), document);
-    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|11 of 13 entities imported.\n(see messages for details)");
-    EXPECT_TRUE(told.join('|').contains("Unsupported Entity")) << told.join('|').toStdString();
+    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|15 entities imported.");
+    EXPECT_FALSE(told.join('|').contains("Unsupported Entity")) << told.join('|').toStdString();
 
     dialogs.answerAlert(0);
     CountingImporter importer;
@@ -286,7 +286,7 @@ TEST_F(QVDXFImportFlowTest, TheDocumentsImportersReachTheConversation)
     dialogs.answerAlert(0);
     document.importDXFFile(upper);
     EXPECT_EQ(sheetsShown, 1);
-    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|6 of 8 entities imported.\n(see messages for details)");
+    EXPECT_EQ(alertTexts().last(), "DXF Import Complete|10 entities imported.");
 }
 
 TEST(QVDXFOptionsControllerTest, TheSheetFollowsWhatItsImporterCanDo)

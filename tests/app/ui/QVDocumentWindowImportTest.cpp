@@ -237,8 +237,20 @@ TEST_F(QVDocumentWindowImportTest, ADXFDrawingGoesThroughItsOptionsSheet)
     EXPECT_EQ(shown, QStringLiteral("DXF Import Options"));
     ASSERT_FALSE(dialogs.alerts().isEmpty());
     EXPECT_EQ(dialogs.alerts().last().messageText, QStringLiteral("DXF Import Complete"));
-    EXPECT_EQ(dialogs.alerts().last().informativeText,
-              QStringLiteral("6 of 8 entities imported.\n(see messages for details)"));
+    EXPECT_EQ(dialogs.alerts().last().informativeText, QStringLiteral("10 entities imported."));
     EXPECT_EQ(dialogs.openPanels().last().allowedFileTypes.first(), QStringLiteral("dxf"));
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('|').toStdString();
+
+    // Texts and block inserts, in points, land on the plan as groups and text fields.
+    whenShown([](QDialog *sheet) {
+        sheet->findChild<QComboBox *>()->setCurrentIndex(2);
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    dialogs.answerOpenPanel({QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/texts_blocks_r2000.dxf")});
+    dialogs.answerAlert(0);
+    entry->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(dialogs.alerts().last().informativeText,
+              QStringLiteral("18 of 21 entities imported.\n(see messages for details)"));
+    saveScreenshot(window, QStringLiteral("import-dxf-texts-blocks"));
 }

@@ -4,6 +4,8 @@
 # Each drawing is small and made only of what is written here. The count after each name is
 # the number of records in its ENTITIES section (VERTEX and SEQEND records included), which the
 # tests expect the reader to find.
+import sys
+
 import ezdxf
 
 
@@ -57,18 +59,72 @@ def kinds(version):
     return doc
 
 
+def texts_blocks(version):
+    # Texts and block inserts: one TEXT for each justification 72 = 0 to 5 on layer "Texts", an
+    # MTEXT with a font code, a paragraph code and a rotation (R2000 only), a block "TAG" with
+    # an ATTDEF inserted with its ATTRIB (R12: ATTRIB and SEQEND follow the INSERT), an
+    # anonymous block "*U1" holding a text and two lines, and a block "FRAME" inserting
+    # "CORNER", turned.
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    doc.layers.add("Texts", color=2)
+    doc.layers.add("Blocks", color=4)
+    for justification in range(6):
+        msp.add_text("Align %d" % justification,
+                     dxfattribs={"layer": "Texts", "height": 10, "insert": (100, 100 + 20 * justification),
+                                 "halign": justification, "align_point": (100, 100 + 20 * justification)})
+    if version != "R12":
+        msp.add_mtext("{\\fDejaVu Sans|b0|i0|c0|p34;Front}\\PBack",
+                      dxfattribs={"layer": "Texts", "char_height": 12, "insert": (300, 300), "rotation": 30})
+    tag = doc.blocks.new(name="TAG")
+    tag.add_circle((0, 0), 10)
+    tag.add_attdef("NUMBER", (0, -5), dxfattribs={"height": 6})
+    ref = msp.add_blockref("TAG", (400, 100), dxfattribs={"layer": "Blocks"})
+    ref.add_attrib("NUMBER", "12", (400, 95), dxfattribs={"height": 6})
+    anonymous = doc.blocks.new_anonymous_block("U")
+    anonymous.add_text("Anon", dxfattribs={"height": 8, "insert": (0, 12)})
+    anonymous.add_line((0, 0), (40, 0))
+    anonymous.add_line((0, 0), (0, 10))
+    msp.add_blockref(anonymous.name, (400, 300), dxfattribs={"layer": "Blocks"})
+    corner = doc.blocks.new(name="CORNER")
+    corner.add_line((0, 0), (20, 0))
+    corner.add_line((0, 0), (0, 20))
+    frame = doc.blocks.new(name="FRAME")
+    if version == "R12":
+        frame.add_polyline2d([(0, 0), (60, 0), (60, 40), (0, 40)], close=True)
+    else:
+        frame.add_lwpolyline([(0, 0), (60, 0), (60, 40), (0, 40)], close=True)
+    frame.add_blockref("CORNER", (60, 40), dxfattribs={"rotation": 180})
+    msp.add_blockref("FRAME", (500, 200), dxfattribs={"layer": "Blocks", "rotation": 90})
+    doc.header["$INSUNITS"] = 1
+    return doc
+
+
 def empty(version):
     return ezdxf.new(version)
 
 
-plan("R12").saveas("plan_r12.dxf")
-plan("R2000").saveas("plan_r2000.dxf")
-kinds("R12").saveas("kinds_r12.dxf")
-kinds("R2000").saveas("kinds_r2000.dxf")
-empty("R12").saveas("empty_r12.dxf")
-empty("R2000").saveas("empty_r2000.dxf")
-plan("R2000").saveas("plan_r2000_binary.dxf", fmt="bin")
+# With names, only those files are written again (the others keep their bytes).
+only = set(sys.argv[1:])
 
+
+def save(doc, name, **options):
+    if not only or name in only:
+        doc.saveas(name, **options)
+
+
+save(plan("R12"), "plan_r12.dxf")
+save(plan("R2000"), "plan_r2000.dxf")
+save(kinds("R12"), "kinds_r12.dxf")
+save(kinds("R2000"), "kinds_r2000.dxf")
+save(empty("R12"), "empty_r12.dxf")
+save(empty("R2000"), "empty_r2000.dxf")
+save(texts_blocks("R12"), "texts_blocks_r12.dxf")
+save(texts_blocks("R2000"), "texts_blocks_r2000.dxf")
+save(plan("R2000"), "plan_r2000_binary.dxf", fmt="bin")
+
+if only:
+    sys.exit(0)
 with open("plan_r12.dxf", "rb") as f:
     text = f.read()
 # Cut in the middle of the ENTITIES section, before EOF.

@@ -1,0 +1,225 @@
+// TEXT and MTEXT into text fields, and INSERT into a group holding a fresh copy of its block.
+#include "imex/QVDXF2DocumentImporter.h"
+
+#include "database/FieldFormat.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQGraphicUtilities.h"
+#include "foundation/ZQStatusReporter.h"
+#include "shapes/QVGroup.h"
+#include "text/QVTextfield.h"
+
+namespace
+{
+
+// A TEXT or MTEXT field as both start: the alignment is set by the caller, then the font, the
+// text, the entity's colour and no fill.
+std::shared_ptr<QVTextfield> newTextfield()
+{
+    auto field = std::make_shared<QVTextfield>();
+    field->initForAlgorithm();
+    return field;
+}
+
+// A flipped page: the group turned its members as an unflipped page would, which turns a text
+// field's centre the way the drawing means but its own angle (clockwise on the page either
+// way) the wrong way round. Sets back the angle of every text within by twice the turn.
+void turnTextsBack(const QVGroup &group, double degrees)
+{
+    for (const auto &member : group.objects()) {
+        if (auto *field = dynamic_cast<QVTextfield *>(member.get()))
+            field->setRotation(normalizeDegrees(field->rotation() - 2 * degrees));
+        else if (const auto *inner = dynamic_cast<const QVGroup *>(member.get()))
+            turnTextsBack(*inner, degrees);
+    }
+}
+
+} // namespace
+
+void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, double degrees) const
+{
+    // The field lies on no layer yet, so its centre turns as on an unflipped page: on a flipped
+    // one the drawing's counter-clockwise is the other sense. Its own angle runs clockwise on
+    // the page either way.
+    const double turn = normalizeDegrees(degrees);
+    field.rotateAboutPoint(pivot, isFlipped() ? turn : normalizeDegrees(-turn));
+    field.setRotation(normalizeDegrees(-turn));
+}
+
+double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfield &field) const
+{
+    // The alignment now; the offset as a share of the width, known once the text is set.
+    switch (dxfInteger(entity.valueForCode(72))) {
+    case 0:
+        field.setAlignment(QVTextfield::AlignLeft);
+        return 0;
+    case 1:
+        return 0.5;
+    case 2:
+        field.setAlignment(QVTextfield::AlignRight);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                                           const CG3df &translate, const CG3df &scale)
+{
+    const std::optional<QString> text = entity.valueForCode(1);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), height = dxfNumber(entity, 40);
+    if (!text || !x || !y || !height)
+        return false;
+    // An empty text is a text all the same, only one that shows nothing.
+    if (text->isEmpty())
+        return true;
+    const double h = convert(*height, scale.y);
+    auto field = newTextfield();
+    const double share = justifyText(entity, *field);
+    field->setFont(QVTextfield::labelFontOfSize(h));
+    field->setText(*text);
+    field->setStrokeColor(colorForEntity(entity));
+    field->setDrawFill(false);
+    const QSizeF size = field->bounds().size();
+    const double left = convert(*x, scale.x) + translate.x + share * size.width();
+    const double bottom = convert(*y, scale.y) + translate.y;
+    if (!isSaneCoordinate(h) || !isSaneCoordinate(left) || !isSaneCoordinate(bottom))
+        return false;
+    // The field's lower edge on the point on either page: on a flipped one it is measured down
+    // by the field's own height, which is more than the font's.
+    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
+    field->setLocation(QPointF(left, world ? world->flipYifNeeded(bottom, size.height()) : bottom));
+    // About the text's point on the page, which on a flipped page is the field's lower corner.
+    if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
+        turnText(*field, QPointF(left, flipYifNeeded(bottom)), *degrees);
+    addShape(field, container);
+    return true;
+}
+
+bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                                            const CG3df &translate, const CG3df &scale)
+{
+    const std::optional<QString> code1 = entity.valueForCode(1);
+    if (!code1)
+        return false;
+    if (code1->isEmpty())
+        return true;
+    // A text longer than 250 characters is written in chunks: the code-3 values, then code 1.
+    const QString formatted = entity.valuesForCode(3).join(QString()) + *code1;
+    const std::optional<QString> fontName = fontNameFromMTextString(formatted);
+    const QString plain = stripFormatFromMtextString(formatted);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), height = dxfNumber(entity, 40);
+    if (!x || !y || !height)
+        return false;
+    const double h = convert(*height, scale.y);
+    auto field = newTextfield();
+    const double share = justifyText(entity, *field);
+    field->setFont(
+        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)));
+    field->setText(plain);
+    field->setStrokeColor(colorForEntity(entity));
+    field->setDrawFill(false);
+    const QSizeF size = field->bounds().size();
+    const double left = convert(*x, scale.x) + translate.x + share * size.width();
+    const double bottom = convert(*y, scale.y) + translate.y;
+    if (!isSaneCoordinate(h) || !isSaneCoordinate(left) || !isSaneCoordinate(bottom))
+        return false;
+    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
+    field->setLocation(QPointF(left, world ? world->flipYifNeeded(bottom, size.height()) : bottom));
+    // The insertion point is the text's top edge: the field moves down the page by its height,
+    // which on a flipped page is towards larger y.
+    field->offsetLocationByX(0, isFlipped() ? size.height() : -size.height());
+    if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
+        turnText(*field, QPointF(left, flipYifNeeded(bottom)), *degrees);
+    addShape(field, container);
+    return true;
+}
+
+// ---- Block inserts ----
+
+const QVDXFBlock *QVDXF2DocumentImporter::blockNamed(const QString &name)
+{
+    if (!blocks())
+        return nullptr;
+    if (!_blocksByName) {
+        _blocksByName.emplace();
+        for (const QVDXFMember &member : blocks()->objects()) {
+            auto *block = dynamic_cast<const QVDXFBlock *>(member.section());
+            // The first of a name wins, as the search in order finds it.
+            if (block && !_blocksByName->contains(block->name().toCaseFolded()))
+                _blocksByName->insert(block->name().toCaseFolded(), block);
+        }
+    }
+    return _blocksByName->value(name.toCaseFolded());
+}
+
+void QVDXF2DocumentImporter::refuseInsert(const QString &message)
+{
+    ++_incomplete;
+    ZQStatusReporter::reportStatus(message, MessageLevel);
+}
+
+bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShapeContainer *container,
+                                             const CG3df &translate, const CG3df &scale, double)
+{
+    const std::optional<QString> name = entity.valueForCode(2);
+    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20);
+    if (!name || !x || !y)
+        return false;
+    const QVDXFBlock *block = blockNamed(*name);
+    if (!block)
+        return true;
+    if (std::find(_blocksInUse.begin(), _blocksInUse.end(), block) != _blocksInUse.end()) {
+        refuseInsert(SelfInsertMessage.arg(*name));
+        return true;
+    }
+    if (_blocksInUse.size() >= std::size_t(MaximumInsertDepth)) {
+        refuseInsert(InsertDepthMessage.arg(*name));
+        return true;
+    }
+    if (_blockEntities >= _maximumBlockEntities) {
+        ++_incomplete;
+        return true;
+    }
+    const CG3df factors{dxfNumber(entity, 41).value_or(1), dxfNumber(entity, 42).value_or(1),
+                        dxfNumber(entity, 43).value_or(1)};
+    const CG3df blockScale{scale.x * factors.x, scale.y * factors.y, scale.z * factors.z};
+    const CG3df blockTranslate{-convert(dxfNumber(*block, 10).value_or(0), blockScale.x),
+                               -convert(dxfNumber(*block, 20).value_or(0), blockScale.y),
+                               -convert(dxfNumber(*block, 30).value_or(0), blockScale.z)};
+    const QPointF at(translate.x + convert(*x, scale.x), translate.y + convert(*y, scale.y));
+    if (!isSaneCoordinate(at.x()) || !isSaneCoordinate(at.y()) || !isSaneCoordinate(blockTranslate.x) ||
+        !isSaneCoordinate(blockTranslate.y) || !isSaneCoordinate(blockTranslate.z))
+        return false;
+    // Only the insert's own rotation: the group of an enclosing insert is turned afterwards and
+    // turns this one with it.
+    const std::optional<double> turn = dxfNumber(entity, 50);
+    const double degrees = turn ? normalizeDegrees(-*turn) : 0;
+
+    auto group = std::make_shared<QVGroup>();
+    group->initForAlgorithm();
+    {
+        // Restored however the walk ends.
+        struct InUse {
+            std::vector<const QVDXFBlock *> &blocks;
+            ~InUse() { blocks.pop_back(); }
+        } inUse{_blocksInUse};
+        _blocksInUse.push_back(block);
+        importEntities(block->entities(), blockTranslate, blockScale, degrees, group.get());
+    }
+    group->setBoundsFromObjects();
+    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
+    if (world && world->flip()) {
+        group->offsetLocationByX(at.x(), -at.y());
+        if (degrees != 0) {
+            group->rotateAboutPoint(QPointF(at.x(), world->flipY(at.y())), normalizeDegrees(-degrees));
+            turnTextsBack(*group, normalizeDegrees(-degrees));
+        }
+    } else {
+        group->offsetLocationByX(at.x(), at.y());
+        if (degrees != 0)
+            group->rotateAboutPoint(at, degrees);
+    }
+    addShape(group, container);
+    return true;
+}
