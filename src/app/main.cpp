@@ -21,6 +21,7 @@
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
 #include "imex/ui/QVDXFOptionsSheet.h"
+#include "inspector/ui/QVModelDataTextSheet.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     QVScaleSheet::registerWithDocuments();
     QVReportChooserSheet::registerRunner();
     QVTextViewSheet::registerWithControllers();
+    QVModelDataTextSheet::registerWithControllers();
     QVKeyEntrySheet::registerWithDocuments();
     QVDatabaseSheet::registerWithDocuments();
     QVDXFOptionsSheet::registerWithImporters();

@@ -144,21 +144,6 @@ void QVInspector::removeNotifications()
     _notificationsAreSetup = false;
 }
 
-QVDocumentInfo *QVInspector::currentDocumentInfo() const
-{
-    return _currentDocument ? _currentDocument->documentInfo() : nullptr;
-}
-
-QVDocumentWorldSpace *QVInspector::currentWorldSpace() const
-{
-    return _currentDocument ? _currentDocument->world() : nullptr;
-}
-
-QVDocumentViewSettingsManager *QVInspector::currentViewSettings() const
-{
-    return _currentDocument ? _currentDocument->viewSettings() : nullptr;
-}
-
 QVDocumentSelection *QVInspector::selectionManager() const
 {
     return _currentDocument ? _currentDocument->selectionManager() : nullptr;
@@ -183,6 +168,7 @@ void QVInspector::restoreCurrentDocument(QVDocument *document)
 
 void QVInspector::documentWillClose()
 {
+    cancelOpenSheets();
     if (_pane) {
         _pane->setPanelTabsVisible(false);
         _pane->attachDocument(nullptr);
@@ -205,13 +191,6 @@ void QVInspector::abortTableEditing()
 {
     if (_pane)
         _pane->abortTableEditing();
-}
-
-void QVInspector::synchSelectionManager()
-{
-    if (_infoProperties)
-        _infoProperties->setSelectionManager(selectionManager());
-    setupNotifications();
 }
 
 void QVInspector::refreshInfoTableExpansion()
@@ -329,7 +308,10 @@ void QVInspector::setTabForStatus()
 
 void QVInspector::selectionStatusChange(const Notification &notification)
 {
-    // Any document's change ends an edit in this inspector's tables.
+    // Any document's change ends an open list or text sheet, and an edit in this inspector's
+    // tables.
+    endParameterListSheet();
+    endTextViewSheet();
     const bool editing = (_properties && _properties->editing()) || (_infoProperties && _infoProperties->editing());
     if (editing) {
         if (_window)

@@ -537,6 +537,12 @@ QWidget *QVInspectorView::buildBeamTab()
     return page;
 }
 
+void QVInspectorView::setInspector(QVInspector *inspector)
+{
+    _inspector = inspector;
+    _infoTable->setCommands(inspector);
+}
+
 // QVInspectorPane
 
 void QVInspectorView::setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties)
@@ -760,4 +766,69 @@ void QVInspectorView::abortTableEditing()
             QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, editor),
                                       Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
     }
+}
+
+// The tables' rows for the keys
+
+QAbstractItemView *QVInspectorView::tableView(Table table) const
+{
+    return table == Table::Info ? static_cast<QAbstractItemView *>(_infoTable) : _table;
+}
+
+QModelIndexList QVInspectorView::rowsOf(Table table) const
+{
+    QModelIndexList rows;
+    QAbstractItemView *view = tableView(table);
+    QAbstractItemModel *model = view->model();
+    if (!model)
+        return rows;
+    if (table == Table::Measurement) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.append(model->index(row, 0));
+        return rows;
+    }
+    // The outline's rows as it shows them: a category, then its entries when it is open.
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = _infoTable->indexBelow(index))
+        rows.append(index);
+    return rows;
+}
+
+int QVInspectorView::numberOfRows(Table table) const
+{
+    return int(rowsOf(table).size());
+}
+
+int QVInspectorView::selectedRow(Table table) const
+{
+    const QItemSelectionModel *selection = tableView(table)->selectionModel();
+    const QModelIndexList selected = selection ? selection->selectedRows() : QModelIndexList();
+    return selected.isEmpty() ? -1 : int(rowsOf(table).indexOf(selected.first()));
+}
+
+void QVInspectorView::selectRow(Table table, int row)
+{
+    const QModelIndexList rows = rowsOf(table);
+    QAbstractItemView *view = tableView(table);
+    if (row < 0 || row >= rows.size() || !view->selectionModel())
+        return;
+    view->setCurrentIndex(rows.at(row));
+    view->selectionModel()->select(rows.at(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void QVInspectorView::editValueOfRow(Table table, int row)
+{
+    const QModelIndexList rows = rowsOf(table);
+    if (row < 0 || row >= rows.size())
+        return;
+    QAbstractItemView *view = tableView(table);
+    const QModelIndex value = rows.at(row).siblingAtColumn(QVSelectionInfoProperties::ValueColumnIndex);
+    view->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(value);
+    view->edit(value);
+}
+
+void QVInspectorView::editInfoProperty(const QVSelectionInfoProperty &property)
+{
+    _infoTable->editQVSelectionInfoPropertyItem(property);
 }

@@ -11,9 +11,11 @@
 #include "inspector/QVInspectorPane.h"
 
 #include <QList>
+#include <QModelIndexList>
 #include <QWidget>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -49,8 +51,8 @@ public:
     explicit QVInspectorView(QWidget *parent = nullptr);
     ~QVInspectorView() override;
 
-    // The inspector the row's clicks go to; not owned.
-    void setInspector(QVInspector *inspector) { _inspector = inspector; }
+    // The inspector the row's clicks and the outline's commands go to; not owned.
+    void setInspector(QVInspector *inspector);
 
     QStackedWidget *panelTabs() const { return _panelTabs; }
     QButtonGroup *matrix() const { return _matrix; }
@@ -76,6 +78,11 @@ public:
     void updateKeyMenu() override;
     void refreshInfoExpansion() override;
     void abortTableEditing() override;
+    int numberOfRows(Table table) const override;
+    int selectedRow(Table table) const override;
+    void selectRow(Table table, int row) override;
+    void editValueOfRow(Table table, int row) override;
+    void editInfoProperty(const QVSelectionInfoProperty &property) override;
 
     // The window keeps the pane at its fixed width, whatever its controls would ask.
     QSize minimumSizeHint() const override;
@@ -96,6 +103,9 @@ private:
     QWidget *buildBeamTab();
     // The Document sub-tabs changed: Alt (the Option key) shows the flip switch.
     void documentTabChanged();
+    QAbstractItemView *tableView(Table table) const;
+    // The table's rows in the order shown, as their first column's items.
+    QModelIndexList rowsOf(Table table) const;
 
     QVInspector *_inspector = nullptr;
     QVDocument *_document = nullptr;
