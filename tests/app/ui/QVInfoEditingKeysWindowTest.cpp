@@ -1,0 +1,185 @@
+// Drives the inspector's field editing from the real plan, as a new user would: with an
+// instrument selected, c opens its channel in the Info tab and Return puts the keyboard back on
+// the plan; C shows the channel labels as one Edit ▸ Undo step; Tab on the Measurement tab opens
+// the measurement table's first value; a double-click on a purpose opens the text sheet, whose OK
+// reaches the instrument as one undo step, and a double-click on a channel opens its cell.
+// Pictures of the window and each sheet are written for looking at.
+#include "DocumentWindowPlot.h"
+#include "DialogDriving.h"
+#include "Screenshot.h"
+
+#include "app/ui/QVTextViewSheet.h"
+#include "canvas/ui/QVViewScrollArea.h"
+#include "database/QVListSheetController.h"
+#include "database/ui/QVListSheetDialog.h"
+#include "document/QVTextViewSheetController.h"
+#include "inspector/QVInspector.h"
+#include "inspector/QVModelDataTextController.h"
+#include "inspector/QVSelectionInfoProperties.h"
+#include "inspector/QVSelectionInfoProperty.h"
+#include "inspector/ui/QVInspectorView.h"
+#include "inspector/ui/QVModelDataTextSheet.h"
+#include "inspector/ui/QVSelectionInfoPropertyTableView.h"
+#include "inspector/ui/QVSelectionPropertyTableView.h"
+#include "text/QVInfoTextFields.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace
+{
+
+struct KeysPlot {
+    KeysPlot() : doc(plotWithOneInstrumentType())
+    {
+        QVLayer *layer = doc->currentLayer();
+        for (int i = 0; i < 2; ++i) {
+            auto light = QVLight::lightWithContainer(layer);
+            layer->addObject(light);
+            light->setLocation(QPointF(150 + 150 * i, 200));
+            light->setInfo(QString::number(i + 1), QStringLiteral("chan"));
+            lights << light;
+        }
+        doc->undoManager()->removeAllActions();
+        QVSelectionInfoProperties::setCategoryExpanded(doc->databaseManager()->categoryIndexForKey("chan"), true);
+        QVSelectionInfoProperties::setCategoryExpanded(doc->databaseManager()->categoryIndexForKey("use"), true);
+    }
+    std::shared_ptr<QVDocument> doc;
+    QList<std::shared_ptr<QVLight>> lights;
+};
+
+void showInspector(QVDocumentWindow &window)
+{
+    choose(window, QStringLiteral("toggleInspector:"));
+    QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+} // namespace
+
+TEST(QVInfoEditingKeysWindowTest, LettersReturnAndTabInThePlanEditTheInspectorAndGiveTheKeyboardBack)
+{
+    KeysPlot plot;
+    ShownPlot shown(plot.doc, QSize(1000, 650));
+    QVDocumentWindow &window = shown.window;
+    showInspector(window);
+    QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*plot.doc);
+    selection.selectIndividualObject(plot.lights[0]);
+    RunLoop::runUntilIdle();
+    QVViewScrollArea *plan = window.scrollArea();
+    plan->setFocus();
+
+    // c: the Info tab with the channel open, its text selected.
+    QTest::keyClick(plan, 'c');
+    EXPECT_EQ(window.inspector()->currentTab(), QVInspector::InfoTab);
+    QVSelectionInfoPropertyTableView *outline = window.infoOutline();
+    ASSERT_TRUE(outline->isEditingCell());
+    auto *editor = qobject_cast<QPlainTextEdit *>(outline->indexWidget(outline->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->textCursor().selectedText(), "1");
+    saveScreenshot(window, QStringLiteral("info_keys_1_channel_open"));
+    QTest::keyClicks(editor, "21");
+    QTest::keyClick(editor, Qt::Key_Return);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(plot.lights[0]->infoForKey("chan"), "21");
+    EXPECT_EQ(plot.lights[1]->infoForKey("chan"), "2");
+    EXPECT_EQ(QApplication::focusWidget(), plan) << "the keyboard is back on the plan";
+
+    // C: the channel labels of the selection, one undo step.
+    selection.setSelection({plot.lights[0], plot.lights[1]});
+    RunLoop::runUntilIdle();
+    QTest::keyClick(plan, 'C', Qt::ShiftModifier);
+    RunLoop::runUntilIdle();
+    for (const auto &light : plot.lights)
+        EXPECT_TRUE(light->infoTextFields()->hasFieldForKey("chan"));
+    saveScreenshot(window, QStringLiteral("info_keys_2_labels_shown"));
+    choose(window, QStringLiteral("undo:"));
+    for (const auto &light : plot.lights)
+        EXPECT_FALSE(light->infoTextFields()->hasFieldForKey("chan"));
+    choose(window, QStringLiteral("undo:")); // the selection
+    choose(window, QStringLiteral("undo:"));
+    EXPECT_EQ(plot.lights[0]->infoForKey("chan"), "1");
+
+    // Tab on the Measurement tab: the measurement table's first value opens, not the outline's.
+    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::MeasurementTab)), Qt::LeftButton);
+    ASSERT_EQ(window.inspector()->currentTab(), QVInspector::MeasurementTab);
+    plan->setFocus();
+    QTest::keyClick(plan, Qt::Key_Tab);
+    QVSelectionPropertyTableView *table = window.measurementTable();
+    ASSERT_TRUE(table->isEditingCell());
+    EXPECT_EQ(table->currentIndex().row(), 0);
+    EXPECT_EQ(table->currentIndex().column(), 1);
+    EXPECT_FALSE(outline->isEditingCell());
+    saveScreenshot(window, QStringLiteral("info_keys_3_tab_in_measurement"));
+}
+
+TEST(QVInfoEditingKeysWindowTest, DoubleClickedPurposeOpensTheTextSheetAndChannelItsCell)
+{
+    QVTextViewSheet::registerWithControllers();
+    KeysPlot plot;
+    plot.lights[0]->setInfo(QStringLiteral("front wash"), QStringLiteral("use"));
+    plot.doc->undoManager()->removeAllActions();
+    ShownPlot shown(plot.doc, QSize(1000, 650));
+    QVDocumentWindow &window = shown.window;
+    showInspector(window);
+    QVSelectionManager::selectionManagerOf(*plot.doc)->selectIndividualObject(plot.lights[0]);
+    RunLoop::runUntilIdle();
+    window.inspector()->setCurrentTab(QVInspector::InfoTab);
+    QVSelectionInfoPropertyTableView *outline = window.infoOutline();
+    QVSelectionInfoProperties &list = *outline->dataSource();
+    const auto doubleClick = [&](const char *key) {
+        const QModelIndex name = list.indexForKey(QString::fromLatin1(key));
+        ASSERT_TRUE(name.isValid()) << key;
+        outline->scrollTo(name);
+        const QPoint at = outline->visualRect(name).center();
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    // The purpose: the text sheet, its text typed over, OK.
+    bool sawSheet = false;
+    whenShown([&](QDialog *dialog) {
+        auto *sheet = qobject_cast<QVTextViewSheet *>(dialog);
+        ASSERT_NE(sheet, nullptr);
+        sawSheet = true;
+        EXPECT_EQ(sheet->textView()->toPlainText(), "front wash");
+        sheet->textView()->selectAll();
+        QTest::keyClicks(sheet->textView(), "side wash");
+        saveScreenshot(*sheet, QStringLiteral("info_keys_4_text_sheet"));
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    doubleClick("use");
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(sawSheet);
+    EXPECT_EQ(plot.lights[0]->infoForKey("use"), "side wash");
+    EXPECT_EQ(window.inspector()->textSheetController(), nullptr);
+    choose(window, QStringLiteral("undo:"));
+    EXPECT_EQ(plot.lights[0]->infoForKey("use"), "front wash");
+
+    // A conventional instrument's channel: the cell.
+    doubleClick("chan");
+    EXPECT_TRUE(outline->isEditingCell());
+    EXPECT_EQ(list.propertyForItem(outline->currentIndex())->key(), "chan");
+}
+
+// The sheets as they look, for the eye: the channel list and the least model-data sheet.
+TEST(QVInfoEditingKeysWindowTest, SheetPictures)
+{
+    auto list = std::make_shared<QVListSheetController>();
+    list->awakeFromNib();
+    list->setParametersFromString(QStringLiteral("101;102;103"));
+    QVListSheetDialog listSheet(list);
+    listSheet.show();
+    saveScreenshot(listSheet, QStringLiteral("info_keys_5_channel_list_sheet"));
+    QVModelDataTextController model;
+    model.setupUsingString(QStringLiteral("%;l10.0;r12.5;w"));
+    QVModelDataTextSheet modelSheet(model);
+    modelSheet.show();
+    EXPECT_EQ(modelSheet.field()->text(), "%;l10.0;r12.5;w");
+    saveScreenshot(modelSheet, QStringLiteral("info_keys_6_model_data_sheet"));
+}
