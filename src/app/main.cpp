@@ -22,6 +22,7 @@
 #include "foundation/ui/ZQURLPanel.h"
 #include "imex/ui/QVDXFOptionsSheet.h"
 #include "inspector/ui/QVModelDataTextSheet.h"
+#include "sections/ui/QVModelDataSheet.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
 
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
     QVReportChooserSheet::registerRunner();
     QVTextViewSheet::registerWithControllers();
     QVModelDataTextSheet::registerWithControllers();
+    // The sections' own beam-model data sheet stands in for the least one.
+    QVModelDataSheet::registerWithInspectors();
     QVKeyEntrySheet::registerWithDocuments();
     QVDatabaseSheet::registerWithDocuments();
     QVDXFOptionsSheet::registerWithImporters();

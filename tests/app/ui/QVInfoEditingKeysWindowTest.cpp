@@ -21,9 +21,12 @@
 #include "inspector/ui/QVModelDataTextSheet.h"
 #include "inspector/ui/QVSelectionInfoPropertyTableView.h"
 #include "inspector/ui/QVSelectionPropertyTableView.h"
+#include "sections/ui/QVModelDataSheet.h"
 #include "text/QVInfoTextFields.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSlider>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -182,4 +185,67 @@ TEST(QVInfoEditingKeysWindowTest, SheetPictures)
     modelSheet.show();
     EXPECT_EQ(modelSheet.field()->text(), "%;l10.0;r12.5;w");
     saveScreenshot(modelSheet, QStringLiteral("info_keys_6_model_data_sheet"));
+}
+
+// Two instruments, a double-click on their beam-model data, a shutter moved, Edit ▸ Undo: the
+// sections' sheet applies each change to both at once, and Cancel puts the first text back.
+TEST(QVInfoEditingKeysWindowTest, BeamModelDataSheetAppliesToBothInstrumentsAndUndoes)
+{
+    QVModelDataSheet::registerWithInspectors();
+    KeysPlot plot;
+    for (const auto &light : plot.lights)
+        light->setInfo(QStringLiteral("%;l10.0"), QStringLiteral("glr"));
+    plot.doc->undoManager()->removeAllActions();
+    ShownPlot shown(plot.doc, QSize(1000, 650));
+    QVDocumentWindow &window = shown.window;
+    showInspector(window);
+    QVSelectionManager::selectionManagerOf(*plot.doc)->setSelection({plot.lights[0], plot.lights[1]});
+    RunLoop::runUntilIdle();
+    window.inspector()->setCurrentTab(QVInspector::InfoTab);
+    QVSelectionInfoPropertyTableView *outline = window.infoOutline();
+    QVSelectionInfoProperties &list = *outline->dataSource();
+    const auto model = list.propertyForKey(QStringLiteral("glr"));
+    ASSERT_NE(model, nullptr);
+    const QModelIndex name = list.indexForKey(QStringLiteral("glr"));
+    if (name.isValid()) {
+        outline->expand(name.parent());
+        outline->scrollTo(name);
+    }
+
+    bool sawSheet = false;
+    whenShown([&](QDialog *dialog) {
+        auto *sheet = qobject_cast<QVModelDataSheet *>(dialog);
+        ASSERT_NE(sheet, nullptr);
+        sawSheet = true;
+        EXPECT_EQ(sheet->cutSlider(QVModelDataController::Left)->value(), 10 * QVModelDataSheet::SliderScale);
+        EXPECT_TRUE(sheet->highShadowBiasBox()->isChecked() == false);
+        // Each change is an event of its own, as the user's are.
+        sheet->cutSlider(QVModelDataController::Top)->setValue(55);
+        RunLoop::runUntilIdle();
+        saveScreenshot(*sheet, QStringLiteral("info_keys_7_model_data_sheet"));
+        EXPECT_EQ(plot.lights[0]->infoForKey("glr"), "%;l10.0;t5.5");
+        EXPECT_EQ(plot.lights[1]->infoForKey("glr"), "%;l10.0;t5.5");
+        sheet->patternUsedBox()->click();
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(plot.lights[1]->infoForKey("glr"), "%;l10.0;t5.5;p");
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    if (name.isValid()) {
+        const QPoint at = outline->visualRect(name).center();
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        // The key's category is not shown: the outline's "Edit Value..." reaches the same.
+        window.inspector()->doInfoDoubleClick(std::dynamic_pointer_cast<QVSelectionInfoProperty>(model));
+    }
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(sawSheet);
+    EXPECT_EQ(plot.lights[0]->infoForKey("glr"), "%;l10.0");
+    EXPECT_EQ(plot.lights[1]->infoForKey("glr"), "%;l10.0");
+    EXPECT_EQ(window.inspector()->modelDataController(), nullptr);
+    // Each change stays in the history: undo the Cancel, then the pattern.
+    choose(window, QStringLiteral("undo:"));
+    EXPECT_EQ(plot.lights[0]->infoForKey("glr"), "%;l10.0;t5.5;p");
+    choose(window, QStringLiteral("undo:"));
+    EXPECT_EQ(plot.lights[1]->infoForKey("glr"), "%;l10.0;t5.5");
 }

@@ -1,0 +1,59 @@
+// libFuzzer harness for the beam-model data text ("glr") as plot files carry it: any text reads
+// into the sheet's values and writes a text, without a hang; the sheet's text reads back and
+// writes the same again, and the instrument's own reading of it gives the sheet the same values.
+//
+// The sheet's text logic needs no application: this harness links only up to the sections and
+// starts up itself.
+// Links: fuzz_sections
+//
+//   make fuzz
+//   build/fuzz/fuzz_model_data -max_len=4096 -timeout=10 build/fuzz/model_data fuzz/corpus/model_data
+#include "FuzzBasics.h"
+
+#include "foundation/ZQSystemLog.h"
+#include "instruments/QVLight.h"
+#include "platform/SharedState.h"
+#include "platform/UserDefaults.h"
+#include "sections/QVModelDataController.h"
+
+#include <QCoreApplication>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    qInstallMessageHandler(FuzzSupport::quiet);
+    zqSetSystemLogSink([](const QString &) {});
+    UserDefaults::useInMemoryStoreForTesting();
+    return 0;
+}
+
+namespace
+{
+QString written(const QString &text)
+{
+    QVModelDataController controller;
+    controller.setupUsingString(text);
+    return controller.generateReturnString();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    SharedState::resetAll();
+    {
+        const QString text = QString::fromUtf8(FuzzSupport::bytesOf(data, size));
+        // The first pass may drop what writes as nothing ("s" alone, a cut of "0.0"); from then
+        // on the text is the sheet's own and stays.
+        const QString once = written(text);
+        const QString twice = written(once);
+        if (written(twice) != twice)
+            FuzzSupport::failWith("the sheet's text does not write again the same", twice);
+        // The instrument's reading finds the items the sheet meant: written back from it, the
+        // sheet reads the same values.
+        if (const auto items = QVLight::modelDataDictionaryWithString(twice))
+            if (written(QVLight::modelDataStringWithDictionary(*items)) != twice)
+                FuzzSupport::failWith("the instrument reads the sheet's text otherwise", twice);
+    }
+    FuzzSupport::deliverQueuedWork();
+    return 0;
+}
