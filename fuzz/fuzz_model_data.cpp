@@ -1,20 +1,21 @@
 // libFuzzer harness for the beam-model data text ("glr") as plot files carry it: any text reads
 // into the sheet's values and writes a text, without a hang; the sheet's text reads back and
-// writes the same again, and the instrument's own reading of it gives the sheet the same values.
+// writes the same again.
 //
-// The sheet's text logic needs no application: this harness links only up to the sections and
-// starts up itself.
-// Links: fuzz_sections
+// The sheet's text logic needs only the foundation: this harness links up to it, builds the
+// text logic into itself and starts up itself. (The instrument's own reading of the sheet's
+// texts is checked by QVModelDataControllerTest.)
+// Links: fuzz_foundation
+// Sources: src/sections/QVModelDataText.cpp
 //
 //   make fuzz
 //   build/fuzz/fuzz_model_data -max_len=4096 -timeout=10 build/fuzz/model_data fuzz/corpus/model_data
 #include "FuzzBasics.h"
 
 #include "foundation/ZQSystemLog.h"
-#include "instruments/QVLight.h"
 #include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
-#include "sections/QVModelDataController.h"
+#include "sections/QVModelDataText.h"
 
 #include <QCoreApplication>
 
@@ -31,9 +32,9 @@ namespace
 {
 QString written(const QString &text)
 {
-    QVModelDataController controller;
-    controller.setupUsingString(text);
-    return controller.generateReturnString();
+    QVModelDataText values;
+    values.readString(text);
+    return values.string();
 }
 } // namespace
 
@@ -48,11 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString twice = written(once);
         if (written(twice) != twice)
             FuzzSupport::failWith("the sheet's text does not write again the same", twice);
-        // The instrument's reading finds the items the sheet meant: written back from it, the
-        // sheet reads the same values.
-        if (const auto items = QVLight::modelDataDictionaryWithString(twice))
-            if (written(QVLight::modelDataStringWithDictionary(*items)) != twice)
-                FuzzSupport::failWith("the instrument reads the sheet's text otherwise", twice);
     }
     FuzzSupport::deliverQueuedWork();
     return 0;

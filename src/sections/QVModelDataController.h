@@ -3,14 +3,8 @@
 // and inset, and a high-shadow-bias switch. It turns the text into control values and the values
 // back into text, and applies every change at once to the selection (the context property set,
 // then setWithInfoProperty: one undo step each); Cancel applies the opening text again as a
-// further step. The controls live in the window (ui/QVModelDataSheet); the values here are what
-// they show, so the text logic runs and is tested without one.
-//
-// The text: empty, or "%;" and items separated by ";" in this order: l r t b (cuts, "%3.1f"),
-// q (pattern rotation, its whole number as "%3.1f"), s (shutter rotation folded into [-45, 45]:
-// a whole number "%i", zero nothing, else "%3.1f"), p or P (pattern, P for a negative, with the
-// inset when not 0), w (high shadow bias, only after another item). Nothing but the bias on is
-// the empty text; nothing at all is "%; ".
+// further step. The controls live in the window (ui/QVModelDataSheet); the values here
+// (QVModelDataText, with the text's format) are what they show, so it runs without one.
 //
 // Control ranges (the window's): cuts 0 to 100 in steps of 0.1, the shutter rotation slider -45
 // to 45 in steps of 0.1, the pattern inset a whole number. A value read from a text is kept as it
@@ -18,20 +12,18 @@
 #pragma once
 
 #include "inspector/QVModelDataEditor.h"
+#include "sections/QVModelDataText.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <optional>
 
-class QVModelDataController : public QVModelDataEditor
+class QVModelDataController : public QVModelDataEditor, public QVModelDataText
 {
 public:
-    enum Cut { Left, Right, Top, Bottom };
     static constexpr double CutMaximum = 100;
-    static constexpr double RotationLimit = 45;
     // OK within this time of typing in a field is the Return that ended the typing.
     static constexpr qint64 OkGuardMilliseconds = 500;
 
@@ -56,25 +48,6 @@ public:
     int runSheet(QObject *window) override;
     void cancelClicked() override;
 
-    // The values the controls show.
-    double cut(Cut side) const { return _cuts[side]; }
-    void setCut(Cut side, double value);
-    // The value typed into the shutter rotation field (folded for showing), and what the field
-    // shows.
-    double shutterRotation() const { return _shutterRotation; }
-    QString shutterRotationText() const { return shutterRotationString(foldRotation(_shutterRotation)); }
-    double shutterSlider() const { return foldRotation(_shutterRotation); }
-    double patternRotation() const { return _patternRotation; }
-    void setPatternRotation(double value);
-    bool patternUsed() const { return _patternUsed; }
-    void setPatternUsed(bool used) { _patternUsed = used; }
-    bool patternNegative() const { return _patternNegative; }
-    void setPatternNegative(bool negative) { _patternNegative = negative; }
-    qint64 patternInset() const { return _patternInset; }
-    void setPatternInset(double value);
-    bool highShadowBias() const { return _highShadowBias; }
-    void setHighShadowBias(bool on) { _highShadowBias = on; }
-
     const QString &initialString() const { return _initialString; }
     const QString &returnString() const { return _returnString; }
 
@@ -83,11 +56,8 @@ public:
     // The context takes the text and the selection applies it, as one undo step.
     void applyString(const QString &text);
     void doApply();
-    // The field and the slider show the folded value.
+    // The value typed into the field; the field and the slider show it folded.
     void setShutterRotationField(double value);
-    // Into [-45, 45] by steps of 90; a value that is not finite is 0.
-    static double foldRotation(double value);
-    static QString shutterRotationString(double value);
 
     // The controls' actions.
     void parameterChanged();
@@ -108,13 +78,6 @@ private:
     void endSheet(int returnCode);
 
     View *_view = nullptr;
-    std::array<double, 4> _cuts{};
-    double _shutterRotation = 0;
-    double _patternRotation = 0;
-    bool _patternUsed = false;
-    bool _patternNegative = false;
-    qint64 _patternInset = 0;
-    bool _highShadowBias = false;
     QString _initialString;
     QString _returnString;
     bool _applied = false;
