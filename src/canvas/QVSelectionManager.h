@@ -282,6 +282,8 @@ public:
     // the tools tab's start, step, repeat count, subdivisions and field, in one undo group. The
     // start reached is stored back, also when no target takes the field.
     void autofill();
+    // The letters numbering appends to the place-th object sharing a number: a, ..., z, aa, ab, ...
+    static QString subdivisionLetters(int place);
     // Links the selected instruments (in groups too) to the positions under them and renumbers
     // the positions concerned once; nothing in a section view.
     void autoDetectPositions();

@@ -31,6 +31,7 @@
 
 class QVDocument;
 class QVDocumentSelection;
+class QVDocumentWorldSpace;
 class QVListSheetController;
 class QVModelDataEditor;
 class QVShape;
@@ -70,6 +71,9 @@ public:
         // A sheet of the inspector shows on the window, with how to cancel it should the window
         // close its auxiliary windows; no cancel once it ended.
         virtual void setOpenSheet(int sheet, std::function<void()> cancel) {}
+        // Sends a menu command through the window's responder chain, as its menu item would
+        // (the canvas's command of the Tools tab); false when nothing took it.
+        virtual bool sendAction(const QString &action) { return false; }
     };
 
     // The inspector's sheets, one of each kind at a time, and their interface files.
@@ -107,6 +111,7 @@ public:
     bool notificationsAreSetup() const { return _notificationsAreSetup; }
 
     QVDocument *currentDocument() const { return _currentDocument; }
+    QVDocumentWorldSpace *currentWorldSpace() const;
     QVDocumentSelection *selectionManager() const;
     qsizetype selectionCount() const;
     QVSelectionProperties *properties() const { return _properties.get(); }
@@ -189,6 +194,38 @@ public:
     QVTextViewSheetController *textSheetController() const { return _textSheetController; }
     QVModelDataEditor *modelDataController() const { return _modelDataController; }
     ZQItemChooser *chooser() const { return _chooser; }
+
+    // ---- Tools tab (QVInspectorTools.cpp) ----
+    // The parameter actions: each stores its tool default, shows it in its controls and gives
+    // the keyboard back to the plan. The distance from its field is a length in the document's
+    // ruler units, from its stepper in points; the direction is brought into [0, 360); copies
+    // below 1 are 1; a start typed with the fill field "Dimmer" is a dimmer address.
+    void distanceChange(const QString &text);
+    void distanceStepperChange(double points);
+    void directionChange(double degrees);
+    void copiesChange(qint64 copies);
+    void startWithChange(const QString &text);
+    void changeByChange(qint64 step);
+    void changeEveryChange(qint64 every);
+    void appendSubdivisionsChange(bool append);
+    void fieldSelectionChange(const QString &title);
+    // The distance field shows the distance in ruler units; the stepper steps by the world
+    // space's rounding (its initial rounding when none is set).
+    void setupDistanceForDocument();
+    // The start-with field and stepper show the value (the next numbering run's start).
+    void setStartWith(double value);
+    // A command of the tab's pull-down or its Number button: the keyboard goes back to the plan,
+    // then the canvas's action of that name goes through the window's responder chain, as the
+    // menu item would; after numbering the tabs are set up again.
+    void performToolCommand(const QString &action);
+    // The menu items whose target is the inspector: enabled, and the title and check mark where
+    // the item has them.
+    struct MenuItemState {
+        bool enabled = true;
+        std::optional<QString> title;
+        std::optional<bool> checked;
+    };
+    MenuItemState validateMenuItem(const QString &action) const;
 
     // ---- Refresh ----
     void selectionStatusChange(const Notification &notification);
@@ -290,6 +327,10 @@ private:
     void openTextSheet(const Property &property);
     void openColorChooser(const Property &property);
     void openModelDataSheet(const Property &property);
+    // The keyboard goes back to the plan (or the window remembered for it).
+    void giveKeyboardBack();
+    // The Tools tab's stored values, for the controls.
+    static void addToolValues(QVInspectorControlValues &values);
     // After any sheet: the keyboard goes back and the Info tab shows.
     void finishSheet(int sheet);
     // The value goes to the objects of the sheet's edit.

@@ -8,6 +8,7 @@
 #include "dmx/QVDeviceInfo.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVToolPalette.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionInfoProperty.h"
@@ -142,6 +143,11 @@ void QVInspector::removeNotifications()
         center.removeObserver(token);
     _observers.clear();
     _notificationsAreSetup = false;
+}
+
+QVDocumentWorldSpace *QVInspector::currentWorldSpace() const
+{
+    return _currentDocument ? _currentDocument->world() : nullptr;
 }
 
 QVDocumentSelection *QVInspector::selectionManager() const
@@ -449,8 +455,9 @@ void QVInspector::setupWithSelection()
         v.addressPopUpItems = titles;
         v.addressPopUpIndex = selected;
     }
-    // 16.
+    // 16. The Tools tab shows the stored values with a selection too: numbering moves its start.
     v.autofillEnabled = true;
+    addToolValues(v);
     fillControls(v);
 }
 
@@ -486,13 +493,7 @@ void QVInspector::setupWithDefault()
     v.rotateField = v.sfRotateField = degrees(r);
     v.rotateLabel = Strings::localized(QStringLiteral("Degrees"));
     // 7. Tools tab.
-    v.direction = direction();
-    v.copies = copies();
-    v.startWith = startWith();
-    v.changeBy = changeBy();
-    v.changeEvery = changeEvery();
-    v.appendSubdivisions = appendSubdivisions();
-    v.fillField = fillField();
+    addToolValues(v);
     // 8. Beam and device controls.
     v.vbeamEnabled = v.beamAxisEnabled = v.intensityEnabled = false;
     v.addressEnabled = v.addressPopUpEnabled = v.valuePopUpEnabled = false;
@@ -513,8 +514,10 @@ void QVInspector::setupWithDefault()
 
 void QVInspector::setupWithDocument()
 {
-    // The Document tab's own fields are filled by its set-up; the preferences always.
+    // The Document tab's own fields are filled by its set-up; the preferences and the Tools
+    // tab's distance (in the document's ruler units) always.
     setupForPrefs();
+    setupDistanceForDocument();
 }
 
 void QVInspector::setupForPrefs()

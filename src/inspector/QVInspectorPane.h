@@ -59,6 +59,11 @@ struct QVInspectorControlValues {
     std::optional<bool> appendSubdivisions;
     std::optional<QString> fillField;
     std::optional<bool> autofillEnabled;
+    // The distance as the field shows it (in ruler units), in points for the stepper, and the
+    // stepper's increment.
+    std::optional<QString> distanceText;
+    std::optional<double> distance;
+    std::optional<double> distanceStep;
 
     // Beam and device controls.
     std::optional<double> vbeamSlider;

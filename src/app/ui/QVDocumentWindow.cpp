@@ -79,6 +79,7 @@ public:
         _window.windowDelegate().setSelectionManagerCurrentViewToSelectedTabView();
     }
     void makeCurrentTabFirstResponder() override { _window.windowDelegate().makeCurrentTabFirstResponder(); }
+    bool sendAction(const QString &action) override { return _window.responderChain().sendAction(action); }
     void setOpenSheet(int sheet, std::function<void()> cancel) override
     {
         // The chooser runs through the shared dialogs, which nothing cancels from here.

@@ -19,6 +19,7 @@ class QAbstractItemView;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -100,6 +101,8 @@ private:
     QWidget *buildPositionTab();
     QWidget *buildInfoTab();
     QWidget *buildToolsTab();
+    // The Tools tab's controls to the inspector's actions, and its commands' pull-down.
+    void connectToolsTab();
     QWidget *buildBeamTab();
     // The Document sub-tabs changed: Alt (the Option key) shows the flip switch.
     void documentTabChanged();
@@ -171,6 +174,7 @@ private:
     QVSelectionInfoPropertyTableView *_infoTable = nullptr;
     // 8 Tools
     QLineEdit *_distanceField = nullptr;
+    QDoubleSpinBox *_distanceStepper = nullptr;
     QLineEdit *_directionField = nullptr;
     QSlider *_directionSlider = nullptr;
     QLineEdit *_copiesField = nullptr;

@@ -3,13 +3,15 @@
 // the plan; C shows the channel labels as one Edit ▸ Undo step; Tab on the Measurement tab opens
 // the measurement table's first value; a double-click on a purpose opens the text sheet, whose OK
 // reaches the instrument as one undo step, and a double-click on a channel opens its cell.
-// Pictures of the window and each sheet are written for looking at.
+// The Tools tab numbers and duplicates through the canvas. Pictures of the window and each
+// sheet are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "DialogDriving.h"
 #include "Screenshot.h"
 
 #include "app/ui/QVTextViewSheet.h"
 #include "canvas/ui/QVViewScrollArea.h"
+#include "database/QVDatabaseManager.h"
 #include "database/QVListSheetController.h"
 #include "database/ui/QVListSheetDialog.h"
 #include "document/QVTextViewSheetController.h"
@@ -26,6 +28,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QSlider>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -248,4 +255,75 @@ TEST(QVInfoEditingKeysWindowTest, BeamModelDataSheetAppliesToBothInstrumentsAndU
     EXPECT_EQ(plot.lights[0]->infoForKey("glr"), "%;l10.0;t5.5;p");
     choose(window, QStringLiteral("undo:"));
     EXPECT_EQ(plot.lights[1]->infoForKey("glr"), "%;l10.0;t5.5");
+}
+
+// The Tools tab in the real window: six instruments numbered from the tab's fields and its
+// Number button, the start field moving on; Duplicate from the pull-down with the tab's copies,
+// distance and direction.
+TEST(QVInfoEditingKeysWindowTest, ToolsTabNumbersAndDuplicatesThroughTheCanvas)
+{
+    KeysPlot plot;
+    QVLayer *layer = plot.doc->currentLayer();
+    while (plot.lights.size() < 6) {
+        auto light = QVLight::lightWithContainer(layer);
+        layer->addObject(light);
+        light->setLocation(QPointF(150 + 100 * plot.lights.size(), 300));
+        plot.lights << light;
+    }
+    plot.doc->undoManager()->removeAllActions();
+    ShownPlot shown(plot.doc, QSize(1000, 650));
+    QVDocumentWindow &window = shown.window;
+    showInspector(window);
+    QVSelectionManager &selection = *QVSelectionManager::selectionManagerOf(*plot.doc);
+    QList<std::shared_ptr<QVShape>> all(plot.lights.begin(), plot.lights.end());
+    selection.setSelection(all);
+    RunLoop::runUntilIdle();
+    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
+    QTest::mouseClick(pane->cell(QVInspector::cellForTab(QVInspector::ToolsTab)), Qt::LeftButton);
+    const auto typeInto = [&](const char *name, const QString &text) {
+        auto *field = pane->findChild<QLineEdit *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    auto *fields = pane->findChild<QComboBox *>(QStringLiteral("fieldPopup"));
+    const int channel = fields->findText(plot.doc->databaseManager()->humanKeyForLightInfoKey("chan"));
+    ASSERT_GE(channel, 0);
+    fields->setCurrentIndex(channel);
+    Q_EMIT fields->activated(channel);
+    typeInto("startwithField", "1");
+    typeInto("changebyField", "10");
+    typeInto("changeeveryField", "2");
+    pane->findChild<QCheckBox *>(QStringLiteral("appendsubdivisionButton"))->setChecked(true);
+    pane->findChild<QPushButton *>(QStringLiteral("autofillButton"))->click();
+    RunLoop::runUntilIdle();
+    QStringList channels;
+    for (const auto &light : plot.lights)
+        channels << light->infoForKey("chan");
+    EXPECT_EQ(channels, (QStringList{"1a", "1b", "11a", "11b", "21a", "21b"}));
+    EXPECT_EQ(pane->findChild<QLineEdit *>(QStringLiteral("startwithField"))->text(), "31");
+    saveScreenshot(window, QStringLiteral("info_keys_8_tools_tab_numbered"));
+
+    // Duplicate one instrument three times, 36 points to the right each.
+    selection.setSelection({plot.lights[0]});
+    RunLoop::runUntilIdle();
+    typeInto("copiesField", "3");
+    // The distance in points, by its stepper (the field takes lengths at the plot's scale).
+    pane->findChild<QDoubleSpinBox *>(QStringLiteral("distanceStepper"))->setValue(36);
+    typeInto("directionField", "90");
+    ASSERT_FLOAT_EQ(QVInspector::distance(), 36);
+    QMenu *menu = pane->findChild<QToolButton *>(QStringLiteral("moveDuplicateMenu"))->menu();
+    for (QAction *item : menu->actions())
+        if (item->data() == "duplicateObjects:")
+            item->trigger();
+    RunLoop::runUntilIdle();
+    const QList<std::shared_ptr<QVShape>> copies = selection.selection();
+    ASSERT_EQ(copies.size(), 3);
+    QList<double> offsets;
+    for (const auto &copy : copies)
+        offsets << copy->location().x() - plot.lights[0]->location().x();
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_EQ(offsets, (QList<double>{36, 72, 108}));
 }
