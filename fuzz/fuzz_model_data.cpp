@@ -10,6 +10,7 @@
 //
 //   make fuzz
 //   build/fuzz/fuzz_model_data -max_len=4096 -timeout=10 build/fuzz/model_data fuzz/corpus/model_data
+// (the seeds are written by write_fuzz_corpus)
 #include "FuzzBasics.h"
 
 #include "foundation/ZQSystemLog.h"
