@@ -204,5 +204,17 @@ int main(int argc, char **argv)
                   "Name,Distance\nOFFSET_Y,1'\nSTART_X,-20'\nEND_X,20'\n\"Say \"\"Hi\"\"\",3m\n") &&
               put(corpus.filePath("fly_csv"), "roman.csv", "Name,Distance\r\nB\x9Fhne,6'-6\"\r\n");
     FuzzSupport::endInput();
+    // The beam-model data harness reads the text as it stands: the sheet's own examples, the
+    // blank text and a rotation too large for repeated folding.
+    const std::pair<const char *, const char *> modelData[] = {
+        {"empty", ""},
+        {"blank", "%; "},
+        {"full", "%;l10.0;r12.5;q45.0;s-30;P3;w"},
+        {"negative", "%;l10.0;t5.5;s-30;P12;w"},
+        {"left", "%;l5.0;w"},
+        {"huge", "%;s1e300;p"},
+    };
+    for (const auto &[name, text] : modelData)
+        written = written && put(corpus.filePath("model_data"), QString::fromLatin1(name), QByteArray(text));
     return written ? 0 : 1;
 }

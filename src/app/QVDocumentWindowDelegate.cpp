@@ -258,7 +258,7 @@ bool QVDocumentWindowDelegate::hasOpenSheet(Sheet sheet) const
 void QVDocumentWindowDelegate::closeAuxiliaryWindows()
 {
     for (const Sheet sheet : {Sheet::Database, Sheet::ColorLibraryEditor, Sheet::Scale, Sheet::RulerBlockOptions,
-                              Sheet::KeyEntry}) {
+                              Sheet::KeyEntry, Sheet::Parameter, Sheet::TextView, Sheet::ModelData}) {
         if (sheet == Sheet::RulerBlockOptions) {
             if (QVRulerBlockOptionsController *options = _doc.rulerBlockOptionsController()) {
                 options->closeSheet();

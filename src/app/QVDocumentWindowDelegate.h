@@ -63,7 +63,7 @@ public:
     };
 
     // The sheets that closing the auxiliary windows cancels, in the order it cancels them.
-    enum class Sheet { Database, ColorLibraryEditor, Scale, RulerBlockOptions, KeyEntry };
+    enum class Sheet { Database, ColorLibraryEditor, Scale, RulerBlockOptions, KeyEntry, Parameter, TextView, ModelData };
     // The controllers whose sheets sit centred on the window without the inspector.
     enum class SheetKind { Other, ModelData, TextView, Parameter };
 

@@ -20,6 +20,8 @@
 #include "foundation/ui/ZQMessageWindowController.h"
 #include "foundation/ui/ZQURLPanel.h"
 #include "imex/ui/QVDXFOptionsSheet.h"
+#include "inspector/ui/QVModelDataTextSheet.h"
+#include "sections/ui/QVModelDataSheet.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
 
@@ -83,6 +85,9 @@ int main(int argc, char **argv)
     QVRulerBlockOptionsSheet::registerWithDocuments();
     QVScaleSheet::registerWithDocuments();
     QVTextViewSheet::registerWithControllers();
+    QVModelDataTextSheet::registerWithControllers();
+    // The sections' own beam-model data sheet stands in for the least one.
+    QVModelDataSheet::registerWithInspectors();
     QVKeyEntrySheet::registerWithDocuments();
     QVDatabaseSheet::registerWithDocuments();
     QVDXFOptionsSheet::registerWithImporters();

@@ -76,9 +76,9 @@ public:
     // With one information label selected in the plan, every label of its key in the document.
     void selectSimilarInfoFields();
     // The selected objects' labels of the key become the selection.
-    void selectInfoFieldsForKey(const QString &key);
+    void selectInfoFieldsForKey(const QString &key) override;
     // Every label of the key in the document becomes the selection, selected or not.
-    void selectAllInfoFieldsForKey(const QString &key);
+    void selectAllInfoFieldsForKey(const QString &key) override;
 
     // Drawing: the handles of each member that draws in the rect of the view; the second also
     // draws the member itself first (solo selection, over the lightened layers).
@@ -104,13 +104,13 @@ public:
     // selected object.
     void copyInfoLocations();
     void pasteInfoLocations();
-    void pasteInfoLocationForKey(const QString &key);
+    void pasteInfoLocationForKey(const QString &key) override;
     // With one instrument selected, its shown labels become the document's default labels;
     // otherwise the document's defaults are cleared.
     void copyDefaultVisibleInfoFields();
     // The selected objects' labels (all, or those of the key) go back to their default places.
     void resetDefaultInfoLocations();
-    void setDefaultInfoLocationForKey(const QString &key);
+    void setDefaultInfoLocationForKey(const QString &key) override;
 
     // The focus clipboard: copied from the first selected instrument that has a focus; pasted
     // as the focus texts, as the copied offset from each instrument's own hanging point (mode
@@ -282,6 +282,8 @@ public:
     // the tools tab's start, step, repeat count, subdivisions and field, in one undo group. The
     // start reached is stored back, also when no target takes the field.
     void autofill();
+    // The letters numbering appends to the place-th object sharing a number: a, ..., z, aa, ab, ...
+    static QString subdivisionLetters(int place);
     // Links the selected instruments (in groups too) to the positions under them and renumbers
     // the positions concerned once; nothing in a section view.
     void autoDetectPositions();

@@ -22,6 +22,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 #include <cmath>
 #include <exception>
 
@@ -61,6 +63,15 @@ QList<QVLight *> QVSelectionManager::gatherLights(const QString &ifKey, int sele
     return lights;
 }
 
+QString QVSelectionManager::subdivisionLetters(int place)
+{
+    // As columns are lettered: "a" to "z", then "aa", "ab", ...; never past the letters.
+    QString letters;
+    for (int n = std::max(place, 1); n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'a' + (n - 1) % 26));
+    return letters;
+}
+
 void QVSelectionManager::autofill()
 {
     if (selection().isEmpty())
@@ -90,18 +101,14 @@ void QVSelectionManager::autofill()
             style = NumberStyle::Universe;
 
         int place = 1;
-        char16_t suffix = u'a';
         try {
             for (const QVShapeRef &target : targets) {
                 QString text = numberText(start, style);
                 if (subdivide)
-                    text += QChar(suffix);
+                    text += subdivisionLetters(place);
                 target->autofillInfo(text, key);
-                ++place;
-                ++suffix;
-                if (place > every) {
+                if (++place > every) {
                     place = 1;
-                    suffix = u'a';
                     start += step;
                 }
             }

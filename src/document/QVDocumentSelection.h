@@ -112,6 +112,13 @@ public:
     // Each selected object shows, or drops, its label of the key, as one undo step.
     virtual void addInfoTextFieldForKey(const QString &key) {}
     virtual void removeInfoTextFieldForKey(const QString &key) {}
+    // The labels of the key: those of the selected objects back to their default places, or to
+    // the places on the label-location clipboard; or they become the selection (of the selected
+    // objects, or every one in the document). A plain selection does nothing.
+    virtual void setDefaultInfoLocationForKey(const QString &key) {}
+    virtual void pasteInfoLocationForKey(const QString &key) {}
+    virtual void selectInfoFieldsForKey(const QString &key) {}
+    virtual void selectAllInfoFieldsForKey(const QString &key) {}
     // The selected moving lights aim at their focus, as one undo step.
     virtual void updatePanAndTiltWithFocus() {}
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.

@@ -2,6 +2,8 @@
 
 #include "platform/SharedInstance.h"
 
+#include <utility>
+
 namespace
 {
 using Runner = SharedInstance<QVTextViewSheetController, QVTextViewSheetController::SheetRunner>;
@@ -27,5 +29,14 @@ void QVTextViewSheetController::awakeFromNib()
 int QVTextViewSheetController::okClicked()
 {
     _returnString = _text;
+    if (SheetEnder ender = std::exchange(_ender, nullptr))
+        ender(1);
     return 1;
+}
+
+int QVTextViewSheetController::cancelClicked()
+{
+    if (SheetEnder ender = std::exchange(_ender, nullptr))
+        ender(0);
+    return 0;
 }

@@ -38,9 +38,14 @@ public:
     const std::optional<QString> &returnString() const { return _returnString; }
     void setReturnString(const std::optional<QString> &text) { _returnString = text; }
 
-    // OK hands back the text (an empty one too); Cancel leaves returnString as it is.
+    // OK hands back the text (an empty one too); Cancel leaves returnString as it is. Either, sent
+    // from elsewhere (the inspector ends the sheet on a selection change or when the window
+    // goes), also ends the open window.
     int okClicked();
-    int cancelClicked() { return 0; }
+    int cancelClicked();
+    // Set by the open window, which mirrors its text here as it is typed; none once it closed.
+    using SheetEnder = std::function<void(int returnCode)>;
+    void setSheetEnder(SheetEnder ender) { _ender = std::move(ender); }
 
     // Shows the sheet modal to the window and waits; the window side registers the runner.
     // Without one the sheet answers Cancel.
@@ -53,4 +58,5 @@ private:
     QString _text;
     std::optional<QString> _returnString;
     QVariant _context;
+    SheetEnder _ender;
 };

@@ -11,6 +11,10 @@
 // selected, the current tool's defaults (QVInspectorObject.cpp).
 #pragma once
 
+#include "database/QVListSheetOwner.h"
+#include "document/QVTextViewSheetController.h"
+#include "foundation/ZQItemChooser.h"
+#include "inspector/QVInfoOutlineCommands.h"
 #include "inspector/QVInspectorPane.h"
 #include "platform/Color.h"
 #include "platform/NotificationCenter.h"
@@ -20,16 +24,23 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QVDocument;
-class QVDocumentInfo;
 class QVDocumentSelection;
-class QVDocumentViewSettingsManager;
 class QVDocumentWorldSpace;
+class QVListSheetController;
+class QVModelDataEditor;
+class QVShape;
 class QVToolPalette;
 
-class QVInspector
+class QVInspector : public QVInfoOutlineCommands,
+                    public QVListSheetOwner,
+                    public QVTextViewSheetClient,
+                    public ZQItemChooserOwner
 {
 public:
     // The tabs, by number; tab 2 is the empty pane and has no cell.
@@ -57,7 +68,30 @@ public:
         virtual void setSelectionManagerCurrentViewToSelectedTabView() {}
         // The view of the selected document tab takes the keyboard.
         virtual void makeCurrentTabFirstResponder() {}
+        // A sheet of the inspector shows on the window, with how to cancel it should the window
+        // close its auxiliary windows; no cancel once it ended.
+        virtual void setOpenSheet(int sheet, std::function<void()> cancel) {}
+        // Sends a menu command through the window's responder chain, as its menu item would
+        // (the canvas's command of the Tools tab); false when nothing took it.
+        virtual bool sendAction(const QString &action) { return false; }
     };
+
+    // The inspector's sheets, one of each kind at a time, and their interface files.
+    enum Sheet { ListSheet, TextSheet, ModelDataSheet, ChooserSheet };
+    static inline const QString ParameterListSheetFile = QStringLiteral("ParameterListSheet");
+    static inline const QString ListSheetFile = QStringLiteral("QVListSheet");
+    static inline const QString TextViewSheetFile = QStringLiteral("TextViewSheet");
+    static inline const QString ChooseItemSheetFile = QStringLiteral("ChooseItemSheet");
+    static inline const QString ModelDataSheetFile = QStringLiteral("ModelDataSheet");
+
+    // What loading an interface file with an inspector as owner leaves: its top-level objects,
+    // kept until the sheet ends. The controller among them announces itself through the setter
+    // of its kind, as loading the file would; a file that made none ends the request. Each file
+    // has a factory of its own; setting one replaces it until the shared state is reset.
+    using InterfaceObjects = std::shared_ptr<void>;
+    using InterfaceFileFactory = std::function<InterfaceObjects(QVInspector &owner)>;
+    static void setInterfaceFileFactory(const QString &name, InterfaceFileFactory factory);
+    InterfaceObjects loadInterfaceFile(const QString &name);
 
     QVInspector();
     virtual ~QVInspector();
@@ -77,9 +111,7 @@ public:
     bool notificationsAreSetup() const { return _notificationsAreSetup; }
 
     QVDocument *currentDocument() const { return _currentDocument; }
-    QVDocumentInfo *currentDocumentInfo() const;
     QVDocumentWorldSpace *currentWorldSpace() const;
-    QVDocumentViewSettingsManager *currentViewSettings() const;
     QVDocumentSelection *selectionManager() const;
     qsizetype selectionCount() const;
     QVSelectionProperties *properties() const { return _properties.get(); }
@@ -94,10 +126,6 @@ public:
     void documentIsBrowsingVersions();
     // The window stopped being the key window.
     void abortTableEditing();
-    // Gives the info list the selection manager and observes again.
-    void synchSelectionManager();
-    // Qt sizes the outline's header itself; nothing calls this.
-    void initInfoTable() {}
     void refreshInfoTableExpansion();
 
     // ---- Tabs ----
@@ -111,20 +139,93 @@ public:
     static int tabForCell(int cell);
     // The tool tip key of a cell.
     static QString toolTipKeyForCell(int cell);
-    void setDocumentPropertiesTab() { setCurrentTab(DocumentTab); }
-    void setLayersTab() { setCurrentTab(LayersTab); }
-    void setStrokeFillTab() { setCurrentTab(DrawingTab); }
-    void setDrawingPropertiesTab() { setCurrentTab(MeasurementTab); }
-    void setSymbolTab() { setCurrentTab(SymbolTab); }
-    void setPositionTab() { setCurrentTab(PositionTab); }
     void setInfoTab();
-    void setToolsTab() { setCurrentTab(ToolsTab); }
     void jumpToInfoTab();
     void jumpToToolsTab();
     // A cell of the row was clicked.
     void cellClicked(int cell);
     // The pane's tab view shows another tab.
     void tabViewDidSelectTabViewItem(int tab);
+
+    // ---- Editing information fields (QVInspectorInfoEditing.cpp) ----
+    // Return and Tab in the plan or a report table: on the Info tab the outline's, on the
+    // Measurement tab the table's value cell opens, of the selected row for Return, of the row
+    // after it (row 0 after the last row or without one) for Tab; other tabs do nothing.
+    void returnKeyPressed();
+    void tabKeyPressed();
+    // A letter typed in the plan (window none) or a report table (its window): the Info tab
+    // shows and the key's value opens; when the edit ends the keyboard goes back to the window.
+    // Nothing without a selection or when no selected object has the field.
+    void editInfoForKey(const QString &key, const void *window);
+    // The capital letter: the key's label on every selected object, removed where all show it,
+    // else added to all, as one undo step.
+    void toggleTextFieldForKey(const QString &key);
+
+    // QVInfoOutlineCommands: the outline's double action and contextual menu; none (a category
+    // row) does nothing. The double-click opens the field's own sheet (a channel or parameter
+    // list, a long text, the favourite colours, the beam-model data), else the value cell.
+    void doInfoDoubleClick(const Property &property) override;
+    void doSetDefaultInfoLocationForRow(const Property &property) override;
+    void doPasteInfoLocationForRow(const Property &property) override;
+    void doSelectInfoFieldsForRow(const Property &property) override;
+    void doSelectAllInfoFieldsForRow(const Property &property) override;
+
+    // The end handlers, run when a sheet ends: a list or text sheet's return string goes to the
+    // objects that were selected when it opened (see QVSelectionInfoProperties::objectsOfEdit),
+    // a chosen favourite colour's name before " | " likewise; then the keyboard goes back and the
+    // Info tab shows. Cancel applies nothing.
+    void didEndParameterListSheet(int returnCode);
+    void didEndTextViewSheet(int returnCode);
+    void didEndModelDataSheet(int returnCode);
+    void didEndChooseColorSheet(qint64 returnCode);
+    // A selection change ends an open list or text sheet as OK would, before the lists rebuild.
+    void endParameterListSheet();
+    void endTextViewSheet();
+    // Cancels every open sheet (the window closes or leaves the document).
+    void cancelOpenSheets();
+
+    // The controllers announce themselves while their interface file loads; not owned.
+    void setQVListSheetController(QVListSheetController *controller) override;
+    void setTextViewSheetController(QVTextViewSheetController *controller) override;
+    void setQVModelDataController(QVModelDataEditor *controller);
+    // ZQItemChooserOwner: the chooser lists the document key's favourite colours.
+    void setupZQItemChooser(ZQItemChooser &chooser) override;
+    QVListSheetController *listSheetController() const { return _listSheetController; }
+    QVTextViewSheetController *textSheetController() const { return _textSheetController; }
+    QVModelDataEditor *modelDataController() const { return _modelDataController; }
+    ZQItemChooser *chooser() const { return _chooser; }
+
+    // ---- Tools tab (QVInspectorTools.cpp) ----
+    // The parameter actions: each stores its tool default, shows it in its controls and gives
+    // the keyboard back to the plan. The distance from its field is a length in the document's
+    // ruler units, from its stepper in points; the direction is brought into [0, 360); copies
+    // below 1 are 1; a start typed with the fill field "Dimmer" is a dimmer address.
+    void distanceChange(const QString &text);
+    void distanceStepperChange(double points);
+    void directionChange(double degrees);
+    void copiesChange(qint64 copies);
+    void startWithChange(const QString &text);
+    void changeByChange(qint64 step);
+    void changeEveryChange(qint64 every);
+    void appendSubdivisionsChange(bool append);
+    void fieldSelectionChange(const QString &title);
+    // The distance field shows the distance in ruler units; the stepper steps by the world
+    // space's rounding (its initial rounding when none is set).
+    void setupDistanceForDocument();
+    // The start-with field and stepper show the value (the next numbering run's start).
+    void setStartWith(double value);
+    // A command of the tab's pull-down or its Number button: the keyboard goes back to the plan,
+    // then the canvas's action of that name goes through the window's responder chain, as the
+    // menu item would; after numbering the tabs are set up again.
+    void performToolCommand(const QString &action);
+    // The menu items whose target is the inspector: enabled, and the title and check mark where
+    // the item has them.
+    struct MenuItemState {
+        bool enabled = true;
+        std::optional<QString> title;
+        std::optional<bool> checked;
+    };
+    MenuItemState validateMenuItem(const QString &action) const;
 
     // ---- Refresh ----
     void selectionStatusChange(const Notification &notification);
@@ -217,6 +318,23 @@ private:
     // The tool number of the document's palette; the arrow without one.
     int currentTool() const;
     bool selectionContainsPosition() const;
+    // The table of the tab showing for Return and Tab; none on the other tabs.
+    std::optional<QVInspectorPane::Table> keyTable() const;
+    // The information entry of the key; none without a selection or entry.
+    std::shared_ptr<QVSelectionInfoProperty> infoEntryForKey(const QString &key) const;
+    QObject *sheetWindow() const;
+    void openListSheet(const Property &property, const QString &file);
+    void openTextSheet(const Property &property);
+    void openColorChooser(const Property &property);
+    void openModelDataSheet(const Property &property);
+    // The keyboard goes back to the plan (or the window remembered for it).
+    void giveKeyboardBack();
+    // The Tools tab's stored values, for the controls.
+    static void addToolValues(QVInspectorControlValues &values);
+    // After any sheet: the keyboard goes back and the Info tab shows.
+    void finishSheet(int sheet);
+    // The value goes to the objects of the sheet's edit.
+    void applyResultOfSheet(int sheet, const QString &value);
 
     QVInspectorPane *_pane = nullptr;
     Window *_window = nullptr;
@@ -228,4 +346,20 @@ private:
     bool _notificationsAreSetup = false;
     QList<ObserverToken> _observers;
     QVInspectorControlValues _lastValues;
+
+    // The open sheets: controller (announced), the interface file's objects, and what the sheet
+    // edits: its property and the objects selected when it opened.
+    QVListSheetController *_listSheetController = nullptr;
+    InterfaceObjects _listSheetObjects;
+    QVTextViewSheetController *_textSheetController = nullptr;
+    InterfaceObjects _textSheetObjects;
+    QVModelDataEditor *_modelDataController = nullptr;
+    InterfaceObjects _modelDataObjects;
+    ZQItemChooser *_chooser = nullptr;
+    InterfaceObjects _chooserObjects;
+    struct SheetEdit {
+        Property property;
+        QList<std::weak_ptr<QVShape>> objects;
+    };
+    std::array<SheetEdit, 4> _sheetEdits;
 };

@@ -8,6 +8,7 @@
 #include "dmx/QVDeviceInfo.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVToolPalette.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionInfoProperty.h"
@@ -144,19 +145,9 @@ void QVInspector::removeNotifications()
     _notificationsAreSetup = false;
 }
 
-QVDocumentInfo *QVInspector::currentDocumentInfo() const
-{
-    return _currentDocument ? _currentDocument->documentInfo() : nullptr;
-}
-
 QVDocumentWorldSpace *QVInspector::currentWorldSpace() const
 {
     return _currentDocument ? _currentDocument->world() : nullptr;
-}
-
-QVDocumentViewSettingsManager *QVInspector::currentViewSettings() const
-{
-    return _currentDocument ? _currentDocument->viewSettings() : nullptr;
 }
 
 QVDocumentSelection *QVInspector::selectionManager() const
@@ -183,6 +174,7 @@ void QVInspector::restoreCurrentDocument(QVDocument *document)
 
 void QVInspector::documentWillClose()
 {
+    cancelOpenSheets();
     if (_pane) {
         _pane->setPanelTabsVisible(false);
         _pane->attachDocument(nullptr);
@@ -205,13 +197,6 @@ void QVInspector::abortTableEditing()
 {
     if (_pane)
         _pane->abortTableEditing();
-}
-
-void QVInspector::synchSelectionManager()
-{
-    if (_infoProperties)
-        _infoProperties->setSelectionManager(selectionManager());
-    setupNotifications();
 }
 
 void QVInspector::refreshInfoTableExpansion()
@@ -329,7 +314,10 @@ void QVInspector::setTabForStatus()
 
 void QVInspector::selectionStatusChange(const Notification &notification)
 {
-    // Any document's change ends an edit in this inspector's tables.
+    // Any document's change ends an open list or text sheet, and an edit in this inspector's
+    // tables.
+    endParameterListSheet();
+    endTextViewSheet();
     const bool editing = (_properties && _properties->editing()) || (_infoProperties && _infoProperties->editing());
     if (editing) {
         if (_window)
@@ -467,8 +455,9 @@ void QVInspector::setupWithSelection()
         v.addressPopUpItems = titles;
         v.addressPopUpIndex = selected;
     }
-    // 16.
+    // 16. The Tools tab shows the stored values with a selection too: numbering moves its start.
     v.autofillEnabled = true;
+    addToolValues(v);
     fillControls(v);
 }
 
@@ -504,13 +493,7 @@ void QVInspector::setupWithDefault()
     v.rotateField = v.sfRotateField = degrees(r);
     v.rotateLabel = Strings::localized(QStringLiteral("Degrees"));
     // 7. Tools tab.
-    v.direction = direction();
-    v.copies = copies();
-    v.startWith = startWith();
-    v.changeBy = changeBy();
-    v.changeEvery = changeEvery();
-    v.appendSubdivisions = appendSubdivisions();
-    v.fillField = fillField();
+    addToolValues(v);
     // 8. Beam and device controls.
     v.vbeamEnabled = v.beamAxisEnabled = v.intensityEnabled = false;
     v.addressEnabled = v.addressPopUpEnabled = v.valuePopUpEnabled = false;
@@ -531,8 +514,10 @@ void QVInspector::setupWithDefault()
 
 void QVInspector::setupWithDocument()
 {
-    // The Document tab's own fields are filled by its set-up; the preferences always.
+    // The Document tab's own fields are filled by its set-up; the preferences and the Tools
+    // tab's distance (in the document's ruler units) always.
     setupForPrefs();
+    setupDistanceForDocument();
 }
 
 void QVInspector::setupForPrefs()

@@ -12,6 +12,7 @@
 
 class QVDocument;
 class QVSelectionInfoProperties;
+class QVSelectionInfoProperty;
 class QVSelectionProperties;
 
 // The values of one refresh, each named after the control it goes to. A value left empty leaves
@@ -58,6 +59,11 @@ struct QVInspectorControlValues {
     std::optional<bool> appendSubdivisions;
     std::optional<QString> fillField;
     std::optional<bool> autofillEnabled;
+    // The distance as the field shows it (in ruler units), in points for the stepper, and the
+    // stepper's increment.
+    std::optional<QString> distanceText;
+    std::optional<double> distance;
+    std::optional<double> distanceStep;
 
     // Beam and device controls.
     std::optional<double> vbeamSlider;
@@ -122,4 +128,19 @@ public:
     virtual void updateKeyMenu() = 0;
     virtual void refreshInfoExpansion() = 0;
     virtual void abortTableEditing() = 0;
+
+    // The measurement table (tab 4) and the information outline (tab 7), for the keys that open
+    // their value cells. Rows count as the table shows them: the outline's categories and the
+    // entries of the open ones.
+    enum class Table { Measurement, Info };
+    virtual int numberOfRows(Table table) const = 0;
+    // -1 without a selected row.
+    virtual int selectedRow(Table table) const = 0;
+    // The row alone becomes selected.
+    virtual void selectRow(Table table, int row) = 0;
+    // The table's window becomes key and the row's value cell opens with its text selected (a
+    // cell that does not open stays closed).
+    virtual void editValueOfRow(Table table, int row) = 0;
+    // The outline opens the entry's category and its value cell (editQVSelectionInfoPropertyItem).
+    virtual void editInfoProperty(const QVSelectionInfoProperty &property) = 0;
 };

@@ -221,11 +221,27 @@ void QVSelectionInfoProperties::resultReturnedFromQVColorEntryFinder(QVColorEntr
     QVDocumentSelection *selection = selectionManager();
     if (!selection || selection != pending.selection)
         return;
-    if (sameObjects(selection->selection(), pending.objects))
-        selection->setWithInfoProperty(*pending.property);
-    else
-        selection->setWithInfoPropertyForObjects(*pending.property, pending.objects);
+    applyToObjectsOfEdit(*selection, *pending.property, pending.objects);
     selection->notifyWindowShouldBecomeKeyAndFront();
+}
+
+QList<std::weak_ptr<QVShape>> QVSelectionInfoProperties::objectsOfEdit(const QVDocumentSelection &selection)
+{
+    QList<std::weak_ptr<QVShape>> objects;
+    objects.reserve(selection.selection().size());
+    for (const auto &object : selection.selection())
+        objects.append(object);
+    return objects;
+}
+
+void QVSelectionInfoProperties::applyToObjectsOfEdit(QVDocumentSelection &selection,
+                                                     const QVShapeSelectionProperty &property,
+                                                     const QList<std::weak_ptr<QVShape>> &objects)
+{
+    if (sameObjects(selection.selection(), objects))
+        selection.setWithInfoProperty(property);
+    else
+        selection.setWithInfoPropertyForObjects(property, objects);
 }
 
 void QVSelectionInfoProperties::setObjectValueForProperty(const std::shared_ptr<QVSelectionInfoProperty> &property,
@@ -236,10 +252,7 @@ void QVSelectionInfoProperties::setObjectValueForProperty(const std::shared_ptr<
         return;
     QVariant value = typed;
     if (property->key() == ColorKey) {
-        PendingColor pending{property, selection, {}};
-        for (const auto &object : selection->selection())
-            pending.objects.append(object);
-        _pendingColor = std::move(pending);
+        _pendingColor = PendingColor{property, selection, objectsOfEdit(*selection)};
         auto finder = QVColorEntryFinder::colorEntryFinderWithDelegate(this, property->key());
         finder->setPrefixListWithDefaults();
         const auto *document = selection->document();

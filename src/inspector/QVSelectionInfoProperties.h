@@ -90,6 +90,14 @@ public:
     // outlineView:shouldExpandItem: and shouldCollapseItem:: store the new state.
     static void setCategoryExpanded(qint64 category, bool expanded);
 
+    // A modal edit (the colour chooser, the inspector's sheets) keeps the objects selected when it
+    // began, and applies its value to them when it ends: to the selection as one step when it
+    // still holds exactly them, else to those of them still in the document, none when all are
+    // gone. The find panel or another plot may change the selection meanwhile.
+    static QList<std::weak_ptr<QVShape>> objectsOfEdit(const QVDocumentSelection &selection);
+    static void applyToObjectsOfEdit(QVDocumentSelection &selection, const QVShapeSelectionProperty &property,
+                                     const QList<std::weak_ptr<QVShape>> &objects);
+
     // The window the colour chooser is modal to; not owned.
     void setModalWindow(QObject *window) { _modalWindow = window; }
 

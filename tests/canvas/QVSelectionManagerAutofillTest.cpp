@@ -107,10 +107,11 @@ TEST_F(QVSelectionManagerAutofillTest, NumbersTheSelectedInstrumentsInEachStyle)
         QStringList texts;
         double nextStart;
     };
-    const QString abc = QStringLiteral("abcdefghijklmnopqrstuvwxyz{|");
+    const QString abc = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     QStringList pastZ;
     for (const QChar letter : abc)
         pastZ << QStringLiteral("1") + letter;
+    pastZ << QStringLiteral("1aa") << QStringLiteral("1ab");
     const Case cases[] = {
         {"num", true, false, 1, 1, false, {"#1", "#2", "#3"}, 4},
         {"chan", false, false, 1, 3, true, {"1a", "1b", "1c", "2a"}, 2},
@@ -123,7 +124,7 @@ TEST_F(QVSelectionManagerAutofillTest, NumbersTheSelectedInstrumentsInEachStyle)
         {"cir", false, false, 2.5, 1, false, {"2.5", "3.5"}, 4.5},
         {"num", true, false, 2.5, 1, false, {"#2", "#3"}, 4.5},
         {"num", false, false, 2.5, 1, false, {"2.5", "3.5"}, 4.5},
-        // Letters run past "z" into the following character codes.
+        // Past "z" the letters go on as columns are lettered.
         {"chan", false, false, 1, 30, true, pastZ, 1},
     };
     for (const Case &c : cases) {
@@ -139,6 +140,14 @@ TEST_F(QVSelectionManagerAutofillTest, NumbersTheSelectedInstrumentsInEachStyle)
         EXPECT_EQ(texts, c.texts) << c.key << " from " << c.start;
         EXPECT_DOUBLE_EQ(QVInspector::startWith(), c.nextStart) << c.key << " from " << c.start;
     }
+}
+
+TEST(QVSelectionManagerSubdivisionTest, LettersGoOnAsColumnsAreLettered)
+{
+    const std::pair<int, const char *> cases[] = {{0, "a"},   {1, "a"},    {2, "b"},    {26, "z"},
+                                                  {27, "aa"}, {28, "ab"}, {702, "zz"}, {703, "aaa"}};
+    for (const auto &[place, letters] : cases)
+        EXPECT_EQ(QVSelectionManager::subdivisionLetters(place).toStdString(), letters) << place;
 }
 
 TEST_F(QVSelectionManagerAutofillTest, TakesInstrumentsThenCircuitThenChannelFieldsAsOneUndoStep)

@@ -25,7 +25,6 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ui/ZQMessageWindowController.h"
-#include "inspector/QVInfoOutlineCommands.h"
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/ui/QVInspectorView.h"
@@ -68,48 +67,6 @@ QList<QVDocumentWindow *> &openWindows()
     static QList<QVDocumentWindow *> windows;
     return windows;
 }
-
-// The information outline's commands until the inspector takes them: a category row does
-// nothing, the row commands go to the selection manager with the row's key, and the double
-// action opens the row's value.
-class InfoOutlineCommands : public QVInfoOutlineCommands
-{
-public:
-    explicit InfoOutlineCommands(QVDocumentWindow &window) : _window(window) {}
-
-    void doInfoDoubleClick(const Property &property) override
-    {
-        if (property && _window.infoOutline())
-            _window.infoOutline()->editQVSelectionInfoPropertyItem(*property);
-    }
-    void doPasteInfoLocationForRow(const Property &property) override
-    {
-        withKey(property, &QVSelectionManager::pasteInfoLocationForKey);
-    }
-    void doSetDefaultInfoLocationForRow(const Property &property) override
-    {
-        withKey(property, &QVSelectionManager::setDefaultInfoLocationForKey);
-    }
-    void doSelectInfoFieldsForRow(const Property &property) override
-    {
-        withKey(property, &QVSelectionManager::selectInfoFieldsForKey);
-    }
-    void doSelectAllInfoFieldsForRow(const Property &property) override
-    {
-        withKey(property, &QVSelectionManager::selectAllInfoFieldsForKey);
-    }
-
-private:
-    void withKey(const Property &property, void (QVSelectionManager::*command)(const QString &))
-    {
-        QVDocument *document = _window.document();
-        QVSelectionManager *manager = document ? QVSelectionManager::selectionManagerOf(*document) : nullptr;
-        if (property && manager)
-            (manager->*command)(property->key());
-    }
-
-    QVDocumentWindow &_window;
-};
 } // namespace
 
 // What the inspector asks of its window: the window delegate's tab keeps the selection's view
@@ -123,6 +80,25 @@ public:
         _window.windowDelegate().setSelectionManagerCurrentViewToSelectedTabView();
     }
     void makeCurrentTabFirstResponder() override { _window.windowDelegate().makeCurrentTabFirstResponder(); }
+    bool sendAction(const QString &action) override { return _window.responderChain().sendAction(action); }
+    void setOpenSheet(int sheet, std::function<void()> cancel) override
+    {
+        // The chooser runs through the shared dialogs, which nothing cancels from here.
+        using Sheet = QVDocumentWindowDelegate::Sheet;
+        switch (sheet) {
+        case QVInspector::ListSheet:
+            _window.windowDelegate().setOpenSheet(Sheet::Parameter, std::move(cancel));
+            break;
+        case QVInspector::TextSheet:
+            _window.windowDelegate().setOpenSheet(Sheet::TextView, std::move(cancel));
+            break;
+        case QVInspector::ModelDataSheet:
+            _window.windowDelegate().setOpenSheet(Sheet::ModelData, std::move(cancel));
+            break;
+        default:
+            break;
+        }
+    }
 
 private:
     QVDocumentWindow &_window;
@@ -309,8 +285,6 @@ void QVDocumentWindow::buildWindow()
     _measurementTable->setNextResponder(nextResponder);
     _infoOutline = pane->infoTable();
     _infoOutline->setNextResponder(nextResponder);
-    _infoCommands = std::make_unique<InfoOutlineCommands>(*this);
-    _infoOutline->setCommands(_infoCommands.get());
     _infoOutline->setDoubleAction([this](QVInfoDoubleClickTarget &target) {
         if (_application)
             _application->infoDoubleClick(target);
@@ -445,6 +419,26 @@ void QVDocumentWindow::changeOrigin(const QPointF &point)
 void QVDocumentWindow::jumpToToolsTab(QVView &)
 {
     _inspector->jumpToToolsTab();
+}
+
+void QVDocumentWindow::editInfoForKey(QVView &, const QString &key)
+{
+    _inspector->editInfoForKey(key, nullptr);
+}
+
+void QVDocumentWindow::toggleTextFieldForKey(QVView &, const QString &key)
+{
+    _inspector->toggleTextFieldForKey(key);
+}
+
+void QVDocumentWindow::returnKeyPressed(QVView &)
+{
+    _inspector->returnKeyPressed();
+}
+
+void QVDocumentWindow::tabKeyPressed(QVView &)
+{
+    _inspector->tabKeyPressed();
 }
 
 void QVDocumentWindow::inspectorSetupWithDefault()

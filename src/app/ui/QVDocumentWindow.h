@@ -37,7 +37,6 @@ class QVDocumentWindowAux;
 class QVInspector;
 class QVSelectionPropertyTableView;
 class QVSelectionInfoPropertyTableView;
-class QVInfoOutlineCommands;
 class QVSplitter;
 class QVToolsPalette;
 class QVView;
@@ -205,6 +204,12 @@ public:
     // Add New.
     bool changeOrigin(QVView &view, const QPointF &point) override;
     void jumpToToolsTab(QVView &view) override;
+    // The plan's Return, Tab and field letters go to the inspector; the keyboard comes back to
+    // the plan when the edit ends.
+    void editInfoForKey(QVView &view, const QString &key) override;
+    void toggleTextFieldForKey(QVView &view, const QString &key) override;
+    void returnKeyPressed(QVView &view) override;
+    void tabKeyPressed(QVView &view) override;
     // The document's inspector hooks.
     void inspectorSetupWithDefault() override;
     void inspectorDocumentInfoChanged() override;
@@ -261,7 +266,6 @@ private:
     std::unique_ptr<QVInspector> _inspector;
     std::unique_ptr<InspectorWindow> _inspectorWindow;
     QVSelectionPropertyTableView *_measurementTable = nullptr;
-    std::unique_ptr<QVInfoOutlineCommands> _infoCommands;
     QVSelectionInfoPropertyTableView *_infoOutline = nullptr;
     QPointer<QPropertyAnimation> _splitAnimation;
     QList<QMenu *> _menus;

@@ -21,8 +21,9 @@ QVTextViewSheet::QVTextViewSheet(QVTextViewSheetController &controller, QWidget 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(_text);
     layout->addWidget(buttons);
+    // The controller holds the text as typed, so that an OK from elsewhere hands it back.
+    connect(_text, &QPlainTextEdit::textChanged, this, [this] { _controller.setTextFromString(_text->toPlainText()); });
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] {
-        _controller.setTextFromString(_text->toPlainText());
         done(_controller.okClicked() == 1 ? QDialog::Accepted : QDialog::Rejected);
     });
     connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
@@ -40,5 +41,8 @@ void QVTextViewSheet::registerWithControllers()
 int QVTextViewSheet::runSheet(QObject *window)
 {
     _text->setFocus();
-    return execAsSheet(*this, window) == QDialog::Accepted ? 1 : 0;
+    _controller.setSheetEnder([this](int code) { done(code == 1 ? QDialog::Accepted : QDialog::Rejected); });
+    const int code = execAsSheet(*this, window) == QDialog::Accepted ? 1 : 0;
+    _controller.setSheetEnder(nullptr);
+    return code;
 }

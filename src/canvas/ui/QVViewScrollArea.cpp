@@ -321,6 +321,19 @@ QVKeyInput QVViewScrollArea::keyInput(const QKeyEvent &event)
     return input;
 }
 
+bool QVViewScrollArea::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
+            _view->keyDown(keyInput(*key))) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void QVViewScrollArea::keyPressEvent(QKeyEvent *event)
 {
     if (_view->keyDown(keyInput(*event))) {

@@ -60,6 +60,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab goes to the canvas's keys first (the inspector's next field while something is
+    // selected), and moves the focus only when the canvas leaves it.
+    bool event(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Files and pictures dropped on the canvas, through the selection manager.
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -1,8 +1,11 @@
 #include "inspector/ui/QVInspectorView.h"
 
+#include "database/QVDatabaseManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVKeyTableModel.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQStringUtilities.h"
 #include "document/ui/QVLayersTableView.h"
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperties.h"
@@ -19,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -156,6 +160,13 @@ void enable(QWidget *control, const std::optional<bool> &enabled)
 {
     if (enabled)
         control->setEnabled(*enabled);
+}
+
+// A typed whole number; what is not one reads as 0.
+qint64 wholeNumber(const QString &text)
+{
+    const double value = std::trunc(leadingDouble(text));
+    return std::isfinite(value) ? qint64(std::clamp(value, -1e15, 1e15)) : 0;
 }
 
 QString number(double value)
@@ -480,7 +491,11 @@ QWidget *QVInspectorView::buildToolsTab()
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     _distanceField = field(page, "distanceField");
-    form->addRow(tr("Distance"), row(page, {_distanceField, stepper(page, "distanceStepper", -100000, 100000)}));
+    _distanceStepper = named(new QDoubleSpinBox(page), "distanceStepper");
+    _distanceStepper->setRange(-100000, 100000);
+    _distanceStepper->setDecimals(3);
+    _distanceStepper->setMaximumWidth(60);
+    form->addRow(tr("Distance"), row(page, {_distanceField, _distanceStepper}));
     _directionField = field(page, "directionField");
     form->addRow(tr("Direction"), _directionField);
     _directionSlider = slider(page, "directionSlider", 0, 360);
@@ -505,7 +520,97 @@ QWidget *QVInspectorView::buildToolsTab()
     form->addRow(tr("Field"), _fieldPopup);
     _autofillButton = named(new QPushButton(tr("Number"), page), "autofillButton");
     form->addRow(QString(), _autofillButton);
+    connectToolsTab();
     return page;
+}
+
+void QVInspectorView::connectToolsTab()
+{
+    // Each control's action, never while the pane fills it.
+    const auto act = [this](auto &&action) {
+        return [this, action](auto &&...values) {
+            if (!_filling && _inspector)
+                action(*_inspector, values...);
+        };
+    };
+    const auto onEdited = [this, act](QLineEdit *field, auto &&action) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field, action, act] {
+            if (!field->isModified())
+                return;
+            field->setModified(false);
+            act(action)(field->text());
+        });
+    };
+    onEdited(_distanceField, [](QVInspector &i, const QString &text) { i.distanceChange(text); });
+    onEdited(_directionField,
+             [](QVInspector &i, const QString &text) { i.directionChange(leadingDouble(text)); });
+    onEdited(_copiesField, [](QVInspector &i, const QString &text) { i.copiesChange(wholeNumber(text)); });
+    onEdited(_startwithField, [](QVInspector &i, const QString &text) { i.startWithChange(text); });
+    onEdited(_changebyField, [](QVInspector &i, const QString &text) { i.changeByChange(wholeNumber(text)); });
+    onEdited(_changeeveryField,
+             [](QVInspector &i, const QString &text) { i.changeEveryChange(wholeNumber(text)); });
+    connect(_distanceStepper, &QDoubleSpinBox::valueChanged, this,
+            act([](QVInspector &i, double value) { i.distanceStepperChange(value); }));
+    _directionSlider->setTracking(false);
+    connect(_directionSlider, &QSlider::valueChanged, this,
+            act([](QVInspector &i, int value) { i.directionChange(value); }));
+    connect(_copiesStepper, &QSpinBox::valueChanged, this, act([](QVInspector &i, int value) { i.copiesChange(value); }));
+    connect(_startwithStepper, &QSpinBox::valueChanged, this,
+            act([](QVInspector &i, int value) { i.startWithChange(QString::number(value)); }));
+    connect(_changebyStepper, &QSpinBox::valueChanged, this,
+            act([](QVInspector &i, int value) { i.changeByChange(value); }));
+    connect(_changeeveryStepper, &QSpinBox::valueChanged, this,
+            act([](QVInspector &i, int value) { i.changeEveryChange(value); }));
+    connect(_appendsubdivisionButton, &QCheckBox::toggled, this,
+            act([](QVInspector &i, bool on) { i.appendSubdivisionsChange(on); }));
+    connect(_fieldPopup, &QComboBox::activated, this, [this, act](int index) {
+        act([](QVInspector &i, const QString &title) { i.fieldSelectionChange(title); })(_fieldPopup->itemText(index));
+    });
+    connect(_autofillButton, &QPushButton::clicked, this,
+            act([](QVInspector &i, bool) { i.performToolCommand(QStringLiteral("autoFill:")); }));
+
+    // While a field is typed in, its stepper or slider follows.
+    connect(_distanceField, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (const QVDocumentWorldSpace *world = _document ? _document->world() : nullptr) {
+            const QSignalBlocker block(_distanceStepper);
+            _distanceStepper->setValue(world->floatWithUnitsObject(text));
+        }
+    });
+    connect(_directionField, &QLineEdit::textEdited, this,
+            [this](const QString &text) { put(_directionSlider, leadingDouble(text), 1); });
+    const std::pair<QLineEdit *, QSpinBox *> pairs[] = {
+        {_copiesField, _copiesStepper}, {_startwithField, _startwithStepper}, {_changeeveryField, _changeeveryStepper}};
+    for (const auto &[field, stepper] : pairs)
+        connect(field, &QLineEdit::textEdited, this,
+                [stepper](const QString &text) { put(stepper, leadingDouble(text)); });
+
+    // The commands' pull-down, each item enabled as the inspector validates it.
+    const std::pair<const char *, const char *> commands[] = {
+        {"Move", "moveObjects:"},
+        {"Duplicate", "duplicateObjects:"},
+        {"Add New", "addNewObjects:"},
+        {"Repeat and Reverse", "rnrObjects:"},
+        {"Mirror Left to Right", "mirrorObjectsLR:"},
+        {"Mirror Top to Bottom", "mirrorObjectsTB:"},
+        {"Create Dimensions", "createDimensions:"},
+        {"Create Connection", "createConnection:"},
+        {"Add Connection Lines", "addConnectionLines:"},
+    };
+    QMenu *menu = _moveDuplicateMenu->menu();
+    for (const auto &[title, action] : commands) {
+        QAction *item = menu->addAction(Strings::localized(QString::fromLatin1(title)));
+        const QString name = QString::fromLatin1(action);
+        item->setData(name);
+        connect(item, &QAction::triggered, this, [this, name] {
+            if (_inspector)
+                _inspector->performToolCommand(name);
+        });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction *item : menu->actions())
+            if (_inspector && item->data().isValid())
+                item->setEnabled(_inspector->validateMenuItem(item->data().toString()).enabled);
+    });
 }
 
 QWidget *QVInspectorView::buildBeamTab()
@@ -537,6 +642,12 @@ QWidget *QVInspectorView::buildBeamTab()
     return page;
 }
 
+void QVInspectorView::setInspector(QVInspector *inspector)
+{
+    _inspector = inspector;
+    _infoTable->setCommands(inspector);
+}
+
 // QVInspectorPane
 
 void QVInspectorView::setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties)
@@ -554,6 +665,15 @@ void QVInspectorView::attachDocument(QVDocument *document)
     _infoTable->followSelectionOfDocument(document);
     _layersTable->setLayerManager(document ? document->layerManager() : nullptr);
     _symbolsModel->setKey(document ? document->key() : nullptr);
+    // The numbering fields by their human names.
+    const QSignalBlocker block(_fieldPopup);
+    const QString chosen = _fieldPopup->currentText();
+    _fieldPopup->clear();
+    if (const QVDatabaseManager *database = document ? document->databaseManager() : nullptr)
+        for (const char *key : {"chan", "dim", "cir", "num"})
+            if (const QString name = database->humanKeyForLightInfoKey(QString::fromLatin1(key)); !name.isEmpty())
+                _fieldPopup->addItem(name);
+    _fieldPopup->setCurrentIndex(_fieldPopup->findText(chosen.isEmpty() ? QVInspector::fillField() : chosen));
 }
 
 void QVInspectorView::awakeControls()
@@ -561,7 +681,10 @@ void QVInspectorView::awakeControls()
     _symbolView->initNotifications();
     const QIcon action(imageNamed(QStringLiteral("action_mini")));
     for (QToolButton *button : {_centerRulerMenu, _moveDuplicateMenu}) {
-        QAction *title = button->menu()->addAction(action, QString());
+        // The title item comes first, before the commands.
+        QMenu *menu = button->menu();
+        auto *title = new QAction(action, QString(), menu);
+        menu->insertAction(menu->actions().value(0), title);
         title->setEnabled(false);
         button->setIcon(action);
     }
@@ -680,6 +803,13 @@ void QVInspectorView::fillControls(const QVInspectorControlValues &v)
         putCheck(_appendsubdivisionButton, *v.appendSubdivisions ? 1 : 0);
     if (v.fillField)
         put(_fieldPopup, _fieldPopup->findText(*v.fillField));
+    putIf(_distanceField, v.distanceText);
+    if (v.distance) {
+        const QSignalBlocker block(_distanceStepper);
+        _distanceStepper->setValue(std::isfinite(*v.distance) ? *v.distance : 0);
+    }
+    if (v.distanceStep && *v.distanceStep > 0)
+        _distanceStepper->setSingleStep(*v.distanceStep);
     enable(_autofillButton, v.autofillEnabled);
 
     // Beam and device controls.
@@ -760,4 +890,69 @@ void QVInspectorView::abortTableEditing()
             QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, editor),
                                       Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
     }
+}
+
+// The tables' rows for the keys
+
+QAbstractItemView *QVInspectorView::tableView(Table table) const
+{
+    return table == Table::Info ? static_cast<QAbstractItemView *>(_infoTable) : _table;
+}
+
+QModelIndexList QVInspectorView::rowsOf(Table table) const
+{
+    QModelIndexList rows;
+    QAbstractItemView *view = tableView(table);
+    QAbstractItemModel *model = view->model();
+    if (!model)
+        return rows;
+    if (table == Table::Measurement) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.append(model->index(row, 0));
+        return rows;
+    }
+    // The outline's rows as it shows them: a category, then its entries when it is open.
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = _infoTable->indexBelow(index))
+        rows.append(index);
+    return rows;
+}
+
+int QVInspectorView::numberOfRows(Table table) const
+{
+    return int(rowsOf(table).size());
+}
+
+int QVInspectorView::selectedRow(Table table) const
+{
+    const QItemSelectionModel *selection = tableView(table)->selectionModel();
+    const QModelIndexList selected = selection ? selection->selectedRows() : QModelIndexList();
+    return selected.isEmpty() ? -1 : int(rowsOf(table).indexOf(selected.first()));
+}
+
+void QVInspectorView::selectRow(Table table, int row)
+{
+    const QModelIndexList rows = rowsOf(table);
+    QAbstractItemView *view = tableView(table);
+    if (row < 0 || row >= rows.size() || !view->selectionModel())
+        return;
+    view->setCurrentIndex(rows.at(row));
+    view->selectionModel()->select(rows.at(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void QVInspectorView::editValueOfRow(Table table, int row)
+{
+    const QModelIndexList rows = rowsOf(table);
+    if (row < 0 || row >= rows.size())
+        return;
+    QAbstractItemView *view = tableView(table);
+    const QModelIndex value = rows.at(row).siblingAtColumn(QVSelectionInfoProperties::ValueColumnIndex);
+    view->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(value);
+    view->edit(value);
+}
+
+void QVInspectorView::editInfoProperty(const QVSelectionInfoProperty &property)
+{
+    _infoTable->editQVSelectionInfoPropertyItem(property);
 }

@@ -11,12 +11,15 @@
 #include "inspector/QVInspectorPane.h"
 
 #include <QList>
+#include <QModelIndexList>
 #include <QWidget>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -49,8 +52,8 @@ public:
     explicit QVInspectorView(QWidget *parent = nullptr);
     ~QVInspectorView() override;
 
-    // The inspector the row's clicks go to; not owned.
-    void setInspector(QVInspector *inspector) { _inspector = inspector; }
+    // The inspector the row's clicks and the outline's commands go to; not owned.
+    void setInspector(QVInspector *inspector);
 
     QStackedWidget *panelTabs() const { return _panelTabs; }
     QButtonGroup *matrix() const { return _matrix; }
@@ -76,6 +79,11 @@ public:
     void updateKeyMenu() override;
     void refreshInfoExpansion() override;
     void abortTableEditing() override;
+    int numberOfRows(Table table) const override;
+    int selectedRow(Table table) const override;
+    void selectRow(Table table, int row) override;
+    void editValueOfRow(Table table, int row) override;
+    void editInfoProperty(const QVSelectionInfoProperty &property) override;
 
     // The window keeps the pane at its fixed width, whatever its controls would ask.
     QSize minimumSizeHint() const override;
@@ -93,9 +101,14 @@ private:
     QWidget *buildPositionTab();
     QWidget *buildInfoTab();
     QWidget *buildToolsTab();
+    // The Tools tab's controls to the inspector's actions, and its commands' pull-down.
+    void connectToolsTab();
     QWidget *buildBeamTab();
     // The Document sub-tabs changed: Alt (the Option key) shows the flip switch.
     void documentTabChanged();
+    QAbstractItemView *tableView(Table table) const;
+    // The table's rows in the order shown, as their first column's items.
+    QModelIndexList rowsOf(Table table) const;
 
     QVInspector *_inspector = nullptr;
     QVDocument *_document = nullptr;
@@ -161,6 +174,7 @@ private:
     QVSelectionInfoPropertyTableView *_infoTable = nullptr;
     // 8 Tools
     QLineEdit *_distanceField = nullptr;
+    QDoubleSpinBox *_distanceStepper = nullptr;
     QLineEdit *_directionField = nullptr;
     QSlider *_directionSlider = nullptr;
     QLineEdit *_copiesField = nullptr;
