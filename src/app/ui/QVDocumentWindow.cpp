@@ -421,22 +421,22 @@ void QVDocumentWindow::jumpToToolsTab(QVView &)
     _inspector->jumpToToolsTab();
 }
 
-void QVDocumentWindow::editInfoForKey(QVView &, const QString &key)
+void QVDocumentWindow::editInfoForKey(const void *window, const QString &key)
 {
-    _inspector->editInfoForKey(key, nullptr);
+    _inspector->editInfoForKey(key, window);
 }
 
-void QVDocumentWindow::toggleTextFieldForKey(QVView &, const QString &key)
+void QVDocumentWindow::toggleTextFieldForKey(const void *, const QString &key)
 {
     _inspector->toggleTextFieldForKey(key);
 }
 
-void QVDocumentWindow::returnKeyPressed(QVView &)
+void QVDocumentWindow::returnKeyPressed(const void *)
 {
     _inspector->returnKeyPressed();
 }
 
-void QVDocumentWindow::tabKeyPressed(QVView &)
+void QVDocumentWindow::tabKeyPressed(const void *)
 {
     _inspector->tabKeyPressed();
 }

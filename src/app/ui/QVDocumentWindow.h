@@ -206,10 +206,10 @@ public:
     void jumpToToolsTab(QVView &view) override;
     // The plan's Return, Tab and field letters go to the inspector; the keyboard comes back to
     // the plan when the edit ends.
-    void editInfoForKey(QVView &view, const QString &key) override;
-    void toggleTextFieldForKey(QVView &view, const QString &key) override;
-    void returnKeyPressed(QVView &view) override;
-    void tabKeyPressed(QVView &view) override;
+    void editInfoForKey(const void *window, const QString &key) override;
+    void toggleTextFieldForKey(const void *window, const QString &key) override;
+    void returnKeyPressed(const void *window) override;
+    void tabKeyPressed(const void *window) override;
     // The document's inspector hooks.
     void inspectorSetupWithDefault() override;
     void inspectorDocumentInfoChanged() override;
