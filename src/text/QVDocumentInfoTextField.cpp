@@ -9,6 +9,8 @@
 
 #include <QScopedValueRollback>
 
+#include <utility>
+
 std::shared_ptr<QVShape> QVDocumentInfoTextField::newInstance() const
 {
     return std::make_shared<QVDocumentInfoTextField>();
@@ -50,7 +52,13 @@ void QVDocumentInfoTextField::setText(const std::optional<QString> &text)
     QVDocument *owner = document();
     if (!owner || !owner->documentInfo() || !text || this->text() == text)
         return;
-    {
+    if (_editing) {
+        // Typing: the document follows each key without a step of its own; the end of editing
+        // records the whole edit as one.
+        if (!_valueBeforeEditing)
+            _valueBeforeEditing = this->text().value_or(QString());
+        owner->documentInfo()->setInfo(*text, _field);
+    } else {
         const QScopedValueRollback<bool> writing(_updating, true);
         owner->changeDocumentInfo(*text, _field);
     }
@@ -74,6 +82,11 @@ void QVDocumentInfoTextField::documentInfoChanged()
 void QVDocumentInfoTextField::endEditingInQVView(QVShapeView *view)
 {
     const QScopedValueRollback<bool> writing(_updating, true);
+    // The value from before the typing comes back for a moment, so that the edit's one step
+    // undoes to it.
+    if (const std::optional<QString> before = std::exchange(_valueBeforeEditing, std::nullopt))
+        if (QVDocument *owner = document(); owner && owner->documentInfo())
+            owner->documentInfo()->setInfo(*before, _field);
     QVTextfield::endEditingInQVView(view);
     if (QVDocument *owner = document(); owner && owner->documentInfo())
         owner->documentInfoChanged();

@@ -35,7 +35,8 @@ public:
     // The document's value for the key; none for another key or outside a document.
     std::optional<QString> text() const override;
     // Undoably through the document; nothing is stored outside a document, and nothing happens
-    // when the value is already the document's.
+    // when the value is already the document's. While it is being edited the document takes
+    // the value without an undo step: the end of editing records the whole edit as one.
     void setText(const std::optional<QString> &text) override;
     // Lays itself out again for the new value, unless a title block lays it out or it is the
     // field being written.
@@ -65,4 +66,6 @@ private:
     QString _field;
     bool _updating = false;
     bool _readingTextField = false;
+    // The document's value when typing began, until editing ends.
+    std::optional<QString> _valueBeforeEditing;
 };

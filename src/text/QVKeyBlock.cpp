@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVPathShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -108,6 +109,8 @@ std::shared_ptr<QVKeyBlock> QVKeyBlock::keyBlockWithQVDocument(QVDocument &docum
     if (entries.isEmpty())
         return nullptr;
 
+    // The example light names steps as it takes its values.
+    const KeptUndoActionName named(document.undoManager());
     auto block = std::make_shared<QVKeyBlock>();
     block->init();
     const QVDatabaseManager *database = document.databaseManager();

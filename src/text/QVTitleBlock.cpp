@@ -103,7 +103,9 @@ void QVTitleBlock::setLocale(std::optional<QLocale> chosen)
 QVGroup::ShapeList QVTitleBlock::titleBlockObjectsWithDocument(QVDocument *document)
 {
     // The members are new objects of a block not yet built: nothing to undo about them.
-    const DisabledUndoRegistration quiet(document ? document->undoManager() : nullptr);
+    UndoManager *undo = document ? document->undoManager() : nullptr;
+    const KeptUndoActionName named(undo);
+    const DisabledUndoRegistration quiet(undo);
     QVLayer *home = document ? document->bottomLayer() : nullptr;
     const bool flipped = document && document->world() && document->world()->flip();
 
@@ -158,6 +160,7 @@ QVGroup::ShapeList QVTitleBlock::titleBlockObjectsWithDocument(QVDocument *docum
 std::shared_ptr<QVTitleBlock> QVTitleBlock::titleBlockWithQVDocument(QVDocument &document)
 {
     auto block = std::make_shared<QVTitleBlock>();
+    const KeptUndoActionName named(document.undoManager());
     const DisabledUndoRegistration quiet(document.undoManager());
     block->initWithArray(titleBlockObjectsWithDocument(&document));
     block->setBoundsFromObjects();
@@ -178,6 +181,8 @@ void QVTitleBlock::documentInfoChanged()
     if (_rebuilding)
         return;
     const QScopedValueRollback<bool> rebuilding(_rebuilding, true);
+    // Part of whatever changed the information (an edit, a paste): that keeps its name.
+    const KeptUndoActionName named(undoManager());
     const QRectF before = bounds();
     const QPointF centre = centerOfRect(before);
     repaint();

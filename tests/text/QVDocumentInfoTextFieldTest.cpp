@@ -67,7 +67,12 @@ TEST_F(QVDocumentInfoTextFieldTest, AnEditChangesEveryFieldOfTheKeyAndOneUndoRes
 
     EditingView canvas;
     edited->startEditingInQVView(&canvas, QPointF());
-    canvas.type(QStringLiteral("The Grand Opera House"));
+    // Typed key by key, each key an event of its own.
+    for (const QString &typed : {QStringLiteral("The"), QStringLiteral("The Grand"),
+                                 QStringLiteral("The Grand Opera House")}) {
+        canvas.type(typed);
+        RunLoop::runUntilIdle();
+    }
     canvas.endEditing();
     EXPECT_FALSE(edited->updating());
 

@@ -203,7 +203,10 @@ TEST_F(QVTitleBlockTest, ABlockPastedFromAnotherPlotIsLaidOutForThisOne)
     ASSERT_TRUE(pasted);
     ASSERT_EQ(pasted->objects().size(), 11u);
     other.currentLayer()->addObject(pasted);
+    other.undoManager()->setActionName(QStringLiteral("Paste"));
     pasted->wasPasted();
+    // The rebuild is part of the paste and keeps its name.
+    EXPECT_EQ(other.undoManager()->undoActionName(), QStringLiteral("Paste"));
     EXPECT_EQ(text(*pasted, Show).text(), QStringLiteral("The Tempest"));
     EXPECT_NEAR(maxX(member(*pasted, MainBox).bounds()), maxX(member(*pasted, Venue).bounds()) + 20, 1e-6);
     EXPECT_NEAR(midX(pasted->bounds()), midX(source->bounds()), 1);
