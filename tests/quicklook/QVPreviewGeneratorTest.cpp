@@ -11,6 +11,7 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/PdfPage.h"
@@ -248,7 +249,31 @@ TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
     GenerateThumbnailForURL(nullptr, &vector, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
     ASSERT_TRUE(vector.drawn);
     EXPECT_EQ(QSize(vector.width, vector.height), QSize(200, 100));
-    EXPECT_TRUE(vector.bytes().startsWith("%PDF"));
+    EXPECT_EQ(vector.bytes(), pdf(QSizeF(200, 100)));
+}
+
+TEST_F(QVPreviewGeneratorTest, PreviewsShareOneSetUpAndKeepTheProcesssSymbols)
+{
+    const QString plot = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const auto preview = [&] {
+        Request request;
+        GeneratePreviewForURL(nullptr, &request, plot.toUtf8().constData(), BinaryType, nullptr);
+        EXPECT_TRUE(request.drawn) << request.why().toStdString();
+    };
+    // Without symbols of its own the process gets the standard ones once, and keeps them.
+    ASSERT_FALSE(QVSymbolManager::sharedQVSymbolManager());
+    preview();
+    const auto standard = QVSymbolManager::sharedQVSymbolManager();
+    ASSERT_TRUE(standard);
+    preview();
+    EXPECT_EQ(QVSymbolManager::sharedQVSymbolManager(), standard);
+
+    // A process that has its own symbols keeps them.
+    QVSymbolManager::releaseSharedQVSymbolManager();
+    QVSymbolManager::initSharedQVSymbolManagerWithFile(QString());
+    const auto own = QVSymbolManager::sharedQVSymbolManager();
+    preview();
+    EXPECT_EQ(QVSymbolManager::sharedQVSymbolManager(), own);
 }
 
 TEST_F(QVPreviewGeneratorTest, NoStoredImageMeansNoThumbnail)
