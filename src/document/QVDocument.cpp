@@ -502,8 +502,9 @@ void QVDocument::changeDocumentInfo(const QString &value, const QString &field)
 
 void QVDocument::layersDocumentInfoChanged()
 {
-    // Title blocks and document-information labels are the only objects that show the info;
-    // until they exist, redrawing the views shows the change.
+    // Title blocks rebuild and document-information fields lay themselves out again.
+    if (_layers)
+        _layers->documentInfoChanged();
     if (_window)
         _window->refreshAllViews();
 }

@@ -12,6 +12,9 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeContainer.h"
+#include "shapes/QVShapeRoles.h"
+
+#include <cmath>
 
 namespace
 {
@@ -28,11 +31,29 @@ void placeBlock(QVDocument &document, QVShape *existing, const std::shared_ptr<Q
     }
     const QRectF oldBounds = existing->bounds();
     document.replaceCurrentBlock(existing, block);
-    if (UserDefaults::standard().boolForKey(QStringLiteral("title_keyblock_update_keeps_size")))
-        block->scaleBoundsFromEnclosingRect(block->bounds(), oldBounds);
+    QVGeneratedBlocks::keepSizeIfPreferred(*block, oldBounds);
+}
+
+bool hasArea(const QRectF &rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
+           std::isfinite(rect.height()) && rect.width() > 0 && rect.height() > 0;
 }
 
 } // namespace
+
+void QVGeneratedBlocks::keepSizeIfPreferred(QVShape &block, const QRectF &oldBounds)
+{
+    if (!UserDefaults::standard().boolForKey(QStringLiteral("title_keyblock_update_keeps_size")))
+        return;
+    const QRectF built = block.bounds();
+    if (!hasArea(built) || !hasArea(oldBounds))
+        return;
+    if (auto *generated = dynamic_cast<QVGeneratedBlockRole *>(&block))
+        generated->scaleToFitEnclosingRect(built, oldBounds);
+    else
+        block.scaleBoundsFromEnclosingRect(built, oldBounds);
+}
 
 void QVDocument::createTitleBlock()
 {

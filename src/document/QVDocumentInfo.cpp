@@ -3,15 +3,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 
-namespace
-{
-
-const QString kShowField = QStringLiteral("docinfo_show");
-const QString kVenueField = QStringLiteral("docinfo_venue");
-const QString kDesignerField = QStringLiteral("docinfo_ld");
-
-} // namespace
-
 std::unique_ptr<QVDocumentInfo> QVDocumentInfo::qvdocumentInfo()
 {
     return std::make_unique<QVDocumentInfo>();
@@ -24,22 +15,22 @@ std::unique_ptr<QVDocumentInfo> QVDocumentInfo::copy() const
 
 std::optional<QString> QVDocumentInfo::infoForField(const QString &field) const
 {
-    if (field == kShowField)
+    if (field == ShowField)
         return _show;
-    if (field == kVenueField)
+    if (field == VenueField)
         return _venue;
-    if (field == kDesignerField)
+    if (field == DesignerField)
         return _designer;
     return std::nullopt;
 }
 
 void QVDocumentInfo::setInfo(const QString &info, const QString &field)
 {
-    if (field == kShowField)
+    if (field == ShowField)
         _show = info;
-    else if (field == kVenueField)
+    else if (field == VenueField)
         _venue = info;
-    else if (field == kDesignerField)
+    else if (field == DesignerField)
         _designer = info;
 }
 

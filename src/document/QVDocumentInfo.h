@@ -22,6 +22,10 @@ public:
     static inline const QString ShowKey = QStringLiteral("show");
     static inline const QString VenueKey = QStringLiteral("venue");
     static inline const QString DesignerKey = QStringLiteral("ld");
+    // The field names that document-information text fields and the inspector use.
+    static inline const QString ShowField = QStringLiteral("docinfo_show");
+    static inline const QString VenueField = QStringLiteral("docinfo_venue");
+    static inline const QString DesignerField = QStringLiteral("docinfo_ld");
 
     static std::unique_ptr<QVDocumentInfo> qvdocumentInfo();
     std::unique_ptr<QVDocumentInfo> copy() const;

@@ -3,6 +3,7 @@
 // registered no block is made and the plot stays as it is.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -47,6 +48,11 @@ public:
     static void setKeyBlockMaker(BlockMaker maker) { keyMaker() = std::move(maker); }
     static void setRulerBlockMaker(RulerBlockMaker maker) { rulerMaker() = std::move(maker); }
     static void setRulerOptionsLoader(RulerOptionsLoader loader) { rulerLoader() = std::move(loader); }
+
+    // With "title_keyblock_update_keeps_size" on, scales a rebuilt block from its own bounds into
+    // the old block's bounds. A block or old bounds without area, or not finite, keep the built
+    // size: scaling into or out of nothing would leave no geometry a number.
+    static void keepSizeIfPreferred(QVShape &block, const QRectF &oldBounds);
 
     static std::shared_ptr<QVShape> titleBlockWithQVDocument(QVDocument &document)
     {

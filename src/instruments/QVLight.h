@@ -83,13 +83,12 @@ public:
     static inline const QString ModelDataKey = QStringLiteral("glr");
     static inline const QString PanKey = QStringLiteral("mpan");
     static inline const QString TiltKey = QStringLiteral("mtilt");
-    static inline const QString MarkKey = QStringLiteral("mk");
+    // MarkKey ("mk") and the type's DeviceMarkKey ("d_mk") come from QVLightRole.
     static inline const QString VariableBeamKey = QStringLiteral("vbeam");
     static inline const QString VariableBeamPercentKey = QStringLiteral("vbm_per");
     static inline const QString VariableCandelaKey = QStringLiteral("vcd");
-    // Fields of the instrument type: its colour mixing and its device mark.
+    // The instrument type's colour mixing.
     static inline const QString MixTypeKey = QStringLiteral("mixtype");
-    static inline const QString DeviceMarkKey = QStringLiteral("d_mk");
     // The beam colour of a colour mix that is black.
     static inline const QString MixBlack = QStringLiteral("mix_black");
 
@@ -504,7 +503,7 @@ public:
     // accessory, or the new group of host and accessory, or none where the host takes none.
     std::shared_ptr<QVShape> addAccessorySymbol(qint64 kind, const QString &keyID, bool group);
     // Free text fields for the labels and a plain path shape in the instrument's place.
-    void convertToSimple();
+    void convertToSimple() override;
 
     // Properties by key and scripting (QVLightProperties.cpp, QVLightScripting.cpp)
     static inline const QString KeyIDProperty = QStringLiteral("id");

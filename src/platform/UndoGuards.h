@@ -54,6 +54,28 @@ private:
     UndoManager *m_undo;
 };
 
+// The current step's action name, put back when the scope ends: work whose registration is off
+// may still name steps, and would otherwise rename the user's last one.
+class KeptUndoActionName
+{
+public:
+    explicit KeptUndoActionName(UndoManager *undo)
+        : m_undo(undo), m_name(undo ? undo->undoActionName() : QString())
+    {
+    }
+    ~KeptUndoActionName()
+    {
+        if (m_undo)
+            m_undo->setActionName(m_name);
+    }
+    KeptUndoActionName(const KeptUndoActionName &) = delete;
+    KeptUndoActionName &operator=(const KeptUndoActionName &) = delete;
+
+private:
+    UndoManager *m_undo;
+    QString m_name;
+};
+
 // A group operation for the scope, on anything that has the pair (a layer, the layer manager).
 template <class Target> class GroupOperation
 {

@@ -12,6 +12,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PdfPage.h"
 #include "platform/Paths.h"
+#include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "quicklook/QVModelClasses.h"
 
@@ -132,7 +133,9 @@ struct StoredPreview {
     QSizeF pdfPoints;
 };
 
-std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QString *reason)
+// A stored PDF is rendered to a bitmap only for a bitmap request; a vector request takes the
+// page as it is.
+std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPreviewOutputKind kind, QString *reason)
 {
     StoredPreview preview;
     if (bytes.startsWith("%PDF")) {
@@ -140,7 +143,14 @@ std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QString 
         const std::unique_ptr<Poppler::Page> page =
             document && !document->isLocked() && document->numPages() > 0 ? document->page(0) : nullptr;
         const QSizeF points = page ? page->pageSizeF() : QSizeF();
-        if (page && points.width() >= 1 && points.height() >= 1 && std::isfinite(points.width() * points.height())) {
+        const bool usable =
+            page && points.width() >= 1 && points.height() >= 1 && std::isfinite(points.width() * points.height());
+        if (usable && kind == QVPreviewVector) {
+            preview.pdf = bytes;
+            preview.pdfPoints = points;
+            return preview;
+        }
+        if (usable) {
             document->setRenderHint(Poppler::Document::Antialiasing);
             document->setRenderHint(Poppler::Document::TextAntialiasing);
             const QSizeF pixels = fitted(points, MaximumBitmapSide);
@@ -198,25 +208,26 @@ std::optional<QByteArray> storedPreviewBytes(const QByteArray &file, PlotFormat 
     return bytes;
 }
 
-// The standard symbols, for as long as one preview draws.
-class SharedSymbols
+// The model classes and the standard symbols, set up once for the process (under the model
+// lock); a symbol manager the process already has is used as it is.
+void prepareModel()
 {
-public:
-    SharedSymbols()
-    {
+    static bool prepared = false;
+    if (prepared)
+        return;
+    registerModelClasses();
+    if (!QVSymbolManager::sharedQVSymbolManager())
         QVSymbolManager::initSharedQVSymbolManagerWithFile(Paths::resourcesFolder() +
                                                            QStringLiteral("/standard.qvsymbols"));
-    }
-    ~SharedSymbols() { QVSymbolManager::releaseSharedQVSymbolManager(); }
-    SharedSymbols(const SharedSymbols &) = delete;
-    SharedSymbols &operator=(const SharedSymbols &) = delete;
-};
+    prepared = true;
+    // A test run takes registrations and shared managers down between tests.
+    SharedState::addReset(&prepared, [] { prepared = false; });
+}
 
 void drawPreview(QVPreviewRequest *request, const QByteArray &file, PlotFormat format)
 {
     const std::lock_guard lock(modelMutex());
-    registerModelClasses();
-    const SharedSymbols symbols;
+    prepareModel();
     QVDocument document;
     QVDocumentError error;
     const QString type = Strings::localized(format == PlotFormat::Binary ? QStringLiteral("plot_uti_type")
@@ -333,7 +344,7 @@ int GenerateThumbnailForURL(void *, QVPreviewRequest *thumbnail, const char *url
     const std::optional<QByteArray> file = fileContents(url, readLimit(*format), &reason);
     const std::optional<QByteArray> bytes = file ? storedPreviewBytes(*file, *format, &reason) : std::nullopt;
     if (bytes) {
-        if (const std::optional<StoredPreview> stored = readStoredPreview(*bytes, &reason))
+        if (const std::optional<StoredPreview> stored = readStoredPreview(*bytes, thumbnail->kind, &reason))
             drawStoredPreview(thumbnail, *stored);
         else
             fail(thumbnail, reason);

@@ -83,6 +83,15 @@ void QVShape::initForAlgorithm()
     _locked = false;
 }
 
+std::shared_ptr<QVShape> QVShape::rectangleForAlgorithm(const QRectF &box)
+{
+    auto rectangle = std::make_shared<QVShape>();
+    rectangle->initForAlgorithm();
+    rectangle->setLocation(box.topLeft());
+    rectangle->setSize(box.size());
+    return rectangle;
+}
+
 void QVShape::initWithDefaults()
 {
     init();

@@ -186,6 +186,8 @@ public:
     virtual void init();
     // For shapes made by code (imports, conversions): restates the plain defaults.
     virtual void initForAlgorithm();
+    // A plain rectangle made by code (initForAlgorithm) with the box.
+    static std::shared_ptr<QVShape> rectangleForAlgorithm(const QRectF &box);
     // For shapes drawn by a tool: the tool's current defaults, and the creating flag.
     virtual void initWithDefaults();
     void doQVShapeDefaultInitialization();

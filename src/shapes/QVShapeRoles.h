@@ -58,6 +58,16 @@ public:
     virtual void documentInfoChanged() = 0;
 };
 
+// A generated block (title or key block) that a rebuild scales into the old block's bounds. Its
+// texts take the smaller of the two scale factors, so that each still fits its scaled box and
+// the block ends with those bounds.
+class QVGeneratedBlockRole
+{
+public:
+    virtual ~QVGeneratedBlockRole() = default;
+    virtual void scaleToFitEnclosingRect(const QRectF &oldRect, const QRectF &newRect) = 0;
+};
+
 // A picture that keeps an alternate bitmap for drawing a PDF picture quickly: dropped while the
 // document's full PDF quality is on, made again when it is off.
 class QVAlternateImageRole
@@ -124,6 +134,9 @@ public:
     static inline const QString UnitNumberKey = QStringLiteral("num");
     static inline const QString OwnerKey = QStringLiteral("owner");
     static inline const QString DeviceTableKey = QStringLiteral("dtable");
+    // The mark label's key, and the instrument type's default mark that fills it.
+    static inline const QString MarkKey = QStringLiteral("mk");
+    static inline const QString DeviceMarkKey = QStringLiteral("d_mk");
     // Preference: a light keeps its link to a position of its "hang" name when it no longer lies
     // on it.
     static inline const QString PreserveLinkByNamePreference =
@@ -229,6 +242,9 @@ public:
 
     // Light-data import: the keys the light's own information holds (not its type's).
     virtual QStringList infoKeys() const { return {}; }
+    // Leaves plain text fields for the labels and a path shape in the light's place, in its
+    // container.
+    virtual void convertToSimple() {}
 };
 
 // A hanging position (QVPosition, path positions included).

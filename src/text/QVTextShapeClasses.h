@@ -1,7 +1,9 @@
-// The drawable classes of the text folder: text fields (plain, channel and circuit), dimension lines with
-// their labels, and information labels with the sets that carry them.
+// The drawable classes of the text folder: text fields (plain, channel, circuit and
+// document-information), dimension lines with their labels, information labels with the sets that
+// carry them, and the title and key blocks.
 #pragma once
 
-// Registers them (and the shape classes below them) with QVShapeFactory, and makes line styles
-// 5 and 6 turn lines into dimension lines. The program calls it at start-up; again, it does nothing.
+// Registers them (and the shape classes below them) with QVShapeFactory, makes line styles 5 and
+// 6 turn lines into dimension lines and gives the document's title and key block commands their
+// makers. The program calls it at start-up; again, it changes nothing.
 void registerTextShapeClasses();

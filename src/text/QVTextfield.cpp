@@ -5,6 +5,7 @@
 #include "document/QVFindContext.h"
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
+#include "text/QVDocumentInfoTextField.h"
 #include "text/QVTextarea.h"
 
 #include "database/FieldFormat.h"
@@ -84,6 +85,24 @@ void QVTextfield::initForCodeWithFontSize(double pointSize)
 QFont QVTextfield::labelFontOfSize(double pointSize)
 {
     return FieldFormat::labelFontOfSize(pointSize);
+}
+
+std::shared_ptr<QVTextfield> QVTextfield::captionWithText(const QString &text, const QFont &font,
+                                                          qint64 alignment)
+{
+    auto field = std::make_shared<QVTextfield>();
+    field->initForAlgorithm();
+    field->setText(text);
+    field->setUpAsCaption(font, alignment);
+    return field;
+}
+
+void QVTextfield::setUpAsCaption(const QFont &font, qint64 alignment)
+{
+    setFont(font);
+    _alignment = alignment;
+    updateDrawPoint();
+    setDrawFill(false);
 }
 
 QFont QVTextfield::defaultFont()
@@ -371,13 +390,25 @@ void QVTextfield::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRec
 
 void QVTextfield::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
 {
-    const double factor = newRect.height() / oldRect.height();
-    if (const std::optional<QFont> current = font(); current && std::isfinite(factor) && factor > 0) {
+    scaleObjectWithFontFactor(oldRect, newRect, newRect.height() / oldRect.height());
+}
+
+void QVTextfield::scaleObjectWithFontFactor(const QRectF &oldRect, const QRectF &newRect, double factor)
+{
+    const std::optional<QFont> current = font();
+    const bool scalesFont = current && std::isfinite(factor) && factor > 0;
+    const auto scaleFont = [&] {
         QFont scaled = *current;
         scaled.setPointSizeF(FieldFormat::clampedFontSize(current->pointSizeF() * factor));
         setFont(scaled);
-    }
+    };
+    // A larger font would grow the box to its text before the mapping scaled it again; a
+    // smaller box would grow back to the text before the font shrank.
+    if (scalesFont && factor < 1)
+        scaleFont();
     QVShape::scaleBoundsFromEnclosingRect(oldRect, newRect);
+    if (scalesFont && factor >= 1)
+        scaleFont();
 }
 
 namespace
@@ -601,7 +632,9 @@ ArchivableRef QVTextfield::awakeAfterUsingCoder(KeyedUnarchiver &coder)
 {
     if (className() == ClassName) {
         std::shared_ptr<QVTextfield> field;
-        if (coder.containsValueForKey(QVChannelTextField::ChannelStringKey) ||
+        if (coder.containsValueForKey(QVDocumentInfoTextField::FieldKeyKey))
+            field = std::make_shared<QVDocumentInfoTextField>();
+        else if (coder.containsValueForKey(QVChannelTextField::ChannelStringKey) ||
             coder.containsValueForKey(QVChannelTextField::ConsoleModeKey))
             field = std::make_shared<QVChannelTextField>();
         else if (coder.containsValueForKey(QVCircuitTextField::CircuitStringKey) ||

@@ -74,6 +74,12 @@ public:
 
     // The platform's label font at a size.
     static QFont labelFontOfSize(double pointSize);
+    // Generated text (title and key blocks): a field made by code with the text, font and
+    // alignment, its box sized to the text, without background.
+    static std::shared_ptr<QVTextfield> captionWithText(const QString &text, const QFont &font,
+                                                        qint64 alignment);
+    // The same for a field that answers its own text.
+    void setUpAsCaption(const QFont &font, qint64 alignment);
     // The font of new text: the one named by "QVDefaultFontName" at "QVDefaultFontSize", else
     // (no name, or no such font) the label font of 12 points. Stored when the user picks a font
     // with nothing selected.
@@ -133,6 +139,10 @@ public:
     void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
     // Always scales the font by the change of height.
     void scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
+    // Maps the box from one rectangle to the other and scales the font by the factor (a factor
+    // that is not a positive number leaves the font), in the order that keeps the text inside
+    // the box all along, so that the box ends exactly mapped when the text fits.
+    void scaleObjectWithFontFactor(const QRectF &oldRect, const QRectF &newRect, double factor);
 
     // Copying: the base, then text, attributes, alignment and draw point of another text field;
     // from a text area its first character's font and colour and its plain text, centred, the
@@ -171,7 +181,8 @@ public:
     // A text area with the box, colours, font, alignment and text of any kind of field.
     std::shared_ptr<QVShape> convertToTextAreaInContainer(QVShapeContainer *container);
 
-    // A channel or circuit field archived under this class's name comes back as itself.
+    // A document-information, channel or circuit field archived under this class's name comes
+    // back as itself, in that order by the keys it carries.
     ArchivableRef awakeAfterUsingCoder(KeyedUnarchiver &coder) override;
     // The value types the attributes dictionary carries in archives.
     static void registerArchiveTypes();

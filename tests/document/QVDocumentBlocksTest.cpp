@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -141,6 +143,28 @@ TEST_F(QVDocumentBlocksTest, KeepSizeScalesTheRebuiltBlockIntoTheOldBounds)
     layoutWithOldBlock(QStringLiteral("QVKeyBlock"));
     doc.createKeyBlock();
     EXPECT_EQ(doc.layerManager()->layerAtIndex(1)->objects().at(1)->bounds(), QRectF(500, 400, 100, 60));
+}
+
+TEST_F(QVDocumentBlocksTest, KeepSizeIntoOrFromNothingKeepsTheBuiltSizeOnTheOldCentre)
+{
+    UserDefaults::standard().setBool(true, QStringLiteral("title_keyblock_update_keeps_size"));
+    struct Case {
+        QRectF old, built, expected;
+    };
+    for (const Case &c : {Case{{500, 400, 0, 60}, {0, 0, 200, 100}, {400, 380, 200, 100}},
+                          Case{{500, 400, 100, 0}, {0, 0, 200, 100}, {450, 350, 200, 100}},
+                          Case{{500, 400, 100, 60}, {0, 0, 0, 0}, {550, 430, 0, 0}}}) {
+        QVDocument fresh;
+        nextBlockRect = c.built;
+        fresh.layerManager()->addNewLayer();
+        QVLayer &layer = *fresh.layerManager()->layerAtIndex(1);
+        add(layer, std::make_shared<FakeBlock>(QStringLiteral("QVTitleBlock"), c.old), &fresh);
+        fresh.createTitleBlock();
+        const QRectF rebuilt = layer.objects().at(0)->bounds();
+        for (double v : {rebuilt.x(), rebuilt.y(), rebuilt.width(), rebuilt.height()})
+            EXPECT_TRUE(std::isfinite(v)) << c.old.width() << "x" << c.old.height();
+        EXPECT_EQ(QRectF(layer.objects().at(0)->location(), layer.objects().at(0)->size()), c.expected);
+    }
 }
 
 TEST_F(QVDocumentBlocksTest, UndoingAKeyBlockRebuildRestoresTheOldBlockWithoutConstructionSteps)

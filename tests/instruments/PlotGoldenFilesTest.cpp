@@ -10,6 +10,7 @@
 #include "instruments/QVLight.h"
 
 #include "dmx/QVDeviceInfo.h"
+#include "document/QVDocumentSelection.h"
 #include "foundation/ZQUUID.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/AtomicFile.h"
@@ -21,7 +22,9 @@
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
 #include "text/QVInfoTextFields.h"
+#include "text/QVKeyBlock.h"
 #include "text/QVTextarea.h"
+#include "text/QVTitleBlock.h"
 
 #include <QFile>
 
@@ -127,6 +130,13 @@ protected:
         truss->setInfo(QStringLiteral("Upstage Arc"), QVPosition::NameKey);
         truss->mapToAsDrawn();
         truss->addInfoTextFieldForKey(QVPosition::NameKey);
+
+        // The generated blocks, of a fixed date; the key block's example from the light.
+        QVTitleBlock::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVTitleBlock::setClock([] { return QDateTime(QDate(2026, 3, 14), QTime(20, 0)); });
+        lights->addObject(QVTitleBlock::titleBlockWithQVDocument(*doc));
+        doc->selectionManager()->selectObject(light);
+        lights->addObject(QVKeyBlock::keyBlockWithQVDocument(*doc));
         doc->undoManager()->removeAllActions();
         return doc;
     }

@@ -11,6 +11,7 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
+#include "libraries/QVSymbolManager.h"
 #include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/PdfPage.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -248,7 +251,31 @@ TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
     GenerateThumbnailForURL(nullptr, &vector, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
     ASSERT_TRUE(vector.drawn);
     EXPECT_EQ(QSize(vector.width, vector.height), QSize(200, 100));
-    EXPECT_TRUE(vector.bytes().startsWith("%PDF"));
+    EXPECT_EQ(vector.bytes(), pdf(QSizeF(200, 100)));
+}
+
+TEST_F(QVPreviewGeneratorTest, PreviewsShareOneSetUpAndKeepTheProcesssSymbols)
+{
+    const QString plot = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const auto preview = [&] {
+        Request request;
+        GeneratePreviewForURL(nullptr, &request, plot.toUtf8().constData(), BinaryType, nullptr);
+        EXPECT_TRUE(request.drawn) << request.why().toStdString();
+    };
+    // Without symbols of its own the process gets the standard ones once, and keeps them.
+    ASSERT_FALSE(QVSymbolManager::sharedQVSymbolManager());
+    preview();
+    const auto standard = QVSymbolManager::sharedQVSymbolManager();
+    ASSERT_TRUE(standard);
+    preview();
+    EXPECT_EQ(QVSymbolManager::sharedQVSymbolManager(), standard);
+
+    // A process that has its own symbols keeps them.
+    QVSymbolManager::releaseSharedQVSymbolManager();
+    QVSymbolManager::initSharedQVSymbolManagerWithFile(QString());
+    const auto own = QVSymbolManager::sharedQVSymbolManager();
+    preview();
+    EXPECT_EQ(QVSymbolManager::sharedQVSymbolManager(), own);
 }
 
 TEST_F(QVPreviewGeneratorTest, NoStoredImageMeansNoThumbnail)
@@ -370,4 +397,137 @@ TEST_F(QVPreviewGeneratorTest, PreviewsOnTwoThreadsAtOnceGiveTheRightPictures)
     second.join();
     expectLayeredPicture(images[0], reasons[0].toUtf8().constData());
     expectLayeredPicture(images[1], reasons[1].toUtf8().constData());
+}
+
+namespace
+{
+
+// zephlot-thumbnailer run as a file manager runs it, on the plots the generator tests write.
+class ZephlotThumbnailerTest : public QVPreviewGeneratorTest
+{
+protected:
+    static int run(const QStringList &arguments, const QString &program = QStringLiteral(ZEPHLOT_THUMBNAILER))
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(120000))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    static QSize pngSize(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !file.peek(8).startsWith("\x89PNG"))
+            return {};
+        return QImage::fromData(file.readAll(), "PNG").size();
+    }
+};
+
+} // namespace
+
+TEST_F(ZephlotThumbnailerTest, ThumbnailsFitTheSizeAndAreNeverEnlarged)
+{
+    const QString binary = binaryPlotWithPreview(jpeg(QSize(400, 300)));
+    const QString upper = dir.filePath(QStringLiteral("PLOT.QVXPLOT"));
+    ASSERT_TRUE(QFile::copy(xmlPlotWithPreview(jpeg(QSize(400, 300))), upper));
+    struct Case {
+        QString input;
+        const char *size;
+        QSize expected;
+    };
+    for (const Case &c : {Case{binary, "128", QSize(128, 96)}, Case{binary, "512", QSize(400, 300)},
+                          Case{upper, "128", QSize(128, 96)}}) {
+        const QString output = dir.filePath(QStringLiteral("thumb.png"));
+        // An existing output is replaced whole.
+        write(QStringLiteral("thumb.png"), QByteArray(100000, 'x'));
+        EXPECT_EQ(run({QStringLiteral("-s"), QLatin1String(c.size), c.input, output}), 0) << c.input.toStdString();
+        EXPECT_EQ(pngSize(output), c.expected) << c.input.toStdString() << ' ' << c.size;
+    }
+}
+
+TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
+{
+    const QString plain = write(QStringLiteral("plain.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const QString garbage = write(QStringLiteral("garbage.qvplot"), QByteArray("not a plot at all"));
+    const QString stored = binaryPlotWithPreview(jpeg(QSize(40, 30)));
+    const QString output = dir.filePath(QStringLiteral("out.png"));
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } cases[] = {
+        {"no stored preview", {"-s", "128", plain, output}},
+        {"garbage", {"-s", "128", garbage, output}},
+        {"missing input", {"-s", "128", dir.filePath("missing.qvplot"), output}},
+        {"size 0", {"-s", "0", stored, output}},
+        {"negative size", {"-s", "-5", stored, output}},
+        {"not a number", {"-s", "big", stored, output}},
+        {"not a plot", {"-s", "128", write("notes.txt", "text"), output}},
+        {"unwritable folder", {"-s", "128", stored, dir.filePath("no/such/folder/out.png")}},
+        {"no arguments", {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_NE(run(c.arguments), 0) << c.name;
+        EXPECT_FALSE(QFile::exists(output)) << c.name;
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).isEmpty());
+}
+
+TEST_F(ZephlotThumbnailerTest, PreviewsAreThePlotAsPNGOrOnePDFPage)
+{
+    const QString plot = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const QString png = dir.filePath(QStringLiteral("preview.png"));
+    ASSERT_EQ(run({QStringLiteral("--preview"), plot, png}), 0);
+    EXPECT_EQ(pngSize(png), QSize(864, 576));
+    expectLayeredPicture(QImage(png).convertToFormat(QImage::Format_RGB32), "png");
+
+    const QString pdfPath = dir.filePath(QStringLiteral("preview.PDF"));
+    ASSERT_EQ(run({QStringLiteral("--preview"), plot, pdfPath}), 0);
+    QFile file(pdfPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(file.readAll());
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), 1);
+    EXPECT_EQ(document->page(0)->pageSizeF(), QSizeF(864, 576));
+}
+
+TEST_F(ZephlotThumbnailerTest, TheDesktopFilesNameTheProgramAndThePlotTypes)
+{
+    // The thumbnailer entry, run as a file manager substitutes it.
+    // A desktop entry, not an INI file: ";" separates the types.
+    QFile file(QStringLiteral(ZEPHLOT_RESOURCES "/zephlot.thumbnailer"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("[Thumbnailer Entry]"));
+    QHash<QString, QString> entry;
+    for (const QString &line : lines.mid(1))
+        entry.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    EXPECT_EQ(entry.value(QStringLiteral("TryExec")), QStringLiteral("zephlot-thumbnailer"));
+    const QString exec = entry.value(QStringLiteral("Exec"));
+    EXPECT_EQ(exec, QStringLiteral("zephlot-thumbnailer -s %s %i %o"));
+    EXPECT_EQ(entry.value(QStringLiteral("MimeType")),
+              QStringLiteral("application/x-zephlot-plot;application/x-zephlot-xmlplot;"));
+    const QString input = binaryPlotWithPreview(jpeg(QSize(400, 300)));
+    const QString output = dir.filePath(QStringLiteral("exec.png"));
+    QStringList words = exec.split(u' ');
+    for (QString &word : words)
+        word.replace(QStringLiteral("%s"), QStringLiteral("256")).replace(QStringLiteral("%i"), input)
+            .replace(QStringLiteral("%o"), output);
+    ASSERT_EQ(run(words.mid(1)), 0);
+    EXPECT_EQ(pngSize(output), QSize(256, 192));
+
+    // The MIME package: globs for the three extensions, and the XML plot by its root element.
+    const QString mime = dir.filePath(QStringLiteral("mime"));
+    ASSERT_TRUE(QDir().mkpath(mime + QStringLiteral("/packages")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPHLOT_RESOURCES "/zephlot-mime.xml"), mime + QStringLiteral("/packages/zephlot.xml")));
+    ASSERT_EQ(run({mime}, QStringLiteral("update-mime-database")), 0);
+    QFile globs(mime + QStringLiteral("/globs2"));
+    ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+    const QByteArray globText = globs.readAll();
+    for (const char *line : {"application/x-zephlot-plot:*.qvplot", "application/x-zephlot-xmlplot:*.qvxplot",
+                             "application/x-zephlot-xmlplot:*.qvx"})
+        EXPECT_TRUE(globText.contains(line)) << line;
+    QFile namespaces(mime + QStringLiteral("/XMLnamespaces"));
+    ASSERT_TRUE(namespaces.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(namespaces.readAll().contains(" qvplot application/x-zephlot-xmlplot"));
 }

@@ -2,7 +2,7 @@
 // box following the typing, what the end of editing leaves (a field with the typed style, an
 // empty field, or a text area for mixed styling), an edit whose field has gone, the copy from a
 // text area, the repaint after editing, and the range font sizes are read into.
-#include "shapes/ShapeFakes.h"
+#include "EditingView.h"
 
 #include "database/FieldFormat.h"
 #include "document/QVDocument.h"
@@ -26,40 +26,6 @@
 
 namespace
 {
-
-// A canvas that edits with the headless editor, as the plan canvas does without widgets.
-class EditingView : public FakeView
-{
-public:
-    std::shared_ptr<QVFieldEditor> editor;
-    QVShape *editing = nullptr;
-    bool installed = false;
-
-    QVFieldEditor *fieldEditor() const override { return editor.get(); }
-    std::shared_ptr<QVFieldEditor> makeFieldEditor(int kind, const QRectF &frame) override
-    {
-        return std::make_shared<QVPlainFieldEditor>(QVFieldEditor::Kind(kind), frame);
-    }
-    void setEditingField(QVShape *field, const std::shared_ptr<QVFieldEditor> &made) override
-    {
-        editing = field;
-        editor = made;
-        installed = true;
-    }
-    void removeFieldEditor() override { installed = false; }
-    void endEditing() override
-    {
-        if (QVShape *field = std::exchange(editing, nullptr))
-            field->endEditingInQVView(this);
-        installed = false;
-    }
-    // Types into the editor as the platform's control reports it.
-    void type(const QString &text)
-    {
-        editor->setText(text);
-        editor->textDidChange();
-    }
-};
 
 class QVTextfieldEditingTest : public ::testing::Test
 {
