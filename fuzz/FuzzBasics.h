@@ -3,9 +3,13 @@
 // this alone; FuzzSupport.h adds the application set-up on top.
 #pragma once
 
+#include "foundation/ZQSystemLog.h"
 #include "platform/RunLoop.h"
+#include "platform/SharedState.h"
+#include "platform/UserDefaults.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +33,29 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
 inline void deliverQueuedWork()
 {
     RunLoop::runUntilIdle();
+}
+
+// The start-up of a harness of a low layer: an application object, no log output, and the
+// defaults in memory once (reading the shipped defaults again for every input would be most of
+// the work).
+inline void startLowLayer(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    qInstallMessageHandler(quiet);
+    zqSetSystemLogSink([](const QString &) {});
+    UserDefaults::useInMemoryStoreForTesting();
+}
+
+// One input: a first byte that picks the reader, then the rest as bytes; shared state starts
+// clean and queued work is delivered after.
+template <typename Read> int runInput(const uint8_t *data, size_t size, Read read)
+{
+    if (size < 1)
+        return 0;
+    SharedState::resetAll();
+    read(data[0], bytesOf(data + 1, size - 1));
+    deliverQueuedWork();
+    return 0;
 }
 
 // Says why before aborting: the message handler is quiet while fuzzing.

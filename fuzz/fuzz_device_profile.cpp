@@ -11,14 +11,11 @@
 #include "FuzzBasics.h"
 
 #include "dmx/QVDeviceInfo.h"
-#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdint>
@@ -102,23 +99,16 @@ void checkWritesAgain(const std::shared_ptr<QVDeviceInfo> &info)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(FuzzSupport::quiet);
-    zqSetSystemLogSink([](const QString &) {});
+    FuzzSupport::startLowLayer(argc, argv);
     QVDeviceInfo::archiveClassNames();
-    UserDefaults::useInMemoryStoreForTesting();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    SharedState::resetAll();
-    {
-        const QByteArray bytes = FuzzSupport::bytesOf(data + 1, size - 1);
+    return FuzzSupport::runInput(data, size, [](uint8_t reader, const QByteArray &bytes) {
         std::shared_ptr<QVDeviceInfo> info;
-        if (data[0] % 2 == 0) {
+        if (reader % 2 == 0) {
             info = readXML(QString::fromUtf8(bytes));
         } else {
             QString reason;
@@ -128,7 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (info)
             checkWritesAgain(info);
-    }
-    FuzzSupport::deliverQueuedWork();
-    return 0;
+    });
 }

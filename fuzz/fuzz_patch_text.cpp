@@ -13,12 +13,9 @@
 #include "FuzzBasics.h"
 
 #include "dmx/QVMasterChannels.h"
-#include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
-#include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <cstdint>
@@ -103,25 +100,17 @@ void masterChannelsXML(const QString &text, qint64 count)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(FuzzSupport::quiet);
-    zqSetSystemLogSink([](const QString &) {});
-    UserDefaults::useInMemoryStoreForTesting();
+    FuzzSupport::startLowLayer(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    SharedState::resetAll();
-    {
-        const QString text = QString::fromUtf8(FuzzSupport::bytesOf(data + 1, size - 1));
-        if (data[0] % 2 == 0)
-            grammar(text, data[0] & 2, data[0] & 4);
+    return FuzzSupport::runInput(data, size, [](uint8_t reader, const QByteArray &bytes) {
+        const QString text = QString::fromUtf8(bytes);
+        if (reader % 2 == 0)
+            grammar(text, reader & 2, reader & 4);
         else
-            masterChannelsXML(text, (data[0] >> 1) % 8);
-    }
-    FuzzSupport::deliverQueuedWork();
-    return 0;
+            masterChannelsXML(text, (reader >> 1) % 8);
+    });
 }

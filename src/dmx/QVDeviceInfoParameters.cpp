@@ -4,17 +4,12 @@
 
 #include "dmx/QVDeviceKeyNames.h"
 #include "dmx/QVDeviceObject.h"
+#include "dmx/QVSubindexRef.h"
 #include "foundation/ZQStringUtilities.h"
 #include "platform/FileNumbers.h"
-#include "platform/Strings.h"
 
 namespace
 {
-
-QString colorFrameTitle()
-{
-    return Strings::localized(QStringLiteral("colorframe_title"));
-}
 
 // A fine parameter's name says so, once.
 QString nameForChannel(const QVDeviceChannel &channel, QString name)
@@ -64,7 +59,7 @@ QString QVDeviceInfo::useStringForIndex(qint64 index, const QVDeviceKeyNames *pr
         return QString();
     const QString &key = *channel->key();
     if (key == QLatin1String("color"))
-        return nameForChannel(*channel, colorFrameTitle());
+        return nameForChannel(*channel, QVSubindexRef::colorFrameTitle());
     QString name = provider ? provider->humanKeyForLightInfoKey(key) : QString();
     if (name.isEmpty() && provider)
         name = provider->humanKeyForSubindexKey(key);
