@@ -121,22 +121,7 @@ bool QVDeviceInfo::shouldClearDeviceColors() const
 
 void QVDeviceInfo::clearDevice(QVDeviceObject &device) const
 {
-    // A copy: storing a value may replace the profile's channels under the loop.
-    const QList<QVDeviceChannelPtr> channels = deviceChannelArray();
-    const auto partner = [&channels](const QVDeviceChannel &of, bool fine) -> const QVDeviceChannel * {
-        for (const QVDeviceChannelPtr &channel : channels)
-            if (channel->key() == of.key() && channel->fine() == fine)
-                return channel.get();
-        return nullptr;
-    };
-    for (const QVDeviceChannelPtr &held : channels) {
-        const QVDeviceChannel &channel = *held;
-        if (channel.fine()) {
-            const QVDeviceChannel *coarse = partner(channel, false);
-            channel.setDevice(device, 0, channel.offset(), coarse ? coarse->max() : 0, coarse ? coarse->min() : 0);
-        } else {
-            const QVDeviceChannel *fine = partner(channel, true);
-            channel.setDevice(device, 0, fine ? fine->offset() : -1, channel.max(), channel.min());
-        }
-    }
+    // Held: storing a value may replace the profile's list under the loop.
+    const std::shared_ptr<QVDeviceChannels> channels = m_channels;
+    channels->clearDevice(device);
 }

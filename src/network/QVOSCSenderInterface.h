@@ -15,4 +15,7 @@ public:
 
     void beginCollectingChannelsWithUndo(UndoManager *) override {}
     void endCollectingChannelsAndSendCommandWithUndo(UndoManager *) override {}
+    void addChannel(const QString &, double, double, UndoManager *) override {}
+    bool sendingDimmers() const override { return false; }
+    void addDimmerString(const QString &, qint64, double, double, UndoManager *) override {}
 };
