@@ -5,6 +5,7 @@
 
 #include "foundation/ZQSystemLog.h"
 #include "platform/RunLoop.h"
+#include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 
 #include <QByteArray>
@@ -49,6 +50,18 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
 inline void deliverQueuedWork()
 {
     RunLoop::runUntilIdle();
+}
+
+// One input: a first byte that picks the reader, then the rest as bytes; shared state starts
+// clean and queued work is delivered after.
+template <typename Read> int runInput(const uint8_t *data, size_t size, Read read)
+{
+    if (size < 1)
+        return 0;
+    SharedState::resetAll();
+    read(data[0], bytesOf(data + 1, size - 1));
+    deliverQueuedWork();
+    return 0;
 }
 
 // Says why before aborting: the message handler is quiet while fuzzing.

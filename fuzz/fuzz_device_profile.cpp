@@ -14,7 +14,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/SharedState.h"
+#include "platform/UserDefaults.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -105,13 +105,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    SharedState::resetAll();
-    {
-        const QByteArray bytes = FuzzSupport::bytesOf(data + 1, size - 1);
+    return FuzzSupport::runInput(data, size, [](uint8_t reader, const QByteArray &bytes) {
         std::shared_ptr<QVDeviceInfo> info;
-        if (data[0] % 2 == 0) {
+        if (reader % 2 == 0) {
             info = readXML(QString::fromUtf8(bytes));
         } else {
             QString reason;
@@ -121,7 +117,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (info)
             checkWritesAgain(info);
-    }
-    FuzzSupport::deliverQueuedWork();
-    return 0;
+    });
 }

@@ -15,7 +15,6 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -109,28 +108,23 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    SharedState::resetAll();
-    {
+    return FuzzSupport::runInput(data, size, [](uint8_t reader, const QByteArray &bytes) {
         static const QString endings[] = {QStringLiteral("dmxvalues"), QStringLiteral("txt"), QStringLiteral("csv")};
-        const QString &ending = endings[data[0] % 3];
-        const auto table = QVDMXTable::DMXTableFromData(FuzzSupport::bytesOf(data + 1, size - 1), ending, nullptr);
-        if (table) {
-            UserDefaults::standard().setBool(true, QVDMXTable::ExportHeadersPreference);
-            UserDefaults::standard().setBool(true, QVDMXTable::ExportPopupPreference);
-            checkXMLWritesAgain(*table);
-            checkDelimitedReadsBack(*table, QStringLiteral("txt"), QStringLiteral("\t"));
-            checkDelimitedReadsBack(*table, QStringLiteral("csv"), QStringLiteral(","));
-            checkArchiveReadsBack(*table);
-            table->htmlStringWithTitle(QStringLiteral("<Wheel>"));
-            for (const double level : {-1.0, 0.0, 12.5, 50.0, 99.5, 100.0, 1e9})
-                table->titleForDefinedValueAtLevel(level);
-            table->arrayOfDefinedValues(true);
-            table->sortEntries();
-            table->moveEntryAtIndex(0, table->count());
-        }
-    }
-    FuzzSupport::deliverQueuedWork();
-    return 0;
+        const QString &ending = endings[reader % 3];
+        const auto table = QVDMXTable::DMXTableFromData(bytes, ending, nullptr);
+        if (!table)
+            return;
+        UserDefaults::standard().setBool(true, QVDMXTable::ExportHeadersPreference);
+        UserDefaults::standard().setBool(true, QVDMXTable::ExportPopupPreference);
+        checkXMLWritesAgain(*table);
+        checkDelimitedReadsBack(*table, QStringLiteral("txt"), QStringLiteral("\t"));
+        checkDelimitedReadsBack(*table, QStringLiteral("csv"), QStringLiteral(","));
+        checkArchiveReadsBack(*table);
+        table->htmlStringWithTitle(QStringLiteral("<Wheel>"));
+        for (const double level : {-1.0, 0.0, 12.5, 50.0, 99.5, 100.0, 1e9})
+            table->titleForDefinedValueAtLevel(level);
+        table->arrayOfDefinedValues(true);
+        table->sortEntries();
+        table->moveEntryAtIndex(0, table->count());
+    });
 }

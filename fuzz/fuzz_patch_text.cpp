@@ -14,7 +14,6 @@
 
 #include "dmx/QVMasterChannels.h"
 #include "foundation/ZQXMLObject.h"
-#include "platform/SharedState.h"
 #include "platform/UserDefaults.h"
 
 #include <QSet>
@@ -107,16 +106,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    SharedState::resetAll();
-    {
-        const QString text = QString::fromUtf8(FuzzSupport::bytesOf(data + 1, size - 1));
-        if (data[0] % 2 == 0)
-            grammar(text, data[0] & 2, data[0] & 4);
+    return FuzzSupport::runInput(data, size, [](uint8_t reader, const QByteArray &bytes) {
+        const QString text = QString::fromUtf8(bytes);
+        if (reader % 2 == 0)
+            grammar(text, reader & 2, reader & 4);
         else
-            masterChannelsXML(text, (data[0] >> 1) % 8);
-    }
-    FuzzSupport::deliverQueuedWork();
-    return 0;
+            masterChannelsXML(text, (reader >> 1) % 8);
+    });
 }

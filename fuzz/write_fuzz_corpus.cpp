@@ -142,6 +142,13 @@ int main(int argc, char **argv)
                   "<color>R02</color><patch><a>1</a><a>2.17@50</a></patch><home>100.000000</home><park>40.000000</park>"
                   "<dmxtable><dmxentry><lv>0</lv><v>Open</v></dmxentry></dmxtable></chan><chan><number>3</number>"
                   "</chan></master_channels>\n");
+    // The sub-channel harness reads its first byte as the reader: 0 <srefs>, 1 the tab file.
+    written = written &&
+              put(corpus.filePath("subchannels"), "srefs.xml",
+                  QByteArray(1, '\0') + "<srefs><sref><si>0</si><i>0</i><k>intensity</k></sref><sref><si>2</si><i>1</i>"
+                  "<k>Pan</k><o>0</o></sref><sref><si>3</si><i>2</i><k>Pan (fine)</k><o>1</o></sref><sref><si>23</si>"
+                  "<i>3</i></sref></srefs>\n") &&
+              put(corpus.filePath("subchannels"), "params.txt", QByteArray(1, '\1') + "2\tPan\n502\tPan fine\n4\tTilt\n\"60\"\t\"Zoom, wide\"\n");
     // The sharing harness reads its first byte as the method (0 GET, 1 POST, 2 PUT, 3 other),
     // then the target up to a line feed, then the body.
     written = written &&

@@ -15,6 +15,7 @@
 
 class QVDeviceInfo;
 class QVDeviceChannels;
+class UndoManager;
 class QVDeviceKeyNames;
 
 // Answers the device-object queries neutrally: a channel stores no values.
@@ -109,13 +110,25 @@ public:
     double valueForLevelPercent(double level, bool invert) const;
     // The 16-bit level of a value in a range; 0 for an empty or unreadable range.
     static qint64 doubleHexLevelForFloatValue(double value, double max, double min, bool invert);
+    // The 8-bit level of a value in the channel's range, rounded half away from zero; 0 for an
+    // empty or unreadable range.
+    qint64 hexLevelForFloatValue(double value, bool invert) const;
+    // The value of an 8-bit and of a 16-bit level in the channel's range.
+    double valueForHexLevel(qint64 level, bool invert) const;
+    double valueForDoubleHexLevel(qint64 level, bool invert) const;
+    // The level of the device's stored value of the key; 0 when none is stored.
+    double getDevicePercent(const QVDeviceObject &device) const;
     // The value of a 16-bit pair: this channel's byte of the level put into the current 16-bit
     // level (the low byte for a fine channel, the high byte otherwise).
     double valueForLevelPercent(double level, qint64 currentDoubleValue, double max, double min,
                                 bool invert) const;
     // Stores the value a level gives on the device. fineOffset is the offset of the fine partner
-    // of a coarse channel (-1 for none); max and min the range of the pair.
-    void setDevice(QVDeviceObject &device, double level, qint64 fineOffset, double max, double min) const;
+    // of a coarse channel (-1 for none); max and min the range of the pair. With a console
+    // channel text and a shared level sender, the level is sent first with the level before it:
+    // to the channel (a 16-bit pair's low byte to its ".5xx" sub-channel) or, when the sender
+    // sends to dimmers, to the device's "dim" text plus the offset.
+    void setDevice(QVDeviceObject &device, const std::optional<QString> &channel, double level, qint64 fineOffset,
+                   double max, double min, UndoManager *undo) const;
 
 private:
     // What a read channel starts from.

@@ -376,3 +376,42 @@ void QVDeviceChannels::putRange(bool isMax, double value, QVDeviceChannelPtr cha
         channel->setMin(value);
     reloadChannelsTable();
 }
+
+// ---- Device levels
+
+void QVDeviceChannels::setDevice(QVDeviceObject &device, const std::optional<QString> &channel, qint64 index,
+                                 float level, UndoManager *undo)
+{
+    // Held: storing a value may change the list under the call.
+    const QVDeviceChannelPtr held = index >= 0 && index < _channels.size() ? _channels.at(index) : nullptr;
+    if (!held)
+        return;
+    const auto partner = [this, &held](bool fine) -> const QVDeviceChannel * {
+        for (const QVDeviceChannelPtr &other : _channels)
+            if (other->key() == held->key() && other->fine() == fine)
+                return other.get();
+        return nullptr;
+    };
+    if (held->fine()) {
+        const QVDeviceChannel *coarse = partner(false);
+        held->setDevice(device, channel, level, held->offset(), coarse ? coarse->max() : 0, coarse ? coarse->min() : 0,
+                        undo);
+    } else {
+        const QVDeviceChannel *fine = partner(true);
+        held->setDevice(device, channel, level, fine ? fine->offset() : -1, held->max(), held->min(), undo);
+    }
+}
+
+void QVDeviceChannels::clearDevice(QVDeviceObject &device)
+{
+    for (qint64 i = 0; i < numberOfChannels(); ++i)
+        setDevice(device, std::nullopt, i, 0, nullptr);
+}
+
+qint64 QVDeviceChannels::getDeviceHexLevelForKey(const QVDeviceObject &device, const QString &key) const
+{
+    const QVDeviceChannel *channel = deviceChannelForKey(key);
+    if (!channel || !device.deviceValueForKey(key).isValid())
+        return -1;
+    return level2int(float(channel->getDevicePercent(device)));
+}

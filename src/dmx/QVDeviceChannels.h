@@ -89,6 +89,16 @@ public:
     void setMin(const QString &min, QVDeviceChannelPtr channel, UndoManager *undo);
     void setMax(const QString &max, QVDeviceChannelPtr channel, UndoManager *undo);
 
+    // Device levels. The channel at the index (within the list) stores the value of the level on
+    // the device, paired with its partner of the same key: a fine channel takes the range of the
+    // first coarse one (0 to 0 without one), a coarse channel the offset of the first fine one.
+    void setDevice(QVDeviceObject &device, const std::optional<QString> &channel, qint64 index, float level,
+                   UndoManager *undo);
+    // Every parameter to what level 0 gives, in list order, nothing sent.
+    void clearDevice(QVDeviceObject &device);
+    // The stored level of the key on 0-255; -1 without a stored value or a channel of the key.
+    qint64 getDeviceHexLevelForKey(const QVDeviceObject &device, const QString &key) const;
+
     // Neutral device-object answers.
     QVariant deviceValueForKey(const QString &) const override { return {}; }
     std::optional<QStringList> arrayOfChannels() const override { return std::nullopt; }

@@ -2,12 +2,12 @@
 
 #include "dmx/QVDeviceKeyNames.h"
 #include "dmx/QVDeviceObject.h"
+#include "dmx/QVSubindexRef.h"
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/Strings.h"
 
 QVDeviceInfo::QVDeviceInfo() : m_channels(QVDeviceChannels::deviceChannels())
 {
@@ -38,12 +38,16 @@ void QVDeviceInfo::initWithXMLObject(const ZQXMLObject &device)
 ZQXMLObjectPtr QVDeviceInfo::xmlObject() const
 {
     auto device = ZQXMLObject::objectWithIdent(DeviceTag);
-    // A read profile without <dchans> writes none while it has no channels.
+    // A read profile without <dchans> writes none while it has no channels, unless it would be
+    // empty.
     const auto count = [this](const QString &) -> qsizetype {
         return !m_layout || m_layout->wasRead(ChannelsTag) || numberOfDeviceChannels() > 0;
     };
-    QVXMLReadLayout::writeChildren(*device, m_layout.get(), {ChannelsTag}, count,
-                                   [this, &device](const QString &, qsizetype) { device->adoptChild(m_channels->xmlObject()); });
+    const auto write = [this, &device](const QString &, qsizetype) { device->adoptChild(m_channels->xmlObject()); };
+    QVXMLReadLayout::writeChildren(*device, m_layout.get(), {ChannelsTag}, count, write);
+    // An empty element would read back as no profile at all.
+    if (device->children().empty())
+        write(ChannelsTag, 0);
     return device;
 }
 
@@ -116,7 +120,7 @@ QSet<QString> QVDeviceInfo::archiveClassNames()
 
 QString QVDeviceInfo::keyForHumanKey(const QString &humanKey, const QVDeviceKeyNames *names) const
 {
-    if (humanKey == Strings::localized(QStringLiteral("colorframe_title")))
+    if (humanKey == QVSubindexRef::colorFrameTitle())
         return QStringLiteral("color");
     if (names) {
         for (const QString &key : {names->keyForLightInfoHumanKey(humanKey), names->keyForSubindexHumanKey(humanKey)})

@@ -112,6 +112,15 @@ public:
     bool shouldClearDeviceColors() const;
     // Every parameter of the device to what level 0 gives, in channel order.
     void clearDevice(QVDeviceObject &device) const;
+    void setDevice(QVDeviceObject &device, const std::optional<QString> &channel, qint64 index, float level,
+                   UndoManager *undo) const
+    {
+        m_channels->setDevice(device, channel, index, level, undo);
+    }
+    qint64 getDeviceHexLevelForKey(const QVDeviceObject &device, const QString &key) const
+    {
+        return m_channels->getDeviceHexLevelForKey(device, key);
+    }
 
 private:
     QVDeviceInfoOwner *m_owner = nullptr;

@@ -4,17 +4,12 @@
 
 #include "dmx/QVDeviceKeyNames.h"
 #include "dmx/QVDeviceObject.h"
+#include "dmx/QVSubindexRef.h"
 #include "foundation/ZQStringUtilities.h"
 #include "platform/FileNumbers.h"
-#include "platform/Strings.h"
 
 namespace
 {
-
-QString colorFrameTitle()
-{
-    return Strings::localized(QStringLiteral("colorframe_title"));
-}
 
 // A fine parameter's name says so, once.
 QString nameForChannel(const QVDeviceChannel &channel, QString name)
@@ -64,7 +59,7 @@ QString QVDeviceInfo::useStringForIndex(qint64 index, const QVDeviceKeyNames *pr
         return QString();
     const QString &key = *channel->key();
     if (key == QLatin1String("color"))
-        return nameForChannel(*channel, colorFrameTitle());
+        return nameForChannel(*channel, QVSubindexRef::colorFrameTitle());
     QString name = provider ? provider->humanKeyForLightInfoKey(key) : QString();
     if (name.isEmpty() && provider)
         name = provider->humanKeyForSubindexKey(key);
@@ -126,22 +121,7 @@ bool QVDeviceInfo::shouldClearDeviceColors() const
 
 void QVDeviceInfo::clearDevice(QVDeviceObject &device) const
 {
-    // A copy: storing a value may replace the profile's channels under the loop.
-    const QList<QVDeviceChannelPtr> channels = deviceChannelArray();
-    const auto partner = [&channels](const QVDeviceChannel &of, bool fine) -> const QVDeviceChannel * {
-        for (const QVDeviceChannelPtr &channel : channels)
-            if (channel->key() == of.key() && channel->fine() == fine)
-                return channel.get();
-        return nullptr;
-    };
-    for (const QVDeviceChannelPtr &held : channels) {
-        const QVDeviceChannel &channel = *held;
-        if (channel.fine()) {
-            const QVDeviceChannel *coarse = partner(channel, false);
-            channel.setDevice(device, 0, channel.offset(), coarse ? coarse->max() : 0, coarse ? coarse->min() : 0);
-        } else {
-            const QVDeviceChannel *fine = partner(channel, true);
-            channel.setDevice(device, 0, fine ? fine->offset() : -1, channel.max(), channel.min());
-        }
-    }
+    // Held: storing a value may replace the profile's list under the loop.
+    const std::shared_ptr<QVDeviceChannels> channels = m_channels;
+    channels->clearDevice(device);
 }

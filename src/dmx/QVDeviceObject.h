@@ -17,6 +17,8 @@ public:
     // Stores a parameter's value where the device keeps it; nothing by default.
     virtual void setDeviceValue(const QVariant &value, const QString &key) {}
     virtual bool invertDeviceParameterForKey(const QString &key) const { return false; }
+    // The device's information text for a key ("dim": its dimmer addresses); empty for none.
+    virtual QString infoForKey(const QString &key) const { return {}; }
     // One console channel text per device channel; none when the device has no channel list.
     virtual std::optional<QStringList> arrayOfChannels() const { return std::nullopt; }
 };

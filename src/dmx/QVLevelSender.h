@@ -16,13 +16,14 @@ public:
     virtual void endCollectingChannelsAndSendCommandWithUndo(UndoManager *undo) = 0;
     // Queues one channel's new level (percent) with the level an undo goes back to.
     virtual void addChannel(const QString &channel, double level, double undoLevel, UndoManager *undo) {}
-    // The same for the DMX address of a dimmer text plus a parameter's offset from it.
+    // Whether levels go to dimmer addresses (a device's "dim" text plus a parameter's offset)
+    // instead of console channels.
+    virtual bool sendingDimmers() const { return false; }
+    // Queues the level of the address `offset` after the device's dimmer text.
     virtual void addDimmerString(const QString &dimmer, qint64 offset, double level, double undoLevel,
                                  UndoManager *undo)
     {
     }
-    // Whether device channels queue their DMX addresses rather than their channel texts.
-    virtual bool sendingDimmers() const { return false; }
 
     using Finder = QVLevelSender *(*)();
     static void setSharedSenderFinder(Finder finder);

@@ -22,11 +22,6 @@ const QString kAddressTag = QStringLiteral("a");
 const QString kHomeTag = QStringLiteral("home");
 const QString kParkTag = QStringLiteral("park");
 const QString kRefsTag = QStringLiteral("srefs");
-const QString kRefTag = QStringLiteral("sref");
-const QString kSubindexTag = QStringLiteral("si");
-const QString kIndexTag = QStringLiteral("i");
-const QString kKeyTag = QStringLiteral("k");
-const QString kOffsetTag = QStringLiteral("o");
 const QString kVirtualIntensityTag = QStringLiteral("vdim");
 
 void addTextIfAny(ZQXMLObject &element, const QString &tag, const std::optional<QString> &text)
@@ -159,15 +154,8 @@ ZQXMLObjectPtr QVMultiMasterChannel::xmlObjectWithNumber(qint64 number) const
     ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(MLChanTag);
     element->addChildWithIdent(kNumberTag, number);
     const ZQXMLObjectPtr refs = element->addChildWithIdent(kRefsTag);
-    for (const QVSubindexRef &ref : _subindices) {
-        const ZQXMLObjectPtr sref = refs->addChildWithIdent(kRefTag);
-        sref->addChildWithIdent(kSubindexTag, ref.subindex());
-        sref->addChildWithIdent(kIndexTag, ref.index());
-        if (ref.key())
-            sref->addChildWithIdent(kKeyTag, *ref.key());
-        if (ref.offset() >= 0)
-            sref->addChildWithIdent(kOffsetTag, ref.offset());
-    }
+    for (const QVSubindexRef &ref : _subindices)
+        refs->adoptChild(ref.xmlObject());
     if (_virtualIntensity)
         element->addChildWithIdent(kVirtualIntensityTag, QStringLiteral("y"));
     element->adoptChild(_subchannels.xmlObject());

@@ -53,6 +53,23 @@ void QVPatchableElements::removeElementAt(qsizetype position)
         _elements.removeAt(position);
 }
 
+void QVPatchableElements::reorderElements(const QList<qsizetype> &from)
+{
+    if (from.size() != _elements.size())
+        return;
+    QList<bool> taken(from.size(), false);
+    for (qsizetype position : from) {
+        if (position < 0 || position >= from.size() || taken.at(position))
+            return;
+        taken[position] = true;
+    }
+    QList<std::shared_ptr<QVPatchableElement>> reordered;
+    reordered.reserve(from.size());
+    for (qsizetype position : from)
+        reordered.append(_elements.at(position));
+    _elements = std::move(reordered);
+}
+
 QVPatchableElement *QVPatchableElements::patchableElementForNumber(qint64 number) const
 {
     return number >= 1 && number <= _elements.size() ? elementAt(number - 1) : nullptr;

@@ -37,6 +37,9 @@ public:
     // A new member at the position (from 0, kept within the list).
     QVPatchableElement *insertNewElementAt(qsizetype position);
     void removeElementAt(qsizetype position);
+    // Member i becomes the one that was at from[i]; nothing unless from is an order of every
+    // position.
+    void reorderElements(const QList<qsizetype> &from);
     // Member n, or none.
     virtual QVPatchableElement *patchableElementForNumber(qint64 number) const;
     // Member n of the text's leading number, the list grown to n first when create is set.

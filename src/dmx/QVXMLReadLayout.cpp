@@ -1,5 +1,6 @@
 #include "dmx/QVXMLReadLayout.h"
 
+#include "foundation/ZQStatusReporter.h"
 #include "libraries/QVOpaqueXMLLibrary.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -9,6 +10,67 @@
 
 #include <algorithm>
 
+namespace
+{
+// The reader takes names the writer cannot write back as read; a kept child must be made of XML
+// names (with the blank the reader leaves in an empty element's name), or the saved plot would
+// not read.
+bool writableName(QStringView name)
+{
+    if (name.endsWith(u' '))
+        name.chop(1);
+    if (name.isEmpty() || !(name.front().isLetter() || name.front() == u'_' || name.front() == u':'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'-' || c == u'.';
+    });
+}
+
+bool writableTree(const ZQXMLObject &node)
+{
+    return writableName(node.ident()) &&
+           std::all_of(node.children().begin(), node.children().end(),
+                       [](const ZQXMLObjectPtr &child) { return writableTree(*child); });
+}
+
+// Shown on the status line; not an alert.
+constexpr quint64 StatusLevel = 5;
+
+// A kept child is archived as its parts, [name, has text, text, is attribute, [children]]: XML
+// text would not bring back every name and text a parse can hold.
+QVariant nodeParts(const ZQXMLObject &node)
+{
+    QVariantList children;
+    for (const ZQXMLObjectPtr &child : node.children())
+        children.append(nodeParts(*child));
+    const std::optional<QString> text = node.data();
+    return QVariantList{node.ident(), text.has_value(), text.value_or(QString()), node.isAttribute(), children};
+}
+
+// None for parts that are not a node, or nested deeper than any parse gives.
+ZQXMLObjectPtr nodeFromParts(const QVariant &value, int depth = 0)
+{
+    if (depth > 256 || value.typeId() != QMetaType::QVariantList)
+        return nullptr;
+    const QVariantList parts = value.toList();
+    if (parts.size() != 5 || parts.at(0).typeId() != QMetaType::QString || parts.at(1).typeId() != QMetaType::Bool ||
+        parts.at(2).typeId() != QMetaType::QString || parts.at(3).typeId() != QMetaType::Bool ||
+        parts.at(4).typeId() != QMetaType::QVariantList)
+        return nullptr;
+    ZQXMLObjectPtr node = ZQXMLObject::objectWithIdent(parts.at(0).toString());
+    if (parts.at(1).toBool())
+        node->setData(parts.at(2).toString());
+    node->setIsAttribute(parts.at(3).toBool());
+    for (const QVariant &child : parts.at(4).toList()) {
+        ZQXMLObjectPtr read = nodeFromParts(child, depth + 1);
+        if (!read)
+            return nullptr;
+        node->adoptChild(read);
+    }
+    return node;
+}
+} // namespace
+
 QVXMLReadLayout::Layout QVXMLReadLayout::layoutOfElement(const ZQXMLObject &element, const QStringList &single,
                                                          const QString &repeated)
 {
@@ -17,6 +79,7 @@ QVXMLReadLayout::Layout QVXMLReadLayout::layoutOfElement(const ZQXMLObject &elem
     for (const ZQXMLObjectPtr &child : element.children())
         named.insert(child->ident());
     QSet<QString> seen;
+    qsizetype unwritable = 0;
     for (const ZQXMLObjectPtr &child : element.children()) {
         QString tag = child->ident();
         // The reader keeps the blank of an empty element's " />" in its name, and the model
@@ -30,32 +93,28 @@ QVXMLReadLayout::Layout QVXMLReadLayout::layoutOfElement(const ZQXMLObject &elem
         else if (single.contains(tag) && !seen.contains(tag)) {
             seen.insert(tag);
             layout->m_entries.append({tag, {}});
-        } else
+        } else if (writableTree(*child))
             layout->m_entries.append({{}, copyXMLTree(*child)});
+        else
+            ++unwritable;
     }
+    if (unwritable > 0)
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("%1 elements of the device profile <%2> left out: their names are not XML names")
+                .arg(unwritable)
+                .arg(element.ident()),
+            StatusLevel);
     return layout;
 }
 
-namespace
-{
-// A kept child is archived inside this element: an attribute child is written as its attribute.
-const QString kKeptTag = QStringLiteral("kept");
-} // namespace
 
 void QVXMLReadLayout::encode(KeyedArchiver &coder) const
 {
-    QVariantList texts;
-    texts.reserve(m_entries.size());
-    for (const Entry &entry : m_entries) {
-        if (!entry.kept) {
-            texts.append(entry.tag);
-            continue;
-        }
-        auto wrapper = ZQXMLObject::objectWithIdent(kKeptTag);
-        wrapper->adoptChild(copyXMLTree(*entry.kept));
-        texts.append(wrapper->xmlString());
-    }
-    coder.encodeObject(QVariant(texts), ArchiveKey);
+    QVariantList entries;
+    entries.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        entries.append(entry.kept ? nodeParts(*entry.kept) : QVariant(entry.tag));
+    coder.encodeObject(QVariant(entries), ArchiveKey);
 }
 
 bool QVXMLReadLayout::decode(KeyedUnarchiver &coder, Layout &layout)
@@ -63,26 +122,21 @@ bool QVXMLReadLayout::decode(KeyedUnarchiver &coder, Layout &layout)
     layout.reset();
     if (!coder.containsValueForKey(ArchiveKey))
         return true;
-    const std::optional<QVariantList> texts = coder.decodeArrayForKey(ArchiveKey);
+    const std::optional<QVariantList> entries = coder.decodeArrayForKey(ArchiveKey);
     if (coder.failed())
         return false;
     auto read = std::make_shared<QVXMLReadLayout>();
-    for (const QVariant &value : texts.value_or(QVariantList())) {
-        const QString text = value.toString();
-        if (value.typeId() != QMetaType::QString || text.isEmpty()) {
-            coder.failWithError(QStringLiteral("The stored layout of a device profile cannot be read."));
-            return false;
-        }
-        if (!text.startsWith(QLatin1Char('<'))) {
-            read->m_entries.append({text, {}});
+    for (const QVariant &value : entries.value_or(QVariantList())) {
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
+            read->m_entries.append({value.toString(), {}});
             continue;
         }
-        const ZQXMLObjectPtr wrapper = ZQXMLObject::rootWithString(text);
-        if (!wrapper || wrapper->ident() != kKeptTag || wrapper->numberOfChildren() != 1) {
+        ZQXMLObjectPtr kept = nodeFromParts(value);
+        if (!kept || !writableTree(*kept)) {
             coder.failWithError(QStringLiteral("The stored layout of a device profile cannot be read."));
             return false;
         }
-        read->m_entries.append({{}, copyXMLTree(*wrapper->childAtIndex(0))});
+        read->m_entries.append({{}, std::move(kept)});
     }
     layout = std::move(read);
     return true;

@@ -25,17 +25,19 @@ public:
     using WriteTag = std::function<void(const QString &tag, qsizetype index)>;
 
     // The element's children in order. Each tag of `single` is the model's at its first child
-    // only (a repeat is kept as a copy); every child of the tag `repeated` is one list entry.
+    // only (a repeat is kept as a copy); every child of the tag `repeated` is one list entry. A
+    // child whose names are not XML names would not write back: it is left out, with one status
+    // message.
     static Layout layoutOfElement(const ZQXMLObject &element, const QStringList &single,
                                   const QString &repeated = QString());
     bool wasRead(const QString &tag) const;
 
     // The archive form, so that a profile read from XML and saved in the binary form writes the
-    // same XML again: one text per child, a model's tag as it is, a kept child as XML. Archived
-    // under ArchiveKey only when there is a layout.
+    // same XML again: per child a model's tag, or a kept child's parts (name, text, attribute
+    // flag, children). Archived under ArchiveKey only when there is a layout.
     static inline const QString ArchiveKey = QStringLiteral("readLayout");
     void encode(KeyedArchiver &coder) const;
-    // None without the key; false (the coder failed) for texts that are not a layout.
+    // None without the key; false (the coder failed) for entries that are not a layout.
     static bool decode(KeyedUnarchiver &coder, Layout &layout);
 
     // Writes the children into the element. Without a layout, the model's in `order`. With one,

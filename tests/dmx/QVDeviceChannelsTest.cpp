@@ -4,6 +4,8 @@
 // with their offsets, sub-channel rules and the table reload notice posted last.
 #include "dmx/QVDeviceInfo.h"
 #include "dmx/QVDeviceKeyNames.h"
+#include "dmx/QVXMLReadLayout.h"
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -189,13 +191,34 @@ TEST(QVDeviceChannelsTest, AProfileFromElsewhereWritesBackAsRead)
     ASSERT_TRUE(fromArchive);
     EXPECT_EQ(written(*fromArchive).toStdString(), foreign.toStdString());
     EXPECT_EQ(archived(fromArchive), data);
-    for (const char *bad : {"<kept>\n<a />\n<b />\n</kept>\n", "<other>\n<a />\n</other>\n", "<kept"}) {
-        QByteArray damaged = data;
-        const QByteArray kept = "<kept>\n<maker note=\"x\">\n<model>Spot 2</model>\n</maker>\n</kept>\n";
-        ASSERT_TRUE(damaged.contains(kept));
+    // A stored layout of the wrong shape fails cleanly.
+    class Damaged : public QVDeviceInfo
+    {
+    public:
+        QVariantList entries;
+        void encodeWithCoder(KeyedArchiver &coder) const override
+        {
+            QVDeviceInfo::encodeWithCoder(coder);
+            coder.encodeObject(QVariant(entries), QVXMLReadLayout::ArchiveKey);
+        }
+    };
+    const QVariantList goodNode{QStringLiteral("x"), false, QString(), false, QVariantList()};
+    const QList<QVariantList> bad = {
+        {QString()},
+        {QVariant(3)},
+        {QVariantList{QStringLiteral("x"), false, QString(), false}},
+        {QVariantList{QStringLiteral("x"), QStringLiteral("y"), QString(), false, QVariantList()}},
+        {QVariantList{QStringLiteral("x"), false, QString(), false, QVariantList{QVariant(1)}}},
+        {QVariantList{QStringLiteral("a\"b"), false, QString(), false, QVariantList()}},
+    };
+    auto damaged = std::make_shared<Damaged>();
+    damaged->entries = {QStringLiteral("dchans"), goodNode};
+    ASSERT_TRUE(unarchived(KeyedArchiver::archivedData(ArchivableRef(damaged)).value_or(QByteArray())));
+    for (const QVariantList &entries : bad) {
+        damaged->entries = entries;
         QString error;
-        EXPECT_FALSE(unarchived(damaged.replace(kept, QByteArray(bad)), &error)) << bad;
-        EXPECT_FALSE(error.isEmpty()) << bad;
+        EXPECT_FALSE(unarchived(KeyedArchiver::archivedData(ArchivableRef(damaged)).value_or(QByteArray()), &error));
+        EXPECT_FALSE(error.isEmpty());
     }
 
     // Absent elements stay absent while their values are what absence reads as.
@@ -222,8 +245,20 @@ TEST(QVDeviceChannelsTest, AProfileFromElsewhereWritesBackAsRead)
         const QString expected = c.writtenBack ? QString(profile).replace(element, QLatin1String(c.writtenBack)) : profile;
         EXPECT_EQ(written(*one), expected) << c.element;
     }
-    const QString empty = QStringLiteral("<device />\n");
-    EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(empty))), empty);
+    // A child whose name the writer cannot write back is left out, told once.
+    QStringList messages;
+    ZQStatusReporter::addStatusObserver([&messages](const QString &message, quint64) { messages.append(message); });
+    const auto odd = QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(
+        QStringLiteral("<device><dchans></dchans><a\"b>1</a\"b><c><d/><e\"f/></c><g>2</g></device>")));
+    EXPECT_EQ(written(*odd), QStringLiteral("<device>\n<dchans />\n<g>2</g>\n</device>\n"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "2 elements of the device profile <device> left out: their names are not XML names")});
+
+    // An empty element would read back as none: it writes an empty list.
+    const QString bare = QStringLiteral("<device>\n<vendor>x</vendor>\n</device>\n");
+    EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(bare))), bare);
+    EXPECT_EQ(written(*QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(QStringLiteral("<device></device>")))),
+              QStringLiteral("<device>\n<dchans />\n</device>\n"));
 
     // Edits: a value set where the element had none goes to its place; a cleared sub-channel
     // goes; a new channel follows the last one read, before what followed it.

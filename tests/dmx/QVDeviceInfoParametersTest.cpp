@@ -5,7 +5,10 @@
 #include "dmx/QVDeviceInfo.h"
 #include "dmx/QVDeviceKeyNames.h"
 #include "dmx/QVDeviceObject.h"
+#include "dmx/QVLevelSender.h"
+#include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QHash>
@@ -49,8 +52,31 @@ class Device : public QVDeviceObject
 {
 public:
     QHash<QString, QVariant> values;
+    bool reversed = false;
     QVariant deviceValueForKey(const QString &key) const override { return values.value(key); }
     void setDeviceValue(const QVariant &value, const QString &key) override { values.insert(key, value); }
+    bool invertDeviceParameterForKey(const QString &) const override { return reversed; }
+    QString infoForKey(const QString &key) const override { return key == QLatin1String("dim") ? QStringLiteral("101") : QString(); }
+};
+
+// Records what a device channel hands the console link.
+class RecordingSender : public QVLevelSender
+{
+public:
+    static inline RecordingSender *current = nullptr;
+    bool dimmers = false;
+    QStringList sent;
+    void beginCollectingChannelsWithUndo(UndoManager *) override {}
+    void endCollectingChannelsAndSendCommandWithUndo(UndoManager *) override {}
+    bool sendingDimmers() const override { return dimmers; }
+    void addChannel(const QString &channel, double level, double undoLevel, UndoManager *undo) override
+    {
+        sent.append(QStringLiteral("%1 %2 %3%4").arg(channel).arg(level).arg(undoLevel).arg(undo ? " u" : ""));
+    }
+    void addDimmerString(const QString &dimmer, qint64 offset, double level, double undoLevel, UndoManager *undo) override
+    {
+        sent.append(QStringLiteral("%1+%2 %3 %4%5").arg(dimmer).arg(offset).arg(level).arg(undoLevel).arg(undo ? " u" : ""));
+    }
 };
 
 std::shared_ptr<QVDeviceInfo> profile(const QString &channels)
@@ -176,6 +202,89 @@ TEST(QVDeviceInfoParametersTest, ClearingSetsWhatLevelZeroGives)
     Device lamp;
     lamp.values.insert(QStringLiteral("zoom"), QStringLiteral("4660"));
     const QVDeviceChannel *coarse = coarseOnly->deviceChannelAtIndex(0);
-    coarse->setDevice(lamp, 100, 1, 65535, 0);
+    coarse->setDevice(lamp, std::nullopt, 100, 1, 65535, 0, nullptr);
     EXPECT_EQ(lamp.values.value(QStringLiteral("zoom")).toString(), QStringLiteral("65332.000000")) << "0xFF34";
+}
+
+TEST(QVDeviceInfoParametersTest, EightBitConversionsAndStoredLevels)
+{
+    const auto tilt = profile(channel("mtilt", 0, "<min>0</min><max>270</max>"));
+    const QVDeviceChannel &tiltChannel = *tilt->deviceChannelAtIndex(0);
+    EXPECT_EQ(tiltChannel.hexLevelForFloatValue(135, false), 128) << "half away from zero";
+    EXPECT_EQ(tiltChannel.hexLevelForFloatValue(135, true), 128);
+    EXPECT_EQ(tiltChannel.hexLevelForFloatValue(0, true), 255);
+    EXPECT_DOUBLE_EQ(tiltChannel.valueForHexLevel(255, false), 270);
+    EXPECT_DOUBLE_EQ(tiltChannel.valueForHexLevel(255, true), 0);
+    EXPECT_DOUBLE_EQ(tiltChannel.valueForDoubleHexLevel(65535, false), 270);
+    EXPECT_DOUBLE_EQ(tiltChannel.valueForDoubleHexLevel(0, true), 270);
+    EXPECT_EQ(profile(channel("zoom", 0))->deviceChannelAtIndex(0)->hexLevelForFloatValue(5, false), 0)
+        << "an empty range";
+
+    Device device;
+    EXPECT_EQ(tilt->getDeviceHexLevelForKey(device, QStringLiteral("mtilt")), -1);
+    EXPECT_EQ(tiltChannel.getDevicePercent(device), 0);
+    device.values.insert(QStringLiteral("mtilt"), QStringLiteral("135"));
+    EXPECT_DOUBLE_EQ(tiltChannel.getDevicePercent(device), 50);
+    EXPECT_EQ(tilt->getDeviceHexLevelForKey(device, QStringLiteral("mtilt")), 128);
+    EXPECT_EQ(tilt->getDeviceHexLevelForKey(device, QStringLiteral("gobo")), -1);
+}
+
+// What a level change hands the console link: the level and the level before it, to the console
+// channel or to the device's dimmer addresses; a 16-bit pair as its two bytes.
+TEST(QVDeviceInfoParametersTest, LevelsAreSentBeforeTheValueIsStored)
+{
+    const auto mover =
+        profile(channel("color", 0, "<dmxtable><dmxentry><lv>0</lv><v>Open</v></dmxentry><dmxentry><lv>50</lv><v>R26</v>"
+                                    "</dmxentry></dmxtable>") +
+                channel("zoom", 1, "<min>0</min><max>100</max>") + channel("focus", 2, "<min>0</min><max>100</max>") +
+                channel("focus", 3, "<fine>y</fine>"));
+    ASSERT_TRUE(mover);
+    Device device;
+    // Without a sender nothing is sent and the value is still stored.
+    mover->setDevice(device, QStringLiteral("12"), 0, 50, nullptr);
+    EXPECT_EQ(device.values.value(QStringLiteral("color")), QStringLiteral("R26"));
+
+    RecordingSender sender;
+    RecordingSender::current = &sender;
+    QVLevelSender::setSharedSenderFinder([]() -> QVLevelSender * { return RecordingSender::current; });
+    UndoManager undo;
+    mover->setDevice(device, QStringLiteral("12"), 0, 0, &undo);
+    mover->setDevice(device, QStringLiteral("12.7"), 1, 25, &undo);
+    EXPECT_EQ(sender.sent, (QStringList{QStringLiteral("12 0 50"), QStringLiteral("12.7 25 0")}))
+        << "channel, level, the level before; no undo manager for 8-bit levels";
+    EXPECT_EQ(device.values.value(QStringLiteral("color")), QStringLiteral("Open"));
+    EXPECT_EQ(device.values.value(QStringLiteral("zoom")), QStringLiteral("25.000000"));
+
+    // A 16-bit pair: the coarse channel sends its high byte to the channel and its low byte to
+    // the fine sub-channel ("12" has none: the intensity's fine, "12.500"), undo levels from the
+    // stored value; the fine channel sends to the fine sub-channel.
+    sender.sent.clear();
+    device.values.insert(QStringLiteral("focus"), QString::number(100.0 * (128 * 256 + 64) / 65535));
+    mover->setDevice(device, QStringLiteral("12"), 2, 100, &undo);
+    ASSERT_EQ(sender.sent.size(), 2);
+    EXPECT_EQ(sender.sent.at(0), QStringLiteral("12 100 %1 u").arg(integer2level(128)));
+    EXPECT_EQ(sender.sent.at(1), QStringLiteral("12.500 %1 %2 u").arg(lsbComponentOfLevel(100)).arg(integer2level(64)));
+    sender.sent.clear();
+    mover->setDevice(device, QStringLiteral("12.2"), 3, 50, &undo);
+    ASSERT_EQ(sender.sent.size(), 1);
+    EXPECT_TRUE(sender.sent.at(0).startsWith(QStringLiteral("12.502 50 "))) << qPrintable(sender.sent.at(0));
+
+    // Sending to dimmers: the device's "dim" text and the parameter's offset (the fine one's for
+    // the low byte).
+    sender.dimmers = true;
+    sender.sent.clear();
+    mover->setDevice(device, QStringLiteral("12"), 1, 50, &undo);
+    mover->setDevice(device, QStringLiteral("12"), 2, 0, &undo);
+    ASSERT_EQ(sender.sent.size(), 3);
+    EXPECT_EQ(sender.sent.at(0), QStringLiteral("101+1 50 25"));
+    EXPECT_TRUE(sender.sent.at(1).startsWith(QStringLiteral("101+2 0 "))) << qPrintable(sender.sent.at(1));
+    EXPECT_TRUE(sender.sent.at(2).startsWith(QStringLiteral("101+3 0 "))) << qPrintable(sender.sent.at(2));
+
+    // Clearing sends nothing; an index outside the list does nothing.
+    sender.sent.clear();
+    mover->clearDevice(device);
+    mover->setDevice(device, QStringLiteral("12"), 9, 50, &undo);
+    EXPECT_TRUE(sender.sent.isEmpty());
+    EXPECT_EQ(device.values.value(QStringLiteral("zoom")), QStringLiteral("0.000000"));
+    RecordingSender::current = nullptr;
 }

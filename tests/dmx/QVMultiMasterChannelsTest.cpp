@@ -3,6 +3,7 @@
 // patched exclusively ends on one sub-channel of the whole hookup and says when another gave it
 // up, and offsets are recorded only where the channel and sub-channel exist.
 #include "dmx/QVMultiMasterChannels.h"
+#include "dmx/QVSubindexList.h"
 #include "dmx/QVPatchableElement.h"
 #include "platform/UserDefaults.h"
 
@@ -144,4 +145,248 @@ TEST(QVMultiMasterChannelsTest, ListWideQueriesAndTheAsciiTextReachTheIntensityS
     hookup.clearPatch();
     EXPECT_EQ(hookup.asciiStringWithPage(QStringLiteral("1"), false), QString());
     EXPECT_EQ(pan->patchString(), QStringLiteral("9"));
+}
+
+namespace
+{
+
+QList<qint64> refOrder(const QVMultiMasterChannel &channel)
+{
+    QList<qint64> order;
+    for (const QVSubindexRef &ref : channel.subIndices())
+        order.append(ref.subindex());
+    return order;
+}
+
+// One reference per sub-channel, each reference's index its sub-channel's place (every place
+// once), references in sort order.
+void expectInvariants(const QVMultiMasterChannel &channel)
+{
+    const QList<QVSubindexRef> &refs = channel.subIndices();
+    ASSERT_EQ(refs.size(), channel.numberOfSubItems());
+    QList<bool> seen(refs.size(), false);
+    for (qsizetype r = 0; r < refs.size(); ++r) {
+        ASSERT_GE(refs.at(r).index(), 0);
+        ASSERT_LT(refs.at(r).index(), refs.size());
+        EXPECT_FALSE(seen.at(refs.at(r).index()));
+        seen[refs.at(r).index()] = true;
+        if (r > 0)
+            EXPECT_FALSE(refs.at(r) < refs.at(r - 1)) << "sorted";
+    }
+}
+
+QVMultiMasterChannel channelWith(std::initializer_list<qint64> subindices)
+{
+    QVMultiMasterChannel channel;
+    for (qint64 s : subindices)
+        channel.subMasterChannelAtSubindex(s, true, std::nullopt);
+    return channel;
+}
+
+} // namespace
+
+TEST(QVMultiMasterChannelsTest, RowsFineHalvesRemovalAndSyncKeepTheInvariants)
+{
+    QVMultiMasterChannel channel;
+    for (qint64 s : {2, 502, 4, 1})
+        channel.subMasterChannelAtSubindex(s, true, s == 2 ? std::optional(QStringLiteral("Pan")) : std::nullopt);
+    expectInvariants(channel);
+    EXPECT_EQ(refOrder(channel), (QList<qint64>{0, 1, 2, 502, 4}));
+    EXPECT_EQ(channel.rowIndexForSubindex(1), 1);
+    EXPECT_EQ(channel.indexForSubindexRow(1), 4);
+    EXPECT_EQ(channel.rowIndexForSubindex(9), -1);
+    EXPECT_EQ(channel.subIndexForIndex(4), 1);
+    EXPECT_EQ(channel.subIndexForIndex(9), QVMultiMasterChannel::NotFound);
+    EXPECT_EQ(channel.subIndexRefAtIndex(5), nullptr);
+    EXPECT_EQ(channel.subIndexForRefAtIndex(5), 0);
+    EXPECT_EQ(channel.keyForSubindexRefAtIndex(2), QStringLiteral("Pan"));
+    channel.setKeyForIndex(QStringLiteral("Frame"), 1);
+    channel.setKeyForIndex(QStringLiteral("x"), 9);
+    channel.setKeyForSubindex(QStringLiteral("Tilt"), 4);
+    EXPECT_EQ(channel.refForSubindex(1)->key(), QStringLiteral("Frame"));
+    EXPECT_EQ(channel.refForSubindex(4)->key(), QStringLiteral("Tilt"));
+
+    // Fine halves: of the intensity, of a titled parameter, none of a fine one.
+    channel.addFineForSubmasterChannelAtListIndex(0);
+    channel.addFineForSubmasterChannelAtListIndex(channel.rowIndexForSubindex(502));
+    EXPECT_EQ(channel.refForSubindex(500)->key(), QStringLiteral("intensity (fine)"));
+    channel.addFineForSubmasterChannelAtListIndex(channel.rowIndexForSubindex(4));
+    EXPECT_EQ(channel.refForSubindex(504)->key(), QStringLiteral("Tilt (fine)"));
+    EXPECT_EQ(channel.numberOfSubItems(), 7);
+    expectInvariants(channel);
+
+    // Removing a row shifts the later places down; rows outside do nothing.
+    QVMultiMasterChannel three = channelWith({2, 4});
+    three.removeSubmasterChannelAtListIndex(1);
+    three.removeSubmasterChannelAtListIndex(5);
+    three.removeSubmasterChannelAtListIndex(-1);
+    EXPECT_EQ(refOrder(three), (QList<qint64>{0, 4}));
+    EXPECT_EQ(three.refForSubindex(4)->index(), 1);
+    expectInvariants(three);
+
+    // Proper order puts the sub-channels where the references are.
+    QVMultiMasterChannel shuffled = channelWith({4, 2});
+    shuffled.subMasterChannelAtSubindex(2, false, std::nullopt)->setGroup(QStringLiteral("two"));
+    shuffled.putSubMasterChannelsIntoProperOrder();
+    EXPECT_EQ(shuffled.refForSubindex(2)->index(), 1);
+    EXPECT_EQ(shuffled.subMasterChannels().masterChannelForNumber(2)->group(), QStringLiteral("two"));
+    expectInvariants(shuffled);
+
+    // Syncing drops what the other lacks and adds what it has, with its titles.
+    QVMultiMasterChannel target = channelWith({2, 7});
+    target.subMasterChannelAtSubindex(2, false, std::nullopt)->setGroup(QStringLiteral("kept"));
+    QVMultiMasterChannel other = channelWith({4, 2});
+    other.setKeyForSubindex(QStringLiteral("Tilt"), 4);
+    target.syncSubchannelsWithQVMultiMasterChannel(other);
+    EXPECT_EQ(refOrder(target), (QList<qint64>{0, 2, 4}));
+    EXPECT_EQ(target.refForSubindex(4)->key(), QStringLiteral("Tilt"));
+    EXPECT_EQ(target.subMasterChannelAtSubindex(2, false, std::nullopt)->group(), QStringLiteral("kept"));
+    expectInvariants(target);
+}
+
+TEST(QVMultiMasterChannelsTest, PatchesOffsetsAndBaseAddresses)
+{
+    QVMultiMasterChannels hookup;
+    const auto sub = [&hookup](const char *text) {
+        return hookup.masterChannelForString(QLatin1String(text), true, QString());
+    };
+    sub("1.2");
+    sub("1.4");
+    QVMultiMasterChannel &channel = *hookup.multiMasterChannelForNumber(1);
+    sub("1")->addToPatch(QStringLiteral("101"));
+    sub("1.2")->addToPatch(QStringLiteral("105"));
+    EXPECT_EQ(channel.findBaseAddress(), -1) << "sub-channel 4 is unpatched";
+    channel.inferOffsets();
+    EXPECT_FALSE(channel.hasAnOffset());
+    sub("1.4")->addToPatch(QStringLiteral("103"));
+    EXPECT_EQ(channel.findBaseAddress(), 101);
+    channel.inferOffsets();
+    EXPECT_EQ(channel.refForSubindex(0)->offset(), 0);
+    EXPECT_EQ(channel.refForSubindex(2)->offset(), 4);
+    EXPECT_EQ(channel.refForSubindex(4)->offset(), 2);
+    EXPECT_TRUE(channel.hasOffsets());
+    EXPECT_EQ(channel.highestOffset(), 4);
+    EXPECT_EQ(channel.subindexForAddress(105), 2);
+    EXPECT_EQ(channel.subindexForAddress(999), QVMultiMasterChannel::NotFound);
+    EXPECT_EQ(channel.highestAddressForUniverseStartingAddress(-1, 0), 105);
+    EXPECT_EQ(channel.highestIntensityAddressForUniverseStartingAddress(-1, 0), 101);
+
+    // A channel patched only above 100,000 still has a base.
+    QVMultiMasterChannel high = channelWith({2});
+    high.subMasterChannelAtSubindex(0, false, std::nullopt)->addToPatch(QStringLiteral("200001"));
+    high.subMasterChannelAtSubindex(2, false, std::nullopt)->addToPatch(QStringLiteral("200003"));
+    EXPECT_EQ(high.findBaseAddress(), 200001);
+    high.inferOffsets();
+    EXPECT_EQ(high.refForSubindex(2)->offset(), 2);
+
+    // Patching to a base goes exclusively across the hookup, clearing first when asked.
+    sub("2")->addToPatch(QStringLiteral("205"));
+    EXPECT_TRUE(channel.patchToBaseAddress(hookup, 201, true));
+    EXPECT_EQ(sub("1")->patchString(), QStringLiteral("201"));
+    EXPECT_EQ(sub("1.2")->patchString(), QStringLiteral("205"));
+    EXPECT_EQ(sub("1.4")->patchString(), QStringLiteral("203"));
+    EXPECT_EQ(sub("2")->patchString(), QString()) << "taken from channel 2";
+    QVMultiMasterChannel single;
+    EXPECT_FALSE(single.patchToBaseAddress(hookup, 1, true));
+
+    // Patches from offsets: universe notation; without an offset a copy of the other's patch,
+    // independent afterwards.
+    QVMultiMasterChannel copied = channelWith({2, 4});
+    copied.refForSubindex(0)->setOffset(0);
+    copied.refForSubindex(2)->setOffset(1);
+    copied.setPatchToOffsetsUsingBase(512, &channel);
+    EXPECT_EQ(copied.subMasterChannelAtSubindex(0, false, std::nullopt)->patchString(), QStringLiteral("512"));
+    EXPECT_EQ(copied.subMasterChannelAtSubindex(2, false, std::nullopt)->patchString(), QStringLiteral("2.1"));
+    QVMasterChannel *shared = copied.subMasterChannelAtSubindex(4, false, std::nullopt);
+    EXPECT_EQ(shared->patchString(), QStringLiteral("203"));
+    shared->addToPatch(QStringLiteral("7"));
+    EXPECT_EQ(sub("1.4")->patchString(), QStringLiteral("203")) << "the other's patch is not shared";
+
+    // Syncing and adding patches between channels.
+    QVMultiMasterChannel synced = channelWith({2, 9});
+    synced.subMasterChannelAtSubindex(9, false, std::nullopt)->addToPatch(QStringLiteral("50"));
+    synced.syncPatchWithQVMultiMasterChannel(channel);
+    EXPECT_EQ(synced.subMasterChannelAtSubindex(2, false, std::nullopt)->patchString(), QStringLiteral("205"));
+    EXPECT_EQ(synced.subMasterChannelAtSubindex(9, false, std::nullopt)->patchString(), QStringLiteral("50"));
+    synced.subMasterChannelAtSubindex(2, false, std::nullopt)->addToPatch(QStringLiteral("1"));
+    EXPECT_EQ(sub("1.2")->patchString(), QStringLiteral("205"));
+    synced.addToPatchFromMultiMasterChannel(copied);
+    EXPECT_EQ(synced.subMasterChannelAtSubindex(2, false, std::nullopt)->patchString(), QStringLiteral("1, 205, 2.1"));
+    EXPECT_EQ(synced.subMasterChannelAtSubindex(0, false, std::nullopt)->patchString(), QStringLiteral("201, 512"));
+}
+
+TEST(QVMultiMasterChannelsTest, ColourMixVirtualIntensityRowsAndInformation)
+{
+    struct Case {
+        std::initializer_list<qint64> subindices;
+        qint64 mix;
+    };
+    const Case cases[] = {
+        {{23, 24, 25, 27}, 4},         {{23, 24, 25, 27, 29}, 6}, {{23, 24, 25, 27, 29, 28}, 9},
+        {{20, 23, 24, 25, 27, 28, 26}, 7}, {{20, 23, 24, 25, 27, 28, 29}, 8}, {{20, 23, 24, 25, 27, 28, 32}, 12},
+        {{23, 24, 25}, 3},             {{23, 24, 25, 29}, 5},     {{18, 19}, 16},
+        {{30, 29}, 10},                {{31, 29}, 11},            {{1}, 1},
+        {{}, 0},                       {{20, 21, 22, 23, 24, 25}, 2},
+    };
+    for (const Case &c : cases) {
+        QVMultiMasterChannel channel = channelWith(c.subindices);
+        EXPECT_EQ(channel.findColorMixType(), c.mix) << c.subindices.size() << " sub-channels, expected " << c.mix;
+    }
+
+    QVMultiMasterChannel led = channelWith({23, 24, 25});
+    for (qint64 s : {23, 24, 25})
+        led.refForSubindex(s)->setOffset(s - 23);
+    EXPECT_TRUE(led.wantsVirtualLEDIntensity());
+    led.setVirtualIntensity(true);
+    led.checkVirtualIntensity();
+    EXPECT_TRUE(led.virtualIntensity());
+    led.refForSubindex(0)->setOffset(3);
+    EXPECT_FALSE(led.wantsVirtualLEDIntensity());
+    led.checkVirtualIntensity();
+    EXPECT_FALSE(led.virtualIntensity());
+
+    QVMultiMasterChannel rows = channelWith({18, 23, 40});
+    rows.setVirtualIntensity(true);
+    QList<std::shared_ptr<QVPatchableElement>> data(7);
+    rows.addToDataRowArray(data);
+    ASSERT_EQ(data.size(), 11);
+    const auto intensityOf = [&rows](qint64 s) { return rows.subMasterChannelAtSubindex(s, false, std::nullopt)->intensityIndex(); };
+    EXPECT_EQ(intensityOf(23), 7);
+    EXPECT_EQ(intensityOf(0), -1);
+    EXPECT_EQ(intensityOf(18), -1);
+    EXPECT_EQ(intensityOf(40), -1);
+    EXPECT_EQ(data.at(7).get(), rows.subMasterChannelAtSubindex(0, false, std::nullopt));
+    EXPECT_EQ(data.at(9).get(), rows.subMasterChannelAtSubindex(23, false, std::nullopt));
+
+    // Address maps in a window; slots outside it or the caller's list are left alone.
+    rows.subMasterChannelAtSubindex(0, false, std::nullopt)->addToPatch(QStringLiteral("10"));
+    rows.subMasterChannelAtSubindex(23, false, std::nullopt)->addToPatch(QStringLiteral("12"));
+    rows.subMasterChannelAtSubindex(40, false, std::nullopt)->addToPatch(QStringLiteral("99"));
+    QList<std::optional<QVSubindexRef>> slots(4);
+    rows.fillSubindexRefArray(slots, 9, 4, 6);
+    EXPECT_FALSE(slots.at(0));
+    EXPECT_EQ(slots.at(1)->subindex(), 0);
+    EXPECT_EQ(slots.at(1)->index(), 6);
+    EXPECT_EQ(slots.at(3)->subindex(), 23);
+    QList<qint64> map(2, -1);
+    EXPECT_EQ(rows.fillAddressRowArray(map, 9, 4, 20), 24);
+    EXPECT_EQ(map, (QList<qint64>{-1, 20}));
+
+    QVMultiMasterChannel info = channelWith({2, 4});
+    info.subMasterChannelAtSubindex(0, false, std::nullopt)->setGroup(QStringLiteral("A"));
+    info.subMasterChannelAtSubindex(4, false, std::nullopt)->setGroup(QStringLiteral("C"));
+    EXPECT_EQ(info.infoForKey(QStringLiteral("grp")), QStringLiteral("A\n\nC"));
+
+    // Titles from a list: fine ones say so; a subindex the list lacks keeps its own.
+    QVSubindexList list;
+    list.addNewSubindexRefWithSubindex(2, QStringLiteral("Pan"));
+    QVMultiMasterChannel titled = channelWith({2, 502, 7});
+    titled.setKeyForSubindex(QStringLiteral("Mine"), 7);
+    titled.standardizeKeysWithSubindexList(list);
+    EXPECT_EQ(titled.refForSubindex(0)->key(), QStringLiteral("intensity"));
+    EXPECT_EQ(titled.refForSubindex(502)->key(), QStringLiteral("Pan (fine)"));
+    EXPECT_EQ(titled.refForSubindex(7)->key(), QStringLiteral("Mine"));
+    QVSubindexList gathered;
+    titled.addSubindicesToList(gathered);
+    EXPECT_EQ(gathered.count(), 4);
 }
