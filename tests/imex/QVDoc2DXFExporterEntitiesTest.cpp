@@ -1,0 +1,275 @@
+// Guards the DXF writer's second half: outlines as LINEs and POLYLINEs, hatches only from the
+// middle level on, groups for filled and stroked objects, TEXT angles and single lines, line
+// weights, colour numbers at the old and new levels, one block per instrument type in use (groups
+// included, unique names), and a whole plot read back by our reader and by ezdxf.
+#include "../instruments/InstrumentFixture.h"
+#include "DXFWriterTestSupport.h"
+
+#include "imex/QVDXF2DocumentImporter.h"
+#include "imex/QVDXFImporter.h"
+#include "imex/QVDoc2DXFExporter.h"
+#include "platform/BezierPath.h"
+#include "platform/UserDefaults.h"
+#include "shapes/QVGroup.h"
+#include "shapes/QVPathShape.h"
+#include "text/QVTextfield.h"
+
+#include <QTemporaryDir>
+
+namespace
+{
+
+class QVDoc2DXFExporterEntitiesTest : public InstrumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentFixture::SetUp();
+        document->world()->setRulerUnits(QVDocumentWorldSpace::kInches);
+        document->world()->setOrigin(QPointF(0, 0));
+    }
+
+    std::unique_ptr<QVDoc2DXFExporter> written(qint64 version, bool attributes = false, bool show = false)
+    {
+        preferDXF(version, attributes, show);
+        auto writer = QVDoc2DXFExporter::doc2DXFExporterWithQVDocument(document.get());
+        EXPECT_TRUE(writer->createExportableDocument());
+        return writer;
+    }
+    std::shared_ptr<QVPathShape> pathShape(const BezierPath &path, bool stroke = true, bool fill = false,
+                                           QVLayer *into = nullptr)
+    {
+        auto made = std::make_shared<QVPathShape>();
+        made->init();
+        made->setPath(path);
+        made->setDrawStroke(stroke);
+        made->setDrawFill(fill);
+        made->setStrokeColor(Color::blackColor());
+        made->setFillColor(Color::colorWithCalibratedRed(1, 0, 0));
+        (into ? into : layer())->addObject(made);
+        return made;
+    }
+    std::shared_ptr<QVTextfield> textField(const QString &text, bool fill = false)
+    {
+        auto field = std::make_shared<QVTextfield>();
+        field->initForAlgorithm();
+        field->setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        field->setText(text);
+        field->setDrawFill(fill);
+        field->setDrawStroke(true);
+        layer()->addObject(field);
+        return field;
+    }
+    static std::vector<const QVDXFEntity *> entitiesOf(const QVDXFEntities &list)
+    {
+        return dxfRecordsOf<QVDXFEntity>(list);
+    }
+    static QStringList typesOf(const QVDXFEntities &list)
+    {
+        QStringList types;
+        for (const QVDXFEntity *entity : entitiesOf(list))
+            types << entity->name();
+        return types;
+    }
+    static QStringList pairsOf(const QVDXFSection &section) { return dxfPairsOf(section); }
+    static std::vector<const QVDXFObject *> groupsOf(const QVDXFDocument &dxf)
+    {
+        auto groups = dxfRecordsOf<QVDXFObject>(*dxf.dxfobjects());
+        std::erase_if(groups, [](const QVDXFObject *object) { return object->name() != "GROUP"; });
+        return groups;
+    }
+    static QStringList blockNames(const QVDXFDocument &dxf)
+    {
+        QStringList names;
+        for (const QVDXFMember &member : dxf.blocks()->objects())
+            if (auto *block = dynamic_cast<const QVDXFBlock *>(member.section()))
+                names << block->name();
+        return names;
+    }
+};
+
+// A move-to, three line-tos and a close.
+BezierPath rectangle(double x, double y)
+{
+    return BezierPath::bezierPathWithRect(QRectF(x, y, 72, 36));
+}
+
+} // namespace
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, OutlinesBecomeLinesAndOpenPolylines)
+{
+    struct Case {
+        const char *what;
+        BezierPath path;
+        QStringList types;
+    };
+    BezierPath two = rectangle(0, 0);
+    two.appendBezierPath(rectangle(144, 144));
+    BezierPath line;
+    line.moveToPoint({0, 0});
+    line.lineToPoint({72, 72});
+    BezierPath alone;
+    alone.moveToPoint({10, 10});
+    const std::vector<Case> cases = {
+        {"rectangle", rectangle(0, 0), {"POLYLINE"}},
+        {"two subpaths", two, {"POLYLINE", "POLYLINE"}},
+        {"line", line, {"LINE"}},
+        {"move-to", alone, {}},
+    };
+    for (const Case &c : cases) {
+        for (const auto &shape : std::vector<QVShapeRef>(layer()->objects().begin(), layer()->objects().end()))
+            layer()->removeObject(shape);
+        pathShape(c.path);
+        auto writer = written(1015);
+        EXPECT_EQ(typesOf(*writer->entities()), c.types) << c.what;
+        for (const QVDXFEntity *entity : entitiesOf(*writer->entities())) {
+            const QStringList pairs = pairsOf(*entity);
+            if (entity->name() != "POLYLINE")
+                continue;
+            EXPECT_EQ(pairs.count("0=VERTEX"), 5) << c.what;
+            EXPECT_TRUE(pairs.contains("70=0"));
+            // The last vertex repeats the first: 10 and 20 pairs after the first and the last VERTEX.
+            const auto coordinatesAfter = [&pairs](qsizetype at) {
+                return pairs.mid(pairs.indexOf("100=AcDb2dVertex", at) + 1, 2);
+            };
+            EXPECT_EQ(coordinatesAfter(pairs.indexOf("0=VERTEX")), coordinatesAfter(pairs.lastIndexOf("0=VERTEX")));
+        }
+    }
+    // The section takes plot points from the origin.
+    pathShape(rectangle(0, 0));
+    document->world()->setOrigin(QPointF(72, 0));
+    auto writer = written(1015);
+    ASSERT_EQ(typesOf(*writer->entities()), QStringList({"POLYLINE"}));
+    const QStringList pairs = pairsOf(*entitiesOf(*writer->entities()).front());
+    EXPECT_TRUE(pairs.contains("10=-1.000000")) << pairs.join(' ').toStdString();
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, FillsNeedTheMiddleLevelAndGroupWithTheirStroke)
+{
+    pathShape(rectangle(0, 0), false, true);
+    EXPECT_TRUE(typesOf(*written(1009)->entities()).isEmpty());
+    auto writer = written(1015);
+    EXPECT_EQ(typesOf(*writer->entities()), QStringList({"HATCH"}));
+    EXPECT_TRUE(groupsOf(*writer).empty());
+    EXPECT_TRUE(pairsOf(*entitiesOf(*writer->entities()).front()).contains("93=5"));
+
+    layer()->removeObject(layer()->objects().front());
+    textField(QStringLiteral("FOH"), true);
+    writer = written(1015);
+    const auto entities = entitiesOf(*writer->entities());
+    ASSERT_EQ(typesOf(*writer->entities()), QStringList({"HATCH", "TEXT"}));
+    ASSERT_EQ(groupsOf(*writer).size(), 1u);
+    const QStringList members = pairsOf(*groupsOf(*writer).front()).filter(QRegularExpression("^340="));
+    EXPECT_EQ(members, QStringList({"340=" + entities[0]->handleHexString(), "340=" + entities[1]->handleHexString()}));
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, TextIsOneLineTurnedTheDrawingsWay)
+{
+    EXPECT_EQ(QVDoc2DXFExporter::singleLineText("Front\nof House\r\nLeft"), "Front of House Left");
+    for (const auto &[rotation, angle] : {std::pair{90.0, "50=270.000000"}, {0.0, "50=0.000000"}, {-30.0, "50=30.000000"}}) {
+        for (const auto &shape : std::vector<QVShapeRef>(layer()->objects().begin(), layer()->objects().end()))
+            layer()->removeObject(shape);
+        textField(QStringLiteral("Front\nof House\nLeft"))->setRotation(rotation);
+        auto writer = written(1015);
+        const QStringList pairs = pairsOf(*entitiesOf(*writer->entities()).front());
+        EXPECT_TRUE(pairs.contains(angle)) << rotation << pairs.join(' ').toStdString();
+        EXPECT_TRUE(pairs.contains("1=Front of House Left"));
+    }
+    // An empty text writes nothing.
+    textField(QString());
+    EXPECT_EQ(typesOf(*written(1015)->entities()).size(), 1);
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, LineWeightsAndColourNumbers)
+{
+    for (const auto &[width, weight] : {std::pair{2.0, 60}, {2.25, 35}, {6.0, 200}, {0.5, 18}, {4.5, 158}, {5.0, 200}})
+        EXPECT_EQ(QVDoc2DXFExporter::lineWeightForWidth(width), weight) << width;
+
+    auto black = pathShape(rectangle(0, 0));
+    black->setStrokeWidth(2.0);
+    auto old = written(1009);
+    const QStringList oldPairs = pairsOf(*entitiesOf(*old->entities()).front());
+    EXPECT_TRUE(oldPairs.contains("62=0"));
+    EXPECT_TRUE(oldPairs.filter(QRegularExpression("^370=")).isEmpty());
+    EXPECT_FALSE(old->dxfString().contains("\n100\n"));
+    // The nearest palette entry: pure red is 1, a slightly dark blue 5.
+    EXPECT_EQ(old->colorNumberWithColor(Color::colorWithCalibratedRed(1, 0, 0)), 1);
+    EXPECT_EQ(old->colorNumberWithColor(Color::colorWithCalibratedRed(0, 0, 0.95)), 5);
+
+    auto fresh = written(1015);
+    const QStringList pairs = pairsOf(*entitiesOf(*fresh->entities()).front());
+    EXPECT_TRUE(pairs.contains("420=0"));
+    EXPECT_TRUE(pairs.contains("370=60"));
+    EXPECT_EQ(fresh->colorNumberWithColor(Color::colorWithCalibratedRed(1, 0, 0)), 16711680);
+    EXPECT_EQ(fresh->colorNumberWithColor(Color::colorWithCalibratedRed(0.5, 1, 0.999)), 127 * 65536 + 255 * 256 + 254);
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, OneBlockPerTypeInUse)
+{
+    newLight("S26")->setLocation({100, 100});
+    newLight("S26")->setLocation({200, 100});
+    // A type used only inside a group still gets its block.
+    auto grouped = newLight("Z");
+    layer()->removeObject(grouped);
+    auto group = std::make_shared<QVGroup>();
+    group->initWithArray({grouped});
+    layer()->addObject(group);
+    // A type used only on a hidden layer gets none.
+    auto hidden = std::make_shared<QVLayer>();
+    document->layerManager()->addLayer(hidden);
+    key->selectEntryWithKeyID(QStringLiteral("MOVER"));
+    auto mover = QVLight::lightWithContainer(hidden.get());
+    hidden->addObject(mover);
+    hidden->setShow(false);
+
+    auto writer = written(1015);
+    EXPECT_EQ(blockNames(*writer), QStringList({"*MODEL_SPACE", "*PAPER_SPACE", "S26", "Z"}));
+    const QStringList types = typesOf(*writer->entities());
+    EXPECT_EQ(types.count("INSERT"), 3) << types.join(' ').toStdString();
+    EXPECT_NE(writer->modelSpaceBlkrecHandle(), 0);
+
+    // Key IDs that agree once made safe still get blocks of their own.
+    const auto a = addType("ers", "a/b", {});
+    const auto b = addType("ers", "A-B", {});
+    QVDoc2DXFExporter names(document.get());
+    EXPECT_EQ(names.blockNameForKeyEntry(*a), "A-B");
+    EXPECT_EQ(names.blockNameForKeyEntry(*b), "A-B_2");
+    EXPECT_EQ(names.blockNameForKeyEntry(*a), "A-B");
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, AWholePlotReadsBackHereAndInEzdxf)
+{
+    newLight("S26")->setLocation({100, 100});
+    pathShape(rectangle(0, 0), true, true);
+    BezierPath line;
+    line.moveToPoint({0, 0});
+    line.lineToPoint({72, 72});
+    pathShape(line);
+    textField(QStringLiteral("Stage Left"));
+
+    QTemporaryDir dir;
+    const bool ezdxf = ezdxfIsInstalled();
+    for (const qint64 version : {1009, 1015}) {
+        auto writer = written(version, version == 1015);
+        const QString text = writer->dxfString();
+        QStringList ours = typesOf(*writer->entities());
+        ours.sort();
+
+        // Our reader finds every entity and converts the lines, outlines and text.
+        QVDXFImporter reader;
+        ASSERT_TRUE(reader.readFromString(text)) << version;
+        // It reads the sub-records of polylines and inserts as records of their own.
+        QStringList read = typesOf(*reader.entities()).filter(QRegularExpression("^(?!VERTEX$|SEQEND$|ATTRIB$)"));
+        read.sort();
+        EXPECT_EQ(read.join(' '), ours.join(' ')) << version;
+        EXPECT_EQ(typesOf(*reader.entities()).count("VERTEX"), 5) << version;
+
+        if (!ezdxf)
+            continue;
+        // ezdxf reads the same entities and its audit finds no error.
+        EXPECT_EQ(ezdxfModelSpaceTypes(text, dir.filePath(QStringLiteral("plot%1.dxf").arg(version))), ours.join(' '))
+            << version;
+    }
+    if (!ezdxf)
+        GTEST_SKIP() << "ezdxf is not installed for /usr/bin/python3 (scripts/install-deps installs it)";
+}
