@@ -24,6 +24,7 @@
 
 class BezierPath;
 class QVDocument;
+class QVBeam;
 class QVDocumentWorldSpace;
 class QVKeyEntry;
 class QVLayer;
@@ -42,6 +43,8 @@ public:
         QStringLiteral("Exception during DXF Export Initialization");
     // The one plot layer name DXF keeps for itself.
     static inline const QString LayerZero = QStringLiteral("0");
+    // The layer of the lights written for beams at the new level.
+    static inline const QString LightsLayer = QStringLiteral("ADSK_SYSTEM_LIGHTS");
 
     // A writer for the document (kept, not owned: it must outlive the writer).
     static std::unique_ptr<QVDoc2DXFExporter> doc2DXFExporterWithQVDocument(QVDocument *document);
@@ -171,6 +174,16 @@ public:
                             qint64 color);
     void add3DFaceEntity(const std::array<QPointF, 4> &corners, const std::array<double, 4> &heights,
                          const QString &layer, qint64 lineStyle, double width, qint64 color);
+
+    // ---- Lights (new level) ----
+    // The lights layer, its application entry and LIGHTINGUNITS, the first time only.
+    void addLightsLayerToLayers();
+    // The light's extension dictionary and its photometric XRECORD; answers the dictionary.
+    int addLightXRecord(int lightHandle, double candela, const QString &name);
+    void addLightEntityWithBeam(QVBeam &beam);
+    bool beamLayerCreated() const { return _beamLayerCreated; }
+    // The beam colour's number plus 0xC2000000, as a signed 32-bit number.
+    qint32 lightColorNumber(const Color &color);
 
     // ---- Colours and widths ----
     // True colour from the middle level on; at the old level the nearest palette entry by the

@@ -10,6 +10,7 @@
 #include "database/QVDatabaseManager.h"
 #include "database/QVKeyEntry.h"
 #include "libraries/QVSymbol.h"
+#include "instruments/QVBeam.h"
 #include "instruments/QVLight.h"
 #include "platform/BezierPath.h"
 #include "positions/QVLine3d.h"
@@ -403,6 +404,8 @@ void QVDoc2DXFExporter::addShape(QVShape &shape)
                 add3DFaceEntity(top, {high, high, high, high}, layer, shape.lineStyle(), shape.strokeWidth(),
                                 color);
         }
+    } else if (auto *beam = dynamic_cast<QVBeam *>(&shape); beam && isNewLevel()) {
+        addLightEntityWithBeam(*beam);
     } else {
         fillAndStroke([&] { addOutlineEntityWithShape(shape); });
     }
@@ -712,6 +715,129 @@ void QVDoc2DXFExporter::add3DFaceEntity(const std::array<QPointF, 4> &corners, c
     }
     addLineWidth(width, *face);
     addColor(color, *face);
+}
+
+// ---- Lights ----
+
+void QVDoc2DXFExporter::addLightsLayerToLayers()
+{
+    if (_beamLayerCreated)
+        return;
+    _beamLayerCreated = true;
+    QVDXFTableEntry *layer = addEntry(*_layertab, LightsLayer, _layerTableHandle);
+    layer->addObjectWithCode(330, hex(_layerTableHandle));
+    addSubclass(*layer, QStringLiteral("AcDbSymbolTableRecord"));
+    addSubclass(*layer, QStringLiteral("AcDbLayerTableRecord"));
+    layer->addObjectWithCode(2, LightsLayer);
+    layer->addObjectWithCode(70, QStringLiteral("5"));
+    layer->addObjectWithCode(62, QStringLiteral("7"));
+    layer->addObjectWithCode(6, QStringLiteral("SOLID"));
+    layer->addObjectWithCode(370, QStringLiteral("-3"));
+    layer->addObjectWithCode(390, hex(_mainDictHandle));
+    layer->addObjectWithCode(1001, QStringLiteral("AcAecLayerStandard"));
+    layer->addObjectWithCode(1000, QString());
+    layer->addObjectWithCode(1000, QStringLiteral("Special layer for Autodesk lights, do not use"));
+    QVDXFTableEntry *application = addEntry(*_appidtab, QStringLiteral("AcAecLayerStandard"));
+    addSubclass(*application, QStringLiteral("AcDbSymbolTableRecord"));
+    addSubclass(*application, QStringLiteral("AcDbRegAppTableRecord"));
+    application->addObjectWithCode(2, QStringLiteral("AcAecLayerStandard"));
+    application->addObjectWithCode(70, QStringLiteral("0"));
+    addAcDbVariable(QStringLiteral("LIGHTINGUNITS"), usesMetricSystem() ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+int QVDoc2DXFExporter::addLightXRecord(int lightHandle, double candela, const QString &name)
+{
+    const int dictionaryHandle = nextHandle();
+    const int recordHandle = nextHandle();
+    auto dictionary = std::make_unique<QVDXFObject>(QStringLiteral("DICTIONARY"), dictionaryHandle);
+    dictionary->addObjectWithCode(330, hex(lightHandle));
+    dictionary->addObjectWithCode(100, QStringLiteral("AcDbDictionary"));
+    dictionary->addObjectWithCode(280, QStringLiteral("1"));
+    dictionary->addObjectWithCode(281, QStringLiteral("1"));
+    dictionary->addObjectWithCode(3, QStringLiteral("ADSK_XREC_PHOTOMETRICLIGHTINFO"));
+    dictionary->addObjectWithCode(360, hex(recordHandle));
+    dxfobjects()->addDictionary(std::move(dictionary));
+    auto record = std::make_unique<QVDXFObject>(QStringLiteral("XRECORD"), recordHandle);
+    record->addObjectWithCode(102, QStringLiteral("{ACAD_REACTORS"));
+    record->addObjectWithCode(330, hex(dictionaryHandle));
+    record->addObjectWithCode(102, QStringLiteral("}"));
+    record->addObjectWithCode(330, hex(dictionaryHandle));
+    record->addObjectWithCode(100, QStringLiteral("AcDbXrecord"));
+    record->addObjectWithCode(280, QStringLiteral("1"));
+    record->addObjectWithCode(290, QStringLiteral("0"));
+    record->addObjectWithCode(70, QStringLiteral("0"));
+    record->addObjectWithCode(40, candela);
+    record->addObjectWithCode(41, 1.0);
+    record->addObjectWithCode(71, QStringLiteral("1"));
+    record->addObjectWithCode(42, candela);
+    record->addObjectWithCode(72, QStringLiteral("0"));
+    for (const int code : {43, 44, 45})
+        record->addObjectWithCode(code, 0.0);
+    record->addObjectWithCode(73, QStringLiteral("1"));
+    for (const int code : {46, 47, 48})
+        record->addObjectWithCode(code, 0.0);
+    record->addObjectWithCode(74, QStringLiteral("16"));
+    record->addObjectWithCode(75, QStringLiteral("0"));
+    record->addObjectWithCode(76, QStringLiteral("1"));
+    for (const int code : {49, 50, 51, 53})
+        record->addObjectWithCode(code, 0.0);
+    record->addObjectWithCode(54, 57.0);
+    record->addObjectWithCode(55, 0.0);
+    record->addObjectWithCode(77, QStringLiteral("0"));
+    record->addObjectWithCode(3, name);
+    dxfobjects()->addXRecord(std::move(record));
+    return dictionaryHandle;
+}
+
+qint32 QVDoc2DXFExporter::lightColorNumber(const Color &color)
+{
+    // The colour with the light's true-colour flag in the top byte, as a signed 32-bit number.
+    const qint64 rgb = colorNumberWithColor(color) & 0xFFFFFF;
+    return qint32(quint32(rgb + 0xC2000000LL));
+}
+
+void QVDoc2DXFExporter::addLightEntityWithBeam(QVBeam &beam)
+{
+    QVLight *light = beam.light();
+    if (!light)
+        return;
+    addLightsLayerToLayers();
+    auto made = std::make_unique<QVDXFEntity>(QStringLiteral("LIGHT"), nextHandle());
+    QVDXFEntity *entity = made.get();
+    entities()->addEntity(std::move(made));
+    const QString name = light->IDForOwner();
+    const int dictionary = addLightXRecord(entity->handle(), light->candela(), name);
+    entity->addObjectWithCode(102, QStringLiteral("{ACAD_XDICTIONARY"));
+    entity->addObjectWithCode(360, hex(dictionary));
+    entity->addObjectWithCode(102, QStringLiteral("}"));
+    entity->addObjectWithCode(330, hex(_modelSpaceBlkrecHandle));
+    entity->addObjectWithCode(8, LightsLayer);
+    entity->addObjectWithCode(100, QStringLiteral("AcDbLight"));
+    entity->addObjectWithCode(90, QStringLiteral("1"));
+    entity->addObjectWithCode(1, name);
+    entity->addObjectWithCode(70, QStringLiteral("3"));
+    entity->addObjectWithCode(290, QStringLiteral("1"));
+    entity->addObjectWithCode(
+        90, int(lightColorNumber(light->colorForBeamUsingTransmission(true).value_or(Color::whiteColor()))));
+    entity->addObjectWithCode(291, QStringLiteral("0"));
+    entity->addObjectWithCode(40, 1.0);
+    const QVPoint3d from = light->locationForBeam3d(), to = light->focusForBeam3d();
+    entity->addObjectWithCode(10, dxfXFrom(from.x()));
+    entity->addObjectWithCode(20, dxfYFrom(from.y()));
+    entity->addObjectWithCode(30, dxfDistanceFrom(from.z()));
+    entity->addObjectWithCode(11, dxfXFrom(to.x()));
+    entity->addObjectWithCode(21, dxfYFrom(to.y()));
+    entity->addObjectWithCode(31, dxfDistanceFrom(to.z()));
+    entity->addObjectWithCode(72, QStringLiteral("2"));
+    entity->addObjectWithCode(292, QStringLiteral("0"));
+    entity->addObjectWithCode(41, 1.0);
+    entity->addObjectWithCode(42, 10.0);
+    entity->addObjectWithCode(50, double(light->altBeamWidth()));
+    entity->addObjectWithCode(51, double(light->beamWidth()));
+    entity->addObjectWithCode(293, QStringLiteral("1"));
+    entity->addObjectWithCode(73, QStringLiteral("0"));
+    entity->addObjectWithCode(91, QStringLiteral("256"));
+    entity->addObjectWithCode(280, QStringLiteral("1"));
 }
 
 // ---- Colours and widths ----

@@ -8,10 +8,13 @@
 #include "imex/QVDXF2DocumentImporter.h"
 #include "imex/QVDXFImporter.h"
 #include "imex/QVDoc2DXFExporter.h"
+#include "libraries/QVSymbol.h"
 #include "platform/BezierPath.h"
 #include "platform/UserDefaults.h"
+#include "instruments/QVBeam.h"
 #include "shapes/QVGroup.h"
 #include "shapes/QVPathShape.h"
+#include "text/QVInfoTextFields.h"
 #include "text/QVTextfield.h"
 
 #include <QTemporaryDir>
@@ -48,6 +51,16 @@ protected:
         made->setFillColor(Color::colorWithCalibratedRed(1, 0, 0));
         (into ? into : layer())->addObject(made);
         return made;
+    }
+    // An instrument of a type with a symbol ("SYM"), on channel 12 with its channel label shown.
+    std::shared_ptr<QVLight> channelTwelveAt(QPointF at)
+    {
+        addType("ers", "SYM", {})->setSymbolID(QStringLiteral("1"), QVSymbol::defaultSymbol());
+        auto light = newLight("SYM");
+        light->setLocation(at);
+        light->setInfo(QStringLiteral("12"), QStringLiteral("chan"));
+        light->infoTextFields()->addFieldForKey(QStringLiteral("chan"));
+        return light;
     }
     std::shared_ptr<QVTextfield> textField(const QString &text, bool fill = false)
     {
@@ -239,17 +252,27 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, OneBlockPerTypeInUse)
 
 TEST_F(QVDoc2DXFExporterEntitiesTest, AWholePlotReadsBackHereAndInEzdxf)
 {
-    newLight("S26")->setLocation({100, 100});
+    auto light = channelTwelveAt({100, 100});
+    newLight("S26")->setLocation({200, 100});
     pathShape(rectangle(0, 0), true, true);
     BezierPath line;
     line.moveToPoint({0, 0});
     line.lineToPoint({72, 72});
-    pathShape(line);
+    auto grouped = pathShape(line);
+    layer()->removeObject(grouped);
+    auto group = std::make_shared<QVGroup>();
+    group->initWithArray({grouped, pathShape(rectangle(300, 300))});
+    layer()->removeObject(group->objects().back());
+    layer()->addObject(group);
     textField(QStringLiteral("Stage Left"));
+    auto beam = std::make_shared<QVBeam>();
+    beam->initWithLight(light.get());
+    layer()->addObject(beam);
+    beam->setPath(rectangle(100, 100));
 
     QTemporaryDir dir;
     const bool ezdxf = ezdxfIsInstalled();
-    for (const qint64 version : {1009, 1015}) {
+    for (const qint64 version : {1009, 1012, 1015}) {
         auto writer = written(version, version == 1015);
         const QString text = writer->dxfString();
         QStringList ours = typesOf(*writer->entities());
@@ -262,7 +285,27 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, AWholePlotReadsBackHereAndInEzdxf)
         QStringList read = typesOf(*reader.entities()).filter(QRegularExpression("^(?!VERTEX$|SEQEND$|ATTRIB$)"));
         read.sort();
         EXPECT_EQ(read.join(' '), ours.join(' ')) << version;
-        EXPECT_EQ(typesOf(*reader.entities()).count("VERTEX"), 5) << version;
+        EXPECT_GE(typesOf(*reader.entities()).count("VERTEX"), 10) << version;
+
+        // Imported into a new plot: a text field for each TEXT, a group for each INSERT, a line
+        // or path for each LINE and POLYLINE.
+        QVDocument imported;
+        QVDXF2DocumentImporter converter;
+        converter.setDXFUnits(1);
+        converter.setImportScale(1);
+        ASSERT_TRUE(converter.readFromString(text));
+        converter.setDelegate(&imported);
+        converter.importToDelegate();
+        QMap<QString, int> made;
+        for (const auto &importedLayer : converter.importedLayers())
+            for (const auto &shape : importedLayer->objects())
+                made[dynamic_cast<QVTextfield *>(shape.get())  ? QStringLiteral("TEXT")
+                     : dynamic_cast<QVGroup *>(shape.get()) ? QStringLiteral("INSERT")
+                                                            : QStringLiteral("outline")] += 1;
+        EXPECT_EQ(made.value("TEXT"), ours.count("TEXT")) << version;
+        // S26 has no symbol: the import refuses an insert of its empty block.
+        EXPECT_EQ(made.value("INSERT"), ours.count("INSERT") - 1) << version;
+        EXPECT_EQ(made.value("outline"), ours.count("LINE") + ours.count("POLYLINE")) << version;
 
         if (!ezdxf)
             continue;
@@ -272,4 +315,103 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, AWholePlotReadsBackHereAndInEzdxf)
     }
     if (!ezdxf)
         GTEST_SKIP() << "ezdxf is not installed for /usr/bin/python3 (scripts/install-deps installs it)";
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, InstrumentAttributesStandInForTheirLabels)
+{
+    auto light = channelTwelveAt({144, 144});
+    const auto label = light->infoTextFields()->fieldForKey(QStringLiteral("chan"));
+    ASSERT_TRUE(label);
+    const auto channelAttribute = [](const QVDXFEntity &insert) {
+        // The ATTRIB sub-record whose value is the channel.
+        const QStringList pairs = dxfPairsOf(insert);
+        const qsizetype at = pairs.indexOf("1=12");
+        const qsizetype start = pairs.lastIndexOf("0=ATTRIB", at);
+        return at < 0 ? QStringList() : pairs.mid(start, pairs.indexOf(QRegularExpression("^0="), at) - start);
+    };
+    const auto insertOf = [this](const QVDoc2DXFExporter &writer) -> const QVDXFEntity * {
+        for (const QVDXFEntity *entity : entitiesOf(*writer.entities()))
+            if (entity->name() == "INSERT")
+                return entity;
+        return nullptr;
+    };
+    const auto number = [](const QStringList &pairs, const char *code) {
+        return pairs.filter(QRegularExpression(QStringLiteral("^%1=").arg(QLatin1String(code)))).value(0).mid(3).toDouble();
+    };
+
+    // Shown: the label becomes a visible attribute a tenth of a unit a character left of its middle.
+    auto shown = written(1015, true, true);
+    const QVDXFEntity *insert = insertOf(*shown);
+    ASSERT_TRUE(insert);
+    QStringList attribute = channelAttribute(*insert);
+    ASSERT_FALSE(attribute.isEmpty()) << dxfPairsOf(*insert).join(' ').toStdString();
+    EXPECT_TRUE(attribute.contains("70=0"));
+    EXPECT_NEAR(number(attribute, "11") - number(attribute, "10"), 0.2, 1e-9);
+    EXPECT_NEAR(number(attribute, "11"), shown->dxfXFrom(label->bounds().center().x()), 1e-5);
+    EXPECT_TRUE(attribute.contains("330=" + insert->handleHexString()));
+    for (const QVDXFEntity *entity : entitiesOf(*shown->entities()))
+        EXPECT_NE(entity->name(), "TEXT") << dxfPairsOf(*entity).join(' ').toStdString();
+    EXPECT_TRUE(dxfPairsOf(*insert).contains("66=1"));
+    EXPECT_EQ(dxfPairsOf(*insert).last(), "100=AcDbEntity");
+
+    // Not shown: the label is TEXT and the attribute invisible.
+    auto hidden = written(1015, true, false);
+    attribute = channelAttribute(*insertOf(*hidden));
+    EXPECT_TRUE(attribute.contains("70=1"));
+    EXPECT_TRUE(typesOf(*hidden->entities()).contains("TEXT"));
+
+    // The block holds the symbol and the definitions; without attributes the insert has none.
+    const QVDXFBlock *block = hidden->blockNamed(QStringLiteral("SYM"));
+    ASSERT_TRUE(block);
+    const QStringList blockTypes = typesOf(block->entities());
+    EXPECT_FALSE(blockTypes.filter(QRegularExpression("^(LINE|POLYLINE)$")).isEmpty()) << blockTypes.join(' ').toStdString();
+    EXPECT_TRUE(dxfRecordsOf<QVDXFObject>(block->entities()).size() > 0);
+    auto bare = written(1015, false);
+    EXPECT_FALSE(dxfPairsOf(*insertOf(*bare)).contains("66=1"));
+    EXPECT_TRUE(dxfRecordsOf<QVDXFObject>(bare->blockNamed(QStringLiteral("SYM"))->entities()).empty());
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, ATypeWithoutSymbolGetsAnEmptyBlock)
+{
+    const auto plain = addType("ers", "NOSYM", {});
+    ASSERT_FALSE(plain->symbol());
+    newLight("NOSYM");
+    auto writer = written(1015, false);
+    const QVDXFBlock *block = writer->blockNamed(QStringLiteral("NOSYM"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->entities().entityCount(), 0u);
+    EXPECT_EQ(typesOf(*writer->entities()).count("INSERT"), 1);
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, BeamsAreLightsOnlyAtTheNewLevel)
+{
+    auto light = newLight("S26");
+    auto beam = std::make_shared<QVBeam>();
+    beam->initWithLight(light.get());
+    layer()->addObject(beam);
+    // The outline producers give none here; the writer takes whatever outline a beam has.
+    beam->setPath(rectangle(0, 0));
+    ASSERT_TRUE(beam->path());
+
+    auto middle = written(1012);
+    EXPECT_FALSE(typesOf(*middle->entities()).contains("LIGHT"));
+    EXPECT_TRUE(typesOf(*middle->entities()).contains("HATCH"));
+
+    auto fresh = written(1015);
+    EXPECT_EQ(typesOf(*fresh->entities()).count("LIGHT"), 1);
+    EXPECT_TRUE(fresh->beamLayerCreated());
+    EXPECT_EQ(fresh->lightColorNumber(Color::whiteColor()), qint32(0xC2FFFFFF));
+    EXPECT_LT(fresh->lightColorNumber(Color::whiteColor()), 0);
+    EXPECT_EQ(fresh->lightColorNumber(Color::blackColor()), qint32(0xC2000000));
+    for (const QVDXFEntity *entity : entitiesOf(*fresh->entities())) {
+        if (entity->name() != "LIGHT")
+            continue;
+        const QStringList pairs = dxfPairsOf(*entity);
+        EXPECT_TRUE(pairs.contains("8=ADSK_SYSTEM_LIGHTS"));
+        EXPECT_TRUE(pairs.contains(QStringLiteral("330=%1").arg(fresh->modelSpaceBlkrecHandle(), 0, 16)));
+    }
+    const QString text = fresh->dxfString();
+    EXPECT_TRUE(text.contains("ADSK_XREC_PHOTOMETRICLIGHTINFO"));
+    EXPECT_TRUE(text.contains("\nLIGHTINGUNITS\n"));
+    EXPECT_EQ(text.count("\nAcAecLayerStandard\n"), 2); // the application entry and the layer's data
 }
