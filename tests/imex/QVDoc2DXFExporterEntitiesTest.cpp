@@ -9,6 +9,8 @@
 #include "imex/QVDXFImporter.h"
 #include "imex/QVDoc2DXFExporter.h"
 #include "libraries/QVSymbol.h"
+#include "libraries/QVSymbolManager.h"
+#include "platform/Paths.h"
 #include "platform/BezierPath.h"
 #include "platform/UserDefaults.h"
 #include "instruments/QVBeam.h"
@@ -17,6 +19,7 @@
 #include "text/QVInfoTextFields.h"
 #include "text/QVTextfield.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace
@@ -90,6 +93,24 @@ protected:
         auto groups = dxfRecordsOf<QVDXFObject>(*dxf.dxfobjects());
         std::erase_if(groups, [](const QVDXFObject *object) { return object->name() != "GROUP"; });
         return groups;
+    }
+    // What importing the text into a new plot makes: "TEXT" fields, "INSERT" groups, "outline"s.
+    static QMap<QString, int> importedKinds(const QString &text)
+    {
+        QVDocument imported;
+        QVDXF2DocumentImporter converter;
+        converter.setDXFUnits(1);
+        converter.setImportScale(1);
+        EXPECT_TRUE(converter.readFromString(text));
+        converter.setDelegate(&imported);
+        converter.importToDelegate();
+        QMap<QString, int> made;
+        for (const auto &importedLayer : converter.importedLayers())
+            for (const auto &shape : importedLayer->objects())
+                made[dynamic_cast<QVTextfield *>(shape.get())  ? QStringLiteral("TEXT")
+                     : dynamic_cast<QVGroup *>(shape.get()) ? QStringLiteral("INSERT")
+                                                            : QStringLiteral("outline")] += 1;
+        return made;
     }
     static QStringList blockNames(const QVDXFDocument &dxf)
     {
@@ -289,19 +310,7 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, AWholePlotReadsBackHereAndInEzdxf)
 
         // Imported into a new plot: a text field for each TEXT, a group for each INSERT, a line
         // or path for each LINE and POLYLINE.
-        QVDocument imported;
-        QVDXF2DocumentImporter converter;
-        converter.setDXFUnits(1);
-        converter.setImportScale(1);
-        ASSERT_TRUE(converter.readFromString(text));
-        converter.setDelegate(&imported);
-        converter.importToDelegate();
-        QMap<QString, int> made;
-        for (const auto &importedLayer : converter.importedLayers())
-            for (const auto &shape : importedLayer->objects())
-                made[dynamic_cast<QVTextfield *>(shape.get())  ? QStringLiteral("TEXT")
-                     : dynamic_cast<QVGroup *>(shape.get()) ? QStringLiteral("INSERT")
-                                                            : QStringLiteral("outline")] += 1;
+        const QMap<QString, int> made = importedKinds(text);
         EXPECT_EQ(made.value("TEXT"), ours.count("TEXT")) << version;
         // S26 has no symbol: the import refuses an insert of its empty block.
         EXPECT_EQ(made.value("INSERT"), ours.count("INSERT") - 1) << version;
@@ -414,4 +423,39 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, BeamsAreLightsOnlyAtTheNewLevel)
     EXPECT_TRUE(text.contains("ADSK_XREC_PHOTOMETRICLIGHTINFO"));
     EXPECT_TRUE(text.contains("\nLIGHTINGUNITS\n"));
     EXPECT_EQ(text.count("\nAcAecLayerStandard\n"), 2); // the application entry and the layer's data
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, TheExamplePlotImportsBackIntoANewPlot)
+{
+    // The plot's types take their symbols from the standard library, as in the application.
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
+    QFile example(QStringLiteral(ZEPHLOT_SOURCE_RESOURCES "/examples/Example Plot.qvxplot"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QVDocument plot;
+    QVDocumentError error;
+    ASSERT_TRUE(plot.readFromData(example.readAll(), QStringLiteral(".qvxplot"), &error))
+        << error.failureReason.toStdString();
+    preferDXF(1015, true);
+    auto writer = QVDoc2DXFExporter::doc2DXFExporterWithQVDocument(&plot);
+    ASSERT_TRUE(writer->createExportableDocument());
+    const QString text = writer->dxfString();
+    const QStringList ours = typesOf(*writer->entities());
+    EXPECT_GT(ours.count("INSERT"), 10) << ours.join(' ').toStdString();
+    EXPECT_GT(ours.count("TEXT"), 10);
+
+    // Stored as a user would keep it, then read and imported into a new plot.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Example Plot.dxf"));
+    ASSERT_TRUE(AtomicFile::write(path, text.toUtf8()));
+    QFile stored(path);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QMap<QString, int> made = importedKinds(QString::fromUtf8(stored.readAll()));
+    EXPECT_EQ(made.value("TEXT"), ours.count("TEXT"));
+    EXPECT_EQ(made.value("outline"), ours.count("LINE") + ours.count("POLYLINE"));
+    EXPECT_GT(made.value("INSERT"), 10);
+    if (!ezdxfIsInstalled())
+        GTEST_SKIP() << "ezdxf is not installed for /usr/bin/python3 (scripts/install-deps installs it)";
+    QStringList sorted = ours;
+    sorted.sort();
+    EXPECT_EQ(ezdxfModelSpaceTypes(text, path), sorted.join(' '));
 }
