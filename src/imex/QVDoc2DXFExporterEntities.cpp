@@ -380,16 +380,8 @@ void QVDoc2DXFExporter::addShape(QVShape &shape)
         addInsertEntityWithLight(*light);
     } else if (auto *faces = dynamic_cast<QVShape3d *>(&shape)) {
         createGroup();
-        std::vector<QPointF> corners;
-        if (faces->path()) {
-            QPointF points[3];
-            for (qsizetype i = 0; i < faces->path()->elementCount() && corners.size() < 4; ++i) {
-                const auto type = faces->path()->elementAtIndex(i, points);
-                if (type == BezierPath::MoveToElement || type == BezierPath::LineToElement)
-                    corners.push_back(points[0]);
-            }
-        }
-        if (corners.size() == 4) {
+        std::array<QPointF, 4> corners;
+        if (faces->path() && QVShape3d::fillArrayOfPoints(corners, *faces->path()) == 4) {
             const QString layer = layerNameForShape(shape);
             const double low = faces->startZ(), high = faces->endZ();
             const qint64 color = strokeColorFromShape(shape);
@@ -398,7 +390,7 @@ void QVDoc2DXFExporter::addShape(QVShape &shape)
                 add3DFaceEntity({a, b, b, a}, {low, low, high, high}, layer, shape.lineStyle(),
                                 shape.strokeWidth(), color);
             }
-            const std::array<QPointF, 4> top = {corners[0], corners[1], corners[2], corners[3]};
+            const std::array<QPointF, 4> &top = corners;
             add3DFaceEntity(top, {low, low, low, low}, layer, shape.lineStyle(), shape.strokeWidth(), color);
             if (faces->doubleSided())
                 add3DFaceEntity(top, {high, high, high, high}, layer, shape.lineStyle(), shape.strokeWidth(),

@@ -12,6 +12,8 @@
 #include "libraries/QVSymbolManager.h"
 #include "platform/Paths.h"
 #include "platform/BezierPath.h"
+#include "positions/QVLine3d.h"
+#include "positions/QVShape3d.h"
 #include "platform/UserDefaults.h"
 #include "instruments/QVBeam.h"
 #include "shapes/QVGroup.h"
@@ -458,4 +460,36 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, TheExamplePlotImportsBackIntoANewPlot)
     QStringList sorted = ours;
     sorted.sort();
     EXPECT_EQ(ezdxfModelSpaceTypes(text, path), sorted.join(' '));
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, ShapesWithHeightsBecomeFaces)
+{
+    auto line = std::make_shared<QVLine3d>();
+    line->init();
+    layer()->addObject(line);
+    line->setStart({0, 0});
+    line->setEnd({72, 0});
+    line->setStartZ(0);
+    line->setEndZ(144);
+    line->setDrawStroke(true);
+    auto writer = written(1015);
+    ASSERT_EQ(typesOf(*writer->entities()), QStringList({"3DFACE"}));
+    // Corners 1 and 2 at the bottom, 3 and 4 at the top, in inches.
+    const QStringList pairs = pairsOf(*entitiesOf(*writer->entities()).front());
+    for (const char *pair : {"10=0.000000", "11=1.000000", "12=1.000000", "13=0.000000", "30=0.000000",
+                             "31=0.000000", "32=2.000000", "33=2.000000"})
+        EXPECT_TRUE(pairs.contains(pair)) << pair << " " << pairs.join(' ').toStdString();
+
+    layer()->removeObject(line);
+    auto box = std::make_shared<QVShape3d>();
+    box->init();
+    layer()->addObject(box);
+    box->setPath(rectangle(0, 0));
+    box->setStartZ(0);
+    box->setEndZ(72);
+    box->setDoubleSided(true);
+    writer = written(1015);
+    // Four sides, the bottom and, double-sided, the top: one group.
+    EXPECT_EQ(typesOf(*writer->entities()).count("3DFACE"), 6);
+    EXPECT_EQ(groupsOf(*writer).size(), 1u);
 }
