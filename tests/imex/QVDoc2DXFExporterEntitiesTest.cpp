@@ -19,6 +19,7 @@
 #include "shapes/QVGroup.h"
 #include "shapes/QVPathShape.h"
 #include "text/QVInfoTextFields.h"
+#include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
 #include <QFile>
@@ -214,6 +215,22 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, TextIsOneLineTurnedTheDrawingsWay)
     // An empty text writes nothing.
     textField(QString());
     EXPECT_EQ(typesOf(*written(1015)->entities()).size(), 1);
+
+    // A text area is written as one TEXT on its own layer, at the area's corner.
+    auto area = std::make_shared<QVTextarea>();
+    area->initForAlgorithm();
+    layer()->addObject(area);
+    area->setLocation({72, 72});
+    area->setSize({144, 72});
+    area->setText(StyledText(QStringLiteral("Wing\nLeft")));
+    area->setDrawFill(false);
+    area->setDrawStroke(true);
+    auto writer = written(1015);
+    const auto texts = entitiesOf(*writer->entities());
+    ASSERT_EQ(texts.size(), 2u);
+    const QStringList areaPairs = pairsOf(*texts.back());
+    EXPECT_TRUE(areaPairs.contains("1=Wing Left")) << areaPairs.join(' ').toStdString();
+    EXPECT_TRUE(areaPairs.contains("8=" + writer->acLayerNameForLayer(*layer())));
 }
 
 TEST_F(QVDoc2DXFExporterEntitiesTest, LineWeightsAndColourNumbers)
