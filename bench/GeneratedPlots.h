@@ -13,6 +13,8 @@
 #include "document/QVLayerManager.h"
 #include "instruments/QVLight.h"
 #include "platform/UndoGuards.h"
+
+#include <algorithm>
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "positions/QVPosition.h"
@@ -89,15 +91,18 @@ inline std::unique_ptr<QVDocument> shapePlot(int shapes, int layers)
     return doc;
 }
 
-inline std::shared_ptr<QVKey> instrumentKey()
+// Four types, or more: after the four, further ones of the same kinds and symbols named "T5" on.
+inline std::shared_ptr<QVKey> instrumentKey(int typeCount = 4)
 {
     auto key = std::make_shared<QVKey>();
     const auto database = QVDatabaseManager::sharedQVDatabaseManager();
     const char *types[][3] = {{"ers", "1", "1"}, {"zers", "5", "5"}, {"fres", "9", "9"}, {"par", "12", "12"}};
-    for (const auto &[kind, id, symbol] : types) {
+    for (int i = 0; i < typeCount; ++i) {
+        const auto &[kind, firstID, symbol] = types[i % 4];
+        const QString id = i < 4 ? QString::fromLatin1(firstID) : QStringLiteral("T%1").arg(i + 1);
         auto entry = QVKeyEntry::entryWithKind(database->kindForID(QString::fromLatin1(kind)));
-        entry->setObject(QString::fromLatin1(id), QStringLiteral("id"));
-        entry->setObject(QStringLiteral("Type %1").arg(QLatin1String(id)), QStringLiteral("name"));
+        entry->setObject(id, QStringLiteral("id"));
+        entry->setObject(QStringLiteral("Type %1").arg(id), QStringLiteral("name"));
         entry->setObject(QString::fromLatin1(symbol), QStringLiteral("sid"));
         // Zoom types give their beam limits, as shipped ones do; a file keeps them for no other.
         if (qstrcmp(kind, "zers") == 0) {
@@ -109,18 +114,20 @@ inline std::shared_ptr<QVKey> instrumentKey()
     return key;
 }
 
-// Instruments of four types with channel, dimmer and colour labels, dealt to the layers in turn.
-// Labels measure their text with fonts: the caller makes the application object first.
-inline std::unique_ptr<QVDocument> instrumentPlot(int instruments, int layers)
+// Instruments of four types (or typeCount) with channel, dimmer and colour labels, dealt to the
+// layers in turn. Labels measure their text with fonts: the caller makes the application object first.
+inline std::unique_ptr<QVDocument> instrumentPlot(int instruments, int layers, int typeCount = 4)
 {
     setUpShapePlots();
     setUpInstrumentPlots();
     auto doc = emptyPlot(layers);
     const DisabledUndoRegistration quiet(doc->undoManager());
-    doc->setKey(instrumentKey());
+    doc->setKey(instrumentKey(typeCount));
     QVLayerManager &manager = *doc->layerManager();
-    const QStringList typeIDs = {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("9"),
-                                 QStringLiteral("12")};
+    QStringList typeIDs = {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("12")};
+    for (int i = 4; i < typeCount; ++i)
+        typeIDs << QStringLiteral("T%1").arg(i + 1);
+    typeIDs = typeIDs.mid(0, std::max(typeCount, 1));
     for (int i = 0; i < instruments; ++i) {
         QVLayer *layer = manager.layerAtIndex(i % layers);
         doc->key()->selectEntryWithKeyID(typeIDs.at(i % typeIDs.size()));

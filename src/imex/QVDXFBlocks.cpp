@@ -24,11 +24,12 @@ bool QVDXFBlock::addObjectWithCode(int code, const QString &value, bool addToEnt
 void QVDXFBlock::appendDXFStringToMutableString(QString &text) const
 {
     const QString blockName = name();
-    text += QStringLiteral("0\nBLOCK\n100\nAcDbEntity\n5\n");
+    const bool markers = writesSubclassMarkers();
+    text += markers ? QStringLiteral("0\nBLOCK\n100\nAcDbEntity\n5\n") : QStringLiteral("0\nBLOCK\n5\n");
     text += handleHexString();
     text += QStringLiteral("\n8\n");
     text += valueForCode(8).value_or(QString());
-    text += QStringLiteral("\n100\nAcDbBlockBegin\n2\n");
+    text += markers ? QStringLiteral("\n100\nAcDbBlockBegin\n2\n") : QStringLiteral("\n2\n");
     text += blockName;
     text += QStringLiteral("\n70\n0\n10\n0\n20\n0\n30\n0\n3\n");
     text += blockName;
@@ -36,7 +37,7 @@ void QVDXFBlock::appendDXFStringToMutableString(QString &text) const
     _entities->appendInnerDXFToMutableString(text);
     text += QStringLiteral("0\nENDBLK\n5\n");
     text += int2hexStr(handle() + 1);
-    text += QStringLiteral("\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n");
+    text += markers ? QStringLiteral("\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n") : QStringLiteral("\n8\n0\n");
 }
 
 void QVDXFBlock::printObjects(QTextStream &out) const

@@ -17,7 +17,7 @@ void QVDXFAcDbEntity::appendDXFStringToMutableString(QString &text) const
     if (hasOwnHandle()) {
         text += QStringLiteral("5\n");
         text += handleHexString();
-        text += QStringLiteral("\n100\nAcDbEntity\n");
+        text += _subclassMarkers ? QStringLiteral("\n100\nAcDbEntity\n") : QStringLiteral("\n");
     }
     appendInnerDXFToMutableString(text);
 }

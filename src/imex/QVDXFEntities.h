@@ -17,11 +17,16 @@ public:
     int handle() const { return _handle.value_or(0); }
     bool hasOwnHandle() const { return _handle.has_value(); }
     QString handleHexString() const;
+    // The (100, "AcDbEntity") marker after the handle; the writer drops it at the old level,
+    // whose readers refuse subclass markers.
+    bool writesSubclassMarkers() const { return _subclassMarkers; }
+    void setWritesSubclassMarkers(bool writes) { _subclassMarkers = writes; }
 
     void appendDXFStringToMutableString(QString &text) const override;
 
 private:
     std::optional<int> _handle;
+    bool _subclassMarkers = true;
 };
 
 // One drawing entity: its name is the record type ("LINE"), its list its pairs.

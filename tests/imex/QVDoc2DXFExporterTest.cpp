@@ -5,6 +5,7 @@
 // what was built and says so once, and a second run that adds nothing. What it writes reads
 // back through our reader and through ezdxf.
 #include "imex/QVDoc2DXFExporter.h"
+#include "DXFWriterTestSupport.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace
@@ -39,11 +39,7 @@ protected:
 
     static void prefer(qint64 version, bool attributes = false, bool pageCoordinates = false)
     {
-        UserDefaults &defaults = UserDefaults::standard();
-        defaults.setInteger(version, QVDoc2DXFExporter::VersionPreference);
-        defaults.setBool(attributes, QVDoc2DXFExporter::IncludesAttributesPreference);
-        defaults.setBool(attributes, QVDoc2DXFExporter::ShowAttributesPreference);
-        defaults.setBool(pageCoordinates, QVBeam::ExportDocumentCoordinatesPreference);
+        preferDXF(version, attributes, attributes, pageCoordinates);
     }
     std::unique_ptr<QVDoc2DXFExporter> written(qint64 version)
     {
@@ -52,15 +48,7 @@ protected:
         EXPECT_TRUE(writer->createExportableDocument());
         return writer;
     }
-    // The pairs of an entry as "code=value", and the entry's handle.
-    static QStringList pairsOf(const QVDXFSection &section)
-    {
-        QStringList pairs;
-        for (const QVDXFMember &member : section.objects())
-            if (const QVDXFPair *pair = member.pair())
-                pairs << QStringLiteral("%1=%2").arg(pair->code()).arg(pair->value().value_or(QString()));
-        return pairs;
-    }
+    static QStringList pairsOf(const QVDXFSection &section) { return dxfPairsOf(section); }
     static const QVDXFTable *table(const QVDXFDocument &dxf, const QString &name)
     {
         for (const QVDXFMember &member : dxf.tables()->objects())
@@ -71,11 +59,7 @@ protected:
     }
     static std::vector<const QVDXFTableEntry *> entries(const QVDXFTable &table)
     {
-        std::vector<const QVDXFTableEntry *> list;
-        for (const QVDXFMember &member : table.objects())
-            if (auto *entry = dynamic_cast<const QVDXFTableEntry *>(member.section()))
-                list.push_back(entry);
-        return list;
+        return dxfRecordsOf<QVDXFTableEntry>(table);
     }
     void addLayer(const QString &name)
     {
@@ -181,7 +165,7 @@ TEST_F(QVDoc2DXFExporterTest, PointsBecomeDrawingUnitsFromTheOriginOrThePageCorn
 
 TEST_F(QVDoc2DXFExporterTest, HandlesFollowTheBuildingSteps)
 {
-    // A plot with one empty layer; the blocks come with their own builder and take none here.
+    // A plot with one empty layer: the two space blocks take 6 to 9, the BLOCK_RECORD table 10 to 12.
     ASSERT_EQ(document.layerManager()->layers().size(), 1);
     auto writer = written(1015);
     QStringList plan;
@@ -196,10 +180,10 @@ TEST_F(QVDoc2DXFExporterTest, HandlesFollowTheBuildingSteps)
             plan << QString::number(entry->handle());
     }
     EXPECT_EQ(plan.join(u' '),
-              "1 2 3 APPID:4 5 DIMSTYLE:6 LTYPE:7 8 9 10 11 12 13 14 15 LAYER:16 17 18 STYLE:19 "
-              "UCS:20 21 VIEW:22 23 VPORT:24 25");
-    EXPECT_EQ(pairsOf(*writer->header()->objects().back().section()), QStringList({"5=1a"}));
-    EXPECT_EQ(writer->lastHandle(), 26);
+              "1 2 3 APPID:4 5 BLOCK_RECORD:10 11 12 DIMSTYLE:13 LTYPE:14 15 16 17 18 19 20 21 22 "
+              "LAYER:23 24 25 STYLE:26 UCS:27 28 VIEW:29 30 VPORT:31 32");
+    EXPECT_EQ(pairsOf(*writer->header()->objects().back().section()), QStringList({"5=21"}));
+    EXPECT_EQ(writer->lastHandle(), 33);
     // The dictionaries: the named one lists the other two, which it owns.
     EXPECT_EQ(pairsOf(*writer->dxfobjects()->objects()[0].section()),
               QStringList({"100=AcDbDictionary", "280=0", "281=1", "3=ACAD_GROUP", "350=2",
@@ -208,7 +192,7 @@ TEST_F(QVDoc2DXFExporterTest, HandlesFollowTheBuildingSteps)
               QStringList({"102={ACAD_REACTORS", "330=1", "102=}", "330=1", "100=AcDbDictionary", "281=1"}));
     writer->addAcDbVariable("LIGHTINGUNITS", "1");
     EXPECT_EQ(pairsOf(*writer->dxfobjects()->variableDictionary()).mid(6),
-              QStringList({"3=LIGHTINGUNITS", "350=1b"}));
+              QStringList({"3=LIGHTINGUNITS", "350=22"}));
     EXPECT_EQ(pairsOf(*writer->dxfobjects()->objects()[3].section()),
               QStringList({"102={ACAD_REACTORS", "330=3", "102=}", "330=3", "100=DictionaryVariables",
                            "280=0", "1=1"}));
@@ -307,15 +291,13 @@ TEST_F(QVDoc2DXFExporterTest, WhatIsWrittenReadsBack)
     addLayer("Booms");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess probe;
-    probe.start("/usr/bin/python3", {"-c", "import ezdxf"});
-    const bool ezdxf = probe.waitForFinished(30000) && probe.exitCode() == 0;
+    const bool ezdxf = ezdxfIsInstalled();
     for (const qint64 version : {1009, 1012, 1015}) {
         auto writer = written(version);
         const QString text = writer->dxfString();
         EXPECT_FALSE(text.contains(u'\r'));
-        // Our reader: header variables and table entries by name. It passes over nothing; with no
-        // entities written yet, their absence is all it has to say.
+        // Our reader: header variables and table entries by name. It passes over nothing; the plot
+        // has no objects, so their absence is all it has to say.
         QVDXFImporter reader;
         told.clear();
         reader.readFromString(text);
@@ -330,23 +312,8 @@ TEST_F(QVDoc2DXFExporterTest, WhatIsWrittenReadsBack)
         if (!ezdxf)
             continue;
         // ezdxf, an independent reader: it loads the drawing and its audit finds no error.
-        const QString path = dir.filePath(QStringLiteral("plot%1.dxf").arg(version));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        file.close();
-        QProcess python;
-        python.start("/usr/bin/python3",
-                     {"-c",
-                      "import sys, ezdxf\n"
-                      "doc = ezdxf.readfile(sys.argv[1])\n"
-                      "auditor = doc.audit()\n"
-                      "print(doc.dxfversion, len(auditor.errors), [e.message for e in auditor.errors])\n"
-                      "sys.exit(1 if auditor.errors else 0)\n",
-                      path});
-        ASSERT_TRUE(python.waitForFinished(60000));
-        EXPECT_EQ(python.exitCode(), 0) << version << " " << python.readAllStandardOutput().toStdString()
-                                        << python.readAllStandardError().toStdString();
+        EXPECT_EQ(ezdxfModelSpaceTypes(text, dir.filePath(QStringLiteral("plot%1.dxf").arg(version))), QString())
+            << version;
     }
     if (!ezdxf)
         GTEST_SKIP() << "python3-ezdxf is not installed (scripts/install-deps installs it)";
