@@ -460,7 +460,7 @@ UndoManager *QVDocumentScripting::undoManager() const
     return _document ? _document->undoManager() : nullptr;
 }
 
-// Operations without effect
+// Levels, and operations without effect
 
 void QVDocumentScripting::setLevel(float level, const QString &forChannel)
 {

@@ -3,8 +3,9 @@
 // that take their evaluated arguments as a map by name. It keeps the two values of the
 // "somelights" list, which live as long as the document and are never saved.
 //
-// The level, beam and device operations that the commands reach do nothing in this system; they
-// are virtual so that the order of calls can be observed.
+// Channel levels go through the layer manager to the channel text fields; the beam and device
+// operations the commands reach do nothing in this system. They are virtual so that the order
+// of calls can be observed.
 #pragma once
 
 #include <QList>
@@ -118,7 +119,8 @@ protected:
     virtual QVDocumentWorldSpace *world() const;
     virtual UndoManager *undoManager() const;
 
-    // Operations without effect in this system, in the order the commands call them.
+    // The layer manager's channel levels, then operations without effect in this system, in the
+    // order the commands call them.
     virtual void setLevel(float level, const QString &forChannel);
     virtual void setChannelLevelsFromDictionary(const QVariantMap &levels);
     virtual void makeLEDBeams();

@@ -259,6 +259,10 @@ public:
     void updateFocusInfoWith(const QVFocusInfo &focusInfo);
     QVShape *focusPointForUse(const QString &use) const;
     QVShapeList objectsWithoutBeams() const { return _objects; }
+    // Channel levels go to the objects showing a channel's level (QVChannelLevelRole), members of
+    // groups included; nothing is recorded for undo or saved.
+    void setLevel(float level, const QString &forChannel);
+    void setChannelLevelsFromDictionary(const QVariantMap &levels);
     // The beam operations a layer adds to QVBeamOperations; they change nothing either.
     void setBeams(const QVShapeList &) {}
     void addBeam(const QVShapeRef &) {}

@@ -1,6 +1,6 @@
 // Document-wide requests a layer passes to its top-level objects: label styles of one
-// information key, label outlines, the image cache, coordinate transforms, focus translation and
-// channel locations.
+// information key, label outlines, the image cache, coordinate transforms, focus translation,
+// channel locations and channel levels.
 
 #include "document/QVLayer.h"
 
@@ -11,14 +11,20 @@
 
 namespace
 {
-void forEachLabelStyle(const QVShapeList &objects, const std::function<void(QVInfoLabelsOwnerRole &)> &action)
+// Each object adopting the role, members of groups that do not adopt it themselves included.
+template <class Role> void forEachInRole(const QVShapeList &objects, const std::function<void(Role &)> &action)
 {
     for (const QVShapeRef &object : objects) {
-        if (auto *role = dynamic_cast<QVInfoLabelsOwnerRole *>(object.get()))
+        if (auto *role = dynamic_cast<Role *>(object.get()))
             action(*role);
         else if (const auto *group = dynamic_cast<const QVGroupRole *>(object.get()))
-            forEachLabelStyle(group->groupObjects(), action);
+            forEachInRole<Role>(group->groupObjects(), action);
     }
+}
+
+void forEachLabelStyle(const QVShapeList &objects, const std::function<void(QVInfoLabelsOwnerRole &)> &action)
+{
+    forEachInRole<QVInfoLabelsOwnerRole>(objects, action);
 }
 
 template <class Action> void forEachImage(const QVShapeList &objects, Action action)
@@ -28,6 +34,20 @@ template <class Action> void forEachImage(const QVShapeList &objects, Action act
             action(*image);
 }
 } // namespace
+
+// Channel levels
+
+void QVLayer::setLevel(float level, const QString &forChannel)
+{
+    forEachInRole<QVChannelLevelRole>(QVShapeList(_objects),
+                                      [&](QVChannelLevelRole &role) { role.setLevel(level, forChannel); });
+}
+
+void QVLayer::setChannelLevelsFromDictionary(const QVariantMap &levels)
+{
+    forEachInRole<QVChannelLevelRole>(QVShapeList(_objects),
+                                      [&](QVChannelLevelRole &role) { role.setChannelLevelsFromDictionary(levels); });
+}
 
 // Label styles
 

@@ -211,6 +211,9 @@ public:
                         const QVChannelLocationOptions &options) override;
     void doFindUsingContext(QVFindContext &context);
 
+    // Channel levels, to every plan layer, shown or not.
+    void setLevel(float level, const QString &forChannel);
+    void setChannelLevelsFromDictionary(const QVariantMap &levels);
     // The beam operations the manager adds to QVBeamOperations; they change nothing either.
     QString beamsStringForPOV() const { return QString(); }
     void copyBeamsForPOV() {}

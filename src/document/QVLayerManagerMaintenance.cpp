@@ -72,6 +72,16 @@ void QVLayerManager::createPathsForFieldStyles()
     eachLayer(_layers, [](QVLayer &layer) { layer.createPathsForFieldStyles(); });
 }
 
+void QVLayerManager::setLevel(float level, const QString &forChannel)
+{
+    eachLayer(_layers, [&](QVLayer &layer) { layer.setLevel(level, forChannel); });
+}
+
+void QVLayerManager::setChannelLevelsFromDictionary(const QVariantMap &levels)
+{
+    eachLayer(_layers, [&](QVLayer &layer) { layer.setChannelLevelsFromDictionary(levels); });
+}
+
 void QVLayerManager::recacheImages()
 {
     eachLayer(_layers, [](QVLayer &layer) { layer.recacheImages(); });

@@ -260,7 +260,8 @@ double fileNumber(QStringView text)
         const QStringView rest = text.mid(i);
         if (rest.startsWith(u"nan", Qt::CaseInsensitive) || rest.startsWith(u"inf", Qt::CaseInsensitive))
             FileNumbers::countReplacement();
-        return 0;
+        // "-0.000000" stays negative zero, so that it is written back as it was read.
+        return value;
     }
     return FileNumbers::checked(value);
 }

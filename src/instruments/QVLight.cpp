@@ -16,6 +16,8 @@
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
 
+#include <mutex>
+
 namespace
 {
 
@@ -122,16 +124,36 @@ void QVLight::connectKeyEntry()
         if (_owner == this)
             colorizeWith(infoForKey(ColorKey));
     }
-    clampVariableBeam(*entry);
+    clampVariableBeam(entry);
     UndoManager *undo = undoManager();
     if (!undo || (!undo->isUndoing() && !undo->isRedoing()))
         resetBeam();
 }
 
-void QVLight::clampVariableBeam(const QVKeyEntry &entry)
+namespace
+{
+// True the first time a type is named while it lives; the types are held weakly, so a type
+// read again (a new entry) is told again.
+bool firstReportOfMissingBeamLimits(const QVKeyEntryPtr &type)
+{
+    static std::mutex lock;
+    static std::vector<std::weak_ptr<QVKeyEntry>> reported;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::erase_if(reported, [](const std::weak_ptr<QVKeyEntry> &told) { return told.expired(); });
+    for (const std::weak_ptr<QVKeyEntry> &told : reported)
+        if (told.lock() == type)
+            return false;
+    reported.push_back(type);
+    return true;
+}
+} // namespace
+
+void QVLight::clampVariableBeam(const QVKeyEntryPtr &type)
 {
     if (!hasKey(VariableBeamKey))
         return;
+    const QVKeyEntry &entry = *type;
+    QStringList missing;
     const float beam = leadingNumber(textOfValue(_info.value(VariableBeamKey)));
     // The narrowest and widest angles, else the alternate ones, else 1 and 80 degrees.
     const auto limit = [&](const char *key, const char *alternate, float fallback) {
@@ -141,11 +163,14 @@ void QVLight::clampVariableBeam(const QVKeyEntry &entry)
         const std::optional<QVariant> other = entry.objectForKey(QString::fromLatin1(alternate));
         if (hasText(other))
             return leadingNumber(other->toString());
-        zqSystemLog(QStringLiteral("%1 was null for %2\n").arg(QLatin1String(alternate), _keyID));
+        missing << QLatin1String(alternate);
         return fallback;
     };
     const float narrow = limit("bm_t", "abm_t", 1);
     const float wide = limit("bm_w", "abm_w", 80);
+    if (!missing.isEmpty() && firstReportOfMissingBeamLimits(type))
+        for (const QString &alternate : std::as_const(missing))
+            zqSystemLog(QStringLiteral("%1 was null for %2\n").arg(alternate, _keyID));
     if (narrow > beam) {
         setInfoValue(shortestNumberText(narrow), VariableBeamKey);
         setInfoValue(entry.objectForKey(QStringLiteral("cd_t")).value_or(QVariant()), VariableCandelaKey);

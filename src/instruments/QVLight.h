@@ -625,7 +625,9 @@ protected:
 private:
     // A new instrument on a position takes the rotation of the nearest instrument hung there.
     void turnAsNeighbourOnPosition();
-    void clampVariableBeam(const QVKeyEntry &entry);
+    // Missing limits are logged once per type while it lives (a plot of thousands of such
+    // instruments would fill the log at each open), not once per instrument.
+    void clampVariableBeam(const std::shared_ptr<QVKeyEntry> &type);
     // The type's value of a key as text; null when the type has none.
     QString typeStringForKey(const QString &key) const;
     QString formattedInfo(const QString &key, const QVariant &value) const;

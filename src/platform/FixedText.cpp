@@ -9,10 +9,10 @@
 
 char *FixedText::write(char *out, double value)
 {
+    // Negative zero keeps its sign, as "%f" of the C library writes it: files hold "-0.000000"
+    // (a small negative number written before, or another program's zero), which reads back as
+    // negative zero and must be written as it was read.
     value = FileNumbers::finiteOrZero(value);
-    // Negative zero is written as zero.
-    if (value == 0)
-        value = 0;
     char *const end = out + MaxChars;
     // The C library's rounding: exact, half to even.
     char *written = std::to_chars(out, end, value, std::chars_format::fixed, 6).ptr;

@@ -5,8 +5,9 @@
 #include <initializer_list>
 
 // The text QString::asprintf("%f") gives a number written as FileNumbers::finiteOrZero does:
-// six places, exact ties rounded away from zero, no sign on zero. A plot file is mostly such
-// numbers, and the formatting behind asprintf took a quarter of a save.
+// six places, exact ties rounded away from zero; only negative zero differs, keeping its sign
+// ("-0.000000", as C's "%f") so that it is written back as it was read. A plot file is mostly
+// such numbers, and the formatting behind asprintf took a quarter of a save.
 namespace FixedText
 {
 

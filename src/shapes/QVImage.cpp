@@ -4,6 +4,7 @@
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/FileNumbers.h"
+#include "platform/FixedText.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PainterStateGuard.h"
@@ -660,7 +661,7 @@ ZQXMLObjectPtr QVImage::xmlObject() const
         xml->addChildWithIdent(ImageDataTag, ZQBase64Codec::encodeDataAsBase64(imageData(png)));
         xml->addChildWithIdent(ImageDataTypeTag, png ? "png" : "jpeg");
     }
-    const auto text = [](double value) { return QString::asprintf("%f", FileNumbers::finiteOrZero(value)); };
+    const auto text = [](double value) { return FixedText::text(value); };
     xml->addChildWithIdent(SourceXKey, text(_srcRect.x()));
     xml->addChildWithIdent(SourceYKey, text(_srcRect.y()));
     xml->addChildWithIdent(SourceWidthKey, text(_srcRect.width()));

@@ -50,6 +50,18 @@ public:
     virtual bool isFoundUsingContext(QVFindContext &context) = 0;
 };
 
+// Shows the level of one console channel (channel text fields). The document's level commands
+// reach it through the layer manager, its layers and their groups.
+class QVChannelLevelRole
+{
+public:
+    virtual ~QVChannelLevelRole() = default;
+    // Acts only when the channel is the object's own.
+    virtual void setLevel(double level, const QString &forChannel) = 0;
+    // Channel string to level; a channel without an entry goes to 0.
+    virtual void setChannelLevelsFromDictionary(const QVariantMap &levels) = 0;
+};
+
 // Title blocks and document-information labels redraw with the changed document information.
 class QVDocumentInfoRole
 {

@@ -7,7 +7,7 @@
 
 #include "text/QVValueTextField.h"
 
-class QVChannelTextField : public QVValueTextField
+class QVChannelTextField : public QVValueTextField, public QVChannelLevelRole
 {
 public:
     static inline const QString ClassName = QStringLiteral("QVChannelTextField");
@@ -41,9 +41,9 @@ public:
     void setChannelLevel(double level);
     // Only for the field's own channel (by number) and never for several channels ("&"); the
     // console link hears of the change when it exists.
-    void setLevel(double level, const QString &channel);
+    void setLevel(double level, const QString &channel) override;
     // Channel string (a trailing ".0" dropped) to level; a missing entry is 0.
-    void setChannelLevelsFromDictionary(const QVariantMap &levels);
+    void setChannelLevelsFromDictionary(const QVariantMap &levels) override;
     // "intensity": the level; other keys as a text field answers them.
     QVariant getObjectForKey(const QString &key) const override;
     QVariant deviceValueForKey(const QString &key) const;

@@ -87,6 +87,31 @@ TEST_F(QVDocumentReadWriteTest, SavedPlotsOpenAgainInBothFormats)
     }
 }
 
+TEST_F(QVDocumentReadWriteTest, AnOpenedPlotIsNotEdited)
+{
+    for (const QString &name : {QStringLiteral("open.QVPLOT"), QStringLiteral("open.qvxplot")}) {
+        const QString path = dir.filePath(name);
+        {
+            QVDocument doc;
+            doc.changeDocumentInfo(QStringLiteral("Show"), QStringLiteral("docinfo_show"));
+            doc.layerManager()->addNewLayer();
+            const std::optional<QString> type = controller.typeForContentsOfURL(QUrl::fromLocalFile(path), nullptr);
+            ASSERT_TRUE(type);
+            ASSERT_TRUE(doc.saveToURL(QUrl::fromLocalFile(path), *type, QVFileDocument::SaveOperation, nullptr));
+            RunLoop::runUntilIdle();
+        }
+        const std::shared_ptr<QVDocument> opened = open(path);
+        ASSERT_TRUE(opened) << qPrintable(name);
+        EXPECT_FALSE(opened->isDocumentEdited()) << qPrintable(name) << " after reading";
+        RunLoop::runUntilIdle();
+        EXPECT_FALSE(opened->isDocumentEdited()) << qPrintable(name) << " once idle";
+        opened->windowControllerDidLoadNib(nullptr);
+        RunLoop::runUntilIdle();
+        EXPECT_FALSE(opened->isDocumentEdited()) << qPrintable(name) << " with its window";
+        controller.removeDocument(opened.get());
+    }
+}
+
 TEST_F(QVDocumentReadWriteTest, AMissingPreviewMarksThePlotEdited)
 {
     NotificationRecorder missing(QVFileDocument::PreviewNotCreatedNotification);

@@ -61,6 +61,9 @@ TEST(LeadingNumberTest, ReadsTheLeadingPartLeniently)
     EXPECT_EQ(fileNumber("3e38"), 3e38);
     EXPECT_EQ(fileNumber("-12.5x"), -12.5);
     EXPECT_EQ(fileNumber("x"), 0.0);
+    // Negative zero stays negative, so that a writer gives its "-0.000000" back.
+    EXPECT_TRUE(std::signbit(fileNumber("-0.000000")));
+    EXPECT_FALSE(std::signbit(fileNumber("0.000000")));
     EXPECT_EQ(count.replaced(), 6);
 }
 

@@ -112,7 +112,7 @@ TEST(ZQXMLObjectTest, TypedWriters)
     auto n = ZQXMLObject::objectWithIdent("n");
     const std::pair<double, QString> floats[] = {
         {2, "2.000000"}, {1.5, "1.500000"}, {-0.25, "-0.250000"}, {0.1234567, "0.123457"},
-        {0.0078125, "0.007813"}, {-0.0, "0.000000"}, {std::nan(""), "0.000000"}};
+        {0.0078125, "0.007813"}, {-0.0, "-0.000000"}, {std::nan(""), "0.000000"}};
     for (const auto &[value, text] : floats) {
         n->setFloatData(value);
         EXPECT_EQ(n->data(), text);

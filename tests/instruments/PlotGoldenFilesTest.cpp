@@ -191,3 +191,28 @@ TEST_F(PlotGoldenFilesTest, EachFormatWritesBackTheBytesItRead)
 }
 
 } // namespace
+
+// "-0.000000" is what "%f" writes for negative zero and for a small negative number; either
+// reads back as negative zero, which must be written as the file held it. (Bounds are written
+// from the shape, not read, so they are left out.)
+TEST_F(PlotGoldenFilesTest, NegativeZeroIsWrittenBackAsItWasRead)
+{
+    const QByteArray golden = contents(QStringLiteral(ZEPHLOT_TEST_DATA "/plots/golden.qvxplot"));
+    ASSERT_FALSE(golden.isEmpty());
+    for (const char *tag : {"rotate", "startx", "starty", "endx", "endy", "stz", "origin_x", "origin_y",
+                            "srect_x", "srect_y", "ssize_w", "frame_x", "min_sect_top"}) {
+        QByteArray file = golden;
+        const QByteArray zero = QByteArray("<") + tag + ">0.000000<";
+        ASSERT_TRUE(file.contains(zero)) << tag;
+        file.replace(zero, QByteArray("<") + tag + ">-0.000000<");
+        QVDocument doc;
+        QString error;
+        ASSERT_TRUE(doc.loadXMLData(file, &error)) << tag << ": " << error.toStdString();
+        const QByteArray again = doc.documentContentsAsXMLData();
+        qsizetype at = 0;
+        while (at < file.size() && at < again.size() && file[at] == again[at])
+            ++at;
+        EXPECT_TRUE(again == file) << tag << " differs from byte " << at << ": " << again.mid(at - 20, 40).toStdString()
+                                   << " | " << file.mid(at - 20, 40).toStdString();
+    }
+}

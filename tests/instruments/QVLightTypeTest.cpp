@@ -97,17 +97,34 @@ TEST_F(QVLightTypeTest, TheVariableBeamIsClampedToTheTypesLimits)
     }
 }
 
-TEST_F(QVLightTypeTest, MissingBeamLimitsClampAgainstOneAndEightyAndAreLogged)
+TEST_F(QVLightTypeTest, MissingBeamLimitsClampAgainstOneAndEightyAndAreLoggedOncePerType)
 {
     addType("zers", "BARE", {});
     QStringList log;
     zqSetSystemLogSink([&log](const QString &line) { log << line; });
+    const QStringList once{QStringLiteral("abm_t was null for BARE\n"), QStringLiteral("abm_w was null for BARE\n")};
     auto narrow = newLight("BARE");
     narrow->storeInfo(QStringLiteral("0.5"), QStringLiteral("vbeam"));
     narrow->connectKeyEntry();
     EXPECT_EQ(narrow->infoForKey(QStringLiteral("vbeam")), QStringLiteral("1"));
-    EXPECT_TRUE(log.contains(QStringLiteral("abm_t was null for BARE\n")));
-    EXPECT_TRUE(log.contains(QStringLiteral("abm_w was null for BARE\n")));
+    // Many instruments of the type, each connected again as a read plot's are: one report.
+    for (int i = 0; i < 5; ++i) {
+        auto wide = newLight("BARE");
+        wide->storeInfo(QStringLiteral("95"), QStringLiteral("vbeam"));
+        wide->connectKeyEntry();
+        EXPECT_EQ(wide->infoForKey(QStringLiteral("vbeam")), QStringLiteral("80"));
+    }
+    narrow->connectKeyEntry();
+    EXPECT_EQ(log, once);
+
+    // The type made anew, as the next reading makes it, is told again.
+    log.clear();
+    key->deleteEntryAtIndex(key->indexOfEntryWithKeyID(QStringLiteral("BARE")), static_cast<UndoManager *>(nullptr));
+    addType("zers", "BARE", {});
+    narrow->storeInfo(QStringLiteral("0.5"), QStringLiteral("vbeam"));
+    newLight("BARE")->connectKeyEntry();
+    narrow->connectKeyEntry();
+    EXPECT_EQ(log, once);
 
     // The alternate angles stand in for missing ones.
     QVKeyEntry *bare = key->entryWithKeyID(QStringLiteral("BARE")).get();

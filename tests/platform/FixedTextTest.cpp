@@ -1,5 +1,6 @@
 // The writers' number text: what QString::asprintf("%f") gives, including where the C library
-// would round or sign differently, and 0 for what is not finite.
+// would round differently, and 0 for what is not finite; negative zero keeps its sign, as the
+// C library gives it, so that "-0.000000" read from a file is written back unchanged.
 #include "platform/FixedText.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ TEST(FixedTextTest, HardValues)
 {
     const std::pair<double, const char *> cases[] = {
         {0, "0.000000"},
-        {-0.0, "0.000000"},
+        {-0.0, "-0.000000"},
         {-0.0000001, "-0.000000"},
         {0.0000005, "0.000000"},
         {1.5, "1.500000"},
@@ -68,6 +69,8 @@ TEST(FixedTextTest, AgreesWithQtFormatting)
             break;
         }
         const double written = std::isfinite(value) ? value : 0.0;
+        if (written == 0 && std::signbit(written))
+            continue;
         ASSERT_EQ(FixedText::text(value), QString::asprintf("%f", written)) << value;
     }
 }

@@ -3,17 +3,20 @@
 // box's smaller-y edge only with the view setting on and never for several channels; a used
 // circuit field crosses its unrotated box in its text colour lightened by half; drawing lighter
 // leaves the stored colours alone; an inspector value names its undo step as the database names
-// the key.
+// the key; a level set through the document reaches every field of that one channel, on every
+// layer and in groups, and shows in its bar, without an undo step or a change to save.
 #include "../database/KeyTestSupport.h"
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentScripting.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
+#include "shapes/QVGroup.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
@@ -207,4 +210,60 @@ TEST_F(QVChannelTextFieldDrawingTest, AnInspectorValueSetsTheChannelAndNamesTheS
     channel->setConsoleMode(true);
     channel->setWithInfoProperty(Value());
     EXPECT_DOUBLE_EQ(channel->size().width(), QFontMetricsF(*channel->font()).horizontalAdvance("20"));
+}
+
+TEST_F(QVChannelTextFieldDrawingTest, LevelsSetThroughTheDocumentReachEveryFieldOfTheChannel)
+{
+    auto shown = field<QVChannelTextField>("12", "12");
+    shown->setSize(QSizeF(40, 30));
+    shown->setDrawStroke(false);
+    auto other = field<QVChannelTextField>("13", "13");
+    auto several = field<QVChannelTextField>("12&13", "12&13");
+    // A grouped field of the same channel, written with ".0", on a hidden second layer.
+    QVLayerManager &layers = *document.layerManager();
+    layers.addNewLayer();
+    QVLayer &hidden = *layers.layerAtIndex(1);
+    hidden.setShow(false);
+    auto grouped = field<QVChannelTextField>("12", "12.0");
+    layers.layerAtIndex(0)->removeObject(grouped);
+    auto group = std::make_shared<QVGroup>();
+    group->init();
+    group->initWithArray({grouped});
+    hidden.addObject(group);
+    UndoManager *undo = document.undoManager();
+    undo->removeAllActions();
+    const bool editedBefore = document.isDocumentEdited();
+
+    const auto levels = [&] {
+        return QList<double>{shown->channelLevel(), grouped->channelLevel(), other->channelLevel(),
+                             several->channelLevel()};
+    };
+    QVDocumentScripting &script = document.scripting();
+    script.setLevelOf({{"channel", "12"}, {"at", 40}});
+    EXPECT_EQ(levels(), (QList<double>{40, 40, 0, 0}));
+    // One level per channel from 1: channel 12 is the twelfth item; 0 leaves a channel alone.
+    QVariantList list(13, 0);
+    list[11] = 75;
+    script.setLevels({{"levels", list}});
+    EXPECT_EQ(levels(), (QList<double>{75, 75, 0, 0}));
+    // Pairs: the fields of a channel without an entry go to 0.
+    script.setLevels({{"levels", QVariantList{-1, "13.0=20", "12=60"}}});
+    EXPECT_EQ(levels(), (QList<double>{60, 60, 20, 0}));
+    script.setLevels({{"levels", QVariantList{-1, "13=5"}}});
+    EXPECT_EQ(levels(), (QList<double>{0, 0, 5, 0}));
+    // "*" is the selected lights' level: no field takes it.
+    script.setLevelOf({{"channel", "*"}, {"at", 90}});
+    EXPECT_EQ(levels(), (QList<double>{0, 0, 5, 0}));
+
+    // The bar shows the level: lit up to 40% of the width.
+    script.setLevelOf({{"channel", "12"}, {"at", 40}});
+    document.viewSettings()->setShowChannelLevels(true);
+    const QRectF b = shown->bounds();
+    const QImage image = picture(*shown);
+    EXPECT_EQ(at(image, b.x() + 8, b.y() + 5), QColor(Qt::yellow));
+    EXPECT_NE(at(image, b.x() + 24, b.y() + 5), QColor(Qt::yellow));
+
+    // A live value: nothing to undo, nothing to save.
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_EQ(document.isDocumentEdited(), editedBefore);
 }
