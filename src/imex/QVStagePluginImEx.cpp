@@ -67,6 +67,7 @@ void QVStagePluginImEx::importStagePluginDataFromStageRoot(const ZQXMLObject &ro
     _notesNotKept = 0;
     _lightsByUUID.reset();
     _typesNotFound.clear();
+    _importingFile = true;
     bool imported = false;
     const QString layersQuery = QStringLiteral("<%1><%2><%3>").arg(RootTag, LayersTag, LayerTag);
     const QString fixturesQuery = QStringLiteral("<%1><%2>").arg(LayerTag, FixtureTag);
@@ -75,7 +76,7 @@ void QVStagePluginImEx::importStagePluginDataFromStageRoot(const ZQXMLObject &ro
         if (fixtures.empty())
             ZQStatusReporter::reportStatus(NoFixturesMessage, 1);
         for (const ZQXMLObjectPtr &fixture : fixtures)
-            imported = importStagePluginDataFromFixtureRoot(*fixture) || imported;
+            imported = importFixture(*fixture) || imported;
         if (_importOutOfView)
             _document->expandDocumentSizeToMatchContents();
         redrawMainView();
@@ -86,10 +87,22 @@ void QVStagePluginImEx::importStagePluginDataFromStageRoot(const ZQXMLObject &ro
         ZQStatusReporter::reportStatus(NotesNotKeptMessage.arg(_notesNotKept), 1);
     if (!imported)
         ZQStatusReporter::reportStatus(NothingImportedMessage, 1);
+    _importingFile = false;
     _lightsByUUID.reset();
 }
 
 bool QVStagePluginImEx::importStagePluginDataFromFixtureRoot(const ZQXMLObject &fixture)
+{
+    // The index lives for one file's import; a fixture imported on its own indexes afresh, as the
+    // plot may have changed since.
+    if (_importingFile)
+        return importFixture(fixture);
+    const bool imported = importFixture(fixture);
+    _lightsByUUID.reset();
+    return imported;
+}
+
+bool QVStagePluginImEx::importFixture(const ZQXMLObject &fixture)
 {
     const ZQXMLObjectPtr mark = fixture.childWithIdent(ExportMarkTag);
     const std::optional<QString> typeName = field(fixture, LibraryFixtureTag);

@@ -89,6 +89,7 @@ public:
     int fixturesOutOfRange() const { return _outOfRange; }
 
 private:
+    bool importFixture(const ZQXMLObject &fixture);
     // The instrument type of that name: the document key's, else a key library's, added to the
     // key with undo. None when neither has it, or the library's type ID is taken.
     std::optional<QString> keyIDForName(const QString &name);
@@ -100,6 +101,7 @@ private:
 
     QVDocument *_document;
     bool _importOutOfView = false;
+    bool _importingFile = false;
     int _outOfRange = 0;
     int _notesNotKept = 0;
     // Built once per import: the plot's instruments by normalised UUID, with the new ones added
