@@ -23,13 +23,16 @@ constexpr int kLayers = 10;
 ZQXMLObjectPtr fixtureList(const QVDocument &doc, int fixtures)
 {
     const QVShapeList lights = lightsOf(doc);
-    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<Stage version=\"1.0\"><Layers><Layer name=\"Fixtures\">");
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\"?>\n<Stage version=\"1.0\"><Layers><Layer name=\"Fixtures\">");
     for (int i = 0; i < fixtures; ++i) {
-        const QString uuid = i % 2 ? QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                   : dynamic_cast<const QVLightRole &>(*lights.at((i * 7) % lights.size())).uuidString();
-        text += QStringLiteral("<Fixture HVX-Export=\"1\" channel_id=\"%1\" name=\"Type 1.%1\"><HVX_UUID>%2</HVX_UUID>"
-                               "<LibraryFixture>Type 1</LibraryFixture><Location x=\"%3\" y=\"%4\" z=\"20\"/>"
-                               "<HVX_COLOR r=\"1\" g=\"0.5\" b=\"0.25\"/><Address>%5</Address></Fixture>")
+        const QString uuid =
+            i % 2 ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                  : dynamic_cast<const QVLightRole &>(*lights.at((i * 7) % lights.size())).uuidString();
+        text += QStringLiteral(
+                    "<Fixture HVX-Export=\"1\" channel_id=\"%1\" name=\"Type 1.%1\"><HVX_UUID>%2</HVX_UUID>"
+                    "<LibraryFixture>Type 1</LibraryFixture><Location x=\"%3\" y=\"%4\" z=\"20\"/>"
+                    "<HVX_COLOR r=\"1\" g=\"0.5\" b=\"0.25\"/><Address>%5</Address></Fixture>")
                     .arg(i + 1)
                     .arg(uuid)
                     .arg(i % 100)

@@ -4,7 +4,8 @@
 // boxes, lines and texts.
 //
 //   make fuzz
-//   build/fuzz/fuzz_display_config -max_len=65536 -timeout=10 build/fuzz/display_config fuzz/corpus/display_config
+//   build/fuzz/fuzz_display_config -max_len=65536 -timeout=10 build/fuzz/display_config
+//   fuzz/corpus/display_config
 #include "FuzzSupport.h"
 
 #include "document/QVLayer.h"
@@ -44,15 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FuzzSupport::checkPlotSavesAndReadsBack(document);
 
             // What the writer makes of it reads back to the same objects.
-            const ZQXMLObjectPtr written =
-                ZQXMLObject::rootWithData(QVDisplayConfigImEx(document).xmlObject()->nsdataWithDocType(std::nullopt));
+            const ZQXMLObjectPtr written = ZQXMLObject::rootWithData(
+                QVDisplayConfigImEx(document).xmlObject()->nsdataWithDocType(std::nullopt));
             if (!written)
                 FuzzSupport::failWith("the written display configuration did not parse", QString());
             QVDocument copy;
             copy.setDocumentSize(QSizeF(1000, 800));
             QVDisplayConfigImEx(copy).importDisplayConfigFromRoot(*written);
             if (counts(copy) != counts(document))
-                FuzzSupport::failWith("the written display configuration read back to other objects", QString());
+                FuzzSupport::failWith("the written display configuration read back to other objects",
+                                      QString());
 
             FuzzSupport::endInput();
             if (document.undoManager()->canUndo()) {

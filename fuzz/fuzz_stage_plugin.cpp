@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FuzzSupport::checkPlotSavesAndReadsBack(document);
 
             // The writer's file matches every instrument and makes none.
-            const ZQXMLObjectPtr written =
-                ZQXMLObject::rootWithData(QVStagePluginImEx(document).xmlObject()->nsdataWithDocType(std::nullopt));
+            const ZQXMLObjectPtr written = ZQXMLObject::rootWithData(
+                QVStagePluginImEx(document).xmlObject()->nsdataWithDocType(std::nullopt));
             if (!written)
                 FuzzSupport::failWith("the written stage file did not parse", QString());
             QVStagePluginImEx(document).importStagePluginDataFromStageRoot(*written);

@@ -59,8 +59,8 @@ void QVDisplayConfigImEx::importDisplayConfigFromFile(const QString &path)
 {
     // Numbers the reader could not keep are told once, with the file's name.
     ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    if (const ZQXMLObjectPtr root = QVExchangeImporters::rootFromFile(path, RootTag, InvalidFileMessage,
-                                                                     WrongRootMessage, numbers))
+    if (const ZQXMLObjectPtr root =
+            QVExchangeImporters::rootFromFile(path, RootTag, InvalidFileMessage, WrongRootMessage, numbers))
         importDisplayConfigFromRoot(*root);
 }
 

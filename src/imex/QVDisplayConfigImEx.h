@@ -61,8 +61,10 @@ public:
     // The margin the writer leaves around the drawing.
     static constexpr double Margin = 10;
 
-    static inline const QString InvalidFileMessage = QStringLiteral("Invalid Tramlite display configuration xml");
-    static inline const QString WrongRootMessage = QStringLiteral("Not a Tramlite display configuration file");
+    static inline const QString InvalidFileMessage =
+        QStringLiteral("Invalid Tramlite display configuration xml");
+    static inline const QString WrongRootMessage =
+        QStringLiteral("Not a Tramlite display configuration file");
     static inline const QString NoLayerMessage =
         QStringLiteral("Display configuration: the plot has no current layer to import into.");
     static inline const QString OutOfRangeMessage =

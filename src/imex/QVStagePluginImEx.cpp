@@ -56,8 +56,8 @@ void QVStagePluginImEx::importStagePluginDataFromFile(const QString &path)
 {
     // Numbers the reader could not keep are told once, with the file's name.
     ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    if (const ZQXMLObjectPtr root = QVExchangeImporters::rootFromFile(path, RootTag, InvalidFileMessage,
-                                                                     WrongRootMessage, numbers))
+    if (const ZQXMLObjectPtr root =
+            QVExchangeImporters::rootFromFile(path, RootTag, InvalidFileMessage, WrongRootMessage, numbers))
         importStagePluginDataFromStageRoot(*root);
 }
 
@@ -173,9 +173,9 @@ bool QVStagePluginImEx::importFixture(const ZQXMLObject &fixture)
             const ZQXMLObjectPtr child = rotation->childWithIdent(tag);
             return child ? double(child->floatData()) : 0.0;
         };
-        const QVSphericalPoint turned = QVSphericalPoint::sphericalPointFromPoint(
-            QVSphericalPoint::pointWithTheta(0, 0, 1), angle(XTag), angle(YTag), angle(ZTag),
-            _document->world()->flip());
+        const QVSphericalPoint turned =
+            QVSphericalPoint::sphericalPointFromPoint(QVSphericalPoint::pointWithTheta(0, 0, 1), angle(XTag),
+                                                      angle(YTag), angle(ZTag), _document->world()->flip());
         const double degrees = turned.theta() * DegreesPerRadian;
         if (std::isfinite(degrees))
             light->setDirectRotationWithNumber(degrees);
@@ -238,8 +238,7 @@ ZQXMLObjectPtr QVStagePluginImEx::xmlObject() const
 {
     ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent(RootTag);
     root->addAttributeChildWithIdent(VersionTag, VersionValue);
-    const ZQXMLObjectPtr layerElement =
-        root->addChildWithIdent(LayersTag)->addChildWithIdent(LayerTag);
+    const ZQXMLObjectPtr layerElement = root->addChildWithIdent(LayersTag)->addChildWithIdent(LayerTag);
     layerElement->addAttributeChildWithIdent(NameTag, ExportLayerName);
 
     const QVDocumentWorldSpace &world = *_document->world();

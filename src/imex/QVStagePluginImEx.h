@@ -82,8 +82,8 @@ public:
     static inline const QString OutOfRangeMessage =
         QStringLiteral("Stage plugin: %1 fixtures whose location is out of range were skipped.");
 
-    static inline const QString NotesNotKeptMessage =
-        QStringLiteral("Stage plugin: %1 fixture names were not kept as notes: the instrument types have no note field.");
+    static inline const QString NotesNotKeptMessage = QStringLiteral(
+        "Stage plugin: %1 fixture names were not kept as notes: the instrument types have no note field.");
 
     // Fixtures of the last import passed over for a location that is not finite or out of range.
     int fixturesOutOfRange() const { return _outOfRange; }

@@ -4,8 +4,8 @@
 // damaged files change nothing and are told; the writer's order, its extents taken from the
 // objects alone, and a written plot reading back to the same objects and the same bytes.
 #include "imex/QVDisplayConfigImEx.h"
-#include "imex/QVExchangeImporters.h"
 #include "../foundation/StatusRecorder.h"
+#include "imex/QVExchangeImporters.h"
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -61,7 +61,8 @@ protected:
     }
     void import(const QByteArray &bytes)
     {
-        QVDisplayConfigImEx::displayConfigImExWithDocument(document)->importDisplayConfigFromFile(write(bytes));
+        QVDisplayConfigImEx::displayConfigImExWithDocument(document)->importDisplayConfigFromFile(
+            write(bytes));
         RunLoop::runUntilIdle();
     }
     const QVShapeList &objects() const { return document.currentLayer()->objects(); }
@@ -164,7 +165,8 @@ TEST_F(QVDisplayConfigImExTest, RefusedAndDamagedFilesChangeNothingAndAreTold)
         {"not XML", "chan 1 at 10, 20", QVDisplayConfigImEx::InvalidFileMessage},
         {"truncated", dc("<cb><x>10</x><y>20</y><w>40</w><h>20</h><c>12</c></cb>", "").left(60),
          QVDisplayConfigImEx::InvalidFileMessage},
-        {"nested too deeply", "<?xml version=\"1.0\"?>\n<dc>" + nested, QVDisplayConfigImEx::InvalidFileMessage},
+        {"nested too deeply", "<?xml version=\"1.0\"?>\n<dc>" + nested,
+         QVDisplayConfigImEx::InvalidFileMessage},
         {"empty file", "", QVDisplayConfigImEx::InvalidFileMessage},
     };
     for (const Case &c : cases) {

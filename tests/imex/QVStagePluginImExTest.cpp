@@ -60,7 +60,8 @@ protected:
         const QString path = folder.filePath(QStringLiteral("rig.stage"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("<?xml version=\"1.0\"?>\n<Stage version=\"1.0\"><Layers>" + layers + "</Layers></Stage>\n");
+        file.write("<?xml version=\"1.0\"?>\n<Stage version=\"1.0\"><Layers>" + layers +
+                   "</Layers></Stage>\n");
         file.close();
         QVStagePluginImEx importer(*document);
         importer.importStagePluginDataFromFile(path);
@@ -124,8 +125,9 @@ TEST_F(QVStagePluginImExTest, OnlyAWellFormedUnusedUUIDIsTaken)
     for (const QString &uuid : {damaged, shorter}) {
         SCOPED_TRACE(uuid.toStdString());
         const qsizetype before = lights().size();
-        import(stageLayer(fixture("<HVX_UUID>" + uuid.toUtf8() +
-                             "</HVX_UUID><LibraryFixture>Type A</LibraryFixture><Location x=\"1\" y=\"1\"/>")));
+        import(stageLayer(
+            fixture("<HVX_UUID>" + uuid.toUtf8() +
+                    "</HVX_UUID><LibraryFixture>Type A</LibraryFixture><Location x=\"1\" y=\"1\"/>")));
         ASSERT_EQ(lights().size(), before + 1);
         const QString own = lights().back()->uuidString();
         EXPECT_TRUE(ZQUUID::zquuidWithString(own)) << own.toStdString();
@@ -133,8 +135,10 @@ TEST_F(QVStagePluginImExTest, OnlyAWellFormedUnusedUUIDIsTaken)
     }
     // Two fixtures of one new UUID make one instrument, the second moving it.
     const qsizetype before = lights().size();
-    const QByteArray twice = "<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>";
-    import(stageLayer(fixture(twice + "<Location x=\"1\" y=\"1\"/>") + fixture(twice + "<Location x=\"5\" y=\"1\"/>")));
+    const QByteArray twice =
+        "<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>";
+    import(stageLayer(fixture(twice + "<Location x=\"1\" y=\"1\"/>") +
+                      fixture(twice + "<Location x=\"5\" y=\"1\"/>")));
     ASSERT_EQ(lights().size(), before + 1);
     EXPECT_EQ(lights().back()->location().x(), document->world()->origin().x() + 90);
 }
@@ -159,7 +163,8 @@ TEST_F(QVStagePluginImExTest, WithoutLocationOnlyRotationAndColourChange)
 
     // Unmatched and without a place, a fixture changes nothing but still counts as imported.
     StatusRecorder status;
-    import(stageLayer(fixture("<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>")));
+    import(stageLayer(
+        fixture("<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>")));
     EXPECT_EQ(lights().size(), 1);
     EXPECT_EQ(status.levelOf(QVStagePluginImEx::NothingImportedMessage), -1);
 }
@@ -176,18 +181,28 @@ TEST_F(QVStagePluginImExTest, SkippedFixturesAndLayersAreToldAsTheFormatSays)
     };
     const QByteArray located = "<LibraryFixture>Type A</LibraryFixture><Location x=\"1\" y=\"1\"/>";
     const Case cases[] = {
-        {"unmarked only fixture", stageLayer(fixture(located, "HVX-Export=\"0\"")),
-         {QVStagePluginImEx::NothingImportedMessage}, 0},
+        {"unmarked only fixture",
+         stageLayer(fixture(located, "HVX-Export=\"0\"")),
+         {QVStagePluginImEx::NothingImportedMessage},
+         0},
         {"mark as an element", stageLayer(fixture("<HVX-Export>1</HVX-Export>" + located, "")), {}, 1},
-        {"no type", stageLayer(fixture("<Location x=\"1\" y=\"1\"/>")), {QVStagePluginImEx::NothingImportedMessage}, 0},
-        {"empty layer first", "<Layer name=\"E\"/>" + stageLayer(fixture(located)),
-         {QVStagePluginImEx::NoFixturesMessage}, 1},
-        {"unknown type", stageLayer(fixture("<LibraryFixture>Type C</LibraryFixture><Location x=\"1\" y=\"1\"/>")),
-         {"Type C not found", QVStagePluginImEx::NothingImportedMessage}, 0},
+        {"no type",
+         stageLayer(fixture("<Location x=\"1\" y=\"1\"/>")),
+         {QVStagePluginImEx::NothingImportedMessage},
+         0},
+        {"empty layer first",
+         "<Layer name=\"E\"/>" + stageLayer(fixture(located)),
+         {QVStagePluginImEx::NoFixturesMessage},
+         1},
+        {"unknown type",
+         stageLayer(fixture("<LibraryFixture>Type C</LibraryFixture><Location x=\"1\" y=\"1\"/>")),
+         {"Type C not found", QVStagePluginImEx::NothingImportedMessage},
+         0},
         {"empty channel keeps the channel",
          stageLayer(fixture("<HVX_UUID>" + knownUUID.toUtf8() + "</HVX_UUID>" + located,
-                       "HVX-Export=\"1\" channel_id=\"\"")),
-         {}, 0},
+                            "HVX-Export=\"1\" channel_id=\"\"")),
+         {},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,17 +288,29 @@ TEST_F(QVStagePluginImExTest, DamagedFilesChangeNothingAndAreTold)
     const QSizeF size = document->world()->documentSize();
     const QByteArray type = "<LibraryFixture>Type A</LibraryFixture>";
     EXPECT_FALSE(import(stageLayer(fixture(type + "<Location x=\"1e12\" y=\"1\"/>") +
-                              fixture(type + "<Location x=\"1\" y=\"-5e10\"/>"))));
+                                   fixture(type + "<Location x=\"1\" y=\"-5e10\"/>"))));
     EXPECT_TRUE(lights().isEmpty());
     EXPECT_EQ(document->world()->documentSize(), size);
     EXPECT_EQ(status.levelOf(QVStagePluginImEx::OutOfRangeMessage.arg(2)), 1);
+}
+
+TEST_F(QVStagePluginImExTest, AHundredThousandFixturesOfAnUnknownTypeAreToldOnce)
+{
+    QByteArray fixtures;
+    for (int i = 0; i < 100000; ++i)
+        fixtures += fixture("<LibraryFixture>Type C</LibraryFixture><Location x=\"1\" y=\"1\"/>");
+    StatusRecorder status;
+    import(stageLayer(fixtures));
+    EXPECT_TRUE(lights().isEmpty());
+    EXPECT_EQ(status.texts(), QStringList({"Type C not found", QVStagePluginImEx::NothingImportedMessage}));
 }
 
 TEST_F(QVStagePluginImExTest, OffThePageEnlargesThePage)
 {
     const QSizeF size = document->world()->documentSize();
     // 400 feet right of the origin lies beyond any preset page.
-    EXPECT_TRUE(import(stageLayer(fixture("<LibraryFixture>Type A</LibraryFixture><Location x=\"400\" y=\"0\"/>"))));
+    EXPECT_TRUE(
+        import(stageLayer(fixture("<LibraryFixture>Type A</LibraryFixture><Location x=\"400\" y=\"0\"/>"))));
     EXPECT_GT(document->world()->documentSize().width(), size.width());
     ASSERT_EQ(lights().size(), 1);
     EXPECT_TRUE(lights()[0]->isInView());
@@ -329,8 +356,10 @@ TEST_F(QVStagePluginImExTest, WriterListsEveryInstrumentInOneLayer)
     // In feet from the origin, from the hanging point.
     const QPointF origin = document->world()->origin();
     const QPointF beam = second->locationForBeam();
-    EXPECT_EQ(text(fixtures[1], "<Fixture><Location><x>"), QString::asprintf("%f", (beam.x() - origin.x()) / 18));
-    EXPECT_EQ(text(fixtures[1], "<Fixture><Location><y>"), QString::asprintf("%f", (beam.y() - origin.y()) / 18));
+    EXPECT_EQ(text(fixtures[1], "<Fixture><Location><x>"),
+              QString::asprintf("%f", (beam.x() - origin.x()) / 18));
+    EXPECT_EQ(text(fixtures[1], "<Fixture><Location><y>"),
+              QString::asprintf("%f", (beam.y() - origin.y()) / 18));
     const QString written = root->stringWithDocType(std::nullopt);
     EXPECT_TRUE(written.contains("<Fixture HVX-Export=\"1\" channel_id=\"12\" name=\"Type A.2\">"))
         << written.toStdString();
