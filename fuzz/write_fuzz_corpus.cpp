@@ -1,7 +1,8 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
 // formats, a bare plot, a plot whose section sheets carry their own settings and platform state,
 // and the sample plot's key as a key file; small value-table files; a small device profile in both
-// forms; the tests' DXF drawings; one face text of each kind.
+// forms; the tests' DXF drawings; one face text of each kind; fly lists, a display configuration
+// and a stage file.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
@@ -210,6 +211,22 @@ int main(int argc, char **argv)
               put(corpus.filePath("fly_csv"), "settings.csv",
                   "Name,Distance\nOFFSET_Y,1'\nSTART_X,-20'\nEND_X,20'\n\"Say \"\"Hi\"\"\",3m\n") &&
               put(corpus.filePath("fly_csv"), "roman.csv", "Name,Distance\r\nB\x9Fhne,6'-6\"\r\n");
+    // Display configurations and stage files: every element of each format once.
+    written = written &&
+              put(corpus.filePath("display_config"), "console.qvdconfig",
+                  "<?xml version=\"1.0\"?>\n<dc><chm>256</chm><wch>y</wch><name>Desk</name><chan_boxes>"
+                  "<cb><x>10</x><y>20</y><w>40</w><h>40</h><c>12</c></cb></chan_boxes><chan_box_ht>60</chan_box_ht>"
+                  "<graphics><g><x>5</x><y>6</y><ex>300</ex><ey>400</ey><t>1</t></g>"
+                  "<g><x>50</x><y>60</y><s>FOH &amp; rig</s><t>2</t></g></graphics></dc>\n") &&
+              put(corpus.filePath("stage_plugin"), "rig.stage",
+                  "<?xml version=\"1.0\"?>\n<Stage version=\"1.0\"><Layers><Layer name=\"Fixtures\">"
+                  "<Fixture HVX-Export=\"1\" channel_id=\"12\" fixture_id=\"1E#3\" name=\"Type A.1\">"
+                  "<HVX_UUID>6F1C7B8A-5D2E-4C3B-9A10-112233445566</HVX_UUID><LibraryFixture>Type A</LibraryFixture>"
+                  "<Location x=\"2.5\" y=\"-3\" z=\"20\"/><Rotation x=\"0\" y=\"10\" z=\"90\"/>"
+                  "<HVX_COLOR r=\"1\" g=\"0.5\" b=\"0\"/><Address>1.101</Address></Fixture>"
+                  "<Fixture><HVX-Export>1</HVX-Export><LibraryFixture>Type B</LibraryFixture>"
+                  "<HVX_UUID>6F1C7B8A-5D2E-4C3B-9A10-112233445566</HVX_UUID></Fixture></Layer>"
+                  "<Layer name=\"Empty\"/></Layers></Stage>\n");
     FuzzSupport::endInput();
     // The beam-model data harness reads the text as it stands: the sheet's own examples, the
     // blank text and a rotation too large for repeated folding.

@@ -1,9 +1,11 @@
-// The document's import commands as this folder answers them: DXF drawings and fly lists; the
-// display-configuration and stage-plugin importers are not here yet, and their commands report
-// that the file cannot be imported.
+// The document's import commands as this folder answers them: DXF drawings, fly lists, console
+// display configurations and stage-plugin fixture lists.
 #pragma once
 
 #include "document/QVDocumentImporters.h"
+#include "foundation/ZQXMLObjectFwd.h"
+
+class ZQReplacedNumbersReport;
 
 class QVExchangeImporters : public QVDocumentImporters
 {
@@ -15,12 +17,15 @@ public:
     void importDXFToQVDocument(QVDocument &document) override;
     void importDXFFile(const QString &path, QVDocument &document) override;
     void importToQVDocument(QVDocument &document, const QVFlyImportRange &range) override;
-    std::unique_ptr<QVDisplayConfigImporter> displayConfigImExWithDocument(QVDocument &document) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<QVStagePluginImporter> stagePluginImExWithDocument(QVDocument &document) override
-    {
-        return nullptr;
-    }
+    std::unique_ptr<QVDisplayConfigImporter> displayConfigImExWithDocument(QVDocument &document) override;
+    std::unique_ptr<QVStagePluginImporter> stagePluginImExWithDocument(QVDocument &document) override;
+
+    // Larger coordinates (in points) in an exchange file are taken as damage, not drawing.
+    static constexpr double MaximumCoordinate = 1.0e9;
+
+    // An XML exchange file's root, or none when it does not parse (invalidLine) or its root is
+    // not rootTag (wrongRootLine): the line goes to the log and, with the parser's reason, to
+    // the user at level 1. A failed parse dismisses the numbers report.
+    static ZQXMLObjectPtr rootFromFile(const QString &path, const QString &rootTag, const QString &invalidLine,
+                                       const QString &wrongRootLine, ZQReplacedNumbersReport &numbers);
 };
