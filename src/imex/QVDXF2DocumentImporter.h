@@ -193,6 +193,10 @@ protected:
     // The justification of code 72 on a new text field: sets its alignment and answers the x
     // offset as a share of its width.
     double justifyText(const QVDXFSection &entity, QVTextfield &field) const;
+    // A new TEXT or MTEXT field justified, given its font, text and the entity's colour, its
+    // lower edge on the point (moved by the justification); the point, none when out of range.
+    std::optional<QPointF> placeText(const QVDXFSection &entity, QVTextfield &field, const QFont &font,
+                                     const QString &text, double height, QPointF point) const;
     // Turns a new text field counter-clockwise on the page by the drawing's degrees.
     void turnText(QVTextfield &field, const QPointF &pivot, double degrees) const;
     // The first block of that name, ignoring case, through a hash made on first use.

@@ -63,6 +63,26 @@ double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfie
     }
 }
 
+std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &entity, QVTextfield &field,
+                                                         const QFont &font, const QString &text, double height,
+                                                         QPointF point) const
+{
+    const double share = justifyText(entity, field);
+    field.setFont(font);
+    field.setText(text);
+    field.setStrokeColor(colorForEntity(entity));
+    field.setDrawFill(false);
+    const QSizeF size = field.bounds().size();
+    point.rx() += share * size.width();
+    if (!isSaneCoordinate(height) || !isSaneCoordinate(point.x()) || !isSaneCoordinate(point.y()))
+        return std::nullopt;
+    // The field's lower edge on the point on either page: on a flipped one it is measured down
+    // by the field's own height, which is more than the font's.
+    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
+    field.setLocation(QPointF(point.x(), world ? world->flipYifNeeded(point.y(), size.height()) : point.y()));
+    return point;
+}
+
 bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                            const CG3df &translate, const CG3df &scale)
 {
@@ -75,23 +95,13 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
         return true;
     const double h = convert(*height, scale.y);
     auto field = newTextfield();
-    const double share = justifyText(entity, *field);
-    field->setFont(QVTextfield::labelFontOfSize(h));
-    field->setText(*text);
-    field->setStrokeColor(colorForEntity(entity));
-    field->setDrawFill(false);
-    const QSizeF size = field->bounds().size();
-    const double left = convert(*x, scale.x) + translate.x + share * size.width();
-    const double bottom = convert(*y, scale.y) + translate.y;
-    if (!isSaneCoordinate(h) || !isSaneCoordinate(left) || !isSaneCoordinate(bottom))
+    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h,
+                                 QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
+    if (!point)
         return false;
-    // The field's lower edge on the point on either page: on a flipped one it is measured down
-    // by the field's own height, which is more than the font's.
-    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
-    field->setLocation(QPointF(left, world ? world->flipYifNeeded(bottom, size.height()) : bottom));
     // About the text's point on the page, which on a flipped page is the field's lower corner.
     if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
-        turnText(*field, QPointF(left, flipYifNeeded(bottom)), *degrees);
+        turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
     addShape(field, container);
     return true;
 }
@@ -113,24 +123,18 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
         return false;
     const double h = convert(*height, scale.y);
     auto field = newTextfield();
-    const double share = justifyText(entity, *field);
-    field->setFont(
-        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)));
-    field->setText(plain);
-    field->setStrokeColor(colorForEntity(entity));
-    field->setDrawFill(false);
-    const QSizeF size = field->bounds().size();
-    const double left = convert(*x, scale.x) + translate.x + share * size.width();
-    const double bottom = convert(*y, scale.y) + translate.y;
-    if (!isSaneCoordinate(h) || !isSaneCoordinate(left) || !isSaneCoordinate(bottom))
+    const auto point = placeText(
+        entity, *field,
+        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)), plain,
+        h, QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
+    if (!point)
         return false;
-    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
-    field->setLocation(QPointF(left, world ? world->flipYifNeeded(bottom, size.height()) : bottom));
     // The insertion point is the text's top edge: the field moves down the page by its height,
     // which on a flipped page is towards larger y.
-    field->offsetLocationByX(0, isFlipped() ? size.height() : -size.height());
+    const double fieldHeight = field->bounds().height();
+    field->offsetLocationByX(0, isFlipped() ? fieldHeight : -fieldHeight);
     if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
-        turnText(*field, QPointF(left, flipYifNeeded(bottom)), *degrees);
+        turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
     addShape(field, container);
     return true;
 }
