@@ -111,7 +111,8 @@ QString fineChannelText(const QString &channel)
 {
     const qsizetype dot = channel.indexOf(QLatin1Char('.'));
     const qint64 subindex = dot < 0 ? 0 : leadingInteger(channel.mid(dot + 1));
-    return QStringLiteral("%1.%2").arg(dot < 0 ? channel : channel.left(dot)).arg(subindex + 500);
+    // A text that names the fine sub-channel already stays as it is.
+    return QStringLiteral("%1.%2").arg(dot < 0 ? channel : channel.left(dot)).arg(subindex >= 500 ? subindex : subindex + 500);
 }
 
 } // namespace

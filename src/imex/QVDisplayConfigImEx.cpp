@@ -102,10 +102,13 @@ void QVDisplayConfigImEx::importDisplayConfigFromRoot(const ZQXMLObject &root)
     }
 
     const QString graphicsQuery = QStringLiteral("<%1><%2><%3>").arg(RootTag, GraphicsTag, GraphicTag);
+    int skipped = 0;
     for (const ZQXMLObjectPtr &graphic : root.allForQuery(graphicsQuery)) {
         const ZQXMLObjectPtr kind = graphic->childWithIdent(KindTag);
-        if (!kind)
+        if (!kind) {
+            ++skipped;
             continue;
+        }
         const double x = number(*graphic, XTag), y = number(*graphic, YTag);
         if (kind->intData() == LineKind) {
             const double ex = number(*graphic, EndXTag), ey = number(*graphic, EndYTag);
@@ -120,8 +123,10 @@ void QVDisplayConfigImEx::importDisplayConfigFromRoot(const ZQXMLObject &root)
             add(line);
         } else if (kind->intData() == TextKind) {
             const ZQXMLObjectPtr string = graphic->childWithIdent(TextTag);
-            if (!string)
+            if (!string) {
+                ++skipped;
                 continue;
+            }
             if (!inRange(x) || !inRange(y)) {
                 ++_outOfRange;
                 continue;
@@ -135,11 +140,15 @@ void QVDisplayConfigImEx::importDisplayConfigFromRoot(const ZQXMLObject &root)
             const QPointF drawPoint = field->findDrawPoint();
             field->offsetLocationByX(x - drawPoint.x(), y - drawPoint.y());
             add(field);
+        } else {
+            ++skipped;
         }
     }
     group.reset();
     if (_outOfRange > 0)
         ZQStatusReporter::reportStatus(OutOfRangeMessage.arg(_outOfRange), 1);
+    if (skipped > 0)
+        ZQStatusReporter::reportStatus(SkippedGraphicsMessage.arg(skipped), 1);
     _document->setDocumentSizeToMatchContents();
 }
 

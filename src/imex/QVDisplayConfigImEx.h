@@ -69,6 +69,8 @@ public:
         QStringLiteral("Display configuration: the plot has no current layer to import into.");
     static inline const QString OutOfRangeMessage =
         QStringLiteral("Display configuration: %1 items whose coordinates are out of range were skipped.");
+    static inline const QString SkippedGraphicsMessage =
+        QStringLiteral("Display configuration: %1 graphics without a known kind or their text were skipped.");
 
     // Items the last import passed over for coordinates that are not finite or out of range.
     int itemsOutOfRange() const { return _outOfRange; }

@@ -102,7 +102,10 @@ void QVCloudUploader::send(const QNetworkRequest &request, const QByteArray &ver
 {
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
-    QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
+    // No redirect is followed: it could lead off the allowed endpoints with the token and body.
+    QNetworkRequest manual = request;
+    manual.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_network->sendCustomRequest(manual, verb, body);
     // The manager is the context: its replies and their calls go with it.
     QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [reply, done = std::move(done)] {
         reply->deleteLater();
@@ -131,8 +134,12 @@ QVCloudRedirect::Result QVCloudUploader::readSignInRedirect(const QString &urlTe
     const QVCloudRedirect::Result result = QVCloudRedirect::readRedirect(urlText, scheme, part, valueKey, m_securityid);
     if (result.outcome == QVCloudRedirect::Result::Outcome::Ignored)
         return result;
-    if (result.outcome == QVCloudRedirect::Result::Outcome::Mismatch)
+    // A redirect of another state leaves the awaited one waiting: any page can open our scheme,
+    // and must not cancel the user's sign-in by doing so.
+    if (result.outcome == QVCloudRedirect::Result::Outcome::Mismatch) {
         zqSystemLog(QStringLiteral("OAuth security mismatch error"));
+        return result;
+    }
     // Spent whatever came of it: a redirect counts once.
     m_securityid.clear();
     return result;

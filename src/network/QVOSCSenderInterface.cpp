@@ -145,6 +145,7 @@ void QVOSCSenderInterface::findSenderConnectionForName(const QString &name)
         if (pieces.size() == 4) {
             m_netaddress = name.left(colon);
             m_netport = name.mid(colon + 1).toLongLong();
+            closeSendSocket();
             createSendSocket();
             m_commandType = 1;
             setCommandAddressFromCommandType();
@@ -155,6 +156,7 @@ void QVOSCSenderInterface::findSenderConnectionForName(const QString &name)
     if (m_browser)
         return;
     m_browser = ServiceBrowser::create();
+    m_nameMatched = false;
     std::weak_ptr<QVOSCSenderInterface> weak = weak_from_this();
     ServiceBrowser::Callbacks callbacks;
     callbacks.didFind = [weak](const QString &found, bool moreComing) {
@@ -187,6 +189,7 @@ void QVOSCSenderInterface::didFindService(const QString &name, bool moreComing)
 {
     if (m_browser && (m_desiredName == QLatin1String("*") || name.contains(m_desiredName))) {
         // A later match replaces an earlier one.
+        m_nameMatched = true;
         dropService();
         std::weak_ptr<QVOSCSenderInterface> weak = weak_from_this();
         ServiceBrowser::ResolveCallbacks callbacks;
@@ -200,8 +203,12 @@ void QVOSCSenderInterface::didFindService(const QString &name, bool moreComing)
         };
         m_service = m_browser->resolve(name, ResolveMilliseconds, std::move(callbacks));
     }
-    if (!moreComing)
+    if (!moreComing) {
         stopBrowser();
+        // Nothing of that name answered: say so rather than wait for ever.
+        if (!m_nameMatched)
+            didNotResolve();
+    }
 }
 
 void QVOSCSenderInterface::didNotResolve()
@@ -230,7 +237,7 @@ void QVOSCSenderInterface::didResolve(const QList<ServiceBrowser::Address> &addr
     if (ipv4.size() == 1)
         setupConnectionWithAddress(ipv4.first());
     else
-        dropService();
+        didNotResolve();
 }
 
 void QVOSCSenderInterface::setupConnectionWithAddress(const ServiceBrowser::Address &address)
@@ -239,6 +246,7 @@ void QVOSCSenderInterface::setupConnectionWithAddress(const ServiceBrowser::Addr
                                    ConnectedStatusLevel);
     m_netport = address.port;
     m_netaddress = address.host;
+    closeSendSocket();
     createSendSocket();
     setCommandAddressFromCommandType();
     dropService();
@@ -332,15 +340,15 @@ void QVOSCSenderInterface::closeSendSocket()
 bool QVOSCSenderInterface::connectionSetForWrite()
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WriteWaitMilliseconds);
-    do {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         pollfd entry{m_bfd, POLLOUT, 0};
-        const int ready = ::poll(&entry, 1, 1);
-        if (ready > 0 && (entry.revents & POLLOUT))
-            return true;
-        if (ready < 0 && errno != EINTR && errno != EAGAIN)
+        const int ready = ::poll(&entry, 1, int(std::max<qint64>(0, left.count())));
+        if (ready > 0)
+            return (entry.revents & POLLOUT) != 0;
+        if (ready == 0 || errno != EINTR)
             return false;
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
+    }
 }
 
 void QVOSCSenderInterface::sendMessage(const QString &address, float value)
@@ -427,6 +435,9 @@ void QVOSCSenderInterface::addDimmerString(const QString &dimmer, qint64 offset,
                                            UndoManager *undo)
 {
     const auto address = qint64(QVStringUtilities::decodeNumericProperty(dimmer, QStringLiteral("dim")));
+    // An unpatched device has no address: its offset must not land on another light's.
+    if (address < 1)
+        return;
     addDimmer(address + offset, level, undoLevel, undo);
 }
 

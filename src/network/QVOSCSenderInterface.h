@@ -139,6 +139,7 @@ private:
     sockaddr_in m_sendAddress{};
     QString m_desiredName;
     std::unique_ptr<ServiceBrowser> m_browser;
+    bool m_nameMatched = false;
     std::unique_ptr<ServiceBrowser::Resolution> m_service;
     qint64 m_commandType = 0;
     bool m_sendingDimmers = false;

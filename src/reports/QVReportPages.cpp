@@ -120,9 +120,8 @@ double QVReportPages::printableWidth() const
 QRectF QVReportPages::rectForPage(qint64 page) const
 {
     const double height = heightPerPage();
-    const QPageLayout &layout = _report.printInfo();
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    const double printable = layout.fullRect(QPageLayout::Point).width() / scale() - margins.left() - margins.right();
+    // The same width the page's clip has.
+    const double printable = printableWidth();
     const double width = std::isfinite(printable) ? std::min(tableWidth(), printable) : tableWidth();
     return QRectF(0, double(page - 1) * height, width, height);
 }

@@ -35,6 +35,7 @@ void QVModelDataController::setupUsingString(const QString &text)
     _returnString.clear();
     _applied = false;
     readString(text);
+    _lastApplied = string();
     if (_view)
         _view->showValues();
 }
@@ -47,8 +48,10 @@ QString QVModelDataController::generateReturnString()
 
 void QVModelDataController::applyString(const QString &text)
 {
-    if (!_context || !_selection)
+    // The same text again (a field that ends editing as OK applies) makes no second step.
+    if (!_context || !_selection || text == _lastApplied)
         return;
+    _lastApplied = text;
     _context->setObject(text);
     _selection->setWithInfoProperty(*_context);
     _applied = true;

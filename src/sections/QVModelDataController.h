@@ -81,6 +81,8 @@ private:
     QString _initialString;
     QString _returnString;
     bool _applied = false;
+    // What the instrument holds as this sheet last wrote or read it.
+    QString _lastApplied;
     std::shared_ptr<QVSelectionInfoProperty> _context;
     QVDocumentSelection *_selection = nullptr;
     std::optional<QElapsedTimer> _lastActionTime;

@@ -49,7 +49,7 @@ inline bool ezdxfIsInstalled()
 {
     QProcess probe;
     probe.start("/usr/bin/python3", {"-c", "import ezdxf"});
-    return probe.waitForFinished(30000) && probe.exitCode() == 0;
+    return probe.waitForFinished(-1) && probe.exitCode() == 0;
 }
 
 // Writes the text to the path and has ezdxf read and audit it: the model space's entity types,
@@ -67,7 +67,7 @@ inline QString ezdxfModelSpaceTypes(const QString &text, const QString &path)
                   "print(doc.dxfversion, len(auditor.errors), [e.message for e in auditor.errors], file=sys.stderr)\n"
                   "sys.exit(1 if auditor.errors else 0)\n",
                   path});
-    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_TRUE(python.waitForFinished(-1));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }

@@ -135,8 +135,12 @@ TEST_F(QVDisplayConfigImExTest, GraphicsWithoutWhatTheirKindNeedsAreSkipped)
         QVDocument fresh;
         fresh.setDocumentSize(QSizeF(2000, 1500));
         fresh.undoManager()->removeAllActions();
+        StatusRecorder status;
         QVDisplayConfigImEx(fresh).importDisplayConfigFromFile(write(dc("", c.graphics)));
         EXPECT_EQ(fresh.currentLayer()->objects().size(), c.count);
+        // What is skipped is told.
+        const bool skipped = !c.graphics.isEmpty() && c.count == 0;
+        EXPECT_EQ(status.levelOf(QVDisplayConfigImEx::SkippedGraphicsMessage.arg(1)) >= 0, skipped);
         // Nothing added opens no step.
         EXPECT_EQ(fresh.undoManager()->canUndo(), c.count > 0);
         if (c.count == 1) {

@@ -221,9 +221,10 @@ TEST_F(CloudUploadTest, DropboxSignsInOnceAndUploads)
     QVCloudService<QVDropboxAPIInterface>::handleEvent({redirect + "forged"}, reply);
     EXPECT_TRUE(logLines.contains("OAuth security mismatch error"));
     EXPECT_FALSE(dropbox->accessToken());
-    document.uploadToDropbox();
+    // The forged one did not spend the awaited state: the user's own redirect still signs in.
+    EXPECT_EQ(dropbox->securityid(), state);
     server.answer(200, R"({"name":"My Plot.qvplot","rev":"015f"})");
-    QVCloudService<QVDropboxAPIInterface>::handleEvent({redirect + stateOfLastSignIn()}, reply);
+    QVCloudService<QVDropboxAPIInterface>::handleEvent({redirect + state}, reply);
     EXPECT_EQ(dropbox->accessToken(), "DropToken");
     EXPECT_TRUE(dropbox->securityid().isEmpty());
     ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 1; }));

@@ -124,8 +124,9 @@ TEST(OSCSender, WhatOneEditSendsInEachMode)
              for (qint64 dimmer : {1, 512, 513, 1024})
                  s.addDimmer(dimmer, 25, 0, &u);
              s.addDimmerString("10", 2, 100, 0, &u);
-             // No DMX address: no message.
+             // No DMX address: no message, and a parameter's offset lands on no other light.
              s.addDimmerString("", 0, 100, 0, &u);
+             s.addDimmerString("", 3, 100, 0, &u);
          },
          {"/0/dmx/0 0.25", "/0/dmx/511 0.25", "/1/dmx/0 0.25", "/1/dmx/511 0.25", "/0/dmx/11 1"}},
     };
@@ -311,6 +312,24 @@ TEST(OSCSender, FindingTheConsoleByName)
         EXPECT_EQ(delegate.errors, QStringList({"No Desk service found"}));
         EXPECT_FALSE(sender->isBrowsing());
         EXPECT_FALSE(sender->isResolving());
+    }
+    // No name matched when the search ends, or the match has no IPv4 address: told the same way.
+    {
+        RecordingSenderDelegate delegate;
+        const auto sender = QVOSCSenderInterface::createWithDesiredService("Desk", 0);
+        sender->setDelegate(&delegate);
+        log->callbacks.didFind("Other", false);
+        EXPECT_EQ(delegate.errors, QStringList({"No Desk service found"}));
+        EXPECT_FALSE(sender->isBrowsing());
+    }
+    {
+        RecordingSenderDelegate delegate;
+        const auto sender = QVOSCSenderInterface::createWithDesiredService("Desk", 0);
+        sender->setDelegate(&delegate);
+        log->callbacks.didFind("Desk", false);
+        log->resolveCallbacks.didResolve({v6});
+        EXPECT_EQ(delegate.errors, QStringList({"No Desk service found"}));
+        EXPECT_FALSE(sender->hasGoodConnection());
     }
     EXPECT_TRUE(dialogs.problems().isEmpty());
     Dialogs::setShared(nullptr);

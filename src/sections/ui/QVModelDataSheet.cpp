@@ -142,6 +142,9 @@ QVModelDataSheet::QVModelDataSheet(QVModelDataController &controller, QWidget *p
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok, this);
     WindowConventions::plainButtons(buttons);
+    // A click must not take the focus: a field losing it would apply and start OK's guard.
+    for (QAbstractButton *button : buttons->buttons())
+        button->setFocusPolicy(Qt::TabFocus);
     connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { _controller.applyClicked(); });
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { _controller.okClicked(); });
     connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, [this] { _controller.cancelClicked(); });
