@@ -1,6 +1,7 @@
 #include "network/QVCloudSignIn.h"
 
 #include "network/QVCloudRedirect.h"
+#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -62,14 +63,15 @@ void QVBoxAPIInterface::getAccessTokenWithCode(const QString &code)
     if (code.isEmpty())
         return;
     const std::optional<QUrl> endpoint = endpointSetting(TokenEndpointDefault);
-    if (!endpoint) {
+    const QString secret = UserDefaults::standard().stringForKey(ClientSecretDefault).value_or(QString());
+    if (!endpoint || secret.isEmpty()) {
         postAuthorizationFailure();
         return;
     }
     const QByteArray body = QVCloudRedirect::formBody({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
                                                        {QStringLiteral("code"), code},
                                                        {QStringLiteral("client_id"), ClientID},
-                                                       {QStringLiteral("client_secret"), ClientSecret},
+                                                       {QStringLiteral("client_secret"), secret},
                                                        {QStringLiteral("redirect_uri"), redirectURI()}});
     QNetworkRequest request(withPath(*endpoint, TokenPath));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

@@ -72,7 +72,8 @@ class QVBoxAPIInterface : public QVCloudUploader,
 public:
     // The redirect scheme is "box-" followed by it.
     static inline const QString ClientID = QStringLiteral("z9hq4ktm2wrx7vbn3cfy8jpd5sel6uag");
-    static inline const QString ClientSecret = QStringLiteral("Qf7TnR2bXw9LmK4pZs8VhD3cJy6GtE1a");
+    // The app's client secret is a setting, never built in: without one no code is exchanged.
+    static inline const QString ClientSecretDefault = QStringLiteral("box_client_secret");
     static inline const QString RootFolder = QStringLiteral("0");
     // Settings of the service's addresses (scheme and host); https, or http to this machine.
     static inline const QString AuthorizeEndpointDefault = QStringLiteral("box_authorize_endpoint");

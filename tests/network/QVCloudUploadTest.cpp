@@ -19,6 +19,8 @@
 namespace {
 
 using Outcome = QVCloudRedirect::Result::Outcome;
+// The secret the tests give the Box app; the program ships none.
+const QString ClientSecret = QStringLiteral("test-client-secret");
 
 // The services pointed at a stand-in on loopback, the browser recorded, the alerts answered.
 class CloudUploadTest : public testing::Test
@@ -31,6 +33,7 @@ protected:
                                    QVBoxAPIInterface::AuthorizeEndpointDefault, QVBoxAPIInterface::TokenEndpointDefault,
                                    QVBoxAPIInterface::APIEndpointDefault, QVBoxAPIInterface::UploadEndpointDefault})
             UserDefaults::standard().setObject(server.base(), key);
+        UserDefaults::standard().setObject(ClientSecret, QVBoxAPIInterface::ClientSecretDefault);
         QVCloudUploader::setOpenerForTesting([this](const QUrl &url) {
             opened.append(url);
             return true;
@@ -46,7 +49,7 @@ protected:
         // Nothing secret in any line written meanwhile.
         for (const QString &line : logLines + qtLog.lines())
             for (const QString &secret : {QStringLiteral("DropToken"), QStringLiteral("BoxToken"),
-                                          QVBoxAPIInterface::ClientSecret})
+                                          ClientSecret})
                 EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
 
@@ -288,6 +291,13 @@ TEST_F(CloudUploadTest, BoxSignsInWithACodeAndUploadsANewVersion)
     // A redirect when no sign-in waits: logged, nothing shown.
     QVCloudService<QVBoxAPIInterface>::handleEvent({redirect + "code=C2&state=x"}, reply);
     EXPECT_EQ(alerts().size(), 1);
+    // Without the app's secret in the settings no code is exchanged.
+    UserDefaults::standard().setObject(QString(), QVBoxAPIInterface::ClientSecretDefault);
+    document.uploadToBox();
+    QVCloudService<QVBoxAPIInterface>::handleEvent({redirect + "code=C3&state=" + stateOfLastSignIn()}, reply);
+    EXPECT_EQ(alerts(), QStringList({"Authorization Error!", "Authorization Error!"}));
+    EXPECT_TRUE(server.requests().isEmpty());
+    UserDefaults::standard().setObject(ClientSecret, QVBoxAPIInterface::ClientSecretDefault);
 
     document.uploadToBox();
     server.answer(200, R"({"access_token":"BoxToken","expires_in":3600})");
@@ -295,7 +305,7 @@ TEST_F(CloudUploadTest, BoxSignsInWithACodeAndUploadsANewVersion)
                        R"({"type":"file","id":"12345","name":"My Plot.qvplot"}]})");
     server.answer(201, R"({"total_count":1,"entries":[{"id":"12345"}]})");
     QVCloudService<QVBoxAPIInterface>::handleEvent({redirect + "code=a%26b&state=" + stateOfLastSignIn()}, reply);
-    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 2; }));
+    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 3; }));
     EXPECT_EQ(alerts().last(), "Upload Complete!");
     ASSERT_EQ(server.requests().size(), 3);
 
@@ -305,7 +315,7 @@ TEST_F(CloudUploadTest, BoxSignsInWithACodeAndUploadsANewVersion)
     EXPECT_EQ(token.headers.value("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(token.headers.value("content-length"), QByteArray::number(token.body.size()));
     EXPECT_EQ(token.body, "grant_type=authorization_code&code=a%26b&client_id=" + QVBoxAPIInterface::ClientID.toLatin1() +
-                              "&client_secret=" + QVBoxAPIInterface::ClientSecret.toLatin1() +
+                              "&client_secret=" + ClientSecret.toLatin1() +
                               "&redirect_uri=" + QUrl::toPercentEncoding(QVBoxAPIInterface::redirectURI()));
     EXPECT_EQ(box->accessToken(), "BoxToken");
 
@@ -327,7 +337,7 @@ TEST_F(CloudUploadTest, BoxSignsInWithACodeAndUploadsANewVersion)
     server.answer(200, R"({"entries":[]})");
     server.answer(400, R"({"type":"error"})");
     document.uploadToBox();
-    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 3; }));
+    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 4; }));
     EXPECT_EQ(alerts().last(), "Upload Error!");
     EXPECT_EQ(server.requests().last().target, "/api/2.0/files/content");
     EXPECT_FALSE(box->accessToken());
