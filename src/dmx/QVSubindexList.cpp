@@ -265,14 +265,17 @@ std::shared_ptr<QVSubindexList> QVSubindexList::subindexListWithData(const QByte
     // when a reference came. A set keeps the first row of a number in one look-up.
     QSet<qint64> present{0};
     qsizetype skipped = 0;
+    qsizetype repeated = 0;
     for (const QStringList &row : *rows) {
         if (row.size() != 2) {
             ++skipped;
             continue;
         }
         const qint64 subindex = leadingInteger(row.at(0));
-        if (present.contains(subindex))
+        if (present.contains(subindex)) {
+            ++repeated;
             continue;
+        }
         present.insert(subindex);
         list->_refs.append(QVSubindexRef(subindex, 0, row.at(1)));
     }
@@ -280,6 +283,10 @@ std::shared_ptr<QVSubindexList> QVSubindexList::subindexListWithData(const QByte
     if (skipped > 0)
         ZQStatusReporter::reportStatus(
             QStringLiteral("%1 rows of the sub-channel file skipped: a row holds a number and a title").arg(skipped),
+            StatusLevel);
+    if (repeated > 0)
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("%1 rows of the sub-channel file skipped: their number was given before").arg(repeated),
             StatusLevel);
     return list;
 }

@@ -57,6 +57,13 @@ bool QVDoc2DXFExporter::createExportableDocument()
     // A second run would append everything again and go on counting handles.
     if (_built)
         return *_built;
+    // The old level has only palette numbers: without the palette every colour would be 0,
+    // which reads as "by block", and the file would lose its colours without a word.
+    if (isOldLevel() && _acadColors.empty()) {
+        ZQStatusReporter::reportStatus(ExceptionMessage, quint64(1));
+        _built = false;
+        return false;
+    }
     const DisabledUndoRegistration quiet(_qvdocument->undoManager());
     using Step = std::pair<const char *, std::function<bool()>>;
     const std::array<Step, 13> steps = {{

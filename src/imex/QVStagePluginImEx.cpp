@@ -10,6 +10,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQUUID.h"
@@ -176,7 +177,7 @@ bool QVStagePluginImEx::importFixture(const ZQXMLObject &fixture)
         const QVSphericalPoint turned =
             QVSphericalPoint::sphericalPointFromPoint(QVSphericalPoint::pointWithTheta(0, 0, 1), angle(XTag),
                                                       angle(YTag), angle(ZTag), _document->world()->flip());
-        const double degrees = turned.theta() * DegreesPerRadian;
+        const double degrees = rToDeg(turned.theta());
         if (std::isfinite(degrees))
             light->setDirectRotationWithNumber(degrees);
     }

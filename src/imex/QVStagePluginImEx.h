@@ -70,7 +70,6 @@ public:
     static inline const QString ChannelKey = QStringLiteral("chan");
     static inline const QString AddressKey = QStringLiteral("dim");
     static inline const QString NoteKey = QStringLiteral("note");
-    static constexpr double DegreesPerRadian = 57.296;
 
     static inline const QString InvalidFileMessage = QStringLiteral("Invalid stage plugin xml");
     static inline const QString WrongRootMessage = QStringLiteral("Not a stage plugin file");

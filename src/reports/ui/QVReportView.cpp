@@ -21,7 +21,6 @@ QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
     _table = new QVReportTableView(this);
     layout->addWidget(_title);
     layout->addWidget(_table);
-    _table->setReport(controller.report());
     reloadTable();
 }
 
