@@ -32,9 +32,9 @@
 
 namespace
 {
-const QString BinaryPlotType = QStringLiteral("com.brisolde.qvplot");
-const QString XMLPlotType = QStringLiteral("com.brisolde.qvxplot");
-const QString ShortXMLPlotType = QStringLiteral("com.brisolde.qvx");
+const QString BinaryPlotType = QStringLiteral(QV_BINARY_PLOT_CONTENT_TYPE);
+const QString XMLPlotType = QStringLiteral(QV_XML_PLOT_CONTENT_TYPE);
+const QString ShortXMLPlotType = QStringLiteral(QV_SHORT_XML_PLOT_CONTENT_TYPE);
 
 // The size in a file can ask for any bitmap or page: the drawing is scaled to fit these.
 constexpr double MaximumBitmapSide = 8192;

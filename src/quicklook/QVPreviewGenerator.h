@@ -30,8 +30,12 @@ typedef struct QVPreviewRequest {
 void QVPreviewRequestInit(QVPreviewRequest *request, QVPreviewOutputKind kind);
 void QVPreviewRequestClear(QVPreviewRequest *request);
 
-// The url is a local path or a file URL; the content type is one of "com.brisolde.qvplot",
-// "com.brisolde.qvxplot" and "com.brisolde.qvx". Options are not read; the thumbnail's maximum
+// The plot types a request may name.
+#define QV_BINARY_PLOT_CONTENT_TYPE "com.brisolde.qvplot"
+#define QV_XML_PLOT_CONTENT_TYPE "com.brisolde.qvxplot"
+#define QV_SHORT_XML_PLOT_CONTENT_TYPE "com.brisolde.qvx"
+
+// The url is a local path or a file URL; the content type is one of the three above. Options are not read; the thumbnail's maximum
 // size is not consulted (the stored image comes at its own size).
 int GeneratePreviewForURL(void *thisInterface, QVPreviewRequest *preview, const char *url,
                           const char *contentTypeUTI, const void *options);

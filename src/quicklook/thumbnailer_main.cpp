@@ -4,6 +4,7 @@
 //   zephlot-thumbnailer --preview INPUT OUTPUT   the whole plot, PNG or PDF by OUTPUT's extension
 // Exit 0 when the output was written; otherwise non-zero, and no file is written.
 #include "platform/AtomicFile.h"
+#include "quicklook/QVPreviewGenerator.h"
 #include "quicklook/QVQuickLookPlugin.h"
 
 #include <QBuffer>
@@ -34,11 +35,11 @@ const char *contentTypeOf(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("qvplot"))
-        return "com.brisolde.qvplot";
+        return QV_BINARY_PLOT_CONTENT_TYPE;
     if (suffix == QLatin1String("qvxplot"))
-        return "com.brisolde.qvxplot";
+        return QV_XML_PLOT_CONTENT_TYPE;
     if (suffix == QLatin1String("qvx"))
-        return "com.brisolde.qvx";
+        return QV_SHORT_XML_PLOT_CONTENT_TYPE;
     return nullptr;
 }
 
