@@ -72,9 +72,6 @@ public:
     static inline const QString SkippedGraphicsMessage =
         QStringLiteral("Display configuration: %1 graphics without a known kind or their text were skipped.");
 
-    // Items the last import passed over for coordinates that are not finite or out of range.
-    int itemsOutOfRange() const { return _outOfRange; }
-
 private:
     QVDocument *_document;
     int _outOfRange = 0;

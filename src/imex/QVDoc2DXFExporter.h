@@ -125,7 +125,6 @@ public:
     int mainDictHandle() const { return _mainDictHandle; }
     int layerTableHandle() const { return _layerTableHandle; }
     QVDXFTable *layerTable() const { return _layertab; }
-    QVDXFTable *appidTable() const { return _appidtab; }
 
     // A subclass marker (100), from the middle level on.
     void addSubclass(QVDXFSection &record, const QString &marker) const;

@@ -84,9 +84,6 @@ public:
     static inline const QString NotesNotKeptMessage = QStringLiteral(
         "Stage plugin: %1 fixture names were not kept as notes: the instrument types have no note field.");
 
-    // Fixtures of the last import passed over for a location that is not finite or out of range.
-    int fixturesOutOfRange() const { return _outOfRange; }
-
 private:
     bool importFixture(const ZQXMLObject &fixture);
     // The instrument type of that name: the document key's, else a key library's, added to the

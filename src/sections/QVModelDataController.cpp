@@ -66,8 +66,7 @@ void QVModelDataController::doApply()
 
 void QVModelDataController::parameterChanged()
 {
-    _lastActionTime.emplace();
-    _lastActionTime->start();
+    _lastActionTime = _clock();
     doApply();
 }
 
@@ -75,8 +74,7 @@ void QVModelDataController::rotateShuttersChanged(double typed)
 {
     setShutterRotationField(typed);
     doApply();
-    _lastActionTime.emplace();
-    _lastActionTime->start();
+    _lastActionTime = _clock();
 }
 
 void QVModelDataController::rotateShuttersSliderChanged(double value)
@@ -94,7 +92,7 @@ void QVModelDataController::applyClicked()
 
 bool QVModelDataController::okClicked()
 {
-    if (_lastActionTime && _lastActionTime->elapsed() < OkGuardMilliseconds)
+    if (_lastActionTime && _clock() - *_lastActionTime < OkGuardMilliseconds)
         return false;
     if (_view)
         _view->endEditing();

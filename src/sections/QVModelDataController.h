@@ -14,9 +14,9 @@
 #include "inspector/QVModelDataEditor.h"
 #include "sections/QVModelDataText.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -68,6 +68,9 @@ public:
     void applyClicked();
     // False (the sheet stays) within OkGuardMilliseconds of typing in a field.
     bool okClicked();
+    // Milliseconds on a clock that only goes forward; tests give their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { _clock = std::move(clock); }
 
     // Shows the sheet modal to the window and waits; the window side registers the runner.
     // Without one the sheet answers Cancel.
@@ -85,5 +88,10 @@ private:
     QString _lastApplied;
     std::shared_ptr<QVSelectionInfoProperty> _context;
     QVDocumentSelection *_selection = nullptr;
-    std::optional<QElapsedTimer> _lastActionTime;
+    Clock _clock = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+    std::optional<qint64> _lastActionTime;
 };

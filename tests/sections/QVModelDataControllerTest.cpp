@@ -140,6 +140,8 @@ TEST(QVModelDataControllerTest, ChangesApplyAtOnceAndCancelPutsTheOpeningTextBac
     RecordingView view;
     auto property = QVSelectionInfoProperty::propertyWith(QStringLiteral("%;l10.0"), QStringLiteral("glr"), false);
     QVModelDataController controller;
+    // The clock stands still: OK's guard after typing is not a race with the machine's load.
+    controller.setClock([] { return qint64(1000); });
     controller.setView(&view);
     controller.setContext(property);
     controller.setSelectionManager(&selection);

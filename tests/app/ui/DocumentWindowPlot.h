@@ -76,6 +76,17 @@ inline void choose(const QVDocumentWindow &window, const QString &action)
     RunLoop::runUntilIdle();
 }
 
+// Waits until the inspector pane has slid open to its width; false when it does not.
+inline bool inspectorHasOpened(const QVDocumentWindow &window)
+{
+    return QTest::qWaitFor(
+        [&window] {
+            const QWidget *pane = window.inspectorPane();
+            return pane && pane->width() == QVDocumentWindow::InspectorWidth;
+        },
+        10000);
+}
+
 // The window of the plot, at the size asked, shown; the canvas takes the window's width.
 struct ShownPlot {
     ShownPlot(const std::shared_ptr<QVDocument> &doc, QSize size) : window(withoutInspector(doc))

@@ -63,7 +63,7 @@ struct KeysPlot {
 void showInspector(QVDocumentWindow &window)
 {
     choose(window, QStringLiteral("toggleInspector:"));
-    QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
+    ASSERT_TRUE(inspectorHasOpened(window));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }

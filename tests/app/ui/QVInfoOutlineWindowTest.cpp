@@ -65,7 +65,7 @@ TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUnd
     selection.selectIndividualObject(lights[0]);
     window.scrollArea()->setFocus();
     choose(window, QStringLiteral("toggleInspector:"));
-    QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
+    ASSERT_TRUE(inspectorHasOpened(window));
     ASSERT_TRUE(window.inspectorShowing());
     // Its tab, by the pane's button.
     auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());

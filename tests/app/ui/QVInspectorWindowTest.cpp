@@ -48,7 +48,7 @@ TEST(QVInspectorWindowTest, TabsFollowSelectionToolsAndArrangeCommands)
     QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
     RunLoop::runUntilIdle();
     ASSERT_TRUE(window.inspectorShowing());
-    QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
+    ASSERT_TRUE(inspectorHasOpened(window));
     EXPECT_EQ(window.inspectorPane()->width(), QVDocumentWindow::InspectorWidth);
     auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
     ASSERT_NE(pane, nullptr);

@@ -61,7 +61,7 @@ TEST(QVMeasurementTableWindowTest, TypedWidthGoesToBothRectanglesAndUndoesInOneS
     QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
     RunLoop::runUntilIdle();
     ASSERT_TRUE(window.inspectorShowing());
-    QTest::qWait(int(QVDocumentWindow::SplitAnimationSeconds * 1000) + 200);
+    ASSERT_TRUE(inspectorHasOpened(window));
     // Its tab, by the pane's button.
     auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
     ASSERT_NE(pane, nullptr);
