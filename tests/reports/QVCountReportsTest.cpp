@@ -8,6 +8,7 @@
 #include "../foundation/QtPrinters.h"
 #include "../shapes/ShapeFileSupport.h"
 #include "ReportCells.h"
+#include "ReportRoundTrip.h"
 
 #include "database/QVPropertyListLibrary.h"
 #include "document/QVDocumentController.h"
@@ -236,27 +237,12 @@ TEST_F(QVCountReportsTest, AllFourKindsRoundTripThroughBothFormsByteForByte)
     for (const QVReportRef &stored :
          {QVReportRef(light), QVReportRef(count<QVSymbolCountReport>()), QVReportRef(unused), QVReportRef(colour),
           QVReportRef(count<QVLightCountReport>())}) {
-        const QByteArray xml = stored->xmlData();
-        const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(xml);
-        ASSERT_TRUE(root);
-        const QVReportRef read = QVReport::reportWithXMLObject(*root);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(read->reportClassName(), stored->reportClassName());
-        EXPECT_EQ(QString::fromUtf8(read->xmlData()), QString::fromUtf8(xml));
-
-        const std::optional<QByteArray> archived = KeyedArchiver::archivedData(ArchivableRef(stored));
-        ASSERT_TRUE(archived);
-        const KeyedUnarchiver::Result back = KeyedUnarchiver::unarchivedObject(*archived, QVReport::archiveClasses());
-        ASSERT_TRUE(back.ok()) << back.error.toStdString();
-        const auto again = archivableCast<QVReport>(back.value);
-        ASSERT_TRUE(again);
-        EXPECT_EQ(again->reportClassName(), stored->reportClassName());
-        EXPECT_EQ(KeyedArchiver::archivedData(ArchivableRef(again)), archived);
-        EXPECT_EQ(again->xmlData(), xml);
-
+        QByteArray archived;
+        expectReportRoundTrips(stored, &archived);
+        ASSERT_FALSE(archived.isEmpty());
         // A cut archive fails cleanly, whatever the cut.
-        for (qsizetype keep = 0; keep < archived->size(); keep += 7)
-            EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(archived->left(keep), QVReport::archiveClasses()).ok());
+        for (qsizetype keep = 0; keep < archived.size(); keep += 7)
+            EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(archived.left(keep), QVReport::archiveClasses()).ok());
     }
     const auto copied = std::dynamic_pointer_cast<QVLightCountReport>(light->copy());
     ASSERT_TRUE(copied);

@@ -9,6 +9,7 @@
 
 #include "../foundation/QtPrinters.h"
 #include "ReportCells.h"
+#include "ReportRoundTrip.h"
 
 #include "database/QVDatabaseManager.h"
 #include "dmx/QVDeviceInfo.h"
@@ -361,25 +362,8 @@ TEST_F(QVLightListReportTest, BothStoredFormsRoundTripByteForByte)
     report->setRequiredString("Pipe");
     report->setOptionsFlags(6);
     report->setPageBreaks({9, 3});
-    for (const QVReportRef &stored : {QVReportRef(report), QVReportRef(list<QVMultiChannelListReport>())}) {
-        const QByteArray xml = stored->xmlData();
-        const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(xml);
-        ASSERT_TRUE(root);
-        const QVReportRef read = QVReport::reportWithXMLObject(*root);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(read->reportClassName(), stored->reportClassName());
-        EXPECT_EQ(read->xmlData(), xml);
-
-        const std::optional<QByteArray> archived = KeyedArchiver::archivedData(QVariant::fromValue(ArchivableRef(stored)));
-        ASSERT_TRUE(archived);
-        const KeyedUnarchiver::Result back = KeyedUnarchiver::unarchivedObject(*archived, QVReport::archiveClasses());
-        ASSERT_TRUE(back.ok()) << back.error.toStdString();
-        const auto again = archivableCast<QVReport>(back.value);
-        ASSERT_TRUE(again);
-        EXPECT_EQ(again->reportClassName(), stored->reportClassName());
-        EXPECT_EQ(KeyedArchiver::archivedData(QVariant::fromValue(ArchivableRef(again))), archived);
-        EXPECT_EQ(again->xmlData(), xml);
-    }
+    for (const QVReportRef &stored : {QVReportRef(report), QVReportRef(list<QVMultiChannelListReport>())})
+        expectReportRoundTrips(stored);
     const auto copied = std::dynamic_pointer_cast<QVLightListReport>(report->copy());
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->pageBreaks(), (QSet<qint64>{3, 9}));
