@@ -15,6 +15,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QPageLayout>
 #include <QRectF>
 #include <QSet>
@@ -170,6 +171,13 @@ public:
     // each one whole HTTP answer.
     void writeSharingDataToFileHandle(QVSharingConnection &connection, const QString &request) const;
     void writeJavascriptHTMLToFileHandle(QVSharingConnection &connection, const QString &request) const;
+    // Whether the kind answers the sharing server's form posts; the report window answers any
+    // other kind's post as a missing resource.
+    virtual bool answersPOSTRequests() const { return false; }
+    virtual void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection, const QString &request,
+                                                            const QMap<QString, QString> &args)
+    {
+    }
 
     // ---- Title and columns ----
     const QString &title() const { return _title; }

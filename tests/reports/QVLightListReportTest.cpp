@@ -270,7 +270,7 @@ TEST_F(QVLightListReportTest, FiltersAndTheSortByPosition)
     }
 }
 
-TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndTheShownListRebuildsOnce)
+TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndAWindowBehindRebuildsOnce)
 {
     auto report = list<QVLightListReport>({"num", "name", "use"});
     report->setKeyOne("num");
@@ -283,7 +283,8 @@ TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndTheShownListRebu
     int rebuilds = 0;
     QVReportWindowController::setSurfaceMaker(
         [&rebuilds](QVReportWindowController &, bool) { return new CountingSurface(rebuilds); });
-    document->reports()->pushReport(report);
+    // A torn-off window that is not the key window follows the plot's selection changes.
+    document->reports()->pushReport(report, true);
     auto controller = QVReportWindowController::initWithDocument(*document);
     QVReportWindowController::setSurfaceMaker({});
     ASSERT_TRUE(controller);

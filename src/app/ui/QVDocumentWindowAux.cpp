@@ -4,6 +4,7 @@
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVPrintController.h"
+#include "app/ui/QVReportWindowMenus.h"
 #include "app/ui/QVSectionWindowMenus.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVViewScrollArea.h"
@@ -37,7 +38,7 @@ QVDocumentWindowAux::QVDocumentWindowAux(QVDocumentWindow &window, QVDocument &d
     : _window(window), _delegate(document, *this)
 {
     // The report and section controllers' widgets are these from now on.
-    QVReportView::registerSurfaceMaker();
+    QVReportView::registerSurfaceMaker([](QVReportView &window) { QVReportWindowMenus::install(window); });
     QVSectionWindow::registerSurfaceMaker(
         [](QVSectionWindow &window) { QVSectionWindowMenus::install(window); });
     QVSectionWindowController::setPrinter(&QVPrintController::printSection);
