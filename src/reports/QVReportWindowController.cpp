@@ -512,16 +512,17 @@ void QVReportWindowController::runPageLayout()
 {
     if (!_report)
         return;
-    QPageLayout layout = _report->printInfo();
-    if (Dialogs::shared().runPageLayout(layout, _surface ? _surface->dialogWindow() : nullptr)) {
-        const QPageLayout old = _report->printInfo();
+    const QPageLayout old = _report->printInfo();
+    QPageLayout layout = old;
+    const bool accepted = Dialogs::shared().runPageLayout(layout, _surface ? _surface->dialogWindow() : nullptr);
+    if (accepted)
         _report->setPrintInfo(layout, _report->printOptions());
-        // The report's page set-up is part of the plot.
-        if (_doc && (!old.isEquivalentTo(_report->printInfo()) ||
-                     old.margins(QPageLayout::Point) != _report->printInfo().margins(QPageLayout::Point)))
-            _doc->updateChangeCount(QVDocument::ChangeDone);
-    }
     _report->insureMinimumPageMargins();
+    // The report's page set-up is part of the plot.
+    const QPageLayout &now = _report->printInfo();
+    if (accepted && _doc &&
+        (!old.isEquivalentTo(now) || old.margins(QPageLayout::Point) != now.margins(QPageLayout::Point)))
+        _doc->updateChangeCount(QVDocument::ChangeDone);
     reload();
 }
 

@@ -291,16 +291,19 @@ TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndAWindowBehindReb
     ASSERT_EQ(cells(*report).first(), "1|S26|");
     rebuilds = 0;
 
+    // A sort key: the report is built again at once, as a tab that does not follow selection
+    // changes needs it; the window behind rebuilds once more on the selection change.
     report->tableViewSetObjectValue("3", "num", 0);
     EXPECT_EQ(one->infoForKey("num"), "3");
-    RunLoop::runUntilIdle();
     EXPECT_EQ(cells(*report), (QStringList{"2|S26|", "3|S26|"})) << "the row moved";
+    RunLoop::runUntilIdle();
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(undo()->undoActionName(), document->databaseManager()->humanKeyForLightInfoKey("num"));
 
+    // A change of the row's height: built again at once too.
     report->tableViewSetObjectValue("Wash\nLeft", "use", 1);
-    settle();
     EXPECT_GT(report->heights().at(1), report->heights().at(0)) << "the edited row grew";
+    settle();
     EXPECT_EQ(rebuilds, 2);
     controller->tabClosed();
 }
