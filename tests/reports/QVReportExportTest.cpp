@@ -625,6 +625,51 @@ TEST_F(QVReportSharingTest, ChromiumShowsEveryValueAsTextAndTheTableAsWritten)
     }
 }
 
+// The report window's answers, of a tab and of a torn-off window, are the report's own pages:
+// fetched with curl, drawn by Chromium and passed by the HTML checker.
+TEST_F(QVReportSharingTest, TabAndWindowControllersServeTheirReportsPages)
+{
+    QStringList pages;
+    for (const bool tornOff : {false, true}) {
+        const QVReportRef served = twoColumnReport({{"1", "Wash"}, {"2", "Two\nlines"}});
+        document.reports()->pushReport(served, tornOff);
+        const std::shared_ptr<QVReportWindowController> controller = QVReportWindowController::initWithDocument(document);
+        ASSERT_TRUE(controller);
+        ASSERT_EQ(controller->tornOff(), tornOff);
+        server = std::make_unique<ExternalTools::LoopbackServer>(
+            [&controller](QVSharingConnection &connection, const QString &path) {
+                controller->writeSharingDataToFileHandleForGETRequest(connection, path);
+            });
+        QVReport::setSharingAddressQuery([this] { return server->address(); });
+        for (const QString ending : {"report.data", "report.html", "report.jshtml"}) {
+            const QString request = "/tabs/Channel%20List" + ending;
+            struct Connection : QVSharingConnection {
+                QByteArray bytes;
+                void writeData(const QByteArray &data) override { bytes += data; }
+                void closeFile() override {}
+            } direct;
+            served->writeSharingDataToFileHandle(direct, request);
+            const ExternalTools::Run fetched = ExternalTools::curl(server->url(request));
+            ASSERT_TRUE(fetched.finished) << fetched.err.toStdString();
+            EXPECT_EQ(fetched.out, direct.bytes) << ending.toStdString() << " torn off " << tornOff;
+            if (ending != "report.data") {
+                pages << path(QStringLiteral("controller-%1-%2").arg(tornOff).arg(ending));
+                QFile file(pages.last());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(answerBody(fetched.out));
+            }
+        }
+        const ExternalTools::Run dump =
+            ExternalTools::chromium(server->url("/tabs/Channel%20Listreport.html"), {"--dump-dom"});
+        ASSERT_TRUE(dump.finished) << dump.err.toStdString();
+        EXPECT_EQ(domTableCells(QString::fromUtf8(dump.out)),
+                  (QList<QStringList>{{"chan|1", "purpose|Wash"}, {"chan|2", "purpose|Two\nlines"}}));
+        controller->tabClosed();
+        server.reset();
+    }
+    EXPECT_EQ(ExternalTools::htmlCheckerErrors(pages).join("\n").toStdString(), "");
+}
+
 TEST_F(QVReportSharingTest, EveryPageWrittenOrServedPassesTheHTMLChecker)
 {
     QStringList pages;

@@ -5,6 +5,7 @@
 // put onto the screen and closing it stores the frame and clears the mark; "hide_aux_windows"
 // closes like "documentClose"; the commands are validated per kind; the sharing answers are the
 // report's pages, and a post to a kind without posts is "Resource Not Found".
+#include "../canvas/CanvasWindowFake.h"
 #include "../instruments/InstrumentFixture.h"
 
 #include "document/QVDocumentReportsManager.h"
@@ -72,19 +73,9 @@ private:
 };
 
 // The document window as far as report tabs go.
-class FakeWindowSide : public QVDocumentWindowSide
+class FakeWindowSide : public CanvasWindowFake
 {
 public:
-    QRectF windowFrame() const override { return {}; }
-    QVShapeView *mainView() const override { return nullptr; }
-    QRectF mainViewBounds() const override { return {}; }
-    QRectF documentVisibleRect() const override { return {}; }
-    QList<Tab> tabs() const override { return {}; }
-    int selectedTabIndex() const override { return 0; }
-    void selectTabAtIndex(int) override {}
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return std::nullopt; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double) const override { return std::nullopt; }
-    void refreshAllViews() override {}
     void addTabViewItem(QVTabController *controller, const QString &label) override
     {
         labels[controller] = label;
