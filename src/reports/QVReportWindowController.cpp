@@ -474,8 +474,11 @@ void QVReportWindowController::toggleRightEdgeLine()
 
 void QVReportWindowController::toggleAlternatingBackground()
 {
-    if (_report)
-        _report->toggleAlternatingBackground();
+    if (!_report)
+        return;
+    _report->toggleAlternatingBackground();
+    // A list picks its shaded rows as it builds them: shown at once, not at the next reload.
+    reload();
 }
 
 void QVReportWindowController::setAlignment(int alignment)

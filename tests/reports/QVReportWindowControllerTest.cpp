@@ -297,8 +297,10 @@ TEST_F(QVReportWindowControllerTest, CommandsFollowTheKindAndTheSelection)
     EXPECT_TRUE(list->hideRightEdgeLine());
     EXPECT_EQ(controller.validateMenuItem("toggleRightEdgeLine:").title, "Show Page Guide");
     EXPECT_EQ(controller.validateMenuItem("toggleAlternatingBackground:").checked, false);
+    record.reloads = 0;
     controller.performAction("toggleAlternatingBackground:");
     EXPECT_EQ(controller.validateMenuItem("toggleAlternatingBackground:").checked, true);
+    EXPECT_EQ(record.reloads, 1) << "a list picks its shaded rows as it builds them";
 
     // Alignment goes to each selected column, in column order, with undo.
     record.columns = {0, 2};

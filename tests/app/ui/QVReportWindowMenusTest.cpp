@@ -100,9 +100,11 @@ TEST_F(QVReportWindowMenusTest, TheReportMenuOfATabFollowsTheReportAndItsKind)
     ASSERT_NE(item("toggleRightEdgeLine:"), nullptr);
     EXPECT_FALSE(item("toggleRightEdgeLine:")->isEnabled());
 
+    doc->updateChangeCount(QVDocument::ChangeCleared);
     delegate().showReport(schedule);
     RunLoop::runUntilIdle();
     EXPECT_EQ(delegate().tabs().tabViewItemAtIndex(1).label, "Hookup");
+    EXPECT_FALSE(doc->isDocumentEdited()) << "opening a report changes nothing";
     EXPECT_EQ(item("toggleRightEdgeLine:")->text(), "Hide Page Guide");
     item("toggleRightEdgeLine:")->trigger();
     EXPECT_TRUE(schedule->hideRightEdgeLine());
