@@ -133,6 +133,8 @@ public:
     // The sharing server's "address:port" for the interactive page; none while not sharing.
     using SharingAddressQuery = std::function<QString()>;
     static void setSharingAddressQuery(SharingAddressQuery query);
+    // The sharing server's "address:port"; empty while not sharing.
+    static QString sharingAddress();
 
     // The element as UTF-8 XML text with the prolog and no document type.
     QByteArray xmlData() const;
@@ -171,6 +173,8 @@ public:
     // each one whole HTTP answer.
     void writeSharingDataToFileHandle(QVSharingConnection &connection, const QString &request) const;
     void writeJavascriptHTMLToFileHandle(QVSharingConnection &connection, const QString &request) const;
+    // The HTML page as one whole HTTP answer.
+    void writeHTMLAnswerToFileHandle(QVSharingConnection &connection) const;
     // Whether the kind answers the sharing server's form posts; the report window answers any
     // other kind's post as a missing resource.
     virtual bool answersPOSTRequests() const { return false; }

@@ -54,6 +54,7 @@ public:
     QList<qint64> selectedRowIndexes() const override;
     qint64 selectedRow() const override;
     qint64 selectedColumn() const override;
+    void selectRowIndexes(const QList<qint64> &rows) override { selectRows(rows); }
     QObject *sheetWindow() const override { return window(); }
     // The report's document's: column moves are undone with the plot's edits.
     UndoManager *undoManager() const override;
