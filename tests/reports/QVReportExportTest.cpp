@@ -19,6 +19,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
 #include "reports/QVReportWindowController.h"
+#include "reports/QVSingleUnitReport.h"
 #include "reports/QVReportsManager.h"
 
 #include "../common/FileSizeLimit.h"
@@ -668,6 +669,36 @@ TEST_F(QVReportSharingTest, TabAndWindowControllersServeTheirReportsPages)
         server.reset();
     }
     EXPECT_EQ(ExternalTools::htmlCheckerErrors(pages).join("\n").toStdString(), "");
+}
+
+// The single unit page while sharing: a form per value, every value escaped, valid HTML, and
+// Chromium shows the forms' fields with the values as text.
+TEST_F(QVReportSharingTest, TheSingleUnitPageIsFormsThatPassTheHTMLChecker)
+{
+    auto unit = QVSingleUnitReport::defaultReport();
+    unit->setTitle("Unit & <One>");
+    serve(unit);
+    unit->tableViewSetObjectValue("\"><script>x()</script>", "value", 0);
+    unit->tableViewSetObjectValue("3", "value", 1);
+    const ExternalTools::Run page = ExternalTools::curl(server->url("/Plot-Unit/report.html"));
+    ASSERT_TRUE(page.finished) << page.err.toStdString();
+    const QByteArray body = answerBody(page.out);
+    EXPECT_EQ(body.count("<form"), 3) << body.toStdString();
+    EXPECT_FALSE(body.contains("<script>"));
+    const QString saved = path("single-unit.html");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(body);
+    file.close();
+    EXPECT_EQ(ExternalTools::htmlCheckerErrors({saved}).join("\n").toStdString(), "");
+
+    const ExternalTools::Run dump = ExternalTools::chromium(server->url("/Plot-Unit/report.html"), {"--dump-dom"});
+    ASSERT_TRUE(dump.finished) << dump.err.toStdString();
+    const QString dom = QString::fromUtf8(dump.out);
+    EXPECT_TRUE(dom.contains("name=\"row0\" value=\"&quot;&gt;&lt;script&gt;x()&lt;/script&gt;\""))
+        << dom.toStdString();
+    EXPECT_TRUE(dom.contains("name=\"row1\" value=\"3\""));
+    EXPECT_EQ(dom.count("<script"), 0);
 }
 
 TEST_F(QVReportSharingTest, EveryPageWrittenOrServedPassesTheHTMLChecker)
