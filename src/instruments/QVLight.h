@@ -37,6 +37,7 @@ class QVDocument;
 class QVInfoTextFields;
 class QVKeyEntry;
 class QVLayer;
+class QVLayerManager;
 class QVDeviceInfo;
 class QVDeviceKeyNames;
 class QVLightCountList;
@@ -378,8 +379,13 @@ public:
     // numeric key) and answers the highest so far.
     int addToUnusedList(QVLightCountList &list, const QString &key, int highest) const;
     // Registers each channel in the hookup; false when one of its addresses was patched already
-    // (reported), true otherwise.
-    bool addToMasterChannels(QVMultiMasterChannels &channels) const;
+    // or a channel lies outside 1 to 1024 (each reported at the warning level), true otherwise.
+    // Numbers in the set were reported already and are not told again; new ones join it.
+    bool addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> *reportedChannels = nullptr) const;
+    // The build of a hookup, as every report and export makes it: the instruments of the layers,
+    // in their order, register themselves; a channel outside the hookup is told once. False when
+    // anything was told (the caller alerts the user once).
+    static bool addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels);
     // What the instrument counts for in a count report: frames for "color+frame" and "color+type".
     qint32 incrementForKey(const QString &key) const;
     // "dtable" parsed into the device parameters.
