@@ -81,7 +81,10 @@ void exercise(const QVMultiMasterChannels &summary)
         summary.masterChannelForRow(row);
         summary.subindexRefForRow(row, true);
     }
-    summary.asciiStringWithPage(QStringLiteral("1"), false, nullptr);
+    // The text has an item for every address up to the highest (bounded at 1024 universes): a far
+    // address read from a file makes it long by design, and slow under the sanitizers.
+    if (summary.highestAddressForUniverseStartingAddress(-1, 0) <= 8 * 512)
+        summary.asciiStringWithPage(QStringLiteral("1"), false, nullptr);
     summary.delimitedStringUsingTabs(true);
     summary.listOfUnusedAddresses();
     summary.rowIndexForSearchString(QStringLiteral("a"), 0);
