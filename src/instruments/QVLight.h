@@ -388,9 +388,12 @@ public:
     static bool addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels);
     // What the instrument counts for in a count report: frames for "color+frame" and "color+type".
     qint32 incrementForKey(const QString &key) const;
-    // "dtable" parsed into the device parameters.
+    // "dtable" parsed into the device parameters; the parse is renewed whenever the text it came
+    // from changed, also through the type.
     void updateDeviceParameters();
     std::optional<QString> deviceParameterForKey(const QString &key) const;
+    // All of them: none without a "dtable" or with one that does not read.
+    const std::optional<QMap<QString, QString>> &deviceParameters() const;
     // The own or the type's value, else the owner's, else the device level kept for the key.
     QVariant deviceValueForKey(const QString &key) const override;
     // Stores a device value: an own field undoably, else through the owner.
@@ -677,7 +680,9 @@ private:
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;
     QVariantMap _info;
-    std::optional<QVariantMap> _dparams;
+    // The parsed "dtable" and the text it was parsed from (none before the first parse).
+    mutable std::optional<QMap<QString, QString>> _dparams;
+    mutable std::optional<QString> _dparamsSource;
     std::optional<QVariantMap> _dlevels;
     QVShape *_hangout = nullptr;
     QVLight *_owner = nullptr;

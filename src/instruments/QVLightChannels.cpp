@@ -174,25 +174,29 @@ qint32 QVLight::incrementForKey(const QString &key) const
 
 void QVLight::updateDeviceParameters()
 {
+    _dparamsSource.reset();
+    deviceParameters();
+}
+
+const std::optional<QMap<QString, QString>> &QVLight::deviceParameters() const
+{
+    // The table may be the type's: a changed type "dtable" must reach the instrument at once,
+    // and comparing the text costs far less than parsing it for every level read.
     const QString table = infoForKey(DeviceTableKey);
-    const auto parsed = table.isNull()
-                            ? std::nullopt
-                            : ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
-    if (!parsed) {
-        _dparams.reset();
-        return;
-    }
-    QVariantMap parameters;
-    for (auto it = parsed->cbegin(); it != parsed->cend(); ++it)
-        parameters.insert(it.key(), it.value());
-    _dparams = std::move(parameters);
+    if (_dparamsSource && _dparamsSource->isNull() == table.isNull() && *_dparamsSource == table)
+        return _dparams;
+    _dparams = table.isNull() ? std::nullopt
+                              : ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
+    _dparamsSource = table;
+    return _dparams;
 }
 
 std::optional<QString> QVLight::deviceParameterForKey(const QString &key) const
 {
-    if (!_dparams || !_dparams->contains(key))
+    const std::optional<QMap<QString, QString>> &parameters = deviceParameters();
+    if (!parameters || !parameters->contains(key))
         return std::nullopt;
-    return _dparams->value(key).toString();
+    return parameters->value(key);
 }
 
 QVariant QVLight::deviceValueForKey(const QString &key) const

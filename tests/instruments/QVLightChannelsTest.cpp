@@ -302,3 +302,26 @@ TEST_F(QVLightChannelsTest, BuildingTheHookupFromTheLayersTellsConflictsAndStray
     EXPECT_EQ(withDevice.masterChannelForRow(14), withDevice.masterChannelForNumber(14, 2));
     EXPECT_EQ(withDevice.masterChannelForNumber(14, 2)->patchString(), QStringLiteral("21"));
 }
+
+// The parsed "dtable" follows the text it came from, also when that text is the type's.
+TEST_F(QVLightChannelsTest, ATypesChangedDeviceTableReachesItsInstrumentsAtOnce)
+{
+    const QVKeyEntryPtr mover = key->entryWithKeyID(QStringLiteral("MOVER"));
+    mover->setDeviceInfo(profileOf(channelElement("mpan", 0, "<min>-270</min><max>270</max>")));
+    auto light = lightWith("MOVER", {{"mpan", "135"}});
+    // An instrument without a table of its own reads its type's.
+    QVariantMap own = light->info();
+    own.remove(QStringLiteral("dtable"));
+    light->setInfoDictionary(own);
+    const QVDeviceInfo &profile = *mover->deviceInfo();
+    EXPECT_NEAR(profile.getDevicePercentForKey(*light, QStringLiteral("mpan")), 75, 1e-3);
+
+    mover->setObject(QStringLiteral("rev_pan=1;bm_t=12"), QStringLiteral("dtable"));
+    EXPECT_TRUE(light->invertDeviceParameterForKey(QStringLiteral("mpan")));
+    EXPECT_NEAR(profile.getDevicePercentForKey(*light, QStringLiteral("mpan")), 25, 1e-3) << "reversed pan";
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), QStringLiteral("12"));
+
+    mover->setObject(QStringLiteral("rev_pan=0"), QStringLiteral("dtable"));
+    EXPECT_FALSE(light->invertDeviceParameterForKey(QStringLiteral("mpan")));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), std::nullopt);
+}
