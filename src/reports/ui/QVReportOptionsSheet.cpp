@@ -49,6 +49,7 @@ QVReportOptionsSheet::QVReportOptionsSheet(QVReportWindowController &reportContr
 {
     setObjectName(QStringLiteral("reportOptionsSheet"));
     setWindowTitle(tr("Report Options"));
+    setMinimumWidth(560);
     auto *layout = new QVBoxLayout(this);
     _mainTabs = new QTabWidget(this);
     _mainTabs->addTab(commonPage(), tr("Report"));
@@ -146,6 +147,7 @@ QWidget *QVReportOptionsSheet::commonPage()
 
     auto *rowHeight = new QLineEdit(page);
     rowHeight->setObjectName(QStringLiteral("rowHeightField"));
+    rowHeight->setMaximumWidth(80);
     _controls.insert(Control::RowHeight, rowHeight);
     _rowHeightMessage = new QLabel(page);
     _rowHeightMessage->setObjectName(QStringLiteral("rowHeightMessage"));
