@@ -19,6 +19,7 @@
 #include "reports/QVLightListReport.h"
 #include "reports/QVMultiChannelReportRow.h"
 #include "reports/QVReportColumnCommands.h"
+#include "reports/QVReportOptionsSheetController.h"
 #include "reports/QVReportPages.h"
 
 #include <QDir>
@@ -105,6 +106,11 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
         window->addTabViewItem(controller.get(), controller->tabLabel());
     } else {
         controller->reload();
+    }
+    // A report just made by type opens with its options.
+    if (document.reports()->popShouldShowNewOptions() && optionsSheetRunner()) {
+        controller->_optionsForNewReport = true;
+        controller->showReportOptions();
     }
     return controller;
 }
@@ -243,6 +249,12 @@ void QVReportWindowController::tabClosed()
 {
     if (!beginClosing())
         return;
+    // An open options sheet ends as Done ends it.
+    if (QVReportOptionsSheetController *options = _optionsController) {
+        options->doneClicked();
+        options->reportControllerClosed();
+        _optionsController = nullptr;
+    }
     if (_report) {
         _report->setShowFlag(false);
         if (_report->table())
@@ -507,8 +519,28 @@ void QVReportWindowController::changeFont()
 
 void QVReportWindowController::showReportOptions()
 {
+    if (_optionsController || isClosed())
+        return;
     if (const OptionsSheetRunner &runner = optionsSheetRunner())
         runner(*this);
+}
+
+void QVReportWindowController::setQVReportOptionsSheetController(QVReportOptionsSheetController *controller)
+{
+    _optionsController = controller;
+    if (controller && _optionsForNewReport) {
+        controller->setEditModeForNew();
+        _optionsForNewReport = false;
+    }
+}
+
+void QVReportWindowController::didEndReportOptionsSheet(QVReportOptionsSheetController *controller)
+{
+    if (controller != _optionsController)
+        return;
+    _optionsController = nullptr;
+    setWindowTitle();
+    reload();
 }
 
 void QVReportWindowController::runPageLayout()

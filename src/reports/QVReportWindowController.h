@@ -22,6 +22,7 @@
 
 class QObject;
 class QVDocument;
+class QVReportOptionsSheetController;
 class QVSharingConnection;
 
 class QVReportWindowController : public QVAuxTabController
@@ -149,7 +150,13 @@ public:
     void setAlignment(int alignment);
     // Every selected column's font through the font manager's conversion.
     void changeFont();
+    // Opens the options sheet through the registered runner; on its tab for new reports when the
+    // report was just made by type.
     void showReportOptions();
+    // The sheet's controller as it loads, and its end: the title again and a reload.
+    void setQVReportOptionsSheetController(QVReportOptionsSheetController *controller);
+    void didEndReportOptionsSheet(QVReportOptionsSheetController *controller);
+    QVReportOptionsSheetController *optionsController() const { return _optionsController; }
     // The page-layout panel on the report's page set-up; accepted or not, the margins are then
     // at least what the border needs, and the report reloads.
     void runPageLayout();
@@ -198,4 +205,6 @@ private:
     QRectF _focusFrame;
     // Set while the table takes the plot's selection, which is then not sent back.
     bool _synchingSelection = false;
+    QVReportOptionsSheetController *_optionsController = nullptr;
+    bool _optionsForNewReport = false;
 };

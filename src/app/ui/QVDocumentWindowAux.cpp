@@ -15,6 +15,7 @@
 #include "foundation/ui/ZQNotesWindowController.h"
 #include "inspector/QVInspector.h"
 #include "reports/QVReportWindowController.h"
+#include "reports/ui/QVReportOptionsSheet.h"
 #include "reports/ui/QVReportView.h"
 #include "sections/QVSectionWindowController.h"
 #include "sections/ui/QVSectionWindow.h"
@@ -39,6 +40,7 @@ QVDocumentWindowAux::QVDocumentWindowAux(QVDocumentWindow &window, QVDocument &d
 {
     // The report and section controllers' widgets are these from now on.
     QVReportView::registerSurfaceMaker([](QVReportView &window) { QVReportWindowMenus::install(window); });
+    QVReportOptionsSheet::registerWithReportWindows();
     QVSectionWindow::registerSurfaceMaker(
         [](QVSectionWindow &window) { QVSectionWindowMenus::install(window); });
     QVSectionWindowController::setPrinter(&QVPrintController::printSection);
