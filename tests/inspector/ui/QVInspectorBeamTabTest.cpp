@@ -1,0 +1,90 @@
+// Guards the inspector's Beam tab: the intensity changes no instrument and the slider shows
+// their value again after the refill; a display switch inverts the stored flag whatever the box
+// showed and posts "updateAllBeams"; the beam plane is a length shown back, posting
+// "updateBeams" with the document; the transparency is stored as default and in the document;
+// without a device channel the defined-value pop-up is off.
+#include "InspectorTabFixture.h"
+
+#include "NotificationRecorder.h"
+
+#include "document/QVDocumentViewSettingsManager.h"
+#include "document/QVDocumentWorldSpace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+
+namespace
+{
+class QVInspectorBeamTabTest : public InspectorTabFixture
+{
+protected:
+    void SetUp() override
+    {
+        InspectorTabFixture::SetUp();
+        inspector.setCurrentTab(QVInspector::BeamTab);
+    }
+    void release(const char *name, int value)
+    {
+        auto *slider = control<QSlider>(name);
+        slider->setSliderDown(true);
+        slider->setSliderPosition(value);
+        slider->setSliderDown(false);
+    }
+};
+
+TEST_F(QVInspectorBeamTabTest, IntensityChangesNoInstrumentAndShowsTheirsAgain)
+{
+    auto light = std::make_shared<FakeFixture>();
+    layer().addObject(light);
+    select({light});
+    auto *slider = control<QSlider>("intensitySlider");
+    ASSERT_TRUE(slider->isEnabled());
+    ASSERT_EQ(slider->value(), 50);
+    release("intensitySlider", 80);
+    RunLoop::runUntilIdle();
+    EXPECT_DOUBLE_EQ(light->intensity, 50);
+    EXPECT_EQ(slider->value(), 50);
+}
+
+TEST_F(QVInspectorBeamTabTest, SwitchesInvertTheStoredFlagAndAnnounce)
+{
+    QVDocumentViewSettingsManager &settings = *document->viewSettings();
+    settings.setShouldShowBeamPaths(true);
+    auto *box = control<QCheckBox>("showBeamsButton");
+    // The box disagrees with the flag.
+    box->setChecked(false);
+    NotificationRecorder all(QVDocument::UpdateAllBeamsNotification);
+    box->click();
+    EXPECT_FALSE(settings.shouldShowBeamPaths());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(all.countFor(document->notificationObject()), 1);
+    control<QCheckBox>("showShuttersButton")->click();
+    EXPECT_TRUE(settings.shouldShowBeamShutters());
+
+    release("beamTransparencySlider", 40);
+    EXPECT_FLOAT_EQ(QVInspector::beamTransparency(), 0.4f);
+    EXPECT_DOUBLE_EQ(settings.beamTransparency(), 0.4);
+    EXPECT_EQ(all.countFor(document->notificationObject()), 3);
+}
+
+TEST_F(QVInspectorBeamTabTest, TheBeamPlaneIsALengthAnnouncedForTheDocument)
+{
+    document->world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
+    NotificationRecorder beams(QVDocument::UpdateBeamsNotification);
+    type("beamPlaneField", "4'");
+    EXPECT_EQ(beams.countFor(document->notificationObject()), 1);
+    EXPECT_EQ(control<QLineEdit>("beamPlaneField")->text(), document->beamPlaneString());
+    EXPECT_DOUBLE_EQ(document->viewSettings()->beamPlane(), document->world()->floatWithUnitsObject(QStringLiteral("4'")));
+}
+
+TEST_F(QVInspectorBeamTabTest, WithoutADeviceChannelTheValuesAreOff)
+{
+    auto *values = control<QComboBox>("valuePopUp");
+    values->setEnabled(true);
+    inspector.setupDefinedValuePopup();
+    EXPECT_FALSE(values->isEnabled());
+    EXPECT_EQ(values->count(), 0);
+}
+
+} // namespace
