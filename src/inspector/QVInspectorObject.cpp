@@ -118,6 +118,9 @@ void QVInspector::setupNotifications()
                 return;
             const QVDocumentSelection *selection = selectionManager();
             selectionStatusChange(Notification{SelectionChange, selection ? selection->notificationObject() : nullptr, {}});
+            // An undone resize posts no document change: the page counts and origin follow here.
+            setupSizes();
+            setupRulerAndOrigin();
         }));
     _observers.append(center.addObserver(this, UserDefaults::DidChangeNotification, nullptr,
                                          [this](const Notification &) { setupForPrefs(); }));

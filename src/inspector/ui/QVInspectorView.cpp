@@ -469,6 +469,8 @@ QWidget *QVInspectorView::buildSymbolTab()
     // The key manager rebuilds the menu before it opens.
     connect(_keyMenu, &QMenu::aboutToShow, this, [this] { updateKeyMenu(); });
     _keyActionsMenu = pullDown(page, "keyActionsMenu");
+    _keyActionsMenu->setText(tr("Types"));
+    _keyActionsMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const auto &[title, action] :
          {std::pair{"Edit Type...", "editKeyEntry:"}, std::pair{"New Type...", "addKeyEntry:"},
           std::pair{"Duplicate Type...", "duplicateKeyEntry:"}, std::pair{"Delete Type", "deleteKeyEntry:"},

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace
@@ -38,7 +40,7 @@ struct TabsPlot {
             auto light = QVLight::lightWithContainer(layer);
             layer->addObject(light);
             light->setLocation(QPointF(150 + 150 * i, 200));
-            light->setInfo(QStringLiteral("S26"), QStringLiteral("id"));
+            light->setKeyID(QStringLiteral("S26"));
             lights << light;
         }
         rectangle = std::make_shared<QVShape>();
@@ -166,6 +168,7 @@ TEST_F(QVInspectorTabsWindowTest, SymbolTab)
 {
     selection().setSelection({plot.lights[0], plot.lights[1]});
     RunLoop::runUntilIdle();
+    plot.doc->undoManager()->removeAllActions();
     openTab(QVInspector::SymbolTab);
     QVSymbolPaletteView *palette = pane->symbolView();
     // Search finds the other type, and the selected instruments take it.
@@ -177,7 +180,10 @@ TEST_F(QVInspectorTabsWindowTest, SymbolTab)
     for (const auto &light : plot.lights)
         EXPECT_EQ(light->infoForKey("id"), "S36");
     saveScreenshot(window(), QStringLiteral("inspector_symbol"));
+    ASSERT_TRUE(plot.doc->undoManager()->canUndo());
+    const QString name = plot.doc->undoManager()->undoActionName();
     undo();
+    SCOPED_TRACE(name.toStdString());
     for (const auto &light : plot.lights)
         EXPECT_EQ(light->infoForKey("id"), "S26");
 }
