@@ -528,6 +528,8 @@ void QVInspector::setupWithDocument()
     setupSymbols();
     setupDistanceForDocument();
     setupBeamSettings();
+    if (_pane)
+        _pane->setupAutofillTitlesForPopup();
     setupForPrefs();
     updateDisableFieldSelection();
 }

@@ -144,6 +144,9 @@ public:
     // off, 1 on), a pop-up's selected title, a slider's or stepper's number, a colour well's
     // Color; none for an unknown outlet.
     virtual QVariant controlValue(const QString &outlet) const { return {}; }
+    // The numbering command's field pop-up lists the document's fields "chan", "dim", "cir" and
+    // "num" by their human names and selects the stored one.
+    virtual void setupAutofillTitlesForPopup() {}
     // A pop-up's selected item; -1 for none or an unknown outlet.
     virtual int selectedIndex(const QString &outlet) const { return -1; }
 

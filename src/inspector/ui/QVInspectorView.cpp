@@ -748,15 +748,19 @@ void QVInspectorView::attachDocument(QVDocument *document)
     _infoTable->followSelectionOfDocument(document);
     _layersTable->setLayerManager(document ? document->layerManager() : nullptr);
     _symbolsModel->setKey(document ? document->key() : nullptr);
-    // The numbering fields by their human names.
+    setupAutofillTitlesForPopup();
+}
+
+void QVInspectorView::setupAutofillTitlesForPopup()
+{
+    // The numbering fields by their human names, from the document's field database.
     const QSignalBlocker block(_fieldPopup);
-    const QString chosen = _fieldPopup->currentText();
     _fieldPopup->clear();
-    if (const QVDatabaseManager *database = document ? document->databaseManager() : nullptr)
+    if (const QVDatabaseManager *database = _document ? _document->databaseManager() : nullptr)
         for (const char *key : {"chan", "dim", "cir", "num"})
             if (const QString name = database->humanKeyForLightInfoKey(QString::fromLatin1(key)); !name.isEmpty())
                 _fieldPopup->addItem(name);
-    _fieldPopup->setCurrentIndex(_fieldPopup->findText(chosen.isEmpty() ? QVInspector::fillField() : chosen));
+    _fieldPopup->setCurrentIndex(_fieldPopup->findText(QVInspector::fillField()));
 }
 
 void QVInspectorView::awakeControls()

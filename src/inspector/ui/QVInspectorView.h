@@ -79,6 +79,7 @@ public:
     qint64 symbolSelectedIndex() const override;
     QVariant controlValue(const QString &outlet) const override;
     int selectedIndex(const QString &outlet) const override;
+    void setupAutofillTitlesForPopup() override;
     void selectSymbol(qint64 index, bool announce) override;
     void selectSymbolsTableRow(qint64 row) override;
     void reloadSymbolsTable() override;
