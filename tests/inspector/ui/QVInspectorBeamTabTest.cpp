@@ -2,11 +2,16 @@
 // their value again after the refill; a display switch inverts the stored flag whatever the box
 // showed and posts "updateAllBeams"; the beam plane is a length shown back, posting
 // "updateBeams" with the document; the transparency is stored as default and in the document;
-// without a device channel the defined-value pop-up is off.
+// the defined-value pop-up lists the chosen channel's values, keeps its state for a channel
+// without any and is off without a channel.
 #include "InspectorTabFixture.h"
 
 #include "NotificationRecorder.h"
 
+#include "dmx/QVDMXTable.h"
+#include "dmx/QVDeviceChannel.h"
+#include "dmx/QVDeviceChannels.h"
+#include "dmx/QVDeviceInfo.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWorldSpace.h"
 
@@ -78,13 +83,45 @@ TEST_F(QVInspectorBeamTabTest, TheBeamPlaneIsALengthAnnouncedForTheDocument)
     EXPECT_DOUBLE_EQ(document->viewSettings()->beamPlane(), document->world()->floatWithUnitsObject(QStringLiteral("4'")));
 }
 
-TEST_F(QVInspectorBeamTabTest, WithoutADeviceChannelTheValuesAreOff)
+TEST_F(QVInspectorBeamTabTest, DefinedValuesFollowTheChosenChannel)
 {
+    // A type whose profile has a zoom channel without defined values and a gobo channel with two.
+    auto profile = std::make_shared<QVDeviceInfo>();
+    QVDeviceChannels &channels = *profile->deviceChannels();
+    for (const char *name : {"zoom", "gobo"}) {
+        auto channel = std::make_shared<QVDeviceChannel>();
+        channel->setKey(QString::fromLatin1(name));
+        channels.addDeviceChannel(channel, channels.numberOfChannels(), nullptr);
+    }
+    QVDeviceChannel *gobo = channels.deviceChannelAtIndex(1);
+    gobo->setDMXTable(QVDMXTable::DMXTableWithDataArray({{"level", "value"}, {"10", "Stars"}, {"60", "Leaves"}}, gobo));
+    auto entry = makeEntry(QStringLiteral("conv"), QStringLiteral("MOVER"));
+    entry->setDeviceInfo(profile);
+    document->key()->addEntry(entry, -1, nullptr);
+    document->key()->selectEntryWithKeyID("MOVER");
+
+    auto *address = control<QComboBox>("addressPopUp");
+    address->addItems({"Zoom", "Gobo"});
     auto *values = control<QComboBox>("valuePopUp");
-    values->setEnabled(true);
-    inspector.setupDefinedValuePopup();
-    EXPECT_FALSE(values->isEnabled());
-    EXPECT_EQ(values->count(), 0);
+    struct Case {
+        int channel;
+        bool enabledBefore;
+        bool enabledAfter;
+        int items;
+    } const cases[] = {
+        {0, true, true, 0},   // no defined values: the state stays
+        {0, false, false, 0}, //
+        {1, false, true, 2},  // the gobo's two values
+        {-1, true, false, 0}, // no channel: off
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.channel);
+        address->setCurrentIndex(c.channel);
+        values->setEnabled(c.enabledBefore);
+        inspector.deviceAddressPopupChanged();
+        EXPECT_EQ(values->isEnabled(), c.enabledAfter);
+        EXPECT_EQ(values->count(), c.items);
+    }
 }
 
 } // namespace
