@@ -363,8 +363,8 @@ public:
     void beamAxisChange();
     // Changes no instrument (no console is driven); the refill shows their stored value again.
     void intensityChange(double level);
-    void beamPlaneChange();
-    void bounceDistanceChange();
+    void beamPlaneChange() { beamLengthChange(true); }
+    void bounceDistanceChange() { beamLengthChange(false); }
     void beamTransparencyChange();
     // Each inverts its stored flag, whatever its box shows.
     enum class BeamDisplay { Beams, AltBeams, Shutters };
@@ -487,6 +487,8 @@ private:
     void sectionLimitChange(bool top);
     void positionCodeChange(const QString &key, const QString &code);
     void postBeamNotification(const QString &name);
+    // The beam plane's or the bounce distance's field, as a length shown back.
+    void beamLengthChange(bool plane);
     // The device profile's channel chosen in the address pop-up; none without one.
     QVDeviceChannel *chosenDeviceChannel() const;
     // After a selection the symbol's label and list row follow the key's entry.

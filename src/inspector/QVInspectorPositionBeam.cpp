@@ -190,25 +190,18 @@ void QVInspector::postBeamNotification(const QString &name)
     NotificationCenter::defaultCenter().post(name, _currentDocument ? _currentDocument->notificationObject() : nullptr);
 }
 
-void QVInspector::beamPlaneChange()
+void QVInspector::beamLengthChange(bool plane)
 {
     if (!_currentDocument)
         return;
-    _currentDocument->setBeamPlaneWithString(controlText(QStringLiteral("beamPlaneField")));
+    const QString outlet = plane ? QStringLiteral("beamPlaneField") : QStringLiteral("bounceDistanceField");
+    if (plane)
+        _currentDocument->setBeamPlaneWithString(controlText(outlet));
+    else
+        _currentDocument->setBounceDistanceWithString(controlText(outlet));
     postBeamNotification(QVDocument::UpdateBeamsNotification);
     QVInspectorControlValues v;
-    v.texts.insert(QStringLiteral("beamPlaneField"), _currentDocument->beamPlaneString());
-    fillControls(v);
-}
-
-void QVInspector::bounceDistanceChange()
-{
-    if (!_currentDocument)
-        return;
-    _currentDocument->setBounceDistanceWithString(controlText(QStringLiteral("bounceDistanceField")));
-    postBeamNotification(QVDocument::UpdateBeamsNotification);
-    QVInspectorControlValues v;
-    v.texts.insert(QStringLiteral("bounceDistanceField"), _currentDocument->bounceDistanceString());
+    v.texts.insert(outlet, plane ? _currentDocument->beamPlaneString() : _currentDocument->bounceDistanceString());
     fillControls(v);
 }
 

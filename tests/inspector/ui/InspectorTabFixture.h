@@ -6,6 +6,7 @@
 
 #include "../../database/KeyTestSupport.h"
 #include "../ToolPaletteFake.h"
+#include "InspectorPaneDriving.h"
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
@@ -150,29 +151,10 @@ protected:
         layer().addObject(shape);
         return shape;
     }
-    // Selects the objects as the canvas would and lets the coalesced change arrive.
-    void select(const QList<std::shared_ptr<QVShape>> &objects)
-    {
-        selection().resetSelection();
-        for (const auto &object : objects)
-            selection().setObjectSelection(object, true);
-        selection().selectionChange();
-        RunLoop::runUntilIdle();
-    }
-    template <class T> T *control(const char *name) const
-    {
-        T *found = view.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    // Types into the field and leaves it.
-    void type(const char *name, const QString &text)
-    {
-        auto *field = control<QLineEdit>(name);
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        Q_EMIT field->editingFinished();
-    }
+    void select(const QList<std::shared_ptr<QVShape>> &objects) { selectAsTheCanvas(selection(), objects); }
+    template <class T> T *control(const char *name) const { return paneControl<T>(view, name); }
+    void type(const char *name, const QString &text) { typeIntoPane(view, name, text); }
+    void slide(const char *name, int value) { slidePaneControl(view, name, value); }
     // One undo step of the document.
     void undo()
     {

@@ -29,13 +29,6 @@ protected:
         InspectorTabFixture::SetUp();
         inspector.setCurrentTab(QVInspector::BeamTab);
     }
-    void release(const char *name, int value)
-    {
-        auto *slider = control<QSlider>(name);
-        slider->setSliderDown(true);
-        slider->setSliderPosition(value);
-        slider->setSliderDown(false);
-    }
 };
 
 TEST_F(QVInspectorBeamTabTest, IntensityChangesNoInstrumentAndShowsTheirsAgain)
@@ -46,7 +39,7 @@ TEST_F(QVInspectorBeamTabTest, IntensityChangesNoInstrumentAndShowsTheirsAgain)
     auto *slider = control<QSlider>("intensitySlider");
     ASSERT_TRUE(slider->isEnabled());
     ASSERT_EQ(slider->value(), 50);
-    release("intensitySlider", 80);
+    slide("intensitySlider", 80);
     RunLoop::runUntilIdle();
     EXPECT_DOUBLE_EQ(light->intensity, 50);
     EXPECT_EQ(slider->value(), 50);
@@ -67,7 +60,7 @@ TEST_F(QVInspectorBeamTabTest, SwitchesInvertTheStoredFlagAndAnnounce)
     control<QCheckBox>("showShuttersButton")->click();
     EXPECT_TRUE(settings.shouldShowBeamShutters());
 
-    release("beamTransparencySlider", 40);
+    slide("beamTransparencySlider", 40);
     EXPECT_FLOAT_EQ(QVInspector::beamTransparency(), 0.4f);
     EXPECT_DOUBLE_EQ(settings.beamTransparency(), 0.4);
     EXPECT_EQ(all.countFor(document->notificationObject()), 3);

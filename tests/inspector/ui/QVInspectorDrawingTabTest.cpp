@@ -24,19 +24,6 @@ protected:
         InspectorTabFixture::SetUp();
         inspector.setCurrentTab(QVInspector::DrawingTab);
     }
-    // Drags a slider to the value and lets go there; a drag back to where it started sends
-    // the value once more, as letting go does.
-    void slide(const char *name, int value)
-    {
-        auto *slider = control<QSlider>(name);
-        if (slider->value() == value) {
-            Q_EMIT slider->valueChanged(value);
-            return;
-        }
-        slider->setSliderDown(true);
-        slider->setSliderPosition(value);
-        slider->setSliderDown(false);
-    }
     qsizetype sentOf(const QString &key) const
     {
         return std::count_if(selection().sent.cbegin(), selection().sent.cend(),
