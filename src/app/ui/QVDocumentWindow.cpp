@@ -83,6 +83,11 @@ public:
     }
     void makeCurrentTabFirstResponder() override { _window.windowDelegate().makeCurrentTabFirstResponder(); }
     bool sendAction(const QString &action) override { return _window.responderChain().sendAction(action); }
+    void redrawPlan() override
+    {
+        if (QVView *plan = _window.view())
+            plan->setNeedsDisplay();
+    }
     void setOpenSheet(int sheet, std::function<void()> cancel) override
     {
         // The chooser runs through the shared dialogs, which nothing cancels from here.
@@ -454,6 +459,21 @@ void QVDocumentWindow::inspectorSetupWithDefault()
 void QVDocumentWindow::inspectorDocumentInfoChanged()
 {
     _inspector->documentInfoChanged();
+}
+
+void QVDocumentWindow::inspectorSetupSymbols()
+{
+    _inspector->setupSymbols();
+}
+
+void QVDocumentWindow::inspectorSymbolSelectionDidChangeToIndex(qint64 index)
+{
+    _inspector->symbolSelectionDidChangeToIndex(index, false);
+}
+
+void QVDocumentWindow::updateDisableFieldSelection(QVView &)
+{
+    _inspector->updateDisableFieldSelection();
 }
 
 bool QVDocumentWindow::changeOrigin(QVView &canvas, const QPointF &point)

@@ -214,6 +214,10 @@ public:
     // The document's inspector hooks.
     void inspectorSetupWithDefault() override;
     void inspectorDocumentInfoChanged() override;
+    void inspectorSetupSymbols() override;
+    void inspectorSymbolSelectionDidChangeToIndex(qint64 index) override;
+    // The plan's own command toggled the field selection: both boxes show it.
+    void updateDisableFieldSelection(QVView &view) override;
 
     // ---- The window delegate, the tabs and the auxiliary windows (QVDocumentWindowAux) ----
     // Each tab is identified by the object it stands for: the document for the plan tab (always
