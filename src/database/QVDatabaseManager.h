@@ -172,10 +172,10 @@ public:
     QString keyForSubindex(qint64 parameter) const override;
 
     // Fields a device channel may control: the controllable light fields, then every subindex field.
-    qint64 countOfControlableLightInfoFields() const;
-    QString humanKeyForControlableLightInfoIndex(qint64 index) const;
+    qint64 countOfControlableLightInfoFields() const override;
+    QString humanKeyForControlableLightInfoIndex(qint64 index) const override;
     // -1 when no controllable field has the name.
-    qint64 indexOfControlableLightInfoHumanKey(const QString &humanKey) const;
+    qint64 indexOfControlableLightInfoHumanKey(const QString &humanKey) const override;
 
     // The titles of the fields a report column may show, in the column chooser's order.
     QStringList reportKeyTitles() const;

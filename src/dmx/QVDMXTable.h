@@ -5,7 +5,9 @@
 #pragma once
 
 #include "foundation/ZQXMLObjectFwd.h"
+#include "libraries/QVColorEntryFinder.h"
 #include "platform/Archivable.h"
+#include "platform/TableDataSource.h"
 
 #include <QList>
 #include <QString>
@@ -71,6 +73,14 @@ public:
     bool initWithCoder(KeyedUnarchiver &coder) override;
 };
 
+// A menu item as the menus of a profile and its tables are filled: a title and the action it
+// sends (menus are data here; the window that shows one builds it).
+struct QVDeviceMenuItem {
+    QString title;
+    QString action;
+    bool operator==(const QVDeviceMenuItem &) const = default;
+};
+
 // What shows a table: told to reload after every edit, with the row to select.
 class QVDMXTableView
 {
@@ -88,9 +98,17 @@ public:
     virtual std::optional<QString> fullNameForColorName(const QString &name) const = 0;
 };
 
-class QVDMXTable : public Archivable, public std::enable_shared_from_this<QVDMXTable>
+class QVDMXTable : public Archivable,
+                   public TableDataSource,
+                   public QVColorEntryFinderDelegate,
+                   public std::enable_shared_from_this<QVDMXTable>
 {
 public:
+    // The value table's columns and its row drag (QVDMXTableEditing.cpp).
+    static inline const QString LevelColumn = QStringLiteral("level");
+    static inline const QString ValueColumn = QStringLiteral("value");
+    static inline const QString LabelColumn = QStringLiteral("label");
+    static inline const QString RowDragType = QStringLiteral("definedvaluetabledrag");
     static inline const QString ClassName = QStringLiteral("QVDMXTable");
     static inline const QString TableTag = QStringLiteral("dmxtable");
     static inline const QString EntriesKey = QStringLiteral("entries");
@@ -182,6 +200,29 @@ public:
     // The text as a level: "h"/"H" hexadecimal and "d"/"D" decimal on the 0..255 scale, else percent.
     void setLevel(const QString &levelText, QVDMXTableEntryPtr entry, UndoManager *undo);
 
+    // Profile editing (QVDMXTableEditing.cpp). The table's cells: "level" on 0..255 with DMX
+    // levels, else "100", "FL" or the rounded percent; a typed number with DMX levels reads on
+    // 0..255. A label typed into a colour table is looked up as a colour: one match sets the
+    // value, none sets the value to three spaces and the label to the text, several let the user
+    // choose. Edits use the table's undo manager (none until set). A dropped row moves the first
+    // dragged entry, without undo; dragged rows are read as plain numbers and checked.
+    void setTableUndoManager(UndoManager *undo) { _tableUndo = undo; }
+    qint64 numberOfRows(const TableDataSourceModel &table) const override { return _entries.size(); }
+    QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
+    bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
+    void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column, qint64 row) override;
+    QStringList dragTypes(const TableDataSourceModel &table) const override { return {RowDragType}; }
+    QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
+    bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;
+    bool acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row) override;
+    std::shared_ptr<QVColorLibrary> colorsForColorEntryFinder(QVColorEntryFinder &finder) override;
+    void resultReturnedFromQVColorEntryFinder(QVColorEntryFinder &finder) override;
+    // Menus: one item per entry with a title ("definedValueSelected:"), or numbered "%i %@" with
+    // the action; addValuesToMenu titles "value label" when a label (or colour name) is known.
+    QList<QVDeviceMenuItem> menuOfDefinedValues() const;
+    QList<QVDeviceMenuItem> menuOfDefinedValuesWithSelector(const QString &action) const;
+    void addValuesToMenu(QList<QVDeviceMenuItem> &menu, bool isColor, const QString &action) const;
+
     // Files and exports
     // With the flag, a colour table adds each value's full colour name as a second <lbl>.
     ZQXMLObjectPtr xmlObjectIncludingAutoLabels(bool autoLabels) const;
@@ -204,6 +245,9 @@ private:
     QList<QVDMXTableEntryPtr> _entries;
     QVDeviceChannel *_owner = nullptr;
     QVDMXTableView *_tableview = nullptr;
+    UndoManager *_tableUndo = nullptr;
+    // The entry a colour chooser was opened for.
+    QVDMXTableEntryPtr _finderEntry;
 };
 
 using QVDMXTablePtr = std::shared_ptr<QVDMXTable>;

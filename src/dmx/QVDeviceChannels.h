@@ -5,6 +5,7 @@
 #include "dmx/QVDeviceChannel.h"
 #include "dmx/QVDeviceObject.h"
 #include "platform/Archivable.h"
+#include "platform/TableDataSource.h"
 
 #include <QList>
 #include <QString>
@@ -21,9 +22,23 @@ class UndoManager;
 using QVDeviceChannelPtr = std::shared_ptr<QVDeviceChannel>;
 
 // Answers the device-object queries neutrally: a list stores no values and has no console channels.
-class QVDeviceChannels : public Archivable, public QVDeviceObject, public std::enable_shared_from_this<QVDeviceChannels>
+// It is the data source of a profile editor's channel table (QVDeviceChannelsTable.cpp), which no
+// window of the program shows yet.
+class QVDeviceChannels : public Archivable,
+                         public QVDeviceObject,
+                         public TableDataSource,
+                         public std::enable_shared_from_this<QVDeviceChannels>
 {
 public:
+    // The channel table's columns and its row drag.
+    static inline const QString OffsetColumn = QStringLiteral("offset");
+    static inline const QString SubindexColumn = QStringLiteral("ext");
+    static inline const QString KeyColumn = QStringLiteral("key");
+    static inline const QString FineColumn = QStringLiteral("fine");
+    static inline const QString MinColumn = QStringLiteral("min");
+    static inline const QString MaxColumn = QStringLiteral("max");
+    static inline const QString RowDragType = QStringLiteral("devicechan_tabledrag");
+
     static inline const QString ClassName = QStringLiteral("QVDeviceChannels");
     static inline const QString ChannelsTag = QStringLiteral("dchans");
     static inline const QString ChannelsKey = QStringLiteral("chans");
@@ -99,6 +114,23 @@ public:
     // The stored level of the key on 0-255; -1 without a stored value or a channel of the key.
     qint64 getDeviceHexLevelForKey(const QVDeviceObject &device, const QString &key) const;
 
+    // The channel table. Cell edits go through the undoable edits with the table's undo manager
+    // (none until set); a cleared "ext" stores the default sub-channel. A dropped row moves the
+    // first dragged channel before the row, without undo or reload notice; the dragged rows are
+    // read as plain numbers (no class is created) and checked against the list.
+    void setTableUndoManager(UndoManager *undo) { _tableUndo = undo; }
+    qint64 numberOfRows(const TableDataSourceModel &table) const override { return numberOfChannels(); }
+    QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
+    bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
+    void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column, qint64 row) override;
+    QStringList dragTypes(const TableDataSourceModel &table) const override { return {RowDragType}; }
+    QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
+    bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;
+    bool acceptDrop(TableDataSourceModel &table, const QMimeData *data, qint64 row) override;
+    // The dragged rows of a table drag of the type, ascending; none when the data does not read.
+    static std::optional<QList<qint64>> draggedRows(const QMimeData *data, const QString &type);
+    static QMimeData *rowDragData(const QList<qint64> &rows, const QString &type);
+
     // Neutral device-object answers.
     QVariant deviceValueForKey(const QString &) const override { return {}; }
     std::optional<QStringList> arrayOfChannels() const override { return std::nullopt; }
@@ -115,6 +147,7 @@ private:
 
     QList<QVDeviceChannelPtr> _channels;
     QVDeviceInfo *_owner = nullptr;
+    UndoManager *_tableUndo = nullptr;
     // The element as read, for the children that are not channels.
     QVXMLReadLayout::Layout _layout;
 };

@@ -96,6 +96,14 @@ public:
     qint64 defaultSubindexForDeviceChannel(qint64 index, const QVDeviceKeyNames *names) const;
     // The parameter's name (" (fine)" added to a fine one); null beyond the list or without a key.
     QString humanKeyForIndex(qint64 index, const QVDeviceKeyNames *names) const;
+    // Profile editing: the parameter names of the field schema for a combo box (none without a
+    // schema), and one item per parameter, in order, appended to the menu; answers the place of
+    // the last added item titled as the previous title, -1 for none.
+    qint64 numberOfItemsInComboBox() const;
+    QString comboBoxObjectValueForItemAtIndex(qint64 index) const;
+    qint64 comboBoxIndexOfItemWithStringValue(const QString &text) const;
+    qint64 addChannelsToMenu(QList<QVDeviceMenuItem> &menu, const QString &previousSelectedTitle,
+                             const QString &action) const;
     // The same, with the names of the given provider.
     QString useStringForIndex(qint64 index, const QVDeviceKeyNames *provider) const;
     // The parameter's defined values; none when the table is empty or beyond the list.

@@ -66,6 +66,38 @@ QString QVDeviceInfo::useStringForIndex(qint64 index, const QVDeviceKeyNames *pr
     return nameForChannel(*channel, name.isEmpty() ? key : name);
 }
 
+qint64 QVDeviceInfo::numberOfItemsInComboBox() const
+{
+    const QVDeviceKeyNames *names = m_channels->keyNames();
+    return names ? names->countOfControlableLightInfoFields() : 0;
+}
+
+QString QVDeviceInfo::comboBoxObjectValueForItemAtIndex(qint64 index) const
+{
+    const QVDeviceKeyNames *names = m_channels->keyNames();
+    return names ? names->humanKeyForControlableLightInfoIndex(index) : QString();
+}
+
+qint64 QVDeviceInfo::comboBoxIndexOfItemWithStringValue(const QString &text) const
+{
+    const QVDeviceKeyNames *names = m_channels->keyNames();
+    return names ? names->indexOfControlableLightInfoHumanKey(text) : -1;
+}
+
+qint64 QVDeviceInfo::addChannelsToMenu(QList<QVDeviceMenuItem> &menu, const QString &previousSelectedTitle,
+                                      const QString &action) const
+{
+    const QVDeviceKeyNames *names = m_channels->keyNames();
+    qint64 selected = -1;
+    for (qint64 i = 0; i < numberOfDeviceChannels(); ++i) {
+        const QString title = humanKeyForIndex(i, names);
+        if (title == previousSelectedTitle)
+            selected = menu.size();
+        menu.append({title, action});
+    }
+    return selected;
+}
+
 QVDMXTablePtr QVDeviceInfo::dmxTableForIndex(qint64 index) const
 {
     const QVDeviceChannel *channel = deviceChannelAtIndex(index);

@@ -18,4 +18,9 @@ public:
     // The key of a field's name; null when no field has the name.
     virtual QString keyForLightInfoHumanKey(const QString &humanKey) const = 0;
     virtual QString keyForSubindexHumanKey(const QString &humanKey) const = 0;
+    // The fields a device channel may control, by place, as a profile editor's name list shows
+    // them; -1 for a name none has.
+    virtual qint64 countOfControlableLightInfoFields() const = 0;
+    virtual QString humanKeyForControlableLightInfoIndex(qint64 index) const = 0;
+    virtual qint64 indexOfControlableLightInfoHumanKey(const QString &humanKey) const = 0;
 };

@@ -9,10 +9,12 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/RunLoop.h"
+#include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -496,4 +498,78 @@ TEST(QVDMXTableTest, ArchiveRoundTripGivesAnEqualTable)
     EXPECT_EQ(back->entries().last()->label, QString(""));
     EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<QVDMXTable>(*data, {QVDMXTable::ClassName}))
         << "entries are allowed only by name";
+}
+
+// The value table as a profile editor's table: cells, edits with the table's undo manager, labels
+// typed into a colour table, row drags and the defined-value menus.
+TEST(QVDMXTableTest, TheValueTableShowsAndEditsCells)
+{
+    auto table = tableOf({{100, "Open", std::nullopt}, {99.6f, "Near", QStringLiteral("n")}, {99.4f, "Less", std::nullopt}});
+    TableDataSourceModel view({QStringLiteral("level"), QStringLiteral("value"), QStringLiteral("label")}, {});
+    view.setDataSource(table.get());
+    UndoManager undo;
+    table->setTableUndoManager(&undo);
+    UserDefaults::standard().setBool(false, QVDMXTable::UsesDMXLevelsPreference);
+    QStringList shown;
+    for (qint64 row = 0; row < 3; ++row)
+        shown << table->objectValue(view, QStringLiteral("level"), row).toString();
+    EXPECT_EQ(shown, (QStringList{"100", "FL", "99"}));
+    EXPECT_EQ(table->objectValue(view, QStringLiteral("label"), 1), QStringLiteral("n"));
+    EXPECT_FALSE(table->objectValue(view, QStringLiteral("value"), 3).isValid());
+
+    struct Typed {
+        bool dmxLevels;
+        const char *text;
+        float level;
+    };
+    for (const Typed &t : {Typed{true, "128", 50.196f}, Typed{false, "128", 100}, Typed{true, "h80", 50.196f},
+                           Typed{false, "h80", 50.196f}}) {
+        UserDefaults::standard().setBool(t.dmxLevels, QVDMXTable::UsesDMXLevelsPreference);
+        table->setObjectValue(view, QString::fromLatin1(t.text), QStringLiteral("level"), 2);
+        EXPECT_NEAR(table->entries().at(2)->level, t.level, 1e-3) << t.text << t.dmxLevels;
+    }
+    UserDefaults::standard().setBool(true, QVDMXTable::UsesDMXLevelsPreference);
+    EXPECT_EQ(table->objectValue(view, QStringLiteral("level"), 0), QStringLiteral("255"));
+    table->setObjectValue(view, QStringLiteral("Gobo"), QStringLiteral("value"), 0);
+    table->setObjectValue(view, QStringLiteral("wide"), QStringLiteral("label"), 0);
+    table->setObjectValue(view, QStringLiteral("x"), QStringLiteral("value"), 9);
+    EXPECT_EQ(table->entries().at(0)->value, QStringLiteral("Gobo"));
+    EXPECT_EQ(table->entries().at(0)->label, QStringLiteral("wide"));
+    while (undo.canUndo())
+        undo.undo();
+    EXPECT_EQ(valuesOf(*table), (QStringList{"Open", "Near", "Less"}));
+
+    // A colour table looks a typed label up; no match keeps the text as the label.
+    ProfileFixture fixture;
+    const auto colors = fixture.colors();
+    colors->setTableUndoManager(&undo);
+    colors->setObjectValue(view, QStringLiteral("no such colour zq"), QStringLiteral("label"), 0);
+    EXPECT_EQ(colors->entries().at(0)->value, QStringLiteral("   "));
+    EXPECT_EQ(colors->entries().at(0)->label, QStringLiteral("no such colour zq"));
+}
+
+TEST(QVDMXTableTest, ValueRowsDragAndFillMenus)
+{
+    auto table = tableOf({{0, "Open", std::nullopt}, {20, "R02", QStringLiteral("Straw")}, {40, "R26", std::nullopt}});
+    TableDataSourceModel view({QStringLiteral("value")}, {});
+    view.setDataSource(table.get());
+    std::unique_ptr<QMimeData> data(table->writeRows(view, {0}));
+    ASSERT_TRUE(data && table->validateDrop(view, data.get(), 3));
+    EXPECT_TRUE(table->acceptDrop(view, data.get(), 3));
+    EXPECT_EQ(valuesOf(*table), (QStringList{"R02", "R26", "Open"}));
+    for (const QByteArray &bytes : {QByteArray("junk"), *KeyedArchiver::archivedData(QVariantList{qint64(9)})}) {
+        QMimeData damaged;
+        damaged.setData(QVDMXTable::RowDragType, bytes);
+        EXPECT_TRUE(table->acceptDrop(view, &damaged, 0));
+        EXPECT_EQ(valuesOf(*table), (QStringList{"R02", "R26", "Open"}));
+    }
+    QMimeData other;
+    other.setData(QStringLiteral("devicechan_tabledrag"), *KeyedArchiver::archivedData(QVariantList{qint64(0)}));
+    EXPECT_FALSE(table->acceptDrop(view, &other, 0));
+
+    QList<QVDeviceMenuItem> menu;
+    table->addValuesToMenu(menu, false, QStringLiteral("pick:"));
+    EXPECT_EQ(menu, (QList<QVDeviceMenuItem>{{"R02 Straw", "pick:"}, {"R26", "pick:"}, {"Open", "pick:"}}));
+    EXPECT_EQ(table->menuOfDefinedValues().first(), (QVDeviceMenuItem{"R02 Straw", "definedValueSelected:"}));
+    EXPECT_EQ(table->menuOfDefinedValuesWithSelector(QStringLiteral("go:")).last(), (QVDeviceMenuItem{"3 Open", "go:"}));
 }

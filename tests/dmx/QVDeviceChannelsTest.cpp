@@ -10,8 +10,11 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,15 @@ public:
     }
     QString keyForLightInfoHumanKey(const QString &) const override { return {}; }
     QString keyForSubindexHumanKey(const QString &) const override { return {}; }
+    qint64 countOfControlableLightInfoFields() const override { return 2; }
+    QString humanKeyForControlableLightInfoIndex(qint64 index) const override
+    {
+        return index == 0 ? QStringLiteral("Pan") : index == 1 ? QStringLiteral("Gobo") : QString();
+    }
+    qint64 indexOfControlableLightInfoHumanKey(const QString &name) const override
+    {
+        return name == QLatin1String("Pan") ? 0 : name == QLatin1String("Gobo") ? 1 : -1;
+    }
 };
 
 class Type : public QVDeviceInfoOwner
@@ -557,4 +569,116 @@ TEST_F(QVDeviceChannelsEditTest, RangeEditsUndo)
     EXPECT_EQ(channel->max(), 270);
     ASSERT_TRUE(undo.undo());
     EXPECT_EQ(channel->min(), -0.1);
+}
+
+// The channel list as a profile editor's table: cells, edits through the undoable edits with the
+// table's undo manager, row drags, and the profile's menus and name list.
+TEST_F(QVDeviceChannelsEditTest, TheChannelTableShowsAndEditsCellsUndoably)
+{
+    UserDefaults::standard().setBool(false, QVDeviceChannels::AutoAssignOffsetsPreference);
+    TableDataSourceModel table({QStringLiteral("offset"), QStringLiteral("ext"), QStringLiteral("key"), QStringLiteral("fine"),
+                                QStringLiteral("min"), QStringLiteral("max")},
+                               {});
+    table.setDataSource(list.get());
+    list->setTableUndoManager(&undo);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(list->objectValue(table, QStringLiteral("offset"), 1), QVariant(qint64(11)));
+    EXPECT_EQ(list->objectValue(table, QStringLiteral("ext"), 0).toLongLong(), 2) << "mpan's default";
+    EXPECT_EQ(list->objectValue(table, QStringLiteral("key"), 2), QStringLiteral("zoom"));
+    EXPECT_EQ(list->objectValue(table, QStringLiteral("fine"), 2), QVariant(false));
+    EXPECT_FALSE(list->objectValue(table, QStringLiteral("offset"), 3).isValid());
+    EXPECT_FALSE(list->objectValue(table, QStringLiteral("colour"), 0).isValid());
+
+    list->setObjectValue(table, QStringLiteral("7"), QStringLiteral("offset"), 0);
+    list->setObjectValue(table, QStringLiteral("1"), QStringLiteral("fine"), 2);
+    list->setObjectValue(table, QStringLiteral("-135"), QStringLiteral("min"), 1);
+    list->setObjectValue(table, QStringLiteral("80"), QStringLiteral("ext"), 2);
+    list->setObjectValue(table, QStringLiteral("9"), QStringLiteral("offset"), 5); // no row
+    list->setObjectValue(table, QStringLiteral("9"), QStringLiteral("colour"), 0); // no column
+    EXPECT_EQ(list->offsetForIndex(0), 7);
+    EXPECT_TRUE(list->deviceChannelAtIndex(2)->fine());
+    EXPECT_EQ(list->deviceChannelAtIndex(1)->min(), -135);
+    EXPECT_EQ(list->deviceChannelAtIndex(2)->subindex(), 80);
+    // A cleared sub-channel stores the default number, which selects the key's own parameter.
+    list->deviceChannelAtIndex(0)->setSubindex(60);
+    list->setObjectValue(table, QString(), QStringLiteral("ext"), 0);
+    EXPECT_EQ(list->deviceChannelAtIndex(0)->key(), QStringLiteral("mpan"));
+    EXPECT_EQ(list->objectValue(table, QStringLiteral("ext"), 0).toLongLong(), 2);
+    list->setObjectValue(table, QStringLiteral("gobo"), QStringLiteral("key"), 1);
+    EXPECT_EQ(list->deviceChannelAtIndex(1)->key(), QStringLiteral("gobo"));
+    while (undo.canUndo())
+        undo.undo();
+    EXPECT_EQ(offsets(), (QList<qint64>{10, 11, 12}));
+    EXPECT_FALSE(list->deviceChannelAtIndex(2)->fine());
+    EXPECT_EQ(list->deviceChannelAtIndex(1)->key(), QStringLiteral("mtilt"));
+}
+
+TEST_F(QVDeviceChannelsEditTest, DroppedRowsMoveTheFirstChannelWithoutUndo)
+{
+    UserDefaults::standard().setBool(false, QVDeviceChannels::AutoAssignOffsetsPreference);
+    list->addDeviceChannel(std::make_shared<QVDeviceChannel>(), 3, nullptr);
+    list->deviceChannelAtIndex(3)->setKey(QStringLiteral("iris"));
+    TableDataSourceModel table({QStringLiteral("key")}, {});
+    table.setDataSource(list.get());
+    const auto keys = [this] {
+        QStringList result;
+        for (qint64 i = 0; i < list->numberOfChannels(); ++i)
+            result.append(list->keyForIndex(i).value_or(QString()));
+        return result;
+    };
+    const auto drop = [&](QList<qint64> rows, qint64 onto) {
+        std::unique_ptr<QMimeData> data(list->writeRows(table, rows));
+        return data && list->validateDrop(table, data.get(), onto) && list->acceptDrop(table, data.get(), onto);
+    };
+    posts = 0;
+    EXPECT_TRUE(drop({0}, 3));
+    EXPECT_EQ(keys(), (QStringList{"mtilt", "zoom", "mpan", "iris"})) << "channel 0 onto row 3 ends at 2";
+    EXPECT_TRUE(drop({3, 1}, 0));
+    EXPECT_EQ(keys(), (QStringList{"zoom", "mtilt", "mpan", "iris"})) << "only the first dragged row moves";
+    EXPECT_TRUE(drop({3}, 0));
+    EXPECT_EQ(keys().first(), QStringLiteral("iris"));
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(posts, 0);
+
+    // Foreign or damaged data: taken, nothing moved; another type or a lone channel: refused.
+    const QStringList before = keys();
+    for (const QByteArray &bytes : {QByteArray("not an archive"), *KeyedArchiver::archivedData(QVariantList{qint64(7)}),
+                                    *KeyedArchiver::archivedData(QVariantList{qint64(-1)}),
+                                    *KeyedArchiver::archivedData(QVariant(QStringLiteral("0"))),
+                                    *KeyedArchiver::archivedData(QVariantList{})}) {
+        QMimeData data;
+        data.setData(QVDeviceChannels::RowDragType, bytes);
+        EXPECT_TRUE(list->acceptDrop(table, &data, 1));
+        EXPECT_EQ(keys(), before);
+    }
+    QMimeData other;
+    other.setData(QStringLiteral("definedvaluetabledrag"), *KeyedArchiver::archivedData(QVariantList{qint64(0)}));
+    EXPECT_FALSE(list->validateDrop(table, &other, 1));
+    EXPECT_FALSE(list->acceptDrop(table, &other, 1));
+    auto single = read(QStringLiteral("<devicechan><os>0</os><key>mpan</key></devicechan>"))->deviceChannels();
+    std::unique_ptr<QMimeData> data(single->writeRows(table, {0}));
+    EXPECT_FALSE(single->validateDrop(table, data.get(), 1));
+    EXPECT_FALSE(single->acceptDrop(table, data.get(), 1));
+}
+
+TEST_F(QVDeviceChannelsEditTest, TheProfileFillsMenusAndANameList)
+{
+    auto twice = read(QStringLiteral("<devicechan><os>0</os><key>zoom</key></devicechan>"
+                                     "<devicechan><os>1</os><key>zoom</key></devicechan>"
+                                     "<devicechan><os>2</os><key>zoom</key><fine>y</fine></devicechan>"
+                                     "<devicechan><os>3</os><key>finezoom</key><fine>y</fine></devicechan>"));
+    twice->setOwner(&type);
+    QList<QVDeviceMenuItem> menu;
+    EXPECT_EQ(twice->addChannelsToMenu(menu, QStringLiteral("zoom"), QStringLiteral("pick:")), 1);
+    ASSERT_EQ(menu.size(), 4);
+    EXPECT_EQ(menu.at(2), (QVDeviceMenuItem{QStringLiteral("zoom (fine)"), QStringLiteral("pick:")}));
+    EXPECT_EQ(menu.at(3).title, QStringLiteral("finezoom"));
+    EXPECT_EQ(twice->addChannelsToMenu(menu, QStringLiteral("Colour"), QStringLiteral("pick:")), -1);
+    EXPECT_EQ(menu.size(), 8);
+
+    EXPECT_EQ(info->numberOfItemsInComboBox(), 2);
+    EXPECT_EQ(info->comboBoxObjectValueForItemAtIndex(1), QStringLiteral("Gobo"));
+    EXPECT_EQ(info->comboBoxIndexOfItemWithStringValue(QStringLiteral("Pan")), 0);
+    EXPECT_EQ(info->comboBoxIndexOfItemWithStringValue(QStringLiteral("Zoom")), -1);
+    EXPECT_EQ(read(QString())->numberOfItemsInComboBox(), 0) << "no schema without a type";
 }

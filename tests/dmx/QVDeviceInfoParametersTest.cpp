@@ -46,6 +46,9 @@ public:
     {
         return humanKey == QLatin1String("Zoom") ? QStringLiteral("zoom") : QString();
     }
+    qint64 countOfControlableLightInfoFields() const override { return 0; }
+    QString humanKeyForControlableLightInfoIndex(qint64) const override { return {}; }
+    qint64 indexOfControlableLightInfoHumanKey(const QString &) const override { return -1; }
 };
 
 class Device : public QVDeviceObject
