@@ -1,6 +1,8 @@
 #include "reports/QVReportClasses.h"
 
 #include "document/QVReport.h"
+#include "reports/QVASCIIPatchReport.h"
+#include "reports/QVChannelSummaryReport.h"
 #include "reports/QVColorCountReport.h"
 #include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
@@ -22,5 +24,7 @@ void registerReportClasses()
     QVColorCountReport::registerReportClass();
     QVPositionListReport::registerReportClass();
     QVSingleUnitReport::registerReportClass();
+    QVChannelSummaryReport::registerReportClass();
+    QVASCIIPatchReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }
