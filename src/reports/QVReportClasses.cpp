@@ -2,6 +2,7 @@
 
 #include "document/QVReport.h"
 #include "reports/QVASCIIPatchReport.h"
+#include "reports/QVActiveMagicReport.h"
 #include "reports/QVChannelSummaryReport.h"
 #include "reports/QVColorCountReport.h"
 #include "reports/QVLightCountReport.h"
@@ -26,5 +27,6 @@ void registerReportClasses()
     QVSingleUnitReport::registerReportClass();
     QVChannelSummaryReport::registerReportClass();
     QVASCIIPatchReport::registerReportClass();
+    QVActiveMagicReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

@@ -1,14 +1,18 @@
-// The channel summary and the ASCII patch: rows from the channel model of the shown layers'
+// The channel summary, the cue sheet page (its head, fields, group links and level fields, its
+// library working in headless Chromium) and the ASCII patch: rows from the channel model of the shown layers'
 // instruments, a patch clash warned, alerted and still listed, the summary's HTML holding only
 // channels that carry instruments, nothing editable; the patch as "Ident 3:0", six entries per
 // line and "ENDDATA" with its three flags, stored in both forms, never with a heading line.
 #include "../instruments/InstrumentFixture.h"
+#include "ExternalTools.h"
 #include "ReportRoundTrip.h"
 
 #include "dmx/QVMasterChannels.h"
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQStringUtilities.h"
 #include "platform/UserDefaults.h"
 #include "reports/QVASCIIPatchReport.h"
+#include "reports/QVActiveMagicReport.h"
 #include "reports/QVChannelSummaryReport.h"
 #include "reports/QVReportClasses.h"
 
@@ -225,6 +229,110 @@ TEST_F(QVChannelReportsTest, TheFlagsAreStoredAndAnAbsentHexFlagReadsAsPercent)
     read->setZeroPatch(false);
     read->reloadReport();
     EXPECT_EQ(column(*read, "item").at(1), QStringLiteral("Patch 1 0<1@100 1<2@100"));
+}
+
+// Channels 1 to 3 of one group, 4 of another, 5 a device whose sub-channel stays off the page,
+// 6 without a group; the groups' texts are markup to escape.
+class QVActiveMagicReportTest : public QVChannelReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        QVChannelReportsTest::SetUp();
+        const QVKeyEntryPtr mover = key->entryWithKeyID(QStringLiteral("MOVER"));
+        ASSERT_TRUE(mover);
+        mover->setDeviceInfo(profileOf(channelElement("intensity", 0) + channelElement("mpan", 1)));
+        for (const char *chan : {"1", "2", "3"})
+            lightWith({{"chan", chan}, {"grp", "<b>Front</b>"}});
+        lightWith({{"chan", "4"}, {"grp", "Back"}});
+        lightWith({{"chan", "5"}, {"grp", "Back"}, {"dim", "30"}}, "MOVER");
+        lightWith({{"chan", "6"}});
+        report = QVActiveMagicReport::defaultReport();
+        report->setDocument(document.get());
+        report->reloadReport();
+    }
+    std::shared_ptr<QVActiveMagicReport> report;
+};
+
+TEST_F(QVActiveMagicReportTest, ThePageHasItsScriptsFieldsLinksAndLevelFields)
+{
+    EXPECT_EQ(report->columns().last()->identifier(), QStringLiteral("INPUT"));
+    EXPECT_EQ(report->numberOfRowsInTableView(), 8) << "the heading, six channels and the pan row";
+    EXPECT_FALSE(report->shouldAddRowToHTML(6)) << "channel 5's pan row";
+    const QString html = report->HTMLString();
+    for (const char *text : {"var chan_col=0;\n", "var group_col=1;\n", "var input_col=4;\n",
+                             "<script src=\"/qv_active_magic.js\"></script>",
+                             "<a href='javascript:fd(1)'>&lt;b&gt;Front&lt;/b&gt;</a>",
+                             "<a href='javascript:fd(4)'>Back</a>", "id=cuenumber", "id=uptime", "id=downtime",
+                             "<textarea id=output cols=80 rows=10></textarea>"})
+        EXPECT_TRUE(html.contains(QLatin1String(text))) << text;
+    EXPECT_EQ(html.count("javascript:fd("), 2) << "one link per run of a group, none without a group";
+    EXPECT_EQ(html.count("<td class=INPUT><input type=text size=4></td>"), 6);
+    EXPECT_TRUE(html.contains("<td class=INPUT>" + HTMLSafeString(report->headerStringForColumnKey("INPUT")) + "</td>"));
+    EXPECT_FALSE(html.contains("<b>"));
+    EXPECT_FALSE(html.contains("http:")) << "no script from elsewhere";
+    // The cue fields' cells close where they open.
+    EXPECT_TRUE(html.contains("id=downtime value='5'></td><td>seconds</td></tr>"));
+
+    // A page without a level column writes no variable for it.
+    report->setColumns({QVReportColumn::columnWithKey("grp"), QVReportColumn::columnWithKey("chan")});
+    const QString narrow = report->HTMLString();
+    EXPECT_TRUE(narrow.contains("var group_col=0;\nvar chan_col=1;\nfunction"));
+}
+
+// The page as the sharing server serves it, with its library: the checker passes it, Chromium
+// draws it, and a test page loading the same library and table shows each function working.
+TEST_F(QVActiveMagicReportTest, ItsLibraryWorksInABrowser)
+{
+    const QString page = report->HTMLString();
+    const QString trial = QString(page).replace(
+        "</body>", "<pre id=results></pre><script>\n"
+                   "var t=document.getElementById('qvtable');var out=[];\n"
+                   "function lv(r){return t.rows[r].cells[input_col].querySelector('input').value;}\n"
+                   "t.rows[1].cells[input_col].querySelector('input').value='50';fd(1);\n"
+                   "t.rows[4].cells[input_col].querySelector('input').value='FL';\n"
+                   "out.push('filled '+[lv(1),lv(2),lv(3),lv(4),lv(5)].join(','));\n"
+                   "document.getElementById('cuenumber').value='7';doASCII();\n"
+                   "out.push('ascii '+document.getElementById('output').value.split('\\n').join('|'));\n"
+                   "resetLevels();out.push('cleared '+[lv(1),lv(2),lv(4)].join(','));\n"
+                   "resetElementValue('output');out.push('output '+document.getElementById('output').value.length);\n"
+                   "document.getElementById('results').textContent=out.join(';');\n</script></body>");
+    ExternalTools::LoopbackServer server([&](QVSharingConnection &connection, const QString &path) {
+        if (path == QVActiveMagicReport::ScriptLibraryPath)
+            QVActiveMagicReport::writeScriptLibraryToFileHandle(connection);
+        else if (path == "/trial.html")
+            connection.writeData("HTTP/1.1 200 OK\nContent-Type: text/html; charset=UTF-8\n\n" + trial.toUtf8());
+        else
+            report->writeSharingDataToFileHandle(connection, path);
+    });
+    const ExternalTools::Run served = ExternalTools::curl(server.url("/Plot-Cues/report.html"));
+    ASSERT_TRUE(served.finished);
+    EXPECT_TRUE(served.out.contains("200 OK"));
+    EXPECT_TRUE(served.out.contains(page.toUtf8()));
+    const ExternalTools::Run library = ExternalTools::curl(server.url(QVActiveMagicReport::ScriptLibraryPath));
+    EXPECT_TRUE(library.out.contains("function createASCII")) << library.out.toStdString();
+
+    const ExternalTools::Run dump = ExternalTools::chromium(server.url("/trial.html"), {"--dump-dom"});
+    ASSERT_TRUE(dump.finished) << dump.err.toStdString();
+    const QString dom = QString::fromUtf8(dump.out);
+    EXPECT_TRUE(dom.contains("filled 50,50,50,FL,")) << dom.toStdString();
+    EXPECT_TRUE(dom.contains("ascii Cue 7|Up 5|Down 5|Chan 1/50 2/50 3/50 4/FL|")) << dom.toStdString();
+    EXPECT_TRUE(dom.contains("cleared ,,;output 0")) << dom.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cues.html");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(page.toUtf8());
+    file.close();
+    EXPECT_EQ(ExternalTools::htmlCheckerErrors({path}), QStringList());
+
+    const QString picture = ExternalTools::screenshotPath("cue-sheet-page");
+    QFile::remove(picture);
+    const ExternalTools::Run shot =
+        ExternalTools::chromium(server.url("/Plot-Cues/report.html"), {"--screenshot=" + picture, "--window-size=900,700"});
+    EXPECT_TRUE(shot.finished);
+    EXPECT_TRUE(QFile::exists(picture)) << shot.err.toStdString();
 }
 
 } // namespace
