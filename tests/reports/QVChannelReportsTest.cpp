@@ -280,6 +280,27 @@ TEST_F(QVActiveMagicReportTest, ThePageHasItsScriptsFieldsLinksAndLevelFields)
     EXPECT_TRUE(narrow.contains("var group_col=0;\nvar chan_col=1;\nfunction"));
 }
 
+// A row whose channel text repeats the row written before it is left out of the page.
+TEST_F(QVActiveMagicReportTest, ARepeatedChannelTextIsWrittenOnce)
+{
+    class Repeating : public QVActiveMagicReport
+    {
+    public:
+        QString stringValueForColumnIdentifier(const QString &key, qint64 row) const override
+        {
+            return QVActiveMagicReport::stringValueForColumnIdentifier(key, key == ChanColumn && row == 2 ? 1 : row);
+        }
+    };
+    auto repeating = std::make_shared<Repeating>();
+    repeating->initDefaultReport();
+    repeating->setDocument(document.get());
+    repeating->reloadReport();
+    const QString html = repeating->HTMLString();
+    EXPECT_EQ(html.count("<td class=chan>1</td>"), 1);
+    EXPECT_EQ(html.count("<td class=INPUT><input type=text size=4></td>"), 5);
+    EXPECT_TRUE(html.contains("<a href='javascript:fd(3)'>Back</a>")) << "row numbers count written rows";
+}
+
 // The page as the sharing server serves it, with its library: the checker passes it, Chromium
 // draws it, and a test page loading the same library and table shows each function working.
 TEST_F(QVActiveMagicReportTest, ItsLibraryWorksInABrowser)
