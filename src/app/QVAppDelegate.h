@@ -271,8 +271,9 @@ public:
     void toggleSharing();
     bool isSharing() const { return m_qvnetsharing != nullptr; }
     QVNetSharingController *netSharingController() const { return m_qvnetsharing.get(); }
-    // The sharing routes are not built yet: every request is let go unanswered.
-    void writeSharingDataToFileHandleForGETRequest(QVSharingConnection &, const QString &) override {}
+    // Of the sharing routes only the cue sheet page's script library is answered so far; every
+    // other request is let go unanswered.
+    void writeSharingDataToFileHandleForGETRequest(QVSharingConnection &connection, const QString &path) override;
     void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &, const QString &,
                                                     const QMap<QString, QString> &) override
     {

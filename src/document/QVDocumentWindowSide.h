@@ -101,6 +101,8 @@ public:
     // it. End may be called from any thread.
     virtual void beginProcessHUD() {}
     virtual void endProcessHUD() {}
+    // Empties the shared message window before a build that reports into it.
+    virtual void clearMessageLog() {}
     // Prepares the freshly built window once (size, frame, flip, rulers, zoom, scroll position).
     virtual void initialDocumentSetup() {}
     // The window the document's sheets and alerts belong to; none without a window.

@@ -36,6 +36,9 @@ public:
     virtual void selectRowIndexes(const QList<qint64> &rows) {}
     // The window its sheets are run on; none headless.
     virtual QObject *sheetWindow() const { return nullptr; }
+    // Whether the window it shows in is the key window; a report rebuilt for someone else (the
+    // sharing server) shows no progress display.
+    virtual bool isInKeyWindow() const { return false; }
     // The report window controller's side: shows its tab or window, or answers false when the
     // table has none; and that window's frame.
     virtual bool showDelegateWindow() { return false; }

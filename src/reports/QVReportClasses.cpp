@@ -1,6 +1,9 @@
 #include "reports/QVReportClasses.h"
 
 #include "document/QVReport.h"
+#include "reports/QVASCIIPatchReport.h"
+#include "reports/QVActiveMagicReport.h"
+#include "reports/QVChannelSummaryReport.h"
 #include "reports/QVColorCountReport.h"
 #include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
@@ -22,5 +25,8 @@ void registerReportClasses()
     QVColorCountReport::registerReportClass();
     QVPositionListReport::registerReportClass();
     QVSingleUnitReport::registerReportClass();
+    QVChannelSummaryReport::registerReportClass();
+    QVASCIIPatchReport::registerReportClass();
+    QVActiveMagicReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

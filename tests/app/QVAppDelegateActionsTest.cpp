@@ -16,6 +16,7 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVLayerManager.h"
+#include "document/QVSharingConnection.h"
 #include "foundation/ZQStatusReporter.h"
 #include "network/QVCloudSignIn.h"
 #include "network/QVNetSharingController.h"
@@ -294,6 +295,26 @@ TEST_F(AppActionsTest, SharingThatCannotStartSaysSoAndRunsNothing)
     ASSERT_EQ(dialogs.alerts().size(), 1);
     EXPECT_TRUE(dialogs.alerts()[0].informativeText.contains(QString::number(taken.serverPort())));
     EXPECT_EQ(validated(Action::shareOnNetwork).title, "Share on Network");
+}
+
+// The cue sheet page's library is served at its fixed path; other paths get nothing from it.
+TEST_F(AppActionsTest, SharingServesTheCueSheetLibraryAtItsPath)
+{
+    struct Collected : QVSharingConnection {
+        QByteArray data;
+        void writeData(const QByteArray &bytes) override { data += bytes; }
+        void closeFile() override {}
+    };
+    Collected library;
+    delegate->writeSharingDataToFileHandleForGETRequest(library, QStringLiteral("/qv_active_magic.js"));
+    EXPECT_TRUE(library.data.startsWith("HTTP/1.1 200 OK\nContent-Type: text/javascript"));
+    for (const char *function : {"fillDownWhileEqual", "resetColumn", "createASCII", "resetElementValue"})
+        EXPECT_TRUE(library.data.contains(QByteArray("function ") + function)) << function;
+    for (const char *other : {"/qv_active_magic.js/../x", "/../qv_active_magic.js", "/qv_js_report.html"}) {
+        Collected nothing;
+        delegate->writeSharingDataToFileHandleForGETRequest(nothing, QString::fromLatin1(other));
+        EXPECT_TRUE(nothing.data.isEmpty()) << other;
+    }
 }
 
 TEST_F(AppActionsTest, HelpAndFolderCommandsOpenTheirPlaces)

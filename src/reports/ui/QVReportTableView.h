@@ -56,6 +56,7 @@ public:
     qint64 selectedColumn() const override;
     void selectRowIndexes(const QList<qint64> &rows) override { selectRows(rows); }
     QObject *sheetWindow() const override { return window(); }
+    bool isInKeyWindow() const override { return window() && window()->isActiveWindow(); }
     // The report's document's: column moves are undone with the plot's edits.
     UndoManager *undoManager() const override;
     bool showDelegateWindow() override;
