@@ -18,8 +18,9 @@ deps:
 release-config:
 	cmake -S $(ROOT) -B $(ROOT)/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHLOT_TESTS=OFF
 
+# Line tables only: sanitizer traces keep their lines and the tree is a third smaller.
 test-config:
-	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHLOT_SANITIZE=ON
+	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHLOT_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 bench-config:
 	cmake -S $(ROOT) -B $(ROOT)/build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHLOT_TESTS=OFF -DZEPHLOT_BENCH=ON
