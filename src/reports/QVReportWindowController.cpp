@@ -1,5 +1,7 @@
 #include "reports/QVReportWindowController.h"
 
+#include "document/QVSharedWindows.h"
+
 #include "document/QVDocument.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentSelection.h"
@@ -57,6 +59,7 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
     controller->observe();
     controller->reload();
     if (controller->_tornOff) {
+        controller->joinSharedWindows();
         controller->showWindow();
     } else if (QVDocumentWindowSide *window = document.windowSide()) {
         window->addTabViewItem(controller.get(), controller->tabLabel());
@@ -66,9 +69,19 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
 
 QVReportWindowController::~QVReportWindowController()
 {
+    QVSharedWindows::leave(this);
     stopObserving();
     if (_surface)
         _surface->dispose();
+}
+
+void QVReportWindowController::joinSharedWindows()
+{
+    // Served while the window is open, by the answers the application registered; addressed by
+    // the window's title.
+    QVSharedWindows::Entry entry = QVSharedWindows::reportWindowEntry(*this);
+    entry.title = [this] { return windowTitle(); };
+    QVSharedWindows::join(this, std::move(entry));
 }
 
 QString QVReportWindowController::tabLabel() const
@@ -153,6 +166,7 @@ void QVReportWindowController::tabClosed()
     if (_closed)
         return;
     _closed = true;
+    QVSharedWindows::leave(this);
     stopObserving();
     if (_report)
         _report->setShowFlag(false);

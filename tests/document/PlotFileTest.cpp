@@ -468,8 +468,8 @@ TEST_F(PlotFileTest, TabRestoreStringAndSectionFlags)
     doc.reports()->reportAtIndex(0)->setTornOff(true);
     FakeWindowSide window;
     using Tab = QVDocumentWindowSide::Tab;
-    window.tabList = {Tab{}, Tab{Tab::Report, doc.reports()->reportAtIndex(2).get(), false},
-                      Tab{Tab::Section, nullptr, false}};
+    window.tabList = {Tab{}, Tab{Tab::Report, doc.reports()->reportAtIndex(2).get(), false, {}, nullptr},
+                      Tab{Tab::Section, nullptr, false, {}, nullptr}};
     doc.setWindowSide(&window);
     EXPECT_EQ(doc.tabRestoreString(), QStringLiteral("r2,s2,r0"));
 
