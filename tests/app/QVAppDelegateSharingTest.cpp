@@ -3,6 +3,8 @@
 // that look like files), the POST and PUT gates, and a plot window's own answers: tab PDFs with
 // the selected tab restored, report pages through the tab, the plot file in both forms and the
 // plan's PDF for "/plot.pdf".
+#include "SharingTabsWindow.h"
+
 #include "app/QVAppDelegate.h"
 #include "app/QVClassRegistration.h"
 #include "document/QVDocument.h"
@@ -26,31 +28,6 @@ public:
     int closed = 0;
     void writeData(const QByteArray &data) override { bytes += data; }
     void closeFile() override { ++closed; }
-};
-
-// A plot window's tab strip as the document sees it; each tab's "PDF" names the tab.
-class TabsWindow : public QVDocumentWindowSide
-{
-public:
-    QList<Tab> list;
-    int selected = 0;
-    QStringList shownForPDF;
-    QRectF windowFrame() const override { return {}; }
-    QVShapeView *mainView() const override { return nullptr; }
-    QRectF mainViewBounds() const override { return {}; }
-    QRectF documentVisibleRect() const override { return {}; }
-    QList<Tab> tabs() const override { return list; }
-    int selectedTabIndex() const override { return selected; }
-    void selectTabAtIndex(int index) override { selected = index; }
-    std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return std::nullopt; }
-    std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const override
-    {
-        if (quality != 10 || list.at(selected).label == QLatin1String("Empty"))
-            return std::nullopt;
-        const_cast<TabsWindow *>(this)->shownForPDF << list.at(selected).label;
-        return QByteArray("%PDF ") + list.at(selected).label.toUtf8();
-    }
-    void refreshAllViews() override {}
 };
 
 class ReportTab : public QVTabController
@@ -101,13 +78,9 @@ protected:
     {
         plot.setFileName(QStringLiteral("/tmp/%1.qvxplot").arg(title));
         plot.world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
-        window.list = {QVDocumentWindowSide::Tab{}, QVDocumentWindowSide::Tab{}, QVDocumentWindowSide::Tab{}};
-        window.list[0].label = QStringLiteral("Plot");
-        window.list[1].kind = QVDocumentWindowSide::Tab::Report;
-        window.list[1].label = QStringLiteral("Hookup");
-        window.list[1].controller = &report;
-        window.list[2].kind = QVDocumentWindowSide::Tab::Section;
-        window.list[2].label = QStringLiteral("Empty");
+        window.addTab(QStringLiteral("Plot"));
+        window.addTab(QStringLiteral("Hookup"), QVDocumentWindowSide::Tab::Report, &report);
+        window.addTab(QStringLiteral("Empty"), QVDocumentWindowSide::Tab::Section);
         plot.setWindowSide(&window);
         QVSharedWindows::Entry entry;
         entry.title = [this] { return plot.displayName(); };
@@ -130,7 +103,7 @@ protected:
 
     QVAppDelegate delegate;
     QVDocument plot;
-    TabsWindow window;
+    SharingTabsWindow window;
     ReportTab report;
 };
 
