@@ -494,7 +494,7 @@ TEST_F(PlotFileTest, PreviewAndTheSelectedTab)
     QVDocument doc;
     FakeWindowSide window;
     using Tab = QVDocumentWindowSide::Tab;
-    window.tabList = {Tab{}, Tab{Tab::Section, nullptr, true}};
+    window.tabList = {Tab{}, Tab{Tab::Section, nullptr, true, {}, nullptr}};
     window.selected = 1;
     doc.setWindowSide(&window);
     UserDefaults::standard().setDouble(0.5, QStringLiteral("preview_quality"));
