@@ -22,7 +22,7 @@
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cstring>
@@ -131,7 +131,7 @@ BENCHMARK(BM_GatewayPage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--serve") == 0) {
         ServicePublisher::setMakerForTesting([] { return std::make_unique<NullServicePublisher>(); });
         shareTenWindows();
