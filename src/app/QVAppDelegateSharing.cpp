@@ -4,13 +4,13 @@
 
 #include "app/QVAppDelegate.h"
 
-#include "document/QVReport.h"
 #include "document/QVSharedWindows.h"
 #include "document/QVSharingConnection.h"
 #include "document/QVTabController.h"
 #include "foundation/ZQStringUtilities.h"
 #include "network/QVNetSharingController.h"
 #include "platform/UserDefaults.h"
+#include "reports/QVReportWindowController.h"
 
 namespace
 {
@@ -50,17 +50,21 @@ bool postAndPutAllowed()
 
 void QVAppDelegate::registerSharingAnswers()
 {
+    // A report tab or window answers through its controller.
     QVSharedWindows::setReportAnswers(
         [](QVTabController &tab, QVSharingConnection &connection, const QString &path) {
-            if (tab.tabKind() != QVTabController::Kind::Report || !tab.report())
+            auto *report = dynamic_cast<QVReportWindowController *>(&tab);
+            if (!report)
                 return false;
-            tab.report()->writeSharingDataToFileHandle(connection, path);
+            report->writeSharingDataToFileHandleForGETRequest(connection, path);
             return true;
         },
-        [](QVTabController &, QVSharingConnection &connection, const QString &,
-           const QMap<QString, QString> &) {
-            // No report kind answers a POST request.
-            connection.writeData(NoSuchWindow);
+        [](QVTabController &tab, QVSharingConnection &connection, const QString &path,
+           const QMap<QString, QString> &args) {
+            if (auto *report = dynamic_cast<QVReportWindowController *>(&tab))
+                report->writeSharingDataToFileHandleForPOSTRequest(connection, path, args);
+            else
+                connection.writeData(NoSuchWindow);
         });
 }
 

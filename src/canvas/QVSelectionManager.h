@@ -317,6 +317,9 @@ public:
     // even when none has it; the selection is announced again.
     void updatePanAndTiltWithFocus() override;
     void normalizeFocusToPlane() override;
+    // The selected instruments (in groups too) whose profile has colour parameters lose their
+    // colour and mix levels, as one undo step; the selection is announced again.
+    void clearDeviceColors();
 
 public:
     // Stacking, locking and moving between layers (QVSelectionManagerArrange.cpp). None opens an

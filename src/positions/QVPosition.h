@@ -13,6 +13,8 @@
 // (QVPositionMapping.cpp).
 #pragma once
 
+#include "document/QVReportRow.h"
+
 #include "foundation/QVPoint3d.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -39,7 +41,8 @@ class UndoManager;
 class QVPosition : public QVLabelledShape<QVLineShape>,
                    public QVPositionRole,
                    public QVFindableRole,
-                   public QVSectionDepthRole
+                   public QVSectionDepthRole,
+                   public QVReportRowObject
 {
 public:
     // Information keys the position interprets, besides the name (QVPositionRole::NameKey).

@@ -5,6 +5,8 @@
 #include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
 #include "reports/QVMultiChannelListReport.h"
+#include "reports/QVPositionListReport.h"
+#include "reports/QVSingleUnitReport.h"
 #include "reports/QVSymbolCountReport.h"
 #include "reports/QVUnusedCountReport.h"
 
@@ -18,5 +20,7 @@ void registerReportClasses()
     QVSymbolCountReport::registerReportClass();
     QVUnusedCountReport::registerReportClass();
     QVColorCountReport::registerReportClass();
+    QVPositionListReport::registerReportClass();
+    QVSingleUnitReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

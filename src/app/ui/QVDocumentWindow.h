@@ -34,6 +34,7 @@ class QStackedWidget;
 class QTabBar;
 class QVDocument;
 class QVDocumentWindowAux;
+class QVReportWindowController;
 class QVInspector;
 class QVSelectionPropertyTableView;
 class QVSelectionInfoPropertyTableView;
@@ -223,6 +224,8 @@ public:
     // ---- Export: save-to, the channel summaries and the document's menu rules ----
     QVDocumentExport *exporter() const { return _exporter.get(); }
     QVView *selectedTabView() const override;
+    // The selected tab's report controller; none when the selected tab shows no report.
+    QVReportWindowController *selectedReportController() const;
     QVView *planView() const override { return view(); }
     bool validateReportAction(const QString &action) const override;
     void saveSelectedTabTo() override;
@@ -257,6 +260,8 @@ private:
     Application *_application = nullptr;
     std::unique_ptr<QVResponderChain> _chain;
     std::unique_ptr<QVResponder> _canvasResponder;
+    // The selected report tab's commands, asked before the canvas.
+    std::unique_ptr<QVResponder> _reportResponder;
     QVSplitter *_splitter = nullptr;
     QTabBar *_tabBar = nullptr;
     QStackedWidget *_tabStack = nullptr;
