@@ -24,7 +24,6 @@
 #include "platform/RunLoop.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
-#include "reports/QVActiveMagicReport.h"
 #include "reports/QVReportsManager.h"
 
 #include <QDir>
@@ -383,11 +382,4 @@ void QVAppDelegate::showBasicErrorAlertOnMainThreadWithError(const QVDocumentErr
         if (delegate)
             delegate->showBasicErrorAlertWithError(error);
     });
-}
-
-void QVAppDelegate::writeSharingDataToFileHandleForGETRequest(QVSharingConnection &connection, const QString &path)
-{
-    // The cue sheet page loads its script library from this server, at a fixed path.
-    if (path == QVActiveMagicReport::ScriptLibraryPath)
-        QVActiveMagicReport::writeScriptLibraryToFileHandle(connection);
 }

@@ -271,14 +271,22 @@ public:
     void toggleSharing();
     bool isSharing() const { return m_qvnetsharing != nullptr; }
     QVNetSharingController *netSharingController() const { return m_qvnetsharing.get(); }
-    // Of the sharing routes only the cue sheet page's script library is answered so far; every
-    // other request is let go unanswered.
+    // The server's address and port ("local:port" without an address); empty while not sharing.
+    QString netSharingAddress() const;
+    // The routes (QVAppDelegateSharing.cpp): the gateway page and the cache manifest are answered
+    // here, everything else by the shared window the path names (QVSharedWindows), never by a
+    // file. POST and PUT are refused unless "allow_post_and_put_connections" is on.
+    static inline const QString UseCacheManifestDefault = QStringLiteral("use_cache_manifest");
+    static inline const QString AllowPostAndPutDefault = QStringLiteral("allow_post_and_put_connections");
+    // How reports answer the routes, in their own windows and as tabs of plot windows.
+    static void registerSharingAnswers();
+    static QByteArray sharingGatewayHTMLData();
+    static void writeManifestToFileHandle(QVSharingConnection &connection, const QString &name);
     void writeSharingDataToFileHandleForGETRequest(QVSharingConnection &connection, const QString &path) override;
-    void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &, const QString &,
-                                                    const QMap<QString, QString> &) override
-    {
-    }
-    void writeSharingDataToFileHandleForPUTRequest(QVSharingConnection &, const QString &, const QString &) override {}
+    void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection, const QString &path,
+                                                    const QMap<QString, QString> &args) override;
+    void writeSharingDataToFileHandleForPUTRequest(QVSharingConnection &connection, const QString &path,
+                                                   const QString &dataString) override;
 
     void toggleClickToDraw(const void *sender);
     void toggleNewTextFieldsAreStyled(const void *sender);

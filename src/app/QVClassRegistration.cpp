@@ -35,7 +35,7 @@ void registerApplicationClasses()
     // The interactive report page names the server it came from.
     QVReport::setSharingAddressQuery([] {
         const QVAppDelegate *delegate = QVAppDelegate::shared();
-        return delegate && delegate->isSharing() ? delegate->netSharingController()->internetAddressPortString()
-                                                 : QString();
+        return delegate ? delegate->netSharingAddress() : QString();
     });
+    QVAppDelegate::registerSharingAnswers();
 }

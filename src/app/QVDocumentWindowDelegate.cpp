@@ -421,8 +421,10 @@ QList<QVDocumentWindowSide::Tab> QVDocumentWindowDelegate::windowSideTabs() cons
 {
     QList<QVDocumentWindowSide::Tab> list;
     for (int i = 0; i < _tabs.numberOfTabViewItems(); ++i) {
-        const QVTabController *controller = _tabs.tabViewItemAtIndex(i).controller;
+        QVTabController *controller = _tabs.tabViewItemAtIndex(i).controller;
         QVDocumentWindowSide::Tab tab;
+        tab.label = _tabs.tabViewItemAtIndex(i).label;
+        tab.controller = controller;
         if (controller && controller->tabKind() == QVTabController::Kind::Report) {
             tab.kind = QVDocumentWindowSide::Tab::Report;
             tab.report = controller->report();

@@ -49,6 +49,7 @@ class QVDocumentReportsManager;
 class QVDocumentViewSettingsManager;
 class QVDocumentScripting;
 class QVDocumentWindowSide;
+class QVSharingConnection;
 class QVKey;
 class QVLayer;
 class QVSectionController;
@@ -196,6 +197,13 @@ public:
     void setTools(QVToolPalette *tools) { _tools = tools; }
     // The window closes: the document is closing and "documentClose" is posted, once.
     void windowWillClose();
+
+    // Sharing (QVDocumentSharing.cpp). The plot window's lines of the gateway page: one link a
+    // tab, a report tab's followed by its html and script pages. Titles and labels are escaped.
+    void appendGatewayHTMLDataToString(QString &html) const;
+    // A request routed to this plot's window, with its full path: a tab's PDF, a report tab's
+    // page (through the tab), the plot file in either form, or the plan's PDF ("/plot.pdf").
+    void writeSharingDataToFileHandle(QVSharingConnection &connection, const QString &path);
     // Before a revert: posts "hide_aux_windows", closes the colour window and lets the window
     // side close its tabs and the notes window.
     void closeAuxiliaryWindows() override;

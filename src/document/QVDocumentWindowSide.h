@@ -29,6 +29,8 @@ public:
         Kind kind = Plan;
         const QVReport *report = nullptr; // a report tab's report
         bool front = false;               // a section tab shows the front section
+        QString label;                    // the label on the tab strip
+        QVTabController *controller = nullptr; // a report or section tab's controller
     };
 
     virtual ~QVDocumentWindowSide() = default;

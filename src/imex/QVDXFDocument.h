@@ -10,6 +10,13 @@
 class QVDXFDocument
 {
 public:
+    // The header's $INSUNITS codes this program writes and reads.
+    static constexpr int InchesUnits = 1;
+    static constexpr int FeetUnits = 2;
+    static constexpr int MillimetersUnits = 4;
+    static constexpr int CentimetersUnits = 5;
+    static constexpr int MetersUnits = 6;
+
     QVDXFDocument() = default;
     virtual ~QVDXFDocument() = default;
     QVDXFDocument(const QVDXFDocument &) = delete;

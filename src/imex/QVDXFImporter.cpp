@@ -77,6 +77,11 @@ void QVDXFImporter::importDXFFile(const QString &path, QVDocument &document, QOb
     }
     QVDXFOptionsController controller(this);
     controller.setMessage(optionsMessageForFile(path));
+    // The sheet starts at the units the drawing declares, so that a drawing comes in at its size.
+    if (const QVDXFHeaderEntries *entries = header())
+        controller.setUnitsItem(QVDXFOptionsController::unitsItemForInsUnits(
+            entries->valueForVariable(QStringLiteral("$INSUNITS"), 70).value_or(QString()),
+            controller.unitsItem()));
     if (const QVDocumentWorldSpace *world = document.world())
         controller.setTranslationUnit(world->rulerUnits());
     controller.awakeFromNib();

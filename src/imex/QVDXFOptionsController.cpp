@@ -1,6 +1,7 @@
 #include "imex/QVDXFOptionsController.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "imex/QVDXFDocument.h"
 #include "imex/QVDXFImporter.h"
 #include "platform/SharedInstance.h"
 #include "platform/Strings.h"
@@ -18,16 +19,38 @@ using Runner = SharedInstance<QVDXFOptionsController, QVDXFOptionsController::Sh
 double fieldValue(const QString &text, double fallback)
 {
     const double value = leadingDouble(text);
-    return std::isfinite(value) && std::abs(value) <= double(std::numeric_limits<float>::max()) ? value : fallback;
+    return std::isfinite(value) && std::abs(value) <= double(std::numeric_limits<float>::max()) ? value
+                                                                                                : fallback;
 }
 
 } // namespace
 
 QStringList QVDXFOptionsController::unitItemTitles()
 {
-    return {Strings::localized(QStringLiteral("Inches")),      Strings::localized(QStringLiteral("Feet")),
-            Strings::localized(QStringLiteral("Drawing Units")), Strings::localized(QStringLiteral("Millimeters")),
-            Strings::localized(QStringLiteral("Centimeters")), Strings::localized(QStringLiteral("Meters"))};
+    return {Strings::localized(QStringLiteral("Inches")),
+            Strings::localized(QStringLiteral("Feet")),
+            Strings::localized(QStringLiteral("Drawing Units")),
+            Strings::localized(QStringLiteral("Millimeters")),
+            Strings::localized(QStringLiteral("Centimeters")),
+            Strings::localized(QStringLiteral("Meters"))};
+}
+
+int QVDXFOptionsController::unitsItemForInsUnits(const QString &code, int fallback)
+{
+    switch (code.trimmed().toInt()) {
+    case QVDXFDocument::InchesUnits:
+        return InchesItem;
+    case QVDXFDocument::FeetUnits:
+        return FeetItem;
+    case QVDXFDocument::MillimetersUnits:
+        return MillimetersItem;
+    case QVDXFDocument::CentimetersUnits:
+        return CentimetersItem;
+    case QVDXFDocument::MetersUnits:
+        return MetersItem;
+    default:
+        return fallback;
+    }
 }
 
 void QVDXFOptionsController::awakeFromNib()

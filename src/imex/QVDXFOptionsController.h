@@ -25,6 +25,9 @@ public:
     static constexpr int MetersItem = 5;
     static constexpr int CancelCode = -1;
     static QStringList unitItemTitles();
+    // The item for a drawing's $INSUNITS code; a code without an item (none, unitless, miles...)
+    // keeps the fallback.
+    static int unitsItemForInsUnits(const QString &code, int fallback);
 
     explicit QVDXFOptionsController(QVDXFImporter *owner) : _owner(owner) {}
 

@@ -265,11 +265,25 @@ bool QVDoc2DXFExporter::beginHeaderVariables()
         entries.addObjectWithCode(9, QStringLiteral("$EXTNAMES"));
         entries.addObjectWithCode(290, QStringLiteral("1"));
         entries.addObjectWithCode(9, QStringLiteral("$INSUNITS"));
-        entries.addObjectWithCode(70, metric ? QStringLiteral("6") : QStringLiteral("2"));
+        entries.addObjectWithCode(70, QString::number(insUnits()));
         entries.addObjectWithCode(9, QStringLiteral("$MEASUREMENT"));
         entries.addObjectWithCode(70, metric ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return true;
+}
+
+// The unit a drawing unit is (see dxfDistanceFrom): inches and centimetres are paper units, the
+// scale units one foot or metre of the stage. Declaring feet or metres for the paper units would
+// have every reader draw them 12 or 100 times too large.
+int QVDoc2DXFExporter::insUnits() const
+{
+    const QVDocumentWorldSpace *world = worldSpace();
+    const QString units = world ? world->rulerUnits() : QString();
+    if (units == QVDocumentWorldSpace::kInches)
+        return InchesUnits;
+    if (units == QVDocumentWorldSpace::kCentimeters)
+        return CentimetersUnits;
+    return usesMetricSystem() ? MetersUnits : FeetUnits;
 }
 
 bool QVDoc2DXFExporter::finishHeaderVariables()

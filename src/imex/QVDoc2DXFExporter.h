@@ -72,6 +72,8 @@ public:
     bool useDocOrigin() const { return _useDocOrigin; }
     bool shouldReplaceFieldForKey(const QString &key) const;
     bool usesMetricSystem() const;
+    // The $INSUNITS code of one drawing unit.
+    int insUnits() const;
     const std::vector<Color> &acadColors() const { return _acadColors; }
 
     // ---- Handles: the first is 1 ----

@@ -1,5 +1,7 @@
 #include "reports/QVReportWindowController.h"
 
+#include "document/QVSharedWindows.h"
+
 #include "document/QVDocument.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentSelection.h"
@@ -95,6 +97,7 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
     controller->observe();
     controller->setReport(report);
     if (tornOff) {
+        controller->joinSharedWindows();
         controller->reload();
         // The stored frame, moved onto the screen when it lies outside it.
         const QRectF frame = report->wFrameRect();
@@ -117,9 +120,19 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
 
 QVReportWindowController::~QVReportWindowController()
 {
+    QVSharedWindows::leave(this);
     stopObserving();
     if (_surface)
         _surface->dispose();
+}
+
+void QVReportWindowController::joinSharedWindows()
+{
+    // Served while the window is open, by the answers the application registered; addressed by
+    // the window's title.
+    QVSharedWindows::Entry entry = QVSharedWindows::reportWindowEntry(*this);
+    entry.title = [this] { return windowTitle(); };
+    QVSharedWindows::join(this, std::move(entry));
 }
 
 void QVReportWindowController::setReport(const QVReportRef &report)
@@ -249,6 +262,7 @@ void QVReportWindowController::tabClosed()
 {
     if (!beginClosing())
         return;
+    QVSharedWindows::leave(this);
     // An open options sheet ends as Done ends it.
     if (QVReportOptionsSheetController *options = _optionsController) {
         options->doneClicked();

@@ -182,6 +182,9 @@ public:
     static QString exportFolder();
     void savePanelReturnedOK(const SavePanelResult &result);
 
+    // A report in a window of its own joins the windows the sharing server serves.
+    void joinSharedWindows();
+
     // ---- The surface's notices ----
     void surfaceDestroyed() { _surface = nullptr; }
     void windowDidBecomeKey();

@@ -1,5 +1,7 @@
 #include "sections/QVSectionWindowController.h"
 
+#include "document/QVSharedWindows.h"
+
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentPrinting.h"
@@ -82,8 +84,17 @@ std::shared_ptr<QVSectionWindowController> QVSectionWindowController::initWithDo
         });
     controller->reloadSection();
     controller->awake();
-    if (tornOff)
+    if (tornOff) {
+        // A section in a window of its own is served by the sharing server while it is open.
+        QVSharedWindows::Entry entry;
+        entry.kind = QVSharedWindows::Kind::Section;
+        entry.title = [self] { return self->windowTitle(); };
+        entry.get = [self](QVSharingConnection &connection, const QString &path) {
+            self->writeSharingDataToFileHandle(connection, path);
+        };
+        QVSharedWindows::join(self, std::move(entry));
         controller->showWindow();
+    }
     else if (QVDocumentWindowSide *window = document.windowSide())
         window->addTabViewItem(self, controller->tabLabel());
     return controller;
@@ -94,6 +105,7 @@ QVSectionWindowController::~QVSectionWindowController()
     // Let go without closing (the window went first): the document forgets it.
     if (!isClosed() && _doc && _doc->sectionController(false) == this)
         _doc->setSectionController(nullptr, false);
+    QVSharedWindows::leave(this);
     stopObserving();
     if (_surface)
         _surface->dispose();
@@ -296,6 +308,7 @@ void QVSectionWindowController::tabClosed()
 {
     if (!beginClosing())
         return;
+    QVSharedWindows::leave(this);
     if (_doc) {
         if (_doc->sectionController(false) == this)
             _doc->setSectionController(nullptr, false);

@@ -297,7 +297,7 @@ TEST_F(AppActionsTest, SharingThatCannotStartSaysSoAndRunsNothing)
     EXPECT_EQ(validated(Action::shareOnNetwork).title, "Share on Network");
 }
 
-// The cue sheet page's library is served at its fixed path; other paths get nothing from it.
+// The cue sheet page's library is served at its fixed path; near paths are missing windows.
 TEST_F(AppActionsTest, SharingServesTheCueSheetLibraryAtItsPath)
 {
     struct Collected : QVSharingConnection {
@@ -311,9 +311,9 @@ TEST_F(AppActionsTest, SharingServesTheCueSheetLibraryAtItsPath)
     for (const char *function : {"fillDownWhileEqual", "resetColumn", "createASCII", "resetElementValue"})
         EXPECT_TRUE(library.data.contains(QByteArray("function ") + function)) << function;
     for (const char *other : {"/qv_active_magic.js/../x", "/../qv_active_magic.js", "/qv_js_report.html"}) {
-        Collected nothing;
-        delegate->writeSharingDataToFileHandleForGETRequest(nothing, QString::fromLatin1(other));
-        EXPECT_TRUE(nothing.data.isEmpty()) << other;
+        Collected missing;
+        delegate->writeSharingDataToFileHandleForGETRequest(missing, QString::fromLatin1(other));
+        EXPECT_EQ(missing.data, "HTTP/1.0 404 Not Found\n\nResource Not Found") << other;
     }
 }
 

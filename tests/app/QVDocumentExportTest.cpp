@@ -266,7 +266,7 @@ TEST_F(QVDocumentExportTest, AFailedWriteIsReportedAndKeepsNothingHalfWritten)
 TEST_F(QVDocumentExportTest, ReportAndSectionTabsExportThemselves)
 {
     using Tab = QVDocumentWindowSide::Tab;
-    window.tabList = {Tab{}, Tab{Tab::Report}, Tab{Tab::Section, nullptr, true}};
+    window.tabList = {Tab{}, Tab{Tab::Report, nullptr, false, {}, nullptr}, Tab{Tab::Section, nullptr, true, {}, nullptr}};
     for (int tab : {1, 2}) {
         window.selected = tab;
         exporter->saveDocumentTo();
@@ -418,7 +418,7 @@ TEST_F(QVDocumentExportTest, MenuValidationFollowsSelectionAndSelectedTab)
     using Tab = QVDocumentWindowSide::Tab;
     SectionView sectionView(document.get());
     window.section = &sectionView;
-    window.tabList = {Tab{}, Tab{Tab::Report}, Tab{Tab::Section, nullptr, true}};
+    window.tabList = {Tab{}, Tab{Tab::Report, nullptr, false, {}, nullptr}, Tab{Tab::Section, nullptr, true, {}, nullptr}};
     auto validate = [&](const char *action, QString *title = nullptr) {
         QVDocumentExport::MenuItem item{QString::fromLatin1(action), QString()};
         const bool enabled = exporter->validateMenuItem(item);

@@ -468,8 +468,8 @@ TEST_F(PlotFileTest, TabRestoreStringAndSectionFlags)
     doc.reports()->reportAtIndex(0)->setTornOff(true);
     FakeWindowSide window;
     using Tab = QVDocumentWindowSide::Tab;
-    window.tabList = {Tab{}, Tab{Tab::Report, doc.reports()->reportAtIndex(2).get(), false},
-                      Tab{Tab::Section, nullptr, false}};
+    window.tabList = {Tab{}, Tab{Tab::Report, doc.reports()->reportAtIndex(2).get(), false, {}, nullptr},
+                      Tab{Tab::Section, nullptr, false, {}, nullptr}};
     doc.setWindowSide(&window);
     EXPECT_EQ(doc.tabRestoreString(), QStringLiteral("r2,s2,r0"));
 
@@ -494,7 +494,7 @@ TEST_F(PlotFileTest, PreviewAndTheSelectedTab)
     QVDocument doc;
     FakeWindowSide window;
     using Tab = QVDocumentWindowSide::Tab;
-    window.tabList = {Tab{}, Tab{Tab::Section, nullptr, true}};
+    window.tabList = {Tab{}, Tab{Tab::Section, nullptr, true, {}, nullptr}};
     window.selected = 1;
     doc.setWindowSide(&window);
     UserDefaults::standard().setDouble(0.5, QStringLiteral("preview_quality"));

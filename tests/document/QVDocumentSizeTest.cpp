@@ -310,7 +310,7 @@ TEST_F(QVDocumentSizeTest, PresetReloadsAnOpenSectionAfterResizeUndoAndRedo)
 {
     FakeSectionController section;
     doc.setSectionController(&section, true);
-    window.tabList = {QVDocumentWindowSide::Tab{}, QVDocumentWindowSide::Tab{QVDocumentWindowSide::Tab::Section}};
+    window.tabList = {QVDocumentWindowSide::Tab{}, QVDocumentWindowSide::Tab{QVDocumentWindowSide::Tab::Section, nullptr, false, {}, nullptr}};
     window.selected = 1;
 
     doc.setPresetDocumentSize(2, false);

@@ -7,6 +7,8 @@
 
 #include "imex/QVDXF2DocumentImporter.h"
 #include "imex/QVDXFImporter.h"
+#include "imex/QVDXFOptionsController.h"
+#include "platform/ScriptedDialogs.h"
 #include "imex/QVDoc2DXFExporter.h"
 #include "libraries/QVSymbol.h"
 #include "libraries/QVSymbolManager.h"
@@ -477,6 +479,54 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, TheExamplePlotImportsBackIntoANewPlot)
     QStringList sorted = ours;
     sorted.sort();
     EXPECT_EQ(ezdxfModelSpaceTypes(text, path), sorted.join(' '));
+}
+
+TEST_F(QVDoc2DXFExporterEntitiesTest, AWrittenPlotImportsBackAtItsOwnSizeInTheUnitsItDeclares)
+{
+    // The import takes the units the file declares unless the user picks others.
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    QVDXFOptionsController::setSheetRunner([](QVDXFOptionsController &controller, QObject *) {
+        controller.setScaleText(QStringLiteral("100"));
+        return controller.okClicked();
+    });
+    const struct {
+        const QString &units;
+        const char *insunits;
+    } cases[] = {{QVDocumentWorldSpace::kScaleFeet, "2"},
+                 {QVDocumentWorldSpace::kScaleMeters, "6"},
+                 {QVDocumentWorldSpace::kInches, "1"},
+                 {QVDocumentWorldSpace::kCentimeters, "5"}};
+    const QRectF drawn(144, 72, 360, 36);
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        document->world()->setRulerUnits(c.units);
+        document->world()->setOrigin(QPointF(36, 18));
+        auto outline = pathShape(BezierPath::bezierPathWithRect(drawn));
+        auto writer = written(1015);
+        layer()->removeObject(outline);
+        const QString text = writer->dxfString();
+        EXPECT_EQ(writer->header()->valueForVariable(QStringLiteral("$INSUNITS"), 70).value_or(""), c.insunits)
+            << c.units.toStdString();
+        const QString path = dir.filePath(c.units + QStringLiteral(".dxf"));
+        ASSERT_TRUE(AtomicFile::write(path, text.toUtf8()));
+
+        QVDocument imported;
+        imported.world()->setRulerUnits(c.units);
+        imported.world()->setOrigin(QPointF(36, 18));
+        QVDXF2DocumentImporter importer;
+        importer.importDXFFile(path, imported, nullptr);
+        const auto &layers = importer.importedLayers();
+        ASSERT_EQ(layers.size(), 1u) << c.units.toStdString();
+        ASSERT_EQ(layers.front()->objects().size(), 1u);
+        const QRectF back = layers.front()->objects().front()->bounds();
+        for (const auto &[got, want] : {std::pair(minX(back), minX(drawn)), std::pair(minY(back), minY(drawn)),
+                                        std::pair(back.width(), drawn.width()),
+                                        std::pair(back.height(), drawn.height())})
+            EXPECT_NEAR(got, want, 0.01) << c.units.toStdString();
+    }
+    QVDXFOptionsController::setSheetRunner({});
+    Dialogs::setShared(nullptr);
 }
 
 TEST_F(QVDoc2DXFExporterEntitiesTest, ShapesWithHeightsBecomeFaces)

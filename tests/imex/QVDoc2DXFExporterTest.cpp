@@ -113,7 +113,7 @@ TEST_F(QVDoc2DXFExporterTest, TheVersionLevelsDecideWhatIsWritten)
     for (const QVDXFMember &member : current->header()->objects())
         variables << member.section()->name() + u':' + pairsOf(*member.section()).join(u',');
     EXPECT_EQ(variables.mid(0, 4),
-              QStringList({"$ACADVER:1=AC1015", "$EXTNAMES:290=1", "$INSUNITS:70=2", "$MEASUREMENT:70=0"}));
+              QStringList({"$ACADVER:1=AC1015", "$EXTNAMES:290=1", "$INSUNITS:70=1", "$MEASUREMENT:70=0"})); // inches
     EXPECT_TRUE(pairsOf(*entries(*table(*current, "LTYPE"))[3]).contains("74=0"));
     const auto zero = entries(*table(*current, "LAYER")).front();
     EXPECT_EQ(pairsOf(*zero),

@@ -1,5 +1,7 @@
 #include "app/ui/QVDocumentWindow.h"
 
+#include "document/QVSharedWindows.h"
+
 #include "canvas/ui/QVFontPanel.h"
 
 #include "app/ui/QVCanvasResponder.h"
@@ -193,6 +195,7 @@ QVDocumentWindow::QVDocumentWindow(const std::shared_ptr<QVDocument> &document, 
     _toolsPalette->setDocument(_document.get());
     _inspector->setCurrentDocument(_document.get());
     _inspector->awakeFromNib();
+    joinSharedWindows();
     // Edits, undos and saves change the title's edited mark.
     NotificationCenter &center = NotificationCenter::defaultCenter();
     for (const QString &name :
@@ -864,11 +867,34 @@ void QVDocumentWindow::changeEvent(QEvent *event)
     }
 }
 
+void QVDocumentWindow::joinSharedWindows()
+{
+    // The sharing server reaches the plot while its window is open; the entry holds the
+    // document weakly, so a request in flight never keeps a closed plot alive.
+    const std::weak_ptr<QVDocument> weak = _document;
+    QVSharedWindows::Entry entry;
+    entry.kind = QVSharedWindows::Kind::Plot;
+    entry.title = [weak] {
+        const std::shared_ptr<QVDocument> document = weak.lock();
+        return document ? document->displayName() : QString();
+    };
+    entry.get = [weak](QVSharingConnection &connection, const QString &path) {
+        if (const std::shared_ptr<QVDocument> document = weak.lock())
+            document->writeSharingDataToFileHandle(connection, path);
+    };
+    entry.appendGatewayHTMLDataToString = [weak](QString &html) {
+        if (const std::shared_ptr<QVDocument> document = weak.lock())
+            document->appendGatewayHTMLDataToString(html);
+    };
+    QVSharedWindows::join(this, std::move(entry));
+}
+
 void QVDocumentWindow::closeDocumentWindow()
 {
     if (_closed)
         return;
     _closed = true;
+    QVSharedWindows::leave(this);
     for (const ObserverToken &token : std::as_const(_observers))
         NotificationCenter::defaultCenter().removeObserver(token);
     _observers.clear();

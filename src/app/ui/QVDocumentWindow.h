@@ -257,6 +257,8 @@ private:
     void placeDivider(bool animated);
     void frameSizeBracketHalf(bool redo);
     void closeDocumentWindow();
+    // The window joins the windows the sharing server serves (and leaves them on closing).
+    void joinSharedWindows();
 
     std::shared_ptr<QVDocument> _document;
     Application *_application = nullptr;

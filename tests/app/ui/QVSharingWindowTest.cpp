@@ -1,0 +1,185 @@
+// The sharing routes over the real server with real windows, as a browser and another copy of
+// the program reach them: a tab's one-page PDF with the window's tab unchanged afterwards, a
+// report tab's data, a torn-off section's PDF, the gateway page in headless Chromium (tabs as
+// links, a crafted title as text, a link that gives a PDF), and Open URL of a shared plot.
+#include "../../reports/ExternalTools.h"
+#include "RecordingServicePublisher.h"
+
+#include "app/QVAppDelegate.h"
+#include "app/QVClassRegistration.h"
+#include "app/QVDocumentWindowDelegate.h"
+#include "app/ui/QVDocumentWindow.h"
+#include "app/ui/QVDocumentWindowAux.h"
+#include "canvas/QVSelectionManager.h"
+#include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
+#include "document/QVDocumentReportsManager.h"
+#include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
+#include "document/QVReport.h"
+#include "document/QVSharedWindows.h"
+#include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQXMLObject.h"
+#include "network/QVNetSharingController.h"
+#include "network/ServicePublisher.h"
+#include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
+#include "sections/QVSectionWindowController.h"
+#include "shapes/QVShape.h"
+
+#include <QTemporaryDir>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class QVSharingWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerApplicationClasses();
+        QVSelectionManager::registerWithDocuments();
+        ServicePublisher::setMakerForTesting([] { return std::make_unique<NullServicePublisher>(); });
+        Dialogs::setShared(&dialogs);
+        ASSERT_TRUE(dir.isValid());
+        doc = std::make_shared<QVDocument>();
+        doc->setFileName(dir.filePath(QStringLiteral("My Plot.qvxplot")));
+        doc->world()->setDocumentSize(QSizeF(792, 612));
+        auto box = std::make_shared<QVShape>();
+        box->init();
+        doc->currentLayer()->addObject(box);
+        box->setLocation(QPointF(100, 100));
+        box->setSize(QSizeF(144, 72));
+        doc->reports()->addReport(QVReport::reportWithXMLObject(*ZQXMLObject::rootWithString(
+            QStringLiteral("<qvreport><title>Hookup</title><row><a>1</a></row></qvreport>"))));
+        window = std::make_unique<QVDocumentWindow>(doc);
+        window->resize(720, 420);
+        window->show();
+        RunLoop::runUntilIdle();
+        windowDelegate().restoreTabType(QVDocument::ReportTabType, 0);
+        RunLoop::runUntilIdle();
+        delegate = std::make_unique<QVAppDelegate>();
+        delegate->toggleSharing();
+        ASSERT_TRUE(delegate->isSharing());
+        base = QStringLiteral("http://127.0.0.1:%1/").arg(delegate->netSharingController()->port());
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        window.reset();
+        doc.reset();
+        RunLoop::runUntilIdle();
+        ServicePublisher::setMakerForTesting(nullptr);
+        Dialogs::setShared(nullptr);
+    }
+    QVDocumentWindowDelegate &windowDelegate() { return window->aux()->windowDelegate(); }
+
+    // The body curl fetched, the event loop turning meanwhile so that the server answers.
+    QByteArray fetch(const QString &path, bool withHeader = false)
+    {
+        const QString curl = ExternalTools::findTool(QStringLiteral("curl"));
+        EXPECT_FALSE(curl.isEmpty()) << "curl is missing (scripts/install-deps installs it)";
+        const ExternalTools::Run run =
+            ExternalTools::run(curl, {withHeader ? QStringLiteral("-si") : QStringLiteral("-s"),
+                                      QStringLiteral("--max-time"), QStringLiteral("30"), base + path});
+        EXPECT_TRUE(run.finished) << path.toStdString();
+        return run.out;
+    }
+    static int pdfPages(const QByteArray &bytes)
+    {
+        const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::loadFromData(bytes);
+        return pdf ? pdf->numPages() : -1;
+    }
+
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::shared_ptr<QVDocument> doc;
+    std::unique_ptr<QVDocumentWindow> window;
+    std::unique_ptr<QVAppDelegate> delegate;
+    QString base;
+};
+
+} // namespace
+
+TEST_F(QVSharingWindowTest, TabsReportsAndSectionsAreServedFromTheirWindows)
+{
+    ASSERT_EQ(windowDelegate().tabs().numberOfTabViewItems(), 2);
+    const int selected = windowDelegate().tabs().selectedIndex();
+    // The plan tab is labelled with the plot's name.
+    EXPECT_EQ(pdfPages(fetch(QStringLiteral("My%20Plot/tabs/My%20Plot"))), 1);
+    EXPECT_EQ(windowDelegate().tabs().selectedIndex(), selected);
+    EXPECT_EQ(pdfPages(fetch(QStringLiteral("My%20Plot/plot.pdf"))), 1);
+    EXPECT_TRUE(fetch(QStringLiteral("My%20Plot/tabs/Hookup/report.data"), true)
+                    .startsWith("HTTP/1.1 200 OK\nContent-Type: text/plain; charset=UTF-8\n\n"));
+    EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/My%20Plot/report.html")), "RWC Resource Not Found");
+    EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/report.html")), "RWC Resource Not Found");
+    EXPECT_EQ(fetch(QStringLiteral("No%20Such%20Window/plot.qvplot")), "Resource Not Found");
+    EXPECT_EQ(fetch(QStringLiteral("%2e%2e%2f%2e%2e%2fetc/passwd/plot.qvplot")), "Resource Not Found");
+
+    // The front section torn off into its own window.
+    windowDelegate().showSection(false, true);
+    RunLoop::runUntilIdle();
+    auto *section = dynamic_cast<QVSectionWindowController *>(doc->sectionController(false));
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(section->tornOff());
+    EXPECT_EQ(pdfPages(fetch(encodePercentEncoding(section->windowTitle()) + QStringLiteral("/section.pdf"))),
+              1);
+    EXPECT_TRUE(fetch(QStringLiteral("qv.manifest"))
+                    .endsWith("My%20Plot/plot.pdf\n" +
+                              encodePercentEncoding(section->windowTitle()).toUtf8() + "/section.pdf\n"));
+    section->windowWillClose();
+    EXPECT_EQ(fetch(encodePercentEncoding(section->windowTitle()) + QStringLiteral("/section.pdf")),
+              "Resource Not Found");
+}
+
+TEST_F(QVSharingWindowTest, ABrowserFollowsTheGatewayAndAnotherCopyOpensThePlot)
+{
+    // A second window, whose title a crafted name stands in for (no file name holds a "/").
+    int other = 0;
+    QVSharedWindows::Entry crafted;
+    crafted.kind = QVSharedWindows::Kind::Report;
+    crafted.title = [] { return QStringLiteral("<b>x</b>&\""); };
+    crafted.get = [](QVSharingConnection &, const QString &) {};
+    QVSharedWindows::join(&other, crafted);
+
+    const QString chromium = ExternalTools::findTool(QStringLiteral("chromium-headless-shell"));
+    ASSERT_FALSE(chromium.isEmpty())
+        << "chromium-headless-shell is missing (scripts/install-deps installs it)";
+    const ExternalTools::Run page =
+        ExternalTools::run(chromium, {QStringLiteral("--no-sandbox"), QStringLiteral("--headless"),
+                                      QStringLiteral("--disable-gpu"), QStringLiteral("--dump-dom"), base});
+    ASSERT_TRUE(page.finished) << page.err.constData();
+    const QString dom = QString::fromUtf8(page.out);
+    EXPECT_TRUE(dom.contains(QStringLiteral("<a href=\"My%20Plot/tabs/My%20Plot\">My Plot - My Plot</a>")))
+        << page.out.constData();
+    EXPECT_TRUE(dom.contains(QStringLiteral("<a href=\"My%20Plot/tabs/Hookup/report.html\">html</a>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;&amp;\"")));
+    EXPECT_FALSE(dom.contains(QStringLiteral("<b>")));
+    // The link, resolved against the page, gives the tab's PDF.
+    EXPECT_EQ(pdfPages(fetch(QStringLiteral("My%20Plot/tabs/My%20Plot"))), 1);
+
+    // File > Open URL... in another copy: the shared plot opens as an equal plot.
+    delegate->applicationWillFinishLaunching();
+    QVDocumentController &controller = *delegate->documentController();
+    controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode,
+                                       base + QStringLiteral("My Plot/plot.qvplot"));
+    ASSERT_EQ(controller.documents().size(), 1) << dialogs.alerts().size();
+    auto opened = std::dynamic_pointer_cast<QVDocument>(controller.documents().front());
+    ASSERT_TRUE(opened);
+    // Equal to the plot as its binary form keeps it (single-precision numbers).
+    QVDocumentError error;
+    QVDocument expected;
+    ASSERT_TRUE(expected.readFromData(*doc->dataOfType(QVDocumentController::plotTypeName(), &error),
+                                      QVDocumentController::plotTypeName(), &error));
+    opened->setWindowSide(doc->windowSide());
+    expected.setWindowSide(doc->windowSide());
+    EXPECT_EQ(opened->dataOfType(QVDocumentController::xmlTypeName(), &error),
+              expected.dataOfType(QVDocumentController::xmlTypeName(), &error));
+    expected.setWindowSide(nullptr);
+    opened->setWindowSide(nullptr);
+}
