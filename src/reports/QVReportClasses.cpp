@@ -2,6 +2,7 @@
 
 #include "document/QVReport.h"
 #include "reports/QVColorCountReport.h"
+#include "reports/QVGroupSummaryReport.h"
 #include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
 #include "reports/QVMultiChannelListReport.h"
@@ -18,5 +19,6 @@ void registerReportClasses()
     QVSymbolCountReport::registerReportClass();
     QVUnusedCountReport::registerReportClass();
     QVColorCountReport::registerReportClass();
+    QVGroupSummaryReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

@@ -121,9 +121,10 @@ void QVReportWindowController::reload()
 {
     if (_closed)
         return;
-    // The kinds built from the plot gather their rows again.
+    // The kinds built from the plot gather their rows again (and a kind whose columns follow the
+    // data fits them).
     if (_report)
-        _report->reloadReport();
+        _report->reloadReportWithTableView(_report->table());
     if (_surface)
         _surface->reloadTable();
 }
