@@ -123,6 +123,8 @@ TEST_F(QVGroupSummaryReportTest, StoredWithItsColumnsButNoRowsInEveryForm)
     auto report = summary();
     report->reloadReportWithTableView(nullptr);
     expectReportRoundTrips(report);
+    // Exported, a cell keeps its purpose and channels together.
+    EXPECT_TRUE(report->delimitedStringForRow(0, 0, ",").endsWith("Front,\"Wash\n1\",\"Spot\n2\"\n"));
     EXPECT_FALSE(report->xmlData().contains("Wash"));
     EXPECT_TRUE(report->xmlData().contains("usecol1"));
     const auto copied = std::dynamic_pointer_cast<QVGroupSummaryReport>(report->copy());
