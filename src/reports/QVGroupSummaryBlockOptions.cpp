@@ -73,22 +73,22 @@ QVDocument *QVGroupSummaryBlockOptions::currentDocument()
 void QVGroupSummaryBlockOptions::loadPrefs()
 {
     const UserDefaults &defaults = UserDefaults::standard();
-    if (!defaults.objectForKey(SLKey)) {
+    if (!defaults.hasValueForKey(StageLeftDefault)) {
         restoreDefaultSettings();
         return;
     }
-    _copyOption = int(defaults.integerForKey(TypeKey));
-    _getFocus = defaults.boolForKey(UsesFocusKey);
-    _consoleModeOption = defaults.boolForKey(ConsoleModeKey);
-    _locationOption = int(defaults.integerForKey(LocationOptionKey));
-    _graphicSize = defaults.doubleForKey(GraphicSizeKey);
-    _graphicOption = int(defaults.integerForKey(LayoutOptionKey));
-    _slString = defaults.stringForKey(SLKey).value_or(QString());
-    _srString = defaults.stringForKey(SRKey).value_or(QString());
-    _dsString = defaults.stringForKey(DSKey).value_or(QString());
-    _usString = defaults.stringForKey(USKey).value_or(QString());
-    _listXSpacing = defaults.doubleForKey(ListXSpacingKey);
-    _listYSpacing = defaults.doubleForKey(ListYSpacingKey);
+    _copyOption = int(defaults.integerForKey(CopyTypeDefault));
+    _getFocus = defaults.boolForKey(UsesFocusDefault);
+    _consoleModeOption = defaults.boolForKey(ConsoleModeDefault);
+    _locationOption = int(defaults.integerForKey(LocationOptionDefault));
+    _graphicSize = defaults.doubleForKey(GraphicSizeDefault);
+    _graphicOption = int(defaults.integerForKey(LayoutOptionDefault));
+    _slString = defaults.stringForKey(StageLeftDefault).value_or(QString());
+    _srString = defaults.stringForKey(StageRightDefault).value_or(QString());
+    _dsString = defaults.stringForKey(DownstageDefault).value_or(QString());
+    _usString = defaults.stringForKey(UpstageDefault).value_or(QString());
+    _listXSpacing = defaults.doubleForKey(ListXSpacingDefault);
+    _listYSpacing = defaults.doubleForKey(ListYSpacingDefault);
 }
 
 void QVGroupSummaryBlockOptions::restoreDefaultSettings()
@@ -109,17 +109,17 @@ void QVGroupSummaryBlockOptions::restoreDefaultSettings()
     _listYSpacing = 16;
 
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setInteger(_copyOption, TypeKey);
-    defaults.setBool(_getFocus, UsesFocusKey);
-    defaults.setInteger(_locationOption, LocationOptionKey);
-    defaults.setDouble(_graphicSize, GraphicSizeKey);
-    defaults.setInteger(_graphicOption, LayoutOptionKey);
-    defaults.setObject(_slString, SLKey);
-    defaults.setObject(_srString, SRKey);
-    defaults.setObject(_dsString, DSKey);
-    defaults.setObject(_usString, USKey);
-    defaults.setDouble(_listXSpacing, ListXSpacingKey);
-    defaults.setDouble(_listYSpacing, ListYSpacingKey);
+    defaults.setInteger(_copyOption, CopyTypeDefault);
+    defaults.setBool(_getFocus, UsesFocusDefault);
+    defaults.setInteger(_locationOption, LocationOptionDefault);
+    defaults.setDouble(_graphicSize, GraphicSizeDefault);
+    defaults.setInteger(_graphicOption, LayoutOptionDefault);
+    defaults.setObject(_slString, StageLeftDefault);
+    defaults.setObject(_srString, StageRightDefault);
+    defaults.setObject(_dsString, DownstageDefault);
+    defaults.setObject(_usString, UpstageDefault);
+    defaults.setDouble(_listXSpacing, ListXSpacingDefault);
+    defaults.setDouble(_listYSpacing, ListYSpacingDefault);
 }
 
 void QVGroupSummaryBlockOptions::loadSettingsIntoInterface()
@@ -151,19 +151,19 @@ QString &QVGroupSummaryBlockOptions::extentSetting(Extent extent)
     return _usString;
 }
 
-const QString &QVGroupSummaryBlockOptions::extentKey(Extent extent)
+const QString &QVGroupSummaryBlockOptions::extentDefault(Extent extent)
 {
     switch (extent) {
     case StageLeft:
-        return SLKey;
+        return StageLeftDefault;
     case StageRight:
-        return SRKey;
+        return StageRightDefault;
     case Downstage:
-        return DSKey;
+        return DownstageDefault;
     case Upstage:
         break;
     }
-    return USKey;
+    return UpstageDefault;
 }
 
 QRectF QVGroupSummaryBlockOptions::graphicOutlineForSize(const QSizeF &stage) const
@@ -190,7 +190,7 @@ void QVGroupSummaryBlockOptions::copyTypeChanged(int index)
     if (_loadingSettings)
         return;
     _copyOption = index;
-    UserDefaults::standard().setInteger(_copyOption, TypeKey);
+    UserDefaults::standard().setInteger(_copyOption, CopyTypeDefault);
 }
 
 void QVGroupSummaryBlockOptions::mapTypeChanged(int index)
@@ -198,7 +198,7 @@ void QVGroupSummaryBlockOptions::mapTypeChanged(int index)
     if (_loadingSettings)
         return;
     _getFocus = index == 1;
-    UserDefaults::standard().setBool(_getFocus, UsesFocusKey);
+    UserDefaults::standard().setBool(_getFocus, UsesFocusDefault);
 }
 
 void QVGroupSummaryBlockOptions::locationOptionsChanged(int index)
@@ -206,7 +206,7 @@ void QVGroupSummaryBlockOptions::locationOptionsChanged(int index)
     if (_loadingSettings)
         return;
     _locationOption = index;
-    UserDefaults::standard().setInteger(_locationOption, LocationOptionKey);
+    UserDefaults::standard().setInteger(_locationOption, LocationOptionDefault);
 }
 
 void QVGroupSummaryBlockOptions::graphicSizeChanged(double size)
@@ -214,7 +214,7 @@ void QVGroupSummaryBlockOptions::graphicSizeChanged(double size)
     if (_loadingSettings)
         return;
     _graphicSize = size;
-    UserDefaults::standard().setDouble(_graphicSize, GraphicSizeKey);
+    UserDefaults::standard().setDouble(_graphicSize, GraphicSizeDefault);
 }
 
 void QVGroupSummaryBlockOptions::graphicOptionChanged(int index)
@@ -222,7 +222,7 @@ void QVGroupSummaryBlockOptions::graphicOptionChanged(int index)
     if (_loadingSettings)
         return;
     _graphicOption = index;
-    UserDefaults::standard().setInteger(_graphicOption, LayoutOptionKey);
+    UserDefaults::standard().setInteger(_graphicOption, LayoutOptionDefault);
 }
 
 void QVGroupSummaryBlockOptions::consoleModeChanged(bool on)
@@ -230,7 +230,7 @@ void QVGroupSummaryBlockOptions::consoleModeChanged(bool on)
     if (_loadingSettings)
         return;
     _consoleModeOption = on;
-    UserDefaults::standard().setBool(_consoleModeOption, ConsoleModeKey);
+    UserDefaults::standard().setBool(_consoleModeOption, ConsoleModeDefault);
 }
 
 QString QVGroupSummaryBlockOptions::extentFieldChanged(Extent extent, const QString &text)
@@ -239,7 +239,7 @@ QString QVGroupSummaryBlockOptions::extentFieldChanged(Extent extent, const QStr
     if (_loadingSettings)
         return setting;
     setting = regularizeString(text);
-    UserDefaults::standard().setObject(setting, extentKey(extent));
+    UserDefaults::standard().setObject(setting, extentDefault(extent));
     return setting;
 }
 
@@ -248,7 +248,7 @@ void QVGroupSummaryBlockOptions::listXFieldChanged(double spacing)
     if (_loadingSettings)
         return;
     _listXSpacing = spacing;
-    UserDefaults::standard().setDouble(_listXSpacing, ListXSpacingKey);
+    UserDefaults::standard().setDouble(_listXSpacing, ListXSpacingDefault);
 }
 
 void QVGroupSummaryBlockOptions::listYFieldChanged(double spacing)
@@ -256,7 +256,7 @@ void QVGroupSummaryBlockOptions::listYFieldChanged(double spacing)
     if (_loadingSettings)
         return;
     _listYSpacing = spacing;
-    UserDefaults::standard().setDouble(_listYSpacing, ListYSpacingKey);
+    UserDefaults::standard().setDouble(_listYSpacing, ListYSpacingDefault);
 }
 
 QString QVGroupSummaryBlockOptions::regularizeString(const QString &text)

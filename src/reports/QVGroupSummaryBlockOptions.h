@@ -19,18 +19,18 @@ class QVDocument;
 class QVGroupSummaryBlockOptions : public QVChannelLocationOptions
 {
 public:
-    static inline const QString TypeKey = QStringLiteral("QVGroupSummaryCopy_Type");
-    static inline const QString UsesFocusKey = QStringLiteral("QVGroupSummaryCopy_Map_UsesFocus");
-    static inline const QString ConsoleModeKey = QStringLiteral("QVGroupSummaryCopy_ConsoleMode");
-    static inline const QString LocationOptionKey = QStringLiteral("QVGroupSummaryCopy_Map_LocationOption");
-    static inline const QString GraphicSizeKey = QStringLiteral("QVGroupSummaryCopy_Map_GraphicSize");
-    static inline const QString LayoutOptionKey = QStringLiteral("QVGroupSummaryCopy_Map_LayoutOption");
-    static inline const QString SLKey = QStringLiteral("QVGroupSummaryCopy_Map_SL");
-    static inline const QString SRKey = QStringLiteral("QVGroupSummaryCopy_Map_SR");
-    static inline const QString DSKey = QStringLiteral("QVGroupSummaryCopy_Map_DS");
-    static inline const QString USKey = QStringLiteral("QVGroupSummaryCopy_Map_US");
-    static inline const QString ListXSpacingKey = QStringLiteral("QVGroupSummaryCopy_List_SX");
-    static inline const QString ListYSpacingKey = QStringLiteral("QVGroupSummaryCopy_List_SY");
+    static inline const QString CopyTypeDefault = QStringLiteral("QVGroupSummaryCopy_Type");
+    static inline const QString UsesFocusDefault = QStringLiteral("QVGroupSummaryCopy_Map_UsesFocus");
+    static inline const QString ConsoleModeDefault = QStringLiteral("QVGroupSummaryCopy_ConsoleMode");
+    static inline const QString LocationOptionDefault = QStringLiteral("QVGroupSummaryCopy_Map_LocationOption");
+    static inline const QString GraphicSizeDefault = QStringLiteral("QVGroupSummaryCopy_Map_GraphicSize");
+    static inline const QString LayoutOptionDefault = QStringLiteral("QVGroupSummaryCopy_Map_LayoutOption");
+    static inline const QString StageLeftDefault = QStringLiteral("QVGroupSummaryCopy_Map_SL");
+    static inline const QString StageRightDefault = QStringLiteral("QVGroupSummaryCopy_Map_SR");
+    static inline const QString DownstageDefault = QStringLiteral("QVGroupSummaryCopy_Map_DS");
+    static inline const QString UpstageDefault = QStringLiteral("QVGroupSummaryCopy_Map_US");
+    static inline const QString ListXSpacingDefault = QStringLiteral("QVGroupSummaryCopy_List_SX");
+    static inline const QString ListYSpacingDefault = QStringLiteral("QVGroupSummaryCopy_List_SY");
 
     // Copy types and location options, as the panel's pop-ups index them.
     enum CopyType { CopyText = 0, CopyMappedGraphic = 1, CopyList = 2 };
@@ -51,7 +51,8 @@ public:
     using PanelMaker = std::function<Panel *(QVGroupSummaryBlockOptions &options)>;
     static void setPanelMaker(PanelMaker maker);
 
-    // init: the settings from the user defaults, or the defaults when none were stored.
+    // init: the settings from the user defaults, or the defaults when none were stored (the
+    // registered ones are the imperial defaults; a metric plot gets metric extents).
     QVGroupSummaryBlockOptions();
     ~QVGroupSummaryBlockOptions() override;
     QVGroupSummaryBlockOptions(const QVGroupSummaryBlockOptions &) = delete;
@@ -121,7 +122,7 @@ public:
 
 private:
     QString &extentSetting(Extent extent);
-    static const QString &extentKey(Extent extent);
+    static const QString &extentDefault(Extent extent);
 
     bool _loadingSettings = false;
     int _copyOption = CopyMappedGraphic;

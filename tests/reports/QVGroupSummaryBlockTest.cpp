@@ -307,9 +307,9 @@ TEST_F(QVGroupSummaryBlockTest, OptionsStartFromTheDefaultsOrTheStoredKeys)
                   (QStringList{"16'-0\"", "-16'-0\"", "0'-0\"", "30'-0\""}));
         EXPECT_EQ(options.listXSpacing(), 4);
         EXPECT_EQ(options.listYSpacing(), 16);
-        EXPECT_EQ(defaults.stringForKey(Options::USKey), "30'-0\"");
-        EXPECT_EQ(defaults.integerForKey(Options::TypeKey), 1);
-        EXPECT_FALSE(defaults.objectForKey(Options::ConsoleModeKey));
+        EXPECT_EQ(defaults.stringForKey(Options::UpstageDefault), "30'-0\"");
+        EXPECT_EQ(defaults.integerForKey(Options::CopyTypeDefault), 1);
+        EXPECT_FALSE(defaults.hasValueForKey(Options::ConsoleModeDefault));
 
         options.mapTypeChanged(1);
         options.consoleModeChanged(true);
@@ -328,7 +328,7 @@ TEST_F(QVGroupSummaryBlockTest, OptionsStartFromTheDefaultsOrTheStoredKeys)
     again.resetSettings();
     EXPECT_EQ((QStringList{again.slString(), again.srString(), again.dsString(), again.usString()}),
               (QStringList{"5m", "-5m", "0m", "10m"}));
-    EXPECT_EQ(defaults.stringForKey(Options::SLKey), "5m");
+    EXPECT_EQ(defaults.stringForKey(Options::StageLeftDefault), "5m");
     EXPECT_FALSE(again.createInConsoleMode());
 }
 
@@ -340,7 +340,7 @@ TEST_F(QVGroupSummaryBlockTest, ExtentsTypedAreLengthsOfTheCurrentPlot)
     CurrentPlot feet(QStringLiteral("Scale Feet"));
     EXPECT_EQ(options.slFieldChanged("10"), "10'-0\"");
     EXPECT_EQ(options.slString(), "10'-0\"");
-    EXPECT_EQ(UserDefaults::standard().stringForKey(Options::SLKey), "10'-0\"");
+    EXPECT_EQ(UserDefaults::standard().stringForKey(Options::StageLeftDefault), "10'-0\"");
     EXPECT_EQ(options.usFieldChanged("5'6\""), "5'-6\"");
     EXPECT_EQ(Options::regularizeString("3m"), "9'-10.25\"");
 }

@@ -52,13 +52,13 @@ protected:
 TEST_F(QVGroupSummaryBlockOptionsPanelTest, ItShowsTheSettingsAndEachControlWritesItsKey)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setObject(QStringLiteral("12'-0\""), Options::SLKey);
-    defaults.setInteger(Options::CopyList, Options::TypeKey);
-    defaults.setBool(true, Options::UsesFocusKey);
-    defaults.setInteger(Options::AllLocations, Options::LocationOptionKey);
-    defaults.setDouble(150, Options::GraphicSizeKey);
-    defaults.setDouble(8, Options::ListXSpacingKey);
-    defaults.setDouble(24, Options::ListYSpacingKey);
+    defaults.setObject(QStringLiteral("12'-0\""), Options::StageLeftDefault);
+    defaults.setInteger(Options::CopyList, Options::CopyTypeDefault);
+    defaults.setBool(true, Options::UsesFocusDefault);
+    defaults.setInteger(Options::AllLocations, Options::LocationOptionDefault);
+    defaults.setDouble(150, Options::GraphicSizeDefault);
+    defaults.setDouble(8, Options::ListXSpacingDefault);
+    defaults.setDouble(24, Options::ListYSpacingDefault);
 
     Options *options = Options::createSharedSummaryBockOptions();
     QVGroupSummaryBlockOptionsPanel *panel = panelOf(options);
@@ -74,19 +74,19 @@ TEST_F(QVGroupSummaryBlockOptionsPanelTest, ItShowsTheSettingsAndEachControlWrit
     EXPECT_EQ(panel->listXfield()->value(), 8);
     EXPECT_EQ(panel->listYfield()->value(), 24);
     // Filling the controls wrote nothing back.
-    EXPECT_FALSE(defaults.objectForKey(Options::ConsoleModeKey));
-    EXPECT_FALSE(defaults.objectForKey(Options::SRKey));
+    EXPECT_FALSE(defaults.hasValueForKey(Options::ConsoleModeDefault));
+    EXPECT_FALSE(defaults.hasValueForKey(Options::StageRightDefault));
     saveScreenshot(*panel, QStringLiteral("group-summary-block-options-list"));
 
     panel->copyTypeButton()->setCurrentIndex(1);
     EXPECT_EQ(panel->tabview()->currentIndex(), 1);
-    EXPECT_EQ(defaults.integerForKey(Options::TypeKey), 1);
+    EXPECT_EQ(defaults.integerForKey(Options::CopyTypeDefault), 1);
     panel->consoleModeButton()->setChecked(true);
-    EXPECT_TRUE(defaults.boolForKey(Options::ConsoleModeKey));
+    EXPECT_TRUE(defaults.boolForKey(Options::ConsoleModeDefault));
     panel->graphicOptionButton()->setCurrentIndex(2);
     EXPECT_EQ(options->graphicOption(), Options::Square);
     panel->listXfield()->setValue(6);
-    EXPECT_EQ(defaults.doubleForKey(Options::ListXSpacingKey), 6);
+    EXPECT_EQ(defaults.doubleForKey(Options::ListXSpacingDefault), 6);
 
     QLineEdit *upstage = panel->extentField(Options::Upstage);
     upstage->setFocus();
@@ -94,7 +94,7 @@ TEST_F(QVGroupSummaryBlockOptionsPanelTest, ItShowsTheSettingsAndEachControlWrit
     QTest::keyClicks(upstage, QStringLiteral("10"));
     QTest::keyClick(upstage, Qt::Key_Return);
     EXPECT_EQ(upstage->text(), "10'-0\"");
-    EXPECT_EQ(defaults.stringForKey(Options::USKey), "10'-0\"");
+    EXPECT_EQ(defaults.stringForKey(Options::UpstageDefault), "10'-0\"");
     saveScreenshot(*panel, QStringLiteral("group-summary-block-options-map"));
 
     // Reset with a metric plot.
