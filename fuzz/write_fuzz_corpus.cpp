@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 
 #include "dmx/QVDeviceInfo.h"
+#include "dmx/QVMultiMasterChannels.h"
 #include "document/QVLayerManager.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
@@ -150,6 +151,28 @@ int main(int argc, char **argv)
                   "<k>Pan</k><o>0</o></sref><sref><si>3</si><i>2</i><k>Pan (fine)</k><o>1</o></sref><sref><si>23</si>"
                   "<i>3</i></sref></srefs>\n") &&
               put(corpus.filePath("subchannels"), "params.txt", QByteArray(1, '\1') + "2\tPan\n502\tPan fine\n4\tTilt\n\"60\"\t\"Zoom, wide\"\n");
+    // The summary harness reads its first byte as the reader (even the summary, odd one channel)
+    // and the import mode; the seeds are what the channel export writes.
+    {
+        QVMultiMasterChannels hookup;
+        hookup.patchAddress(QStringLiteral("7"), hookup.masterChannelForString(QStringLiteral("3"), true, QString()));
+        QVMasterChannel *pan = hookup.masterChannelForString(QStringLiteral("3.2"), true, QStringLiteral("Pan"));
+        pan->setGroup(QStringLiteral("Movers"));
+        pan->setPark(40);
+        hookup.patchAddress(QStringLiteral("2.8@50"), pan);
+        hookup.setChannelString(QStringLiteral("3"), 0);
+        hookup.setChannelString(QStringLiteral("3.2"), 1);
+        hookup.patchAddress(QStringLiteral("20"), hookup.masterChannelForString(QStringLiteral("4.23"), true, QStringLiteral("red")));
+        hookup.multiMasterChannelForNumber(4)->setVirtualIntensity(true);
+        const QByteArray summary = hookup.xmlObject()->stringWithDocType(std::nullopt).toUtf8();
+        const QByteArray channel = hookup.multiMasterChannelForNumber(3)->xmlObjectWithNumber(3)->stringWithDocType(std::nullopt).toUtf8();
+        written = written && put(corpus.filePath("channel_summary"), "summary.qvchannels", QByteArray(1, '\2') + summary) &&
+                  put(corpus.filePath("channel_summary"), "summary_vdim.qvchannels", QByteArray(1, '\4') + summary) &&
+                  put(corpus.filePath("channel_summary"), "channel.qvchannel", QByteArray(1, '\3') + channel) &&
+                  put(corpus.filePath("channel_summary"), "old.xml",
+                      QByteArray(1, '\2') + "<master_channels><chan><number>1</number><group>A</group><patch><a>5</a>"
+                      "</patch></chan><chan><number>2</number><color>R02</color></chan></master_channels>\n");
+    }
     // The sharing harness reads its first byte as the method (0 GET, 1 POST, 2 PUT, 3 other),
     // then the target up to a line feed, then the body.
     written = written &&

@@ -312,8 +312,20 @@ void QVDocumentExport::exportChannelsPanelReturnedOK(const QString &path)
         text = selectedLightxmlchannelsummary();
     else if (extension == TextType)
         text = channelsummary();
-    if (text)
+    if (text) {
         QVDocumentController::writeExportedFile(path, text->toUtf8());
+        return;
+    }
+    // Nothing written must not pass for a saved file.
+    Alert alert;
+    alert.messageText = localized("The channels were not exported.");
+    alert.informativeText = extension == ChannelType
+                                ? localized("A single channel file needs a selected instrument whose channel lies "
+                                            "between 1 and 1024.")
+                                : localized("Channels export as qvchannels, xml, qvchannel or txt files.");
+    alert.buttons = {localized("OK")};
+    alert.defaultButton = 0;
+    Dialogs::shared().runAlert(alert, _window.dialogWindow());
 }
 
 template <typename Build>
@@ -324,13 +336,9 @@ std::optional<QString> QVDocumentExport::allChannelSummary(const char *name, Bui
     try {
         QVMultiMasterChannels channels;
         _window.clearMessageLog();
-        bool unique = true;
         if (const QVLayerManager *layers = _document.layerManager().get())
-            for (const std::shared_ptr<QVShape> &shape : layers->objectsWithClass(QVShapeClass::of<QVLightRole>()))
-                if (const QVLight *light = asLight(shape))
-                    unique = light->addToMasterChannels(channels) && unique;
-        if (!unique)
-            ZQStatusReporter::alertUserIfNeeded();
+            if (!QVLight::addLightsToMasterChannels(*layers, channels))
+                ZQStatusReporter::alertUserIfNeeded();
         return build(channels);
     } catch (const std::exception &e) {
         zqSystemLog(QStringLiteral("exception in %1 %2\n").arg(QLatin1String(name), QString::fromUtf8(e.what())));

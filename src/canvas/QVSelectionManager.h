@@ -298,9 +298,9 @@ public:
     // The level the inspector shows for a device key: the selection's value (pan, tilt and
     // colour never below 0; "vbeam" from "vbm_per" in percent; "vbm_per" from "iris_per"), else
     // the information list's, else 0; 0 for an empty selection.
-    double levelForDeviceKey(const QString &key, const QVSelectionProperties *infoProperties) const;
+    double levelForDeviceKey(const QString &key, const QVShapeSelectionProperties *infoProperties) const override;
     // Device values and levels go to a console this program does not drive: no effect.
-    void setDeviceValue(const QVariant &value, const QString &key, QVKeyEntry *keyEntry, bool broadcast);
+    void setDeviceValue(const QVariant &value, const QString &key, QVKeyEntry *keyEntry, bool broadcast) override;
     void setLevelOfSelectedLights(float level) override;
     void createBeams();
     void setLight(QVLight &light, float level);
@@ -308,8 +308,8 @@ public:
     // Placing in 3-D (QVSelectionManagerMapping.cpp). Positions are the selected ones and those
     // in selected groups; each command with objects is one undo group and announces the
     // selection; without objects nothing happens.
-    void mapPositionsToVertical();
-    void mapPositionsToAsDrawn();
+    void mapPositionsToVertical() override;
+    void mapPositionsToAsDrawn() override;
     // The click of the map-point mode: the positions stand vertically at the point.
     void setMapPoint(const QPointF &point);
     // The click of the focus-point mode: the selected instruments (a group by its directly
@@ -319,6 +319,9 @@ public:
     // even when none has it; the selection is announced again.
     void updatePanAndTiltWithFocus() override;
     void normalizeFocusToPlane() override;
+    // The selected instruments (in groups too) whose profile has colour parameters lose their
+    // colour and mix levels, as one undo step; the selection is announced again.
+    void clearDeviceColors();
 
 public:
     // Stacking, locking and moving between layers (QVSelectionManagerArrange.cpp). None opens an
@@ -393,7 +396,7 @@ public:
     // The user picked another instrument type with instruments selected: they change type (one
     // undo step) and the answer is true; for an accessory type the user may add it beside each
     // instead, and the answer is false. Nothing selected: true, nothing changed.
-    bool selectedKeyIDChanged(const QVKeyEntry &entry);
+    bool selectedKeyIDChanged(const QVKeyEntry &entry) override;
     // Adds an accessory of the kind (0 the key's selected type, 1 gobo, 2 iris) beside every
     // selected instrument, grouped with it unless "disable_group_goboiris" is on, then
     // announces the selection once.

@@ -152,8 +152,10 @@ void QVSelectionManager::updateFocusLinkedToUse()
 }
 
 double QVSelectionManager::levelForDeviceKey(const QString &key,
-                                             const QVSelectionProperties *infoProperties) const
+                                             const QVShapeSelectionProperties *information) const
 {
+    // The inspector hands its information list.
+    const auto *infoProperties = dynamic_cast<const QVSelectionProperties *>(information);
     if (selection().isEmpty())
         return 0;
     const auto selectionValue = [this](const QString &of) -> std::optional<double> {

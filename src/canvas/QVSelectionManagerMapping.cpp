@@ -101,6 +101,15 @@ void QVSelectionManager::updatePanAndTiltWithFocus()
     selectionChange();
 }
 
+void QVSelectionManager::clearDeviceColors()
+{
+    const QList<QVLight *> lights = gatherLights(QString(), 0);
+    if (lights.isEmpty())
+        return;
+    runInUndoGroup(asShapes(lights), [](QVShape &light) { static_cast<QVLight &>(light).clearDeviceColors(); });
+    selectionChange();
+}
+
 void QVSelectionManager::normalizeFocusToPlane()
 {
     if (selection().isEmpty())

@@ -407,7 +407,7 @@ const QList<ViewAction> &viewActions()
          }),
          notBuilt()},
         {QStringLiteral("clearBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearBeams), notBuilt()},
-        {QStringLiteral("clearDeviceColors:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearDeviceColors)},
+        {QStringLiteral("clearDeviceColors:"), Needs::AtLeastOne, onSelection(&SM::clearDeviceColors)},
         {QStringLiteral("selectAllBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::selectAllBeams),
          notBuilt()},
         {QStringLiteral("showModel:"), Needs::Nothing,

@@ -71,7 +71,7 @@ QString QVMasterChannels::hilitedChannelString() const
 QString QVMasterChannels::asciiStringWithPage(const QString &page, bool hexFormat) const
 {
     // Addresses past the bound are a typing or import slip; the text stays bounded.
-    const qint64 dimmers = std::min(highestAddressForUniverseStartingAddress(-1, 0), HighestAddress);
+    const qint64 dimmers = std::min(highestIntensityAddressForUniverseStartingAddress(-1, 0), HighestAddress);
     if (dimmers < 1)
         return {};
     const bool zeroPatch = UserDefaults::standard().boolForKey(AsciiZeroPatchPreference);

@@ -44,13 +44,18 @@ public:
     // "3&7&12": the hilited channels' numbers.
     QString hilitedChannelString() const;
     // The rows of a channel table: the channels themselves.
-    virtual const QList<std::shared_ptr<QVPatchableElement>> &dataRowItems() const { return patchableElements(); }
+    virtual QList<std::shared_ptr<QVPatchableElement>> dataRowItems() const { return patchableElements(); }
     static QString channelColumnIdentifierForRow(qint64 row) { return QString::number(row + 1); }
 
     // The USITT ASCII patch: "Patch <page>" rows of six " channel<dimmer@level" items for every
     // dimmer up to the highest patched one (at most HighestAddress), each row ending in LF.
     // Unpatched dimmers read "0<d@0" with "ascii_zero_patch_enabled", else channel 0 at full.
     QString asciiStringWithPage(const QString &page, bool hexFormat) const;
+    // The last dimmer of that text: the highest patched address (a hookup: of its intensities).
+    virtual qint64 highestIntensityAddressForUniverseStartingAddress(qint64 start, qint64 width) const
+    {
+        return highestAddressForUniverseStartingAddress(start, width);
+    }
 
     // Channel summary files (QVMasterChannelFiles.cpp): <master_channels> with every channel
     // from 1, and one delimited row per channel (tabs when asked or "useCommaDelimiter" is off).

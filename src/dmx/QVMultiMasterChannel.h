@@ -13,6 +13,7 @@
 
 #include <limits>
 
+class QVChannelTranslations;
 class QVSubindexList;
 
 class QVMultiMasterChannel : public QVMasterChannel
@@ -134,6 +135,18 @@ public:
     static inline const QString MLChanTag = QStringLiteral("mlchan");
     ZQXMLObjectPtr xmlObjectWithNumber(qint64 number) const override;
     void addToMutableString(QString &text, const QString &channel, const QString &delimiter) const override;
+    // Reads an <mlchan> (mode bit 1) or an old single <chan>, which becomes the intensity (modes
+    // as QVMultiMasterChannels::ImportMode). The element is not changed. A sub-channel no reference
+    // names, and a reference to no sub-channel or to one already named, are left out; the number
+    // of those goes to the counter when one is given.
+    void setupWithXMLObject(const ZQXMLObject &element, int mode, qint64 *leftOut = nullptr);
+    // Rewrites the single-channel files (".qvchannel") of a folder into another, as channel 1,
+    // telling each step in the system log. Files that do not read as XML are skipped.
+    static void convertAllQVChannelFilesInDirectory(const QString &input, const QString &output);
+    // The "$$sPatch" part: each sub-channel but the intensity writes "n.s" (or the translated
+    // channel) at its patched addresses.
+    void addExtendedPatchToArray(QStringList &channels, QStringList &levels, qint64 channel,
+                                 const QVChannelTranslations *translations, bool hexFormat) const;
 
 private:
     QVMasterChannel *subchannelAt(qint64 index) const { return _subchannels.masterChannelForNumber(index + 1); }

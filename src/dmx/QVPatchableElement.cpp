@@ -15,10 +15,18 @@
 #include <limits>
 
 
+QVPatchableElement &QVPatchableElement::operator=(const QVPatchableElement &other)
+{
+    _patchArray = other._patchArray;
+    patchChanged();
+    return *this;
+}
+
 std::shared_ptr<QVPatchableElement> QVPatchableElement::copy() const
 {
     auto element = std::make_shared<QVPatchableElement>();
     element->_patchArray = _patchArray;
+    patchChanged();
     return element;
 }
 
@@ -49,6 +57,7 @@ void QVPatchableElement::addToPatch(const QString &entry)
         _patchArray.insert(at, QVPatchElement::patchElementWithString(entry));
     else if (!_patchArray.at(at).isEqualToString(entry))
         _patchArray[at] = QVPatchElement::patchElementWithString(entry);
+    patchChanged();
 }
 
 void QVPatchableElement::addToPatch(const QString &address, const QString &level)
@@ -69,6 +78,7 @@ void QVPatchableElement::setPatchArray(const QList<QVPatchElement> &patch)
 {
     _patchArray = patch;
     sortPatch();
+    patchChanged();
 }
 
 bool QVPatchableElement::removeFromPatch(const QString &address)
@@ -85,6 +95,7 @@ bool QVPatchableElement::removeFromPatchAddress(qint64 address)
     if (first == last)
         return false;
     _patchArray.erase(first, last);
+    patchChanged();
     return true;
 }
 
@@ -92,6 +103,7 @@ void QVPatchableElement::removeFromPatchAddresses(qint64 low, qint64 high)
 {
     if (low <= high && high < std::numeric_limits<qint64>::max())
         _patchArray.erase(firstAtOrAfter(low), firstAtOrAfter(high + 1));
+    patchChanged();
 }
 
 QString QVPatchableElement::patchString() const
@@ -107,6 +119,7 @@ void QVPatchableElement::sortPatch()
 {
     std::stable_sort(_patchArray.begin(), _patchArray.end(),
                      [](const QVPatchElement &a, const QVPatchElement &b) { return a.address() < b.address(); });
+    patchChanged();
 }
 
 qint64 QVPatchableElement::highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const
@@ -132,6 +145,7 @@ void QVPatchableElement::offsetPatchBy(qint64 offset)
 {
     for (QVPatchElement &entry : _patchArray)
         entry.offsetAddress(offset);
+    patchChanged();
 }
 
 void QVPatchableElement::markPatchedInMutableArray(QList<qint64> &marks) const

@@ -5,13 +5,23 @@
 
 #include <QList>
 
+#include <atomic>
 #include <memory>
 
 class QVPatchableElement
 {
 public:
-    virtual ~QVPatchableElement() = default;
+    QVPatchableElement() = default;
+    QVPatchableElement(const QVPatchableElement &other) : _patchArray(other._patchArray) { patchChanged(); }
+    QVPatchableElement &operator=(const QVPatchableElement &other);
+    virtual ~QVPatchableElement() { patchChanged(); }
     virtual std::shared_ptr<QVPatchableElement> copy() const;
+
+    // Rises with every change to any patch and with every patch that goes away: an index of
+    // addresses over many patches is still true while the number stays the same.
+    static quint64 patchGeneration() { return s_patchGeneration.load(std::memory_order_relaxed); }
+    // Lists call it when they let members go that may live on elsewhere.
+    static void patchChanged() { s_patchGeneration.fetch_add(1, std::memory_order_relaxed); }
 
     const QList<QVPatchElement> &patchArray() const { return _patchArray; }
     // Sorted by address on the way in: the address queries rely on that order.
@@ -30,7 +40,11 @@ public:
     bool removeFromPatchAddress(qint64 address);
     // Every entry from the low to the high address.
     void removeFromPatchAddresses(qint64 low, qint64 high);
-    void resetPatch() { _patchArray.clear(); }
+    void resetPatch()
+    {
+        _patchArray.clear();
+        patchChanged();
+    }
     // The entries as written, joined by ", ".
     QString patchString() const;
     void sortPatch();
@@ -47,6 +61,8 @@ public:
 
 private:
     QList<QVPatchElement>::const_iterator firstAtOrAfter(qint64 address) const;
+
+    static inline std::atomic<quint64> s_patchGeneration{1};
 
     QList<QVPatchElement> _patchArray;
 };

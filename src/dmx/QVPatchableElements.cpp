@@ -12,6 +12,7 @@ void QVPatchableElements::copyElementsFrom(const QVPatchableElements &other)
     for (const auto &member : other._elements)
         copies.append(member->copy());
     _elements = std::move(copies);
+    QVPatchableElement::patchChanged();
 }
 
 std::shared_ptr<QVPatchableElement> QVPatchableElements::newElement() const
@@ -25,8 +26,10 @@ void QVPatchableElements::setNumberOfElements(qsizetype count)
         count = 0;
     // Members keep their identity: callers finish one member before the list grows again, and
     // copying every member at each growth would make building a hookup quadratic.
-    if (count < _elements.size())
+    if (count < _elements.size()) {
         _elements.resize(count);
+        QVPatchableElement::patchChanged();
+    }
     _elements.reserve(count);
     while (_elements.size() < count)
         _elements.append(newElement());
@@ -49,8 +52,10 @@ QVPatchableElement *QVPatchableElements::insertNewElementAt(qsizetype position)
 
 void QVPatchableElements::removeElementAt(qsizetype position)
 {
-    if (position >= 0 && position < _elements.size())
+    if (position >= 0 && position < _elements.size()) {
         _elements.removeAt(position);
+        QVPatchableElement::patchChanged();
+    }
 }
 
 void QVPatchableElements::reorderElements(const QList<qsizetype> &from)

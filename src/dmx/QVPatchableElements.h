@@ -64,12 +64,13 @@ public:
     bool patchReadAddress(const QString &address, qint64 at, QVPatchableElement *element);
 
     // Address queries and edits over the patch of each number's member (patchableElementForNumber:
-    // a hookup's intensity sub-channels): -1 / NotFound when none answers.
-    qint64 highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const;
+    // a hookup's intensity sub-channels; a hookup's highest address and marks cover every
+    // sub-channel): -1 / NotFound when none answers.
+    virtual qint64 highestAddressForUniverseStartingAddress(qint64 start, qint64 width) const;
     // The smallest member base address other than 0.
     qint64 baseAddress() const;
     void offsetPatchBy(qint64 offset);
-    void markPatchedInMutableArray(QList<qint64> &marks) const;
+    virtual void markPatchedInMutableArray(QList<qint64> &marks) const;
     // Every patch of the list gives up the addresses from low to high; a hookup's sub-channels too.
     virtual void removeAddressesFromPatches(qint64 low, qint64 high);
 

@@ -2,7 +2,8 @@
 // system keeps no beams and drives no instrument levels, so every operation answers nothing and
 // changes nothing. They exist so that the canvas menus, scripts and the document may send them
 // at any time. Channel levels by channel string reach the channel text fields: QVLayer and
-// QVLayerManager answer setLevel and setChannelLevelsFromDictionary themselves.
+// QVLayerManager answer setLevel and setChannelLevelsFromDictionary themselves; clearing device
+// colours is the selection's (the canvas's selection manager).
 #pragma once
 
 #include <QByteArray>
@@ -21,7 +22,6 @@ public:
     void disconnectBeams() {}
     void clearDevices() {}
     void makeLEDBeams() {}
-    void clearDeviceColors() {}
     void writeToGLFaces(const QVariant &faces, const QVariant &atPoint, qint64 options, double scale) {}
     void updateModel(const QVariant &model, const QVariant &atPoint) {}
     void addBeamsToColladaExporter(const QVariant &exporter, const QVariant &refPoint, qint64 flags) {}

@@ -35,6 +35,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -578,6 +579,9 @@ public:
     // "origin_change_moves_focus" every focus point moves by the same offset, also with no undo.
     // The caller sets up the rulers afterwards.
     void changeOrigin(const QPointF &point);
+    // The rulers follow the world space's unit, origin and flip (a negative rounding becomes the
+    // unit's initial one), and "documentChange" is queued.
+    void setupRulers();
     // The zoom of the view holding the selection, through the window; nothing without one or
     // while the document is read again.
     void setZoom(double zoom);
@@ -626,6 +630,9 @@ public:
     void setPageMarginsTop(double top, double left, double bottom, double right);
     // 0 top, 1 left, 2 bottom, 3 right; any other index changes nothing.
     void setPageMargin(double margin, int index);
+    // The smallest margins the printer allows on the paper (top, left, bottom, right), from its
+    // imageable area; none below 0.
+    std::array<double, 4> minimumPageMargins() const;
     // Raises margins below the printer's minimum to it; true when one was raised.
     bool insureMinimumPageMargins();
     // Turns the paper to a portrait or landscape size; a square size changes nothing.
@@ -702,6 +709,8 @@ public:
     // select no type.
     QVKeyEntryWizard *keyEntryWizard() const { return _keyEntryWizard.get(); }
     bool hasKeyEntryWizard() const override { return _keyEntryWizard != nullptr; }
+    // The key's list chose a row: the window's inspector takes that instrument type.
+    void tableSelectedKeyEntryAtIndex(qint64 index) override;
     // With 1 and an entry: adds it to the key after the selected type (mode 0 appends), a type
     // of the same identifier being overwritten; the selected type edited under a new identifier
     // that no instrument uses is renamed in place with its instruments. One undo step named for

@@ -241,3 +241,9 @@ void QVDocument::didEndDatabaseSheet(int returnCode)
     _layers->connectDatabaseObjects();
     updateChangeCount(ChangeDone);
 }
+
+void QVDocument::tableSelectedKeyEntryAtIndex(qint64 index)
+{
+    if (_window)
+        _window->inspectorSymbolSelectionDidChangeToIndex(index);
+}

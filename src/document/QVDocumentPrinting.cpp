@@ -250,17 +250,23 @@ void QVDocument::setPageMargin(double margin, int index)
     updateChangeCount(ChangeDone);
 }
 
-bool QVDocument::insureMinimumPageMargins()
+std::array<double, 4> QVDocument::minimumPageMargins() const
 {
     const QPageLayout layout = effectivePrintInfo();
     const QSizeF paper = orientedPaper(layout);
     const QRectF imageable = PrinterInfo::shared().imageableRect(layout);
-    const double minimum[4] = {
+    return {
         std::max(0.0, paper.height() - (imageable.y() + imageable.height())),
         std::max(0.0, imageable.x()),
         std::max(0.0, imageable.y()),
         std::max(0.0, paper.width() - (imageable.x() + imageable.width())),
     };
+}
+
+bool QVDocument::insureMinimumPageMargins()
+{
+    const QPageLayout layout = effectivePrintInfo();
+    const std::array<double, 4> minimum = minimumPageMargins();
     const QMarginsF m = layout.margins(QPageLayout::Point);
     double values[4] = {m.top(), m.left(), m.bottom(), m.right()};
     bool raised = false;

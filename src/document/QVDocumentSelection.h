@@ -119,6 +119,21 @@ public:
     virtual void pasteInfoLocationForKey(const QString &key) {}
     virtual void selectInfoFieldsForKey(const QString &key) {}
     virtual void selectAllInfoFieldsForKey(const QString &key) {}
+    // The Symbol tab chose another instrument type with instruments selected: they take it (one
+    // undo step) and the answer is true; false when an accessory was added beside them instead.
+    // A plain selection changes nothing.
+    virtual bool selectedKeyIDChanged(const QVKeyEntry &entry) { return true; }
+    // The selected positions map themselves vertically or as drawn, as one undo step.
+    virtual void mapPositionsToVertical() {}
+    virtual void mapPositionsToAsDrawn() {}
+    // The level the Beam tab shows for a device parameter of the selection (the information list
+    // consulted when no object answers); 0 for a plain selection.
+    virtual double levelForDeviceKey(const QString &key, const QVShapeSelectionProperties *infoProperties) const
+    {
+        return 0;
+    }
+    // A device parameter's value for the selection; no console is driven, so nothing changes.
+    virtual void setDeviceValue(const QVariant &value, const QString &key, QVKeyEntry *keyEntry, bool broadcast) {}
     // The selected moving lights aim at their focus, as one undo step.
     virtual void updatePanAndTiltWithFocus() {}
     // The selected instruments' focus moves along the beam onto the beam plane, as one undo step.

@@ -24,6 +24,14 @@ void QVDocument::changeOrigin(const QPointF &point)
         _layers->translateAllFocusPointsByX(point.x() - old.x(), point.y() - old.y());
 }
 
+void QVDocument::setupRulers()
+{
+    _world->initRounding();
+    if (_window)
+        _window->setupRulers();
+    documentChange();
+}
+
 void QVDocument::setZoom(double zoom)
 {
     if (inReadUpdate() || !_window)

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
@@ -109,6 +110,8 @@ public:
 
     // Key-entry and database sheets: the inspector rebuilds its list of instrument types.
     virtual void inspectorSetupSymbols() {}
+    // The key's list selected a row: the inspector chooses that instrument type.
+    virtual void inspectorSymbolSelectionDidChangeToIndex(qint64 index) {}
 
     // ---- Report and section tabs, identified by their controllers ----
     // Appends the tab, selects it and gives it a close button.

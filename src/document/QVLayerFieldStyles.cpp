@@ -127,9 +127,9 @@ void QVLayer::changeFieldStyle(qint64 style, const QString &forKey)
 
 void QVLayer::createPathsForFieldStyles()
 {
-    for (const QVShapeRef &object : _objects)
-        if (auto *light = dynamic_cast<QVLightRole *>(object.get()))
-            light->createPathsForFieldStyles();
+    // Every owner of labels, positions as well as instruments, inside groups too: a position's
+    // labels would otherwise keep their old frames until next moved.
+    forEachLabelStyle(_objects, [](QVInfoLabelsOwnerRole &owner) { owner.rebuildLabelFrames(); });
 }
 
 // Images: top-level ones only; pictures inside groups keep their cache.

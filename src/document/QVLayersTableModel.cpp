@@ -115,9 +115,9 @@ qint64 QVLayersTableModel::numberOfRows() const
     return manager ? manager->layers().size() : 0;
 }
 
-qint64 QVLayersTableModel::indexForRow(qint64 row) const
+qint64 QVLayersTableModel::indexForRow(qint64 row, qint64 rows)
 {
-    return useNaturalLayerOrder() ? numberOfRows() - 1 - row : row;
+    return useNaturalLayerOrder() ? rows - 1 - row : row;
 }
 
 QVLayer *QVLayersTableModel::layerAtRow(qint64 row) const

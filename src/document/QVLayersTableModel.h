@@ -53,7 +53,8 @@ public:
     static void toggleNaturalLayerOrder();
 
     // The layer index a row shows, by the row order; out of range for a row out of range.
-    qint64 indexForRow(qint64 row) const;
+    qint64 indexForRow(qint64 row) const { return indexForRow(row, numberOfRows()); }
+    static qint64 indexForRow(qint64 row, qint64 rows);
     // None for a row out of range.
     QVLayer *layerAtRow(qint64 row) const;
     void removeLayerAtRow(qint64 row);

@@ -15,6 +15,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QPageLayout>
 #include <QRectF>
 #include <QSet>
@@ -132,6 +133,8 @@ public:
     // The sharing server's "address:port" for the interactive page; none while not sharing.
     using SharingAddressQuery = std::function<QString()>;
     static void setSharingAddressQuery(SharingAddressQuery query);
+    // The sharing server's "address:port"; empty while not sharing.
+    static QString sharingAddress();
 
     // The element as UTF-8 XML text with the prolog and no document type.
     QByteArray xmlData() const;
@@ -170,6 +173,15 @@ public:
     // each one whole HTTP answer.
     void writeSharingDataToFileHandle(QVSharingConnection &connection, const QString &request) const;
     void writeJavascriptHTMLToFileHandle(QVSharingConnection &connection, const QString &request) const;
+    // The HTML page as one whole HTTP answer.
+    void writeHTMLAnswerToFileHandle(QVSharingConnection &connection) const;
+    // Whether the kind answers the sharing server's form posts; the report window answers any
+    // other kind's post as a missing resource.
+    virtual bool answersPOSTRequests() const { return false; }
+    virtual void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection, const QString &request,
+                                                            const QMap<QString, QString> &args)
+    {
+    }
 
     // ---- Title and columns ----
     const QString &title() const { return _title; }

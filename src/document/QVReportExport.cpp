@@ -135,6 +135,12 @@ void QVReport::setSharingAddressQuery(SharingAddressQuery query)
         SharedState::removeReset(&sharingAddressQuery());
 }
 
+QString QVReport::sharingAddress()
+{
+    const SharingAddressQuery &query = sharingAddressQuery();
+    return query ? query() : QString();
+}
+
 // ---- Files ----
 
 QByteArray QVReport::xmlData() const
@@ -433,8 +439,13 @@ void QVReport::writeSharingDataToFileHandle(QVSharingConnection &connection, con
     } else if (request.endsWith(QStringLiteral(".jshtml"))) {
         writeJavascriptHTMLToFileHandle(connection, request);
     } else {
-        connection.writeData(HTMLAnswerHeader + HTMLString().toUtf8());
+        writeHTMLAnswerToFileHandle(connection);
     }
+}
+
+void QVReport::writeHTMLAnswerToFileHandle(QVSharingConnection &connection) const
+{
+    connection.writeData(HTMLAnswerHeader + HTMLString().toUtf8());
 }
 
 void QVReport::writeJavascriptHTMLToFileHandle(QVSharingConnection &connection, const QString &request) const

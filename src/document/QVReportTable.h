@@ -32,6 +32,8 @@ public:
     // The selected row and column; -1 for none.
     virtual qint64 selectedRow() const { return -1; }
     virtual qint64 selectedColumn() const { return -1; }
+    // Exactly these rows become the selection.
+    virtual void selectRowIndexes(const QList<qint64> &rows) {}
     // The window its sheets are run on; none headless.
     virtual QObject *sheetWindow() const { return nullptr; }
     // The report window controller's side: shows its tab or window, or answers false when the

@@ -170,6 +170,7 @@ void QVInspector::toggleNaturalLayerOrder()
 {
     QVLayersTableModel::toggleNaturalLayerOrder();
     setupLayersTableSortIndicator();
+    updateLayers();
 }
 
 void QVInspector::setRotation(double degrees)

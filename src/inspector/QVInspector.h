@@ -16,6 +16,7 @@
 #include "foundation/ZQItemChooser.h"
 #include "inspector/QVInfoOutlineCommands.h"
 #include "inspector/QVInspectorPane.h"
+#include "libraries/QVSymbolPaletteViewDelegate.h"
 #include "platform/Color.h"
 #include "platform/NotificationCenter.h"
 
@@ -31,7 +32,10 @@
 
 class QVDocument;
 class QVDocumentSelection;
+class QVDeviceChannel;
 class QVDocumentWorldSpace;
+class QVKeyEntry;
+class QVSelectionProperty;
 class QVListSheetController;
 class QVModelDataEditor;
 class QVShape;
@@ -40,7 +44,8 @@ class QVToolPalette;
 class QVInspector : public QVInfoOutlineCommands,
                     public QVListSheetOwner,
                     public QVTextViewSheetClient,
-                    public ZQItemChooserOwner
+                    public ZQItemChooserOwner,
+                    public QVSymbolPaletteViewDelegate
 {
 public:
     // The tabs, by number; tab 2 is the empty pane and has no cell.
@@ -74,6 +79,8 @@ public:
         // Sends a menu command through the window's responder chain, as its menu item would
         // (the canvas's command of the Tools tab); false when nothing took it.
         virtual bool sendAction(const QString &action) { return false; }
+        // The plan redraws.
+        virtual void redrawPlan() {}
     };
 
     // The inspector's sheets, one of each kind at a time, and their interface files.
@@ -110,7 +117,6 @@ public:
     void removeNotifications();
     bool notificationsAreSetup() const { return _notificationsAreSetup; }
 
-    QVDocument *currentDocument() const { return _currentDocument; }
     QVDocumentWorldSpace *currentWorldSpace() const;
     QVDocumentSelection *selectionManager() const;
     qsizetype selectionCount() const;
@@ -227,12 +233,162 @@ public:
     };
     MenuItemState validateMenuItem(const QString &action) const;
 
+    // ---- Document tab (QVInspectorDocument.cpp) ----
+    // Each action reads its control through the pane and does nothing without a document.
+    void setupDocumentInfo();
+    // The three information fields become one undoable change of the document information.
+    void showInfoChange();
+    // The size in pages, the label-frame sizes and the section limits.
+    void setupSizes();
+    // The page counts of the two fields; unchanged counts do nothing unless forced.
+    void applySizesForceResize(bool force);
+    void docWidthChange() { applySizesForceResize(false); }
+    void docHeightChange() { applySizesForceResize(false); }
+    void setDocSizeToWholePages() { applySizesForceResize(true); }
+    // A preset's tag (1 to 13); the rotated form swaps the sides.
+    void setPresetDocSize(int tag);
+    void setRotatedPresetDocSize(int tag);
+    void setDocSizeToMatchContents();
+    void documentResizeModeChange(int mode);
+    // The document window's page layout (a report tab's own when one is selected).
+    void runPageLayout();
+    void toggleScaleToOnePageBeforePrinting();
+    void toggleAllowZoomedPrinting();
+    // The margins' unit, from the locale: "Centimeters" at 28.35 points or "Inches" at 72.
+    static QString measurementUnits();
+    static double conversionFactorForMeasurements();
+    void setupMargins();
+    // Fields of margins below the printer's limits turn pale red, the others white.
+    void checkMargins();
+    // 0 top, 1 left, 2 bottom, 3 right: the field's number in the margins' unit.
+    void docMarginChange(int index);
+    void docTopMarginChange() { docMarginChange(0); }
+    void docLeftMarginChange() { docMarginChange(1); }
+    void docBottomMarginChange() { docMarginChange(2); }
+    void docRightMarginChange() { docMarginChange(3); }
+    void documentMarginWasChanged();
+    void setupRulerAndOrigin();
+    void docRulerUnitsChange();
+    void docOriginXChange() { originCoordinateChange(true); }
+    void docOriginYChange() { originCoordinateChange(false); }
+    void docOriginCenterHorizontal();
+    void docOriginCenterVertical();
+    void clickToSetDocOrigin();
+    void docFlipYChange();
+    void docRoundingChange();
+    void docShouldRoundChange();
+    void docMinSectionTopChange() { sectionLimitChange(true); }
+    void docMinSectionBottomChange() { sectionLimitChange(false); }
+
+    // ---- Drawing tab (QVInspectorDrawing.cpp) ----
+    // Each edit goes to every selected object and, with a tool other than the arrow, becomes
+    // that tool's default.
+    void strokeButtonAction() { drawCheckBoxAction(true); }
+    void fillButtonAction() { drawCheckBoxAction(false); }
+    void strokeColorChange() { colorChange(true); }
+    void fillColorChange() { colorChange(false); }
+    void strokeTransparencyChange() { transparencyChange(true); }
+    void fillTransparencyChange() { transparencyChange(false); }
+    void strokeWidthChange(double width);
+    void lineStyleChange(int index);
+    void fieldStyleChange(int index);
+    void fieldHexSizeChange() { frameMeasureChange(true); }
+    void fieldHexWidthChange() { frameMeasureChange(false); }
+    void disableFieldSelectionChange();
+    void updateDisableFieldSelection();
+    // A well was clicked, before its colour panel opens: over a mixed colour the well's colour
+    // goes to every selected object first.
+    void colorWellWillPickColor(bool strokeWell);
+    void rotate(double degrees);
+    void setStrokeColor() {}
+
+    // ---- Layers tab ----
+    void addNewLayer();
+    void deleteLayer();
+    void updateLayers();
+    // The table's header shows the row order.
+    virtual void setupLayersTableSortIndicator();
+
+    // ---- Symbol tab (QVInspectorSymbols.cpp) ----
+    void setupSymbols();
+    void symbolSelectionChange(const Notification &notification);
+    void symbolSelectionDidChangeToIndex(qint64 index, bool updateTable);
+    static QString lastKeyID();
+    static void setLastKeyID(const QString &keyID);
+    void editKeyEntry();
+    void addKeyEntry();
+    void duplicateKeyEntry();
+    void deleteKeyEntry();
+    void removeUnusedKeyEntries();
+    void saveKey();
+    void toggleKeepInKey();
+    void toggleEntryCountDisplay();
+    void toggleShowPaletteScroller();
+    void paletteZoomLevelChanged(int level);
+    void searchKey();
+    void searchKeyLibraryChanged() { searchKey(); }
+
+    // QVSymbolPaletteViewDelegate, for the document's key.
+    QList<BezierPath> symbolPathArrayAtPoint(QPointF origin, int width, QSizeF size, double preferredScale,
+                                             int space) const override;
+    QString symbolToolTipStringForIndex(qint64 index) const override;
+    qint64 indexOfSelectedSymbol() const override;
+    qint64 symbolCount() const override;
+    bool canSelectSymbol() const override;
+    const void *symbolPaletteDataProviderObject() const override;
+    const QVSymbolPaletteViewDataProvider *symbolPaletteDataProvider() const override;
+    void doSymbolPaletteDoubleClick() override { editKeyEntry(); }
+    // The document's notification object.
+    const void *currentDocument() const override;
+    QVDocument *document() const { return _currentDocument; }
+
+    // ---- Position and Beam tabs (QVInspectorPositionBeam.cpp) ----
+    // The numbering and layout codes by pop-up index ("" "rt" "rb" "lt" "lb" "tr" "tl" "br" "bl";
+    // "c" "s" "e"): with a selection every selected position takes it (one undo step), without
+    // one it becomes the user default new positions take. Any other code shows item 0.
+    void numberingChange(int index);
+    void layoutChange(int index);
+    static int numberingIndexForCode(const QString &code);
+    static int layoutIndexForCode(const QString &code);
+    // The map-points box (a mixed box turns on) for the selected positions.
+    void mapPointsChange();
+    void makeVertical();
+    void makeAsDrawn();
+    // The plan's next click sets the selected positions' map point.
+    void mapWithNextClick();
+    void defaultHeightChanged();
+    void setupPositionTab();
+    // Beam values of the selection, and the document's beam settings.
+    void beamPerentChange();
+    void beamAxisChange();
+    // Changes no instrument (no console is driven); the refill shows their stored value again.
+    void intensityChange(double level);
+    void beamPlaneChange() { beamLengthChange(true); }
+    void bounceDistanceChange() { beamLengthChange(false); }
+    void beamTransparencyChange();
+    // Each inverts its stored flag, whatever its box shows.
+    enum class BeamDisplay { Beams, AltBeams, Shutters };
+    void beamDisplayChange(BeamDisplay which);
+    void showBeamsChange() { beamDisplayChange(BeamDisplay::Beams); }
+    void showAltBeamsChange() { beamDisplayChange(BeamDisplay::AltBeams); }
+    void showShuttersChange() { beamDisplayChange(BeamDisplay::Shutters); }
+    void illuminationNormalPopUpChange(int tag);
+    // The display switches, transparency and illumination option as the view settings hold them.
+    void setupBeamSettings();
+    // The device channel chosen: the level slider shows the selection's level and the defined
+    // values of the channel fill their pop-up.
+    void deviceAddressPopupChanged();
+    void setupDefinedValuePopup();
+    void subchannelLevelChanged(double level);
+    void definedValuePopupChanged();
+
     // ---- Refresh ----
     void selectionStatusChange(const Notification &notification);
     void setupBasedOnSelection();
     void setupWithSelection();
     void setupWithDefault();
-    // The Document tab's set-up; the tab itself is filled elsewhere, here the preferences.
+    // Every document-level control: the Document tab, the symbols, the distance, the
+    // preferences and the field-selection boxes.
     void setupWithDocument();
     void setupForPrefs();
     void documentInfoChanged() { setupWithDocument(); }
@@ -309,11 +465,35 @@ public:
     static unsigned textAlignment();
     static void setTextAlignment(unsigned alignment);
 
-protected:
-    // The pane's layers table puts its sort indicator where the order now runs.
-    virtual void setupLayersTableSortIndicator() {}
-
 private:
+    // The pane's control, as a text, number or check state.
+    QString controlText(const QString &outlet) const;
+    // The tool palette when its tool is not the arrow: the edit is also its default.
+    const QVToolPalette *drawingToolPalette() const;
+    // A property of the selection, gathered from the selected objects.
+    std::shared_ptr<QVSelectionProperty> selectionProperty(const QString &key) const;
+    // The edit goes to every selected object as one step; nothing without a selection.
+    void setSelectionProperty(const QVariant &value, const QString &key);
+    // Typed lengths in the document's units, in points.
+    double lengthOfField(const QString &outlet) const;
+    // The stroke's or the fill's control pair; a colour with the slider's alpha, or the well's.
+    void drawCheckBoxAction(bool stroke);
+    void colorChange(bool stroke, std::optional<double> alpha = std::nullopt);
+    void transparencyChange(bool stroke);
+    // The label frames' size or line width.
+    void frameMeasureChange(bool size);
+    // The origin's x or y, a section's top or bottom limit, from its field.
+    void originCoordinateChange(bool x);
+    void sectionLimitChange(bool top);
+    void positionCodeChange(const QString &key, const QString &code);
+    void postBeamNotification(const QString &name);
+    // The beam plane's or the bounce distance's field, as a length shown back.
+    void beamLengthChange(bool plane);
+    // The device profile's channel chosen in the address pop-up; none without one.
+    QVDeviceChannel *chosenDeviceChannel() const;
+    // After a selection the symbol's label and list row follow the key's entry.
+    void showKeyEntryAtIndex(qint64 index);
+
     void fillControls(const QVInspectorControlValues &values);
     // The tool number of the document's palette; the arrow without one.
     int currentTool() const;

@@ -9,6 +9,7 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayerManager.h"
 #include "document/QVToolPalette.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionInfoProperty.h"
@@ -52,19 +53,6 @@ std::optional<Color> colorOf(const QVariant &value)
 QString degrees(double value)
 {
     return QString::asprintf("%3.2f", value);
-}
-
-// The index of the user default's code in the list (item 0 for any other value or none).
-int indexOfDefault(const QString &key, std::initializer_list<const char *> codes)
-{
-    const QString value = UserDefaults::standard().stringForKey(key).value_or(QString());
-    int index = 1;
-    for (const char *code : codes) {
-        if (value == QLatin1String(code))
-            return index;
-        ++index;
-    }
-    return 0;
 }
 
 bool isPosition(const QVShape &object)
@@ -130,9 +118,17 @@ void QVInspector::setupNotifications()
                 return;
             const QVDocumentSelection *selection = selectionManager();
             selectionStatusChange(Notification{SelectionChange, selection ? selection->notificationObject() : nullptr, {}});
+            // An undone resize posts no document change: the page counts and origin follow here.
+            setupSizes();
+            setupRulerAndOrigin();
         }));
     _observers.append(center.addObserver(this, UserDefaults::DidChangeNotification, nullptr,
                                          [this](const Notification &) { setupForPrefs(); }));
+    // Any document's layer change reloads the table; the palette's choice is filtered by sender.
+    _observers.append(center.addObserver(this, QVLayerManager::LayerChangeNotification, nullptr,
+                                         [this](const Notification &) { updateLayers(); }));
+    _observers.append(center.addObserver(this, QStringLiteral("selected_symbol_changed"), nullptr,
+                                         [this](const Notification &n) { symbolSelectionChange(n); }));
     _notificationsAreSetup = true;
 }
 
@@ -459,6 +455,10 @@ void QVInspector::setupWithSelection()
     v.autofillEnabled = true;
     addToolValues(v);
     fillControls(v);
+    // The chosen channel's level and defined values, once the pop-up lists the profile's.
+    if (v.addressPopUpEnabled.value_or(false))
+        deviceAddressPopupChanged();
+    setupPositionTab();
 }
 
 void QVInspector::setupWithDefault()
@@ -506,18 +506,32 @@ void QVInspector::setupWithDefault()
     const bool positionTool = tool == QVToolPalette::PositionTool;
     v.numberingPopupEnabled = v.layoutPopupEnabled = positionTool;
     if (positionTool) {
-        v.numberingPopupIndex = indexOfDefault(QStringLiteral("n_o"), {"rt", "rb", "lt", "lb", "tr", "tl", "br", "bl"});
-        v.layoutPopupIndex = indexOfDefault(QStringLiteral("l_o"), {"s", "e"});
+        const UserDefaults &defaults = UserDefaults::standard();
+        v.numberingPopupIndex =
+            numberingIndexForCode(defaults.stringForKey(QVPositionRole::NumberOrderPreference).value_or(QString()));
+        v.layoutPopupIndex =
+            layoutIndexForCode(defaults.stringForKey(QVPositionRole::OffsetOriginPreference).value_or(QString()));
     }
     fillControls(v);
 }
 
 void QVInspector::setupWithDocument()
 {
-    // The Document tab's own fields are filled by its set-up; the preferences and the Tools
-    // tab's distance (in the document's ruler units) always.
-    setupForPrefs();
+    if (!_currentDocument)
+        return;
+    setupDocumentInfo();
+    setupSizes();
+    setupMargins();
+    setupRulerAndOrigin();
+    if (UserDefaults::standard().boolForKey(QStringLiteral("show_key_use_counts")))
+        _currentDocument->refreshKeyCounts();
+    setupSymbols();
     setupDistanceForDocument();
+    setupBeamSettings();
+    if (_pane)
+        _pane->setupAutofillTitlesForPopup();
+    setupForPrefs();
+    updateDisableFieldSelection();
 }
 
 void QVInspector::setupForPrefs()

@@ -5,8 +5,10 @@
 
 #include "platform/Color.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -81,6 +83,12 @@ struct QVInspectorControlValues {
     std::optional<QStringList> addressPopUpItems;
     qint64 addressPopUpIndex = -1;
     std::optional<double> beamTransparencySlider;
+    // The level slider, the defined values of the chosen channel and the one selected, and the
+    // illumination pop-up's item by its tag.
+    std::optional<double> addressSliderValue;
+    std::optional<QStringList> valuePopUpItems;
+    std::optional<int> valuePopUpIndex;
+    std::optional<qint64> illuminationTag;
 
     // Position tab.
     std::optional<bool> mapPointsEnabled;
@@ -92,6 +100,15 @@ struct QVInspectorControlValues {
     std::optional<int> numberingPopupIndex;
     std::optional<bool> layoutPopupEnabled;
     std::optional<int> layoutPopupIndex;
+
+    // Controls filled by outlet name (the Document tab, the label-frame fields, the field
+    // selection boxes): a field's or label's text, a check box's state (-1 mixed, 0 off, 1 on),
+    // the title a pop-up selects, whether a control is hidden and a field's background.
+    QMap<QString, QString> texts;
+    QMap<QString, int> checks;
+    QMap<QString, QString> titles;
+    QMap<QString, bool> hidden;
+    QMap<QString, Color> backgrounds;
 };
 
 // The preferences the pane mirrors.
@@ -123,8 +140,34 @@ public:
     virtual void fillControls(const QVInspectorControlValues &values) = 0;
     virtual void showPrefs(const QVInspectorPrefs &prefs) = 0;
 
+    // What a control holds, by outlet name: a field's text, a check box's state (-1 mixed, 0
+    // off, 1 on), a pop-up's selected title, a slider's or stepper's number, a colour well's
+    // Color; none for an unknown outlet.
+    virtual QVariant controlValue(const QString &outlet) const { return {}; }
+    // The numbering command's field pop-up lists the document's fields "chan", "dim", "cir" and
+    // "num" by their human names and selects the stored one.
+    virtual void setupAutofillTitlesForPopup() {}
+    // A pop-up's selected item; -1 for none or an unknown outlet.
+    virtual int selectedIndex(const QString &outlet) const { return -1; }
+
     // The symbol palette's selected index; -1 for none.
     virtual qint64 symbolSelectedIndex() const = 0;
+    // The palette selects the index (announcing it or not) and scrolls to it.
+    virtual void selectSymbol(qint64 index, bool announce) {}
+    // The list selects the row alone and scrolls to it; reloadSymbolsTable rereads the key.
+    virtual void selectSymbolsTableRow(qint64 row) {}
+    virtual void reloadSymbolsTable() {}
+    // The selected rows of the list, and whether the list (not the palette) shows.
+    virtual QList<qint64> selectedSymbolsTableRows() const { return {}; }
+    virtual bool symbolsListShowing() const { return false; }
+    virtual void deselectAllSymbolsTableRows() {}
+    // The layers table: its selected row (-1 for none), a reload, and the header's indicator and
+    // tool tip for the row order ("natural_layer_order").
+    virtual int selectedLayersTableRow() const { return -1; }
+    virtual void reloadLayersTable() {}
+    virtual void showLayersTableOrder() {}
+    // The symbol palette, the sender of its "selected_symbol_changed".
+    virtual const void *symbolPalette() const { return nullptr; }
     virtual void updateKeyMenu() = 0;
     virtual void refreshInfoExpansion() = 0;
     virtual void abortTableEditing() = 0;

@@ -37,6 +37,7 @@ class QVDocument;
 class QVInfoTextFields;
 class QVKeyEntry;
 class QVLayer;
+class QVLayerManager;
 class QVDeviceInfo;
 class QVDeviceKeyNames;
 class QVLightCountList;
@@ -378,13 +379,21 @@ public:
     // numeric key) and answers the highest so far.
     int addToUnusedList(QVLightCountList &list, const QString &key, int highest) const;
     // Registers each channel in the hookup; false when one of its addresses was patched already
-    // (reported), true otherwise.
-    bool addToMasterChannels(QVMultiMasterChannels &channels) const;
+    // or a channel lies outside 1 to 1024 (each reported at the warning level), true otherwise.
+    // Numbers in the set were reported already and are not told again; new ones join it.
+    bool addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> *reportedChannels = nullptr) const;
+    // The build of a hookup, as every report and export makes it: the instruments of the layers,
+    // in their order, register themselves; a channel outside the hookup is told once. False when
+    // anything was told (the caller alerts the user once).
+    static bool addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels);
     // What the instrument counts for in a count report: frames for "color+frame" and "color+type".
     qint32 incrementForKey(const QString &key) const;
-    // "dtable" parsed into the device parameters.
+    // "dtable" parsed into the device parameters; the parse is renewed whenever the text it came
+    // from changed, also through the type.
     void updateDeviceParameters();
     std::optional<QString> deviceParameterForKey(const QString &key) const;
+    // All of them: none without a "dtable" or with one that does not read.
+    const std::optional<QMap<QString, QString>> &deviceParameters() const;
     // The own or the type's value, else the owner's, else the device level kept for the key.
     QVariant deviceValueForKey(const QString &key) const override;
     // Stores a device value: an own field undoably, else through the owner.
@@ -671,7 +680,9 @@ private:
     QString _keyID;
     std::weak_ptr<QVKeyEntry> _keyEntry;
     QVariantMap _info;
-    std::optional<QVariantMap> _dparams;
+    // The parsed "dtable" and the text it was parsed from (none before the first parse).
+    mutable std::optional<QMap<QString, QString>> _dparams;
+    mutable std::optional<QString> _dparamsSource;
     std::optional<QVariantMap> _dlevels;
     QVShape *_hangout = nullptr;
     QVLight *_owner = nullptr;

@@ -9,6 +9,7 @@
 #include "dmx/QVDeviceInfo.h"
 #include "dmx/QVMultiMasterChannels.h"
 #include "document/QVDocument.h"
+#include "document/QVLayerManager.h"
 #include "foundation/QVStringUtilities.h"
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQPropertiesFileParser.h"
@@ -23,6 +24,7 @@ namespace
 {
 
 const QString DuplicatePatchWarning = QStringLiteral("warning patch duplication error at address ");
+const QString OutsideChannelWarning = QStringLiteral("warning channel %1 left out of the channel summary: channels run from 1 to %2");
 constexpr quint64 DuplicatePatchLevel = 53;
 
 // Device keys mirrored into the gobo and shutter model data, by their letters.
@@ -93,7 +95,17 @@ int QVLight::addToUnusedList(QVLightCountList &list, const QString &key, int hig
     return highest;
 }
 
-bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels) const
+bool QVLight::addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels)
+{
+    QSet<qint64> reported;
+    bool unique = true;
+    for (const std::shared_ptr<QVShape> &shape : layers.objectsWithClass(QVShapeClass::of<QVLightRole>()))
+        if (const auto *light = dynamic_cast<const QVLight *>(shape.get()))
+            unique = light->addToMasterChannels(channels, &reported) && unique;
+    return unique;
+}
+
+bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> *reportedChannels) const
 {
     const std::optional<QStringList> list = arrayOfChannels();
     if (!list)
@@ -110,8 +122,21 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels) const
         const QString &text = list->at(i);
         const QString use = profile ? profile->useStringForIndex(i, names) : QString();
         QVMasterChannel *channel = channels.masterChannelForString(text, true, use);
-        if (!channel)
+        if (!channel) {
+            // A number past the hookup is a slip the designer must hear of; a text without one
+            // ("none") names no channel on purpose.
+            if (QVMultiMasterChannels::carriesChannelNumber(text)) {
+                const qint64 number = QVMultiMasterChannels::channelNumberForString(text);
+                if (!reportedChannels || !reportedChannels->contains(number)) {
+                    if (reportedChannels)
+                        reportedChannels->insert(number);
+                    ZQStatusReporter::reportStatus(
+                        OutsideChannelWarning.arg(number).arg(QVMultiMasterChannels::HighestChannel), DuplicatePatchLevel);
+                }
+                unique = false;
+            }
             continue;
+        }
         channel->setHilite(true);
         if (!group.isNull())
             channel->setGroup(group);
@@ -149,25 +174,29 @@ qint32 QVLight::incrementForKey(const QString &key) const
 
 void QVLight::updateDeviceParameters()
 {
+    _dparamsSource.reset();
+    deviceParameters();
+}
+
+const std::optional<QMap<QString, QString>> &QVLight::deviceParameters() const
+{
+    // The table may be the type's: a changed type "dtable" must reach the instrument at once,
+    // and comparing the text costs far less than parsing it for every level read.
     const QString table = infoForKey(DeviceTableKey);
-    const auto parsed = table.isNull()
-                            ? std::nullopt
-                            : ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
-    if (!parsed) {
-        _dparams.reset();
-        return;
-    }
-    QVariantMap parameters;
-    for (auto it = parsed->cbegin(); it != parsed->cend(); ++it)
-        parameters.insert(it.key(), it.value());
-    _dparams = std::move(parameters);
+    if (_dparamsSource && _dparamsSource->isNull() == table.isNull() && *_dparamsSource == table)
+        return _dparams;
+    _dparams = table.isNull() ? std::nullopt
+                              : ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
+    _dparamsSource = table;
+    return _dparams;
 }
 
 std::optional<QString> QVLight::deviceParameterForKey(const QString &key) const
 {
-    if (!_dparams || !_dparams->contains(key))
+    const std::optional<QMap<QString, QString>> &parameters = deviceParameters();
+    if (!parameters || !parameters->contains(key))
         return std::nullopt;
-    return _dparams->value(key).toString();
+    return parameters->value(key);
 }
 
 QVariant QVLight::deviceValueForKey(const QString &key) const

@@ -89,13 +89,6 @@ std::optional<Installation> installation(const DeviceParameters &parameters, boo
     return at;
 }
 
-std::optional<DeviceParameters> parseDeviceTable(const QString &table)
-{
-    if (table.isNull())
-        return std::nullopt;
-    return ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
-}
-
 bool worldIsFlipped(const QVDocument *owner)
 {
     return owner && owner->world() && owner->world()->flip();
@@ -103,7 +96,7 @@ bool worldIsFlipped(const QVDocument *owner)
 
 std::optional<Installation> installedFixture(const QVLight &light, bool flipped)
 {
-    const std::optional<DeviceParameters> parameters = parseDeviceTable(light.infoForKey(QVLight::DeviceTableKey));
+    const std::optional<DeviceParameters> &parameters = light.deviceParameters();
     return parameters ? installation(*parameters, flipped) : std::nullopt;
 }
 
@@ -312,7 +305,7 @@ void QVLight::setPan(double pan, double tilt)
 
 bool QVLight::invertDeviceParameterForKey(const QString &key) const
 {
-    const std::optional<DeviceParameters> parameters = parseDeviceTable(infoForKey(DeviceTableKey));
+    const std::optional<DeviceParameters> &parameters = deviceParameters();
     if (!parameters)
         return false;
     const QString *parameter = key == PanKey ? &kReversePan : key == TiltKey ? &kReverseTilt : nullptr;

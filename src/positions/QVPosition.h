@@ -13,6 +13,8 @@
 // (QVPositionMapping.cpp).
 #pragma once
 
+#include "document/QVReportRow.h"
+
 #include "foundation/QVPoint3d.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -39,14 +41,14 @@ class UndoManager;
 class QVPosition : public QVLabelledShape<QVLineShape>,
                    public QVPositionRole,
                    public QVFindableRole,
-                   public QVSectionDepthRole
+                   public QVSectionDepthRole,
+                   public QVReportRowObject
 {
 public:
-    // Information keys the position interprets, besides the name (QVPositionRole::NameKey).
+    // Information keys the position interprets, besides the name, numbering order and offset
+    // origin (QVPositionRole, where the inspector reads them too).
     static inline const QString HeightKey = QStringLiteral("ht");
     static inline const QString SpaceKey = QStringLiteral("space");
-    static inline const QString NumberOrderKey = QStringLiteral("n_o");
-    static inline const QString OffsetOriginKey = QStringLiteral("l_o");
     static inline const QString MapStartXKey = QStringLiteral("map_st_x");
     static inline const QString MapStartYKey = QStringLiteral("map_st_y");
     static inline const QString MapStartZKey = QStringLiteral("map_st_z");
@@ -63,10 +65,8 @@ public:
     static inline const QString PathKey = QStringLiteral("path");
     static inline const QString PathPositionClass = QStringLiteral("QVPathPosition");
 
-    // Preferences: the numbering order and offset origin of new positions, numbering instruments
-    // found by "hang" alone, "#" before unit numbers, and no unit-number labels.
-    static inline const QString NumberOrderPreference = QStringLiteral("n_o");
-    static inline const QString OffsetOriginPreference = QStringLiteral("l_o");
+    // Preferences: numbering instruments found by "hang" alone, "#" before unit numbers, and no
+    // unit-number labels (those of new positions' numbering and offset: QVPositionRole).
     static inline const QString NumberByNamePreference = QStringLiteral("position_number_by_name");
     static inline const QString PoundPreference = QStringLiteral("add_pound_to_unit_numbers");
     static inline const QString NoNumberLabelPreference = QStringLiteral("disable_number_display");
@@ -75,8 +75,6 @@ public:
     static inline const QString KeyArgument = QStringLiteral("key");
     static inline const QString ValueArgument = QStringLiteral("value");
 
-    // The inspector's and scripts' mapping switch.
-    static inline const QString MapPointsProperty = QStringLiteral("map_pts");
     // Side labels of the offset text, by where an instrument hangs from the centre.
     static inline const QString PositiveXLabelPreference = QStringLiteral("positiveXlabel");
     static inline const QString NegativeXLabelPreference = QStringLiteral("negativeXlabel");

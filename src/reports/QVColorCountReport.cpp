@@ -194,16 +194,12 @@ std::optional<QString> QVColorCountReport::fullColorNameForItem(const QString &i
 
 void QVColorCountReport::setOptionalColumn(const QString &key, bool on)
 {
+    // Through the column commands, so that undo takes the column back.
     const qint32 index = indexOfColumnForKey(key);
-    if (on && index < 0) {
-        QList<QVReportColumnRef> list = columns();
-        list.append(QVReportColumn::columnWithKey(key));
-        setColumns(list);
-    } else if (!on && index >= 0) {
-        QList<QVReportColumnRef> list = columns();
-        list.removeAt(index);
-        setColumns(list);
-    }
+    if (on && index < 0)
+        addReportColumn(QVReportColumn::columnWithKey(key), -1);
+    else if (!on && index >= 0)
+        deleteReportColumn(columns().at(index), index);
 }
 
 void QVColorCountReport::setSheetsColumn(bool on)

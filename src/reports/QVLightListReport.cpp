@@ -6,6 +6,7 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVReportTable.h"
+#include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLight.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -546,12 +547,17 @@ void QVLightListReport::tableViewSetObjectValue(const QString &value, const QStr
     if (!object)
         return;
     object->setInfo(value, key);
-    // The selection change this posts rebuilds every shown report, this one with it (its rows are
-    // the document's instruments: without a document it has none).
+    // The instrument may move to another place or division, or the row change height: the
+    // report and its table are built again (a tab does not rebuild on the selection change).
+    const bool sortKey = key == _keyOne || key == _keyTwo || key == _keyThree;
+    const double height = (1 + countNewlinesInString(value)) * rowHeight();
+    if (sortKey || height != heightForRow(row))
+        reloadReportAndTable();
+    else if (table())
+        table()->displayRow(row);
+    // The plan, the inspector and the other reports follow.
     if (QVDocument *document = qvdocument())
         document->postDocumentAndSelectionChanges();
-    if (table())
-        table()->displayRow(row);
 }
 
 // ---- Commands ----

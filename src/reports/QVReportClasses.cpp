@@ -6,6 +6,8 @@
 #include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
 #include "reports/QVMultiChannelListReport.h"
+#include "reports/QVPositionListReport.h"
+#include "reports/QVSingleUnitReport.h"
 #include "reports/QVSymbolCountReport.h"
 #include "reports/QVUnusedCountReport.h"
 
@@ -19,6 +21,8 @@ void registerReportClasses()
     QVSymbolCountReport::registerReportClass();
     QVUnusedCountReport::registerReportClass();
     QVColorCountReport::registerReportClass();
+    QVPositionListReport::registerReportClass();
+    QVSingleUnitReport::registerReportClass();
     QVGroupSummaryReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

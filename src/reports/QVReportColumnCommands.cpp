@@ -35,12 +35,23 @@ void QVReportColumnCommands::addColumn()
     didEndSheet(chooser, code);
 }
 
+QStringList QVReportColumnCommands::columnChoiceTitles() const
+{
+    const QVDatabaseManager *database = databaseForReport(columnsReport());
+    return database ? database->reportKeyTitles() : QStringList();
+}
+
+QString QVReportColumnCommands::keyForColumnChoice(const QString &title) const
+{
+    const QVDatabaseManager *database = databaseForReport(columnsReport());
+    return database ? database->keyForReportKeyTitle(title) : QString();
+}
+
 void QVReportColumnCommands::setupZQItemChooser(ZQItemChooser &chooser)
 {
     chooser.removeAllItems();
-    if (const QVDatabaseManager *database = databaseForReport(columnsReport()))
-        for (const QString &title : database->reportKeyTitles())
-            chooser.addItemWithTitle(title);
+    for (const QString &title : columnChoiceTitles())
+        chooser.addItemWithTitle(title);
     chooser.setMessage(Strings::localized(chooserMessage()));
 }
 
@@ -51,8 +62,7 @@ void QVReportColumnCommands::didEndSheet(ZQItemChooser &chooser, qint64 returnCo
     const QStringList titles = chooser.itemTitles();
     if (returnCode >= titles.size() || titles.at(returnCode).isEmpty())
         return;
-    const QVDatabaseManager *database = databaseForReport(columnsReport());
-    const QString key = database ? database->keyForReportKeyTitle(titles.at(returnCode)) : QString();
+    const QString key = keyForColumnChoice(titles.at(returnCode));
     if (key.isEmpty())
         return;
     const QVReport &report = columnsReport();
@@ -80,7 +90,7 @@ void QVReportColumnCommands::addReportColumn(const QVReportColumnRef &column, qi
 
 void QVReportColumnCommands::deleteReportColumn(const QVReportColumnRef &column, qint64 index)
 {
-    if (!column)
+    if (!column || !canDeleteColumn(*column))
         return;
     QVReport &report = columnsReport();
     QList<QVReportColumnRef> list = report.columns();

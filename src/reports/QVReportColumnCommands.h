@@ -31,6 +31,11 @@ protected:
     virtual QVReport &columnsReport() = 0;
     const QVReport &columnsReport() const { return const_cast<QVReportColumnCommands *>(this)->columnsReport(); }
     virtual QString chooserMessage() const { return QStringLiteral("Choose Column To Add:"); }
+    // The titles the chooser offers (the schema's report keys) and the key of a chosen title.
+    virtual QStringList columnChoiceTitles() const;
+    virtual QString keyForColumnChoice(const QString &title) const;
+    // Whether the column may go; a kind keeps the column that names its rows.
+    virtual bool canDeleteColumn(const QVReportColumn &column) const { return true; }
     // Where a column change registers its inverse: the document's, else the table's.
     virtual UndoManager *columnUndoManager() const;
     // After a column change: the report and its table.

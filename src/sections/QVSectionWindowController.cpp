@@ -47,7 +47,7 @@ void QVSectionWindowController::setSurfaceMaker(SurfaceMaker maker)
 }
 
 QVSectionWindowController::QVSectionWindowController(QVDocument &document, QVSectionLayer *layer, bool tornOff)
-    : _doc(&document), _layer(layer), _tornOff(tornOff),
+    : QVAuxTabController(document, tornOff), _layer(layer),
       _ownedView(std::make_unique<QVSectionView>(*this)), _view(_ownedView.get())
 {
 }
@@ -63,26 +63,23 @@ std::shared_ptr<QVSectionWindowController> QVSectionWindowController::initWithDo
     document.setSectionController(controller.get(), !layer->isFront());
     if (const SurfaceMaker &maker = surfaceMaker())
         controller->_surface = maker(*controller, tornOff);
-    NotificationCenter &center = NotificationCenter::defaultCenter();
     const void *object = document.notificationObject();
     QVSectionWindowController *self = controller.get();
-    controller->_observers.append(center.addObserver(self, QVDocument::DocumentCloseNotification, object,
-                                                     [self](const Notification &) { self->tabClosed(); }));
-    controller->_observers.append(center.addObserver(self, QVDocument::HideAuxWindowsNotification, object,
-                                                     [self](const Notification &) { self->hideForReread(); }));
+    self->observe(QVDocument::DocumentCloseNotification, object, [self](const Notification &) { self->tabClosed(); });
+    self->observe(QVDocument::HideAuxWindowsNotification, object,
+                  [self](const Notification &) { self->hideForReread(); });
     // The document switched sections or changed what they project; beams only redraw. Any
     // sender: another document's "updateAllBeams" redraws too.
-    controller->_observers.append(center.addObserver(self, QVDocument::UpdateSectionNotification, nullptr,
-                                                     [self](const Notification &n) {
-                                                         if (self->passesFilter(n))
-                                                             self->reloadSection();
-                                                     }));
+    self->observe(QVDocument::UpdateSectionNotification, nullptr, [self](const Notification &n) {
+        if (self->passesFilter(n))
+            self->reloadSection();
+    });
     for (const QString &name :
          {QVLayerDocument::UpdateBeamsNotification, QVLayerDocument::UpdateAllBeamsNotification})
-        controller->_observers.append(center.addObserver(self, name, nullptr, [self](const Notification &n) {
+        self->observe(name, nullptr, [self](const Notification &n) {
             if (self->passesFilter(n))
                 self->reloadSectionForBeams();
-        }));
+        });
     controller->reloadSection();
     controller->awake();
     if (tornOff)
@@ -95,18 +92,11 @@ std::shared_ptr<QVSectionWindowController> QVSectionWindowController::initWithDo
 QVSectionWindowController::~QVSectionWindowController()
 {
     // Let go without closing (the window went first): the document forgets it.
-    if (!_closed && _doc && _doc->sectionController(false) == this)
+    if (!isClosed() && _doc && _doc->sectionController(false) == this)
         _doc->setSectionController(nullptr, false);
     stopObserving();
     if (_surface)
         _surface->dispose();
-}
-
-void QVSectionWindowController::stopObserving()
-{
-    for (const ObserverToken &token : std::as_const(_observers))
-        NotificationCenter::defaultCenter().removeObserver(token);
-    _observers.clear();
 }
 
 bool QVSectionWindowController::passesFilter(const Notification &notification) const
@@ -153,9 +143,7 @@ QString QVSectionWindowController::tabLabel() const
 
 QString QVSectionWindowController::windowTitle() const
 {
-    QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr;
-    const QString name = window ? window->nameForAuxWindowTitle() : _doc ? _doc->displayName() : QString();
-    return name + QLatin1Char('-') + sectionTitle();
+    return auxWindowTitle(sectionTitle());
 }
 
 void QVSectionWindowController::updateWindowTitle()
@@ -298,19 +286,16 @@ const void *QVSectionWindowController::viewWindow() const
 
 void QVSectionWindowController::showWindow()
 {
-    QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr;
-    if (!_tornOff && window)
-        window->selectTabViewItemWithIdentifier(static_cast<QVTabController *>(this));
-    else if (_surface)
-        _surface->showWindow();
+    showTabOrWindow([this] {
+        if (_surface)
+            _surface->showWindow();
+    });
 }
 
 void QVSectionWindowController::tabClosed()
 {
-    if (_closed)
+    if (!beginClosing())
         return;
-    _closed = true;
-    stopObserving();
     if (_doc) {
         if (_doc->sectionController(false) == this)
             _doc->setSectionController(nullptr, false);
@@ -324,8 +309,7 @@ void QVSectionWindowController::tabClosed()
         _view->controllerWillClose();
     if (Surface *surface = std::exchange(_surface, nullptr))
         surface->dispose();
-    if (QVDocumentWindowSide *window = _doc ? _doc->windowSide() : nullptr)
-        window->removeReportController(this);
+    leaveDocumentWindow();
 }
 
 void QVSectionWindowController::hideForReread()
@@ -383,7 +367,7 @@ void QVSectionWindowController::windowDidResignMain()
 
 void QVSectionWindowController::windowWillClose()
 {
-    if (_closed)
+    if (isClosed())
         return;
     updateWindowFrameAndScroll();
     windowDidResignMain();

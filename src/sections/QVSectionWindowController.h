@@ -5,11 +5,9 @@
 #pragma once
 
 #include "document/QVSectionController.h"
-#include "document/QVTabController.h"
-#include "platform/NotificationCenter.h"
+#include "document/QVAuxTabController.h"
 #include "sections/QVSectionView.h"
 
-#include <QList>
 #include <QPointF>
 #include <QRectF>
 
@@ -19,7 +17,7 @@
 class QVDocument;
 class QVSharingConnection;
 
-class QVSectionWindowController : public QVSectionController, public QVTabController
+class QVSectionWindowController : public QVSectionController, public QVAuxTabController
 {
 public:
     class Surface
@@ -55,9 +53,7 @@ public:
     static std::shared_ptr<QVSectionWindowController> initWithDocument(QVDocument &document, bool tornOff);
     ~QVSectionWindowController() override;
 
-    QVDocument *document() const { return _doc; }
-    bool tornOff() const { return _tornOff; }
-    QVSectionView *qvSectionView() const { return _closed ? nullptr : _view; }
+    QVSectionView *qvSectionView() const { return isClosed() ? nullptr : _view; }
     // The surface's widgets are gone (with their window): the view it took went with them.
     void surfaceDestroyed();
     Surface *surface() const { return _surface; }
@@ -116,19 +112,14 @@ private:
     QVSectionWindowController(QVDocument &document, QVSectionLayer *layer, bool tornOff);
     // "hide_aux_windows": before a re-read or the version browser.
     void hideForReread();
-    void stopObserving();
     // "updateSection", "updateBeams" and "updateAllBeams": only with an object, from this
     // document (or "updateAllBeams" from any), and not while the document closes.
     bool passesFilter(const Notification &notification) const;
     // Set-up of a new controller: zoom, rulers, stored frame and scroll, title.
     void awake();
 
-    QVDocument *_doc;
     QVSectionLayer *_layer;
-    bool _tornOff;
-    bool _closed = false;
     std::unique_ptr<QVSectionView> _ownedView;
     QVSectionView *_view;
     Surface *_surface = nullptr;
-    QList<ObserverToken> _observers;
 };

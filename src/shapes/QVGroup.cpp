@@ -796,6 +796,14 @@ void QVGroup::createPathsForFieldStyles()
     });
 }
 
+void QVGroup::rebuildLabelFrames()
+{
+    forEachMember([](QVShape &member) {
+        if (auto *owner = dynamic_cast<QVInfoLabelsOwnerRole *>(&member))
+            owner->rebuildLabelFrames();
+    });
+}
+
 void QVGroup::checkFontAndFieldStyles()
 {
     forEachMember([](QVShape &member) { member.checkFontAndFieldStyles(); });

@@ -188,6 +188,8 @@ public:
     void resetDefaultInfoLocations() override;
     void setDefaultInfoLocationForKey(const QString &key) override;
     void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) override;
+    // Every member's labels, at any depth.
+    void rebuildLabelFrames() override;
     // Focus: only the directly selected member, when it has a focus.
     void copyFocusInfoTo(QVariantMap &focus) const override;
     void setFocusInfoWith(const QVariantMap &focus) override;

@@ -105,6 +105,8 @@ public:
     virtual void setDefaultInfoLocationForKey(const QString &key) {}
     // Places the label of one key from a label-location store.
     virtual void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) {}
+    // The labels' frame outlines follow the document's frame size and width.
+    virtual void rebuildLabelFrames() {}
 };
 
 // A shape with a focus (instruments), copied and pasted through a focus record.
@@ -265,6 +267,15 @@ class QVPositionRole
 public:
     // The information key of a position's name.
     static inline const QString NameKey = QStringLiteral("pname");
+    // How a position numbers its instruments ("", "rt", "rb", "lt", "lb", "tr", "tl", "br", "bl")
+    // and where their offsets start ("c", "s", "e"): information keys, and the preferences of the
+    // same names that new positions take.
+    static inline const QString NumberOrderKey = QStringLiteral("n_o");
+    static inline const QString OffsetOriginKey = QStringLiteral("l_o");
+    static inline const QString &NumberOrderPreference = NumberOrderKey;
+    static inline const QString &OffsetOriginPreference = OffsetOriginKey;
+    // The inspector's and scripts' mapping switch.
+    static inline const QString MapPointsProperty = QStringLiteral("map_pts");
 
     virtual ~QVPositionRole() = default;
     virtual QString infoForKey(const QString &key) const { return QString(); }

@@ -99,6 +99,12 @@ template <class Base> void QVLabelledShape<Base>::resetDefaultInfoLocations()
     _fields->setDefaultLocations();
 }
 
+template <class Base> void QVLabelledShape<Base>::rebuildLabelFrames()
+{
+    if (_fields)
+        _fields->createPathsForFieldStyles();
+}
+
 template <class Base> void QVLabelledShape<Base>::setDefaultInfoLocationForKey(const QString &key)
 {
     _fields->setDefaultLocationForKey(key);

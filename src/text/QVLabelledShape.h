@@ -56,6 +56,7 @@ public:
     void resetDefaultInfoLocations() override;
     void setDefaultInfoLocationForKey(const QString &key) override;
     void pasteInfoLocationForKey(const QString &key, const QVariantMap &store) override;
+    void rebuildLabelFrames() override;
     std::optional<QFont> fontForKey(const QString &key) const override;
     qint64 fieldStyleForKey(const QString &key) const override;
     void changeFieldStyle(qint64 style, const QString &key) override;

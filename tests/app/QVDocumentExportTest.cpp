@@ -304,6 +304,12 @@ TEST_F(QVDocumentExportTest, OneInstrumentWithChannelAndDimmerExportsItsOwnChann
     // Progress shows for each summary and always ends, also when it finds nothing.
     EXPECT_EQ(window.huds, 2);
     EXPECT_EQ(window.hudsEnded, 2);
+
+    // Nothing to write is told, and no file is left.
+    exporter->exportChannelsPanelReturnedOK(path("stray.qvchannel"));
+    EXPECT_FALSE(QFile::exists(path("stray.qvchannel")));
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(dialogs.alerts().first().messageText, Strings::localized(QStringLiteral("The channels were not exported.")));
 }
 
 TEST_F(QVDocumentExportTest, WhenOneInstrumentCannotExportAloneTheUserMayExportAll)

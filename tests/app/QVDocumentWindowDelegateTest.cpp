@@ -643,7 +643,7 @@ TEST_F(QVReportChooserTest, TheOpenListNumbersTitlesAndLeadsToTheLibraryTheImpor
     const ItemChooserRequest &types = dialogs.itemChoosers().last();
     EXPECT_EQ(types.message, QStringLiteral("Choose Type Of Report To Create:"));
     EXPECT_EQ(types.items, (QStringList{"Instrument Schedule", "Channel Hookup", "Count", "Color Count",
-                                        "Equipment Count", "Unused Numbers", "Group Summary"}));
+                                        "Equipment Count", "Position List", "Unused Numbers", "Group Summary"}));
     ASSERT_EQ(doc->reports()->numberOfReports(), 4);
     EXPECT_EQ(doc->reports()->reportAtIndex(3)->reportClassName(), QStringLiteral("QVColorCountReport"));
     EXPECT_EQ(doc->reports()->reportAtIndex(3)->title(), QStringLiteral("Color Count"));
@@ -653,7 +653,7 @@ TEST_F(QVReportChooserTest, TheOpenListNumbersTitlesAndLeadsToTheLibraryTheImpor
 
     // Every type index makes its kind where it is built, nothing past the list.
     const QStringList kinds = {"QVLightListReport",   "QVMultiChannelListReport", "QVLightCountReport",
-                               "QVColorCountReport",  "QVSymbolCountReport",      "",
+                               "QVColorCountReport",  "QVSymbolCountReport",      "QVPositionListReport",
                                "QVUnusedCountReport", "",                         "QVGroupSummaryReport",
                                "",                    ""};
     for (qint64 i = -1; i <= 11; ++i) {

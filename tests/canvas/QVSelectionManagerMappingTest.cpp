@@ -12,6 +12,8 @@
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "database/QVDatabaseManager.h"
+#include "database/QVKeyEntry.h"
+#include "dmx/QVDeviceInfo.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "platform/NotificationCenter.h"
 #include "shapes/QVGroup.h"
@@ -200,4 +202,39 @@ TEST_F(QVSelectionManagerMappingTest, TheCanvasAutoFillNumbersAndAnnouncesOnce)
     QVView canvas(document.get());
     EXPECT_EQ(announcements([&] { canvas.performAction(QStringLiteral("autoFill:")); }), 1);
     EXPECT_EQ(light->infoForKey(QStringLiteral("chan")), QStringLiteral("31"));
+}
+
+// Clear Device Colors reaches the selected instruments whose profile has colour parameters, as
+// one undo step; an instrument without such a profile and an unselected one keep their colours.
+TEST_F(QVSelectionManagerMappingTest, ClearDeviceColorsEmptiesTheMixLevelsOfSelectedColourDevices)
+{
+    const QVKeyEntryPtr type = key->entryWithKeyID(QStringLiteral("MOVER"));
+    type->setObject(QStringLiteral("cmy"), QStringLiteral("mixtype"));
+    type->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*parseXML(QStringLiteral(
+        "<device><dchans><devicechan><os>0</os><key>color</key></devicechan><devicechan><os>1</os><key>mixCy</key>"
+        "</devicechan></dchans></device>"))));
+    auto first = mover(QPointF(0, 0));
+    auto second = mover(QPointF(100, 0));
+    auto unselected = mover(QPointF(200, 0));
+    auto plain = newLight("S26");
+    for (const auto &light : {first, second, unselected})
+        light->setInfo(QStringLiteral("50"), QStringLiteral("mixCy"));
+    plain->setInfo(QStringLiteral("R02"), QStringLiteral("color"));
+    ASSERT_EQ(first->infoForKey(QStringLiteral("mixCy")), QStringLiteral("50"));
+    for (const auto &light : {first, second})
+        selection().selectObject(light);
+    selection().selectObject(plain);
+    settle();
+    undo()->removeAllActions();
+
+    EXPECT_EQ(announcements([&] { selection().clearDeviceColors(); }), 1);
+    EXPECT_EQ(first->infoForKey(QStringLiteral("mixCy")), QString());
+    EXPECT_EQ(second->infoForKey(QStringLiteral("mixCy")), QString());
+    EXPECT_EQ(unselected->infoForKey(QStringLiteral("mixCy")), QStringLiteral("50"));
+    EXPECT_EQ(plain->infoForKey(QStringLiteral("color")), QStringLiteral("R02"));
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(first->infoForKey(QStringLiteral("mixCy")), QStringLiteral("50"));
+    EXPECT_EQ(second->infoForKey(QStringLiteral("mixCy")), QStringLiteral("50"));
+    EXPECT_FALSE(undo()->canUndo()) << "one step";
 }

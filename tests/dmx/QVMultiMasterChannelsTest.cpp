@@ -124,7 +124,7 @@ TEST(QVMultiMasterChannelsTest, ListWideQueriesAndTheAsciiTextReachTheIntensityS
     EXPECT_EQ(hookup.indexOfElementForAddress(3), QVPatchableElements::NotFound) << "sub-channels are not the channel";
     QList<qint64> marks(32, 1);
     hookup.markPatchedInMutableArray(marks);
-    EXPECT_EQ(marks.count(0), 2);
+    EXPECT_EQ(marks.count(0), 4) << "every sub-channel marks its addresses";
     EXPECT_EQ(marks.at(19), 0);
     const QString ascii = hookup.asciiStringWithPage(QStringLiteral("1"), false);
     EXPECT_TRUE(ascii.startsWith(QStringLiteral("Patch 1 0<1@100 "))) << qPrintable(ascii);
@@ -134,17 +134,18 @@ TEST(QVMultiMasterChannelsTest, ListWideQueriesAndTheAsciiTextReachTheIntensityS
     EXPECT_EQ(hookup.patchableElementForNumber(2)->patchString(), QStringLiteral("21, 31"));
     EXPECT_EQ(pan->patchString(), QStringLiteral("3, 9")) << "only the channels' own patches move";
 
-    // One to one: channel n's intensity takes n from every sub-channel of the hookup, and
-    // addresses above the channel count stay where they are.
+    // One to one: channel n's intensity takes n from every sub-channel of the hookup; addresses
+    // above the channel count stay where they are.
     hookup.patchOneToOne();
-    for (qint64 n = 1; n <= 4; ++n)
+    for (qint64 n : {1, 3, 4})
         EXPECT_EQ(hookup.patchableElementForNumber(n)->patchString(), QString::number(n)) << n;
+    EXPECT_EQ(hookup.patchableElementForNumber(2)->patchString(), QStringLiteral("2, 21, 31"));
     EXPECT_EQ(pan->patchString(), QStringLiteral("9"));
-    EXPECT_EQ(hookup.asciiStringWithPage(QStringLiteral("1"), false),
-              QStringLiteral("Patch 1 1<1@100 2<2@100 3<3@100 4<4@100\n"));
+    EXPECT_TRUE(hookup.asciiStringWithPage(QStringLiteral("1"), false)
+                    .startsWith(QStringLiteral("Patch 1 1<1@100 2<2@100 3<3@100 4<4@100 0<5@100")));
     hookup.clearPatch();
     EXPECT_EQ(hookup.asciiStringWithPage(QStringLiteral("1"), false), QString());
-    EXPECT_EQ(pan->patchString(), QStringLiteral("9"));
+    EXPECT_EQ(pan->patchString(), QString()) << "every sub-channel loses its patch";
 }
 
 namespace
@@ -389,4 +390,254 @@ TEST(QVMultiMasterChannelsTest, ColourMixVirtualIntensityRowsAndInformation)
     QVSubindexList gathered;
     titled.addSubindicesToList(gathered);
     EXPECT_EQ(gathered.count(), 4);
+}
+
+namespace
+{
+// Channels 1 to 3 with 1, 3 and 2 sub-channels: 1; 2, 2 "Pan" (2.2), 2.7; 3, 3.4.
+QVMultiMasterChannels threeChannels()
+{
+    QVMultiMasterChannels hookup;
+    for (const char *text : {"1", "2", "2.2", "2.7", "3", "3.4"})
+        hookup.masterChannelForString(QLatin1String(text), true, text == std::string_view("2.2") ? QStringLiteral("Pan") : QString());
+    return hookup;
+}
+} // namespace
+
+TEST(QVMultiMasterChannelsTest, RowsFollowTheChannelsAndTheirReferences)
+{
+    QVMultiMasterChannels hookup = threeChannels();
+    ASSERT_EQ(hookup.numberOfRows(), 6);
+    const auto rows = hookup.dataRowItems();
+    ASSERT_EQ(rows.size(), 6);
+    struct Row {
+        qint64 row, channel, subindex;
+        const char *titled, *untitled;
+    };
+    for (const Row &r : {Row{0, 1, 0, "1", "1"}, Row{1, 2, 0, "2", "2"}, Row{2, 2, 2, "2 Pan", "2.2"},
+                         Row{3, 2, 7, "2.7", "2.7"}, Row{4, 3, 0, "3", "3"}, Row{5, 3, 4, "3.4", "3.4"}}) {
+        EXPECT_EQ(hookup.channelColumnIdentifierForRow(r.row, true), QLatin1String(r.titled)) << r.row;
+        EXPECT_EQ(hookup.channelColumnIdentifierForRow(r.row, false), QLatin1String(r.untitled)) << r.row;
+        EXPECT_EQ(hookup.masterChannelForRow(r.row), hookup.masterChannelForNumber(r.channel, r.subindex)) << r.row;
+        EXPECT_EQ(rows.at(r.row).get(), hookup.masterChannelForNumber(r.channel, r.subindex)) << r.row;
+        EXPECT_EQ(hookup.rowIndexForChannel(r.channel, r.subindex), r.row);
+        const std::optional<QVSubindexRef> table = hookup.subindexRefForRow(r.row, true);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->subindex(), r.subindex);
+        EXPECT_EQ(table->index(), r.channel);
+        EXPECT_FALSE(table->key());
+    }
+    EXPECT_EQ(hookup.subindexRefForRow(2, false)->key(), QStringLiteral("Pan")) << "the channel's own reference";
+    for (qint64 outside : {-1, 6, 1000}) {
+        EXPECT_EQ(hookup.channelColumnIdentifierForRow(outside, true), QString());
+        EXPECT_EQ(hookup.masterChannelForRow(outside), nullptr);
+        EXPECT_FALSE(hookup.subindexRefForRow(outside, false));
+    }
+    EXPECT_EQ(hookup.rowIndexForChannel(2, 5), -1);
+    EXPECT_EQ(hookup.rowIndexForChannel(9, 0), -1);
+
+    // Searches by address and by text, from a start row.
+    hookup.patchAddress(QStringLiteral("40"), hookup.masterChannelForNumber(3, 4));
+    hookup.masterChannelForNumber(1, 0)->setGroup(QStringLiteral("Front"));
+    hookup.masterChannelForNumber(2, 7)->setGroup(QStringLiteral("front truss"));
+    EXPECT_EQ(hookup.rowIndexForPatchString(QStringLiteral("40")), 5);
+    EXPECT_EQ(hookup.rowIndexForPatchString(QStringLiteral("41")), QVPatchableElements::NotFound);
+    EXPECT_EQ(hookup.rowIndexForSearchString(QStringLiteral("front"), 0), 0);
+    EXPECT_EQ(hookup.rowIndexForSearchString(QStringLiteral("front"), 1), 3);
+    EXPECT_EQ(hookup.rowIndexForSearchString(QStringLiteral("front"), 4), QVPatchableElements::NotFound);
+
+    // The address windows: slot a - first, a later channel wins.
+    hookup.patchAddress(QStringLiteral("41"), hookup.masterChannelForNumber(2, 2));
+    QList<std::optional<QVSubindexRef>> slots(4);
+    hookup.fillSubindexRefArray(slots, 40, 4);
+    ASSERT_TRUE(slots.at(0) && slots.at(1));
+    EXPECT_EQ(slots.at(0)->subindex(), 4);
+    EXPECT_EQ(slots.at(0)->index(), 3);
+    EXPECT_EQ(slots.at(1)->subindex(), 2);
+    EXPECT_FALSE(slots.at(2));
+    QList<qint64> rowMap(4, -1);
+    hookup.fillAddressRowArray(rowMap, 40, 4);
+    EXPECT_EQ(rowMap, (QList<qint64>{5, 2, -1, -1}));
+}
+
+TEST(QVMultiMasterChannelsTest, LookUpsByNumberAndAddress)
+{
+    QVMultiMasterChannels hookup = threeChannels();
+    QVMasterChannel *pan = hookup.masterChannelForNumber(2, 2);
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(hookup.patchableElementForNumber(2, 2), pan);
+    EXPECT_EQ(hookup.masterChannelForNumber(2, 9), nullptr);
+    EXPECT_EQ(hookup.masterChannelForNumber(4, 0), nullptr);
+    EXPECT_EQ(hookup.numberOfRows(), 6) << "look-ups make nothing";
+
+    pan->setHome(100);
+    pan->setPark(0);
+    EXPECT_EQ(hookup.homeStringForChannelNumber(2, 2), QStringLiteral("FL"));
+    EXPECT_EQ(hookup.homeStringForChannelNumber(2, 9), std::nullopt);
+    EXPECT_TRUE(hookup.hasParkForNumber(2, 2));
+    EXPECT_FALSE(hookup.hasParkForNumber(2, 0));
+    EXPECT_FALSE(hookup.hasParkForNumber(2, 9));
+
+    hookup.patchAddress(QStringLiteral("12"), pan);
+    EXPECT_TRUE(hookup.hasPatchForNumber(2, 2));
+    EXPECT_FALSE(hookup.hasPatchForNumber(2, 0));
+    hookup.multiMasterChannelForNumber(2)->setVirtualIntensity(true);
+    EXPECT_TRUE(hookup.hasPatchForNumber(2, 0)) << "a virtual intensity counts as patched";
+    EXPECT_FALSE(hookup.hasPatchForNumber(2, 7)) << "only the intensity";
+    EXPECT_FALSE(hookup.hasPatchForNumber(2, 9));
+
+    EXPECT_EQ(hookup.indexOfPatchableItem(hookup.patchableElementForNumber(3)), 2);
+    EXPECT_EQ(hookup.indexOfPatchableItem(pan), QVPatchableElements::NotFound) << "not an intensity";
+    EXPECT_EQ(hookup.indexOfPatchableItem(nullptr), QVPatchableElements::NotFound);
+
+    const QVSubindexRef found = hookup.subindexRefOfItemForAddress(12);
+    EXPECT_EQ(found.subindex(), 2);
+    EXPECT_EQ(found.index(), 2) << "the channel number";
+    const QVSubindexRef missing = hookup.subindexRefOfItemForAddress(13);
+    EXPECT_EQ(missing.subindex(), 0);
+    EXPECT_EQ(missing.index(), QVPatchableElements::NotFound);
+
+    hookup.masterChannelForString(QStringLiteral("3.2"), true, QString());
+    hookup.setKeyForSubindex(QStringLiteral("Pan2"), 2);
+    EXPECT_EQ(hookup.multiMasterChannelForNumber(2)->refForSubindex(2)->key(), QStringLiteral("Pan2"));
+    EXPECT_EQ(hookup.multiMasterChannelForNumber(3)->refForSubindex(2)->key(), QStringLiteral("Pan2"));
+    EXPECT_EQ(hookup.multiMasterChannelForNumber(1)->refForSubindex(2), nullptr);
+}
+
+// The address index must see patches changed behind the hookup's back, and sub-channels that go.
+TEST(QVMultiMasterChannelsTest, ExclusivePatchingSeesEveryHolderHoweverItGotTheAddress)
+{
+    QVMultiMasterChannels hookup = threeChannels();
+    QVMasterChannel *one = hookup.masterChannelForNumber(1, 0);
+    QVMasterChannel *pan = hookup.masterChannelForNumber(2, 2);
+    EXPECT_TRUE(hookup.patchAddress(QStringLiteral("8"), one));
+    pan->addToPatch(QStringLiteral("9"));
+    EXPECT_FALSE(hookup.patchAddress(QStringLiteral("9"), one)) << "added directly, still found";
+    EXPECT_EQ(pan->patchString(), QString());
+    pan->setPatchArray(one->patchArray());
+    EXPECT_FALSE(hookup.patchAddress(QStringLiteral("8@50"), pan));
+    EXPECT_EQ(one->patchString(), QStringLiteral("9"));
+    EXPECT_EQ(pan->patchString(), QStringLiteral("8@50, 9")) << "the target keeps what it had";
+
+    // A sub-channel removed from its channel is no holder any more (and is not touched).
+    QVMultiMasterChannel &two = *hookup.multiMasterChannelForNumber(2);
+    const auto kept = two.subMasterChannels().patchableElements().at(two.refForSubindex(2)->index());
+    two.removeSubmasterChannelAtListIndex(two.rowIndexForSubindex(2));
+    EXPECT_TRUE(hookup.patchAddress(QStringLiteral("8"), hookup.masterChannelForNumber(3, 4)));
+    EXPECT_EQ(kept->patchString(), QStringLiteral("8@50, 9"));
+
+    // A copy is a hookup of its own.
+    const auto copy = std::static_pointer_cast<QVMultiMasterChannels>(hookup.copy());
+    EXPECT_FALSE(copy->patchAddress(QStringLiteral("8"), copy->masterChannelForNumber(1, 0)));
+    EXPECT_EQ(hookup.masterChannelForNumber(3, 4)->patchString(), QStringLiteral("8"));
+    EXPECT_EQ(copy->masterChannelForNumber(3, 4)->patchString(), QString());
+
+    // Re-applying a channel's patch takes its addresses back exclusively.
+    QVMultiMasterChannels sync = threeChannels();
+    sync.masterChannelForNumber(2, 7)->addToPatch(QStringLiteral("30"));
+    sync.masterChannelForNumber(2, 7)->addToPatch(QStringLiteral("31@50"));
+    sync.masterChannelForNumber(3, 0)->addToPatch(QStringLiteral("31"));
+    sync.synchPatchOfMasterChannelAtIndex(1);
+    sync.synchPatchOfMasterChannelAtIndex(7);
+    EXPECT_EQ(sync.masterChannelForNumber(2, 7)->patchString(), QStringLiteral("30, 31@50"));
+    EXPECT_EQ(sync.masterChannelForNumber(3, 0)->patchString(), QString());
+}
+
+TEST(QVMultiMasterChannelsTest, HiliteOfWholeChannelsAndPatchingTheHilitedOne)
+{
+    QVMultiMasterChannels hookup = threeChannels();
+    EXPECT_EQ(hookup.numberOfFirstHilitedChannel(), QVPatchableElements::NotFound);
+    hookup.masterChannelForNumber(2, 0)->setHilite(true);
+    EXPECT_FALSE(hookup.hiliteForChannelAtNumber(2)) << "a sub-channel's mark is not the channel's";
+    hookup.setHilite(true, 3);
+    hookup.setHilite(true, 9);
+    EXPECT_TRUE(hookup.hiliteForChannelAtNumber(3));
+    EXPECT_FALSE(hookup.masterChannelForNumber(3, 0)->hilite());
+    EXPECT_EQ(hookup.numberOfFirstHilitedChannel(), 3);
+    EXPECT_FALSE(hookup.multipleHilitedChannels());
+    hookup.setHilite(true, 2);
+    EXPECT_TRUE(hookup.multipleHilitedChannels());
+    EXPECT_EQ(hookup.hilitedChannelString(), QStringLiteral("2&3"));
+
+    QList<qint64> merged;
+    const auto hilited = hookup.subindexListForHilightedChannels(true);
+    for (const QVSubindexRef &ref : hilited->references())
+        merged.append(ref.subindex());
+    EXPECT_EQ(merged, (QList<qint64>{0, 2, 7, 4}));
+    EXPECT_EQ(hookup.subindexListForHilightedChannels(false)->count(), 4);
+
+    auto values = QVDMXTable::DMXTableWithOwner(nullptr);
+    values->addEntry(QVDMXTableEntry::DMXTableEntry(20, QStringLiteral("Open"), QStringLiteral("white")));
+    hookup.masterChannelForNumber(3, 4)->setDefinedValues(values);
+    hookup.masterChannelForNumber(1, 0)->setDefinedValues(values->copy());
+    EXPECT_EQ(hookup.subindexForDefinedValueInHilightedChannels(QStringLiteral("white")), 4);
+    EXPECT_EQ(hookup.subindexForDefinedValueInHilightedChannels(QStringLiteral("Gobo")), QVPatchableElements::NotFound);
+
+    // Only a channel with offsets can take a patch from a base; the first hilited one that can.
+    EXPECT_FALSE(hookup.patchHilitedChannelToString(QStringLiteral("100")));
+    QVMultiMasterChannel &three = *hookup.multiMasterChannelForNumber(3);
+    three.refForSubindex(0)->setOffset(0);
+    three.refForSubindex(4)->setOffset(2);
+    hookup.masterChannelForNumber(1, 0)->addToPatch(QStringLiteral("1.102"));
+    EXPECT_TRUE(hookup.patchHilitedChannelToString(QStringLiteral("1.100")));
+    EXPECT_EQ(hookup.masterChannelForNumber(3, 0)->patchString(), QStringLiteral("100"));
+    EXPECT_EQ(hookup.masterChannelForNumber(3, 4)->patchString(), QStringLiteral("102"));
+    EXPECT_EQ(hookup.masterChannelForNumber(1, 0)->patchString(), QString()) << "taken exclusively";
+}
+
+TEST(QVMultiMasterChannelsTest, LevelsGoToTheDMXBufferWithinItsSize)
+{
+    QVMultiMasterChannels hookup;
+    QVMasterChannel *intensity = hookup.masterChannelForString(QStringLiteral("1"), true, QString());
+    QVMasterChannel *red = hookup.masterChannelForString(QStringLiteral("1.23"), true, QStringLiteral("red"));
+    QVMasterChannel *green = hookup.masterChannelForString(QStringLiteral("1.24"), true, QStringLiteral("green"));
+    hookup.multiMasterChannelForNumber(1)->setVirtualIntensity(true);
+    hookup.patchAddress(QStringLiteral("10"), red);
+    hookup.patchAddress(QStringLiteral("11@50"), green);
+    QVMasterChannel *dimmer = hookup.masterChannelForString(QStringLiteral("2"), true, QString());
+    hookup.patchAddress(QStringLiteral("2048"), dimmer);
+    hookup.patchAddress(QStringLiteral("2049"), dimmer);
+    ASSERT_EQ(hookup.numberOfRows(), 4);
+
+    std::vector<unsigned char> dmx(2100, 7);
+    const unsigned char levels[] = {128, 255, 255, 200};
+    EXPECT_EQ(hookup.setLevelsInArray(dmx, levels), 2048);
+    EXPECT_EQ(dmx[9], 128) << "255 x 128 / 255";
+    EXPECT_EQ(dmx[10], 64) << "at a patch level of 50";
+    EXPECT_EQ(dmx[2047], 200);
+    EXPECT_EQ(dmx[2048], 7) << "nothing past the 2048 addresses";
+    EXPECT_EQ(std::count(dmx.begin(), dmx.begin() + 2048, 0), 2048 - 3) << "the rest is zeroed";
+
+    // Fewer levels than rows use only the rows given; no intensity level leaves the colour alone.
+    const unsigned char two[] = {0, 255};
+    EXPECT_EQ(hookup.setLevelsInArray(dmx, two), 10);
+    EXPECT_EQ(dmx[9], 0);
+    EXPECT_EQ(dmx[2047], 0);
+
+    std::vector<unsigned char> small(2047, 7);
+    EXPECT_EQ(hookup.setLevelsInArray(small, levels), 0);
+    EXPECT_EQ(std::count(small.begin(), small.end(), 7), 2047) << "a buffer too small is left alone";
+
+    QList<double> percent(12, -1);
+    hookup.setLevel(40, percent, 1, 24);
+    hookup.setLevel(40, percent, 1, 99);
+    EXPECT_EQ(percent.at(10), 40);
+    EXPECT_EQ(percent.count(-1), 11);
+    (void)intensity;
+}
+
+TEST(QVMultiMasterChannelsTest, UnusedAddressesBelowTheHighest)
+{
+    QVMultiMasterChannels hookup = threeChannels();
+    EXPECT_EQ(hookup.listOfUnusedAddresses(), QList<qint64>{-1});
+    hookup.patchAddress(QStringLiteral("1"), hookup.masterChannelForNumber(1, 0));
+    hookup.patchAddress(QStringLiteral("2"), hookup.masterChannelForNumber(2, 7));
+    hookup.patchAddress(QStringLiteral("5"), hookup.masterChannelForNumber(3, 4));
+    EXPECT_EQ(hookup.listOfUnusedAddresses(), (QList<qint64>{5, 3, 4}));
+    EXPECT_EQ(hookup.highestIntensityAddressForUniverseStartingAddress(-1, 0), 1);
+    EXPECT_EQ(QVMultiMasterChannels().highestIntensityAddressForUniverseStartingAddress(-1, 0), -1);
+    // Beyond the two universes counts as nothing.
+    QVMultiMasterChannels high;
+    high.patchAddress(QStringLiteral("3000"), high.masterChannelForString(QStringLiteral("1"), true, QString()));
+    EXPECT_EQ(high.listOfUnusedAddresses(), QList<qint64>{-1});
 }

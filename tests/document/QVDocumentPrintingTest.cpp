@@ -11,6 +11,7 @@
 #include "document/QVLayer.h"
 #include "foundation/ZQItemChooser.h"
 #include "platform/KeyedArchiver.h"
+#include "InsetPrinter.h"
 #include "platform/PrinterInfo.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Strings.h"
@@ -24,26 +25,6 @@
 
 namespace
 {
-
-// Letter paper on a printer that cannot print within `inset` points of any edge.
-class InsetPrinter : public PrinterInfo
-{
-public:
-    explicit InsetPrinter(double inset) : m_inset(inset) {}
-    QPageLayout defaultPageLayout() const override
-    {
-        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
-                           QPageLayout::Point);
-    }
-    QRectF imageableRect(const QPageLayout &layout) const override
-    {
-        const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
-        return QRectF(m_inset, m_inset, paper.width() - 2 * m_inset, paper.height() - 2 * m_inset);
-    }
-
-private:
-    double m_inset;
-};
 
 class FakeCanvas : public QVPrintedCanvas
 {

@@ -254,3 +254,74 @@ TEST_F(QVLightChannelsTest, AChannelTextWithoutANumberNamesNoChannel)
     lightWith("MOVER", {{"chan", "7~"}})->addToMasterChannels(hookup);
     EXPECT_EQ(hookup.numberOfElements(), 8) << "a device's channels still count on from its number";
 }
+
+// The build every report and export makes: the instruments of the layers in order, conflicts and
+// channels outside the hookup told once each, at the warning level, so that the caller alerts.
+TEST_F(QVLightChannelsTest, BuildingTheHookupFromTheLayersTellsConflictsAndStrayChannelsOnce)
+{
+    const QVKeyEntryPtr mover = key->entryWithKeyID(QStringLiteral("MOVER"));
+    ASSERT_TRUE(mover);
+    mover->setDeviceInfo(profileOf(channelElement("intensity", 0) + channelElement("mpan", 1)));
+    lightWith("S26", {{"chan", "12"}, {"dim", "5"}});
+    lightWith("S26", {{"chan", "12"}, {"dim", "5"}});
+    {
+        QVMultiMasterChannels hookup;
+        EXPECT_TRUE(QVLight::addLightsToMasterChannels(*document->layerManager(), hookup));
+        EXPECT_TRUE(reports.isEmpty()) << "one channel shared by two instruments is no conflict";
+        EXPECT_EQ(hookup.masterChannelForNumber(12, 0)->patchString(), QStringLiteral("5"));
+    }
+
+    lightWith("S26", {{"chan", "13"}, {"dim", "5"}});
+    lightWith("S26", {{"chan", "1025"}});
+    lightWith("S26", {{"chan", "1025"}});
+    lightWith("S26", {{"chan", "0"}});
+    lightWith("S26", {{"chan", "none"}});
+    QVMultiMasterChannels hookup;
+    EXPECT_FALSE(QVLight::addLightsToMasterChannels(*document->layerManager(), hookup));
+    QStringList told;
+    for (const auto &[message, level] : std::as_const(reports)) {
+        EXPECT_EQ(level, 53u) << qPrintable(message);
+        told.append(message);
+    }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("warning patch duplication error at address 5"),
+                                 QStringLiteral("warning channel 1025 left out of the channel summary: channels run "
+                                                "from 1 to 1024"),
+                                 QStringLiteral("warning channel 0 left out of the channel summary: channels run from "
+                                                "1 to 1024")}));
+    EXPECT_EQ(hookup.masterChannelForNumber(13, 0)->patchString(), QStringLiteral("5"));
+    EXPECT_EQ(hookup.masterChannelForNumber(12, 0)->patchString(), QString());
+    EXPECT_EQ(hookup.numberOfElements(), 13);
+
+    // A device: the first title of a sub-channel stays; its rows follow the references.
+    lightWith("MOVER", {{"chan", "14"}, {"dim", "20"}});
+    QVMultiMasterChannels withDevice;
+    reports.clear();
+    QVLight::addLightsToMasterChannels(*document->layerManager(), withDevice);
+    EXPECT_EQ(withDevice.rowIndexForChannel(14, 0), 13);
+    EXPECT_EQ(withDevice.numberOfRows(), 15);
+    EXPECT_EQ(withDevice.masterChannelForRow(14), withDevice.masterChannelForNumber(14, 2));
+    EXPECT_EQ(withDevice.masterChannelForNumber(14, 2)->patchString(), QStringLiteral("21"));
+}
+
+// The parsed "dtable" follows the text it came from, also when that text is the type's.
+TEST_F(QVLightChannelsTest, ATypesChangedDeviceTableReachesItsInstrumentsAtOnce)
+{
+    const QVKeyEntryPtr mover = key->entryWithKeyID(QStringLiteral("MOVER"));
+    mover->setDeviceInfo(profileOf(channelElement("mpan", 0, "<min>-270</min><max>270</max>")));
+    auto light = lightWith("MOVER", {{"mpan", "135"}});
+    // An instrument without a table of its own reads its type's.
+    QVariantMap own = light->info();
+    own.remove(QStringLiteral("dtable"));
+    light->setInfoDictionary(own);
+    const QVDeviceInfo &profile = *mover->deviceInfo();
+    EXPECT_NEAR(profile.getDevicePercentForKey(*light, QStringLiteral("mpan")), 75, 1e-3);
+
+    mover->setObject(QStringLiteral("rev_pan=1;bm_t=12"), QStringLiteral("dtable"));
+    EXPECT_TRUE(light->invertDeviceParameterForKey(QStringLiteral("mpan")));
+    EXPECT_NEAR(profile.getDevicePercentForKey(*light, QStringLiteral("mpan")), 25, 1e-3) << "reversed pan";
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), QStringLiteral("12"));
+
+    mover->setObject(QStringLiteral("rev_pan=0"), QStringLiteral("dtable"));
+    EXPECT_FALSE(light->invertDeviceParameterForKey(QStringLiteral("mpan")));
+    EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), std::nullopt);
+}

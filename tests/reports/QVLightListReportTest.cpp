@@ -270,7 +270,7 @@ TEST_F(QVLightListReportTest, FiltersAndTheSortByPosition)
     }
 }
 
-TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndTheShownListRebuildsOnce)
+TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndAWindowBehindRebuildsOnce)
 {
     auto report = list<QVLightListReport>({"num", "name", "use"});
     report->setKeyOne("num");
@@ -283,23 +283,27 @@ TEST_F(QVLightListReportTest, EditingACellWritesTheInstrumentAndTheShownListRebu
     int rebuilds = 0;
     QVReportWindowController::setSurfaceMaker(
         [&rebuilds](QVReportWindowController &, bool) { return new CountingSurface(rebuilds); });
-    document->reports()->pushReport(report);
+    // A torn-off window that is not the key window follows the plot's selection changes.
+    document->reports()->pushReport(report, true);
     auto controller = QVReportWindowController::initWithDocument(*document);
     QVReportWindowController::setSurfaceMaker({});
     ASSERT_TRUE(controller);
     ASSERT_EQ(cells(*report).first(), "1|S26|");
     rebuilds = 0;
 
+    // A sort key: the report is built again at once, as a tab that does not follow selection
+    // changes needs it; the window behind rebuilds once more on the selection change.
     report->tableViewSetObjectValue("3", "num", 0);
     EXPECT_EQ(one->infoForKey("num"), "3");
-    RunLoop::runUntilIdle();
     EXPECT_EQ(cells(*report), (QStringList{"2|S26|", "3|S26|"})) << "the row moved";
+    RunLoop::runUntilIdle();
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(undo()->undoActionName(), document->databaseManager()->humanKeyForLightInfoKey("num"));
 
+    // A change of the row's height: built again at once too.
     report->tableViewSetObjectValue("Wash\nLeft", "use", 1);
-    settle();
     EXPECT_GT(report->heights().at(1), report->heights().at(0)) << "the edited row grew";
+    settle();
     EXPECT_EQ(rebuilds, 2);
     controller->tabClosed();
 }

@@ -19,6 +19,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
 #include "reports/QVReportWindowController.h"
+#include "reports/QVSingleUnitReport.h"
 #include "reports/QVReportsManager.h"
 
 #include "../common/FileSizeLimit.h"
@@ -623,6 +624,81 @@ TEST_F(QVReportSharingTest, ChromiumShowsEveryValueAsTextAndTheTableAsWritten)
         EXPECT_TRUE(shot.finished);
         EXPECT_TRUE(QFile::exists(picture)) << shot.err.toStdString();
     }
+}
+
+// The report window's answers, of a tab and of a torn-off window, are the report's own pages:
+// fetched with curl, drawn by Chromium and passed by the HTML checker.
+TEST_F(QVReportSharingTest, TabAndWindowControllersServeTheirReportsPages)
+{
+    QStringList pages;
+    for (const bool tornOff : {false, true}) {
+        const QVReportRef served = twoColumnReport({{"1", "Wash"}, {"2", "Two\nlines"}});
+        document.reports()->pushReport(served, tornOff);
+        const std::shared_ptr<QVReportWindowController> controller = QVReportWindowController::initWithDocument(document);
+        ASSERT_TRUE(controller);
+        ASSERT_EQ(controller->tornOff(), tornOff);
+        server = std::make_unique<ExternalTools::LoopbackServer>(
+            [&controller](QVSharingConnection &connection, const QString &path) {
+                controller->writeSharingDataToFileHandleForGETRequest(connection, path);
+            });
+        QVReport::setSharingAddressQuery([this] { return server->address(); });
+        for (const QString ending : {"report.data", "report.html", "report.jshtml"}) {
+            const QString request = "/tabs/Channel%20List" + ending;
+            struct Connection : QVSharingConnection {
+                QByteArray bytes;
+                void writeData(const QByteArray &data) override { bytes += data; }
+                void closeFile() override {}
+            } direct;
+            served->writeSharingDataToFileHandle(direct, request);
+            const ExternalTools::Run fetched = ExternalTools::curl(server->url(request));
+            ASSERT_TRUE(fetched.finished) << fetched.err.toStdString();
+            EXPECT_EQ(fetched.out, direct.bytes) << ending.toStdString() << " torn off " << tornOff;
+            if (ending != "report.data") {
+                pages << path(QStringLiteral("controller-%1-%2").arg(tornOff).arg(ending));
+                QFile file(pages.last());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(answerBody(fetched.out));
+            }
+        }
+        const ExternalTools::Run dump =
+            ExternalTools::chromium(server->url("/tabs/Channel%20Listreport.html"), {"--dump-dom"});
+        ASSERT_TRUE(dump.finished) << dump.err.toStdString();
+        EXPECT_EQ(domTableCells(QString::fromUtf8(dump.out)),
+                  (QList<QStringList>{{"chan|1", "purpose|Wash"}, {"chan|2", "purpose|Two\nlines"}}));
+        controller->tabClosed();
+        server.reset();
+    }
+    EXPECT_EQ(ExternalTools::htmlCheckerErrors(pages).join("\n").toStdString(), "");
+}
+
+// The single unit page while sharing: a form per value, every value escaped, valid HTML, and
+// Chromium shows the forms' fields with the values as text.
+TEST_F(QVReportSharingTest, TheSingleUnitPageIsFormsThatPassTheHTMLChecker)
+{
+    auto unit = QVSingleUnitReport::defaultReport();
+    unit->setTitle("Unit & <One>");
+    serve(unit);
+    unit->tableViewSetObjectValue("\"><script>x()</script>", "value", 0);
+    unit->tableViewSetObjectValue("3", "value", 1);
+    const ExternalTools::Run page = ExternalTools::curl(server->url("/Plot-Unit/report.html"));
+    ASSERT_TRUE(page.finished) << page.err.toStdString();
+    const QByteArray body = answerBody(page.out);
+    EXPECT_EQ(body.count("<form"), 3) << body.toStdString();
+    EXPECT_FALSE(body.contains("<script>"));
+    const QString saved = path("single-unit.html");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(body);
+    file.close();
+    EXPECT_EQ(ExternalTools::htmlCheckerErrors({saved}).join("\n").toStdString(), "");
+
+    const ExternalTools::Run dump = ExternalTools::chromium(server->url("/Plot-Unit/report.html"), {"--dump-dom"});
+    ASSERT_TRUE(dump.finished) << dump.err.toStdString();
+    const QString dom = QString::fromUtf8(dump.out);
+    EXPECT_TRUE(dom.contains("name=\"row0\" value=\"&quot;&gt;&lt;script&gt;x()&lt;/script&gt;\""))
+        << dom.toStdString();
+    EXPECT_TRUE(dom.contains("name=\"row1\" value=\"3\""));
+    EXPECT_EQ(dom.count("<script"), 0);
 }
 
 TEST_F(QVReportSharingTest, EveryPageWrittenOrServedPassesTheHTMLChecker)

@@ -28,6 +28,8 @@
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/ui/QVInspectorView.h"
+#include "reports/QVReportWindowController.h"
+#include "reports/ui/QVReportResponder.h"
 #include "inspector/ui/QVSelectionInfoPropertyTableView.h"
 #include "inspector/ui/QVSelectionPropertyTableView.h"
 #include "platform/Dialogs.h"
@@ -81,6 +83,11 @@ public:
     }
     void makeCurrentTabFirstResponder() override { _window.windowDelegate().makeCurrentTabFirstResponder(); }
     bool sendAction(const QString &action) override { return _window.responderChain().sendAction(action); }
+    void redrawPlan() override
+    {
+        if (QVView *plan = _window.view())
+            plan->setNeedsDisplay();
+    }
     void setOpenSheet(int sheet, std::function<void()> cancel) override
     {
         // The chooser runs through the shared dialogs, which nothing cancels from here.
@@ -310,6 +317,7 @@ void QVDocumentWindow::buildWindow()
     _scrollArea = new QVViewScrollArea(std::make_unique<QVView>(_document.get()), _tabStack);
     _aux->setPlanPage(_scrollArea, _document->displayName());
     _canvasResponder = std::make_unique<QVCanvasResponder>([this] { return firstResponderView(); });
+    _reportResponder = std::make_unique<QVReportResponder>([this] { return selectedReportController(); });
     resize(1000, 700);
 }
 
@@ -336,6 +344,8 @@ QMenu *QVDocumentWindow::menuTitled(const QString &title) const
 QList<QVResponder *> QVDocumentWindow::responders() const
 {
     QList<QVResponder *> chain;
+    if (_reportResponder)
+        chain.append(_reportResponder.get());
     if (_canvasResponder)
         chain.append(_canvasResponder.get());
     chain.append(const_cast<QVDocumentWindow *>(this));
@@ -449,6 +459,21 @@ void QVDocumentWindow::inspectorSetupWithDefault()
 void QVDocumentWindow::inspectorDocumentInfoChanged()
 {
     _inspector->documentInfoChanged();
+}
+
+void QVDocumentWindow::inspectorSetupSymbols()
+{
+    _inspector->setupSymbols();
+}
+
+void QVDocumentWindow::inspectorSymbolSelectionDidChangeToIndex(qint64 index)
+{
+    _inspector->symbolSelectionDidChangeToIndex(index, false);
+}
+
+void QVDocumentWindow::updateDisableFieldSelection(QVView &)
+{
+    _inspector->updateDisableFieldSelection();
 }
 
 bool QVDocumentWindow::changeOrigin(QVView &canvas, const QPointF &point)
@@ -769,10 +794,20 @@ void QVDocumentWindow::saveSelectedTabTo()
         controller->saveDocumentTo();
 }
 
-bool QVDocumentWindow::validateReportAction(const QString &) const
+QVReportWindowController *QVDocumentWindow::selectedReportController() const
 {
-    const std::optional<Tab> tab = selectedTab();
-    return tab && tab->kind == Tab::Report;
+    if (!_aux)
+        return nullptr;
+    QVTabController *controller = windowDelegate().selectedTabController();
+    return controller && controller->tabKind() == QVTabController::Kind::Report
+               ? static_cast<QVReportWindowController *>(controller)
+               : nullptr;
+}
+
+bool QVDocumentWindow::validateReportAction(const QString &action) const
+{
+    const QVReportWindowController *controller = selectedReportController();
+    return controller && controller->validateMenuItem(action).enabled;
 }
 
 void QVDocumentWindow::clearMessageLog()
@@ -860,6 +895,7 @@ void QVDocumentWindow::closeDocumentWindow()
         _application->documentWindowWillClose(*this);
     // The canvas goes before the document it draws.
     _canvasResponder.reset();
+    _reportResponder.reset();
     if (_scrollArea) {
         _tabStack->removeWidget(_scrollArea);
         delete _scrollArea;

@@ -34,6 +34,7 @@ class QStackedWidget;
 class QTabBar;
 class QVDocument;
 class QVDocumentWindowAux;
+class QVReportWindowController;
 class QVInspector;
 class QVSelectionPropertyTableView;
 class QVSelectionInfoPropertyTableView;
@@ -213,6 +214,10 @@ public:
     // The document's inspector hooks.
     void inspectorSetupWithDefault() override;
     void inspectorDocumentInfoChanged() override;
+    void inspectorSetupSymbols() override;
+    void inspectorSymbolSelectionDidChangeToIndex(qint64 index) override;
+    // The plan's own command toggled the field selection: both boxes show it.
+    void updateDisableFieldSelection(QVView &view) override;
 
     // ---- The window delegate, the tabs and the auxiliary windows (QVDocumentWindowAux) ----
     // Each tab is identified by the object it stands for: the document for the plan tab (always
@@ -223,6 +228,8 @@ public:
     // ---- Export: save-to, the channel summaries and the document's menu rules ----
     QVDocumentExport *exporter() const { return _exporter.get(); }
     QVView *selectedTabView() const override;
+    // The selected tab's report controller; none when the selected tab shows no report.
+    QVReportWindowController *selectedReportController() const;
     QVView *planView() const override { return view(); }
     bool validateReportAction(const QString &action) const override;
     void saveSelectedTabTo() override;
@@ -255,6 +262,8 @@ private:
     Application *_application = nullptr;
     std::unique_ptr<QVResponderChain> _chain;
     std::unique_ptr<QVResponder> _canvasResponder;
+    // The selected report tab's commands, asked before the canvas.
+    std::unique_ptr<QVResponder> _reportResponder;
     QVSplitter *_splitter = nullptr;
     QTabBar *_tabBar = nullptr;
     QStackedWidget *_tabStack = nullptr;

@@ -4,6 +4,7 @@
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVPrintController.h"
+#include "app/ui/QVReportWindowMenus.h"
 #include "app/ui/QVSectionWindowMenus.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVViewScrollArea.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/ZQNotesWindowController.h"
 #include "inspector/QVInspector.h"
 #include "reports/QVReportWindowController.h"
+#include "reports/ui/QVReportOptionsSheet.h"
 #include "reports/ui/QVReportView.h"
 #include "sections/QVSectionWindowController.h"
 #include "sections/ui/QVSectionWindow.h"
@@ -37,7 +39,8 @@ QVDocumentWindowAux::QVDocumentWindowAux(QVDocumentWindow &window, QVDocument &d
     : _window(window), _delegate(document, *this)
 {
     // The report and section controllers' widgets are these from now on.
-    QVReportView::registerSurfaceMaker();
+    QVReportView::registerSurfaceMaker([](QVReportView &window) { QVReportWindowMenus::install(window); });
+    QVReportOptionsSheet::registerWithReportWindows();
     QVSectionWindow::registerSurfaceMaker(
         [](QVSectionWindow &window) { QVSectionWindowMenus::install(window); });
     QVSectionWindowController::setPrinter(&QVPrintController::printSection);

@@ -13,6 +13,7 @@
 #include "document/QVDocumentReportsManager.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
+#include "reports/ui/QVReportResponder.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -111,6 +112,9 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
     menus[QVCanvasMenus::ArrangeMenu].items
         << separator << Item::item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
         << Item::item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
+
+    // The selected report tab's commands.
+    menus.append(QVReportResponder::menuDescription());
 
     QVMenuDescription window{tr("Window"), QVCanvasMenus::libraryItems()};
     window.items << separator << Item::item(tr("New Report..."), QStringLiteral("createReport:"))

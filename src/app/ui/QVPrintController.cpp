@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 #include "reports/QVReportPages.h"
+#include "reports/QVReportWindowController.h"
 #include "sections/QVSectionView.h"
 #include "sections/QVSectionWindowController.h"
 
@@ -55,7 +56,12 @@ void reportPrintFailure(const QVDocument &document)
 
 void QVPrintController::runPageLayout(QVDocument &document, QWidget *window)
 {
-    // A report tab's own page layout comes with the report windows.
+    // A report tab sets up its report's own pages.
+    if (QVDocumentWindow *documentWindow = QVDocumentWindow::windowForDocument(&document))
+        if (QVReportWindowController *report = documentWindow->selectedReportController()) {
+            report->runPageLayout();
+            return;
+        }
     document.runDocumentPageLayout(window);
 }
 

@@ -70,6 +70,11 @@ void QVFontPanel::setChangeHandler(ChangeHandler handler)
     SharedState::addReset(&changeHandler(), [] { changeHandler() = {}; });
 }
 
+QVFontPanel::ChangeHandler QVFontPanel::changeHandlerInForce()
+{
+    return changeHandler();
+}
+
 QVFontPanel::QVFontPanel() : _dialog(new QFontDialog)
 {
     _dialog->setWindowTitle(QCoreApplication::translate("QVFontPanel", "Fonts"));

@@ -23,6 +23,8 @@ public:
     static QVFontPanel &sharedFontPanel();
     // What a change in the panel triggers after the conversion is set; none does nothing more.
     static void setChangeHandler(ChangeHandler handler);
+    // The handler in force, so that a sheet can put it back after its own.
+    static ChangeHandler changeHandlerInForce();
     // Shows the manager's selected font when the panel exists and is shown.
     static void updateIfShown();
     // Whether the window is the shared panel's (without making the panel).

@@ -2,6 +2,7 @@
 
 #include "document/QVLayersTableModel.h"
 #include "document/ui/QVLayersComboBox.h"
+#include "platform/Strings.h"
 #include "platform/ui/WindowConventions.h"
 
 #include <QDrag>
@@ -77,9 +78,12 @@ void QVLayersTableView::setLayerManager(const std::shared_ptr<QVLayerManager> &m
 
 void QVLayersTableView::setupLayersTableSortIndicator()
 {
+    // The ascending mark when the top layer comes first, with the order told in the tip.
+    const bool natural = QVLayersTableModel::useNaturalLayerOrder();
     const int column = QVLayersTableModel::columnForIdentifier(QVLayersTableModel::NameColumn);
-    horizontalHeader()->setSortIndicator(
-        column, QVLayersTableModel::useNaturalLayerOrder() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicator(column, natural ? Qt::AscendingOrder : Qt::DescendingOrder);
+    horizontalHeader()->setToolTip(Strings::localized(natural ? QStringLiteral("Layers, top first")
+                                                              : QStringLiteral("Layers, bottom first")));
 }
 
 int QVLayersTableView::selectedRow() const

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -141,6 +142,8 @@ void put(QComboBox *control, int index)
 void putCheck(QCheckBox *control, int state)
 {
     const QSignalBlocker block(control);
+    // Only a mixed box is tri-state: a click on it turns it on, never back to mixed.
+    control->setTristate(state < 0);
     control->setCheckState(state < 0 ? Qt::PartiallyChecked : (state > 0 ? Qt::Checked : Qt::Unchecked));
 }
 
@@ -227,6 +230,10 @@ QVInspectorView::QVInspectorView(QWidget *parent) : QWidget(parent)
     _panelTabs->addWidget(buildInfoTab());
     _panelTabs->addWidget(buildToolsTab());
     _panelTabs->addWidget(buildBeamTab());
+    connectDocumentTab();
+    connectDrawingTab();
+    connectLayersAndSymbolTabs();
+    connectPositionAndBeamTabs();
     // Until the first selection or tool change, the pane shows the empty tab.
     _panelTabs->setCurrentIndex(QVInspector::EmptyTab);
     connect(_panelTabs, &QStackedWidget::currentChanged, this, [this](int index) {
@@ -280,11 +287,40 @@ QWidget *QVInspectorView::buildDocumentTab()
     _sizeMarginTabs = named(new QTabWidget(_documentTabView), "sizeMarginTabs");
     auto *size = new QWidget(_sizeMarginTabs);
     auto *sizeForm = new QFormLayout(size);
-    sizeForm->addRow(named(new QLabel(tr("Pages across"), size), "widthpageslabel"), field(size, "widthpages"));
-    sizeForm->addRow(named(new QLabel(tr("Pages down"), size), "heightpageslabel"), field(size, "heightpages"));
+    sizeForm->addRow(tr("Across"), row(size, {field(size, "widthpages"), named(new QLabel(size), "widthpageslabel")}));
+    sizeForm->addRow(tr("Down"), row(size, {field(size, "heightpages"), named(new QLabel(size), "heightpageslabel")}));
+    sizeForm->addRow(QString(), named(new QPushButton(tr("Whole Pages"), size), "wholePagesButton"));
+    // The presets by tag, in inches; the rotated ones swap the sides.
+    auto *presets = named(new QToolButton(size), "sizePresetMenu");
+    presets->setText(tr("Presets"));
+    presets->setPopupMode(QToolButton::InstantPopup);
+    auto *presetMenu = new QMenu(presets);
+    QMenu *rotatedMenu = presetMenu->addMenu(tr("Rotated"));
+    presetMenu->addSeparator();
+    for (int tag = 1; tag <= 13; ++tag) {
+        const std::optional<QSizeF> preset = QVDocument::presetDocumentSize(tag, false);
+        const int across = int(preset->width() / 72), down = int(preset->height() / 72);
+        presetMenu->addAction(tr("%1 × %2 in").arg(across).arg(down))->setData(tag);
+        rotatedMenu->addAction(tr("%1 × %2 in").arg(down).arg(across))->setData(-tag);
+    }
+    presets->setMenu(presetMenu);
+    sizeForm->addRow(tr("Size"), row(size, {presets, named(new QPushButton(tr("Fit Drawing"), size), "matchContentsButton")}));
     _resizemodebutton = named(new QComboBox(size), "resizemodebutton");
-    _resizemodebutton->addItems({tr("Resize from the centre"), tr("Resize from the origin"), tr("Resize from the corner")});
+    _resizemodebutton->addItems({tr("Keep origin and drawing"), tr("Centre the origin"), tr("Centre the former page"),
+                                 tr("Centre the drawing"), tr("Never resize for paper")});
     sizeForm->addRow(tr("Resize"), _resizemodebutton);
+    auto *printing = named(new QToolButton(size), "printingMenu");
+    printing->setText(tr("Printing"));
+    printing->setPopupMode(QToolButton::InstantPopup);
+    auto *printingMenu = new QMenu(printing);
+    for (const auto &[title, action] : {std::pair{"Scale to One Page", "toggleScaleToOnePageBeforePrinting:"},
+                                        std::pair{"Print at Zoom", "toggleAllowZoomedPrinting:"}}) {
+        QAction *item = printingMenu->addAction(tr(title));
+        item->setCheckable(true);
+        item->setData(QString::fromLatin1(action));
+    }
+    printing->setMenu(printingMenu);
+    sizeForm->addRow(QString(), row(size, {named(new QPushButton(tr("Page Setup..."), size), "pageLayoutButton"), printing}));
     _sizeMarginTabs->addTab(size, tr("Size"));
     auto *margins = new QWidget(_sizeMarginTabs);
     auto *marginForm = new QFormLayout(margins);
@@ -292,19 +328,30 @@ QWidget *QVInspectorView::buildDocumentTab()
         {"topmargin", "topmarginlabel"}, {"leftmargin", "leftmarginlabel"},
         {"bottommargin", "bottommarginlabel"}, {"rightmargin", "rightmarginlabel"}};
     const QString marginTitles[] = {tr("Top"), tr("Left"), tr("Bottom"), tr("Right")};
-    for (int i = 0; i < 4; ++i)
-        marginForm->addRow(marginTitles[i], row(margins, {field(margins, marginNames[i].first),
-                                                          named(new QLabel(margins), marginNames[i].second)}));
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *margin = field(margins, marginNames[i].first);
+        // The background marks a margin below the printer's limit.
+        margin->setAutoFillBackground(true);
+        marginForm->addRow(marginTitles[i], row(margins, {margin, named(new QLabel(margins), marginNames[i].second)}));
+    }
     _sizeMarginTabs->addTab(margins, tr("Margins"));
     _documentTabView->addTab(_sizeMarginTabs, tr("Size"));
 
     auto *ruler = new QWidget(_documentTabView);
     auto *rulerForm = new QFormLayout(ruler);
-    rulerForm->addRow(tr("Units"), named(new QComboBox(ruler), "rulerunits"));
+    auto *units = named(new QComboBox(ruler), "rulerunits");
+    // Titled by the world space's unit names.
+    units->addItems({QVDocumentWorldSpace::kInches, QVDocumentWorldSpace::kCentimeters, QVDocumentWorldSpace::kScaleFeet,
+                     QVDocumentWorldSpace::kScaleMeters});
+    rulerForm->addRow(tr("Units"), units);
     rulerForm->addRow(QString(), named(new QCheckBox(tr("Rescale objects"), ruler), "resizeonrescale"));
     rulerForm->addRow(tr("Origin x"), field(ruler, "originx"));
     rulerForm->addRow(tr("Origin y"), field(ruler, "originy"));
     _centerRulerMenu = pullDown(ruler, "centerRulerMenu");
+    for (const auto &[title, action] : {std::pair{"Centre Horizontally", "docOriginCenterHorizontal:"},
+                                        std::pair{"Centre Vertically", "docOriginCenterVertical:"},
+                                        std::pair{"Set with Next Click", "clickToSetDocOrigin:"}})
+        _centerRulerMenu->menu()->addAction(tr(title))->setData(QString::fromLatin1(action));
     rulerForm->addRow(QString(), _centerRulerMenu);
     _flipswitch = named(new QCheckBox(tr("Flip the y axis"), ruler), "flipswitch");
     // Shown in a flipped document, or while the Option (Alt) key picks a sub-page.
@@ -314,12 +361,13 @@ QWidget *QVInspectorView::buildDocumentTab()
                                                   named(new QCheckBox(tr("Round"), ruler), "shouldround")}));
     rulerForm->addRow(tr("Section top"), field(ruler, "minsect_topfield"));
     rulerForm->addRow(tr("Section bottom"), field(ruler, "minsect_bottomfield"));
-    rulerForm->addRow(tr("Hex size"), field(ruler, "hexSizeField"));
-    rulerForm->addRow(tr("Hex width"), field(ruler, "hexWidthField"));
+    rulerForm->addRow(tr("Label frame"), field(ruler, "hexSizeField"));
+    rulerForm->addRow(tr("Frame line"), field(ruler, "hexWidthField"));
     _documentTabView->addTab(ruler, tr("Ruler"));
     connect(_documentTabView, &QTabWidget::currentChanged, this, [this] { documentTabChanged(); });
     connect(_sizeMarginTabs, &QTabWidget::currentChanged, this, [this] { documentTabChanged(); });
     layout->addWidget(_documentTabView);
+    layout->addStretch(1);
     return page;
 }
 
@@ -336,6 +384,8 @@ QWidget *QVInspectorView::buildLayersTab()
     layout->setContentsMargins(0, 0, 0, 0);
     _layersTable = named(new QVLayersTableView(page), "layersTable");
     layout->addWidget(_layersTable);
+    layout->addWidget(row(page, {named(new QPushButton(tr("Add"), page), "addLayerButton"),
+                                 named(new QPushButton(tr("Delete"), page), "deleteLayerButton")}));
     return page;
 }
 
@@ -352,11 +402,11 @@ QWidget *QVInspectorView::buildDrawingTab()
     auto *page = new QWidget(this);
     auto *form = new QFormLayout(page);
     strokeButton = named(new QCheckBox(tr("Stroke"), page), "strokeButton");
-    strokeButton->setTristate(true);
     strokeColorWell = named(new QVColorWell(page), "strokeColorWell");
     strokeColorMultiselectField = marker(page, "strokeColorMultiselectField");
     form->addRow(row(page, {strokeButton, strokeColorWell, strokeColorMultiselectField}));
     _strokeTransparencySlider = slider(page, "strokeTransparencySlider", 0, TransparencyScale);
+    _strokeTransparencySlider->setProperty("scale", TransparencyScale);
     _strokeTransparencyMultiselectField = marker(page, "strokeTransparencyMultiselectField");
     form->addRow(tr("Opacity"), row(page, {_strokeTransparencySlider, _strokeTransparencyMultiselectField}));
     _strokeWidthField = field(page, "strokeWidthField");
@@ -364,28 +414,29 @@ QWidget *QVInspectorView::buildDrawingTab()
     strokeWidthMultiselectField = marker(page, "strokeWidthMultiselectField");
     form->addRow(tr("Width"), row(page, {_strokeWidthField, _strokeWidthStepper, strokeWidthMultiselectField}));
     _linestyle = named(new QComboBox(page), "linestyle");
+    // One item per style of the menu order (lineStyleForMenuIndex).
     _linestyle->addItem(tr("Solid"));
-    for (int index = 1; index < 12; ++index)
-        _linestyle->addItem(tr("Style %1").arg(index));
+    for (int index = 1; index < 13; ++index)
+        _linestyle->addItem(tr("Dashes %1").arg(index));
     linestyleMultiselectField = marker(page, "linestyleMultiselectField");
     form->addRow(tr("Line"), row(page, {_linestyle, linestyleMultiselectField}));
     fillButton = named(new QCheckBox(tr("Fill"), page), "fillButton");
-    fillButton->setTristate(true);
     fillColorWell = named(new QVColorWell(page), "fillColorWell");
     fillColorMultiselectField = marker(page, "fillColorMultiselectField");
     form->addRow(row(page, {fillButton, fillColorWell, fillColorMultiselectField}));
     _fillTransparencySlider = slider(page, "fillTransparencySlider", 0, TransparencyScale);
+    _fillTransparencySlider->setProperty("scale", TransparencyScale);
     _fillTransparencyMultiselectField = marker(page, "fillTransparencyMultiselectField");
     form->addRow(tr("Opacity"), row(page, {_fillTransparencySlider, _fillTransparencyMultiselectField}));
     _fieldstylebutton = named(new QComboBox(page), "fieldstylebutton");
-    _fieldstylebutton->addItems({tr("Plain"), tr("Box"), tr("Rounded box"), tr("Circle")});
+    _fieldstylebutton->addItems({tr("None"), tr("Hexagon"), tr("Circle"), tr("Rectangle")});
     fieldstyleMultiselectField = marker(page, "fieldstyleMultiselectField");
     form->addRow(tr("Label frame"), row(page, {_fieldstylebutton, fieldstyleMultiselectField}));
     form->addRow(QString(), named(new QCheckBox(tr("Labels not selectable"), page), "disableFieldSelectionButton"));
     _sfRotateField = field(page, "sfRotateField");
     _sfRotateLabel = named(new QLabel(Strings::localized(QStringLiteral("Degrees")), page), "sfRotateLabel");
     form->addRow(tr("Rotation"), row(page, {_sfRotateField, _sfRotateLabel}));
-    _sfRotateSlider = slider(page, "sfRotateSlider", -360, 360);
+    _sfRotateSlider = slider(page, "sfRotateSlider", 0, 359);
     form->addRow(QString(), _sfRotateSlider);
     return page;
 }
@@ -400,7 +451,7 @@ QWidget *QVInspectorView::buildMeasurementTab()
     _rotateField = field(page, "rotateField");
     rotateLabelField = named(new QLabel(Strings::localized(QStringLiteral("Degrees")), page), "rotateLabelField");
     layout->addWidget(row(page, {new QLabel(tr("Rotation"), page), _rotateField, rotateLabelField}));
-    _rotateSlider = slider(page, "rotateSlider", -360, 360);
+    _rotateSlider = slider(page, "rotateSlider", 0, 359);
     layout->addWidget(_rotateSlider);
     return page;
 }
@@ -417,8 +468,21 @@ QWidget *QVInspectorView::buildSymbolTab()
     _keyPopup->setMenu(_keyMenu);
     // The key manager rebuilds the menu before it opens.
     connect(_keyMenu, &QMenu::aboutToShow, this, [this] { updateKeyMenu(); });
-    layout->addWidget(row(page, {_keyPopup, field(page, "symbolSearchField"),
-                                 named(new QPushButton(tr("Search Library"), page), "searchKeyLibraryButton")}));
+    _keyActionsMenu = pullDown(page, "keyActionsMenu");
+    _keyActionsMenu->setText(tr("Types"));
+    _keyActionsMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const auto &[title, action] :
+         {std::pair{"Edit Type...", "editKeyEntry:"}, std::pair{"New Type...", "addKeyEntry:"},
+          std::pair{"Duplicate Type...", "duplicateKeyEntry:"}, std::pair{"Delete Type", "deleteKeyEntry:"},
+          std::pair{"Remove Unused Types", "removeUnusedKeyEntries:"}, std::pair{"Save Key...", "saveKey:"},
+          std::pair{"Keep in Key", "toggleKeepInKey:"}, std::pair{"Show Number Used", "toggleEntryCountDisplay:"},
+          std::pair{"Legacy Scroller", "toggleShowPaletteScroller:"}})
+        _keyActionsMenu->menu()->addAction(tr(title))->setData(QString::fromLatin1(action));
+    auto *search = field(page, "symbolSearchField");
+    search->setPlaceholderText(tr("Search"));
+    search->setClearButtonEnabled(true);
+    layout->addWidget(row(page, {_keyPopup, _keyActionsMenu}));
+    layout->addWidget(row(page, {search, named(new QCheckBox(tr("Libraries"), page), "searchKeyLibraryButton")}));
     _symbolsTabs = named(new QTabWidget(page), "symbolsTabs");
     auto *palettePage = new QWidget(_symbolsTabs);
     auto *paletteLayout = new QVBoxLayout(palettePage);
@@ -455,19 +519,26 @@ QWidget *QVInspectorView::buildPositionTab()
     auto *position = new QWidget(_positionTabView);
     auto *form = new QFormLayout(position);
     _numberingPopup = named(new QComboBox(position), "numberingPopup");
-    _numberingPopup->addItems({tr("Default"), tr("Right, top"), tr("Right, bottom"), tr("Left, top"),
+    // In the order of the numbering codes ("", "rt", "rb", "lt", "lb", "tr", "tl", "br", "bl").
+    _numberingPopup->addItems({tr("Not numbered"), tr("Right, top"), tr("Right, bottom"), tr("Left, top"),
                                tr("Left, bottom"), tr("Top, right"), tr("Top, left"), tr("Bottom, right"),
                                tr("Bottom, left")});
     _numberingMultiselectField = marker(position, "numberingMultiselectField");
     form->addRow(tr("Numbering"), row(position, {_numberingPopup, _numberingMultiselectField}));
     _layoutPopup = named(new QComboBox(position), "layoutPopup");
-    _layoutPopup->addItems({tr("Default"), tr("Start"), tr("End")});
+    _layoutPopup->addItems({tr("From the centre"), tr("From the start"), tr("From the end")});
     _layoutMultiselectField = marker(position, "layoutMultiselectField");
     form->addRow(tr("Layout"), row(position, {_layoutPopup, _layoutMultiselectField}));
     _mapPointsButton = named(new QCheckBox(tr("Map points"), position), "mapPointsButton");
     _mapPointsMultiselectField = marker(position, "mapPointsMultiselectField");
     form->addRow(row(position, {_mapPointsButton, _mapPointsMultiselectField}));
-    _mappingPopupButton = named(new QComboBox(position), "mappingPopupButton");
+    _mappingPopupButton = named(new QToolButton(position), "mappingPopupButton");
+    _mappingPopupButton->setText(tr("Map"));
+    _mappingPopupButton->setPopupMode(QToolButton::InstantPopup);
+    _mappingPopupButton->setMenu(new QMenu(_mappingPopupButton));
+    for (const auto &[title, action] : {std::pair{"Vertical", "makeVertical:"}, std::pair{"As Drawn", "makeAsDrawn:"},
+                                        std::pair{"With Next Click", "mapWithNextClick:"}})
+        _mappingPopupButton->menu()->addAction(tr(title))->setData(QString::fromLatin1(action));
     form->addRow(tr("Mapping"), _mappingPopupButton);
     _positionTabView->addTab(position, tr("Position"));
     auto *others = new QWidget(_positionTabView);
@@ -481,9 +552,14 @@ QWidget *QVInspectorView::buildPositionTab()
 
 QWidget *QVInspectorView::buildInfoTab()
 {
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     // The outline scrolls itself.
-    _infoTable = named(new QVSelectionInfoPropertyTableView(this), "infoTable");
-    return _infoTable;
+    _infoTable = named(new QVSelectionInfoPropertyTableView(page), "infoTable");
+    layout->addWidget(_infoTable, 1);
+    layout->addWidget(named(new QCheckBox(tr("Labels not selectable"), page), "disableFieldSelectionButton2"));
+    return page;
 }
 
 QWidget *QVInspectorView::buildToolsTab()
@@ -630,15 +706,21 @@ QWidget *QVInspectorView::buildBeamTab()
     form->addRow(tr("Intensity"), _intensitySlider);
     _addressPopUp = named(new QComboBox(page), "addressPopUp");
     form->addRow(tr("Parameter"), _addressPopUp);
-    _addressSlider = slider(page, "addressSlider", 0, 255);
+    _addressSlider = slider(page, "addressSlider", 0, 100);
     form->addRow(tr("Level"), _addressSlider);
     _valuePopUp = named(new QComboBox(page), "valuePopUp");
     form->addRow(tr("Value"), _valuePopUp);
     _beamTransparencySlider = slider(page, "beamTransparencySlider", 0, TransparencyScale);
+    _beamTransparencySlider->setProperty("scale", TransparencyScale);
     form->addRow(tr("Transparency"), _beamTransparencySlider);
     form->addRow(QString(), named(new QCheckBox(tr("Show beams"), page), "showBeamsButton"));
     form->addRow(QString(), named(new QCheckBox(tr("Show alternate beams"), page), "showAltBeamsButton"));
-    form->addRow(tr("Illumination"), named(new QComboBox(page), "illuminationNormalPopUp"));
+    form->addRow(QString(), named(new QCheckBox(tr("Show shutters"), page), "showShuttersButton"));
+    auto *illumination = named(new QComboBox(page), "illuminationNormalPopUp");
+    // Items by their tag, the view settings' option.
+    illumination->addItem(tr("On the beam plane"), 0);
+    illumination->addItem(tr("Facing the beam"), 1);
+    form->addRow(tr("Illumination"), illumination);
     return page;
 }
 
@@ -646,6 +728,7 @@ void QVInspectorView::setInspector(QVInspector *inspector)
 {
     _inspector = inspector;
     _infoTable->setCommands(inspector);
+    _symbolView->setDelegate(inspector);
 }
 
 // QVInspectorPane
@@ -665,15 +748,19 @@ void QVInspectorView::attachDocument(QVDocument *document)
     _infoTable->followSelectionOfDocument(document);
     _layersTable->setLayerManager(document ? document->layerManager() : nullptr);
     _symbolsModel->setKey(document ? document->key() : nullptr);
-    // The numbering fields by their human names.
+    setupAutofillTitlesForPopup();
+}
+
+void QVInspectorView::setupAutofillTitlesForPopup()
+{
+    // The numbering fields by their human names, from the document's field database.
     const QSignalBlocker block(_fieldPopup);
-    const QString chosen = _fieldPopup->currentText();
     _fieldPopup->clear();
-    if (const QVDatabaseManager *database = document ? document->databaseManager() : nullptr)
+    if (const QVDatabaseManager *database = _document ? _document->databaseManager() : nullptr)
         for (const char *key : {"chan", "dim", "cir", "num"})
             if (const QString name = database->humanKeyForLightInfoKey(QString::fromLatin1(key)); !name.isEmpty())
                 _fieldPopup->addItem(name);
-    _fieldPopup->setCurrentIndex(_fieldPopup->findText(chosen.isEmpty() ? QVInspector::fillField() : chosen));
+    _fieldPopup->setCurrentIndex(_fieldPopup->findText(QVInspector::fillField()));
 }
 
 void QVInspectorView::awakeControls()
@@ -835,6 +922,18 @@ void QVInspectorView::fillControls(const QVInspectorControlValues &v)
     enable(_valuePopUp, v.valuePopUpEnabled);
     if (v.beamTransparencySlider)
         put(_beamTransparencySlider, *v.beamTransparencySlider, TransparencyScale);
+    if (v.addressSliderValue)
+        put(_addressSlider, *v.addressSliderValue, PercentScale);
+    if (v.valuePopUpItems) {
+        const QSignalBlocker block(_valuePopUp);
+        _valuePopUp->clear();
+        _valuePopUp->addItems(*v.valuePopUpItems);
+    }
+    putIf(_valuePopUp, v.valuePopUpIndex);
+    if (v.illuminationTag) {
+        auto *illumination = findChild<QComboBox *>(QStringLiteral("illuminationNormalPopUp"));
+        put(illumination, illumination->findData(*v.illuminationTag));
+    }
 
     // Position tab.
     enable(_mapPointsButton, v.mapPointsEnabled);
@@ -846,6 +945,30 @@ void QVInspectorView::fillControls(const QVInspectorControlValues &v)
     putIf(_numberingPopup, v.numberingPopupIndex);
     enable(_layoutPopup, v.layoutPopupEnabled);
     putIf(_layoutPopup, v.layoutPopupIndex);
+
+    // Controls by outlet name.
+    for (auto it = v.texts.cbegin(); it != v.texts.cend(); ++it) {
+        QWidget *control = findChild<QWidget *>(it.key());
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            put(edit, it.value());
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            label->setText(it.value());
+    }
+    for (auto it = v.checks.cbegin(); it != v.checks.cend(); ++it)
+        if (auto *box = findChild<QCheckBox *>(it.key()))
+            putCheck(box, it.value());
+    for (auto it = v.titles.cbegin(); it != v.titles.cend(); ++it)
+        if (auto *popUp = findChild<QComboBox *>(it.key()))
+            put(popUp, popUp->findText(it.value()));
+    for (auto it = v.hidden.cbegin(); it != v.hidden.cend(); ++it)
+        if (QWidget *control = findChild<QWidget *>(it.key()))
+            control->setVisible(!it.value());
+    for (auto it = v.backgrounds.cbegin(); it != v.backgrounds.cend(); ++it)
+        if (QWidget *control = findChild<QWidget *>(it.key())) {
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, it.value().toQColor());
+            control->setPalette(palette);
+        }
     _filling = false;
 }
 

@@ -9,8 +9,10 @@
 #pragma once
 
 #include "inspector/QVInspectorPane.h"
+#include "libraries/ui/QVColorWell.h"
 
 #include <QList>
+#include <functional>
 #include <QModelIndexList>
 #include <QWidget>
 
@@ -32,7 +34,6 @@ class QStackedWidget;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class QVColorWell;
 class QVInspector;
 class QVKeyTableModel;
 class QVLayersTableView;
@@ -40,7 +41,7 @@ class QVSelectionInfoPropertyTableView;
 class QVSelectionPropertyTableView;
 class QVSymbolPaletteView;
 
-class QVInspectorView : public QWidget, public QVInspectorPane
+class QVInspectorView : public QWidget, public QVInspectorPane, public QVColorWellDelegate
 {
     Q_OBJECT
 
@@ -76,6 +77,21 @@ public:
     void fillControls(const QVInspectorControlValues &values) override;
     void showPrefs(const QVInspectorPrefs &prefs) override;
     qint64 symbolSelectedIndex() const override;
+    QVariant controlValue(const QString &outlet) const override;
+    int selectedIndex(const QString &outlet) const override;
+    void setupAutofillTitlesForPopup() override;
+    void selectSymbol(qint64 index, bool announce) override;
+    void selectSymbolsTableRow(qint64 row) override;
+    void reloadSymbolsTable() override;
+    QList<qint64> selectedSymbolsTableRows() const override;
+    bool symbolsListShowing() const override;
+    void deselectAllSymbolsTableRows() override;
+    int selectedLayersTableRow() const override;
+    void reloadLayersTable() override;
+    void showLayersTableOrder() override;
+    const void *symbolPalette() const override { return _symbolView; }
+    // QVColorWellDelegate: a well is about to open its panel.
+    void colorWell(QVColorWell *well, const Color &willPickColor) override;
     void updateKeyMenu() override;
     void refreshInfoExpansion() override;
     void abortTableEditing() override;
@@ -104,6 +120,16 @@ private:
     // The Tools tab's controls to the inspector's actions, and its commands' pull-down.
     void connectToolsTab();
     QWidget *buildBeamTab();
+    // The Document, Drawing, Layers and Symbol tabs' controls to the inspector's actions
+    // (QVInspectorViewActions.cpp).
+    void connectDocumentTab();
+    void connectDrawingTab();
+    void connectLayersAndSymbolTabs();
+    void connectPositionAndBeamTabs();
+    // Runs the action unless the pane is filling its controls.
+    void act(const std::function<void(QVInspector &)> &action);
+    // A field's action when the user leaves it changed, or presses Return in it.
+    void onFieldEdited(const char *outlet, const std::function<void(QVInspector &)> &action);
     // The Document sub-tabs changed: Alt (the Option key) shows the flip switch.
     void documentTabChanged();
     QAbstractItemView *tableView(Table table) const;
@@ -159,6 +185,7 @@ private:
     QVKeyTableModel *_symbolsModel = nullptr;
     QLabel *_keyLabel = nullptr;
     QToolButton *_keyPopup = nullptr;
+    QToolButton *_keyActionsMenu = nullptr;
     QMenu *_keyMenu = nullptr;
     QSlider *_paletteZoomSlider = nullptr;
     // 6 Position
@@ -169,7 +196,7 @@ private:
     QLabel *_layoutMultiselectField = nullptr;
     QCheckBox *_mapPointsButton = nullptr;
     QLabel *_mapPointsMultiselectField = nullptr;
-    QComboBox *_mappingPopupButton = nullptr;
+    QToolButton *_mappingPopupButton = nullptr;
     // 7 Info
     QVSelectionInfoPropertyTableView *_infoTable = nullptr;
     // 8 Tools

@@ -7,10 +7,14 @@
 #include "document/QVReport.h"
 #include "platform/TableDataSourceModel.h"
 #include "reports/QVReportPages.h"
+#include "reports/QVReportWindowController.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -18,11 +22,84 @@
 
 namespace
 {
-// Paints the report's row backgrounds and rules under each cell.
+// A cell's editor: Return ends the edit (the table goes on in the next row), Alt+Return or
+// Shift+Return types a line feed, and each change lets the row grow with its lines.
+class GrowingCellEditor : public QPlainTextEdit
+{
+public:
+    explicit GrowingCellEditor(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setObjectName(QStringLiteral("reportCellEditor"));
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+        setTabChangesFocus(true);
+        document()->setDocumentMargin(1);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool lineFeed = event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier);
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !lineFeed) {
+            event->accept();
+            if (submit)
+                submit();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            insertPlainText(QStringLiteral("\n"));
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+public:
+    std::function<void()> submit;
+};
+
+// Paints the report's row backgrounds and rules under each cell and edits cells in the growing
+// editor.
 class RowDelegate : public QStyledItemDelegate
 {
 public:
     explicit RowDelegate(QVReportTableView &table) : QStyledItemDelegate(&table), _table(table) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new GrowingCellEditor(parent);
+        auto *self = const_cast<RowDelegate *>(this);
+        QPointer<GrowingCellEditor> guarded(editor);
+        editor->submit = [self, guarded] {
+            if (!guarded)
+                return;
+            Q_EMIT self->commitData(guarded);
+            Q_EMIT self->closeEditor(guarded, QAbstractItemDelegate::SubmitModelCache);
+        };
+        const int row = index.row();
+        QVReportTableView *table = &_table;
+        if (QVReportWindowController *controller = table->controller())
+            controller->controlTextDidBeginEditing(row);
+        QObject::connect(editor, &QPlainTextEdit::textChanged, editor, [table, guarded, row] {
+            QVReportWindowController *controller = table->controller();
+            if (!guarded || !controller)
+                return;
+            const double height = controller->controlTextDidChange(guarded->toPlainText(), QRectF(guarded->geometry()));
+            if (height <= 0)
+                return;
+            table->noteHeightOfRowChanged(row);
+            guarded->resize(guarded->width(), int(std::lround(height)));
+        });
+        return editor;
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (QVReportWindowController *controller = _table.controller())
+            controller->controlTextDidEndEditing();
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -145,7 +222,78 @@ void QVReportTableView::applyRowHeights()
     const int rows = _model->rowCount();
     const double spacing = intercellSpacingHeight();
     for (int row = 0; row < rows; ++row)
-        QTableView::setRowHeight(row, int(std::lround(_report->heightForRow(row) + spacing)));
+        QTableView::setRowHeight(row, int(std::lround((_controller ? _controller->heightOfRow(row)
+                                                                   : _report->heightForRow(row)) +
+                                                      spacing)));
+}
+
+void QVReportTableView::abortEditing()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (auto *editor = viewport()->findChild<QPlainTextEdit *>(QStringLiteral("reportCellEditor")))
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void QVReportTableView::noteHeightOfRowChanged(qint64 row)
+{
+    if (!_controller || row < 0 || !_model || row >= _model->rowCount())
+        return;
+    QTableView::setRowHeight(int(row), int(std::lround(_controller->heightOfRow(row) + intercellSpacingHeight())));
+}
+
+QList<qint64> QVReportTableView::selectedColumnIndexes() const
+{
+    QList<qint64> columns;
+    if (!selectionModel() || !_model)
+        return columns;
+    for (const QModelIndex &index : selectionModel()->selectedColumns())
+        columns.append(index.column());
+    if (columns.isEmpty()) {
+        const qint64 column = selectedColumn();
+        if (column >= 0)
+            columns.append(column);
+    }
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}
+
+void QVReportTableView::selectRows(const QList<qint64> &rows)
+{
+    if (!selectionModel() || !_model)
+        return;
+    QItemSelection selection;
+    const int last = _model->columnCount() - 1;
+    for (const qint64 row : rows)
+        if (row >= 0 && row < _model->rowCount())
+            selection.select(_model->index(int(row), 0), _model->index(int(row), std::max(last, 0)));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!rows.isEmpty() && rows.first() >= 0 && rows.first() < _model->rowCount()) {
+        selectionModel()->setCurrentIndex(_model->index(int(rows.first()), 0), QItemSelectionModel::NoUpdate);
+        scrollTo(_model->index(int(rows.first()), 0), QAbstractItemView::EnsureVisible);
+    }
+}
+
+void QVReportTableView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    if (_controller)
+        _controller->tableViewSelectionDidChange();
+}
+
+bool QVReportTableView::showDelegateWindow()
+{
+    if (!_controller)
+        return false;
+    _controller->showWindow();
+    return true;
+}
+
+std::optional<QRectF> QVReportTableView::delegateWindowFrame() const
+{
+    if (!_controller || !_controller->tornOff() || !_controller->surface())
+        return std::nullopt;
+    return _controller->surface()->windowFrame();
 }
 
 // ---- QVReportTable ----
@@ -221,6 +369,9 @@ QList<qint64> QVReportTableView::selectedRowIndexes() const
 {
     QList<qint64> rows;
     if (!selectionModel())
+        return rows;
+    // A selected column is no selection of rows.
+    if (!selectionModel()->selectedColumns().isEmpty() && _model && _model->rowCount() > 1)
         return rows;
     for (const QModelIndex &index : selectionModel()->selectedIndexes())
         if (!rows.contains(index.row()))

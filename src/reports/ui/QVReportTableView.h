@@ -2,8 +2,10 @@
 // TableDataSourceModel, each row as tall as the report lays it out, alternating grey rows with
 // their rules and the black rule above a bordered row, a light grey guide where the printed page
 // ends (unless the report hides it), column moves kept in the report's order, Return that goes
-// on editing the same column in the next row, and the plan's letter keys for the inspector. It is the report's QVReportTable: its page
-// height is the printed pages' (QVReportPages).
+// on editing the same column in the next row, and the plan's letter keys for the inspector. A
+// cell is edited in a multi-line editor (Alt+Return or Shift+Return types a line feed) whose row
+// grows with its lines. It is the report's QVReportTable: its page height is the printed pages'
+// (QVReportPages).
 #pragma once
 
 #include "document/QVReportTable.h"
@@ -11,6 +13,7 @@
 #include <QTableView>
 
 class QVReport;
+class QVReportWindowController;
 class TableDataSourceModel;
 
 class QVReportTableView : public QTableView, public QVReportTable
@@ -24,6 +27,18 @@ public:
     void setReport(QVReport *report);
     QVReport *report() const { return _report; }
     TableDataSourceModel *dataModel() const { return _model; }
+    // The controller that shows the table: it hears of selection changes and edits, answers the
+    // height of a row growing while it is edited and the frame of its own window.
+    void setController(QVReportWindowController *controller) { _controller = controller; }
+    QVReportWindowController *controller() const { return _controller; }
+    // Fully selected columns, else the selected cell's column; in column order.
+    QList<qint64> selectedColumnIndexes() const;
+    // Exactly these whole rows, the first scrolled into view.
+    void selectRows(const QList<qint64> &rows);
+    // Ends an edit in place without keeping its text.
+    void abortEditing();
+    // The edited row's height follows its controller.
+    void noteHeightOfRowChanged(qint64 row);
     // The columns and rows again: a new model when the report's columns changed.
     void reloadTable();
 
@@ -39,9 +54,12 @@ public:
     QList<qint64> selectedRowIndexes() const override;
     qint64 selectedRow() const override;
     qint64 selectedColumn() const override;
+    void selectRowIndexes(const QList<qint64> &rows) override { selectRows(rows); }
     QObject *sheetWindow() const override { return window(); }
     // The report's document's: column moves are undone with the plot's edits.
     UndoManager *undoManager() const override;
+    bool showDelegateWindow() override;
+    std::optional<QRectF> delegateWindowFrame() const override;
 
     // The guide's x in the table, or a negative number when none is drawn.
     double guideX() const;
@@ -55,6 +73,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     void applyRowHeights();
@@ -62,5 +81,6 @@ private:
 
     QVReport *_report = nullptr;
     TableDataSourceModel *_model = nullptr;
+    QVReportWindowController *_controller = nullptr;
     bool _movingColumn = false;
 };

@@ -4,8 +4,12 @@
 #include "platform/TableDataSourceModel.h"
 #include "reports/ui/QVReportTableView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
@@ -19,6 +23,7 @@ QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
     font.setBold(true);
     _title->setFont(font);
     _table = new QVReportTableView(this);
+    _table->setController(&controller);
     layout->addWidget(_title);
     layout->addWidget(_table);
     reloadTable();
@@ -30,10 +35,13 @@ QVReportView::~QVReportView()
         _controller->surfaceDestroyed();
 }
 
-void QVReportView::registerSurfaceMaker()
+void QVReportView::registerSurfaceMaker(std::function<void(QVReportView &)> decorateWindow)
 {
-    QVReportWindowController::setSurfaceMaker([](QVReportWindowController &controller, bool tornOff) {
-        return new QVReportView(controller, tornOff);
+    QVReportWindowController::setSurfaceMaker([decorateWindow](QVReportWindowController &controller, bool tornOff) {
+        auto *view = new QVReportView(controller, tornOff);
+        if (tornOff && decorateWindow)
+            decorateWindow(*view);
+        return view;
     });
 }
 
@@ -73,14 +81,85 @@ void QVReportView::makeKeyAndOrderFront()
     showWindow();
 }
 
-void QVReportView::hide()
+bool QVReportView::isKeyWindow() const
 {
-    hideOwnWindow();
+    return ownWindow() && isActiveWindow();
+}
+
+QRectF QVReportView::windowFrame() const
+{
+    return ownWindow() ? QRectF(geometry()) : QRectF();
+}
+
+void QVReportView::setWindowFrame(const QRectF &frame)
+{
+    if (ownWindow())
+        setGeometry(frame.toAlignedRect());
+}
+
+void QVReportView::closeWindow()
+{
+    if (ownWindow())
+        close();
+}
+
+void QVReportView::deselectAllRows()
+{
+    if (_table->selectionModel())
+        _table->selectionModel()->clearSelection();
+}
+
+void QVReportView::selectRows(const QList<qint64> &rows)
+{
+    _table->selectRows(rows);
+}
+
+QList<qint64> QVReportView::selectedColumns() const
+{
+    return _table->selectedColumnIndexes();
+}
+
+void QVReportView::abortEditing()
+{
+    _table->abortEditing();
+}
+
+void QVReportView::noteHeightOfRowChanged(qint64 row)
+{
+    _table->noteHeightOfRowChanged(row);
+}
+
+void QVReportView::noteFocusRingMaskChanged()
+{
+    _table->viewport()->update();
+}
+
+double QVReportView::verticalScrollerWidth() const
+{
+    const QScrollBar *bar = _table->verticalScrollBar();
+    return bar && bar->isVisible() ? bar->width() : 0.0;
+}
+
+void QVReportView::zoomWindow(const QRectF &offered)
+{
+    if (!ownWindow() || !_controller)
+        return;
+    QRectF frame = offered;
+    if (frame.isEmpty())
+        if (const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen())
+            frame = QRectF(screen->availableGeometry());
+    // What the window adds around the table's rows: the layout's margins and frames.
+    const double chrome = width() - _table->viewport()->width() - verticalScrollerWidth();
+    frame.setWidth(std::max(0.0, frame.width() - chrome));
+    frame = _controller->windowWillUseStandardFrame(frame);
+    frame.setWidth(frame.width() + chrome);
+    setGeometry(frame.toAlignedRect());
 }
 
 void QVReportView::dispose()
 {
     _controller = nullptr;
+    _table->setController(nullptr);
     // The report outlives its view: it is no longer shown in this table.
     _table->setReport(nullptr);
     disposeLater();
@@ -95,7 +174,13 @@ void QVReportView::closeEvent(QCloseEvent *event)
 
 bool QVReportView::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && ownWindow() && _controller)
-        _controller->windowDidBecomeKey();
+    if (ownWindow() && _controller) {
+        if (event->type() == QEvent::WindowActivate) {
+            _controller->windowDidBecomeKey();
+        } else if (event->type() == QEvent::WindowDeactivate) {
+            _controller->windowDidResignKey();
+            _controller->windowDidResignMain();
+        }
+    }
     return QVAuxiliaryWindow::event(event);
 }

@@ -15,6 +15,7 @@
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVLayer.h"
 #include "document/QVReport.h"
+#include "InsetPrinter.h"
 #include "platform/PrinterInfo.h"
 #include "platform/ScriptedDialogs.h"
 #include "text/QVTextShapeClasses.h"
@@ -31,22 +32,6 @@
 
 namespace
 {
-
-// Letter paper, 18 points unprintable at every edge.
-class InsetPrinter : public PrinterInfo
-{
-public:
-    QPageLayout defaultPageLayout() const override
-    {
-        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
-                           QPageLayout::Point);
-    }
-    QRectF imageableRect(const QPageLayout &layout) const override
-    {
-        const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
-        return QRectF(18, 18, paper.width() - 36, paper.height() - 36);
-    }
-};
 
 class QVPrintControllerTest : public ::testing::Test
 {

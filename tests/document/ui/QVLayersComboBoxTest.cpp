@@ -101,7 +101,8 @@ TEST(QVLayersTableViewTest, HeaderClickReversesRowsAndUpdatesTheIndicator)
     EXPECT_EQ(view.model()->index(0, 0).data().toString(), "A");
     Q_EMIT view.horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(view.model()->index(0, 0).data().toString(), "B");
-    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(view.horizontalHeader()->toolTip(), "Layers, top first");
     UserDefaults::standard().removeObjectForKey(QStringLiteral("natural_layer_order"));
 }
 

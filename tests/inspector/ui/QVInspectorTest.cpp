@@ -7,6 +7,7 @@
 // filling the controls runs no control's action, registers no undo and writes no default.
 #include "../../database/KeyTestSupport.h"
 #include "../ToolPaletteFake.h"
+#include "InspectorPaneDriving.h"
 #include "NotificationRecorder.h"
 
 #include "document/QVDocument.h"
@@ -71,15 +72,7 @@ protected:
 
     QVDocumentSelection &selection() const { return *document->selectionManager(); }
 
-    // Selects the objects as the canvas would and lets the coalesced change arrive.
-    void select(const QList<std::shared_ptr<QVShape>> &objects)
-    {
-        selection().resetSelection();
-        for (const auto &object : objects)
-            selection().setObjectSelection(object, true);
-        selection().selectionChange();
-        RunLoop::runUntilIdle();
-    }
+    void select(const QList<std::shared_ptr<QVShape>> &objects) { selectAsTheCanvas(selection(), objects); }
 
     static std::shared_ptr<QVShape> rectangle(const Color &stroke, bool drawStroke = true, double rotation = 0)
     {
@@ -91,12 +84,7 @@ protected:
     }
 
     int shownTab() const { return view.panelTabs()->currentIndex(); }
-    template <class T> T *control(const char *name) const
-    {
-        T *found = view.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    template <class T> T *control(const char *name) const { return paneControl<T>(view, name); }
     bool markerShown(const char *name) const { return !control<QLabel>(name)->isHidden(); }
 
     ToolPaletteFake tools;

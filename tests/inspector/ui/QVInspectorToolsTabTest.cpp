@@ -4,8 +4,7 @@
 // stepper stepping by the rounding); the stepper or slider follows a field while it is typed;
 // the commands go through the window after the keyboard went back to the plan, and numbering
 // shows the start the next run continues from; the menu items are validated as the tab's.
-#include "../../database/KeyTestSupport.h"
-#include "../ToolPaletteFake.h"
+#include "InspectorTabFixture.h"
 #include "NotificationRecorder.h"
 
 #include "document/QVDocument.h"
@@ -44,44 +43,17 @@ struct CommandWindow : QVInspector::Window {
     }
 };
 
-class QVInspectorToolsTabTest : public ::testing::Test
+class QVInspectorToolsTabTest : public InspectorTabFixture
 {
 protected:
     void SetUp() override
     {
-        ensureSharedFieldDatabase();
-        document = std::make_shared<QVDocument>();
-        document->setKey(std::make_shared<QVKey>());
-        document->setTools(&tools);
-        inspector.setPane(&view);
-        inspector.setWindow(&window);
-        inspector.setCurrentDocument(document.get());
-        view.setInspector(&inspector);
-        inspector.awakeFromNib();
+        InspectorTabFixture::SetUp();
+        inspector.setWindow(&commands);
         inspector.setCurrentTab(QVInspector::ToolsTab);
     }
-    void TearDown() override { inspector.documentWillClose(); }
 
-    template <class T> T *control(const char *name) const
-    {
-        T *found = view.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    // Types into the field and leaves it.
-    void type(const char *name, const QString &text)
-    {
-        auto *field = control<QLineEdit>(name);
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        Q_EMIT field->editingFinished();
-    }
-
-    ToolPaletteFake tools;
-    std::shared_ptr<QVDocument> document;
-    CommandWindow window;
-    QVInspectorView view;
-    QVInspector inspector;
+    CommandWindow commands;
 };
 
 TEST_F(QVInspectorToolsTabTest, TypedParametersAreStoredAndShownAsStored)
@@ -153,7 +125,7 @@ TEST_F(QVInspectorToolsTabTest, CommandsGoThroughTheWindowAfterTheKeyboardWentBa
     ASSERT_NE(duplicate, nullptr);
     EXPECT_EQ(menu->actions().indexOf(duplicate), 2) << "after the title item and Move";
     duplicate->trigger();
-    EXPECT_EQ(window.sent, QStringList{"duplicateObjects:"});
+    EXPECT_EQ(commands.sent, QStringList{"duplicateObjects:"});
     EXPECT_EQ(keyFront.count(), 1);
 
     // Numbering (enabled with a selection): the start field then shows where the next run
@@ -164,7 +136,7 @@ TEST_F(QVInspectorToolsTabTest, CommandsGoThroughTheWindowAfterTheKeyboardWentBa
     auto *number = control<QPushButton>("autofillButton");
     EXPECT_TRUE(number->isEnabled());
     number->click();
-    EXPECT_EQ(window.sent.last(), "autoFill:");
+    EXPECT_EQ(commands.sent.last(), "autoFill:");
     EXPECT_EQ(control<QLineEdit>("startwithField")->text(), "31");
 }
 

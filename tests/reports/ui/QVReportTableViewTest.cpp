@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,9 +108,9 @@ TEST_F(QVReportTableViewTest, ReturnGoesOnEditingTheSameColumnInTheNextRow)
     const QModelIndex third = table->model()->index(3, 1);
     table->setCurrentIndex(third);
     table->edit(third);
-    auto *editor = table->findChild<QLineEdit *>();
+    auto *editor = table->findChild<QPlainTextEdit *>();
     ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("Wash"));
+    editor->setPlainText(QStringLiteral("Wash"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate ends the edit once the key's event is done.
     QApplication::processEvents();
@@ -118,9 +119,9 @@ TEST_F(QVReportTableViewTest, ReturnGoesOnEditingTheSameColumnInTheNextRow)
     EXPECT_NE(table->indexWidget(table->model()->index(4, 1)), nullptr) << "editing row 4";
 
     // In the last row Return ends editing.
-    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("Spot"));
+    editor->setPlainText(QStringLiteral("Spot"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate ends the edit once the key's event is done.
     QApplication::processEvents();
