@@ -24,6 +24,7 @@
 #include "sections/ui/QVModelDataSheet.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
+#include "reports/ui/QVGroupSummaryBlockOptionsPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     QVKeyEntrySheet::registerWithDocuments();
     QVDatabaseSheet::registerWithDocuments();
     QVDXFOptionsSheet::registerWithImporters();
+    QVGroupSummaryBlockOptionsPanel::registerWithOptions();
 
     // Launch: defaults, ruler units and the shared managers in their order, then the one
     // document controller.

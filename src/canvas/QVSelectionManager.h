@@ -188,6 +188,8 @@ public:
     // types, and the clip as text while "xml_pasteboard_format" is on. Sorts the selection into
     // stacking order. The caller owns the result.
     QMimeData *copyDataForSelection();
+    // The objects, bottom first, as the "qv_shapes" archive; none when they do not archive.
+    static std::optional<QByteArray> archivedShapes(const QList<std::shared_ptr<QVShape>> &objects);
     // Asks the components library to save the clip of the selection as a user component.
     void saveComponent();
     // The selection drawn alone at the zoom: its bounds' size times the zoom; null when empty.

@@ -157,16 +157,13 @@ QMimeData *QVSelectionManager::copyDataForSelection()
 {
     auto *data = new QMimeData;
     reorderSelection(copyOfSelection());
-    QVariantList objects;
-    for (const std::shared_ptr<QVShape> &object : selection())
-        objects << archivableVariant(object);
     QList<QVKeyEntryPtr> keys;
     addSelectedLightsKeyEntriesToArray(keys);
 
     if (UserDefaults::standard().boolForKey(QVClipFormat::XMLPasteboardPreference))
         data->setData(QVClipFormat::PlainTextType,
                       qvclipUsingSelectionAndKeyArray(keys)->nsdataWithDocType(std::nullopt));
-    if (const std::optional<QByteArray> archive = KeyedArchiver::archivedData(QVariant(objects)))
+    if (const std::optional<QByteArray> archive = archivedShapes(selection()))
         data->setData(QVClipFormat::ShapesType, *archive);
     if (!keys.isEmpty()) {
         QVariantList entries;
@@ -176,6 +173,14 @@ QMimeData *QVSelectionManager::copyDataForSelection()
             data->setData(QVClipFormat::KeyEntriesType, *archive);
     }
     return data;
+}
+
+std::optional<QByteArray> QVSelectionManager::archivedShapes(const QList<std::shared_ptr<QVShape>> &objects)
+{
+    QVariantList list;
+    for (const std::shared_ptr<QVShape> &object : objects)
+        list << archivableVariant(object);
+    return KeyedArchiver::archivedData(QVariant(list));
 }
 
 void QVSelectionManager::saveComponent()

@@ -178,11 +178,12 @@ bool QVLayer::addToLocations(QVChannelLocationCollector &collector, const QStrin
         const auto *light = dynamic_cast<const QVLightRole *>(object.get());
         if (!light)
             continue;
-        // A missing value never equals, not even a missing channel or use.
+        // A missing channel never equals; a missing purpose is the empty one, under which the
+        // group summary gathers the instruments that have none.
         const QString channel = light->infoForKey(QStringLiteral("chan"));
         const QString lightUse = light->infoForKey(QStringLiteral("use"));
-        if (channel.isNull() || lightUse.isNull() || forChannel.isNull() || use.isNull() ||
-            channel != forChannel || lightUse != use)
+        if (channel.isNull() || forChannel.isNull() || use.isNull() || channel != forChannel ||
+            (lightUse.isNull() ? !use.isEmpty() : lightUse != use))
             continue;
         const QPointF point = options.getFocus() ? light->focusForBeam() : light->locationForBeam();
         if (collector.addPoint(point, forChannel, options))

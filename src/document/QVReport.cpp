@@ -657,7 +657,7 @@ void QVReport::updateWindowFrame()
 
 void QVReport::reloadReportAndTable()
 {
-    reloadReport();
+    reloadReportWithTableView(_table);
     if (_table)
         _table->reloadData();
 }

@@ -11,6 +11,10 @@ public:
     virtual ~QVChannelLocationOptions() = default;
     // True: focus points; false: instrument locations.
     virtual bool getFocus() const = 0;
+    // One place per channel, its first instrument's; and one place per instrument. Neither: one
+    // place per channel over all its instruments.
+    virtual bool mapSingleLocation() const { return false; }
+    virtual bool mapAllLocations() const { return false; }
 };
 
 // Takes the points; answers true when the search for that channel may stop.

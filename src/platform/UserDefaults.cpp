@@ -458,6 +458,12 @@ std::optional<QVariant> UserDefaults::objectForKey(const QString &key) const
     return d->lookup(key);
 }
 
+bool UserDefaults::hasValueForKey(const QString &key) const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->values.contains(key);
+}
+
 std::optional<QString> UserDefaults::stringForKey(const QString &key) const
 {
     const std::optional<QVariant> value = d->lookup(key);

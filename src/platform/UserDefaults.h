@@ -52,6 +52,8 @@ public:
     bool registerDefaultsFromFolder(const QString &folder, QString *error = nullptr);
 
     std::optional<QVariant> objectForKey(const QString &key) const;
+    // Whether a value is stored for the key (a registered default alone is none).
+    bool hasValueForKey(const QString &key) const;
     // A number reads as its text.
     std::optional<QString> stringForKey(const QString &key) const;
     std::optional<QVariantList> arrayForKey(const QString &key) const;

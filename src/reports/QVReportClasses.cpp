@@ -5,6 +5,7 @@
 #include "reports/QVActiveMagicReport.h"
 #include "reports/QVChannelSummaryReport.h"
 #include "reports/QVColorCountReport.h"
+#include "reports/QVGroupSummaryReport.h"
 #include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
 #include "reports/QVMultiChannelListReport.h"
@@ -28,5 +29,6 @@ void registerReportClasses()
     QVChannelSummaryReport::registerReportClass();
     QVASCIIPatchReport::registerReportClass();
     QVActiveMagicReport::registerReportClass();
+    QVGroupSummaryReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }

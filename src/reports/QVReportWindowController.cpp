@@ -226,7 +226,8 @@ void QVReportWindowController::reload()
 {
     if (isClosed())
         return;
-    // The kinds built from the plot gather their rows again.
+    // The kinds built from the plot gather their rows again (and a kind whose columns follow the
+    // data fits them).
     if (_report)
         _report->reloadReportWithTableView(_report->table());
     if (_surface)

@@ -644,7 +644,7 @@ TEST_F(QVReportChooserTest, TheOpenListNumbersTitlesAndLeadsToTheLibraryTheImpor
     EXPECT_EQ(types.message, QStringLiteral("Choose Type Of Report To Create:"));
     EXPECT_EQ(types.items, (QStringList{"Instrument Schedule", "Channel Hookup", "Count", "Color Count",
                                         "Equipment Count", "Position List", "Unused Numbers", "Channel Summary",
-                                        "Active Magic Sheet", "ASCII Patch"}));
+                                        "Group Summary", "Active Magic Sheet", "ASCII Patch"}));
     ASSERT_EQ(doc->reports()->numberOfReports(), 4);
     EXPECT_EQ(doc->reports()->reportAtIndex(3)->reportClassName(), QStringLiteral("QVColorCountReport"));
     EXPECT_EQ(doc->reports()->reportAtIndex(3)->title(), QStringLiteral("Color Count"));
@@ -655,7 +655,7 @@ TEST_F(QVReportChooserTest, TheOpenListNumbersTitlesAndLeadsToTheLibraryTheImpor
     // Every type index makes its kind where it is built, nothing past the list.
     const QStringList kinds = {"QVLightListReport",   "QVMultiChannelListReport", "QVLightCountReport",
                                "QVColorCountReport",  "QVSymbolCountReport",      "QVPositionListReport",
-                               "QVUnusedCountReport", "QVChannelSummaryReport",   "",
+                               "QVUnusedCountReport", "QVChannelSummaryReport",   "QVGroupSummaryReport",
                                "QVActiveMagicReport", "QVASCIIPatchReport"};
     for (qint64 i = -1; i <= 11; ++i) {
         const QVReportRef made = QVDocumentReportsManager::reportWithReturnCode(i);

@@ -196,9 +196,13 @@ TEST(QVLayerFieldStylesTest, ChannelLocations)
     f.manager->addToLocations(first, "7", "wash", options);
     EXPECT_EQ(first.points, QList<QPointF>{QPointF(11, 11)});
 
-    // A missing value never equals, not even an empty one asked for.
+    // A missing purpose is the empty one; a missing channel or purpose asked for finds nothing.
+    Collector unnamed;
+    f.manager->addToLocations(unnamed, "7", "", options);
+    EXPECT_EQ(unnamed.points, QList<QPointF>{QPointF(7, 7)});
     Collector none;
-    f.manager->addToLocations(none, "7", "", options);
+    f.manager->addToLocations(none, "7", QString(), options);
+    f.manager->addToLocations(none, QString(), "wash", options);
     EXPECT_TRUE(none.points.isEmpty());
 }
 

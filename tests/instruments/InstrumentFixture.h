@@ -86,6 +86,17 @@ protected:
         return light;
     }
 
+    // A new instrument on a new layer that is not shown.
+    std::shared_ptr<QVLight> lightOnHiddenLayer()
+    {
+        auto hidden = std::make_shared<QVLayer>();
+        document->layerManager()->addLayer(hidden);
+        hidden->setShow(false);
+        auto light = QVLight::lightWithContainer(hidden.get());
+        hidden->addObject(light);
+        return light;
+    }
+
     // A position drawn from start to end on the first layer, named and numbering in that order.
     std::shared_ptr<QVPosition> newPosition(const QString &name, const QPointF &start, const QPointF &end,
                                             const char *order = "rt")

@@ -58,14 +58,17 @@ TEST(UserDefaultsTest, RegisteredDefaultUntilSetAndAfterRemoval)
     UserDefaults defaults;
     defaults.registerDefaults({{"universeSeparator", "."}, {"key_block_rows", 12}});
     EXPECT_EQ(defaults.stringForKey("universeSeparator"), QString("."));
+    EXPECT_FALSE(defaults.hasValueForKey("universeSeparator")) << "registered only";
     defaults.setObject("/", "universeSeparator");
     defaults.setInteger(3, "key_block_rows");
+    EXPECT_TRUE(defaults.hasValueForKey("universeSeparator"));
     EXPECT_EQ(defaults.stringForKey("universeSeparator"), QString("/"));
     EXPECT_EQ(defaults.integerForKey("key_block_rows"), 3);
     defaults.removeObjectForKey("universeSeparator");
     defaults.setObject(QVariant(), "key_block_rows"); // a null value removes too
     EXPECT_EQ(defaults.stringForKey("universeSeparator"), QString("."));
     EXPECT_EQ(defaults.integerForKey("key_block_rows"), 12);
+    EXPECT_FALSE(defaults.hasValueForKey("universeSeparator"));
 }
 
 TEST(UserDefaultsTest, TypedReadsConvert)

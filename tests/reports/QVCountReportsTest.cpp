@@ -134,12 +134,7 @@ TEST_F(QVCountReportsTest, OnlyShownLayersFixturesAndGroupMembersAreCounted)
     // A focus point has a purpose but no colour or position field.
     for (const char *type : {"S26", "FP", "STRIP3"})
         newLight(type)->setInfo("R02", "use");
-    auto hidden = std::make_shared<QVLayer>();
-    document->layerManager()->addLayer(hidden);
-    hidden->setShow(false);
-    auto away = QVLight::lightWithContainer(hidden.get());
-    hidden->addObject(away);
-    away->setInfo("R02", "use");
+    lightOnHiddenLayer()->setInfo("R02", "use");
     auto grouped = newLight("S26");
     grouped->setInfo("R02", "use");
     grouped->setInfo("R02", "color");
