@@ -306,6 +306,7 @@ void QVDocumentExport::exportChannelsPanelReturnedOK(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix();
     std::optional<QString> text;
+    _summaryFailed = false;
     if (extension == ChannelsType || extension == XMLType)
         text = xmlchannelsummary();
     else if (extension == ChannelType)
@@ -316,13 +317,19 @@ void QVDocumentExport::exportChannelsPanelReturnedOK(const QString &path)
         QVDocumentController::writeExportedFile(path, text->toUtf8());
         return;
     }
-    // Nothing written must not pass for a saved file.
+    // Nothing written must not pass for a saved file. The single channel's error has shown the
+    // message window already: a second alert would tell the same failure twice.
+    if (_summaryFailed && extension == ChannelType)
+        return;
     Alert alert;
     alert.messageText = localized("The channels were not exported.");
-    alert.informativeText = extension == ChannelType
-                                ? localized("A single channel file needs a selected instrument whose channel lies "
-                                            "between 1 and 1024.")
-                                : localized("Channels export as qvchannels, xml, qvchannel or txt files.");
+    if (_summaryFailed)
+        alert.informativeText = localized("An error stopped the export; the log tells more.");
+    else if (extension == ChannelType)
+        alert.informativeText = localized("A single channel file needs a selected instrument whose channel lies "
+                                          "between 1 and 1024.");
+    else
+        alert.informativeText = localized("Channels export as qvchannels, xml, qvchannel or txt files.");
     alert.buttons = {localized("OK")};
     alert.defaultButton = 0;
     Dialogs::shared().runAlert(alert, _window.dialogWindow());
@@ -342,6 +349,7 @@ std::optional<QString> QVDocumentExport::allChannelSummary(const char *name, Bui
         return build(channels);
     } catch (const std::exception &e) {
         zqSystemLog(QStringLiteral("exception in %1 %2\n").arg(QLatin1String(name), QString::fromUtf8(e.what())));
+        _summaryFailed = true;
     }
     return std::nullopt;
 }
@@ -383,6 +391,7 @@ std::optional<QString> QVDocumentExport::selectedLightxmlchannelsummary()
         ZQStatusReporter::reportStatus(QStringLiteral("Exception creating xmlchannelsummary"), quint64(0x11));
         ZQStatusReporter::reportStatus(QString::fromUtf8(e.what()), quint64(1));
         ZQStatusReporter::alertUserIfNeeded();
+        _summaryFailed = true;
     }
     return std::nullopt;
 }

@@ -111,4 +111,6 @@ private:
 
     QVDocument &_document;
     QVDocumentExportWindow &_window;
+    // Set when the last summary stopped on an error rather than finding nothing to write.
+    bool _summaryFailed = false;
 };

@@ -205,6 +205,7 @@ ZQXMLObjectPtr QVMultiMasterChannels::xmlObject() const
 void QVMultiMasterChannel::setupWithXMLObject(const ZQXMLObject &element, int mode, qint64 *leftOut)
 {
     const bool importAll = (mode & QVMultiMasterChannels::ImportAll) != 0;
+    qint64 dropped = 0;
     if (mode & QVMultiMasterChannels::MLChannelElement) {
         if (const ZQXMLObjectPtr subchannels = element.childForQuery(MLChanTag, QVMasterChannels::MasterChannelsTag))
             _subchannels = *QVMasterChannels::masterChannelsWithXMLObject(*subchannels, 0, importAll);
@@ -216,6 +217,8 @@ void QVMultiMasterChannel::setupWithXMLObject(const ZQXMLObject &element, int mo
             for (const ZQXMLObjectPtr &entry : entries)
                 if (const std::optional<QVSubindexRef> ref = QVSubindexRef::subindexRefWithXMLObject(*entry))
                     _subindices.append(*ref);
+                else
+                    ++dropped;
             std::stable_sort(_subindices.begin(), _subindices.end());
         }
     } else {
@@ -228,7 +231,6 @@ void QVMultiMasterChannel::setupWithXMLObject(const ZQXMLObject &element, int mo
 
     // A file may name a sub-channel twice or not at all: every sub-channel keeps exactly one
     // reference, and what cannot is left out and counted.
-    qint64 dropped = 0;
     QList<bool> named(_subchannels.numberOfElements(), false);
     QSet<qint64> subindices;
     QList<QVSubindexRef> kept;
@@ -277,6 +279,11 @@ std::shared_ptr<QVMultiMasterChannels> QVMultiMasterChannels::multiMasterChannel
     auto summary = std::make_shared<QVMultiMasterChannels>();
     if (channels >= 1 && channels <= HighestChannel)
         summary->setNumberOfElements(channels);
+    if (root.ident() != MLMasterChannelsTag && root.ident() != MasterChannelsTag) {
+        ZQStatusReporter::reportStatus(QStringLiteral("Not a channel summary: the file holds <%1>").arg(root.ident()),
+                                       StatusMessageLevel);
+        return summary;
+    }
     ZQXMLObjectList elements = root.allForQuery(QStringLiteral("<%1><%2>").arg(MLMasterChannelsTag, QVMultiMasterChannel::MLChanTag));
     const bool multiPart = !elements.empty();
     if (!multiPart)
@@ -290,14 +297,25 @@ std::shared_ptr<QVMultiMasterChannels> QVMultiMasterChannels::multiMasterChannel
     const QString numberQuery = QStringLiteral("<%1><%2>").arg(multiPart ? QVMultiMasterChannel::MLChanTag : QVMasterChannel::ChanTag, kNumberTag);
     qint64 outside = 0;
     qint64 leftOut = 0;
+    QSet<qint64> read;
     for (const ZQXMLObjectPtr &element : std::as_const(elements)) {
         const ZQXMLObjectPtr number = element->oneForQuery(numberQuery);
-        QVMultiMasterChannel *channel =
-            summary->multiMasterChannelForNumber(number ? leadingInteger(number->data().value_or(QString())) : 0);
+        const qint64 n = number ? leadingInteger(number->data().value_or(QString())) : 0;
+        QVMultiMasterChannel *channel = summary->multiMasterChannelForNumber(n);
         if (!channel) {
             ++outside;
             continue;
         }
+        // The first element of a number holds; a later one would mix two channels into one, so
+        // its parameters are counted as not read.
+        if (read.contains(n)) {
+            QVMultiMasterChannel repeated;
+            qint64 repeatedLeftOut = 0;
+            repeated.setupWithXMLObject(*element, elementMode, &repeatedLeftOut);
+            leftOut += repeated.subIndices().size() + repeatedLeftOut;
+            continue;
+        }
+        read.insert(n);
         channel->setupWithXMLObject(*element, elementMode, &leftOut);
     }
     // Once per file: what was not read is told, not dropped in silence.
@@ -310,7 +328,9 @@ std::shared_ptr<QVMultiMasterChannels> QVMultiMasterChannels::multiMasterChannel
                                        StatusMessageLevel);
     if (leftOut > 0)
         ZQStatusReporter::reportStatus(
-            QStringLiteral("%1 parameters not read: their references and sub-channels do not match").arg(leftOut),
+            QStringLiteral("%1 parameters not read: their references and sub-channels do not match, a reference is "
+                           "unreadable, or their channel number came before")
+                .arg(leftOut),
             StatusMessageLevel);
     return summary;
 }
@@ -335,9 +355,18 @@ void QVMultiMasterChannel::convertAllQVChannelFilesInDirectory(const QString &in
             continue;
         // Every field is read: a conversion that followed the import preferences would drop the
         // patch and the groups from the files it rewrites.
+        int mode = QVMultiMasterChannels::ImportAll | QVMultiMasterChannels::ReadVirtualIntensity;
+        if (root->ident() == MLChanTag) {
+            mode |= QVMultiMasterChannels::MLChannelElement;
+        } else if (root->ident() != QVMasterChannel::ChanTag) {
+            zqSystemLog(QStringLiteral("not a channel file %1").arg(path));
+            continue;
+        }
         QVMultiMasterChannel channel;
-        channel.setupWithXMLObject(*root, QVMultiMasterChannels::MLChannelElement | QVMultiMasterChannels::ImportAll |
-                                              QVMultiMasterChannels::ReadVirtualIntensity);
+        qint64 leftOut = 0;
+        channel.setupWithXMLObject(*root, mode, &leftOut);
+        if (leftOut > 0)
+            zqSystemLog(QStringLiteral("%1 parameters not read from %2").arg(leftOut).arg(path));
         QString reason;
         if (!AtomicFile::write(target.filePath(name), channel.xmlObjectWithNumber(1)->stringWithDocType(std::nullopt).toUtf8(), &reason))
             zqSystemLog(QStringLiteral("could not write %1: %2").arg(target.filePath(name), reason));
@@ -376,9 +405,9 @@ void QVMultiMasterChannels::appendExtendedAsciiStringToMutableString(QString &te
     const qint64 addresses = std::min(highestAddressForUniverseStartingAddress(-1, 0), HighestAddress);
     if (addresses < 1)
         return;
-    const bool zeroPatch = UserDefaults::standard().boolForKey(AsciiZeroPatchPreference);
+    // Only patched addresses are printed, and each carries its own level.
     QStringList channels(addresses, QStringLiteral("0"));
-    QStringList levels(addresses, zeroPatch ? QStringLiteral("0") : hexFormat ? QStringLiteral("Hff") : QStringLiteral("100"));
+    QStringList levels(addresses);
     for (qint64 n = 1; n <= numberOfElements(); ++n)
         multiMasterChannelForNumber(n)->addExtendedPatchToArray(channels, levels, n, translations, hexFormat);
 

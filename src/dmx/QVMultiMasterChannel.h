@@ -44,11 +44,6 @@ public:
     {
         return _subchannels.patchAddress(address, item, exclusively);
     }
-    // The exclusive case with the address read once for the whole hookup.
-    bool patchReadAddressToItem(const QString &address, qint64 at, QVPatchableElement *item)
-    {
-        return _subchannels.patchReadAddress(address, at, item);
-    }
 
     void removeAddressesFromSubchannels(qint64 low, qint64 high) { _subchannels.removeAddressesFromPatches(low, high); }
 
@@ -137,11 +132,12 @@ public:
     void addToMutableString(QString &text, const QString &channel, const QString &delimiter) const override;
     // Reads an <mlchan> (mode bit 1) or an old single <chan>, which becomes the intensity (modes
     // as QVMultiMasterChannels::ImportMode). The element is not changed. A sub-channel no reference
-    // names, and a reference to no sub-channel or to one already named, are left out; the number
-    // of those goes to the counter when one is given.
+    // names, and a reference that does not read or points to no sub-channel or to one already
+    // named, are left out; the number of those goes to the counter when one is given.
     void setupWithXMLObject(const ZQXMLObject &element, int mode, qint64 *leftOut = nullptr);
-    // Rewrites the single-channel files (".qvchannel") of a folder into another, as channel 1,
-    // telling each step in the system log. Files that do not read as XML are skipped.
+    // Rewrites the single-channel files (".qvchannel", <mlchan> or an old <chan>) of a folder into
+    // another, as channel 1, telling each step and the parameters not read in the system log.
+    // Files that do not read as XML or hold another root are skipped and left as they are.
     static void convertAllQVChannelFilesInDirectory(const QString &input, const QString &output);
     // The "$$sPatch" part: each sub-channel but the intensity writes "n.s" (or the translated
     // channel) at its patched addresses.

@@ -128,7 +128,8 @@ public:
     ZQXMLObjectPtr xmlObject() const override;
     // A summary read from <ml_master_channels> (or an old <master_channels> of <chan>): channels
     // 1 to 1024 sizes it, 0 sizes it by the elements read (at most 1024). Elements numbering no
-    // channel are skipped, told in one status message.
+    // channel are skipped, told in one status message. The first element of a channel number
+    // holds; later ones are told with the parameters not read. Another root reads as nothing, told.
     static std::shared_ptr<QVMultiMasterChannels> multiMasterChannelsWithXMLObject(const ZQXMLObject &root,
                                                                                    qint64 channels, int mode);
     // The standard section alone.

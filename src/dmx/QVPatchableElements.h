@@ -59,10 +59,6 @@ public:
     bool patchString(const QString &text, QVPatchableElement *element, bool exclusively);
     bool patchStringToElementNumber(const QString &text, qint64 number, bool exclusively);
 
-    // The exclusive patch of an address already read (at is its absolute address): the target
-    // adds the entry, every other member drops that address. False when one held it.
-    bool patchReadAddress(const QString &address, qint64 at, QVPatchableElement *element);
-
     // Address queries and edits over the patch of each number's member (patchableElementForNumber:
     // a hookup's intensity sub-channels; a hookup's highest address and marks cover every
     // sub-channel): -1 / NotFound when none answers.
@@ -93,6 +89,9 @@ private:
     // One item of the grammar: patched, patched taking an address from another member, or
     // refused as beyond the bounds.
     ItemResult patchItem(const QString &item, QVPatchableElement *element, bool exclusively);
+    // The exclusive patch of an address already read (at is its absolute address): the target
+    // adds the entry, every other member drops that address. False when one held it.
+    bool patchReadAddress(const QString &address, qint64 at, QVPatchableElement *element);
 
     QList<std::shared_ptr<QVPatchableElement>> _elements;
 };

@@ -206,40 +206,52 @@ TEST(QVChannelSummaryFilesTest, MalformedSummariesReadCleanly)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().startsWith(QStringLiteral("8976 of 10000 channels not read"))) << qPrintable(told.first());
 
+    // Every case that drops something must say so.
     struct Case {
         const char *name;
         const char *xml;
         qint64 channels, rows;
+        bool tells;
     };
     const Case cases[] = {
         {"numbers out of range", "<ml_master_channels><mlchan><number>0</number></mlchan><mlchan><number>-4</number></mlchan>"
                                  "<mlchan><number>99999999999999999999</number></mlchan><mlchan/></ml_master_channels>",
-         4, 4},
+         4, 4, true},
         {"sref without si or i", "<ml_master_channels><mlchan><number>1</number><srefs><sref><i>0</i></sref>"
                                  "<sref><si>2</si></sref><sref><si>0</si><i>0</i></sref></srefs></mlchan></ml_master_channels>",
-         1, 1},
+         1, 1, true},
         {"references to no sub-channel, twice to one", "<ml_master_channels><mlchan><number>1</number><srefs>"
                                                        "<sref><si>0</si><i>0</i></sref><sref><si>2</si><i>0</i></sref>"
                                                        "<sref><si>4</si><i>7</i></sref><sref><si>5</si><i>-1</i></sref>"
                                                        "</srefs></mlchan></ml_master_channels>",
-         1, 1},
+         1, 1, true},
         {"sub-channels no reference names", "<ml_master_channels><mlchan><number>1</number><master_channels>"
                                             "<chan><number>1</number></chan><chan><number>2</number></chan>"
                                             "</master_channels></mlchan></ml_master_channels>",
-         1, 1},
+         1, 1, true},
         {"no sub-channels at all", "<ml_master_channels><mlchan><number>1</number><master_channels><x/></master_channels>"
                                    "</mlchan></ml_master_channels>",
-         1, 1},
+         1, 1, false},
         {"the same subindex twice", "<ml_master_channels><mlchan><number>1</number><srefs><sref><si>0</si><i>0</i></sref>"
                                     "<sref><si>0</si><i>1</i></sref></srefs><master_channels><chan><number>1</number></chan>"
                                     "<chan><number>2</number></chan></master_channels></mlchan></ml_master_channels>",
-         1, 1},
-        {"another root", "<plot><mlchan><number>1</number></mlchan></plot>", 0, 0},
+         1, 1, true},
+        {"one number twice", "<ml_master_channels><mlchan><number>1</number></mlchan><mlchan><number>1</number><srefs>"
+                             "<sref><si>0</si><i>0</i></sref><sref><si>2</si><i>1</i></sref></srefs><master_channels>"
+                             "<chan><number>1</number></chan><chan><number>2</number></chan></master_channels></mlchan>"
+                             "</ml_master_channels>",
+         2, 2, true},
+        {"another root", "<plot><mlchan><number>1</number></mlchan></plot>", 0, 0, true},
+        {"an old list of another root", "<chans><chan><number>1</number></chan></chans>", 0, 0, true},
     };
     for (const Case &c : cases) {
+        told.clear();
         const auto read = QVMultiMasterChannels::multiMasterChannelsWithXMLObject(*parsed(QLatin1String(c.xml)), 0, 2);
         EXPECT_EQ(read->numberOfElements(), c.channels) << c.name;
         EXPECT_EQ(read->numberOfRows(), c.rows) << c.name;
+        if (c.tells) {
+            EXPECT_FALSE(told.isEmpty()) << c.name;
+        }
         for (qint64 n = 1; n <= read->numberOfElements(); ++n) {
             const QVMultiMasterChannel &channel = *read->multiMasterChannelForNumber(n);
             EXPECT_EQ(channel.subIndices().size(), channel.numberOfSubItems()) << c.name;
@@ -250,6 +262,22 @@ TEST(QVChannelSummaryFilesTest, MalformedSummariesReadCleanly)
             EXPECT_EQ(second.xmlObjectWithNumber(n)->xmlString(), again) << c.name << qPrintable(again) << qPrintable(second.xmlObjectWithNumber(n)->xmlString());
         }
     }
+
+    // Of two elements with one number the first holds, whole; the second's parameters are told.
+    told.clear();
+    const auto twice = QVMultiMasterChannels::multiMasterChannelsWithXMLObject(
+        *parsed(QStringLiteral("<ml_master_channels><mlchan><number>1</number><srefs><sref><si>0</si><i>0</i></sref></srefs>"
+                               "<master_channels><chan><number>1</number><group>A</group></chan></master_channels></mlchan>"
+                               "<mlchan><number>1</number><srefs><sref><si>0</si><i>0</i></sref><sref><si>2</si><i>1</i></sref>"
+                               "</srefs><master_channels><chan><number>1</number><group>B</group></chan>"
+                               "<chan><number>2</number></chan></master_channels></mlchan></ml_master_channels>")),
+        1, 2);
+    ASSERT_EQ(twice->numberOfElements(), 1);
+    EXPECT_EQ(twice->numberOfRows(), 1);
+    EXPECT_EQ(twice->masterChannelForNumber(1, 0)->group(), QStringLiteral("A"));
+    EXPECT_FALSE(twice->multiMasterChannelForNumber(1)->hasSubMasterChannelAtSubindex(2));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("2 parameters not read"))) << qPrintable(told.first());
 
     // Deep nesting and truncated text give no element; nothing is read from them.
     QString deep;
@@ -310,13 +338,40 @@ TEST(QVChannelSummaryFilesTest, ConvertingAFolderOfChannelFiles)
     write("b.qvchannel", QStringLiteral("<mlchan><number>3</nu"));
     write("c.txt", channel);
     ASSERT_TRUE(QFile::link(input.filePath(QStringLiteral("gone")), input.filePath(QStringLiteral("d.qvchannel"))));
+    // An old single channel: it becomes the intensity, every field kept.
+    QVMultiMasterChannels old;
+    QVMasterChannel *oldChannel = old.masterChannelForString(QStringLiteral("1"), true, QString());
+    oldChannel->setGroup(QStringLiteral("FOH"));
+    oldChannel->setColor(QStringLiteral("R02"));
+    ASSERT_TRUE(old.patchAddress(QStringLiteral("7@50"), oldChannel));
+    auto values = QVDMXTable::DMXTableWithOwner(nullptr);
+    values->addEntry(QVDMXTableEntry::DMXTableEntry(12.5f, QStringLiteral("R02"), QStringLiteral("Straw")));
+    oldChannel->setDefinedValues(values);
+    const QString oldText = oldChannel->xmlObjectWithNumber(1)->stringWithDocType(std::nullopt);
+    ASSERT_TRUE(oldText.contains(QStringLiteral("<chan>"))) << qPrintable(oldText);
+    write("e.qvchannel", oldText);
+    const QString foreign = QStringLiteral("<plot><chan><number>1</number><group>FOH</group></chan></plot>");
+    write("f.qvchannel", foreign);
+    write("g.qvchannel", QStringLiteral("<mlchan><number>2</number><srefs><sref><si>0</si><i>0</i></sref><sref><i>1</i></sref>"
+                                        "</srefs><master_channels><chan><number>1</number></chan></master_channels></mlchan>"));
 
     QStringList lines;
     const ZQSystemLogSink previous = zqSetSystemLogSink([&lines](const QString &line) { lines.append(line); });
     QVMultiMasterChannel::convertAllQVChannelFilesInDirectory(input.path(), output.path());
     zqSetSystemLogSink(previous);
 
-    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.qvchannel")});
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("a.qvchannel"), QStringLiteral("e.qvchannel"), QStringLiteral("g.qvchannel")}));
+    const ZQXMLObjectPtr fromOld = ZQXMLObject::rootFromFilename(output.filePath(QStringLiteral("e.qvchannel")));
+    ASSERT_TRUE(fromOld);
+    EXPECT_EQ(fromOld->ident(), QStringLiteral("mlchan"));
+    const ZQXMLObjectPtr intensity = fromOld->oneForQuery(QStringLiteral("<mlchan><master_channels><chan>"));
+    ASSERT_TRUE(intensity);
+    EXPECT_EQ(intensity->xmlString(), parsed(oldText)->xmlString()) << "patch, group, colour and values kept";
+    QFile untouched(input.filePath(QStringLiteral("f.qvchannel")));
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(untouched.readAll()), foreign);
+
     QFile converted(output.filePath(QStringLiteral("a.qvchannel")));
     ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
     const QString convertedText = QString::fromUtf8(converted.readAll());
@@ -326,11 +381,19 @@ TEST(QVChannelSummaryFilesTest, ConvertingAFolderOfChannelFiles)
         << qPrintable(convertedText) << qPrintable(channel);
     const QString a = input.filePath(QStringLiteral("a.qvchannel"));
     const QString b = input.filePath(QStringLiteral("b.qvchannel"));
+    const QString e = input.filePath(QStringLiteral("e.qvchannel"));
+    const QString f = input.filePath(QStringLiteral("f.qvchannel"));
+    const QString g = input.filePath(QStringLiteral("g.qvchannel"));
     EXPECT_EQ(lines.join(u'|'), (QStringList{QStringLiteral("convertAllQVChannelFilesInDirectory %1 to %2").arg(input.path(), output.path()),
                                   QStringLiteral("convert path %1").arg(a), QStringLiteral("get root from %1").arg(a),
                                   QStringLiteral("convert path %1").arg(b), QStringLiteral("get root from %1").arg(b),
                                   QStringLiteral("Invalid XML"),
                                   QStringLiteral("convert path %1").arg(input.filePath(QStringLiteral("c.txt"))),
-                                  QStringLiteral("does not exist at path d.qvchannel")}).join(u'|'))
+                                  QStringLiteral("does not exist at path d.qvchannel"),
+                                  QStringLiteral("convert path %1").arg(e), QStringLiteral("get root from %1").arg(e),
+                                  QStringLiteral("convert path %1").arg(f), QStringLiteral("get root from %1").arg(f),
+                                  QStringLiteral("not a channel file %1").arg(f),
+                                  QStringLiteral("convert path %1").arg(g), QStringLiteral("get root from %1").arg(g),
+                                  QStringLiteral("1 parameters not read from %1").arg(g)}).join(u'|'))
         << qPrintable(lines.join(u'\n'));
 }
