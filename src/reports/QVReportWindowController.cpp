@@ -14,6 +14,7 @@
 #include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLight.h"
 #include "platform/FontManager.h"
+#include "platform/RunLoop.h"
 #include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
@@ -110,10 +111,14 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
     } else {
         controller->reload();
     }
-    // A report just made by type opens with its options.
+    // A report just made by type opens with its options, on the next turn: the sheet runs its
+    // own loop, and the caller must have kept the controller before the document can close in it.
     if (document.reports()->popShouldShowNewOptions() && optionsSheetRunner()) {
         controller->_optionsForNewReport = true;
-        controller->showReportOptions();
+        RunLoop::performOnMain([weak = std::weak_ptr<QVReportWindowController>(controller)] {
+            if (const auto held = weak.lock())
+                held->showReportOptions();
+        });
     }
     return controller;
 }
