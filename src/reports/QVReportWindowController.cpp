@@ -149,8 +149,6 @@ void QVReportWindowController::setReport(const QVReportRef &report)
     _report->setShowFlag(true);
     _report->setTornOff(_tornOff);
     setWindowTitle();
-    if (_surface)
-        _surface->reloadTable();
 }
 
 QString QVReportWindowController::tabLabel() const
