@@ -656,10 +656,6 @@ void QVReportWindowController::windowDidBecomeMain()
         _doc->auxWindowBecameKeyOrMain(false);
 }
 
-void QVReportWindowController::windowDidResignMain()
-{
-}
-
 void QVReportWindowController::windowWillClose()
 {
     if (isClosed())

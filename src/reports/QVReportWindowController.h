@@ -190,7 +190,6 @@ public:
     void windowDidBecomeKey();
     void windowDidResignKey();
     void windowDidBecomeMain();
-    void windowDidResignMain();
     // Stores the frame in the report and clears its torn-off mark, then closes.
     void windowWillClose();
 
