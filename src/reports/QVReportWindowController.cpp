@@ -14,6 +14,7 @@
 #include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLight.h"
 #include "platform/FontManager.h"
+#include "platform/RunLoop.h"
 #include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
@@ -110,10 +111,14 @@ std::shared_ptr<QVReportWindowController> QVReportWindowController::initWithDocu
     } else {
         controller->reload();
     }
-    // A report just made by type opens with its options.
+    // A report just made by type opens with its options, on the next turn: the sheet runs its
+    // own loop, and the caller must have kept the controller before the document can close in it.
     if (document.reports()->popShouldShowNewOptions() && optionsSheetRunner()) {
         controller->_optionsForNewReport = true;
-        controller->showReportOptions();
+        RunLoop::performOnMain([weak = std::weak_ptr<QVReportWindowController>(controller)] {
+            if (const auto held = weak.lock())
+                held->showReportOptions();
+        });
     }
     return controller;
 }
@@ -144,8 +149,6 @@ void QVReportWindowController::setReport(const QVReportRef &report)
     _report->setShowFlag(true);
     _report->setTornOff(_tornOff);
     setWindowTitle();
-    if (_surface)
-        _surface->reloadTable();
 }
 
 QString QVReportWindowController::tabLabel() const
@@ -652,10 +655,6 @@ void QVReportWindowController::windowDidBecomeMain()
 {
     if (_doc && _report)
         _doc->auxWindowBecameKeyOrMain(false);
-}
-
-void QVReportWindowController::windowDidResignMain()
-{
 }
 
 void QVReportWindowController::windowWillClose()

@@ -83,7 +83,7 @@ public:
     QVReport *report() const override { return _report.get(); }
     const QVReportRef &sharedReport() const { return _report; }
     Surface *surface() const { return _surface; }
-    // Keeps the report, enters it in the document's list and shows it in the table.
+    // Keeps the report and ties it to the document; the caller reloads the table.
     void setReport(const QVReportRef &report);
     // A torn-off window: "<document>-<title>", or the localized "Report" without a report.
     QString windowTitle() const;
@@ -190,7 +190,6 @@ public:
     void windowDidBecomeKey();
     void windowDidResignKey();
     void windowDidBecomeMain();
-    void windowDidResignMain();
     // Stores the frame in the report and clears its torn-off mark, then closes.
     void windowWillClose();
 

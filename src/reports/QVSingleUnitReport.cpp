@@ -111,13 +111,14 @@ void QVSingleUnitReport::reloadReport()
         const QString name = database ? database->humanKeyForLightInfoKey(key) : QString();
         return name.isEmpty() ? key : name;
     };
-    const auto row = [](const QString &item, const QString &value) {
+    const auto row = [&human](const QString &key, const QString &value) {
         auto made = std::make_shared<QVReportRow>();
-        made->setInfo(item, ItemColumn);
+        made->setInfo(human(key), ItemColumn);
         made->setInfo(value, ValueColumn);
+        made->setInfo(key, FieldKey);
         return made;
     };
-    QList<QVReportRowRef> rows{row(human(QVLightRole::HangKey), _position), row(human(QVLightRole::UnitNumberKey), _number)};
+    QList<QVReportRowRef> rows{row(QVLightRole::HangKey, _position), row(QVLightRole::UnitNumberKey, _number)};
     const QVLight *light = referencedLight();
     if (!light) {
         setRows(rows);
@@ -130,7 +131,7 @@ void QVSingleUnitReport::reloadReport()
         return;
     for (const QString &key : type->lightInfoFields())
         if (key != QVLightRole::HangKey && key != QVLightRole::UnitNumberKey)
-            rows.append(row(human(key), light->infoForKey(key)));
+            rows.append(row(key, light->infoForKey(key)));
     setRows(rows);
 }
 
@@ -146,32 +147,29 @@ void QVSingleUnitReport::setObjectValue(TableDataSourceModel &, const QVariant &
     tableViewSetObjectValue(value.isValid() ? value.toString() : QStringLiteral(""), column, row);
 }
 
+bool QVSingleUnitReport::shouldEditTableColumn(const QString &key, qint64 row) const
+{
+    if (key != ValueColumn || row < 0)
+        return false;
+    return row < 2 || (row < numberOfRowsInTableView() && referencedLight());
+}
+
 void QVSingleUnitReport::tableViewSetObjectValue(const QString &value, const QString &column, qint64 row)
 {
-    bool reload = false;
-    if (column == ValueColumn) {
-        if (row == 0 || row == 1) {
+    if (shouldEditTableColumn(column, row)) {
+        if (row < 2) {
             (row == 0 ? _position : _number) = value;
             findUUIDForPositionNumber();
-            reload = true;
-        } else if (QVLight *light = referencedLight()) {
+        } else {
             const QVReportRowRef object = rowAtIndex(row);
-            const QVDatabaseManager *database = qvdocument() ? qvdocument()->databaseManager() : nullptr;
-            const QString key =
-                object && database ? database->keyForLightInfoHumanKey(object->infoForKey(ItemColumn)) : QString();
-            if (!key.isEmpty()) {
-                // An undoable change, kept only for a field the instrument holds itself.
-                light->setInfo(value, key);
-                // The cell shows what the instrument holds, not what was typed.
-                reload = true;
-            }
+            const QString key = object ? object->infoForKey(FieldKey) : QString();
+            // An undoable change, kept only for a field the instrument holds itself.
+            if (!key.isEmpty())
+                referencedLight()->setInfo(value, key);
         }
     }
-    if (reload) {
-        reloadReportAndTable();
-        return;
-    }
-    setObjectValueForColumn(value, column, row);
+    // The cell shows what is held, not what was typed.
+    reloadReportAndTable();
 }
 
 void QVSingleUnitReport::addTableHTMLTo(QString &html) const

@@ -15,6 +15,8 @@ public:
     static inline const QString ClassName = QStringLiteral("QVSingleUnitReport");
     static inline const QString ItemColumn = QStringLiteral("item");
     static inline const QString ValueColumn = QStringLiteral("value");
+    // Each row's field key, held beside its title because a title need not lead back to its key.
+    static inline const QString FieldKey = QStringLiteral("key");
 
     // The columns "item" and "value".
     void initDefaultReport() override;
@@ -41,10 +43,12 @@ public:
 
     void reloadReport() override;
     QString stringValueForColumnIdentifier(const QString &key, qint64 row) const override;
+    // Only a value: the first two rows always, a field's only while an instrument is referenced.
+    bool shouldEditTableColumn(const QString &key, qint64 row) const override;
     void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column,
                         qint64 row) override;
     // The cell edit: rows 0 and 1 choose the instrument, other rows write its field; the report
-    // then shows what the instrument holds.
+    // then shows what the instrument holds, and an edit that stores nothing shows it unchanged.
     void tableViewSetObjectValue(const QString &value, const QString &column, qint64 row);
 
     void addTableHTMLTo(QString &html) const override;

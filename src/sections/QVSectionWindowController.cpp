@@ -106,7 +106,6 @@ QVSectionWindowController::~QVSectionWindowController()
     if (!isClosed() && _doc && _doc->sectionController(false) == this)
         _doc->setSectionController(nullptr, false);
     QVSharedWindows::leave(this);
-    stopObserving();
     if (_surface)
         _surface->dispose();
 }

@@ -147,11 +147,12 @@ TEST_F(QVPositionListReportTest, EditsColumnsAndLayerChanges)
     RunLoop::runUntilIdle();
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(a->infoForKey(QVPositionRole::NameKey), "A");
-    const bool heldHeight = !a->infoForKey("ht").isNull();
+    QVariantMap withoutHeight = *a->info();
+    withoutHeight.remove("ht");
+    a->setInfoDictionary(withoutHeight);
+    ASSERT_TRUE(a->infoForKey("ht").isNull());
     report->tableViewSetObjectValue("20'", "ht", 0);
-    if (!heldHeight) {
-        EXPECT_TRUE(a->infoForKey("ht").isNull());
-    }
+    EXPECT_TRUE(a->infoForKey("ht").isNull());
     EXPECT_FALSE(report->shouldEditTableColumn("weight", 0));
 
     // "item" stays; the chooser offers the trim height and the note.

@@ -258,11 +258,27 @@ TEST_F(QVReportOptionsSheetControllerTest, AReportMadeByTypeOpensTheSheetOnTheTa
     document->reports()->setShouldShowNewOptions(true);
     document->reports()->pushReport(QVLightListReport::defaultReport());
     window = QVReportWindowController::initWithDocument(*document);
+    // The sheet waits for the next turn, when the caller holds the controller.
+    EXPECT_FALSE(opened);
+    RunLoop::runUntilIdle();
     ASSERT_TRUE(opened);
     EXPECT_EQ(controls.mainTab, 1);
     EXPECT_TRUE(window->validateMenuItem("showReportOptions:").enabled);
     opened->doneClicked();
     opened.reset();
+
+    // A tab closed, or a controller let go, before that turn opens no sheet.
+    for (const bool release : {false, true}) {
+        document->reports()->setShouldShowNewOptions(true);
+        document->reports()->pushReport(QVLightListReport::defaultReport());
+        auto another = QVReportWindowController::initWithDocument(*document);
+        ASSERT_TRUE(another);
+        another->tabClosed();
+        if (release)
+            another.reset();
+        RunLoop::runUntilIdle();
+        EXPECT_FALSE(opened) << release;
+    }
 }
 
 } // namespace

@@ -82,23 +82,80 @@ TEST_F(QVSingleUnitReportTest, APositionAndNumberChooseTheInstrumentWhoseFieldsA
     RunLoop::runUntilIdle();
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(light->infoForKey("use"), "Wash");
-    // A field the instrument takes from its type stores nothing, and the cell says so.
-    qint64 typeRow = -1;
-    for (qint64 i = 2; i < report->numberOfRowsInTableView(); ++i)
-        if (item(i) == document->databaseManager()->humanKeyForLightInfoKey("d_mk"))
-            typeRow = i;
-    if (typeRow >= 0) {
-        const QString before = light->infoForKey("d_mk");
-        report->tableViewSetObjectValue("Typed", "value", typeRow);
-        EXPECT_EQ(value(typeRow), light->infoForKey("d_mk"));
-        EXPECT_EQ(light->infoForKey("d_mk"), before);
-    }
+    // A listed field the instrument does not hold itself stores nothing, and the cell says so.
+    qint64 unheldRow = -1;
+    for (qint64 i = 2; i < report->numberOfRowsInTableView() && unheldRow < 0; ++i)
+        if (!light->info().contains(report->rowAtIndex(i)->infoForKey(QVSingleUnitReport::FieldKey)))
+            unheldRow = i;
+    ASSERT_GE(unheldRow, 2);
+    const QString unheldKey = report->rowAtIndex(unheldRow)->infoForKey(QVSingleUnitReport::FieldKey);
+    const QString before = light->infoForKey(unheldKey);
+    report->tableViewSetObjectValue("Typed", "value", unheldRow);
+    EXPECT_EQ(light->infoForKey(unheldKey), before);
+    EXPECT_EQ(value(unheldRow), before);
+    EXPECT_FALSE(light->info().contains(unheldKey));
 
     // A number that names nothing: two rows, no identifier.
     report->tableViewSetObjectValue("99", "value", 1);
     EXPECT_EQ(report->numberOfRowsInTableView(), 2);
     EXPECT_TRUE(report->uuid().isEmpty());
     EXPECT_EQ(value(1), "99");
+}
+
+TEST_F(QVSingleUnitReportTest, OnlyValuesAreEditedAndAnEditThatStoresNothingShowsWhatIsHeld)
+{
+    auto pipe = newPosition("Pipe", QPointF(0, 100), QPointF(400, 100));
+    auto light = unit(pipe.get(), "3");
+    light->setInfo("Wash", "use");
+    settle();
+    report->reloadReport();
+    // Without an instrument only the two choosing values.
+    const struct {
+        const char *column;
+        qint64 row;
+        bool editable;
+    } unreferenced[] = {{"value", 0, true}, {"value", 1, true}, {"item", 0, false}, {"item", 1, false},
+                        {"value", 2, false}, {"value", -1, false}};
+    for (const auto &cell : unreferenced)
+        EXPECT_EQ(report->shouldEditTableColumn(cell.column, cell.row), cell.editable) << cell.column << cell.row;
+
+    report->tableViewSetObjectValue("Pipe", "value", 0);
+    report->tableViewSetObjectValue("3", "value", 1);
+    ASSERT_EQ(report->uuid(), light->uuidString());
+    const QString useTitle = document->databaseManager()->humanKeyForLightInfoKey("use");
+    qint64 useRow = -1;
+    for (qint64 i = 2; i < report->numberOfRowsInTableView(); ++i)
+        if (item(i) == useTitle)
+            useRow = i;
+    ASSERT_GE(useRow, 2);
+    EXPECT_TRUE(report->shouldEditTableColumn("value", useRow));
+    EXPECT_FALSE(report->shouldEditTableColumn("item", useRow));
+    EXPECT_FALSE(report->shouldEditTableColumn("item", 0));
+    EXPECT_FALSE(report->shouldEditTableColumn("value", report->numberOfRowsInTableView()));
+
+    // An edit of a field's name stores nothing, and its cell keeps the name.
+    report->tableViewSetObjectValue("Renamed", "item", useRow);
+    EXPECT_EQ(item(useRow), useTitle);
+    EXPECT_EQ(value(useRow), "Wash");
+    report->tableViewSetObjectValue("Pipe 2", "item", 0);
+    EXPECT_EQ(report->position(), "Pipe");
+    EXPECT_NE(item(0), "Pipe 2");
+    EXPECT_FALSE(undo()->canUndo());
+
+    // A field whose title is its raw key (the schema names it nothing) still writes that field.
+    const auto field = document->databaseManager()->fieldForLightInfoKey("use");
+    ASSERT_TRUE(field);
+    struct Restore {
+        std::shared_ptr<QVInfoPropertyField> field;
+        QString title;
+        ~Restore() { field->setHumanKey(title); }
+    } restore{field, field->humanKey()};
+    field->setHumanKey(QString());
+    report->reloadReport();
+    ASSERT_EQ(item(useRow), "use");
+    report->tableViewSetObjectValue("Spot", "value", useRow);
+    EXPECT_EQ(light->infoForKey("use"), "Spot");
+    EXPECT_EQ(value(useRow), "Spot");
 }
 
 TEST_F(QVSingleUnitReportTest, SteppingWalksThePlotAndEndsWhenNothingQualifies)

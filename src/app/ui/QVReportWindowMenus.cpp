@@ -73,13 +73,14 @@ void QVReportWindowMenus::performAction(const QString &action, QAction *)
         return;
     }
     QVReportWindowController *controller = _window.controller();
-    UndoManager *undo = controller && controller->document() ? controller->document()->undoManager() : nullptr;
-    if (!undo)
+    QVDocument *document = controller ? controller->document() : nullptr;
+    if (!document || !document->undoManager())
         return;
+    // The document's step, which recovers from a step that throws.
     if (action == QLatin1String("undo:"))
-        undo->undo();
+        document->undo();
     else if (action == QLatin1String("redo:"))
-        undo->redo();
+        document->redo();
 }
 
 bool QVReportWindowMenus::validateMenuItem(QAction *item) const

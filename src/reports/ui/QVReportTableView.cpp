@@ -81,14 +81,13 @@ public:
         QVReportTableView *table = &_table;
         if (QVReportWindowController *controller = table->controller())
             controller->controlTextDidBeginEditing(row);
-        QObject::connect(editor, &QPlainTextEdit::textChanged, editor, [table, guarded, row] {
+        QObject::connect(editor, &QPlainTextEdit::textChanged, editor, [table, guarded] {
             QVReportWindowController *controller = table->controller();
             if (!guarded || !controller)
                 return;
             const double height = controller->controlTextDidChange(guarded->toPlainText(), QRectF(guarded->geometry()));
             if (height <= 0)
                 return;
-            table->noteHeightOfRowChanged(row);
             guarded->resize(guarded->width(), int(std::lround(height)));
         });
         return editor;

@@ -179,7 +179,6 @@ bool QVReportView::event(QEvent *event)
             _controller->windowDidBecomeKey();
         } else if (event->type() == QEvent::WindowDeactivate) {
             _controller->windowDidResignKey();
-            _controller->windowDidResignMain();
         }
     }
     return QVAuxiliaryWindow::event(event);

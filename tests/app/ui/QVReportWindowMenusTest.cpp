@@ -2,8 +2,8 @@
 // them: the guide's item names what it will do, the alternating rows carry a check mark, column
 // and page-break items follow the kind, Page Setup... on a report tab sets up the report's pages
 // (not the plot's); a tab torn off becomes a window titled "<document>-<title>" with its own
-// menus, zooms to the printed page's width, undoes the plot's last change and, closed, stores
-// its frame and reopens as a tab.
+// menus, zooms to the printed page's width, undoes the plot's last change (a step that throws
+// resets the plot's undo) and, closed, stores its frame and reopens as a tab.
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVPrintController.h"
@@ -33,6 +33,8 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace
 {
@@ -165,6 +167,13 @@ TEST_F(QVReportWindowMenusTest, ATornOffWindowHasItsMenusZoomsAndStoresItsFrame)
     ASSERT_TRUE(doc->undoManager()->canUndo());
     EXPECT_TRUE(menus->chain().sendAction(QStringLiteral("undo:")));
     EXPECT_FALSE(doc->currentLayer()->objects().contains(shape));
+    // A step that throws leaves the document with a fresh undo manager, not an escaped exception.
+    doc->undoManager()->registerUndoWithTarget(doc.get(), [] { throw std::runtime_error("undo failed"); });
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(doc->undoManager()->canUndo());
+    EXPECT_NO_THROW(menus->chain().sendAction(QStringLiteral("undo:")));
+    EXPECT_FALSE(doc->undoManager()->canUndo());
+    EXPECT_FALSE(doc->undoManager()->canRedo());
 
     // Zoomed, the window is no wider than the printed page and the scroller.
     torn->zoomWindow(QRectF(0, 0, 4000, 700));
