@@ -26,9 +26,12 @@ void QVDocument::changeOrigin(const QPointF &point)
 
 void QVDocument::setupRulers()
 {
-    _world->initRounding();
-    if (_window)
+    // The window's own set-up rounds and posts the change too.
+    if (_window) {
         _window->setupRulers();
+        return;
+    }
+    _world->initRounding();
     documentChange();
 }
 

@@ -390,13 +390,15 @@ public:
     // Every document-level control: the Document tab, the symbols, the distance, the
     // preferences and the field-selection boxes.
     void setupWithDocument();
+    // The document-level controls an edit can change; without the symbols and key counts.
+    void setupDocumentControls();
     void setupForPrefs();
     void documentInfoChanged() { setupWithDocument(); }
-    // What the last set-up sent to the pane, for those that read it back.
-    const QVInspectorControlValues &lastControlValues() const { return _lastValues; }
 
     // Degrees; "rotate" at single precision.
     static double rotation();
+    // A rotation as the rotate fields show it.
+    static QString degreesText(double degrees);
     // Points; "dist" at single precision.
     static double distance();
     // Degrees, 0 toward +y and 90 toward +x; "dir" at single precision.

@@ -252,9 +252,8 @@ void QVInspector::setupRulerAndOrigin()
     v.texts.insert(QStringLiteral("originx"), world->originXString());
     v.texts.insert(QStringLiteral("originy"), world->originYString());
     v.checks.insert(QStringLiteral("flipswitch"), world->flip() ? 1 : 0);
-    // Shown again only by the Option (Alt) key while a sub-page is picked.
-    if (!world->flip())
-        v.hidden.insert(QStringLiteral("flipswitch"), true);
+    // Shown with a flipped document; otherwise only the Option (Alt) key shows it.
+    v.hidden.insert(QStringLiteral("flipswitch"), !world->flip());
     v.texts.insert(QStringLiteral("rounding"), world->roundingString());
     v.checks.insert(QStringLiteral("shouldround"), world->shouldRound() ? 1 : 0);
     v.texts.insert(QStringLiteral("beamPlaneField"), _currentDocument->beamPlaneString());

@@ -21,12 +21,12 @@ namespace
 {
 // Half a step of the transparency sliders, which show hundredths.
 constexpr double TransparencyTolerance = 0.005;
-
-QString degreesText(double value)
-{
-    return QString::asprintf("%3.2f", value);
-}
 } // namespace
+
+QString QVInspector::degreesText(double degrees)
+{
+    return QString::asprintf("%3.2f", degrees);
+}
 
 const QVToolPalette *QVInspector::drawingToolPalette() const
 {
@@ -206,6 +206,7 @@ void QVInspector::addNewLayer()
 {
     if (!_currentDocument)
         return;
+    // Adding posts no layer change.
     _currentDocument->layerManager()->addNewLayer();
     updateLayers();
 }
@@ -218,8 +219,8 @@ void QVInspector::deleteLayer()
     if (row < 0)
         return;
     QVLayerManager &layers = *_currentDocument->layerManager();
+    // The layer change it posts reloads the table.
     layers.removeLayerAtIndex(QVLayersTableModel::indexForRow(row, layers.layers().size()));
-    updateLayers();
 }
 
 void QVInspector::updateLayers()

@@ -28,7 +28,6 @@ namespace
 {
 const QString SelectionChange = QVDocumentSelection::SelectionChangeNotification;
 const QString DocumentChange = QVDocument::DocumentChangeNotification;
-const QString SymbolShouldBeSelected = QStringLiteral("symbol_shouldbe_selected");
 
 // Tool tip keys of the cells, in cell order.
 const std::array<QString, QVInspector::CellCount> CellToolTipKeys = {
@@ -48,11 +47,6 @@ std::optional<Color> colorOf(const QVariant &value)
     if (!value.isValid() || !value.canConvert<Color>())
         return std::nullopt;
     return value.value<Color>();
-}
-
-QString degrees(double value)
-{
-    return QString::asprintf("%3.2f", value);
 }
 
 bool isPosition(const QVShape &object)
@@ -108,8 +102,9 @@ void QVInspector::setupNotifications()
     _observers.append(center.addObserver(this, QVToolPalette::ToolDidChangeNotification, nullptr,
                                          [this](const Notification &) { setupBasedOnSelection(); }));
     _observers.append(center.addObserver(this, DocumentChange, nullptr, [this](const Notification &n) {
+        // Every edit posts this: the symbols and key counts are left to their own changes.
         if (_currentDocument && n.object == _currentDocument && !_currentDocument->qvclosing())
-            setupWithDocument();
+            setupDocumentControls();
     }));
     // Undo and redo in this document's window rebuild as a selection change would.
     for (const QString &name : {UndoManager::DidUndoChangeNotification, UndoManager::DidRedoChangeNotification})
@@ -343,7 +338,6 @@ void QVInspector::setupBasedOnSelection()
 
 void QVInspector::fillControls(const QVInspectorControlValues &values)
 {
-    _lastValues = values;
     if (_pane)
         _pane->fillControls(values);
 }
@@ -393,7 +387,7 @@ void QVInspector::setupWithSelection()
     const auto rotate = get(QVShape::RotateKey);
     const double r = rotate->object().toDouble();
     v.rotateSlider = v.sfRotateSlider = r;
-    v.rotateField = v.sfRotateField = degrees(r);
+    v.rotateField = v.sfRotateField = degreesText(r);
     v.rotateLabel = v.sfRotateLabel =
         Strings::localized(rotate->hasMultipleValues() ? QStringLiteral("Degrees...") : QStringLiteral("Degrees"));
     // 11. The selection's instrument type in the key and the palette.
@@ -401,7 +395,7 @@ void QVInspector::setupWithSelection()
     const std::shared_ptr<QVKey> &key = _currentDocument->key();
     if (key && id->object().isValid())
         key->selectEntryWithKeyID(id->object().toString());
-    NotificationCenter::defaultCenter().post(SymbolShouldBeSelected, this);
+    NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification, this);
     const qint64 index = _pane ? _pane->symbolSelectedIndex() : -1;
     if (index >= 0 && key) {
         if (const QVKeyEntryPtr entry = key->entryAtIndex(index)) {
@@ -431,10 +425,8 @@ void QVInspector::setupWithSelection()
     if (!channel || channel->object().toString().isEmpty()) {
         v.addressEnabled = v.addressPopUpEnabled = v.valuePopUpEnabled = false;
     } else {
-        const QString previous = _lastValues.addressPopUpItems && _lastValues.addressPopUpIndex >= 0 &&
-                                         _lastValues.addressPopUpIndex < _lastValues.addressPopUpItems->size()
-                                     ? _lastValues.addressPopUpItems->at(_lastValues.addressPopUpIndex)
-                                     : QString();
+        // The user's pick lives only in the pop-up: keep it when the profile still has it.
+        const QString previous = controlText(QStringLiteral("addressPopUp"));
         QStringList titles;
         qint64 selected = -1;
         if (const std::shared_ptr<QVDeviceInfo> profile = _currentDocument->selectedDeviceInfo()) {
@@ -490,7 +482,7 @@ void QVInspector::setupWithDefault()
     // 6.
     const double r = rotation();
     v.rotateSlider = v.sfRotateSlider = r;
-    v.rotateField = v.sfRotateField = degrees(r);
+    v.rotateField = v.sfRotateField = degreesText(r);
     v.rotateLabel = Strings::localized(QStringLiteral("Degrees"));
     // 7. Tools tab.
     addToolValues(v);
@@ -519,13 +511,20 @@ void QVInspector::setupWithDocument()
 {
     if (!_currentDocument)
         return;
+    if (UserDefaults::standard().boolForKey(QStringLiteral("show_key_use_counts")))
+        _currentDocument->refreshKeyCounts();
+    setupSymbols();
+    setupDocumentControls();
+}
+
+void QVInspector::setupDocumentControls()
+{
+    if (!_currentDocument)
+        return;
     setupDocumentInfo();
     setupSizes();
     setupMargins();
     setupRulerAndOrigin();
-    if (UserDefaults::standard().boolForKey(QStringLiteral("show_key_use_counts")))
-        _currentDocument->refreshKeyCounts();
-    setupSymbols();
     setupDistanceForDocument();
     setupBeamSettings();
     if (_pane)

@@ -17,8 +17,6 @@
 namespace
 {
 const QString LastKeyIDKey = QStringLiteral("last_key_id");
-const QString SymbolsChanged = QStringLiteral("symbols_changed");
-const QString SymbolShouldBeSelected = QStringLiteral("symbol_shouldbe_selected");
 // Status messages of the library search, at the level the user sees.
 constexpr quint64 SearchStatusLevel = 21;
 } // namespace
@@ -48,8 +46,8 @@ void QVInspector::setupSymbols()
 {
     // The palette rebuilds its cells through this delegate, then selects the key's selection.
     const void *self = static_cast<const QVSymbolPaletteViewDelegate *>(this);
-    NotificationCenter::defaultCenter().post(SymbolsChanged, self);
-    NotificationCenter::defaultCenter().post(SymbolShouldBeSelected, self);
+    NotificationCenter::defaultCenter().post(QVKey::SymbolsChangedNotification, self);
+    NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification, self);
     if (!_currentDocument || !_pane)
         return;
     const QVKeyPtr &key = _currentDocument->key();
@@ -57,7 +55,7 @@ void QVInspector::setupSymbols()
         return;
     _pane->reloadSymbolsTable();
     qint64 chosen = -1;
-    // With objects selected the palette already shows their type (step 1): the last chosen type
+    // With objects selected the palette already shows their type: the last chosen type
     // would otherwise stand for theirs, and choosing it again would not reach them.
     if (const QString last = lastKeyID(); !last.isEmpty() && selectionCount() == 0)
         chosen = key->indexOfEntryWithKeyID(last);
@@ -66,7 +64,8 @@ void QVInspector::setupSymbols()
     else
         _pane->selectSymbol(chosen, false);
     if (chosen < 0) {
-        _pane->selectSymbol(0, true);
+        // Announced only with nothing selected: the selected instruments would take type 0.
+        _pane->selectSymbol(0, selectionCount() == 0);
         _pane->selectSymbolsTableRow(0);
         return;
     }
@@ -166,8 +165,6 @@ void QVInspector::toggleEntryCountDisplay()
     if (!_currentDocument)
         return;
     setupWithDocument();
-    if (_pane)
-        _pane->reloadSymbolsTable();
 }
 
 void QVInspector::toggleShowPaletteScroller()

@@ -65,6 +65,18 @@ TEST_F(QVInspectorSymbolTabTest, SetupRestoresTheLastTypeOrChoosesTheFirst)
     // The announcement reached the tab: type 0 is the last chosen.
     EXPECT_EQ(QVInspector::lastKeyID(), "ALPHA");
     EXPECT_EQ(key().indexOfSelectedEntry(), 0);
+
+    // No choice with instruments of a type the key lacks selected: type 0 shows quietly and the
+    // instruments keep their type.
+    auto light = std::make_shared<FakeFixture>();
+    light->keyID = "ELSEWHERE";
+    layer().addObject(light);
+    select({light});
+    palette().setSelectedIndex(-1, false);
+    key().setSelectedIndex(-1);
+    inspector.setupSymbols();
+    EXPECT_EQ(palette().selectedIndex(), 0);
+    EXPECT_TRUE(selection().chosenTypes.isEmpty());
 }
 
 TEST_F(QVInspectorSymbolTabTest, ChoosingAnotherTypeGivesItToTheSelection)

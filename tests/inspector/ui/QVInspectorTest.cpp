@@ -12,6 +12,7 @@
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVToolPalette.h"
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperties.h"
@@ -314,6 +315,22 @@ TEST_F(QVInspectorTest, AltWhileChoosingADocumentPageShowsTheFlipSwitch)
     pages->setCurrentIndex(2);
     QTest::keyRelease(&view, Qt::Key_Alt, Qt::NoModifier);
     EXPECT_TRUE(flip->isVisible());
+}
+
+TEST_F(QVInspectorTest, TheFlipSwitchFollowsTheDocumentsFlipBothWays)
+{
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    inspector.setCurrentTab(QVInspector::DocumentTab);
+    view.documentTabView()->setCurrentIndex(2);
+    auto *flip = control<QCheckBox>("flipswitch");
+    for (const bool flipped : {true, false, true}) {
+        SCOPED_TRACE(flipped);
+        document->world()->setFlip(flipped);
+        inspector.setupDocumentControls();
+        EXPECT_EQ(flip->isVisible(), flipped);
+        EXPECT_EQ(flip->isChecked(), flipped);
+    }
 }
 
 TEST_F(QVInspectorTest, FillingRunsNoActionRegistersNoUndoAndWritesNoDefault)
