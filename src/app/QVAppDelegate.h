@@ -275,13 +275,13 @@ public:
     QString netSharingAddress() const;
     // The routes (QVAppDelegateSharing.cpp): the gateway page and the cache manifest are answered
     // here, everything else by the shared window the path names (QVSharedWindows), never by a
-    // file. POST and PUT are refused unless "allow_post_and_put_connections" is on.
+    // file. POST is refused unless "allow_post_and_put_connections" is on; PUT always is.
     static inline const QString UseCacheManifestDefault = QStringLiteral("use_cache_manifest");
     static inline const QString AllowPostAndPutDefault = QStringLiteral("allow_post_and_put_connections");
     // How reports answer the routes, in their own windows and as tabs of plot windows.
     static void registerSharingAnswers();
     static QByteArray sharingGatewayHTMLData();
-    static void writeManifestToFileHandle(QVSharingConnection &connection, const QString &name);
+    static void writeManifestToFileHandle(QVSharingConnection &connection);
     void writeSharingDataToFileHandleForGETRequest(QVSharingConnection &connection, const QString &path) override;
     void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection, const QString &path,
                                                     const QMap<QString, QString> &args) override;

@@ -19,12 +19,11 @@ namespace
 const QByteArray GatewayHeader = "HTTP/1.1 200 OK\nContent-Type: text/html; charset=UTF-8\n\n";
 const QByteArray ManifestHeader =
     "HTTP/1.1 200 OK\nContent-Type: text/cache-manifest; charset=UTF-8\n\nCACHE MANIFEST\n\n";
-const QByteArray NoSuchWindow = "HTTP/1.0 404 Not Found\n\nResource Not Found";
 const QByteArray BadRequest = "HTTP/1.0 404 Not Found\n\nBad or Incomplete Request";
 const QByteArray PutRefused =
     "HTTP/1.1 404 Not Found\nContent-Type: text/plain; charset=UTF-8\n\nresource not found.";
 
-// The window's name in a GET or PUT path: before "/tabs/", else less the first page suffix.
+// The window's name in a GET path: before "/tabs/", else less the first page suffix.
 QString windowNameOf(QString name)
 {
     const qsizetype tabs = name.indexOf(QLatin1String("/tabs/"));
@@ -42,7 +41,7 @@ QString windowNameOf(QString name)
     return name;
 }
 
-bool postAndPutAllowed()
+bool postAllowed()
 {
     return UserDefaults::standard().boolForKey(QVAppDelegate::AllowPostAndPutDefault);
 }
@@ -65,7 +64,7 @@ void QVAppDelegate::registerSharingAnswers()
             if (auto *report = dynamic_cast<QVReportWindowController *>(&tab))
                 report->writeSharingDataToFileHandleForPOSTRequest(connection, path, args);
             else
-                connection.writeData(NoSuchWindow);
+                connection.writeData(QVSharingConnection::NotFoundAnswer);
         });
 }
 
@@ -97,11 +96,11 @@ QByteArray QVAppDelegate::sharingGatewayHTMLData()
     return GatewayHeader + html.toUtf8();
 }
 
-void QVAppDelegate::writeManifestToFileHandle(QVSharingConnection &connection, const QString &)
+void QVAppDelegate::writeManifestToFileHandle(QVSharingConnection &connection)
 {
     QString lines;
     for (const QVSharedWindows::Entry &window : QVSharedWindows::windows()) {
-        lines += encodePercentEncoding(window.title ? window.title() : QString());
+        lines += QVSharedWindows::pathText(window.title ? window.title() : QString());
         if (window.kind == QVSharedWindows::Kind::Plot)
             lines += QStringLiteral("/plot.pdf");
         else if (window.kind == QVSharedWindows::Kind::Section)
@@ -126,7 +125,7 @@ void QVAppDelegate::writeSharingDataToFileHandleForGETRequest(QVSharingConnectio
     }
     const QString name = windowNameOf(path.mid(1));
     if (name.endsWith(QLatin1String(".manifest"))) {
-        writeManifestToFileHandle(connection, name);
+        writeManifestToFileHandle(connection);
         return;
     }
     const std::optional<QVSharedWindows::Entry> window = QVSharedWindows::firstWindowTitled(
@@ -134,7 +133,7 @@ void QVAppDelegate::writeSharingDataToFileHandleForGETRequest(QVSharingConnectio
     if (window)
         window->get(connection, path);
     else
-        connection.writeData(NoSuchWindow);
+        connection.writeData(QVSharingConnection::NotFoundAnswer);
     connection.closeFile();
 }
 
@@ -147,7 +146,7 @@ void QVAppDelegate::writeSharingDataToFileHandleForPOSTRequest(QVSharingConnecti
         return;
     }
     std::optional<QVSharedWindows::Entry> window;
-    if (postAndPutAllowed()) {
+    if (postAllowed()) {
         QString name = path.mid(1);
         if (name.endsWith(QLatin1String("/plot.pdf")))
             name.chop(9);
@@ -161,16 +160,10 @@ void QVAppDelegate::writeSharingDataToFileHandleForPOSTRequest(QVSharingConnecti
     connection.closeFile();
 }
 
-void QVAppDelegate::writeSharingDataToFileHandleForPUTRequest(QVSharingConnection &connection,
-                                                              const QString &path, const QString &dataString)
+void QVAppDelegate::writeSharingDataToFileHandleForPUTRequest(QVSharingConnection &connection, const QString &,
+                                                              const QString &)
 {
-    std::optional<QVSharedWindows::Entry> window;
-    if (postAndPutAllowed())
-        window = QVSharedWindows::firstWindowTitled(
-            windowNameOf(path), [](const QVSharedWindows::Entry &entry) { return bool(entry.put); });
-    if (window)
-        window->put(connection, path, dataString);
-    else
-        connection.writeData(PutRefused);
+    // No window takes a PUT, whether or not posts are allowed.
+    connection.writeData(PutRefused);
     connection.closeFile();
 }

@@ -8,6 +8,7 @@
 #include "document/QVSharedWindows.h"
 #include "document/QVSharingConnection.h"
 #include "document/QVTabController.h"
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
 
 #include <QScopeGuard>
@@ -17,15 +18,6 @@ namespace
 
 const QString TabsMarker = QStringLiteral("/tabs/");
 
-void writeWithLength(QVSharingConnection &connection, const char *header, const QByteArray &body)
-{
-    connection.writeData(QString::fromLatin1(header).arg(body.size()).toLatin1() + body);
-}
-
-const char *const PDFHeader =
-    "HTTP/1.1 200 OK\nContent-Type:application/pdf\nContent-Disposition: inline\nContent-Length:%1\n\n";
-const char *const PlotFileHeader =
-    "HTTP/1.1 200 OK\nContent-Type:text/xml\nContent-Disposition: inline\nContent-Length:%1\n\n";
 const QByteArray ReportTabMissing = "HTTP/1.0 404 Not Found\n\nRWC Resource Not Found";
 
 int indexOfTab(const QList<QVDocumentWindowSide::Tab> &tabs,
@@ -50,7 +42,7 @@ void writeTabPDF(QVDocumentWindowSide &window, int index, QVSharingConnection &c
     // Quality 10 asks the view for its PDF rather than a picture.
     const std::optional<QByteArray> pdf = window.selectedTabPreviewDataWithQuality(10);
     if (pdf && !pdf->isEmpty())
-        writeWithLength(connection, PDFHeader, *pdf);
+        connection.writePDF(*pdf);
 }
 
 } // namespace
@@ -84,19 +76,17 @@ void QVDocument::writeSharingDataToFileHandle(QVSharingConnection &connection, c
         const QString label = name.mid(tabs + TabsMarker.size());
         const QList<QVDocumentWindowSide::Tab> list =
             _window ? _window->tabs() : QList<QVDocumentWindowSide::Tab>();
-        // A report page goes to the report tab of that label. A label no longer than its suffix
-        // names no tab.
-        static const std::pair<QLatin1String, int> reportPages[] = {{QLatin1String("report.jshtml"), 14},
-                                                                    {QLatin1String("report.data"), 12},
-                                                                    {QLatin1String("report.html"), 12}};
-        for (const auto &[suffix, cut] : reportPages) {
-            if (!label.endsWith(suffix))
+        // A report page goes to the report tab of that label: "<label>/report.html". A label
+        // that is only the suffix names no tab.
+        static const QLatin1String reportPages[] = {QLatin1String("/report.jshtml"), QLatin1String("/report.data"),
+                                                    QLatin1String("/report.html")};
+        for (const QLatin1String &suffix : reportPages) {
+            if (!label.endsWith(suffix.mid(1)))
                 continue;
-            const QString tabLabel = label.size() >= cut ? label.left(label.size() - cut) : QString();
+            const bool named = label.endsWith(suffix);
+            const QString tabLabel = named ? label.chopped(suffix.size()) : QString();
             const int index =
-                label.size() >= cut
-                    ? indexOfTab(list, [&tabLabel](const auto &tab) { return tab.label == tabLabel; })
-                    : -1;
+                named ? indexOfTab(list, [&tabLabel](const auto &tab) { return tab.label == tabLabel; }) : -1;
             QVTabController *controller = index >= 0 ? list.at(index).controller : nullptr;
             if (!controller || controller->tabKind() != QVTabController::Kind::Report ||
                 !QVSharedWindows::answerForTab(*controller, connection, path))
@@ -113,8 +103,14 @@ void QVDocument::writeSharingDataToFileHandle(QVSharingConnection &connection, c
         const QString type = path.endsWith(QLatin1String(".qvplot")) ? QVDocumentController::plotTypeName()
                                                                      : QVDocumentController::xmlTypeName();
         QVDocumentError error;
-        if (const std::optional<QByteArray> data = dataOfType(type, &error))
-            writeWithLength(connection, PlotFileHeader, *data);
+        if (const std::optional<QByteArray> data = dataOfType(type, &error)) {
+            connection.writeInlineFile("text/xml", *data);
+            return;
+        }
+        // The reason stays here; the peer only learns there is no file.
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("The plot could not be shared: %1").arg(error.failureReason), quint64(1));
+        connection.writeData(QVSharingConnection::NotFoundAnswer);
         return;
     }
     // The cache manifest lists this page for every plot window: the plan tab's PDF.

@@ -161,6 +161,8 @@ public:
     // As above, with "%PAGE%" empty and none as the empty text.
     QString stringForHTMLBorderString(const QString &string) const;
     QString HTMLString() const;
+    // The page as a file of its own, which has no server beside it to load anything from.
+    virtual QString HTMLFileString() const { return HTMLString(); }
     virtual void addHTMLHeaderTo(QString &html) const;
     virtual void addPreTableHTMLTo(QString &html) const;
     virtual void addTableHTMLTo(QString &html) const;
@@ -169,6 +171,8 @@ public:
     // A column identifier (read from files) as a class token that is safe unquoted in markup
     // and as a CSS class selector; plain identifiers stay as they are.
     static QString htmlClassForIdentifier(const QString &identifier);
+    // A cell's text in the table: escaped, line feeds as line breaks.
+    static QString htmlCellText(const QString &value);
     // The sharing server's report pages: ".data", ".jshtml" and anything else the HTML page,
     // each one whole HTTP answer.
     void writeSharingDataToFileHandle(QVSharingConnection &connection, const QString &request) const;

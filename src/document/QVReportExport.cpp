@@ -107,15 +107,15 @@ QString javascriptStringContent(const QString &value)
     return out;
 }
 
-// A cell's text in the table: escaped, line feeds as line breaks.
-QString htmlCellText(const QString &value)
+} // namespace
+
+QString QVReport::htmlCellText(const QString &value)
 {
     QString text = HTMLSafeString(value);
     if (text.contains(QLatin1Char('\n')))
         text.replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
     return text;
 }
-} // namespace
 
 void QVReport::setTemplateRegistrar(TemplateRegistrar registrar)
 {
@@ -202,7 +202,7 @@ bool QVReport::exportTextFile(const QString &path)
 
 bool QVReport::exportHTMLFile(const QString &path)
 {
-    return writeFile(path, HTMLString().toUtf8());
+    return writeFile(path, HTMLFileString().toUtf8());
 }
 
 // ---- Delimited text ----

@@ -71,9 +71,14 @@ QVSharedWindows::firstWindowTitled(const QString &name, const std::function<bool
     return std::nullopt;
 }
 
+QString QVSharedWindows::pathText(const QString &text)
+{
+    return encodePercentEncoding(text).replace(QLatin1Char('?'), QLatin1String("%3F"));
+}
+
 QString QVSharedWindows::hrefText(const QString &text)
 {
-    return HTMLSafeString(encodePercentEncoding(text).replace(QLatin1Char('?'), QLatin1String("%3F")));
+    return HTMLSafeString(pathText(text));
 }
 
 void QVSharedWindows::setReportAnswers(TabGetAnswer get, TabPostAnswer post)
@@ -98,7 +103,6 @@ QVSharedWindows::Entry QVSharedWindows::reportWindowEntry(QVTabController &windo
 {
     Entry entry;
     entry.kind = Kind::Report;
-    entry.title = [&window] { return window.tabLabel(); };
     entry.get = [&window](QVSharingConnection &connection, const QString &path) {
         answerForTab(window, connection, path);
     };

@@ -21,16 +21,13 @@ public:
     using GetAnswer = std::function<void(QVSharingConnection &connection, const QString &path)>;
     using PostAnswer = std::function<void(QVSharingConnection &connection, const QString &path,
                                           const QMap<QString, QString> &args)>;
-    using PutAnswer =
-        std::function<void(QVSharingConnection &connection, const QString &path, const QString &dataString)>;
 
     struct Entry {
         Kind kind = Kind::Plot;
         std::function<QString()> title;
         GetAnswer get;
-        // Empty for a window that answers no POST or PUT.
+        // Empty for a window that answers no POST.
         PostAnswer post;
-        PutAnswer put;
         // A plot window's lines of the gateway page; the others get one link made for them.
         std::function<void(QString &html)> appendGatewayHTMLDataToString;
     };
@@ -45,8 +42,9 @@ public:
     static std::optional<Entry> firstWindowTitled(const QString &name,
                                                   const std::function<bool(const Entry &)> &test = {});
 
-    // A title or label as a link on the gateway page: percent-escaped as a path (a "?" too, which
-    // would start a query), then safe inside a quoted attribute.
+    // A title or label as a path: percent-escaped, a "?" too, which would start a query.
+    static QString pathText(const QString &text);
+    // The same as a link on the gateway page, safe inside a quoted attribute.
     static QString hrefText(const QString &text);
 
     // How a report answers, in a window of its own or as a tab of a plot window: the application
@@ -60,6 +58,6 @@ public:
     static bool answerForTab(QVTabController &tab, QVSharingConnection &connection, const QString &path);
     static void answerPostForTab(QVTabController &tab, QVSharingConnection &connection, const QString &path,
                                  const QMap<QString, QString> &args);
-    // A report window's entry: its answers go to the registered ones.
+    // A report window's entry: its answers go to the registered ones. The caller sets its title.
     static Entry reportWindowEntry(QVTabController &window);
 };

@@ -48,7 +48,7 @@ void QVActiveMagicReport::addHTMLHeaderTo(QString &html) const
 {
     QVReport::addHTMLHeaderTo(html);
     // Our own library from the server that serves the page: no code from elsewhere runs.
-    html += QStringLiteral("<script src=\"") + ScriptLibraryPath + QStringLiteral("\"></script>\n");
+    html += scriptLibraryTag();
     html += QStringLiteral("<script>\n");
     for (qsizetype i = 0; i < columns().size(); ++i) {
         const QString &key = columns().at(i)->identifier();
@@ -103,7 +103,7 @@ void QVActiveMagicReport::addTableHTMLTo(QString &html) const
                     html += QStringLiteral("<a href='javascript:fd(%1)'>").arg(written);
                 }
                 // Only a data row's level field is markup of our own.
-                html += key == InputColumn && i > 0 ? value : HTMLSafeString(value);
+                html += key == InputColumn && i > 0 ? value : htmlCellText(value);
                 if (link)
                     html += QStringLiteral("</a>");
             }
@@ -128,12 +128,37 @@ void QVActiveMagicReport::addPostTableHTMLTo(QString &html) const
         "</blockquote>\n");
 }
 
-void QVActiveMagicReport::writeScriptLibraryToFileHandle(QVSharingConnection &connection)
+QString QVActiveMagicReport::HTMLFileString() const
+{
+    QString html = HTMLString();
+    const std::optional<QByteArray> library = scriptLibrary();
+    // Every other text of the page is escaped, so the tag is found only where the header put it.
+    const qsizetype tag = html.indexOf(scriptLibraryTag());
+    if (library && tag >= 0)
+        html.replace(tag, scriptLibraryTag().size(),
+                     QStringLiteral("<script>\n") + QString::fromUtf8(*library) + QStringLiteral("\n</script>\n"));
+    return html;
+}
+
+QString QVActiveMagicReport::scriptLibraryTag()
+{
+    return QStringLiteral("<script src=\"") + ScriptLibraryPath + QStringLiteral("\"></script>\n");
+}
+
+std::optional<QByteArray> QVActiveMagicReport::scriptLibrary()
 {
     QFile file(QDir(Paths::resourcesFolder()).filePath(ScriptLibraryResource));
-    if (!file.open(QIODevice::ReadOnly)) {
-        connection.writeData("HTTP/1.0 404 Not Found\n\nResource Not Found");
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void QVActiveMagicReport::writeScriptLibraryToFileHandle(QVSharingConnection &connection)
+{
+    const std::optional<QByteArray> library = scriptLibrary();
+    if (!library) {
+        connection.writeData(QVSharingConnection::NotFoundAnswer);
         return;
     }
-    connection.writeData("HTTP/1.1 200 OK\nContent-Type: text/javascript; charset=UTF-8\n\n" + file.readAll());
+    connection.writeData("HTTP/1.1 200 OK\nContent-Type: text/javascript; charset=UTF-8\n\n" + *library);
 }

@@ -31,7 +31,14 @@ public:
     void addPreTableHTMLTo(QString &html) const override;
     void addTableHTMLTo(QString &html) const override;
     void addPostTableHTMLTo(QString &html) const override;
+    // The library's text inline in place of its script tag.
+    QString HTMLFileString() const override;
 
     // The script library as one whole HTTP answer; a missing resource answers 404.
     static void writeScriptLibraryToFileHandle(QVSharingConnection &connection);
+
+private:
+    static QString scriptLibraryTag();
+    // The library's text from the resources; none when it cannot be read.
+    static std::optional<QByteArray> scriptLibrary();
 };

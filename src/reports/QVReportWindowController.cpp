@@ -50,8 +50,6 @@ QVReportWindowController::OptionsSheetRunner &optionsSheetRunner()
     return runner;
 }
 
-const QByteArray NoPOSTAnswer = "HTTP/1.0 404 Not Found\n\nResource Not Found";
-
 // The kinds that implement the column and page-break commands.
 QVReportColumnCommands *columnCommands(QVReport *report)
 {
@@ -617,7 +615,7 @@ void QVReportWindowController::writeSharingDataToFileHandleForGETRequest(QVShari
     if (_report)
         _report->writeSharingDataToFileHandle(connection, path);
     else
-        connection.writeData(NoPOSTAnswer);
+        connection.writeData(QVSharingConnection::NotFoundAnswer);
 }
 
 void QVReportWindowController::writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection,
@@ -627,7 +625,7 @@ void QVReportWindowController::writeSharingDataToFileHandleForPOSTRequest(QVShar
     if (_report && _report->answersPOSTRequests())
         _report->writeSharingDataToFileHandleForPOSTRequest(connection, path, args);
     else
-        connection.writeData(NoPOSTAnswer);
+        connection.writeData(QVSharingConnection::NotFoundAnswer);
 }
 
 // ---- The surface's notices ----

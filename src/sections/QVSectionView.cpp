@@ -437,12 +437,7 @@ void QVSectionView::writeSharingDataToFileHandle(QVSharingConnection &connection
     const std::optional<QByteArray> pdf = pdfData();
     if (!pdf || pdf->isEmpty())
         return;
-    const QByteArray header =
-        QStringLiteral("HTTP/1.1 200 OK\nContent-Type:application/pdf\nContent-Disposition: "
-                       "inline\nContent-Length:%1\n\n")
-            .arg(pdf->size())
-            .toLatin1();
-    connection.writeData(header + *pdf);
+    connection.writePDF(*pdf);
 }
 
 void QVSectionView::setFrameSize(const QSizeF &size)

@@ -14,7 +14,10 @@
 #include "document/QVSharedWindows.h"
 #include "document/QVSharingConnection.h"
 #include "document/QVTabController.h"
+#include "foundation/ZQStatusReporter.h"
 #include "platform/UserDefaults.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -116,9 +119,10 @@ const QByteArray ReportTabMissing = "HTTP/1.0 404 Not Found\n\nRWC Resource Not 
 TEST_F(QVAppDelegateSharingTest, TheGatewayListsEveryWindowWithItsTitleShownLiterally)
 {
     sharePlot();
-    int section = 0, reportWindow = 0;
+    int section = 0, reportWindow = 0, question = 0;
     joinFake(&section, QStringLiteral("My Plot-Front"), QVSharedWindows::Kind::Section);
     joinFake(&reportWindow, QStringLiteral("<b>x</b>&\""), QVSharedWindows::Kind::Report);
+    joinFake(&question, QStringLiteral("Q?A"), QVSharedWindows::Kind::Report);
 
     const QByteArray page = get("/");
     const QByteArray header = "HTTP/1.1 200 OK\nContent-Type: text/html; charset=UTF-8\n\n";
@@ -134,15 +138,16 @@ TEST_F(QVAppDelegateSharingTest, TheGatewayListsEveryWindowWithItsTitleShownLite
     EXPECT_TRUE(page.contains("<a href=\"%3Cb%3Ex%3C/b%3E&amp;%22\">&lt;b&gt;x&lt;/b&gt;&amp;&quot;</a>"))
         << page.constData();
     EXPECT_FALSE(page.contains("<b>"));
+    EXPECT_TRUE(page.contains("<a href=\"Q%3FA\">Q?A</a>")) << "a \"?\" would start a query";
     EXPECT_TRUE(page.endsWith("</body></html>"));
 
     UserDefaults::standard().setBool(true, QVAppDelegate::UseCacheManifestDefault);
     EXPECT_TRUE(get("/").startsWith(header + "<html manifest=\"qv.manifest\">\n"));
 
-    // The manifest names every window by what it serves.
+    // The manifest names every window by what it serves, by the same paths as the gateway.
     EXPECT_EQ(get("/qv.manifest"), "HTTP/1.1 200 OK\nContent-Type: text/cache-manifest; charset=UTF-8\n\n"
                                    "CACHE MANIFEST\n\nMy%20Plot/plot.pdf\nMy%20Plot-Front/section.pdf\n"
-                                   "%3Cb%3Ex%3C/b%3E&%22\n");
+                                   "%3Cb%3Ex%3C/b%3E&%22\nQ%3FA\n");
 }
 
 TEST_F(QVAppDelegateSharingTest, GETGoesToTheFirstWindowOfTheTitleAndNothingElseIsServed)
@@ -231,13 +236,25 @@ TEST_F(QVAppDelegateSharingTest, APlotServesItsTabsReportPagesAndFiles)
     EXPECT_EQ(get("/My Plot/tabs/Lights"), "");
     EXPECT_EQ(window.selected, 1);
 
-    // Report pages go to the report tab; the plan and a short label have none.
-    EXPECT_EQ(get("/My Plot/tabs/Hookup/report.data"), "report /My Plot/tabs/Hookup/report.data");
-    EXPECT_EQ(get("/My Plot/tabs/Hookup/report.jshtml"), "report /My Plot/tabs/Hookup/report.jshtml");
-    EXPECT_EQ(get("/My Plot/tabs/Plot/report.html"), ReportTabMissing);
-    EXPECT_EQ(get("/My Plot/tabs/Lights/report.html"), ReportTabMissing);
-    EXPECT_EQ(get("/My Plot/tabs/report.html"), ReportTabMissing);
-    EXPECT_EQ(get("/My Plot/tabs/report.jshtml"), ReportTabMissing);
+    // Report pages go to the report tab, named before a "/"; the plan, a short label and a label
+    // run into the suffix have none.
+    const struct {
+        const char *path;
+        QByteArray answer;
+    } reportPages[] = {
+        {"/My Plot/tabs/Hookup/report.data", "report /My Plot/tabs/Hookup/report.data"},
+        {"/My Plot/tabs/Hookup/report.jshtml", "report /My Plot/tabs/Hookup/report.jshtml"},
+        {"/My Plot/tabs/Hookup/report.html", "report /My Plot/tabs/Hookup/report.html"},
+        {"/My Plot/tabs/Plot/report.html", ReportTabMissing},
+        {"/My Plot/tabs/Lights/report.html", ReportTabMissing},
+        {"/My Plot/tabs/report.html", ReportTabMissing},
+        {"/My Plot/tabs/report.jshtml", ReportTabMissing},
+        {"/My Plot/tabs/Hookupxreport.html", ReportTabMissing},
+        {"/My Plot/tabs/Hookupreport.data", ReportTabMissing},
+        {"/My Plot/tabs/Hookup.report.jshtml", ReportTabMissing},
+    };
+    for (const auto &page : reportPages)
+        EXPECT_EQ(get(page.path), page.answer) << page.path;
 
     // Both plot forms, with their exact length, read back as the same plot.
     for (const QString &type : {QVDocumentController::plotTypeName(), QVDocumentController::xmlTypeName()}) {
@@ -262,4 +279,36 @@ TEST_F(QVAppDelegateSharingTest, APlotServesItsTabsReportPagesAndFiles)
     Connection other;
     plot.writeSharingDataToFileHandle(other, QStringLiteral("/My Plot/anything"));
     EXPECT_EQ(other.bytes, "");
+}
+
+namespace
+{
+// A plot whose file cannot be made.
+class UnwritablePlot : public QVDocument
+{
+public:
+    std::optional<QByteArray> documentArchiveData(QString *error) override
+    {
+        if (error)
+            *error = QStringLiteral("no room at /home/someone");
+        return std::nullopt;
+    }
+};
+} // namespace
+
+// A plot file that cannot be made is no file to the peer: the reason goes only to the log.
+TEST_F(QVAppDelegateSharingTest, APlotFileThatCannotBeMadeIsNotFound)
+{
+    QStringList logged;
+    const int observer = ZQStatusReporter::addStatusObserver([&logged](const QString &message, quint64) {
+        if (!message.isEmpty())
+            logged << message;
+    });
+    const auto stop = qScopeGuard([observer] { ZQStatusReporter::removeStatusObserver(observer); });
+    UnwritablePlot unwritable;
+    Connection connection;
+    unwritable.writeSharingDataToFileHandle(connection, QStringLiteral("/Plot/plot.qvplot"));
+    EXPECT_EQ(connection.bytes, NotFound);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains("no room at /home/someone")) << logged.first().toStdString();
 }

@@ -301,6 +301,49 @@ TEST_F(QVActiveMagicReportTest, ARepeatedChannelTextIsWrittenOnce)
     EXPECT_TRUE(html.contains("<a href='javascript:fd(3)'>Back</a>")) << "row numbers count written rows";
 }
 
+// A cell's line feeds are line breaks on the cue page, as on every report page.
+TEST_F(QVActiveMagicReportTest, ACellsLineFeedsAreLineBreaks)
+{
+    class TwoLineColors : public QVActiveMagicReport
+    {
+    public:
+        QString stringValueForColumnIdentifier(const QString &key, qint64 row) const override
+        {
+            return key == ColorColumn && row > 0 ? QStringLiteral("R02\n<L201>")
+                                                 : QVActiveMagicReport::stringValueForColumnIdentifier(key, row);
+        }
+    };
+    auto report = std::make_shared<TwoLineColors>();
+    report->initDefaultReport();
+    report->setDocument(document.get());
+    report->reloadReport();
+    const QString html = report->HTMLString();
+    EXPECT_TRUE(html.contains("<td class=color>R02<BR>&lt;L201&gt;</td>")) << html.toStdString();
+    EXPECT_FALSE(html.contains("R02\n"));
+}
+
+// A saved cue page is a file of its own: the library is in it, and nothing points at the
+// server's path, which on a disk would be the root of the file system.
+TEST_F(QVActiveMagicReportTest, AnExportedPageCarriesItsLibrary)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cues.html");
+    ASSERT_TRUE(report->saveToFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(file.readAll());
+    for (const char *function : {"function fillDownWhileEqual(", "function resetColumn(", "function resetElementValue(",
+                                 "function createASCII("})
+        EXPECT_TRUE(saved.contains(QLatin1String(function))) << function;
+    EXPECT_FALSE(saved.contains(QVActiveMagicReport::ScriptLibraryPath));
+    EXPECT_FALSE(saved.contains("<script src"));
+    // The library comes before the page's own script, which calls it.
+    EXPECT_LT(saved.indexOf("function createASCII("), saved.indexOf("function doASCII()"));
+    EXPECT_EQ(ExternalTools::htmlCheckerErrors({path}), QStringList());
+    // The served page still loads it from the server.
+    EXPECT_TRUE(report->HTMLString().contains("<script src=\"/qv_active_magic.js\"></script>"));
+}
+
 // The page as the sharing server serves it, with its library: the checker passes it, Chromium
 // draws it, and a test page loading the same library and table shows each function working.
 TEST_F(QVActiveMagicReportTest, ItsLibraryWorksInABrowser)
