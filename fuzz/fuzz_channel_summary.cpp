@@ -10,6 +10,7 @@
 //   make fuzz
 //   build/fuzz/fuzz_channel_summary -max_len=65536 -timeout=10 build/fuzz/channel_summary fuzz/corpus/channel_summary
 #include "FuzzBasics.h"
+#include "FuzzChannelChecks.h"
 
 #include "dmx/QVMultiMasterChannels.h"
 #include "foundation/ZQXMLObject.h"
@@ -25,18 +26,9 @@ using FuzzSupport::failWith;
 
 void checkInvariants(const QVMultiMasterChannel &channel)
 {
-    const QList<QVSubindexRef> &refs = channel.subIndices();
-    if (refs.isEmpty() || refs.size() != channel.numberOfSubItems())
-        failWith("references and sub-channels differ in number", QString::number(refs.size()));
-    QList<bool> seen(refs.size(), false);
-    for (qsizetype r = 0; r < refs.size(); ++r) {
-        const qint64 index = refs.at(r).index();
-        if (index < 0 || index >= refs.size() || seen.at(index))
-            failWith("a reference's index is not a place of its own", QString::number(index));
-        seen[index] = true;
-        if (r > 0 && refs.at(r) < refs.at(r - 1))
-            failWith("the references are out of order", QString::number(r));
-    }
+    if (channel.subIndices().isEmpty())
+        failWith("a channel without references", QString());
+    FuzzSupport::checkReferenceInvariants(channel, QString::number(channel.subIndices().size()));
 }
 
 // Control characters do not survive the XML form; such summaries are not compared.

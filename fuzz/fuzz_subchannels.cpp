@@ -10,6 +10,7 @@
 //   make fuzz
 //   build/fuzz/fuzz_subchannels -max_len=65536 -timeout=10 build/fuzz/subchannels fuzz/corpus/subchannels
 #include "FuzzBasics.h"
+#include "FuzzChannelChecks.h"
 
 #include "dmx/QVMultiMasterChannel.h"
 #include "dmx/QVSubindexList.h"
@@ -55,18 +56,7 @@ void checkXMLReadsBack(const QVSubindexList &list)
 
 void checkInvariants(const QVMultiMasterChannel &channel, const char *after)
 {
-    const QList<QVSubindexRef> &refs = channel.subIndices();
-    if (refs.size() != channel.numberOfSubItems())
-        failWith("references and sub-channels differ in number", QString::fromLatin1(after));
-    QList<bool> seen(refs.size(), false);
-    for (qsizetype r = 0; r < refs.size(); ++r) {
-        const qint64 index = refs.at(r).index();
-        if (index < 0 || index >= refs.size() || seen.at(index))
-            failWith("a reference's index is not a place of its own", QString::fromLatin1(after));
-        seen[index] = true;
-        if (r > 0 && refs.at(r) < refs.at(r - 1))
-            failWith("the references are out of order", QString::fromLatin1(after));
-    }
+    FuzzSupport::checkReferenceInvariants(channel, QString::fromLatin1(after));
 }
 
 void checkChannel(const QVSubindexList &list)
