@@ -146,7 +146,6 @@ QVGraphicCreationUtilities::graphicListShapes(QVDocument &document, const QVGrou
     QList<std::shared_ptr<QVShape>> shapes;
 
     auto title = channelLabel(group.group(), group.allChannelString(), QVTextfield::AlignLeft, false, layer);
-    place(*title, QPointF(0, 16.0 * double(uses.size())));
     shapes << title;
 
     double y = 0;
@@ -165,6 +164,8 @@ QVGraphicCreationUtilities::graphicListShapes(QVDocument &document, const QVGrou
         shapes << purpose;
         y = wholePart(y + options.listYSpacing());
     }
+    // The group's label goes one line spacing above the last purpose, whatever the spacing.
+    place(*title, QPointF(0, y));
     return shapes;
 }
 

@@ -240,6 +240,11 @@ TEST_F(QVGroupSummaryBlockTest, TheListRunsBottomUpWithLabelsSpacedAsSet)
         EXPECT_LE(gap, 4) << next;
         EXPECT_EQ(minX(shapes.at(next)->bounds()), std::trunc(minX(shapes.at(next)->bounds())));
     }
+    // With another line spacing the group's label still sits one spacing above the last purpose.
+    options.listYFieldChanged(24);
+    const auto spaced = QVGraphicCreationUtilities::graphicListShapes(*document, *group("Front"), options);
+    EXPECT_DOUBLE_EQ(field(spaced.at(3)).referencePoint().y(), 24);
+    EXPECT_EQ(field(spaced.at(0)).referencePoint(), QPointF(0, 48));
     // The list's channel labels are never in console mode.
     options.consoleModeChanged(true);
     const auto again = QVGraphicCreationUtilities::graphicListShapes(*document, *group("Front"), options);
