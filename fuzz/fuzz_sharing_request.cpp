@@ -161,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (tabs.selected != 0 || tabs.selectedOutside)
                 std::abort();
         }
+        QVSharedWindows::leave(&plot);
         plot.setWindowSide(nullptr);
 
         // One trailing "/" goes, except from the root: "a//" is routed as "a/".

@@ -25,6 +25,7 @@
 #include "text/QVTextfield.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace
@@ -486,6 +487,11 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, AWrittenPlotImportsBackAtItsOwnSizeInTheUn
     // The import takes the units the file declares unless the user picks others.
     ScriptedDialogs dialogs;
     Dialogs::setShared(&dialogs);
+    // A failed assertion below must not leave the dialogs on the stack installed.
+    const auto reset = qScopeGuard([] {
+        QVDXFOptionsController::setSheetRunner({});
+        Dialogs::setShared(nullptr);
+    });
     QVDXFOptionsController::setSheetRunner([](QVDXFOptionsController &controller, QObject *) {
         controller.setScaleText(QStringLiteral("100"));
         return controller.okClicked();
@@ -525,8 +531,6 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, AWrittenPlotImportsBackAtItsOwnSizeInTheUn
                                         std::pair(back.height(), drawn.height())})
             EXPECT_NEAR(got, want, 0.01) << c.units.toStdString();
     }
-    QVDXFOptionsController::setSheetRunner({});
-    Dialogs::setShared(nullptr);
 }
 
 TEST_F(QVDoc2DXFExporterEntitiesTest, ShapesWithHeightsBecomeFaces)
