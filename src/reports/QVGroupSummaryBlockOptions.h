@@ -69,7 +69,6 @@ public:
     void restoreDefaultSettings();
     void loadSettingsIntoInterface();
     Panel *panel() const { return _panel; }
-    bool isLoadingSettings() const { return _loadingSettings; }
 
     // Queries
     int copyOption() const { return _copyOption; }

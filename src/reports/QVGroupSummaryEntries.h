@@ -11,10 +11,6 @@ class QVGroupSummaryEntries
 public:
     QVGroupSummaryEntries() = default;
     explicit QVGroupSummaryEntries(const QList<QVGroupSummaryEntryRef> &entries) : _entries(entries) {}
-    static QVGroupSummaryEntries groupSummaryEntriesWithArray(const QList<QVGroupSummaryEntryRef> &entries)
-    {
-        return QVGroupSummaryEntries(entries);
-    }
     // The report's rows as entries; rows of another kind are left out.
     static QVGroupSummaryEntries groupSummaryEntriesWithRows(const QList<QVReportRowRef> &rows);
 

@@ -24,7 +24,6 @@ public:
     const QString &group() const { return _group; }
     void setGroup(const QString &group) { _group = group; }
     const std::shared_ptr<QVUseSummaryEntries> &useEntries() const { return _useEntries; }
-    void setUseEntries(const std::shared_ptr<QVUseSummaryEntries> &entries) { _useEntries = entries; }
     QList<QVUseSummaryEntryRef> useEntryArray() const;
     void addUse(const QString &use, const QString &channel);
 

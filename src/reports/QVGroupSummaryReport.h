@@ -34,7 +34,6 @@ public:
     void reloadReport() override;
     // Reloads, then keeps "grp" and one purpose column for each purpose of the fullest group.
     void reloadReportWithTableView(QVReportTable *table) override;
-    bool columnsVaryOnReload() const { return true; }
 
     // The rows of the last reload.
     QVGroupSummaryEntries entries() const { return QVGroupSummaryEntries::groupSummaryEntriesWithRows(rows()); }

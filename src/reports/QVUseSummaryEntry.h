@@ -23,7 +23,6 @@ public:
     const QString &use() const { return _use; }
     void setUse(const QString &use) { _use = use; }
     const QStringList &channelEntries() const { return _channels; }
-    void setChannelEntries(const QStringList &channels) { _channels = channels; }
     // Appends the channel unless an equal text is listed.
     void addChannel(const QString &channel);
 
