@@ -44,13 +44,17 @@ void QVDXF2DocumentImporter::importDXFFile(const QString &path, QVDocument &docu
     importer.importDXFFile(path, document, sheetWindowOf(document));
 }
 
-QString QVDXF2DocumentImporter::completionMessage(int entities, int notImported)
+QString QVDXF2DocumentImporter::completionMessage(int entities, int notImported, qint64 notRead, int maximumRecords)
 {
-    if (notImported == 0)
-        return QStringLiteral("%1 entities imported.").arg(entities);
-    return QStringLiteral("%1 of %2 entities imported.\n(see messages for details)")
-        .arg(entities - notImported)
-        .arg(entities);
+    QString message = notImported == 0 ? QStringLiteral("%1 entities imported.").arg(entities)
+                                        : QStringLiteral("%1 of %2 entities imported.")
+                                              .arg(entities - notImported)
+                                              .arg(entities);
+    if (notRead > 0)
+        message += u'\n' + NotReadMessage.arg(notRead).arg(maximumRecords);
+    if (notImported > 0)
+        message += QStringLiteral("\n(see messages for details)");
+    return message;
 }
 
 void QVDXF2DocumentImporter::importToDelegate()
@@ -71,6 +75,8 @@ void QVDXF2DocumentImporter::importToDelegate()
     _entcount = 0;
     _unsupported = 0;
     _incomplete = 0;
+    _told.clear();
+    _toldIndex.clear();
     _layers.clear();
     _layersByName.clear();
     _blocksInUse.clear();
@@ -102,12 +108,14 @@ void QVDXF2DocumentImporter::importToDelegate()
         if (importIsUndoable() && undo)
             undo->setActionName(Strings::localized(QStringLiteral("Import DXF")));
     }
+    reportTold();
     if (_entcount > _unsupported + _incomplete)
         document->documentChange();
 
     Alert alert;
     alert.messageText = CompleteTitle;
-    alert.informativeText = completionMessage(_entcount, _unsupported + _incomplete);
+    alert.informativeText =
+        completionMessage(_entcount, _unsupported + _incomplete, leftOutEntities(), maximumRecords());
     alert.buttons = {Strings::localized(QStringLiteral("OK"))};
     alert.style = AlertStyle::Informational;
     setClosingAlert(alert);
@@ -348,6 +356,25 @@ bool QVDXF2DocumentImporter::keepsDiameter(double diameter) const
     return m == 0 || diameter >= m;
 }
 
+void QVDXF2DocumentImporter::tell(const QString &message)
+{
+    const auto found = _toldIndex.constFind(message);
+    if (found != _toldIndex.constEnd()) {
+        ++_told[*found].second;
+        return;
+    }
+    _toldIndex.insert(message, _told.size());
+    _told.emplace_back(message, 1);
+}
+
+void QVDXF2DocumentImporter::reportTold()
+{
+    for (const auto &[message, count] : _told)
+        ZQStatusReporter::reportStatus(count == 1 ? message : RepeatedMessage.arg(message).arg(count), MessageLevel);
+    _told.clear();
+    _toldIndex.clear();
+}
+
 bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVShapeContainer *container)
 {
     QRectF bounds;
@@ -355,11 +382,11 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
         if (shape)
             bounds = shape->bounds();
     } catch (const std::exception &) {
-        ZQStatusReporter::reportStatus(PathBoundsErrorMessage, MessageLevel);
+        tell(PathBoundsErrorMessage);
         bounds = QRectF();
     }
     if (!shape || !container || !shape->isNotEmptyObject()) {
-        ZQStatusReporter::reportStatus(EmptyObjectErrorMessage, MessageLevel);
+        tell(EmptyObjectErrorMessage);
         return false;
     }
     container->addObject(shape);

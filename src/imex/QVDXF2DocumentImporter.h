@@ -1,7 +1,8 @@
 // The DXF importer the application uses: the conversation of QVDXFImporter with a conversion
 // that turns the drawing's entities into layers and shapes of the plot. The conversion runs as
 // one undo step (or with undo off, as the sheet says) and ends with "DXF Import Complete" and
-// the counts of entities met and imported.
+// the counts of entities met and imported. Its messages are told once each, with a count, at
+// the end: a drawing of a million records of one kind says so in one line.
 //
 // Lengths become points by the unit item of the sheet and the plot's ruler unit, each DXF layer
 // becomes a new plot layer of this import, colour index numbers become colours, and the
@@ -62,6 +63,10 @@ public:
         QStringLiteral("Block %1 is nested too deeply--can't import entity");
     static inline const QString BlockEntityCapMessage =
         QStringLiteral("Blocks gave more than %1 entities--the blocks after that were not imported");
+    // A message told more than once, with its count.
+    static inline const QString RepeatedMessage = QStringLiteral("%1 (%2 times)");
+    static inline const QString NotReadMessage =
+        QStringLiteral("%1 entities were not read: a drawing is read up to %2 records.");
 
     // The two entry points: the menu command (an open panel first) and a file dropped on the
     // plan. Both attach their panels and sheets to the document's window.
@@ -79,8 +84,10 @@ public:
     // The cap on entities met inside blocks (MaximumBlockEntities unless set, for tests).
     void setMaximumBlockEntities(int count) { _maximumBlockEntities = count; }
 
-    // The completion message's text; notImported counts the unsupported and incomplete ones.
-    static QString completionMessage(int entities, int notImported);
+    // The completion message's text; notImported counts the unsupported and incomplete ones,
+    // and notRead those past the reader's cap.
+    static QString completionMessage(int entities, int notImported, qint64 notRead = 0,
+                                     int maximumRecords = MaximumRecords);
 
     // ---- Shared services of the conversion ----
     // A value's text as a finite number; none when absent or not one.
@@ -170,7 +177,9 @@ protected:
     virtual bool addMTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                 const CG3df &translate, const CG3df &scale);
     // Counts and tells an entity of a kind not converted; true, as nothing is incomplete.
-    bool noteUnsupported(const QVDXFSection &entity);
+    bool noteUnsupported(const QString &kind);
+    // Tells the message at the end of the conversion, once, with how often it came.
+    void tell(const QString &message);
 
     // The points of the repeated codes, mapped; none when their counts differ from the count
     // code's value or a point is out of range.
@@ -182,7 +191,7 @@ protected:
     std::optional<double> mapHeight(double z, const CG3df &translate, const CG3df &scale) const;
     double convert(double length, double scale) const;
     // A path through the minimum-size rule into a QVPathShape with fill off.
-    void addPathShape(const BezierPath &path, const QVDXFSection &entity, QVShapeContainer *container);
+    void addPathShape(BezierPath path, const QVDXFSection &entity, QVShapeContainer *container);
     bool isFlipped() const;
     double flipYifNeeded(double y) const;
 
@@ -207,11 +216,15 @@ private:
     void refuseInsert(const QString &message);
     void convertPendingPolyline(QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
     void noteIncomplete(const QVDXFSection &entity);
+    // Reports what tell() gathered, in the order first told.
+    void reportTold();
 
     std::vector<Color> _autocadColors;
     std::vector<std::shared_ptr<QVLayer>> _layers;
     QHash<QString, QVLayer *> _layersByName;
     double _extminx = 0, _extminy = 0, _extmaxx = 0, _extmaxy = 0;
+    std::vector<std::pair<QString, int>> _told;
+    QHash<QString, std::size_t> _toldIndex;
     // The POLYLINE being collected and its VERTEX records.
     const QVDXFSection *_pendingPolyline = nullptr;
     QVShapeContainer *_pendingContainer = nullptr;

@@ -5,7 +5,6 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
-#include "foundation/ZQStatusReporter.h"
 #include "shapes/QVGroup.h"
 #include "text/QVTextfield.h"
 
@@ -160,7 +159,7 @@ const QVDXFBlock *QVDXF2DocumentImporter::blockNamed(const QString &name)
 void QVDXF2DocumentImporter::refuseInsert(const QString &message)
 {
     ++_incomplete;
-    ZQStatusReporter::reportStatus(message, MessageLevel);
+    tell(message);
 }
 
 bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShapeContainer *container,

@@ -1,8 +1,9 @@
 // Guards the conversion of a read DXF drawing into the plot: lengths by unit and ruler unit,
 // the page grown to the header extents and to what was added, one new layer per DXF layer of
 // this import, colour index numbers and BYLAYER, the minimum-size rule, each drawing entity's
-// shape, the MTEXT text operations, and damaged input (missing codes, counts that disagree,
-// a POLYLINE without SEQEND, coordinates out of range) making nothing without harm.
+// shape, messages told once per kind with a count, the MTEXT text operations, and damaged input
+// (missing codes, counts that disagree, a POLYLINE without SEQEND, coordinates out of range)
+// making nothing without harm.
 #include "SharedTestData.h"
 
 #include "document/QVDocument.h"
@@ -477,7 +478,7 @@ TEST_F(QVDXFConversionTest, WhatMakesNothingIsCountedAndSaid)
     EXPECT_EQ(std::dynamic_pointer_cast<QVGroup>(shapes()[1])->objects().size(), 1u);
     EXPECT_EQ(importer->incompleteCount(), 2);
     EXPECT_EQ(completion(), "8 of 10 entities imported.\n(see messages for details)");
-    EXPECT_EQ(told.count("21:Entity VERTEX has missing or inconsistent values--can't import entity"), 2);
+    EXPECT_EQ(told, QStringList({"21:Entity VERTEX has missing or inconsistent values--can't import entity (2 times)"}));
 
     // A line of no length is said and not added.
     told.clear();
@@ -847,8 +848,7 @@ TEST_F(QVDXFConversionTest, AnInsertPlacesAFreshGroupOfItsBlock)
     told.clear();
     import(dxfWithBlocks(blocks, {insert("Nowhere", 0, 0), insert("Points", 0, 0)}));
     EXPECT_TRUE(shapes().empty());
-    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT", "21:Unsupported Entity POINT",
-                                 "21:Empty object error--can't import entity"}));
+    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT (2 times)", "21:Empty object error--can't import entity"}));
     EXPECT_EQ(completion(), "2 of 4 entities imported.\n(see messages for details)");
 }
 
@@ -1018,4 +1018,26 @@ TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
         EXPECT_NEAR(outline.right(), 500, 0.01);
         EXPECT_NEAR(outline.top(), 200, 0.01);
     }
+}
+
+TEST_F(QVDXFConversionTest, MessagesAreToldOncePerKindWithTheirCount)
+{
+    // A drawing of many records of a kind not converted says so in one line per kind, in the
+    // order first met.
+    std::vector<Pairs> entities(1000, Pairs{{0, "POINT"}, {10, "0"}, {20, "0"}});
+    const Pairs hatch = {{0, "HATCH"}, {8, "0"}};
+    Pairs noEnd = line(0, 0, 1, 1);
+    noEnd.resize(4);
+    for (int i = 0; i < 3; ++i)
+        entities.push_back(hatch);
+    for (int i = 0; i < 5; ++i)
+        entities.push_back(noEnd);
+    entities.push_back(line(0, 0, 5, 5));
+    import(dxfText(entities));
+    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT (1000 times)", "21:Unsupported Entity HATCH (3 times)",
+                                 "21:Entity LINE has missing or inconsistent values--can't import entity (5 times)"}));
+    EXPECT_EQ(importer->unsupportedCount(), 1003);
+    EXPECT_EQ(importer->incompleteCount(), 5);
+    EXPECT_EQ(completion(), "1 of 1009 entities imported.\n(see messages for details)");
+    EXPECT_EQ(shapes().size(), 1);
 }

@@ -2,7 +2,8 @@
 // file that cannot be read ending in "Could Not Read File" after its reason, the options sheet
 // whose return code is the units item, a cancelled panel or sheet changing nothing, the
 // conversion under the progress display as one undo step (or with undo off), and the completion
-// message with the counts of entities met and imported. The conversion is stood in for.
+// message with the counts of entities met and imported, and of those left out past the reader's
+// cap. The conversion is stood in for.
 #include "SharedTestData.h"
 
 #include "document/QVDocument.h"
@@ -323,4 +324,29 @@ TEST(QVDXFOptionsControllerTest, TheSheetFollowsWhatItsImporterCanDo)
         EXPECT_EQ(importer.zIsUp(), capable);
         EXPECT_EQ(controller.cancelClicked(), QVDXFOptionsController::CancelCode);
     }
+}
+
+TEST_F(QVDXFImportFlowTest, ADrawingPastTheRecordCapSaysWhatWasLeftOut)
+{
+    // Eight lines, read up to five records: the sheet and the completion both say the rest.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.dxf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0\nSECTION\n2\nENTITIES\n");
+        for (int i = 0; i < 8; ++i)
+            file.write("0\nLINE\n10\n0\n20\n" + QByteArray::number(i * 10) + "\n11\n50\n21\n" +
+                       QByteArray::number(i * 10) + "\n");
+        file.write("0\nENDSEC\n0\nEOF\n");
+    }
+    units = QVDXFOptionsController::DrawingUnitsItem;
+    dialogs.answerAlert(0);
+    QVDXF2DocumentImporter importer;
+    importer.setMaximumRecords(5);
+    importer.importDXFFile(path, document, nullptr);
+    EXPECT_EQ(sheetMessage, "“many.dxf” holds 5 entities. 3 more were left out: a drawing is read up to 5 records.");
+    EXPECT_EQ(alertTexts().last(),
+              "DXF Import Complete|5 entities imported.\n3 entities were not read: a drawing is read up to 5 records.");
+    EXPECT_TRUE(told.contains("21:" + QVDXFImporter::RecordCapMessage.arg(5).arg(3).arg(3))) << told.join('|').toStdString();
 }
