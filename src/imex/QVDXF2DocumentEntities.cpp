@@ -149,6 +149,7 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
             // passed over leaves no empty layer behind.
             const auto into = [&] { return containerForEntity(*entity, *document, container); };
             bool made = true;
+            _droppedForSize = false;
             if (type == QLatin1String("ARC"))
                 made = addArcEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("CIRCLE"))
@@ -180,6 +181,8 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
             }
             if (!made)
                 noteIncomplete(*entity);
+            else if (takeDroppedForSize())
+                ++_tooSmall;
         }
         // A list that ends inside a polyline still gives the polyline.
         if (_pendingPolyline)
@@ -200,11 +203,17 @@ void QVDXF2DocumentImporter::convertPendingPolyline(QVShapeContainer *container,
 {
     const QVDXFSection *polyline = std::exchange(_pendingPolyline, nullptr);
     const std::vector<const QVDXFSection *> vertices = std::exchange(_pendingVertices, {});
-    if (polyline && !addPolyLineEntity(*polyline, vertices, container, translate, scale))
+    if (!polyline)
+        return;
+    _droppedForSize = false;
+    if (!addPolyLineEntity(*polyline, vertices, container, translate, scale))
         noteIncomplete(*polyline);
+    else if (takeDroppedForSize())
+        ++_tooSmall;
 }
 
-void QVDXF2DocumentImporter::addPathShape(BezierPath path, const QVDXFSection &entity, QVShapeContainer *container)
+void QVDXF2DocumentImporter::addPathShape(BezierPath path, const QVDXFSection &entity,
+                                          QVShapeContainer *container)
 {
     if (!keepsSize(path.bounds()))
         return;
@@ -446,7 +455,8 @@ bool QVDXF2DocumentImporter::addMLineEntity(const QVDXFSection &entity, QVShapeC
     if (!start || !points)
         return false;
     points->insert(points->begin(), *start);
-    BezierPath path = pathThrough(*points, false, integer(entity, 70) == 1);
+    // Code 70 is the justification; the flags of code 71 say closed with their bit of value 2.
+    BezierPath path = pathThrough(*points, false, integer(entity, 71) & 2);
     if (path.elementCount() < 2)
         return false;
     addPathShape(std::move(path), entity, container);
@@ -456,6 +466,10 @@ bool QVDXF2DocumentImporter::addMLineEntity(const QVDXFSection &entity, QVShapeC
 bool QVDXF2DocumentImporter::addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                              const CG3df &translate, const CG3df &scale)
 {
+    // Most writers give a spline by its control points (code 73 counts them, codes 10 and 20
+    // hold them) and no fit points: a kind of spline that is not converted, not a damaged one.
+    if (integer(entity, 74) == 0 && !entity.hasCode(11) && (integer(entity, 73) > 0 || entity.hasCode(10)))
+        return noteUnsupported(ControlPointSplineKind);
     const auto points = mappedPoints(entity, 74, 11, 21, translate, scale);
     if (!points)
         return false;

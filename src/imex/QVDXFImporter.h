@@ -45,6 +45,8 @@ public:
     static inline const QString SectionBeforeEndMessage = QStringLiteral("DXF is invalid, SECTION before ENDSEC!");
     static inline const QString BinaryMessage =
         QStringLiteral("DXF is a binary DXF file. Only ASCII DXF files can be imported; save it as ASCII DXF.");
+    static inline const QString Utf16Message = QStringLiteral(
+        "DXF is a UTF-16 text file. Only ASCII or UTF-8 DXF files can be imported; save it as ASCII or UTF-8 DXF.");
     static inline const QString RecordCapMessage =
         QStringLiteral("DXF has more than %1 records: the %2 records after them were left out, %3 of them entities.");
     static constexpr quint64 MessageLevel = 21;

@@ -30,6 +30,15 @@ bool isLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+// UTF-16 text: a byte-order mark, or a NUL byte in one of the first two but not both, as every
+// ASCII character in UTF-16 has one. A DXF text holds no NUL.
+bool looksLikeUtf16(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    return bytes.size() >= 2 && ((bytes[0] == '\0') != (bytes[1] == '\0'));
+}
+
 // The leading integer of a code line, blanks around it ignored; 0 when there is none, and the
 // nearest 32-bit integer when it overflows.
 int codeOf(const char *p, const char *end)
@@ -133,6 +142,10 @@ bool QVDXFImporter::readFromData(const QByteArray &bytes)
     resetModel();
     if (bytes.startsWith(kBinarySentinel)) {
         ZQStatusReporter::reportStatus(BinaryMessage, MessageLevel);
+        return false;
+    }
+    if (looksLikeUtf16(bytes)) {
+        ZQStatusReporter::reportStatus(Utf16Message, MessageLevel);
         return false;
     }
     if (TextEncoding::isValidUtf8(bytes))

@@ -101,8 +101,8 @@ QVDXFMember QVDXFSection::Members::iterator::operator*() const
         return QVDXFMember(_list->_sections[_section].get());
     if (head.tag == AbsentValueTag)
         return QVDXFMember(QVDXFPair(head.code, std::nullopt));
-    return QVDXFMember(
-        QVDXFPair(head.code, QString::fromUtf8(_list->_members.constData() + _offset + head.bytes, head.valueBytes())));
+    return QVDXFMember(QVDXFPair(
+        head.code, QString::fromUtf8(_list->_members.constData() + _offset + head.bytes, head.valueBytes())));
 }
 
 QVDXFSection::Members::iterator &QVDXFSection::Members::iterator::operator++()
@@ -144,9 +144,9 @@ template <class Visit> void QVDXFSection::forEachPair(Visit &&visit) const
         const Head head = headAt(_members, offset);
         if (head.tag != SectionTag) {
             const std::optional<QByteArrayView> value =
-                head.tag == AbsentValueTag
-                    ? std::nullopt
-                    : std::optional<QByteArrayView>(QByteArrayView(data + offset + head.bytes, head.valueBytes()));
+                head.tag == AbsentValueTag ? std::nullopt
+                                           : std::optional<QByteArrayView>(QByteArrayView(
+                                                 data + offset + head.bytes, head.valueBytes()));
             if (!visit(int(head.code), value))
                 return;
         }

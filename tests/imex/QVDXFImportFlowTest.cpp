@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace
@@ -153,6 +154,15 @@ protected:
 TEST_F(QVDXFImportFlowTest, AFileThatCannotBeReadSaysWhyThenCouldNotReadFile)
 {
     QTemporaryDir dir;
+    // The plan as UTF-16, as some programs save text.
+    const QString utf16 = dir.filePath("utf16.dxf");
+    {
+        QFile plan(sample("plan_r12.dxf"));
+        QFile out(utf16);
+        ASSERT_TRUE(plan.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        out.write(encoder.encode(QString::fromUtf8(plan.readAll())));
+    }
     struct Case {
         QString path;
         QString reason;
@@ -163,6 +173,7 @@ TEST_F(QVDXFImportFlowTest, AFileThatCannotBeReadSaysWhyThenCouldNotReadFile)
         {sample("empty_r2000.dxf"), QStringLiteral("21:") + QVDXFImporter::NoEntitiesMessage},
         {sample("plan_r12_cut.dxf"), QStringLiteral("21:") + QVDXFImporter::NoEOFMessage},
         {sample("plan_r2000_binary.dxf"), QStringLiteral("21:") + QVDXFImporter::BinaryMessage},
+        {utf16, QStringLiteral("21:") + QVDXFImporter::Utf16Message},
     };
     for (const Case &c : cases) {
         told.clear();
@@ -171,7 +182,7 @@ TEST_F(QVDXFImportFlowTest, AFileThatCannotBeReadSaysWhyThenCouldNotReadFile)
         EXPECT_TRUE(told.contains(c.reason)) << c.path.toStdString() << ": " << told.join('|').toStdString();
         EXPECT_EQ(alertTexts().last(), "Could Not Read File|Check messages for more information.");
     }
-    EXPECT_EQ(dialogs.alerts().size(), 5);
+    EXPECT_EQ(dialogs.alerts().size(), 6);
     EXPECT_EQ(sheetsShown, 0);
     EXPECT_EQ(window.begun, 0);
     EXPECT_FALSE(document.undoManager()->canUndo());

@@ -2,7 +2,8 @@
 // an empty value, leading blanks dropped and trailing ones kept, comments and text after EOF
 // ignored, a last value without its line end accepted), how sections are made, and that every
 // outside file, whatever its damage or size, fails with its message and takes memory in
-// proportion to its size: records past the cap are left out and counted. Samples made with ezdxf read with the entity counts their script wrote; real
+// proportion to its size: UTF-16 text is told as such, and records past the cap are left out
+// and counted. Samples made with ezdxf read with the entity counts their script wrote; real
 // drawings of the shared test data read without fault.
 #include "SharedTestData.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace
@@ -51,6 +53,12 @@ QString sample(const QString &name)
 QByteArray drawing(const QByteArray &entities)
 {
     return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+QByteArray utf16(const QByteArray &text, QStringConverter::Encoding encoding, bool byteOrderMark)
+{
+    QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(QString::fromLatin1(text));
 }
 
 QStringList entityNames(const QVDXFImporter &importer)
@@ -127,6 +135,12 @@ TEST(QVDXFReaderTest, PairsAndSections)
          QVDXFImporter::NoEOFMessage},
         {"binary DXF", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x00SECTION", false, {}, {},
          QVDXFImporter::BinaryMessage},
+        {"UTF-16 with a byte-order mark", utf16(drawing("0\nLINE\n"), QStringConverter::Utf16LE, true), false, {}, {},
+         QVDXFImporter::Utf16Message},
+        {"UTF-16 big-endian with a byte-order mark", utf16(drawing("0\nLINE\n"), QStringConverter::Utf16BE, true), false,
+         {}, {}, QVDXFImporter::Utf16Message},
+        {"UTF-16 without a byte-order mark", utf16(drawing("0\nLINE\n"), QStringConverter::Utf16LE, false), false, {},
+         {}, QVDXFImporter::Utf16Message},
     };
     for (const Case &c : cases) {
         Messages messages;
