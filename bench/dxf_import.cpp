@@ -8,7 +8,8 @@
 // Each import runs in a child process of this program, which reports its peak resident size
 // (the kernel's high-water mark of the process, VmHWM: getrusage would count the parent's
 // memory that the child was forked with); the counters give it in MiB, as a multiple of the
-// file's size, and the child's resident size before the import.
+// file's size, and the child's resident size before the import. ZEPHLOT_BENCH_DXF_MB sets
+// another size in MB, to compare with a build whose reader would not survive 120 MB.
 #include "document/QVDocument.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "imex/QVDXFImporter.h"
@@ -96,12 +97,17 @@ BENCHMARK(BM_ConvertDXF)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---- Peak memory of whole imports ----
 
-constexpr qint64 LargeFileBytes = qint64(120) * 1000 * 1000;
+qint64 largeFileBytes()
+{
+    bool given = false;
+    const qint64 mb = qEnvironmentVariableIntValue("ZEPHLOT_BENCH_DXF_MB", &given);
+    return (given && mb > 0 ? mb : 120) * 1000 * 1000;
+}
 const char *const ChildOption = "--dxf-import-child=";
 
 enum Large { TinyLines, TinyPoints, FullLines, LongPolyline };
 
-// A 120 MB drawing of one kind, written to the path.
+// A drawing of one kind, 120 MB unless set otherwise, written to the path.
 bool writeLargeDrawing(Large kind, const QString &path)
 {
     QFile file(path);
@@ -111,6 +117,7 @@ bool writeLargeDrawing(Large kind, const QString &path)
     const QByteArray tail = "0\nENDSEC\n0\nEOF\n";
     file.write(head);
     qint64 written = head.size();
+    const qint64 size = largeFileBytes();
     QByteArray chunk;
     const auto flush = [&] {
         file.write(chunk);
@@ -119,8 +126,8 @@ bool writeLargeDrawing(Large kind, const QString &path)
     };
     if (kind == LongPolyline) {
         const QByteArray start = "0\nLWPOLYLINE\n8\nSeating\n70\n0\n90\n";
-        // Vertices of "10\n<x>\n20\n<y>\n" with x and y of 4 digits: 18 bytes each.
-        const qint64 vertices = (LargeFileBytes - head.size() - tail.size() - start.size() - 12) / 18;
+        // Vertices of "10\n<x>\n20\n<y>\n" with x and y of 4 digits: 16 bytes each.
+        const qint64 vertices = (size - head.size() - tail.size() - start.size() - 12) / 16;
         file.write(start + QByteArray::number(vertices) + '\n');
         written += start.size() + QByteArray::number(vertices).size() + 1;
         for (qint64 i = 0; i < vertices; ++i) {
@@ -130,7 +137,7 @@ bool writeLargeDrawing(Large kind, const QString &path)
                 flush();
         }
     } else {
-        for (qint64 i = 0; written + chunk.size() + tail.size() < LargeFileBytes; ++i) {
+        for (qint64 i = 0; written + chunk.size() + tail.size() < size; ++i) {
             switch (kind) {
             case TinyLines:
                 chunk += "0\nLINE\n10\n" + QByteArray::number(i % 10) + '\n';
