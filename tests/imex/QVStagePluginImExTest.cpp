@@ -161,12 +161,15 @@ TEST_F(QVStagePluginImExTest, WithoutLocationOnlyRotationAndColourChange)
     EXPECT_EQ(light->colorForRendering()->redComponent(), 1);
     EXPECT_EQ(light->colorForRendering()->greenComponent(), 0);
 
-    // Unmatched and without a place, a fixture changes nothing but still counts as imported.
+    // Unmatched (or naming nothing) and without a place, a fixture changes nothing: it still
+    // counts as imported, and how many changed nothing is told.
     StatusRecorder status;
-    import(stageLayer(
-        fixture("<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>")));
+    const QByteArray unmatched =
+        fixture("<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>");
+    import(stageLayer(unmatched + fixture(body) + fixture("<LibraryFixture>Type A</LibraryFixture>")));
     EXPECT_EQ(lights().size(), 1);
-    EXPECT_EQ(status.levelOf(QVStagePluginImEx::NothingImportedMessage), -1);
+    EXPECT_EQ(status.texts(), QStringList{QVStagePluginImEx::ChangedNothingMessage.arg(2)});
+    EXPECT_EQ(status.levelOf(QVStagePluginImEx::ChangedNothingMessage.arg(2)), 1);
 }
 
 TEST_F(QVStagePluginImExTest, SkippedFixturesAndLayersAreToldAsTheFormatSays)
