@@ -1,11 +1,13 @@
 // Guards the fly-list import: pipes at the origin's y plus their distance across x 0 to 720,
-// with their heights, the setting rows for later pipes only, exact column names, rows
+// with their notes and heights, the setting rows for later pipes only, exact column names, rows
 // skipped for want of a Distance or for one that is no length, quoting and encodings, refusals
 // with their reason (UTF-16 and binary files, and files that make no pipe, included), one undo
 // step, and the masking creators' spans and heights.
 #include "imex/QVFlyImporter.h"
 #include "../database/KeyTestSupport.h"
 
+#include "database/QVDatabaseManager.h"
+#include "database/QVInfoPropertyFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -107,14 +109,27 @@ TEST_F(QVFlyImporterTest, PipesRunAcrossAtTheirDistance)
     document.currentLayer()->addObject(fresh);
     EXPECT_EQ(found[1]->infoForKey("ht"), fresh->infoForKey("ht"));
     document.currentLayer()->removeObject(fresh);
-    // The shipped positions have no note field: the note is told, not dropped in silence.
-    EXPECT_TRUE(found[0]->infoForKey("pnote").isNull());
-    EXPECT_EQ(told, QStringList{"5:" + QVFlyImporter::NotesNotKeptMessage.arg(1)});
+    // The note is the pipe's own, and nothing is told as lost.
+    EXPECT_EQ(found[0]->infoForKey("pnote"), "Front");
+    EXPECT_EQ(found[1]->infoForKey("pnote"), "");
+    EXPECT_EQ(told, QStringList{});
 
     // The whole import is one step.
     RunLoop::runUntilIdle();
     ASSERT_TRUE(document.undoManager()->undo());
     EXPECT_TRUE(pipes().isEmpty());
+}
+
+TEST_F(QVFlyImporterTest, ANoteWithoutItsFieldIsToldNotDropped)
+{
+    // A plot whose schema lost the positions' note field keeps the pipe and tells of the note.
+    QVInfoPropertyFields &fields = document.databaseManager()->positionInfoFields();
+    fields.fields().removeIf([](const QVPropertyFieldPtr &field) { return field->key() == "pnote"; });
+    fields.setFieldDictionaryWithFieldsArray();
+    import(header + rows);
+    ASSERT_EQ(pipes().size(), 2);
+    EXPECT_TRUE(pipes()[0]->infoForKey("pnote").isNull());
+    EXPECT_EQ(told, QStringList{"5:" + QVFlyImporter::NotesNotKeptMessage.arg(1)});
 }
 
 TEST_F(QVFlyImporterTest, SettingRowsChangeLaterPipesOnly)
