@@ -573,6 +573,8 @@ void QVReport::setPrintInfo(const QPageLayout &layout, const QVPrintOptions &opt
 {
     _printInfo = layout;
     _printInfo.setMode(QPageLayout::FullPageMode);
+    // Margins are set in points from here on.
+    _printInfo.setUnits(QPageLayout::Point);
     _chosenMargins = _printInfo.margins(QPageLayout::Point);
     _printOptions = options;
     _printOptions.horizontallyCentered = false;

@@ -483,6 +483,18 @@ TEST_F(QVReportTest, MarginsKeepWhatThePageSetUpChoseAndNeverTouchThePapersEdge)
         copied->insureMinimumPageMargins();
         EXPECT_EQ(copied->printInfo().margins(QPageLayout::Point), margins);
     }
+    // A page set-up in millimetres, as a page setup panel may answer, keeps the same margins
+    // (to the whole point Qt rounds them to).
+    PrinterInfo::setShared(nullptr);
+    auto report = std::make_shared<QVReport>();
+    report->setPrintInfo(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(25, 50, 25, 40),
+                                     QPageLayout::Millimeter));
+    report->insureMinimumPageMargins();
+    const QMarginsF millimetres = report->printInfo().margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(millimetres.left(), 25, 0.2);
+    EXPECT_NEAR(millimetres.top(), 50, 0.2);
+    EXPECT_NEAR(millimetres.right(), 25, 0.2);
+    EXPECT_NEAR(millimetres.bottom(), 40, 0.2);
 }
 
 TEST_F(QVReportTest, ColumnMovesUndoAndRedoInTheTablesOrder)
