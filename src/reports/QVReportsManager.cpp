@@ -107,8 +107,7 @@ QVReportRef QVReportsManager::reportFromData(const QByteArray &data, bool archiv
     if (archived) {
         report = KeyedUnarchiver::unarchivedObjectOfClass<QVReport>(data, QVReport::archiveClasses(), &error);
         if (!report)
-            setReason(reason, error.isEmpty() ? QStringLiteral("The file is not a report archive.")
-                                              : QStringLiteral("The file is not a report archive: %1").arg(error));
+            setReason(reason, QStringLiteral("The file is not a report archive. %1").arg(error).trimmed());
     } else if (const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data, &error)) {
         if (parsed)
             *parsed = root;
@@ -119,7 +118,7 @@ QVReportRef QVReportsManager::reportFromData(const QByteArray &data, bool archiv
             setReason(reason, unknownKind(root->childWithIdent(QVReport::ClassTag)->data().value_or(QString())));
     } else {
         setReason(reason, error.isEmpty() ? QStringLiteral("The file is not XML.")
-                                          : QStringLiteral("The file is not XML: %1").arg(error));
+                                          : QStringLiteral("The file is not XML: %1.").arg(error));
     }
     // An archive of a kind not built here reads as a report that only carries it: no template.
     if (report && !QVReport::isReportClassRegistered(report->reportClassName())) {
