@@ -1,7 +1,9 @@
 // The sharing routes over the real server with real windows, as a browser and another copy of
 // the program reach them: a tab's one-page PDF with the window's tab unchanged afterwards, a
-// report tab's data, a torn-off section's PDF, the gateway page in headless Chromium (tabs as
-// links, a crafted title as text, a link that gives a PDF), and Open URL of a shared plot.
+// report tab's data, the short 404 for a tab with no PDF or no tab at all, a torn-off section's
+// PDF, the gateway page in headless Chromium (tabs as links, a crafted title as text, a link that
+// gives a PDF), Open URL of a shared plot, and the single unit page's forms posting back to their
+// report window.
 #include "../../reports/ExternalTools.h"
 #include "RecordingServicePublisher.h"
 
@@ -24,9 +26,12 @@
 #include "network/ServicePublisher.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/UserDefaults.h"
+#include "reports/QVSingleUnitReport.h"
 #include "sections/QVSectionWindowController.h"
 #include "shapes/QVShape.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <poppler-qt6.h>
@@ -118,6 +123,11 @@ TEST_F(QVSharingWindowTest, TabsReportsAndSectionsAreServedFromTheirWindows)
     EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/My%20Plot/report.html")), "RWC Resource Not Found");
     EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/report.html")), "RWC Resource Not Found");
     EXPECT_EQ(fetch(QStringLiteral("No%20Such%20Window/plot.qvplot")), "Resource Not Found");
+    // A report tab with no columns has no PDF, and a tab that is not there none at all: the
+    // gateway's link says so rather than answering nothing.
+    EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/Hookup")), "Resource Not Found");
+    EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/Nothing")), "Resource Not Found");
+    EXPECT_EQ(windowDelegate().tabs().selectedIndex(), selected);
     EXPECT_EQ(fetch(QStringLiteral("%2e%2e%2f%2e%2e%2fetc/passwd/plot.qvplot")), "Resource Not Found");
 
     // The front section torn off into its own window.
@@ -183,3 +193,33 @@ TEST_F(QVSharingWindowTest, ABrowserFollowsTheGatewayAndAnotherCopyOpensThePlot)
     expected.setWindowSide(nullptr);
     opened->setWindowSide(nullptr);
 }
+
+TEST_F(QVSharingWindowTest, TheSingleUnitPagesFormsPostBackToTheirReportWindow)
+{
+    UserDefaults::standard().setBool(true, QVAppDelegate::AllowPostAndPutDefault);
+    auto unit = QVSingleUnitReport::defaultReport();
+    unit->setTitle(QStringLiteral("Unit"));
+    unit->setTornOff(true);
+    doc->reports()->addReport(unit);
+    ASSERT_TRUE(windowDelegate().showReport(unit));
+    RunLoop::runUntilIdle();
+    const QString title = windowDelegate().nameForAuxWindowTitle() + QStringLiteral("-Unit");
+    const QString page = QString::fromUtf8(fetch(encodePercentEncoding(title)));
+    // Every form posts to the page's own address, as a browser reads it from the page.
+    const QRegularExpression form(QStringLiteral("<form action=\"([^\"]+)\" method=post>"));
+    const QRegularExpressionMatch found = form.match(page);
+    ASSERT_TRUE(found.hasMatch()) << page.toStdString();
+    const QString action = found.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    EXPECT_TRUE(action.endsWith(QLatin1Char('/'))) << action.toStdString();
+    const QString curl = ExternalTools::findTool(QStringLiteral("curl"));
+    ASSERT_FALSE(curl.isEmpty());
+    for (const char *fields : {"row1=7", "next=next"}) {
+        const ExternalTools::Run post = ExternalTools::run(
+            curl, {QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("30"), QStringLiteral("--data"),
+                   QLatin1String(fields), action});
+        ASSERT_TRUE(post.finished);
+        // Answered with the page, not refused as a request no window takes.
+        EXPECT_TRUE(post.out.contains("<table id=qvtable>")) << fields << ": " << post.out.left(300).constData();
+    }
+}
+
