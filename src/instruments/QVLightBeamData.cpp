@@ -366,7 +366,9 @@ QString QVLight::useStringForIndex(qint64 index, bool ownerAsChannel) const
 
 QString QVLight::reportInfoForKey(const QString &key, qint64 index) const
 {
-    if (const QVDeviceInfo *profile = deviceProfile()) {
+    // Only a profile that places parameters empties the other cells of a parameter's row; the
+    // units of a profile without channels are plain units, each with its colour and the rest.
+    if (const QVDeviceInfo *profile = deviceProfile(); profile && profile->numberOfDeviceChannels() > 0) {
         const std::optional<QString> parameter = profile->keyForIndex(index);
         const bool otherParameter = parameter != key && parameter != QLatin1String("intensity");
         const bool place = key == HangKey || key == UnitNumberKey || key == QLatin1String("name");

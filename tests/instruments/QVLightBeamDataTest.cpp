@@ -228,4 +228,12 @@ TEST_F(QVLightBeamDataTest, AProfileWithoutChannelsPatchesEachChannelAtItsOwnDim
         EXPECT_EQ(light->channelStringForExtendedChannel(channel, qint32(c.index)), c.channel)
             << c.keyID << " " << c.index;
     }
+
+    // Their hookup rows keep every cell of a plain unit; a profile's parameter rows do not.
+    for (const char *keyID : {"LED", "MOVER"}) {
+        auto light = lightWith(keyID, {{"chan", units}, {"dim", dimmers}, {"color", "R02"}});
+        EXPECT_EQ(light->reportInfoForKey(QStringLiteral("color"), 1), QStringLiteral("R02")) << keyID;
+    }
+    auto profiled = lightWith("PART", {{"chan", "24"}, {"dim", "26"}, {"color", "R02"}});
+    EXPECT_EQ(profiled->reportInfoForKey(QStringLiteral("color"), 1), QStringLiteral(""));
 }
