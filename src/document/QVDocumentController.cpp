@@ -251,9 +251,11 @@ void QVDocumentController::enterURLPanelActionCode(int code, const QString &urlS
         return;
     }
     openDocumentWithContentsOfURL(
-        *url, true, [](const DocumentPtr &document, bool, const std::optional<QVDocumentError> &error) {
-            // A plot from an address is untitled: saving asks for a place.
-            if (document)
+        *url, true,
+        [](const DocumentPtr &document, bool alreadyOpen, const std::optional<QVDocumentError> &error) {
+            // A plot from an address is untitled: saving asks for a place. A plot already open
+            // from that file is only brought forward and keeps its file.
+            if (document && !alreadyOpen)
                 document->setFileURL(QUrl());
             if (error)
                 showBasicErrorAlert(error, localized(QStringLiteral("no_open_url")));

@@ -245,6 +245,26 @@ TEST_F(QVDocumentControllerTest, AFileOpenedFromThePanelIsUntitledAndRemembered)
     EXPECT_EQ(controller.documents().size(), 1);
 }
 
+// Opening an XML plot remembers its file; OK on that address brings the open plot forward, and
+// the plot keeps its file.
+TEST_F(QVDocumentControllerTest, APlotOpenFromTheRememberedFileKeepsIt)
+{
+    QTemporaryDir dir;
+    const QUrl file = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Act 1 #2.qvxplot")));
+    FakeFileDocument source;
+    ASSERT_TRUE(source.writeToURL(file, QVDocumentController::xmlTypeName(), nullptr));
+    controller.openDocumentWithContentsOfURL(file, true, [](auto &&...) {});
+    ASSERT_EQ(controller.documents().size(), 1);
+
+    controller.openURL();
+    ASSERT_TRUE(lastPanel.lock());
+    EXPECT_EQ(lastPanel.lock()->field, file.toString());
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, lastPanel.lock()->field);
+    EXPECT_TRUE(basicAlerts.isEmpty());
+    ASSERT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(controller.documents().first()->fileURL(), file);
+}
+
 // OK on the address the panel offers opens what was opened last, whatever the file's name holds.
 TEST_F(QVDocumentControllerTest, TheRememberedAddressReopensAnyName)
 {
