@@ -22,6 +22,7 @@
 #include "document/QVSharedWindows.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "foundation/ui/ZQURLPanel.h"
 #include "network/QVNetSharingController.h"
 #include "network/ServicePublisher.h"
 #include "platform/RunLoop.h"
@@ -31,6 +32,9 @@
 #include "sections/QVSectionWindowController.h"
 #include "shapes/QVShape.h"
 
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -223,3 +227,51 @@ TEST_F(QVSharingWindowTest, TheSingleUnitPagesFormsPostBackToTheirReportWindow)
     }
 }
 
+// Another copy's File > Open URL...: a shared plot opens, and OK on the address the panel then
+// offers opens it again, whatever the plot's name holds.
+TEST_F(QVSharingWindowTest, TheRememberedAddressOfASharedPlotReopensAnyName)
+{
+    delegate->applicationWillFinishLaunching();
+    QVDocumentController &controller = *delegate->documentController();
+    controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+    controller.setURLPanelLoader([](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
+    // The panel as the user sees it: the address it offers, or one typed over it, then OK.
+    const auto openFromPanel = [&controller](const std::optional<QString> &typed) {
+        controller.openURL();
+        auto *panel = dynamic_cast<ZQURLPanel *>(controller.urlPanel());
+        if (!panel)
+            return QString();
+        const QString offered = panel->infieldText();
+        if (typed)
+            panel->infield()->setText(*typed);
+        panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        RunLoop::runUntilIdle();
+        return offered;
+    };
+    const QString recent = QVDocumentController::RecentURLDefault;
+    // The sharing's own alert is shown first.
+    RunLoop::runUntilIdle();
+    // Typed as it stands, or as the gateway page links it where typing would say something else.
+    const struct {
+        QString name;
+        bool typed;
+    } rows[] = {{QStringLiteral("Act 1 #2"), true},
+                {QStringLiteral("100% Plot"), true},
+                {QStringLiteral("Étude für Licht"), true},
+                {QStringLiteral("Who? Me"), false},
+                {QStringLiteral("Cue 50%41"), false}};
+    for (const auto &row : rows) {
+        doc->setFileName(dir.filePath(row.name + QStringLiteral(".qvxplot")));
+        ASSERT_EQ(doc->displayName(), row.name);
+        const qsizetype before = controller.documents().size();
+        const qsizetype alerts = dialogs.alerts().size();
+        openFromPanel(base + (row.typed ? row.name : QVSharedWindows::pathText(row.name)) +
+                      QStringLiteral("/plot.qvplot"));
+        ASSERT_EQ(controller.documents().size(), before + 1) << qPrintable(row.name);
+        const QString remembered = UserDefaults::standard().stringForKey(recent).value_or(QString());
+        EXPECT_EQ(openFromPanel(std::nullopt), remembered) << qPrintable(row.name);
+        EXPECT_EQ(dialogs.alerts().size(), alerts) << qPrintable(row.name);
+        EXPECT_EQ(controller.documents().size(), before + 2) << qPrintable(row.name);
+        EXPECT_EQ(UserDefaults::standard().stringForKey(recent), remembered) << qPrintable(row.name);
+    }
+}
