@@ -744,6 +744,8 @@ public:
 
 protected:
     QVKeyEntryPtr keyEntryWizardEntry() const override;
+    // The key menu's import item: the key's open panel over the window side's sheet window.
+    void importSetupFile() override;
 
 private:
     void selectedKeyTypesChanged();

@@ -178,3 +178,8 @@ void QVDocument::importSetupFile(QObject *window)
     if (_key)
         _key->showOpenKeySheetModalForWindow(window);
 }
+
+void QVDocument::importSetupFile()
+{
+    importSetupFile(_window ? _window->sheetWindow() : nullptr);
+}

@@ -5,6 +5,7 @@
 
 #include "document/QVLayerDocument.h"
 #include "document/QVSectionLayer.h"
+#include "platform/PainterStateGuard.h"
 #include "shapes/QVShape.h"
 
 #include <vector>
@@ -40,12 +41,17 @@ void QVLayerManager::drawLayersForSection(QPainter &painter, QVSectionLayer *sec
     std::vector<QVShape *> list;
     for (const QVLayerRef &layer : _layers)
         layer->addShapesToBeDrawnInSectionToArray(list, sectionLayer, rect);
+    // Each object finds the painter as the sheet left it, whatever the one before set.
+    const auto draw = [&](QVShape *object) {
+        const PainterStateGuard saved(painter);
+        object->drawInSection(painter, sectionLayer, rect);
+    };
     if (QVLayer::drawsSectionForward(*sectionLayer)) {
         for (QVShape *object : list)
-            object->drawInSection(painter, sectionLayer, rect);
+            draw(object);
     } else {
         for (auto it = list.rbegin(); it != list.rend(); ++it)
-            (*it)->drawInSection(painter, sectionLayer, rect);
+            draw(*it);
     }
 }
 

@@ -71,6 +71,9 @@ QVShape *QVSectionLayer::objectUnderMousePoint(const QPointF &point, bool altern
     if (QVLayerManager *manager = owner())
         if (QVShape *hit = manager->objectUnderMousePoint(point, alternate, this))
             return hit;
+    // A hidden sheet's own objects are not drawn, so they cannot be clicked either.
+    if (!show())
+        return nullptr;
     const QVShapeList own = objects();
     for (qsizetype i = own.size() - 1; i >= 0; --i)
         if (planLayerShown(*own.at(i)))

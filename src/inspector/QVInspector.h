@@ -34,6 +34,7 @@ class QVDocument;
 class QVDocumentSelection;
 class QVDeviceChannel;
 class QVDocumentWorldSpace;
+class QVKey;
 class QVKeyEntry;
 class QVSelectionProperty;
 class QVListSheetController;
@@ -321,6 +322,9 @@ public:
     void deleteKeyEntry();
     void removeUnusedKeyEntries();
     void saveKey();
+    // A title of the key menu: the library of that name becomes the document's key (one undo
+    // step), or the import item opens the key's file panel.
+    void selectKey(const QString &menuItemTitle);
     void toggleKeepInKey();
     void toggleEntryCountDisplay();
     void toggleShowPaletteScroller();
@@ -521,6 +525,8 @@ private:
     QVInspectorPane *_pane = nullptr;
     Window *_window = nullptr;
     QVDocument *_currentDocument = nullptr;
+    // The key the Symbol tab was last bound to: a document change that replaced it binds again.
+    std::weak_ptr<QVKey> _symbolsKey;
     std::unique_ptr<QVSelectionProperties> _properties;
     std::unique_ptr<QVSelectionInfoProperties> _infoProperties;
     qint32 _current_tab = DrawingTab;

@@ -102,9 +102,13 @@ void QVInspector::setupNotifications()
     _observers.append(center.addObserver(this, QVToolPalette::ToolDidChangeNotification, nullptr,
                                          [this](const Notification &) { setupBasedOnSelection(); }));
     _observers.append(center.addObserver(this, DocumentChange, nullptr, [this](const Notification &n) {
-        // Every edit posts this: the symbols and key counts are left to their own changes.
-        if (_currentDocument && n.object == _currentDocument && !_currentDocument->qvclosing())
-            setupDocumentControls();
+        // Every edit posts this: the symbols and key counts are left to their own changes, but
+        // for a key replaced whole (a library taken, unused types removed, either undone).
+        if (!_currentDocument || n.object != _currentDocument || _currentDocument->qvclosing())
+            return;
+        if (_symbolsKey.lock() != _currentDocument->key())
+            setupSymbols();
+        setupDocumentControls();
     }));
     // Undo and redo in this document's window rebuild as a selection change would.
     for (const QString &name : {UndoManager::DidUndoChangeNotification, UndoManager::DidRedoChangeNotification})

@@ -48,6 +48,8 @@ void QVInspector::setupSymbols()
     const void *self = static_cast<const QVSymbolPaletteViewDelegate *>(this);
     NotificationCenter::defaultCenter().post(QVKey::SymbolsChangedNotification, self);
     NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification, self);
+    if (_currentDocument)
+        _symbolsKey = _currentDocument->key();
     if (!_currentDocument || !_pane)
         return;
     const QVKeyPtr &key = _currentDocument->key();
@@ -143,6 +145,12 @@ void QVInspector::removeUnusedKeyEntries()
 {
     if (_currentDocument)
         _currentDocument->addKeyEntriesFrmArray({}, true, 0);
+}
+
+void QVInspector::selectKey(const QString &menuItemTitle)
+{
+    if (_currentDocument)
+        _currentDocument->selectKey(menuItemTitle);
 }
 
 void QVInspector::saveKey()

@@ -17,5 +17,5 @@ QString QVLightInfoProperty::humanKeyWithDatabase(const QVDatabaseManager *datab
 
 std::shared_ptr<QVShapeSelectionProperty> QVLightInfoProperty::copyProperty() const
 {
-    return std::make_shared<QVLightInfoProperty>(*this);
+    return copyAs<QVLightInfoProperty>();
 }

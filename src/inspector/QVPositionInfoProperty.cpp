@@ -17,5 +17,5 @@ QString QVPositionInfoProperty::humanKeyWithDatabase(const QVDatabaseManager *da
 
 std::shared_ptr<QVShapeSelectionProperty> QVPositionInfoProperty::copyProperty() const
 {
-    return std::make_shared<QVPositionInfoProperty>(*this);
+    return copyAs<QVPositionInfoProperty>();
 }

@@ -25,7 +25,7 @@ void QVSelectionInfoProperty::setHasTextField(int status)
 
 std::shared_ptr<QVShapeSelectionProperty> QVSelectionInfoProperty::copyProperty() const
 {
-    return std::make_shared<QVSelectionInfoProperty>(*this);
+    return copyAs<QVSelectionInfoProperty>();
 }
 
 bool QVSelectionInfoProperty::canAbsorbProperty(const QVShapeSelectionProperty &other)

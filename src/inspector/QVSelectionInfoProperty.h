@@ -18,6 +18,7 @@ public:
     // Merges one object's report (0 or 1): reports that differ make the status mixed.
     void setHasTextField(int status);
     void setHasTextFieldWithBool(bool hasField) { setHasTextField(hasField ? Shown : Hidden); }
+    // Value, key, flags and the label state, an unset state copied as Hidden.
     std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override;
     // Also merges the other's label state.
     bool canAbsorbProperty(const QVShapeSelectionProperty &other) override;
@@ -25,6 +26,13 @@ public:
 protected:
     // Value, key and the one object's label state, for the makers of each kind.
     void fill(const QVariant &value, const QString &key, bool hasField);
+    // copyProperty for each kind.
+    template <class Kind> std::shared_ptr<QVShapeSelectionProperty> copyAs() const
+    {
+        auto copy = std::make_shared<Kind>(static_cast<const Kind &>(*this));
+        static_cast<QVSelectionInfoProperty &>(*copy)._status = textFieldStatus();
+        return copy;
+    }
 
 private:
     int _status = Unset;

@@ -80,6 +80,8 @@ void QVPosition::drawWithSection(QPainter &painter, QVShapeSectionLayer *section
     const QFont font = sectionLayer->namesFont();
     const QSizeF text = QFontMetricsF(font).size(Qt::TextSingleLine, *name);
     painter.setFont(font);
+    // A pen of its own in the line's colour: the painter's may draw nothing (no style).
+    painter.setPen(QPen(painter.pen().color()));
     painter.translate(s);
     // Upward on the sheet: y grows upward on a section canvas, downward on a plain image.
     const bool yUp = painter.worldTransform().determinant() < 0;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -23,6 +24,15 @@ double finiteOrZero(double value)
 double numberAfterLetter(const QString &piece)
 {
     return finiteOrZero(leadingDouble(QStringView(piece).mid(1)));
+}
+
+// C's "%3.1f": the exact binary value rounded half to even (7.25 gives "7.2", where Qt's own
+// formatting gives "7.3"), with a point whatever the locale.
+QString oneDecimal(double value)
+{
+    char text[400]; // the largest double has 309 digits before the point
+    const char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
+    return QString::fromLatin1(text, end - text).rightJustified(3, QLatin1Char(' '));
 }
 } // namespace
 
@@ -65,7 +75,7 @@ QString QVModelDataText::shutterRotationString(double value)
         return QString();
     if (value == std::trunc(value) && std::abs(value) < 1e9)
         return QString::asprintf("%i", int(value));
-    return QString::asprintf("%3.1f", value);
+    return oneDecimal(value);
 }
 
 void QVModelDataText::readString(const QString &text)
@@ -112,10 +122,10 @@ QString QVModelDataText::string() const
     QStringList items;
     for (int side = Left; side <= Bottom; ++side)
         if (_cuts[side] > 0)
-            items << CutLetters.at(side) + QString::asprintf("%3.1f", _cuts[side]);
+            items << CutLetters.at(side) + oneDecimal(_cuts[side]);
     const double pattern = std::trunc(_patternRotation);
     if (pattern != 0)
-        items << QString::asprintf("q%3.1f", pattern);
+        items << QStringLiteral("q") + oneDecimal(pattern);
     if (_shutterRotation != 0)
         items << QStringLiteral("s") + shutterRotationText();
     if (_patternUsed) {

@@ -60,9 +60,8 @@ void QVTextarea::init()
 
 void QVTextarea::initWithDefaults()
 {
-    QVShape::initWithDefaults();
-    _text = StyledText();
-    _editing = false;
+    init();
+    QVTextfield::initWithTextToolDefaults(*this);
 }
 
 void QVTextarea::initForAlgorithm()

@@ -78,6 +78,9 @@ public:
     bool isEditable() const override { return true; }
     bool isEditing() const { return _editing; }
     bool addToPath(BezierPath &) const override { return false; }
+    // Text stays text (as a text field does).
+    std::shared_ptr<QVShape> convertToPosition() override { return nullptr; }
+    QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
 
     ZQXMLObjectPtr xmlObject() const override;
     void initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *container) override;

@@ -153,6 +153,10 @@ public:
     bool isNotEmptyObject() const override;
     bool addToPath(BezierPath &) const override { return false; }
     bool isEditable() const override { return true; }
+    // Text is never a position nor segments: a conversion meant for the lines of a selection
+    // leaves it alone.
+    std::shared_ptr<QVShape> convertToPosition() override { return nullptr; }
+    QList<std::shared_ptr<QVShape>> convertPathToShapes() override { return {}; }
 
     // Properties: "font" besides the shape's keys.
     QVariant getObjectForKey(const QString &key) const override;
@@ -199,6 +203,9 @@ public:
     // A new field of the text tool: the tool's colours, an empty text in the default text font,
     // creating.
     void initWithDefaults() override;
+    // The text tool's defaults of a new text object after its plain init: show stroke and fill
+    // and their colours; creating.
+    static void initWithTextToolDefaults(QVShape &shape);
     // In-place editing: a one-line rich-text editor with the field's text, font, alignment and
     // colour. Every change sets the text, so the box and the editor grow while typing. At the end
     // one uniform style gives text, font, colour and underline; mixed styling turns the field

@@ -186,11 +186,23 @@ void QVTextfield::mouseUp(const QPointF &)
 
 void QVTextfield::initWithDefaults()
 {
-    QVShape::initWithDefaults();
+    init();
+    initWithTextToolDefaults(*this);
     _text = QString();
     _attributes = QVariantMap{{kFontAttribute, defaultFont()}};
     _alignment = qint64(QVToolDefaults::textAlignment());
-    _isCreating = true;
+}
+
+void QVTextfield::initWithTextToolDefaults(QVShape &shape)
+{
+    // Only the tool's flags and colours: the width and dash the drawing tools share are not the
+    // text's, and a circuit field would stroke its box with them.
+    const int type = shape.typeForDefaultInit();
+    shape.setDrawStroke(QVToolDefaults::drawStrokeForSymbolTool(false));
+    shape.setStrokeColor(QVToolDefaults::strokeColorForType(type));
+    shape.setDrawFill(QVToolDefaults::drawFillForSymbolTool(false));
+    shape.setFillColor(QVToolDefaults::fillColorForType(type));
+    shape.setIsCreating(true);
 }
 
 QRectF QVTextfield::makeMinInitialSize(const QRectF &box)

@@ -2,8 +2,9 @@
 // objects they made (and nothing else) selected, undo as one step and post nothing without
 // objects; objects without a 3-D form report one status message; a failing conversion is
 // logged, closes the group and keeps what was converted; the text conversions take their kinds
-// by exact class, carry the text over and leave the selection empty; groups give the directly
-// selected instrument to simplify but all their dimension lines.
+// by exact class, carry the text over and leave the selection empty; text stays text when the
+// shapes beside it turn into positions or segments; groups give the directly selected instrument
+// to simplify but all their dimension lines.
 #include "PlanSelectionFixture.h"
 
 #include "SelectionAnnouncements.h"
@@ -292,6 +293,50 @@ TEST_F(QVSelectionManagerConvertTest, TextAreasTurnIntoFieldsKeepingTheirText)
         if (const auto *channel = dynamic_cast<const QVChannelTextField *>(made.get())) {
             EXPECT_EQ(channel->channelString(), QStringLiteral("Stage left"));
         }
+    }
+}
+
+TEST_F(QVSelectionManagerConvertTest, TextStaysTextWhenTheShapesBesideItConvert)
+{
+    struct Case {
+        const char *action;
+        std::function<std::shared_ptr<QVShape>()> make;
+        const char *made; // the classes on the layer after the texts
+    };
+    const Case cases[] = {
+        {"convertToPositions:", [&] { return line(); }, "QVPosition"},
+        {"convertPathToShapes:", [&] { return rectangle(); },
+         "QVLineShape QVLineShape QVLineShape QVLineShape"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QVShapeList earlier = layer()->objects();
+        for (const auto &object : earlier)
+            layer()->removeObject(object);
+        auto channel = field<QVChannelTextField>("12");
+        channel->setChannelString(QStringLiteral("12"));
+        auto circuit = field<QVCircuitTextField>("A3");
+        circuit->setCircuitString(QStringLiteral("A3"));
+        auto area = std::make_shared<QVTextarea>();
+        area->initForAlgorithm();
+        area->setText(StyledText(QStringLiteral("Note")));
+        area->setLocation(QPointF(10, 80));
+        area->setSize(QSizeF(60, 20));
+        layer()->addObject(area);
+        const QVShapeList texts = {field("Boom"), channel, circuit, area};
+        const auto shape = c.make();
+        selection().deselectAllSendChange(false);
+        select(layer()->objects());
+        choose(c.action);
+
+        const QVShapeList after = layer()->objects();
+        for (const auto &text : texts)
+            EXPECT_TRUE(after.contains(text)) << text->className().toStdString();
+        EXPECT_EQ(classesOf(after.mid(texts.size())), QString::fromLatin1(c.made));
+        EXPECT_EQ(static_cast<QVTextfield &>(*texts.at(0)).text(), QStringLiteral("Boom"));
+        EXPECT_EQ(channel->channelString(), QStringLiteral("12"));
+        EXPECT_EQ(circuit->circuitString(), QStringLiteral("A3"));
+        EXPECT_EQ(area->text().string(), QStringLiteral("Note"));
     }
 }
 

@@ -127,6 +127,31 @@ TEST_F(QVViewGestureTest, ToolTableMakesTheObjectOfThePalettesToolAndModes)
     EXPECT_FALSE(view->shapeForCurrentTool());
 }
 
+TEST_F(QVViewGestureTest, NewTextKeepsThePlainLineWhateverTheDrawingToolsUse)
+{
+    // The rectangle tool's width and dash, which the drawing tools share.
+    UserDefaults::standard().setDouble(5, QStringLiteral("stWidth"));
+    UserDefaults::standard().setInteger(2, QStringLiteral("lnStyle"));
+    UserDefaults::standard().setBool(false, QStringLiteral("drawFl"));
+    palette.current = 2;
+    const std::shared_ptr<QVShape> box = view->shapeForCurrentTool();
+    EXPECT_EQ(box->strokeWidth(), 5);
+    EXPECT_EQ(box->lineStyle(), 2);
+
+    palette.current = 7;
+    for (int mode : {0, 1, 2, 3}) {
+        UserDefaults::standard().setInteger(mode, QStringLiteral("new_text_field_mode"));
+        const std::shared_ptr<QVShape> text = view->shapeForCurrentTool();
+        SCOPED_TRACE(text->className().toStdString());
+        EXPECT_EQ(text->strokeWidth(), 1);
+        EXPECT_EQ(text->lineStyle(), 0);
+        // The text tool's own defaults still hold.
+        EXPECT_FALSE(text->drawFill());
+        EXPECT_TRUE(text->isCreating());
+    }
+    UserDefaults::standard().setInteger(0, QStringLiteral("new_text_field_mode"));
+}
+
 TEST_F(QVViewGestureTest, DrawingToolOnAHiddenLayerCreatesNothingAndHitTests)
 {
     const auto box = addBox(QRectF(10, 10, 50, 50));

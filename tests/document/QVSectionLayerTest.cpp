@@ -358,3 +358,79 @@ TEST(QVSectionLayerTest, AnObjectOfADimmedPlanLayerDrawsLighterOnTheSheet)
     EXPECT_NEAR(qRed(image.pixel(5, 5)), 191, 2);
     EXPECT_EQ(image.pixel(0, 0), QColor(Qt::white).rgba());
 }
+
+TEST(QVSectionLayerTest, AHiddenSheetsOwnObjectsAreNotHitWhileProjectedOnesStillAre)
+{
+    SheetFixture f;
+    auto note = f.annotate(QRectF(0, 0, 10, 10));
+    QVShapeView *noView = nullptr;
+    EXPECT_EQ(f.side->objectUnderMousePoint(QPointF(5, 5), false, noView), note.get());
+    f.side->setShow(false);
+    EXPECT_EQ(f.side->objectUnderMousePoint(QPointF(5, 5), false, noView), nullptr);
+
+    // The plan's objects answer first, shown sheet or not.
+    f.project(QRectF(0, 0, 10, 10));
+    QVShape *projected = f.document.layerManager()->layerAtIndex(0)->objects().last().get();
+    EXPECT_EQ(f.side->objectUnderMousePoint(QPointF(5, 5), false, noView), projected);
+}
+
+namespace
+{
+// A projected object that leaves the painter as an instrument's disc once did: no pen, a
+// brush, faint and moved.
+class PainterSpoiler : public RecordingShape
+{
+public:
+    using RecordingShape::RecordingShape;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *, const QRectF &) override
+    {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::red);
+        painter.setOpacity(0.1);
+        painter.translate(40, 0);
+    }
+};
+
+// Notes the painter it is drawn with.
+class PainterWitness : public RecordingShape
+{
+public:
+    using RecordingShape::RecordingShape;
+    void drawWithSection(QPainter &painter, QVShapeSectionLayer *, const QRectF &) override
+    {
+        penStyle = painter.pen().style();
+        brushStyle = painter.brush().style();
+        opacity = painter.opacity();
+        transform = painter.worldTransform();
+    }
+    Qt::PenStyle penStyle = Qt::NoPen;
+    Qt::BrushStyle brushStyle = Qt::SolidPattern;
+    double opacity = 0;
+    QTransform transform;
+};
+} // namespace
+
+TEST(QVSectionLayerTest, EachProjectedObjectFindsThePainterAsTheSheetLeftIt)
+{
+    SheetFixture f;
+    QVLayer &plan = *f.document.layerManager()->layerAtIndex(0);
+    auto spoiler = std::make_shared<PainterSpoiler>("spoiler", &f.log, QRectF(0, 0, 10, 10));
+    auto witness = std::make_shared<PainterWitness>("witness", &f.log, QRectF(20, 0, 10, 10));
+    spoiler->sectional = witness->sectional = true;
+    plan.addObject(spoiler);
+    plan.addObject(witness);
+    ASSERT_TRUE(QVLayer::drawsSectionForward(*f.side));
+
+    QImage image(100, 100, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black));
+    const QTransform sheet = painter.worldTransform();
+    f.document.layerManager()->drawLayersForSection(painter, f.side, QRectF(-100, -100, 400, 400));
+    EXPECT_EQ(witness->penStyle, Qt::SolidLine);
+    EXPECT_EQ(witness->brushStyle, Qt::NoBrush);
+    EXPECT_EQ(witness->opacity, 1);
+    EXPECT_EQ(witness->transform, sheet);
+    // And the caller gets it back as it gave it.
+    EXPECT_EQ(painter.pen().style(), Qt::SolidLine);
+    EXPECT_EQ(painter.opacity(), 1);
+}

@@ -5,12 +5,15 @@
 // value goes to the selection, a typed colour after its search (one match gives the entry's
 // name, none the text, several a chooser whose cancel applies nothing and whose choice goes to
 // the objects the edit began with); nothing happens with nothing selected; row heights follow
-// the value's lines; open categories are kept in the user defaults.
+// the value's lines; open categories are kept in the user defaults; a copy of an entry keeps its
+// kind and takes a label state nobody reported as not shown.
 #include "../database/KeyTestSupport.h"
 #include "SelectionFakes.h"
 #include "ChooserWithSideEffect.h"
 
 #include "document/QVDocument.h"
+#include "inspector/QVLightInfoProperty.h"
+#include "inspector/QVPositionInfoProperty.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "libraries/QVColorEntry.h"
@@ -22,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <typeinfo>
 
 namespace
 {
@@ -148,6 +153,41 @@ TEST_F(QVSelectionInfoPropertiesTest, TheCheckIsTheMergedLabelStateAndAClickRemo
         EXPECT_TRUE(model.setData(check, Qt::Unchecked, Qt::CheckStateRole));
         EXPECT_EQ(selection.removed, c.removes ? QStringList{"chan"} : QStringList()) << c.what;
         EXPECT_EQ(selection.added, c.removes ? QStringList() : QStringList{"chan"}) << c.what;
+    }
+}
+
+TEST(QVSelectionInfoPropertyTest, ACopyKeepsItsKindAndTakesAnUnreportedLabelStateAsNotShown)
+{
+    const std::function<std::shared_ptr<QVSelectionInfoProperty>()> kinds[] = {
+        [] { return std::make_shared<QVSelectionInfoProperty>(); },
+        [] { return std::make_shared<QVLightInfoProperty>(); },
+        [] { return std::make_shared<QVPositionInfoProperty>(); },
+    };
+    struct Case {
+        const char *what;
+        std::optional<bool> reported; // the original's one report, if any
+        int afterShown;               // the copy's state once a shown label is merged in
+    } const cases[] = {
+        {"unreported", std::nullopt, QVSelectionInfoProperty::Mixed},
+        {"not shown", false, QVSelectionInfoProperty::Mixed},
+        {"shown", true, QVSelectionInfoProperty::Shown},
+    };
+    for (const auto &make : kinds) {
+        for (const Case &c : cases) {
+            const auto original = make();
+            original->setKey(QStringLiteral("chan"));
+            original->setObject(QStringLiteral("7"));
+            if (c.reported)
+                original->setHasTextFieldWithBool(*c.reported);
+            const auto copy = std::dynamic_pointer_cast<QVSelectionInfoProperty>(original->copyProperty());
+            ASSERT_TRUE(copy) << c.what;
+            EXPECT_EQ(typeid(*copy), typeid(*original)) << c.what;
+            EXPECT_EQ(copy->key(), QStringLiteral("chan"));
+            EXPECT_EQ(copy->object(), QVariant(QStringLiteral("7")));
+            EXPECT_EQ(copy->textFieldStatus(), original->textFieldStatus()) << c.what;
+            copy->setHasTextField(QVSelectionInfoProperty::Shown);
+            EXPECT_EQ(copy->textFieldStatus(), c.afterShown) << c.what;
+        }
     }
 }
 

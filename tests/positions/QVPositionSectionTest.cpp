@@ -1,6 +1,7 @@
 // Guards a position in a section: end crosses of half-size at least 2 on a hairline, the hit area
 // reaching 3 beyond the spanned rectangle, and the name drawn upward from the start only with a
-// "pname" label where the sheet shows names (pixel probes, heights upward).
+// "pname" label where the sheet shows names, whatever pen the painter had (pixel probes, heights
+// upward).
 #include "PositionFixture.h"
 #include "SectionViewFakes.h"
 
@@ -33,12 +34,14 @@ protected:
         return position;
     }
 
-    // Drawn as the section view draws: heights grow upward.
-    QImage drawn(QVPosition &position)
+    // Drawn as the section view draws: heights grow upward; the painter's pen as the object drawn
+    // before left it.
+    QImage drawn(QVPosition &position, const QPen &pen = QPen())
     {
         QImage image(200, 200, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
+        painter.setPen(pen);
         painter.translate(0, image.height());
         painter.scale(1, -1);
         position.drawWithSection(painter, front, QRectF(0, 0, 200, 200));
@@ -79,14 +82,16 @@ TEST_F(QVPositionSectionTest, TheNameReadsUpwardFromTheStartOnlyWithALabelWhereN
         bool showNames;
         bool label;
         bool drawn;
+        Qt::PenStyle before = Qt::SolidLine; // the pen an instrument's disc may leave has none
     };
-    for (const Case &c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    for (const Case &c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
+                          Case{true, true, true, Qt::NoPen}}) {
         const auto position = hairline();
         front->setShowNames(c.showNames);
         if (c.label)
             position->addInfoTextFieldForKey(QVPosition::NameKey);
         const QPointF s = position->startPointInSection(front);
-        const QImage image = drawn(*position);
+        const QImage image = drawn(*position, QPen(c.before));
         // Left of the start and above it, where no line or cross reaches.
         bool ink = false;
         for (int dx = 1; dx < 12; ++dx)

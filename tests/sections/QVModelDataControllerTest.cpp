@@ -76,6 +76,8 @@ TEST(QVModelDataControllerTest, ReadingSetsTheValuesAndWritingGivesTheTextBack)
         {"%;s90", "%;s"},
         {"%;s1e300", "%;s"},
         {"%;q12.7;p0", "%;q12.0;p"},
+        // Halves round as C's "%3.1f" rounds the exact value: to even.
+        {"%;l7.25;r0.25;t0.75;b2.35;s-22.25", "%;l7.2;r0.2;t0.8;b2.4;s-22.2"},
     };
     for (const auto &[text, expected] : read) {
         SCOPED_TRACE(text);

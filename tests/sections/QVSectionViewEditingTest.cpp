@@ -335,6 +335,43 @@ TEST_F(QVSectionViewEditingTest, DrawnWhileCopyingTheSheetHasNoBackground)
     }
 }
 
+TEST_F(QVSectionViewEditingTest, PositionNamesShowWhateverInstrumentsDrewBeforeThem)
+{
+    front()->setShowNames(true);
+    // The instruments in front of the named position, then behind it: one order draws them first.
+    for (const double lightY : {40.0, 400.0}) {
+        SCOPED_TRACE(lightY);
+        const auto earlier = layer()->objects();
+        for (const auto &object : earlier)
+            layer()->removeObject(object);
+        auto named = newPosition(QStringLiteral("Pipe 1"), QPointF(200, 200), QPointF(800, 200));
+        named->setInfoObject(100.0, QVPosition::HeightKey);
+        named->addInfoTextFieldForKey(QVPosition::NameKey);
+        auto other = newPosition(QStringLiteral("Pipe 2"), QPointF(200, lightY), QPointF(800, lightY));
+        other->setInfoObject(100.0, QVPosition::HeightKey);
+        for (const double x : {400.0, 600.0})
+            lightOn(other.get(), QPointF(x, lightY));
+        controller->reloadSection();
+
+        const QRectF page = section->viewBounds();
+        QImage image(int(page.width()), int(page.height()), QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.translate(0, image.height());
+        painter.scale(1, -1);
+        section->drawRect(painter, page, false);
+        painter.end();
+        // Left of the start and above it, where the name reads upward and no line reaches.
+        const QPointF start = named->startPointInSection(front());
+        int ink = 0;
+        for (int dx = 1; dx < 12; ++dx)
+            for (int dy = 4; dy < 30; ++dy) {
+                const QPoint at(int(start.x()) - dx, image.height() - 1 - int(start.y()) - dy);
+                ink += image.valid(at) && image.pixel(at) != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(ink, 5);
+    }
+}
+
 TEST_F(QVSectionViewEditingTest, ADroppedDrawingIsRefusedWithAMessage)
 {
     QTemporaryDir folder;

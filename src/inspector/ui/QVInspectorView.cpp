@@ -997,7 +997,13 @@ qint64 QVInspectorView::symbolSelectedIndex() const
 void QVInspectorView::updateKeyMenu()
 {
     if (QVKeyManager *manager = QVKeyManager::sharedKeyManager())
-        manager->updateKeyMenu(_keyMenu, [](QAction *) {}, this);
+        manager->updateKeyMenu(
+            _keyMenu,
+            [this](QAction *item) {
+                const QString title = item->text();
+                act([title](QVInspector &i) { i.selectKey(title); });
+            },
+            this);
 }
 
 void QVInspectorView::refreshInfoExpansion()

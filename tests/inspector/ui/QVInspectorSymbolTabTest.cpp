@@ -3,18 +3,26 @@
 // and announces it; choosing another type with
 // objects selected hands it to the selection, the type already chosen does not; the key search
 // finds the selected entry again only after all others and shows "Not Found" with the text, and
-// the library search reports both its statuses at level 21.
+// the library search reports both its statuses at level 21. The Key pop-up's library replaces
+// the document's key as one undo step that the palette and the list follow; its import item
+// opens the key's file panel.
 #include "InspectorTabFixture.h"
 
+#include "LibraryFolders.h"
 #include "NotificationRecorder.h"
 
 #include "database/QVKey.h"
 #include "database/QVKeyEntry.h"
+#include "database/QVKeyManager.h"
 #include "libraries/ui/QVSymbolPaletteView.h"
 #include "platform/UserDefaults.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
 
 namespace
 {
@@ -37,6 +45,26 @@ protected:
         auto *field = control<QLineEdit>("symbolSearchField");
         field->setText(text);
         Q_EMIT field->returnPressed();
+    }
+    // The Key pop-up's item of that title, the menu rebuilt as before it opens.
+    QAction *keyMenuItem(const QString &title) const
+    {
+        QMenu *menu = control<QToolButton>("keyPopup")->menu();
+        Q_EMIT menu->aboutToShow();
+        for (QAction *item : menu->actions())
+            if (item->text() == title)
+                return item;
+        return nullptr;
+    }
+    // The type names the palette and the list show.
+    QStringList shownTypes() const
+    {
+        QStringList names;
+        for (const auto &tip : palette().toolTips())
+            names << tip.second;
+        const QAbstractItemModel *list = control<QTableView>("symbolsTable")->model();
+        EXPECT_EQ(list->rowCount(), names.size());
+        return names;
     }
 };
 
@@ -141,6 +169,42 @@ TEST_F(QVInspectorSymbolTabTest, LibrarySearchReportsBothStatuses)
         counted = counted || (message.endsWith(" entries found") && level == 21);
     EXPECT_TRUE(counted) << status.texts().join('|').toStdString();
     EXPECT_TRUE(dialogs.alerts().isEmpty());
+}
+
+TEST_F(QVInspectorSymbolTabTest, KeyMenuTakesALibraryAsOneStepAndImportAsksForAFile)
+{
+    LibraryFolders folders(false);
+    LibraryFolders::write(folders.user(), QStringLiteral("keys/Touring.qvkey"),
+                          "<key><kentry><kind>conv</kind><id>T1</id><name>Tour Par</name></kentry>"
+                          "<kentry><kind>conv</kind><id>T2</id><name>Tour Wash</name></kentry></key>");
+    QVKeyManager::initSharedKeyManager();
+    inspector.setupSymbols();
+    const QStringList before = shownTypes();
+    ASSERT_EQ(before.size(), 3);
+
+    QAction *touring = keyMenuItem(QStringLiteral("Touring"));
+    ASSERT_TRUE(touring);
+    touring->trigger();
+    RunLoop::runUntilIdle();
+    // No instrument uses the old types: the library's take their place.
+    ASSERT_EQ(key().entries().size(), 2);
+    EXPECT_EQ(key().entryAtIndex(0)->keyID(), "T1");
+    EXPECT_EQ(key().entryAtIndex(1)->keyID(), "T2");
+    EXPECT_EQ(shownTypes(),
+              (QStringList{key().entryAtIndex(0)->labelText(), key().entryAtIndex(1)->labelText()}));
+
+    undo();
+    EXPECT_EQ(key().entries().size(), 3);
+    EXPECT_EQ(shownTypes(), before);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+
+    QAction *import = keyMenuItem(Strings::localized(QVKeyManager::ImportTitleKey));
+    ASSERT_TRUE(import);
+    import->trigger();
+    ASSERT_EQ(dialogs.openPanels().size(), 1);
+    EXPECT_TRUE(dialogs.openPanels().first().allowedFileTypes.contains(QStringLiteral("qvkey")));
+    EXPECT_EQ(key().entries().size(), 3);
+    QVKeyManager::releaseSharedKeyManager();
 }
 
 } // namespace
