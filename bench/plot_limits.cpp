@@ -2,10 +2,10 @@
 // the program's own save and open in both formats: saved as Save As saves it (saveToURL), opened
 // again (readFromURL), and written back, which must give the same bytes. Prints each file's
 // size, the XML's elements and depth, the time of each step and the process's peak resident
-// memory. The plot is `shapes` rectangles, ovals and lines on three layers; the default is
-// past both old bounds and takes some gigabytes: a check of the real sizes, run by hand.
+// memory. The plot is `shapes` rectangles, ovals and lines on three layers (about 15 XML elements
+// and 290 bytes of archive each); the default is past both old bounds and takes some gigabytes.
 //
-//   bench_plot_limits [shapes]            (default 1,600,000)
+//   bench_plot_limits [shapes] [xml|binary]      (default 1,000,000, both formats)
 #include "GeneratedPlots.h"
 
 #include "document/QVDocument.h"
@@ -54,7 +54,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int shapes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'600'000;
+    const int shapes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'000'000;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
     std::unique_ptr<QVDocument> plot;
     const double made = secondsOf([&] { plot = generated::shapePlot(shapes, 3); });
@@ -62,9 +63,12 @@ int main(int argc, char **argv)
                 "bytes\n",
                 shapes, made, qint64(ZQXMLParser::MaxInputBytes), qint64(ZQXMLParser::MaxElements),
                 ZQXMLParser::MaxDepth, qint64(KeyedUnarchiver::MaxInputBytes));
+    std::fflush(stdout);
     bool whole = true;
     for (const QString &type : {QVDocumentController::xmlTypeName(), QVDocumentController::plotTypeName()}) {
         const bool xml = type == QVDocumentController::xmlTypeName();
+        if (!only.isEmpty() && only != (xml ? QStringLiteral("xml") : QStringLiteral("binary")))
+            continue;
         const QString path = dir.filePath(xml ? QStringLiteral("big.qvxplot") : QStringLiteral("big.qvplot"));
         QVDocumentError error;
         bool saved = false;
@@ -90,10 +94,13 @@ int main(int argc, char **argv)
         }
         const bool same = opened->dataOfType(type, nullptr) == bytes;
         whole = whole && same;
-        std::printf("%-6s %8.1f MB (%lld elements, %lld deep)  save %5.1f s  open %5.1f s  writes the same "
-                    "bytes: %s  peak %6.0f MiB\n",
-                    xml ? "XML" : "binary", double(bytes.size()) / 1e6, extent.elements, extent.depth, save, open,
-                    same ? "yes" : "NO", peakResidentMiB());
+        const QString shape = xml ? QStringLiteral(" (%1 elements, %2 deep)").arg(extent.elements).arg(extent.depth)
+                                  : QString();
+        std::printf("%-6s %8.1f MB (%.1f MiB)%s  save %5.1f s  open %5.1f s  writes the same bytes: %s  peak %6.0f "
+                    "MiB\n",
+                    xml ? "XML" : "binary", double(bytes.size()) / 1e6, double(bytes.size()) / 1048576.0,
+                    qPrintable(shape), save, open, same ? "yes" : "NO", peakResidentMiB());
+        std::fflush(stdout);
     }
     return whole ? 0 : 1;
 }
