@@ -84,16 +84,14 @@ void checkArchiveReadsBack(const QVDMXTable &table)
         KeyedUnarchiver::unarchivedObjectOfClass<QVDMXTable>(*data, QVDMXTable::archiveClassNames(), &reason);
     if (!again)
         FuzzSupport::failWith("the archived table did not read back", reason);
-    // Qt's CBOR reader drops a byte-order mark that begins a text, in every archive: known, left
-    // to the archive layer, and not counted here.
-    const auto withoutMark = [](const QVDMXTable &rows) {
-        const auto bare = [](QString text) { return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text; };
+    // Every character comes back, a byte-order mark that begins a text included.
+    const auto texts = [](const QVDMXTable &rows) {
         QStringList texts;
         for (const auto &entry : rows.entries())
-            texts << float2str(entry->level) << bare(entry->value) << bare(entry->label.value_or(QStringLiteral("-")));
+            texts << float2str(entry->level) << entry->value << entry->label.value_or(QStringLiteral("-"));
         return texts;
     };
-    if (withoutMark(*again) != withoutMark(table))
+    if (texts(*again) != texts(table))
         FuzzSupport::failWith("the archived table read back other rows", table.stringWithDelimiter(","));
 }
 

@@ -367,7 +367,7 @@ bool QVDatabaseManager::initSharedQVDatabaseManagerWithFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
-    } else if (file.size() > ZQXMLParser::MaxInputBytes) {
+    } else if (file.size() > ZQXMLParser::limits().inputBytes) {
         problem = QStringLiteral("the file is too large");
     } else {
         const QByteArray bytes = file.readAll();

@@ -300,8 +300,9 @@ public:
     bool setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString *error = nullptr);
     // Parses and reads the bytes, as above.
     bool loadXMLData(const QByteArray &data, QString *error = nullptr) override;
-    // The tree as file bytes, with the XML prolog unless "qvx_skip_xml_prolog" is set.
-    QByteArray documentContentsAsXMLData() override;
+    // The tree as file bytes, with the XML prolog unless "qvx_skip_xml_prolog" is set; empty,
+    // with the reason told and in `error`, for a plot the readers would refuse.
+    QByteArray documentContentsAsXMLData(QString *error = nullptr) override;
 
     // The binary plot (".qvplot"): a keyed archive of the document dictionary.
     QVariantMap documentDictionary();

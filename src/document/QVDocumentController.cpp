@@ -56,6 +56,25 @@ std::optional<QUrl> urlFromPanelText(const QString &text)
     return url;
 }
 
+// The sentence and the system's reason as one text: "… “target.txt”. Read-only file system."
+// after a full sentence, "… could not be read: no such file." after a clause; either alone
+// as it stands.
+QString sentenceWithReason(const QString &sentence, const QString &reason)
+{
+    const QString said = sentence.trimmed();
+    QString why = reason.trimmed();
+    if (why.isEmpty() || said.isEmpty())
+        return said.isEmpty() ? why : said;
+    if (!why.endsWith(u'.') && !why.endsWith(u'!') && !why.endsWith(u'?'))
+        why += u'.';
+    const QChar last = said.back();
+    if (last == u'.' || last == u'!' || last == u'?') {
+        why[0] = why[0].toUpper();
+        return said + u' ' + why;
+    }
+    return said + (last == u':' ? QStringLiteral(" ") : QStringLiteral(": ")) + why;
+}
+
 } // namespace
 
 QVDocumentController::QVDocumentController()
@@ -286,8 +305,8 @@ void QVDocumentController::showBasicErrorAlert(const std::optional<QVDocumentErr
         handler(error, shownMessage);
         return;
     }
-    qWarning("%s: %s", qPrintable(shownMessage.value_or(QString())),
-             qPrintable(error ? error->failureReason : QString()));
+    qWarning("%s", qPrintable(sentenceWithReason(shownMessage.value_or(QString()),
+                                                  error ? error->failureReason : QString())));
 }
 
 bool QVDocumentController::writeExportedFile(const QString &path, const QByteArray &bytes)

@@ -194,19 +194,21 @@ bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
     return setupDocumentWithXMLObject(root, error);
 }
 
-QByteArray QVDocument::documentContentsAsXMLData()
+QByteArray QVDocument::documentContentsAsXMLData(QString *error)
 {
     // A file its own readers would refuse is not written. The binary writer refuses it too,
-    // through the groups' archiving.
+    // through the groups' archiving and the archive's size.
+    const auto refuse = [error](const QString &reason) {
+        ZQStatusReporter::reportStatus(reason, UnreadObjectsLevel);
+        if (error)
+            *error = reason;
+        return QByteArray();
+    };
     const QList<const QVLayer *> sections = {_layers->frontSectionLayer(), _layers->sideSectionLayer()};
     const auto &layers = _layers->layers();
     if (std::any_of(layers.begin(), layers.end(), [](const QVLayerRef &layer) { return nestsTooDeeply(layer.get()); }) ||
-        std::any_of(sections.begin(), sections.end(), nestsTooDeeply)) {
-        ZQStatusReporter::reportStatus(
-            QStringLiteral("The plot cannot be saved: %1").arg(QVShapeReading::nestedTooDeeplyReason()),
-            UnreadObjectsLevel);
-        return QByteArray();
-    }
+        std::any_of(sections.begin(), sections.end(), nestsTooDeeply))
+        return refuse(QStringLiteral("The plot cannot be saved: %1").arg(QVShapeReading::nestedTooDeeplyReason()));
     ZQXMLObjectPtr root;
     {
         const ZQXMLBuildArena arena;
@@ -215,6 +217,12 @@ QByteArray QVDocument::documentContentsAsXMLData()
     if (!root)
         return QByteArray();
     const bool skipProlog = UserDefaults::standard().boolForKey(QStringLiteral("qvx_skip_xml_prolog"));
-    return root->nsdataWithDocType(skipProlog ? std::optional<QString>(QStringLiteral("NO_PROLOG"))
-                                              : std::nullopt);
+    ZQXMLObject::WrittenExtent extent;
+    QByteArray bytes = root->nsdataWithDocType(
+        skipProlog ? std::optional<QString>(QStringLiteral("NO_PROLOG")) : std::nullopt, &extent);
+    root.reset();
+    if (const QString why = ZQXMLParser::whyUnreadable(bytes.size(), extent.elements, extent.depth);
+        !why.isEmpty())
+        return refuse(QStringLiteral("The plot cannot be saved as XML: %1.").arg(why));
+    return bytes;
 }

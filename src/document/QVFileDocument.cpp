@@ -121,7 +121,7 @@ std::optional<QByteArray> QVFileDocument::makeDataOfType(const QString &type, QV
     if (isBinaryType(type)) {
         data = documentArchiveData(&reason);
     } else if (isXMLTypeForWriting(type)) {
-        const QByteArray xml = documentContentsAsXMLData();
+        const QByteArray xml = documentContentsAsXMLData(&reason);
         if (!xml.isEmpty())
             data = xml;
     } else {
@@ -227,7 +227,7 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
     }
     // Refused from its size, before it is read, when it is over the reader's limit.
     const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(
-        url, reason, binary ? KeyedUnarchiver::MaxInputBytes : ZQXMLParser::MaxInputBytes);
+        url, reason, binary ? KeyedUnarchiver::maxInputBytes() : ZQXMLParser::limits().inputBytes);
     if (!contents)
         return false;
     if (contents->isEmpty()) {

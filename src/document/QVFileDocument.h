@@ -122,8 +122,8 @@ public:
     // network must have a page size.
     virtual bool loadArchiveData(const QByteArray &data, QString *error = nullptr,
                                  bool needsPageSize = false) = 0;
-    // Empty when no tree can be made.
-    virtual QByteArray documentContentsAsXMLData() = 0;
+    // Empty when no tree can be made, or (with the reason) when it would not be read back.
+    virtual QByteArray documentContentsAsXMLData(QString *error = nullptr) = 0;
     virtual bool loadXMLData(const QByteArray &data, QString *error = nullptr) = 0;
 
     // The window side; without a window these do nothing.

@@ -16,6 +16,7 @@ namespace
 {
 
 // Larger than any plot a designer draws, small enough that a hostile server cannot fill memory.
+// A file is held to its reader's limit alone.
 constexpr qint64 DefaultMaximumSize = qint64(512) * 1024 * 1024;
 constexpr int DefaultTransferTimeout = 30000;
 
@@ -40,6 +41,7 @@ std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limi
     }
     // Pipes and devices report no size: read in pieces, no further than the limit.
     QByteArray data;
+    data.reserve(file.size());
     while (true) {
         const QByteArray piece = file.read(qint64(1) << 20);
         if (piece.isEmpty())
@@ -112,8 +114,11 @@ bool QVURLContents::isAllowedScheme(const QUrl &url)
 
 std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString *reason, qint64 readerLimit)
 {
-    const qint64 limit =
-        readerLimit > 0 ? std::min(readerLimit, maximumContentsSize.load()) : maximumContentsSize.load();
+    // A file the program saved is read back whole whatever its size; only a server is held to
+    // the overall limit.
+    const qint64 limit = readerLimit > 0 && url.isLocalFile() ? readerLimit
+                         : readerLimit > 0 ? std::min(readerLimit, maximumContentsSize.load())
+                                           : maximumContentsSize.load();
     QString ignored;
     QString &why = reason ? *reason : ignored;
     if (!url.isValid() || !isAllowedScheme(url)) {

@@ -290,14 +290,20 @@ struct Utf16Writer {
 };
 
 // Writes the node into a Utf8Writer or a Utf16Writer.
-template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
+// With an extent, counts what a reader of the text meets: the node at `depth`.
+template <class Writer>
+void addXML(const ZQXMLObject &node, Writer &out, ZQXMLObject::WrittenExtent *extent = nullptr, qint64 depth = 1)
 {
     const QString &ident = node.ident();
     const ZQXMLChildren &children = node.children();
     if (ident.isEmpty()) {
         for (const auto &child : children)
-            addXML(*child, out);
+            addXML(*child, out, extent, depth);
         return;
+    }
+    if (extent) {
+        ++extent->elements;
+        extent->depth = std::max(extent->depth, depth);
     }
     out.put('<');
     out.putName(ident);
@@ -315,6 +321,8 @@ template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
         out.put('"');
         ++attributes;
     }
+    if (extent)
+        extent->elements += qint64(attributes);
     const std::optional<QString> text = node.data();
     if (attributes == children.size()) {
         if (!text) {
@@ -342,7 +350,7 @@ template <class Writer> void addXML(const ZQXMLObject &node, Writer &out)
     }
     for (const auto &child : children) {
         if (!child->isAttribute())
-            addXML(*child, out);
+            addXML(*child, out, extent, depth + 1);
     }
     out.put("</");
     out.putName(ident);
@@ -548,11 +556,12 @@ ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, QString *reaso
     };
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    if (file.size() > ZQXMLParser::MaxInputBytes) {
+    const qint64 limit = ZQXMLParser::limits().inputBytes;
+    if (file.size() > limit) {
         ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
         return fail(QStringLiteral("the file is too large"));
     }
-    const QByteArray bytes = readAtMost(file, ZQXMLParser::MaxInputBytes + 1);
+    const QByteArray bytes = readAtMost(file, limit + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     return rootWithData(bytes, reason);
@@ -1030,7 +1039,7 @@ QString ZQXMLObject::stringWithDocType(const std::optional<QString> &docType) co
     return out;
 }
 
-QByteArray ZQXMLObject::nsdataWithDocType(const std::optional<QString> &docType) const
+QByteArray ZQXMLObject::nsdataWithDocType(const std::optional<QString> &docType, WrittenExtent *extent) const
 {
     Utf8Writer out(estimatedXMLSize(*this));
     if (!parent() && !(docType && *docType == kNoProlog)) {
@@ -1041,7 +1050,7 @@ QByteArray ZQXMLObject::nsdataWithDocType(const std::optional<QString> &docType)
             out.put('\n');
         }
     }
-    addXML(*this, out);
+    addXML(*this, out, extent);
     return out.take();
 }
 

@@ -227,7 +227,13 @@ public:
     QString &addXMLStringToString(QString &out, const std::optional<QString> &docType) const;
     QString &addXMLStringToMutableString(QString &out) const;
     QString stringWithDocType(const std::optional<QString> &docType) const;
-    QByteArray nsdataWithDocType(const std::optional<QString> &docType) const;
+    // What a reader meets in the text nsdataWithDocType writes: its elements, attributes
+    // included, and how deep they nest (the top element at 1).
+    struct WrittenExtent {
+        qint64 elements = 0;
+        qint64 depth = 0;
+    };
+    QByteArray nsdataWithDocType(const std::optional<QString> &docType, WrittenExtent *extent = nullptr) const;
     QString xmlString() const;
     bool writeToFile(const QString &path, const std::optional<QString> &docType) const;
     bool writeXMLStringToFile(const QString &path) const;

@@ -6,9 +6,12 @@
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLNodeArena.h"
 #include "foundation/ZQXMLUtf8.h"
+#include "platform/BoundedRead.h"
+#include "platform/SharedState.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -318,6 +321,44 @@ ZQXMLObjectPtr ZQXMLParser::readDocument(const QString &text, QString *reason, q
     return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason, droppedCharacters);
 }
 
+namespace
+{
+
+std::atomic<qint64> limitInputBytes{ZQXMLParser::MaxInputBytes};
+std::atomic<size_t> limitDepth{ZQXMLParser::MaxDepth};
+std::atomic<qint64> limitElements{ZQXMLParser::MaxElements};
+
+} // namespace
+
+ZQXMLParser::Limits ZQXMLParser::limits()
+{
+    return {limitInputBytes, limitDepth, limitElements};
+}
+
+void ZQXMLParser::setLimitsForTesting(const Limits &limits)
+{
+    const auto set = [](const Limits &to) {
+        limitInputBytes = to.inputBytes;
+        limitDepth = to.depth;
+        limitElements = to.elements;
+    };
+    set(limits);
+    SharedState::addReset(&limitInputBytes, [set] { set(Limits()); });
+}
+
+QString ZQXMLParser::whyUnreadable(qint64 bytes, qint64 elements, qint64 depth)
+{
+    const Limits in = limits();
+    if (bytes > in.inputBytes)
+        return QStringLiteral("it would be over %1, more than an XML file can hold")
+            .arg(sizeLimitText(in.inputBytes));
+    if (elements > in.elements)
+        return QStringLiteral("it would hold more than %1 XML elements").arg(in.elements);
+    if (depth > qint64(in.depth))
+        return QStringLiteral("its XML elements would nest more than %1 deep").arg(in.depth);
+    return QString();
+}
+
 ZQXMLParser::ZQXMLParser() : m_arena(new ZQXMLNodeArena)
 {
     // The parser's own reference to the root is one from outside the tree.
@@ -339,7 +380,7 @@ ZQXMLParser::~ZQXMLParser()
 
 ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
 {
-    if (data.size() > MaxInputBytes) {
+    if (data.size() > m_limits.inputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
         noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
@@ -358,7 +399,7 @@ ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
 
 ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
 {
-    if (text.size() > MaxInputBytes) {
+    if (text.size() > m_limits.inputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
         noteFailure(QStringLiteral("the file is too large"));
         return nullptr;
@@ -532,7 +573,7 @@ qsizetype ZQXMLParser::takeLeaf(const char *p, qsizetype n, Bytes tag, qsizetype
 // takeLeaf once the tag is known to be a plain start tag inside the root.
 inline qsizetype ZQXMLParser::takeCheckedLeaf(const char *p, qsizetype n, Bytes tag, qsizetype from)
 {
-    if (tag.empty() || m_open.size() >= MaxDepth || m_elementCount >= MaxElements)
+    if (tag.empty() || m_open.size() >= m_limits.depth || m_elementCount >= m_limits.elements)
         return 0;
     qsizetype j = from;
     while (j < n && isEOL(p[j]))
@@ -812,7 +853,7 @@ ZQXMLObject *ZQXMLParser::newElement(ZQXMLObject *parent, Bytes ident, bool isAt
 {
     if (!parent)
         return nullptr;
-    if (++m_elementCount > MaxElements) {
+    if (++m_elementCount > m_limits.elements) {
         fail(QStringLiteral("Parse Error: too many elements"));
         return nullptr;
     }
@@ -841,7 +882,7 @@ void ZQXMLParser::openElement(ZQXMLObject *element, size_t childrenStart, Bytes 
             closeElement();
         return;
     }
-    if (m_open.size() >= MaxDepth) {
+    if (m_open.size() >= m_limits.depth) {
         fail(QStringLiteral("Parse Error: elements nested too deeply"));
         return;
     }
@@ -965,6 +1006,7 @@ void ZQXMLParser::processTagThatIncludesAttributes(Bytes tag)
     if (!tag.ends_with('/') && !m_roottagged && element) {
         // The element becomes the document's root and the empty first root is dropped.
         m_roottagged = true;
+        --m_elementCount;
         ZQXMLObjectPtr held = ZQXMLObjectPtr::retain(element);
         if (ZQXMLObject *dropped = std::exchange(element->m_parent, nullptr))
             dropped->m_links.decrement(); // the dropped root is still held: never the last link

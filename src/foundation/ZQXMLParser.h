@@ -24,10 +24,27 @@ class ZQXMLParser
 public:
     enum State : qint32 { Initial = 0, Data = 1, Tag = 2, Special = 3, Comment = 4, Prolog = 5 };
 
-    // Bounds that keep a crafted file from exhausting memory or the stack.
-    static constexpr qint64 MaxInputBytes = qint64(256) << 20;
+    // Bounds of a text read, against crafted files; whatever the program writes stays within
+    // them, and a plot that would not is refused when saved (whyUnreadable). 4 GiB, as a binary
+    // plot; the deepest plot the program writes nests about 520 elements (groups 256 deep); and
+    // one element for every four bytes of the largest text, more than the program's writer puts
+    // there (its shortest element, an attribute, takes five).
+    static constexpr qint64 MaxInputBytes = qint64(4) << 30;
     static constexpr size_t MaxDepth = 1000;
-    static constexpr qint64 MaxElements = 2'000'000;
+    static constexpr qint64 MaxElements = MaxInputBytes / 4;
+    struct Limits {
+        qint64 inputBytes = MaxInputBytes;
+        size_t depth = MaxDepth;
+        qint64 elements = MaxElements;
+    };
+    // The bounds in force: the ones above, or lower ones a test sets so that it need not build
+    // texts of gigabytes (Limits() restores them). A parser keeps those in force when made.
+    static Limits limits();
+    static void setLimitsForTesting(const Limits &limits);
+    // Why a text of that many bytes whose elements (attributes included) nest that deep (the
+    // root at 1) would not be read back, in words for the user ("it would be over 4 GiB");
+    // empty when it would.
+    static QString whyUnreadable(qint64 bytes, qint64 elements, qint64 depth);
 
     ZQXMLParser();
     ~ZQXMLParser();
@@ -145,7 +162,7 @@ private:
     char m_stringterminator = 0;
 
     std::vector<qsizetype> m_referenceQuotes; // positions in the tag of quotes made by references
-    qint64 m_elementCount = 0;
+    qint64 m_elementCount = 1; // the tree's nodes, the root and attributes included
     bool m_characterSteps = false;
     // Messages wait while a reading may still be replaced by a second one.
     bool m_holdMessages = false;
@@ -153,5 +170,6 @@ private:
     const ZQXMLName *m_lastName = nullptr; // the name of the element made last
     QString m_failureReason;
     qint64 m_droppedCharacters = 0;
+    const Limits m_limits = limits();
     ZQXMLNodeArena *m_arena;
 };

@@ -14,3 +14,12 @@ QByteArray readAtMost(QIODevice &device, qint64 maxBytes)
     }
     return bytes;
 }
+
+QString sizeLimitText(qint64 bytes)
+{
+    for (const auto &[shift, unit] : {std::pair{30, "GiB"}, {20, "MiB"}, {10, "KiB"}}) {
+        if (bytes > 0 && bytes % (qint64(1) << shift) == 0)
+            return QStringLiteral("%1 %2").arg(bytes >> shift).arg(QLatin1String(unit));
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
+}

@@ -1,8 +1,10 @@
 #include "platform/KeyedArchiver.h"
 
 #include "platform/ArchiveRegistry.h"
+#include "platform/BoundedRead.h"
 #include "platform/FileNumbers.h"
 #include "platform/KeyedArchiveFormat.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QCborValue>
 #include <QStringList>
@@ -263,7 +265,7 @@ QCborValue KeyedArchiver::valueFor(const QVariant &value, int depth)
     return QCborValue(nullptr);
 }
 
-std::optional<QByteArray> KeyedArchiver::encodedData() const
+std::optional<QByteArray> KeyedArchiver::encodedData()
 {
     if (failed())
         return std::nullopt;
@@ -280,11 +282,20 @@ std::optional<QByteArray> KeyedArchiver::encodedData() const
         writeMap(writer, QString(), m_scopes.first());
         writer.append(QStringLiteral("$objects"));
     }
+    QByteArray objectsHead;
+    appendHead(objectsHead, 4, quint64(m_objectCount));
+    // One byte for the head of the outer map.
+    const qint64 size = 1 + fields.size() + objectsHead.size() + m_objectBytes.size();
+    if (const qint64 limit = KeyedUnarchiver::maxInputBytes(); size > limit) {
+        failWithError(QStringLiteral("The archive would be over %1, more than an archive can hold.")
+                          .arg(sizeLimitText(limit)));
+        return std::nullopt;
+    }
     QByteArray out;
-    out.reserve(fields.size() + m_objectBytes.size() + 10);
+    out.reserve(size);
     appendHead(out, 5, 4);
     out += fields;
-    appendHead(out, 4, quint64(m_objectCount));
+    out += objectsHead;
     out += m_objectBytes;
     return out;
 }
@@ -293,9 +304,10 @@ std::optional<QByteArray> KeyedArchiver::archivedData(const QVariant &rootObject
 {
     KeyedArchiver coder;
     coder.encodeObject(rootObject, QStringLiteral("root"));
+    std::optional<QByteArray> data = coder.encodedData();
     if (error)
         *error = coder.errorString();
-    return coder.encodedData();
+    return data;
 }
 
 std::optional<QByteArray> KeyedArchiver::archivedData(const ArchivableRef &rootObject, QString *error)

@@ -50,8 +50,10 @@ public:
     QString errorString() const { return m_error; }
     void failWithError(const QString &reason);
 
-    // The archive of everything encoded at the root level; none when encoding failed.
-    std::optional<QByteArray> encodedData() const;
+    // The archive of everything encoded at the root level; none when encoding failed, or when
+    // the archive would be larger than KeyedUnarchiver reads (failing the archive with that
+    // reason).
+    std::optional<QByteArray> encodedData();
 
     // One root value under the key "root".
     static std::optional<QByteArray> archivedData(const QVariant &rootObject, QString *error = nullptr);

@@ -3,15 +3,18 @@
 #include "platform/ArchiveRegistry.h"
 #include "platform/FileNumbers.h"
 #include "platform/KeyedArchiveFormat.h"
+#include "platform/SharedState.h"
 
 #include <QAnyStringView>
 #include <QCborError>
 #include <QUtf8StringView>
 #include <QVarLengthArray>
 #include <QFloat16>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -173,15 +176,40 @@ QString nonNull(QString s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+std::atomic<qint64> maxArchiveBytes{KeyedUnarchiver::MaxInputBytes};
+
+// The text of checked UTF-8 bytes, every character kept: QString::fromUtf8 drops a
+// byte-order mark that begins the bytes, and a text may begin with one.
+QString utf8Text(const uchar *bytes, qsizetype size)
+{
+    const auto *text = reinterpret_cast<const char *>(bytes);
+    if (size < 3 || std::memcmp(text, "\xEF\xBB\xBF", 3) != 0)
+        return QString::fromUtf8(text, size);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text, size));
+}
+
 } // namespace
+
+qint64 KeyedUnarchiver::maxInputBytes()
+{
+    return maxArchiveBytes;
+}
+
+void KeyedUnarchiver::setMaxInputBytesForTesting(qint64 bytes)
+{
+    maxArchiveBytes = bytes > 0 ? std::min(bytes, MaxInputBytes) : MaxInputBytes;
+    SharedState::addReset(&maxArchiveBytes, [] { maxArchiveBytes = MaxInputBytes; });
+}
 
 KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedClasses)
     : m_allowed(std::move(allowedClasses)), m_data(data),
       m_bytes(reinterpret_cast<const uchar *>(m_data.constData()))
 {
-    static_assert(MaxInputBytes < (qint64(1) << 32), "record offsets are held in 32 bits");
+    // Every record starts before the archive's end.
+    static_assert(MaxInputBytes <= (qint64(1) << 32), "record offsets are held in 32 bits");
     m_scopes.append(Scope());
-    if (data.size() > MaxInputBytes) {
+    if (data.size() > maxInputBytes()) {
         failWithError(QStringLiteral("The archive is too large."));
         return;
     }
@@ -387,9 +415,7 @@ qint64 KeyedUnarchiver::itemCount(const Item &array) const
 
 QString KeyedUnarchiver::textOf(const Item &item) const
 {
-    const auto chunk = [this](qsizetype at, qint64 size) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(m_bytes + at), qsizetype(size));
-    };
+    const auto chunk = [this](qsizetype at, qint64 size) { return utf8Text(m_bytes + at, qsizetype(size)); };
     if (!item.indefinite)
         return chunk(item.content, item.count);
     QString text(QLatin1String(""));
@@ -492,10 +518,8 @@ QStringList KeyedUnarchiver::allKeys() const
     const Scope &scope = m_scopes.last();
     for (qsizetype i = scope.begin; i < scope.end; ++i) {
         const Entry &entry = m_entries[size_t(i)];
-        const QString key = entry.keyLength < 0
-                                ? textOf(itemAt(entry.key))
-                                : QString::fromUtf8(reinterpret_cast<const char *>(m_bytes + entry.key),
-                                                    entry.keyLength);
+        const QString key =
+            entry.keyLength < 0 ? textOf(itemAt(entry.key)) : utf8Text(m_bytes + entry.key, entry.keyLength);
         // "$class" and the like are the format's own; a key of the object's beginning with "$"
         // is stored with one more.
         if (key.startsWith(QLatin1String("$$")))

@@ -26,8 +26,13 @@
 class KeyedUnarchiver
 {
 public:
-    // Larger archives are refused before they are decoded.
-    static constexpr qint64 MaxInputBytes = qint64(256) << 20;
+    // The largest archive read, 4 GiB: where each record starts is held in 32 bits. Larger
+    // archives are refused before they are decoded, and KeyedArchiver writes none.
+    static constexpr qint64 MaxInputBytes = qint64(4) << 30;
+    // The bound in force: MaxInputBytes, or a lower one a test sets so that it need not build
+    // archives of gigabytes (0 restores it).
+    static qint64 maxInputBytes();
+    static void setMaxInputBytesForTesting(qint64 bytes);
 
     KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedClasses);
 
@@ -143,7 +148,7 @@ private:
     QSet<QString> m_allowed;
     QByteArray m_data;
     const uchar *m_bytes = nullptr;
-    // Where each record of "$objects" starts; archives are far below 4 GB.
+    // Where each record of "$objects" starts; an archive holds at most MaxInputBytes.
     std::vector<quint32> m_records;
     std::vector<Entry> m_entries;
     QList<Scope> m_scopes;

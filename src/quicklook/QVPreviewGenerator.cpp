@@ -302,7 +302,7 @@ std::optional<PlotFormat> startRequest(QVPreviewRequest *request, const char *co
 
 qint64 readLimit(PlotFormat format)
 {
-    return format == PlotFormat::Binary ? KeyedUnarchiver::MaxInputBytes : ZQXMLParser::MaxInputBytes;
+    return format == PlotFormat::Binary ? KeyedUnarchiver::maxInputBytes() : ZQXMLParser::limits().inputBytes;
 }
 } // namespace
 

@@ -117,6 +117,13 @@ std::shared_ptr<QVShape> QVShapeFactory::shapeWithXMLObject(const ZQXMLObject &x
                                                             QVShapeContainer *container)
 {
     const ZQXMLObjectPtr classNode = xml.childForQuery(QVShape::ShapeTag, QVShape::ClassTag);
+    // Each object writes one <class>. A second one is an object whose start ran into this one
+    // where damage took the tags between them: it is lost, and counted so.
+    if (classNode) {
+        for (const ZQXMLObjectPtr &child : xml.children())
+            if (child != classNode && child->ident() == QVShape::ClassTag && !child->isAttribute())
+                QVShapeReading::noteUnreadClass(child->data().value_or(QString()));
+    }
     const QString className = classNode ? classNode->data().value_or(QString()) : QString();
     std::shared_ptr<QVShape> shape = className.isEmpty() ? nullptr : newShapeOfClass(className);
     if (!shape) {

@@ -73,7 +73,7 @@ public:
         space->setDocumentSize(QSizeF(width, 540));
         return true;
     }
-    QByteArray documentContentsAsXMLData() override
+    QByteArray documentContentsAsXMLData(QString *) override
     {
         if (failXML)
             return QByteArray();

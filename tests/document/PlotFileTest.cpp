@@ -139,6 +139,10 @@ TEST_F(PlotFileTest, FilledPlotRoundTripsThroughXML)
 TEST_F(PlotFileTest, FilledPlotRoundTripsThroughTheArchive)
 {
     const auto doc = filledDocument();
+    // Texts may begin with a byte-order mark, which comes back with them.
+    const QString mark(QChar(0xFEFF));
+    doc->changeDocumentInfo(mark + QStringLiteral("Tosca"), QStringLiteral("docinfo_show"));
+    doc->layerManager()->layerAtIndex(0)->setName(mark + doc->layerManager()->layerAtIndex(0)->name());
     QString error;
     const std::optional<QByteArray> first = doc->documentArchiveData(&error);
     ASSERT_TRUE(first) << error.toStdString();
@@ -146,6 +150,8 @@ TEST_F(PlotFileTest, FilledPlotRoundTripsThroughTheArchive)
     QVDocument read;
     ASSERT_TRUE(read.loadArchiveData(*first, &error)) << error.toStdString();
     EXPECT_EQ(read.layerManager()->layerAtIndex(0)->qvdocument(), &read);
+    EXPECT_EQ(read.documentInfo()->show(), mark + QStringLiteral("Tosca"));
+    EXPECT_TRUE(read.layerManager()->layerAtIndex(0)->name().startsWith(mark));
     // Equal models: the XML form writes every number through single precision.
     EXPECT_EQ(QString::fromUtf8(read.documentContentsAsXMLData()),
               QString::fromUtf8(doc->documentContentsAsXMLData()));

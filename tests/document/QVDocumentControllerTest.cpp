@@ -2,6 +2,7 @@
 // not), opens plots from addresses, and runs the Open URL panel: OK with the default text opens
 // nothing, OK with an empty field forgets the remembered address, one panel at a time.
 #include "FileDocumentFakes.h"
+#include "LogCapture.h"
 
 #include "document/QVDocumentController.h"
 #include "foundation/ZQEnterURLPanel.h"
@@ -217,6 +218,31 @@ TEST_F(QVDocumentControllerTest, ImproperAddressesAlertAndForgetTheRememberedOne
         EXPECT_EQ(basicAlerts.last().second, QStringLiteral("Improper URL")) << qPrintable(text);
     }
     EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+// Without the application's alert the error goes to the log, the sentence and the system's
+// reason joined as one text.
+TEST_F(QVDocumentControllerTest, WithoutTheAlertTheMessageAndItsReasonAreLoggedAsOneText)
+{
+    QVDocumentController::setBasicErrorAlertHandler(nullptr);
+    const struct {
+        QString message;
+        QString reason;
+        QString logged;
+    } cases[] = {
+        {"The export could not be written to \u201ctarget.txt\u201d.", "Read-only file system",
+         "The export could not be written to \u201ctarget.txt\u201d. Read-only file system."},
+        {"The plot could not be read", "the file is too large.", "The plot could not be read: the file is too large."},
+        {"Saved?", "no such file", "Saved? No such file."},
+        {"Improper URL", QString(), "Improper URL"},
+        {QString(), "Permission denied", "Permission denied"},
+    };
+    for (const auto &c : cases) {
+        LogCapture log;
+        QVDocumentController::showBasicErrorAlert(
+            c.reason.isNull() ? std::nullopt : std::optional(QVDocumentError::posix(13, c.reason)), c.message);
+        EXPECT_EQ(log.lines(), QStringList{c.logged});
+    }
 }
 
 TEST_F(QVDocumentControllerTest, AFileOpenedFromThePanelIsUntitledAndRemembered)

@@ -9,20 +9,35 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentInfo.h"
+#include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
+#include "foundation/ZQXMLParser.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVGroup.h"
+#include "shapes/QVOvalShape.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeFactory.h"
 #include "shapes/QVShapeRoles.h"
+#include "shapes/ShapeFakes.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class QVDocumentReadWriteTest : public ::testing::Test
 {
@@ -84,6 +99,97 @@ TEST_F(QVDocumentReadWriteTest, SavedPlotsOpenAgainInBothFormats)
         opened->windowControllerDidLoadNib(nullptr);
         EXPECT_TRUE(opened->undoManager()->isUndoRegistrationEnabled());
         EXPECT_FALSE(opened->undoManager()->canUndo());
+    }
+}
+
+// A plot as large as its reader takes saves and opens again whole; one element, byte or level
+// more is refused at save, with the reason, before the file it would replace is touched. The
+// readers' bounds are lowered to a small plot here: at the real ones (4 GiB) the plots would
+// take gigabytes.
+TEST_F(QVDocumentReadWriteTest, APlotAtItsReadersBoundsReopensAndOnePastIsNotSaved)
+{
+    const QString xml = QVDocumentController::xmlTypeName();
+    const QString binary = QVDocumentController::plotTypeName();
+    const auto xmlExtent = [](const QByteArray &saved) {
+        ZQXMLObject::WrittenExtent extent;
+        ZQXMLObject::rootWithData(saved)->nsdataWithDocType(std::nullopt, &extent);
+        return extent;
+    };
+    const auto longerName = [](QVDocument &doc) {
+        doc.changeDocumentInfo(doc.documentInfo()->show() + u'x', QStringLiteral("docinfo_show"));
+    };
+    const auto oneMoreOval = [](QVDocument &doc) {
+        doc.layerManager()->layerAtIndex(0)->addObject(makeAt<QVOvalShape>(QRectF(0, 0, 5, 5)));
+    };
+    const auto groupedAgain = [](QVDocument &doc) {
+        QVLayer *layer = doc.layerManager()->layerAtIndex(0);
+        const QVShapeRef group = layer->objects().value(0);
+        layer->setObjects({QVGroup::groupWithArray({group}, layer)});
+    };
+    const struct {
+        const char *name;
+        QString type;
+        std::function<QString(const QByteArray &saved)> lowerTo; // answers the limit in words
+        std::function<void(QVDocument &)> grow;
+        QString reason;
+    } cases[] = {
+        {"XML bytes", xml,
+         [](const QByteArray &saved) {
+             ZQXMLParser::setLimitsForTesting({.inputBytes = saved.size()});
+             return QString::number(saved.size());
+         },
+         longerName, "The plot cannot be saved as XML: it would be over %1 bytes, more than an XML file can hold."},
+        {"XML elements", xml,
+         [&](const QByteArray &saved) {
+             ZQXMLParser::setLimitsForTesting({.elements = xmlExtent(saved).elements});
+             return QString::number(xmlExtent(saved).elements);
+         },
+         oneMoreOval, "The plot cannot be saved as XML: it would hold more than %1 XML elements."},
+        {"XML depth", xml,
+         [&](const QByteArray &saved) {
+             ZQXMLParser::setLimitsForTesting({.depth = size_t(xmlExtent(saved).depth)});
+             return QString::number(xmlExtent(saved).depth);
+         },
+         groupedAgain, "The plot cannot be saved as XML: its XML elements would nest more than %1 deep."},
+        {"archive bytes", binary,
+         [](const QByteArray &saved) {
+             KeyedUnarchiver::setMaxInputBytesForTesting(saved.size());
+             return QString::number(saved.size());
+         },
+         longerName, "The archive would be over %1 bytes, more than an archive can hold."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVDocument doc;
+        doc.world()->setRulerUnits(QStringLiteral("Scale Feet"));
+        doc.changeDocumentInfo(QStringLiteral("Show"), QStringLiteral("docinfo_show"));
+        doc.layerManager()->layerAtIndex(0)->addObject(QVGroup::groupWithArray(
+            {makeAt<QVOvalShape>(QRectF(0, 0, 5, 5)), makeAt<QVOvalShape>(QRectF(9, 9, 5, 5))}, nullptr));
+        const QString path = dir.filePath(c.type == xml ? "bound.qvxplot" : "bound.qvplot");
+        const QUrl url = QUrl::fromLocalFile(path);
+        ASSERT_TRUE(doc.saveToURL(url, c.type, QVFileDocument::SaveAsOperation, nullptr));
+        const QByteArray saved = fileContents(path);
+        const QString limit = c.lowerTo(saved);
+
+        QVDocumentError error;
+        ASSERT_TRUE(doc.saveToURL(url, c.type, QVFileDocument::SaveOperation, &error))
+            << error.failureReason.toStdString();
+        ASSERT_EQ(fileContents(path), saved);
+        const std::shared_ptr<QVDocument> opened = open(path);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->dataOfType(c.type, nullptr), saved);
+        controller.removeDocument(opened.get());
+
+        c.grow(doc);
+        doc.updateChangeCount(0);
+        EXPECT_FALSE(doc.saveToURL(url, c.type, QVFileDocument::SaveOperation, &error));
+        EXPECT_EQ(error.failureReason, c.reason.arg(limit));
+        EXPECT_EQ(fileContents(path), saved);
+        EXPECT_TRUE(doc.isDocumentEdited());
+        ZQXMLParser::setLimitsForTesting({});
+        KeyedUnarchiver::setMaxInputBytesForTesting(0);
+        EXPECT_TRUE(doc.saveToURL(url, c.type, QVFileDocument::SaveOperation, &error))
+            << error.failureReason.toStdString();
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "document/QVDocumentController.h"
 #include "document/QVURLContents.h"
+#include "foundation/ZQXMLParser.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
@@ -216,7 +218,8 @@ TEST_F(QVFileDocumentTest, AFileOverTheReadersLimitIsRefusedFromItsSize)
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(file.resize(qint64(300) << 20)); // sparse: no room taken on the disk
+            // Sparse: no room taken on the disk.
+            ASSERT_TRUE(file.resize((type == XML ? ZQXMLParser::MaxInputBytes : KeyedUnarchiver::MaxInputBytes) + 1));
         }
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
@@ -286,10 +289,14 @@ TEST_F(QVFileDocumentTest, ReadingAFileRemembersXMLPlotsOnly)
     EXPECT_FALSE(failed.readFromURL(QUrl("ftp://host/t.qvxplot"), XML, &error));
     EXPECT_EQ(error.code, -30773);
 
+    // A file is held to its reader's limit, not to the overall one of a server's answer.
     QVURLContents::setMaximumSizeForTesting(16);
+    EXPECT_TRUE(failed.readFromURL(xmlURL, XML, &error)) << error.failureReason.toStdString();
+    QVURLContents::setMaximumSizeForTesting(0);
+    ZQXMLParser::setLimitsForTesting({.inputBytes = 16});
     EXPECT_FALSE(failed.readFromURL(xmlURL, XML, &error));
     EXPECT_TRUE(error.failureReason.contains(QStringLiteral("too large")));
-    QVURLContents::setMaximumSizeForTesting(0);
+    ZQXMLParser::setLimitsForTesting({});
 }
 
 // Serves one canned response per connection from this thread.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <atomic>
@@ -331,12 +333,78 @@ TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
             ok += "</d>";
         EXPECT_TRUE(parse(ok + "\n"));
     }
+    // The size bound, lowered so that the text need not be gigabytes; a file over the real
+    // one is refused from its size (sparse: it takes no room on the disk).
+    ZQXMLParser::setLimitsForTesting({.inputBytes = 1024});
     StatusRecorder status;
-    QByteArray huge(ZQXMLParser::MaxInputBytes + 1, ' ');
+    QByteArray huge(1025, ' ');
     QString reason;
     EXPECT_EQ(ZQXMLObject::rootWithData(huge, &reason), nullptr);
     EXPECT_EQ(status.levelOf("Parse Error: text too large"), 17);
     EXPECT_EQ(reason, "the file is too large");
+    ZQXMLParser::setLimitsForTesting({});
+    QTemporaryDir dir;
+    QFile file(dir.filePath("huge.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(ZQXMLParser::MaxInputBytes + 1));
+    file.close();
+    reason.clear();
+    EXPECT_EQ(ZQXMLObject::rootFromFilename(file.fileName(), &reason), nullptr);
+    EXPECT_EQ(reason, "the file is too large");
+}
+
+// The parser's bounds count what the writer counts: a tree written within them reads back,
+// and one past any of them is refused by both, the writer with the reason a save shows. The
+// bounds are lowered; at the real ones the texts would be gigabytes.
+TEST(ZQXMLParserTest, WhatTheWriterCountsWithinTheBoundsReadsBack)
+{
+    ZQXMLParser::setLimitsForTesting({.inputBytes = 4000, .depth = 6, .elements = 40});
+    // A root holding `children` elements, one of them holding a chain `deep` more, and
+    // `attributes` attributes on the root.
+    const auto tree = [](int children, int deep, int attributes, int text = 0) {
+        ZQXMLObjectPtr root = ZQXMLObject::objectWithIdent("r");
+        for (int i = 0; i < attributes; ++i)
+            root->addAttributeChildWithIdent(QStringLiteral("a%1").arg(i), "1");
+        ZQXMLObjectPtr below = root;
+        for (int i = 0; i < children; ++i) {
+            const ZQXMLObjectPtr child = root->addChildWithIdent("c", QString(i == 0 ? text : 0, u'x'));
+            if (i == 0)
+                below = child;
+        }
+        for (int i = 0; i < deep; ++i)
+            below = below->addChildWithIdent("d");
+        return root;
+    };
+    // The text that makes the written file exactly 4000 bytes long.
+    const qsizetype fill = 4000 - tree(2, 0, 0, 0)->nsdataWithDocType(std::nullopt).size();
+    const struct {
+        const char *name;
+        ZQXMLObjectPtr root;
+        QString reason; // empty: reads back
+    } cases[] = {
+        {"elements at the bound, the root counted", tree(39, 0, 0), {}},
+        {"one element more", tree(40, 0, 0), "it would hold more than 40 XML elements"},
+        {"attributes count as elements", tree(30, 0, 10), "it would hold more than 40 XML elements"},
+        {"nested as deep as the bound", tree(1, 4, 0), {}},
+        {"one deeper", tree(1, 5, 0), "its XML elements would nest more than 6 deep"},
+        {"attributes add no depth", tree(1, 4, 3), {}},
+        {"bytes at the bound", tree(2, 0, 0, int(fill)), {}},
+        {"one byte more", tree(2, 0, 0, int(fill) + 1),
+         "it would be over 4000 bytes, more than an XML file can hold"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZQXMLObject::WrittenExtent extent;
+        const QByteArray bytes = c.root->nsdataWithDocType(std::nullopt, &extent);
+        EXPECT_EQ(ZQXMLParser::whyUnreadable(bytes.size(), extent.elements, extent.depth), c.reason)
+            << bytes.size();
+        QString reason;
+        const ZQXMLObjectPtr read = ZQXMLObject::rootWithData(bytes, &reason);
+        EXPECT_EQ(bool(read), c.reason.isEmpty()) << reason.toStdString();
+        if (read) {
+            EXPECT_EQ(read->nsdataWithDocType(std::nullopt), bytes);
+        }
+    }
 }
 
 TEST(ZQXMLParserTest, AFailedParseNamesItsReason)

@@ -129,10 +129,19 @@ TEST_F(DamagedPlotFilesTest, WhatCouldNotBeReadIsToldOnceAndTheFirstSaveOverTheF
          "1 object could not be read: 1 QVOvalShape", {{"QVOvalShape", 1}}, 0, "objects"},
         {"a label without a class", replacedOnce(golden, label, QByteArray()),
          "1 object could not be read: 1 (no class)", {{"(no class)", 1}}, 0, "objects"},
-        // Two shapes run into one where bytes replace the end of one and the start of the next.
+        // Two shapes run into one where bytes replace the end of one and the start of the next:
+        // the second is lost, and told with its class.
         {"control characters and bytes that are not UTF-8 between two shapes",
-         replacedOnce(golden, "</shape>\n<sh", "\x1a\x8e\x1c"), "This plot is damaged: 2 characters were dropped",
-         {{QVShapeReading::DroppedCharactersKey, 2}}, 1, "characters"},
+         replacedOnce(golden, "</shape>\n<sh", "\x1a\x8e\x1c"),
+         "1 object could not be read: 1 QVOvalShape. This plot is damaged: 2 characters were dropped",
+         {{"QVOvalShape", 1}, {QVShapeReading::DroppedCharactersKey, 2}}, 1, "objects and characters"},
+        {"three shapes run into one by control characters",
+         replacedOnce(replacedOnce(golden, "</shape>\n<shape>", QByteArray(7, '\x01')), "</shape>\n<shape>",
+                      QByteArray(7, '\x02')),
+         "2 objects could not be read: 1 QVLineShape, 1 QVOvalShape. This plot is damaged: 14 characters were "
+         "dropped",
+         {{"QVLineShape", 1}, {"QVOvalShape", 1}, {QVShapeReading::DroppedCharactersKey, 14}}, 2,
+         "objects and characters"},
         {"one control character in a text", replacedOnce(golden, "<show>", "<show>\x1b"),
          "This plot is damaged: 1 character was dropped", {{QVShapeReading::DroppedCharactersKey, 1}}, 0,
          "characters"},

@@ -215,6 +215,59 @@ TEST_F(KeyedArchiverTest, GenericValuesRoundTrip)
     EXPECT_EQ(result.value.toMap(), dict);
 }
 
+// Qt's reader of UTF-8 drops a byte-order mark that begins a text; an archive gives back every
+// character, wherever the text stands (a value, a key, a text in chunks), and writes the same
+// bytes it always did.
+TEST_F(KeyedArchiverTest, TextsBeginningWithAByteOrderMarkRoundTrip)
+{
+    const QString mark(QChar(0xFEFF));
+    QVariantMap dict;
+    dict.insert("text", mark + "Hamlet");
+    dict.insert("marks", mark + mark);
+    dict.insert(mark + "key", QVariantList{mark, mark + "x" + mark});
+    const auto data = KeyedArchiver::archivedData(QVariant(dict));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_TRUE(data->contains("\x69\xEF\xBB\xBFHamlet"));
+    const auto result = KeyedUnarchiver::unarchivedObject(*data, {});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.value.toMap(), dict);
+    const QByteArray chunked = QByteArray("\x7f\x63\xEF\xBB\xBF\x64\xEF\xBB\xBFx\xff");
+    const QByteArray prefix = archive([](KeyedArchiver &c) { c.encodeObject(QStringLiteral("zz"), "t"); });
+    KeyedUnarchiver chunks(QByteArray(prefix).replace(QByteArray("\x62zz"), chunked), {});
+    EXPECT_EQ(chunks.decodeStringForKey("t"), mark + mark + "x");
+    EXPECT_FALSE(chunks.failed()) << chunks.errorString().toStdString();
+}
+
+// An archive larger than the reader takes is not written: the writer fails with the reason.
+// The bound is lowered here; the real one, 4 GiB, would take gigabytes.
+TEST_F(KeyedArchiverTest, AnArchiveOverTheReadersBoundIsNotWritten)
+{
+    const auto sized = [](qsizetype bytes) {
+        return KeyedArchiver::archivedData(QVariant(QByteArray(bytes, 'x')));
+    };
+    const qint64 empty = sized(0)->size();
+    // From 256 bytes on, the head of the data takes two more bytes.
+    const qint64 limit = 4096;
+    KeyedUnarchiver::setMaxInputBytesForTesting(limit);
+    const std::optional<QByteArray> atLimit = sized(limit - empty - 2);
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->size(), limit);
+    const auto read = KeyedUnarchiver::unarchivedObject(*atLimit, {});
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.value.toByteArray(), QByteArray(limit - empty - 2, 'x'));
+    QString error;
+    EXPECT_FALSE(KeyedArchiver::archivedData(QVariant(QByteArray(limit - empty - 1, 'x')), &error));
+    EXPECT_EQ(error, "The archive would be over 4 KiB, more than an archive can hold.");
+    KeyedArchiver coder;
+    coder.encodeObject(QByteArray(limit, 'x'), "big");
+    EXPECT_FALSE(coder.encodedData());
+    EXPECT_TRUE(coder.failed());
+    KeyedUnarchiver::setMaxInputBytesForTesting(limit - 1);
+    EXPECT_EQ(KeyedUnarchiver::unarchivedObject(*atLimit, {}).error, "The archive is too large.");
+    KeyedUnarchiver::setMaxInputBytesForTesting(0);
+    EXPECT_EQ(KeyedUnarchiver::maxInputBytes(), qint64(4) << 30);
+}
+
 TEST_F(KeyedArchiverTest, NumberWidthsAreDistinctAndRangeChecked)
 {
     const QByteArray narrow = archive([](KeyedArchiver &c) { c.encodeInt32(5, "n"); });
