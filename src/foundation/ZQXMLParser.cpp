@@ -378,7 +378,17 @@ ZQXMLParser::~ZQXMLParser()
     m_arena->finishCarving();
 }
 
+ZQXMLObjectPtr ZQXMLParser::readElement(const QByteArray &data, QString *reason)
+{
+    return parseWith([&](ZQXMLParser &parser) { return parser.readData(data, true); }, reason);
+}
+
 ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
+{
+    return readData(data, false);
+}
+
+ZQXMLObjectPtr ZQXMLParser::readData(const QByteArray &data, bool element)
 {
     if (data.size() > m_limits.inputBytes) {
         printError(QStringLiteral("Parse Error: text too large"));
@@ -389,12 +399,12 @@ ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
     if (isUtf8(bytes)) {
         if (bytes.starts_with("\xEF\xBB\xBF"))
             bytes.remove_prefix(3);
-        return readText(bytes);
+        return readText(bytes, element);
     }
     std::string converted;
     converted.reserve(size_t(data.size()) * 2);
     zqxml::appendText(converted, TextEncoding::fromMacRoman(data));
-    return readText(converted);
+    return readText(converted, element);
 }
 
 ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
@@ -410,7 +420,7 @@ ZQXMLObjectPtr ZQXMLParser::parseString(const QString &text)
     return readText(utf8);
 }
 
-ZQXMLObjectPtr ZQXMLParser::readText(Bytes text)
+ZQXMLObjectPtr ZQXMLParser::readText(Bytes text, bool element)
 {
     if (text.empty()) {
         printError(QStringLiteral("Nothing to parse."));
@@ -418,6 +428,9 @@ ZQXMLObjectPtr ZQXMLParser::readText(Bytes text)
         return nullptr;
     }
     m_droppedCharacters = countDropped(text);
+    // An element taken from inside a document is read as the text after a prolog line.
+    if (element)
+        return readOnce(text, true);
     m_holdMessages = true;
     const ZQXMLObjectPtr root = readOnce(text, false);
     m_holdMessages = false;

@@ -58,6 +58,11 @@ public:
     static ZQXMLObjectPtr readDocument(const QString &text, QString *reason,
                                        qint64 *droppedCharacters = nullptr);
 
+    // One element's bytes as they stand inside a document: no prolog line before it, the first
+    // tag is the element's. Read as readDocument reads a document; none, with the reason, when
+    // the bytes are not one whole element.
+    static ZQXMLObjectPtr readElement(const QByteArray &data, QString *reason);
+
     ZQXMLObjectPtr root() const { return m_xroot; }
     // Bytes are UTF-8 (a leading byte-order mark dropped) when they are valid UTF-8, else Mac
     // OS Roman.
@@ -94,7 +99,8 @@ private:
         bool logOnly;
     };
 
-    ZQXMLObjectPtr readText(Bytes text);
+    ZQXMLObjectPtr readData(const QByteArray &data, bool element);
+    ZQXMLObjectPtr readText(Bytes text, bool element = false);
     ZQXMLObjectPtr readOnce(Bytes text, bool afterProlog);
     void report(const QString &text, quint64 level, bool logOnly = false);
     void releaseMessages();

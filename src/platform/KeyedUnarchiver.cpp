@@ -171,6 +171,29 @@ Check checkItems(const uchar *bytes, qsizetype size)
     }
 }
 
+// FNV-1a of a key's UTF-8.
+quint32 keyHash(const uchar *bytes, qsizetype size)
+{
+    quint32 hash = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+// The same of a key given as text: its letters are bytes when it is ASCII, as keys are.
+quint32 keyHash(QStringView key)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = key.toUtf8();
+            return keyHash(reinterpret_cast<const uchar *>(utf8.constData()), utf8.size());
+        }
+        hash = (hash ^ c.unicode()) * 16777619u;
+    }
+    return hash;
+}
+
 QString nonNull(QString s)
 {
     return s.isNull() ? QStringLiteral("") : s;
@@ -349,6 +372,13 @@ KeyedUnarchiver::Item KeyedUnarchiver::itemAt(qsizetype at) const
 
 qsizetype KeyedUnarchiver::skip(qsizetype at) const
 {
+    // Most values are numbers or strings whole: passed by their head alone.
+    Head first;
+    readHead(m_bytes, m_data.size(), at, first);
+    if (first.major <= 1 || first.major == 7)
+        return first.next;
+    if ((first.major == 2 || first.major == 3) && first.info != 31)
+        return first.next + qsizetype(first.arg);
     // Items still to pass at each open level; -1 for a level ended by a break.
     QVarLengthArray<qint64, 32> open;
     qint64 left = 1;
@@ -468,8 +498,14 @@ void KeyedUnarchiver::openScope(const Item &map)
     scope.begin = qsizetype(m_entries.size());
     eachPair(map, [this](qsizetype key, qsizetype value) {
         const Item k = itemAt(key);
-        if (k.kind == Item::Text)
-            m_entries.push_back({k.indefinite ? key : k.content, k.indefinite ? -1 : qsizetype(k.count), value});
+        if (k.kind != Item::Text)
+            return;
+        if (k.indefinite) {
+            const QByteArray utf8 = textOf(k).toUtf8();
+            m_entries.push_back({key, -1, value, keyHash(reinterpret_cast<const uchar *>(utf8.constData()), utf8.size())});
+        } else {
+            m_entries.push_back({k.content, qsizetype(k.count), value, keyHash(m_bytes + k.content, qsizetype(k.count))});
+        }
     });
     scope.end = qsizetype(m_entries.size());
     m_scopes.append(scope);
@@ -483,9 +519,11 @@ void KeyedUnarchiver::closeScope()
 // The first value under the key, as Qt's maps answer.
 std::optional<KeyedUnarchiver::Item> KeyedUnarchiver::valueIn(const Scope &scope, QStringView key) const
 {
+    const quint32 hash = keyHash(key);
     for (qsizetype i = scope.begin; i < scope.end; ++i) {
-        if (keyIs(m_entries[size_t(i)], key))
-            return itemAt(m_entries[size_t(i)].value);
+        const Entry &entry = m_entries[size_t(i)];
+        if (entry.hash == hash && keyIs(entry, key))
+            return itemAt(entry.value);
     }
     return std::nullopt;
 }

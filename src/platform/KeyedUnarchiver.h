@@ -116,6 +116,7 @@ private:
         qsizetype key;       // the key's bytes, or its head when it comes in chunks
         qsizetype keyLength; // -1 for a key in chunks
         qsizetype value;
+        quint32 hash;        // of the key's UTF-8, so that most keys that differ are told apart at once
     };
     struct Scope {
         qsizetype begin = 0; // into m_entries

@@ -6,7 +6,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVURLContents.h"
 #include "foundation/ZQBase64Codec.h"
-#include "foundation/ZQXMLObject.h"
+#include "foundation/ZQXMLChildScanner.h"
 #include "foundation/ZQXMLParser.h"
 #include "libraries/QVSymbolManager.h"
 #include "platform/KeyedUnarchiver.h"
@@ -17,6 +17,7 @@
 #include "quicklook/QVModelClasses.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QUrl>
@@ -102,8 +103,8 @@ bool deliverImage(QVPreviewRequest *request, const QImage &image)
     return true;
 }
 
-// The file's bytes, from a local path or a file URL, refused from its size over the limit.
-std::optional<QByteArray> fileContents(const char *location, qint64 limit, QString *reason)
+// The file a local path or a file URL names; none when it names no local file.
+std::optional<QUrl> localFile(const char *location, QString *reason)
 {
     const QString text = QString::fromUtf8(location ? location : "");
     const QUrl url = text.startsWith(QLatin1String("file:")) ? QUrl(text) : QUrl::fromLocalFile(text);
@@ -111,7 +112,16 @@ std::optional<QByteArray> fileContents(const char *location, qint64 limit, QStri
         *reason = QStringLiteral("Not a local file: \"%1\".").arg(text);
         return std::nullopt;
     }
-    std::optional<QByteArray> bytes = QVURLContents::contentsOfURL(url, reason, limit);
+    return url;
+}
+
+// The file's bytes, from a local path or a file URL, refused from its size over the limit.
+std::optional<QByteArray> fileContents(const char *location, qint64 limit, QString *reason)
+{
+    const std::optional<QUrl> url = localFile(location, reason);
+    if (!url)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = QVURLContents::contentsOfURL(*url, reason, limit);
     if (bytes && bytes->isEmpty()) {
         *reason = QStringLiteral("The file is empty.");
         return std::nullopt;
@@ -133,9 +143,22 @@ struct StoredPreview {
     QSizeF pdfPoints;
 };
 
-// A stored PDF is rendered to a bitmap only for a bitmap request; a vector request takes the
-// page as it is.
-std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPreviewOutputKind kind, QString *reason)
+// The pixels a stored PDF page is rendered at: its points, fitted into the largest bitmap and
+// into the maximum size asked for, when one is. A page is never drawn larger than that and then
+// scaled: its side can run to millions of points.
+QSize pagePixels(const QSizeF &points, const QSizeF &maximum)
+{
+    QSizeF pixels = fitted(points, MaximumBitmapSide);
+    const bool bounded = maximum.width() >= 1 && maximum.height() >= 1;
+    if (bounded && (pixels.width() > maximum.width() || pixels.height() > maximum.height()))
+        pixels = pixels.scaled(maximum, Qt::KeepAspectRatio);
+    return QSize(std::max(1, int(pixels.width())), std::max(1, int(pixels.height())));
+}
+
+// A stored PDF is rendered to a bitmap only for a bitmap request, at most of the maximum size;
+// a vector request takes the page as it is.
+std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPreviewOutputKind kind,
+                                               const QSizeF &maximum, QString *reason)
 {
     StoredPreview preview;
     if (bytes.startsWith("%PDF")) {
@@ -153,10 +176,9 @@ std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPrevie
         if (usable) {
             document->setRenderHint(Poppler::Document::Antialiasing);
             document->setRenderHint(Poppler::Document::TextAntialiasing);
-            const QSizeF pixels = fitted(points, MaximumBitmapSide);
+            const QSize pixels = pagePixels(points, maximum);
             const double dpi = 72.0 * pixels.width() / points.width();
-            preview.image = page->renderToImage(dpi, dpi, 0, 0, std::max(1, int(pixels.width())),
-                                                std::max(1, int(pixels.height())));
+            preview.image = page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
             preview.pdf = bytes;
             preview.pdfPoints = points;
         }
@@ -176,33 +198,55 @@ std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPrevie
     return preview;
 }
 
-// The "preview" bytes of a binary plot or the decoded <qvplot><preview> text of an XML plot:
-// none without a reason when the plot holds no preview.
-std::optional<QByteArray> storedPreviewBytes(const QByteArray &file, PlotFormat format, QString *reason)
+// The "preview" bytes of a binary plot: none without a reason when the plot holds no preview.
+std::optional<QByteArray> binaryStoredPreviewBytes(const char *location, QString *reason)
 {
-    if (format == PlotFormat::Binary) {
-        const KeyedUnarchiver::Result result = KeyedUnarchiver::rootDictionaryData(file, QVDocument::PreviewKey);
-        if (!result.ok()) {
-            *reason = result.error;
-            return std::nullopt;
-        }
-        if (!result.value.isValid())
-            return std::nullopt;
-        return result.value.toByteArray();
-    }
-    ZQXMLObjectPtr root = ZQXMLParser::readDocument(file, reason);
-    if (!root) {
-        *reason = QStringLiteral("The file is not readable XML: %1.").arg(*reason);
+    const std::optional<QByteArray> file = fileContents(location, KeyedUnarchiver::maxInputBytes(), reason);
+    if (!file)
+        return std::nullopt;
+    const KeyedUnarchiver::Result result = KeyedUnarchiver::rootDictionaryData(*file, QVDocument::PreviewKey);
+    if (!result.ok()) {
+        *reason = result.error;
         return std::nullopt;
     }
-    if (root->ident() != QVDocument::RootTag) {
+    if (!result.value.isValid())
+        return std::nullopt;
+    return result.value.toByteArray();
+}
+
+// The decoded <qvplot><preview> text of an XML plot: none without a reason when the plot holds
+// no preview. The plot is read only as far as its preview, and no tree is built of the rest.
+std::optional<QByteArray> xmlStoredPreviewBytes(const char *location, QString *reason)
+{
+    const std::optional<QUrl> url = localFile(location, reason);
+    if (!url)
+        return std::nullopt;
+    QFile file(url->toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+    if (const qint64 limit = ZQXMLParser::limits().inputBytes; file.size() > limit) {
+        *reason = QStringLiteral("The plot is too large: it is over %1 MB.").arg(limit >> 20);
+        return std::nullopt;
+    }
+    if (file.size() == 0 && !file.isSequential()) {
+        *reason = QStringLiteral("The file is empty.");
+        return std::nullopt;
+    }
+    const QByteArray rootTag = QVDocument::RootTag.toUtf8(), previewTag = QVDocument::PreviewKey.toUtf8();
+    const ZQXMLChildScanner::Result found = ZQXMLChildScanner::findRootChild(file, rootTag, previewTag);
+    if (!found.failure.isEmpty()) {
+        *reason = QStringLiteral("The file is not readable XML: %1.").arg(found.failure);
+        return std::nullopt;
+    }
+    if (found.rootName != QVDocument::RootTag) {
         *reason = QStringLiteral("The file is not a plot.");
         return std::nullopt;
     }
-    const ZQXMLObjectPtr element = root->childWithIdent(QVDocument::PreviewKey);
-    if (!element)
+    if (!found.child)
         return std::nullopt;
-    std::optional<QByteArray> bytes = ZQBase64Codec::decodeStringFromBase64(element->data().value_or(QString()));
+    std::optional<QByteArray> bytes = ZQBase64Codec::decodeStringFromBase64(found.child->data().value_or(QString()));
     if (!bytes)
         *reason = QStringLiteral("The stored preview is not Base64 text.");
     return bytes;
@@ -335,16 +379,17 @@ int GeneratePreviewForURL(void *, QVPreviewRequest *preview, const char *url, co
 }
 
 int GenerateThumbnailForURL(void *, QVPreviewRequest *thumbnail, const char *url, const char *contentTypeUTI,
-                            const void *, double, double)
+                            const void *, double maxWidth, double maxHeight)
 {
     const std::optional<PlotFormat> format = startRequest(thumbnail, contentTypeUTI);
     if (!format)
         return 0;
     QString reason;
-    const std::optional<QByteArray> file = fileContents(url, readLimit(*format), &reason);
-    const std::optional<QByteArray> bytes = file ? storedPreviewBytes(*file, *format, &reason) : std::nullopt;
+    const std::optional<QByteArray> bytes = *format == PlotFormat::Binary ? binaryStoredPreviewBytes(url, &reason)
+                                                                          : xmlStoredPreviewBytes(url, &reason);
     if (bytes) {
-        if (const std::optional<StoredPreview> stored = readStoredPreview(*bytes, thumbnail->kind, &reason))
+        const QSizeF maximum(std::isfinite(maxWidth) ? maxWidth : 0, std::isfinite(maxHeight) ? maxHeight : 0);
+        if (const std::optional<StoredPreview> stored = readStoredPreview(*bytes, thumbnail->kind, maximum, &reason))
             drawStoredPreview(thumbnail, *stored);
         else
             fail(thumbnail, reason);

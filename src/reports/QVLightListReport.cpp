@@ -287,6 +287,7 @@ void QVLightListReport::beginRows()
     setInitialDivision();
     _currentSubtotal = 0;
     _subtotalled.clear();
+    _rowLines.clear();
 }
 
 void QVLightListReport::finishRows()
@@ -295,8 +296,17 @@ void QVLightListReport::finishRows()
         addFooterRow();
     // The rows at page ends keep the rest of the page the filling gave them, so the printed
     // pages break where the blank rows meant them to; without pages plain heights serve.
-    if (heightPerPage() <= 0)
-        findHeightsForRows();
+    if (heightPerPage() > 0 || rows().isEmpty())
+        return;
+    // As findHeightsForRows finds them, with the lines of the data rows already known.
+    QList<double> heights;
+    heights.reserve(rows().size());
+    for (qsizetype i = 0; i < rows().size(); ++i) {
+        const qint32 known = i < _rowLines.size() ? _rowLines.at(i) : 0;
+        const qint32 lines = known > 0 ? known : findHeightMultiplierForRow(*rows().at(i));
+        heights.append(lines * rowHeight() + 2.0 * (lines - 1));
+    }
+    setHeights(heights);
 }
 
 void QVLightListReport::shadeLastRow()
@@ -336,6 +346,7 @@ void QVLightListReport::addDataRow(const QVReportRowRef &row)
                 addHeaderRow(ContinuedPrefix + labelForCurrentDivision(), *row);
         }
         addRow(row, lines);
+        noteLinesOfLastRow(lines);
         shadeLastRow();
         addToCurrentSubtotal(*row);
         return;
@@ -344,7 +355,14 @@ void QVLightListReport::addDataRow(const QVReportRowRef &row)
     if (_headingEveryDivision && pageIsEmpty())
         addRowOfHeadings();
     addRow(row, lines);
+    noteLinesOfLastRow(lines);
     shadeLastRow();
+}
+
+void QVLightListReport::noteLinesOfLastRow(qint32 lines)
+{
+    _rowLines.resize(rows().size());
+    _rowLines.back() = lines;
 }
 
 bool QVLightListReport::pageIsEmpty() const

@@ -209,4 +209,8 @@ private:
     double _currentSubtotal = 0;
     // The instruments already in the current subtotal.
     QSet<const QVLight *> _subtotalled;
+    // The lines of each data row, found as it was added (0 for other rows), so that the heights
+    // need not read every instrument's values again.
+    QList<qint32> _rowLines;
+    void noteLinesOfLastRow(qint32 lines);
 };

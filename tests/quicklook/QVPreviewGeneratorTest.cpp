@@ -1,6 +1,7 @@
 // Guards the file previews and thumbnails: a preview is the whole plot on a white page of the
 // document's size (shown layers in order, no grid, dimmed layers at full strength) from either
-// format; a thumbnail is only the stored image, at its own size; unknown types, damaged files
+// format; a thumbnail is only the stored image, at its own size (a stored PDF page within the
+// size asked for), read from the plot only as far as it; unknown types, damaged files
 // and images that are none end without output and, for damaged input, with the failure in the
 // request; both entry points always answer 0.
 #include "ArchiveStandIn.h"
@@ -11,6 +12,9 @@
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
+#include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQXMLObject.h"
+#include "foundation/ZQXMLParser.h"
 #include "libraries/QVSymbolManager.h"
 #include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
@@ -240,20 +244,88 @@ TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
         EXPECT_TRUE(near(image.pixelColor(200, 150), 255, 0, 0)) << c.type;
     }
 
-    // A stored PDF page gives a thumbnail too: as a bitmap, or as the page itself. The page is
-    // compared with the very bytes stored: a PDF made again carries another creation time.
+    // A stored PDF page gives a thumbnail too: as a bitmap, rendered at its size in points but
+    // never beyond the maximum size asked for, or as the page itself. The page is compared with
+    // the very bytes stored: a PDF made again carries another creation time.
     const QByteArray page = pdf(QSizeF(200, 100));
     const QString stored = binaryPlotWithPreview(page);
-    Request bitmap;
-    GenerateThumbnailForURL(nullptr, &bitmap, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
-    ASSERT_TRUE(bitmap.drawn) << bitmap.why().toStdString();
-    EXPECT_EQ(bitmap.image().size(), QSize(200, 100));
-    EXPECT_TRUE(near(bitmap.image().pixelColor(100, 50), 0, 0, 255));
+    struct PageCase {
+        QString path;
+        QSizeF maximum;
+        QSize expected;
+    };
+    const QString huge = write(QStringLiteral("huge.qvxplot"),
+                               "<?xml version=\"1.0\"?>\n<qvplot><preview>" + pdf(QSizeF(1e7, 1e7)).toBase64() +
+                                   "</preview></qvplot>\n");
+    for (const PageCase &c : {PageCase{stored, QSizeF(32, 32), QSize(32, 16)},
+                              PageCase{stored, QSizeF(0, 0), QSize(200, 100)},
+                              PageCase{stored, QSizeF(1000, 50), QSize(100, 50)},
+                              PageCase{stored, QSizeF(1000, 1000), QSize(200, 100)},
+                              PageCase{huge, QSizeF(256, 256), QSize(256, 256)}}) {
+        Request bitmap;
+        GenerateThumbnailForURL(nullptr, &bitmap, c.path.toUtf8().constData(),
+                                c.path == huge ? XMLType : BinaryType, nullptr, c.maximum.width(), c.maximum.height());
+        ASSERT_TRUE(bitmap.drawn) << bitmap.why().toStdString();
+        const QImage image = bitmap.image();
+        EXPECT_EQ(image.size(), c.expected) << c.maximum.width();
+        EXPECT_EQ(QSize(bitmap.width, bitmap.height), c.expected) << c.maximum.width();
+        EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), 0, 0, 255)) << c.maximum.width();
+    }
     Request vector(QVPreviewVector);
     GenerateThumbnailForURL(nullptr, &vector, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
     ASSERT_TRUE(vector.drawn);
     EXPECT_EQ(QSize(vector.width, vector.height), QSize(200, 100));
     EXPECT_EQ(vector.bytes(), page);
+}
+
+TEST_F(QVPreviewGeneratorTest, AnXMLPlotIsReadOnlyAsFarAsItsStoredPreview)
+{
+    // A plot as the program writes it, its preview after the layers; a nested element of the
+    // same name earlier on is not the preview.
+    const QByteArray written = layeredPlot(QStringLiteral("xml_uti_type"));
+    QString reason;
+    const ZQXMLObjectPtr root = ZQXMLParser::readDocument(written, &reason);
+    ASSERT_TRUE(root) << reason.toStdString();
+    root->childWithIdent(QStringLiteral("layers"))->addChildWithIdent(QVDocument::PreviewKey, QStringLiteral("@@@@"));
+    root->addChildWithIdent(QVDocument::PreviewKey, ZQBase64Codec::encodeDataAsBase64(jpeg(QSize(40, 30))));
+    root->addChildWithIdent(QStringLiteral("tablist"), QStringLiteral("0"));
+    const QByteArray plot = root->nsdataWithDocType(std::nullopt);
+    const qsizetype layersEnd = plot.indexOf("</layers>"), previewEnd = plot.lastIndexOf("</preview>") + 10;
+    ASSERT_GT(layersEnd, 0);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"whole.qvxplot", plot, true},
+        // Nothing after the preview is read: a plot cut short after it still shows it.
+        {"cut-after.qvxplot", plot.left(previewEnd + 5), true},
+        // Damage before it is found, and the plot gives no thumbnail.
+        {"cut-before.qvxplot", plot.left(layersEnd), false},
+        {"mismatched.qvxplot", plot.left(layersEnd) + "</layer>" + plot.mid(layersEnd), false},
+    };
+    for (const Case &c : cases) {
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        Request request;
+        GenerateThumbnailForURL(nullptr, &request, path.toUtf8().constData(), XMLType, nullptr, 128, 128);
+        EXPECT_EQ(bool(request.drawn), c.drawn) << c.name << ' ' << request.why().toStdString();
+        if (c.drawn)
+            EXPECT_EQ(request.image().size(), QSize(40, 30)) << c.name;
+        else
+            EXPECT_TRUE(request.why().startsWith(QStringLiteral("The file is not readable XML: "))) << c.name;
+    }
+
+    // A file over the reader's limit is refused from its size, before it is read.
+    QFile sparse(dir.filePath(QStringLiteral("huge.qvxplot")));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    sparse.write("<qvplot>");
+    ASSERT_TRUE(sparse.resize(ZQXMLParser::MaxInputBytes + 1));
+    sparse.close();
+    Request request;
+    GenerateThumbnailForURL(nullptr, &request, sparse.fileName().toUtf8().constData(), XMLType, nullptr, 128, 128);
+    EXPECT_FALSE(request.drawn);
+    EXPECT_TRUE(request.why().contains(QStringLiteral("too large"))) << request.why().toStdString();
 }
 
 TEST_F(QVPreviewGeneratorTest, PreviewsShareOneSetUpAndKeepTheProcesssSymbols)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/ZQXMLObject.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+class QIODevice;
+
+// Finds one element directly inside the root of an XML text without building a tree: the
+// elements before it are stepped over by their tags, a buffer's worth of the device at a time,
+// and nothing after it is read. The text is taken as ZQXMLParser takes it (a tag ends at its
+// first ">"; the prolog line, declarations and comments before the root; comments inside it),
+// within the parser's bounds of size and depth; the element found is read by ZQXMLParser.
+namespace ZQXMLChildScanner
+{
+
+struct Result {
+    QString rootName;     // the root element's name; empty when the text holds none
+    ZQXMLObjectPtr child; // none when the root has another name or holds no such element
+    QString failure;      // why the text is not XML as far as it was read; empty when it is
+};
+
+// Stops at the root's start tag when its name is not rootName.
+Result findRootChild(QIODevice &input, QByteArrayView rootName, QByteArrayView childName);
+
+} // namespace ZQXMLChildScanner
