@@ -240,8 +240,10 @@ TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
         EXPECT_TRUE(near(image.pixelColor(200, 150), 255, 0, 0)) << c.type;
     }
 
-    // A stored PDF page gives a thumbnail too: as a bitmap, or as the page itself.
-    const QString stored = binaryPlotWithPreview(pdf(QSizeF(200, 100)));
+    // A stored PDF page gives a thumbnail too: as a bitmap, or as the page itself. The page is
+    // compared with the very bytes stored: a PDF made again carries another creation time.
+    const QByteArray page = pdf(QSizeF(200, 100));
+    const QString stored = binaryPlotWithPreview(page);
     Request bitmap;
     GenerateThumbnailForURL(nullptr, &bitmap, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
     ASSERT_TRUE(bitmap.drawn) << bitmap.why().toStdString();
@@ -251,7 +253,7 @@ TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
     GenerateThumbnailForURL(nullptr, &vector, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
     ASSERT_TRUE(vector.drawn);
     EXPECT_EQ(QSize(vector.width, vector.height), QSize(200, 100));
-    EXPECT_EQ(vector.bytes(), pdf(QSizeF(200, 100)));
+    EXPECT_EQ(vector.bytes(), page);
 }
 
 TEST_F(QVPreviewGeneratorTest, PreviewsShareOneSetUpAndKeepTheProcesssSymbols)
