@@ -524,7 +524,11 @@ TEST_F(AppActionsTest, OSCPreferenceChangeFromAWorkerResetsOnTheMainThread)
 
 TEST_F(AppActionsTest, SecondStartHandsItsRequestToTheFirst)
 {
-    const QString name = temp.path() + "/zephlot.socket";
+    // A socket's path holds at most 107 bytes; the temporary folder the environment names may be
+    // deeper than that leaves room for.
+    QTemporaryDir shortFolder(QStringLiteral("/tmp/zqXXXXXX"));
+    ASSERT_TRUE(shortFolder.isValid());
+    const QString name = shortFolder.path() + "/zephlot.socket";
     // A socket file left by an instance that died does not stop the next one.
     QFile stale(name);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
