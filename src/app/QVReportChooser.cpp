@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "reports/QVReportClasses.h"
 #include "reports/QVReportsManager.h"
 
 #include <QDir>
@@ -24,6 +25,16 @@ QString localized(const char *key)
 QObject *sheetWindowOf(const QVDocument &document)
 {
     return document.windowSide() ? document.windowSide()->sheetWindow() : nullptr;
+}
+
+// A report file that gave no report: which file and why, as a plot that could not be read.
+void showReportReadFailure(const QVDocument &document, const QString &path, const QString &reason)
+{
+    Alert alert;
+    alert.messageText = QObject::tr("The report \u201c%1\u201d could not be opened.").arg(QFileInfo(path).fileName());
+    alert.informativeText = reason;
+    alert.style = AlertStyle::Critical;
+    Dialogs::shared().runAlert(alert, sheetWindowOf(document));
 }
 } // namespace
 
@@ -120,15 +131,24 @@ int QVReportChooser::didEndChooserSheet(const ZQItemChooser &chooser, qint64 ret
             importReport();
             return -1;
         }
-        // A template that no longer reads opens nothing.
-        openNewReport(QVReportsManager::sharedReportForName(title), false);
+        // A template that no longer reads opens nothing, and says why.
+        QString reason;
+        if (const QVReportRef report = QVReportsManager::sharedReportForName(title, &reason)) {
+            openNewReport(report, false);
+        } else {
+            const std::shared_ptr<QVReportsManager> library = QVReportsManager::sharedReportsManager();
+            const QString path = library ? library->reports().value(title).path : QString();
+            showReportReadFailure(_doc, path.isEmpty() ? title : path, reason);
+        }
         return -1;
     }
     default: {
         // A new report is named after its type.
         const QVReportRef report = QVDocumentReportsManager::reportWithReturnCode(returnCode);
-        if (report)
+        if (report) {
             report->setTitle(Strings::localized(QVDocumentReportsManager::reportTypes().at(returnCode).key));
+            setupReportMadeByType(*report);
+        }
         openNewReport(report, true);
         return -1;
     }
@@ -159,20 +179,20 @@ void QVReportChooser::importReport()
 
 void QVReportChooser::importReportFromFile(const QString &path)
 {
-    const std::optional<QByteArray> data = QVReportsManager::readReportFile(path);
-    if (!data)
+    QString reason;
+    const std::optional<QByteArray> data = QVReportsManager::readReportFile(path, &reason);
+    if (!data) {
+        showReportReadFailure(_doc, path, reason);
         return;
+    }
     const bool archived = QFileInfo(path).suffix() == QVReport::ArchivedReportType;
     // The XML is parsed once: for the report, and to write the template from.
     ZQXMLObjectPtr parsed;
-    QVReportRef report;
-    if (archived) {
-        report = QVReportsManager::reportFromData(*data, true);
-    } else if ((parsed = ZQXMLObject::rootWithData(*data))) {
-        report = QVReport::reportWithXMLRoot(*parsed);
-    }
-    if (!report)
+    const QVReportRef report = QVReportsManager::reportFromData(*data, archived, &reason, &parsed);
+    if (!report) {
+        showReportReadFailure(_doc, path, reason);
         return;
+    }
     openNewReport(report, false);
     offerImportAsTemplate(path, *data, parsed.get());
 }

@@ -15,6 +15,11 @@ void QVPatchableElements::copyElementsFrom(const QVPatchableElements &other)
     QVPatchableElement::patchChanged();
 }
 
+bool QVPatchableElements::isBeyondHighestAddress(const QString &address)
+{
+    return addressOnly(address) > HighestAddress;
+}
+
 std::shared_ptr<QVPatchableElement> QVPatchableElements::newElement() const
 {
     return std::make_shared<QVPatchableElement>();
@@ -173,7 +178,7 @@ QVPatchableElements::ItemResult QVPatchableElements::patchItem(const QString &it
 {
     const qsizetype range = item.indexOf(QLatin1Char('>'));
     if (range < 0) {
-        if (addressOnly(item) > HighestAddress)
+        if (isBeyondHighestAddress(item))
             return ItemResult::Refused;
         return patchAddress(item, element, exclusively) ? ItemResult::Patched : ItemResult::Taken;
     }

@@ -18,6 +18,8 @@ public:
     static constexpr qint64 HighestAddress = 1024 * 512;
     static constexpr qint64 LongestRange = 8 * 512;
     static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
+    // Whether an entry text ("1025.1", "524289@50") addresses past HighestAddress.
+    static bool isBeyondHighestAddress(const QString &address);
 
     // The level of the status messages the lists post: shown on the status line, not an alert.
     static constexpr quint64 StatusMessageLevel = 5;

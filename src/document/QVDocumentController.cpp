@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace
 {
@@ -27,10 +28,25 @@ QString localized(const QString &key)
     return Strings::localized(key, QStringLiteral("Localizable"));
 }
 
+// What may not stand in an address is escaped; an escape already there stays as it is, so that
+// a remembered address ("Act 1 %232") opens what it named rather than "Act 1 %25232".
+QString escapedPanelText(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("%[0-9A-Fa-f]{2}"));
+    QString escaped;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        escaped += encodePercentEncoding(text.mid(from, match.capturedStart() - from)) + match.captured();
+        from = match.capturedEnd();
+    }
+    return escaped + encodePercentEncoding(text.mid(from));
+}
+
 // A URL the panel may open: a file, or an http or https address with a server.
 std::optional<QUrl> urlFromPanelText(const QString &text)
 {
-    const QUrl url(encodePercentEncoding(text), QUrl::StrictMode);
+    const QUrl url(escapedPanelText(text), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || !QVURLContents::isAllowedScheme(url))
         return std::nullopt;
     if (!url.isLocalFile() && url.host().isEmpty())
@@ -235,9 +251,11 @@ void QVDocumentController::enterURLPanelActionCode(int code, const QString &urlS
         return;
     }
     openDocumentWithContentsOfURL(
-        *url, true, [](const DocumentPtr &document, bool, const std::optional<QVDocumentError> &error) {
-            // A plot from an address is untitled: saving asks for a place.
-            if (document)
+        *url, true,
+        [](const DocumentPtr &document, bool alreadyOpen, const std::optional<QVDocumentError> &error) {
+            // A plot from an address is untitled: saving asks for a place. A plot already open
+            // from that file is only brought forward and keeps its file.
+            if (document && !alreadyOpen)
                 document->setFileURL(QUrl());
             if (error)
                 showBasicErrorAlert(error, localized(QStringLiteral("no_open_url")));

@@ -30,7 +30,8 @@ int indexOfTab(const QList<QVDocumentWindowSide::Tab> &tabs,
 }
 
 // The tab's PDF, drawn with the tab selected; the tab selected before is selected again in any
-// case. Nothing is written for a view without a PDF.
+// case. A view without a PDF (a report without columns) answers the short 404, so a browser
+// says why the link shows nothing.
 void writeTabPDF(QVDocumentWindowSide &window, int index, QVSharingConnection &connection)
 {
     const int remembered = window.selectedTabIndex();
@@ -43,6 +44,8 @@ void writeTabPDF(QVDocumentWindowSide &window, int index, QVSharingConnection &c
     const std::optional<QByteArray> pdf = window.selectedTabPreviewDataWithQuality(10);
     if (pdf && !pdf->isEmpty())
         connection.writePDF(*pdf);
+    else
+        connection.writeData(QVSharingConnection::NotFoundAnswer);
 }
 
 } // namespace
@@ -96,6 +99,8 @@ void QVDocument::writeSharingDataToFileHandle(QVSharingConnection &connection, c
         const int index = indexOfTab(list, [&label](const auto &tab) { return tab.label == label; });
         if (index >= 0)
             writeTabPDF(*_window, index, connection);
+        else
+            connection.writeData(QVSharingConnection::NotFoundAnswer);
         return;
     }
     if (path.endsWith(QLatin1String(".qvplot")) || path.endsWith(QLatin1String(".qvx")) ||

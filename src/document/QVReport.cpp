@@ -76,6 +76,7 @@ QVReport::QVReport()
       _headerFont(FieldFormat::labelFontOfSize(DefaultHeaderFontSize))
 {
     _printInfo.setMode(QPageLayout::FullPageMode);
+    _chosenMargins = _printInfo.margins(QPageLayout::Point);
     insureMinimumPageMargins();
 }
 
@@ -162,6 +163,7 @@ void QVReport::copyInto(QVReport &copied) const
         copied._columns.append(column->copy());
     copied._borderItems = _borderItems->copy();
     copied._printInfo = _printInfo;
+    copied._chosenMargins = _chosenMargins;
     copied._printOptions = _printOptions;
     copied._titleFont = _titleFont;
     copied._headerFont = _headerFont;
@@ -571,6 +573,9 @@ void QVReport::setPrintInfo(const QPageLayout &layout, const QVPrintOptions &opt
 {
     _printInfo = layout;
     _printInfo.setMode(QPageLayout::FullPageMode);
+    // Margins are set in points from here on.
+    _printInfo.setUnits(QPageLayout::Point);
+    _chosenMargins = _printInfo.margins(QPageLayout::Point);
     _printOptions = options;
     _printOptions.horizontallyCentered = false;
     _printOptions.verticallyCentered = false;
@@ -578,19 +583,30 @@ void QVReport::setPrintInfo(const QPageLayout &layout, const QVPrintOptions &opt
 
 void QVReport::setPageMargins(double top, double left, double bottom, double right)
 {
-    _printInfo.setMargins(QMarginsF(left, top, right, bottom));
+    _chosenMargins = QMarginsF(left, top, right, bottom);
+    _printInfo.setMargins(_chosenMargins);
+}
+
+QMarginsF QVReport::pageEdges() const
+{
+    const QRectF bounds = PrinterInfo::shared().imageableRect(_printInfo);
+    const QSizeF paper = _printInfo.fullRect(QPageLayout::Point).size();
+    const auto edge = [](double printerMinimum) {
+        return std::isfinite(printerMinimum) && printerMinimum > 0 ? printerMinimum : DefaultPageEdge;
+    };
+    return QMarginsF(edge(bounds.x()), edge(paper.height() - (bounds.y() + bounds.height())),
+                     edge(paper.width() - (bounds.x() + bounds.width())), edge(bounds.y()));
 }
 
 void QVReport::insureMinimumPageMargins()
 {
-    const QRectF bounds = PrinterInfo::shared().imageableRect(_printInfo);
-    const QSizeF paper = _printInfo.fullRect(QPageLayout::Point).size();
+    const QMarginsF edges = pageEdges();
     const double k = float(_printOptions.effectiveScalingFactor());
-    const double top = std::max(0.0, paper.height() - (bounds.y() + bounds.height())) + minimumHeaderHeight() * k;
-    const double left = std::max(std::max(0.0, bounds.x()), _leftMargin * k);
-    const double bottom = std::max(0.0, bounds.y()) + minimumFooterHeight() * k;
-    const double right = std::max(0.0, paper.width() - (bounds.x() + bounds.width()));
-    setPageMargins(top, left, bottom, right);
+    const QMarginsF &chosen = _chosenMargins;
+    _printInfo.setMargins(QMarginsF(std::max({chosen.left(), edges.left(), _leftMargin * k}),
+                                    std::max(chosen.top(), edges.top() + minimumHeaderHeight() * k),
+                                    std::max(chosen.right(), edges.right()),
+                                    std::max(chosen.bottom(), edges.bottom() + minimumFooterHeight() * k)));
 }
 
 namespace

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QList>
 #include <QMap>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QRectF>
 #include <QSet>
@@ -234,9 +235,21 @@ public:
     // ---- Page layout ----
     const QPageLayout &printInfo() const { return _printInfo; }
     const QVPrintOptions &printOptions() const { return _printOptions; }
-    // Never centred.
+    // Never centred. The layout's margins are the page set-up's choice, which
+    // insureMinimumPageMargins only ever raises.
     void setPrintInfo(const QPageLayout &layout, const QVPrintOptions &options = QVPrintOptions());
+    // Chosen margins, as Page Setup sets them.
     void setPageMargins(double top, double left, double bottom, double right);
+    // Where no printer gives a minimum, the page set-up's own margin: a quarter inch, what a
+    // printer commonly cannot print on, so nothing printed touches the paper's edge.
+    static constexpr double DefaultPageEdge = 18;
+    // The strip along each edge of the paper that the page keeps clear: the printer's minimum
+    // margin on that side, else DefaultPageEdge. The margins hold it, and the footer line keeps
+    // off the bottom one.
+    QMarginsF pageEdges() const;
+    // Raises each margin to what the page needs: the edge, plus the border's header at the top
+    // and its footer at the bottom, and on the left at least the report's left margin. Margins
+    // the page set-up chose larger stay.
     void insureMinimumPageMargins();
     double minimumHeaderHeight() const;
     double minimumFooterHeight() const;
@@ -324,6 +337,8 @@ private:
     QVDocument *_document = nullptr;
     QVReportTable *_table = nullptr;
     QPageLayout _printInfo;
+    // The margins the page set-up chose, before they were raised to the page's minimum.
+    QMarginsF _chosenMargins;
     QVPrintOptions _printOptions;
     QVReportBorderItemsRef _borderItems;
     QFont _titleFont;

@@ -9,6 +9,9 @@
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/BoundedRead.h"
+
+#include <QFile>
 
 void QVExchangeImporters::registerWithDocuments()
 {
@@ -62,4 +65,26 @@ ZQXMLObjectPtr QVExchangeImporters::rootFromFile(const QString &path, const QStr
         return refuse(wrongRootLine);
     }
     return root;
+}
+
+QVExchangeImporters::TextKind QVExchangeImporters::textKindOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return TextKind::EightBit;
+    const QByteArray head = readAtMost(file, TextKindSampleBytes);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return TextKind::Utf16;
+    // Zero bytes on one side only, at least one place in four there, are the high (or low)
+    // halves of UTF-16 characters; zero bytes anywhere else are no text.
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < head.size(); ++i)
+        if (head[i] == 0)
+            ++zeros[i % 2];
+    if (zeros[0] == 0 && zeros[1] == 0)
+        return TextKind::EightBit;
+    const qsizetype half = head.size() / 2;
+    if ((zeros[0] == 0 || zeros[1] == 0) && 4 * (zeros[0] + zeros[1]) >= half)
+        return TextKind::Utf16;
+    return TextKind::Binary;
 }

@@ -28,4 +28,12 @@ public:
     // the user at level 1. A failed parse dismisses the numbers report.
     static ZQXMLObjectPtr rootFromFile(const QString &path, const QString &rootTag, const QString &invalidLine,
                                        const QString &wrongRootLine, ZQReplacedNumbersReport &numbers);
+
+    // What the first bytes of a file say about its text. The readers take 8-bit text (UTF-8,
+    // else Mac OS Roman); UTF-16 (a byte-order mark, or zero bytes at every other place, as
+    // spreadsheets write "Unicode text") and files with other zero bytes would read as garbage.
+    // A file that cannot be opened counts as 8-bit: its reader tells why.
+    enum class TextKind { EightBit, Utf16, Binary };
+    static TextKind textKindOfFile(const QString &path);
+    static constexpr qint64 TextKindSampleBytes = 4096;
 };

@@ -1,5 +1,7 @@
 #include "imex/QVFlyImporter.h"
 
+#include "imex/QVExchangeImporters.h"
+
 #include "document/QVDocument.h"
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -81,6 +83,17 @@ void QVFlyImporter::importPanelReturnedOK(const QUrl &url)
         refuse(NoLayerReason);
         return;
     }
+    // Read as 8-bit text, UTF-16 and binary files would give garbage pipes or none.
+    switch (QVExchangeImporters::textKindOfFile(url.toLocalFile())) {
+    case QVExchangeImporters::TextKind::Utf16:
+        refuse(Utf16Reason);
+        return;
+    case QVExchangeImporters::TextKind::Binary:
+        refuse(BinaryReason);
+        return;
+    case QVExchangeImporters::TextKind::EightBit:
+        break;
+    }
     QString reason;
     const std::shared_ptr<QVDelimitedData> data =
         QVDocumentImporters::readDelimitedFile(url.toLocalFile(), QLatin1Char(','), &reason);
@@ -90,11 +103,27 @@ void QVFlyImporter::importPanelReturnedOK(const QUrl &url)
     }
     _unreadableDistances = 0;
     _notesNotKept = 0;
+    _pipesMade = 0;
     importDelimitedData(data.get());
     if (_unreadableDistances > 0)
         ZQStatusReporter::reportStatus(UnreadableDistanceMessage.arg(_unreadableDistances), 21);
     if (_notesNotKept > 0)
         ZQStatusReporter::reportStatus(NotesNotKeptMessage.arg(_notesNotKept), 21);
+    // An import that made nothing says so, and why, rather than end like one that worked.
+    if (_pipesMade == 0)
+        refuse(nothingImportedReason(*data));
+}
+
+QString QVFlyImporter::nothingImportedReason(const QVDelimitedData &data)
+{
+    if (!data.columnKeys())
+        return EmptyReason;
+    if (data.numberOfRows() == 0)
+        return NoRowsReason;
+    for (const QString &column : {NameColumn, DistanceColumn})
+        if (!data.columnKeys()->contains(column))
+            return MissingColumnReason.arg(column);
+    return NoPipeReason;
 }
 
 void QVFlyImporter::importDelimitedData(const QVDelimitedData *data)
@@ -149,6 +178,7 @@ std::shared_ptr<QVPosition> QVFlyImporter::createPositionNamed(const QString &na
     }
     if (const std::optional<QString> height = cell(options, HeightColumn))
         position->setInfo(*height, QStringLiteral("ht"));
+    ++_pipesMade;
     return position;
 }
 

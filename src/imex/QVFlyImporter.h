@@ -37,8 +37,10 @@ public:
 
     // Asks for a "csv" file in the user's home folder; Cancel ends the import.
     void importWithDelegate(QVDocument &document, QObject *modalWindow);
-    // A file that cannot be read, is too large, is no delimited text or finds no layer to take
-    // its pipes is refused with CouldNotImportMessage and the reason; nothing is imported.
+    // A file that cannot be read, is too large, is UTF-16, binary or no delimited text, or finds
+    // no layer to take its pipes is refused with CouldNotImportMessage and the reason; nothing is
+    // imported. A file that makes no pipe (empty, column names alone, no "Name" or "Distance"
+    // column, no row with both) ends with the same message and the reason.
     void importPanelReturnedOK(const QUrl &url);
     void importDelimitedData(const QVDelimitedData *data);
     // One row: a pipe, a setting, or nothing (no Name, no Distance, a Distance that is no length).
@@ -56,6 +58,7 @@ public:
     // have no field for; each told at level 21 after a read.
     int unreadableDistances() const { return _unreadableDistances; }
     int notesNotKept() const { return _notesNotKept; }
+    int pipesMade() const { return _pipesMade; }
 
     static inline const QString NameColumn = QStringLiteral("Name");
     static inline const QString DistanceColumn = QStringLiteral("Distance");
@@ -68,6 +71,15 @@ public:
     static inline const QString EndXSetting = QStringLiteral("END_X");
     static inline const QString CouldNotImportMessage = QStringLiteral("Could not import fly data .csv file");
     static inline const QString NoLayerReason = QStringLiteral("the plot has no current layer");
+    static inline const QString Utf16Reason =
+        QStringLiteral("the file is UTF-16 text; save it as UTF-8 (comma-separated) and import it again");
+    static inline const QString BinaryReason = QStringLiteral("the file is not text");
+    static inline const QString EmptyReason = QStringLiteral("the file is empty");
+    static inline const QString NoRowsReason = QStringLiteral("the file holds column names but no rows");
+    static inline const QString MissingColumnReason =
+        QStringLiteral("the file has no column named \"%1\" (column names must match exactly)");
+    static inline const QString NoPipeReason =
+        QStringLiteral("no row has both a Name and a Distance that is a length");
     static inline const QString UnreadableDistanceMessage =
         QStringLiteral("Fly data: %1 rows whose Distance is no length were skipped.");
     static inline const QString NotesNotKeptMessage =
@@ -75,6 +87,8 @@ public:
     static inline const QString NoteKey = QStringLiteral("pnote");
 
 private:
+    // Why a table made no pipe.
+    static QString nothingImportedReason(const QVDelimitedData &data);
     // A new 3-D line from (from, y + distance) to (to, y + distance) on the current layer.
     std::shared_ptr<QVLine3d> lineAcross(double from, double to, double distance);
     void setHeight(QVLine3d &line, const QString &key, double points) const;
@@ -89,4 +103,5 @@ private:
     QObject *_modalWindow = nullptr;
     int _unreadableDistances = 0;
     int _notesNotKept = 0;
+    int _pipesMade = 0;
 };

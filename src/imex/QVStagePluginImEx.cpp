@@ -66,6 +66,7 @@ void QVStagePluginImEx::importStagePluginDataFromStageRoot(const ZQXMLObject &ro
 {
     _outOfRange = 0;
     _notesNotKept = 0;
+    _changedNothing = 0;
     _lightsByUUID.reset();
     _typesNotFound.clear();
     _importingFile = true;
@@ -86,6 +87,8 @@ void QVStagePluginImEx::importStagePluginDataFromStageRoot(const ZQXMLObject &ro
         ZQStatusReporter::reportStatus(OutOfRangeMessage.arg(_outOfRange), 1);
     if (_notesNotKept > 0)
         ZQStatusReporter::reportStatus(NotesNotKeptMessage.arg(_notesNotKept), 1);
+    if (_changedNothing > 0)
+        ZQStatusReporter::reportStatus(ChangedNothingMessage.arg(_changedNothing), 1);
     if (!imported)
         ZQStatusReporter::reportStatus(NothingImportedMessage, 1);
     _importingFile = false;
@@ -166,8 +169,12 @@ bool QVStagePluginImEx::importFixture(const ZQXMLObject &fixture)
         if (const std::optional<QString> address = field(fixture, AddressTag); address && !address->isEmpty())
             light->setInfo(*address, AddressKey);
     }
-    if (!light)
+    // Without a place the fixture only turns and colours the instrument it names; naming none,
+    // it changes nothing, which is told with the count.
+    if (!light) {
+        ++_changedNothing;
         return true;
+    }
 
     if (const ZQXMLObjectPtr rotation = fixture.childWithIdent(RotationTag)) {
         const auto angle = [&](const QString &tag) {

@@ -81,6 +81,9 @@ public:
     static inline const QString OutOfRangeMessage =
         QStringLiteral("Stage plugin: %1 fixtures whose location is out of range were skipped.");
 
+    static inline const QString ChangedNothingMessage =
+        QStringLiteral("Stage plugin: %1 fixtures changed nothing: they have no Location, and no instrument "
+                       "of the plot has their HVX_UUID.");
     static inline const QString NotesNotKeptMessage = QStringLiteral(
         "Stage plugin: %1 fixture names were not kept as notes: the instrument types have no note field.");
 
@@ -100,6 +103,8 @@ private:
     bool _importingFile = false;
     int _outOfRange = 0;
     int _notesNotKept = 0;
+    // Fixtures without a Location that named no instrument.
+    int _changedNothing = 0;
     // Built once per import: the plot's instruments by normalised UUID, with the new ones added
     // as they are made. Asking the layers for every fixture walked the plot for each miss.
     std::optional<QHash<QString, QVLight *>> _lightsByUUID;

@@ -375,12 +375,14 @@ public:
     QString positionOffsetString() const;
 
     // Channels and device values (QVLightChannels.cpp)
-    // Counts each number the instrument uses under the key ("chan", "dim", "cir" or another
-    // numeric key) and answers the highest so far.
+    // Counts each value the instrument uses under the key ("chan", "dim", "cir" or another
+    // numeric key) as written, a dimmer as its absolute address, a sub-channel's channel too, and
+    // answers the highest whole number so far.
     int addToUnusedList(QVLightCountList &list, const QString &key, int highest) const;
-    // Registers each channel in the hookup; false when one of its addresses was patched already
-    // or a channel lies outside 1 to 1024 (each reported at the warning level), true otherwise.
-    // Numbers in the set were reported already and are not told again; new ones join it.
+    // Registers each channel in the hookup; false when one of its addresses was patched already,
+    // a channel lies outside 1 to 1024 or an address past the last universe was left unpatched
+    // (each reported at the warning level), true otherwise. Channel numbers in the set were
+    // reported already and are not told again; new ones join it.
     bool addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> *reportedChannels = nullptr) const;
     // The build of a hookup, as every report and export makes it: the instruments of the layers,
     // in their order, register themselves; a channel outside the hookup is told once. False when

@@ -336,7 +336,9 @@ std::optional<QString> QVLight::patchForIndex(qint64 index, bool byCircuit, bool
     if (value.isNull())
         return std::nullopt;
     const QStringList parts = paramsFromString(value);
-    if (const QVDeviceInfo *profile = deviceProfile())
+    // A profile without channels (an empty device, a scroll's) places no parameter: the units sit
+    // at their dimmers as without one.
+    if (const QVDeviceInfo *profile = deviceProfile(); profile && profile->numberOfDeviceChannels() > 0)
         return parts.isEmpty() ? std::nullopt : profile->patchStringForDimmer(parts.first(), index, resolveUniverse);
     if (index < 0 || index >= parts.size())
         return std::nullopt;
@@ -364,7 +366,9 @@ QString QVLight::useStringForIndex(qint64 index, bool ownerAsChannel) const
 
 QString QVLight::reportInfoForKey(const QString &key, qint64 index) const
 {
-    if (const QVDeviceInfo *profile = deviceProfile()) {
+    // Only a profile that places parameters empties the other cells of a parameter's row; the
+    // units of a profile without channels are plain units, each with its colour and the rest.
+    if (const QVDeviceInfo *profile = deviceProfile(); profile && profile->numberOfDeviceChannels() > 0) {
         const std::optional<QString> parameter = profile->keyForIndex(index);
         const bool otherParameter = parameter != key && parameter != QLatin1String("intensity");
         const bool place = key == HangKey || key == UnitNumberKey || key == QLatin1String("name");
@@ -383,7 +387,9 @@ QVDMXTablePtr QVLight::DMXTableForIndex(qint64 index) const
 QString QVLight::channelStringForExtendedChannel(const QString &text, int index) const
 {
     const QVDeviceInfo *profile = deviceProfile();
-    if (!profile)
+    // A channel the profile does not name (none there, or one without a key) shows as itself.
+    const QString parameter = profile ? profile->humanKeyForIndex(index, keyNames()) : QString();
+    if (parameter.isEmpty())
         return text;
-    return QStringLiteral("%1 %2").arg(infoForKey(ChannelKey), profile->humanKeyForIndex(index, keyNames()));
+    return QStringLiteral("%1 %2").arg(infoForKey(ChannelKey), parameter);
 }

@@ -25,6 +25,8 @@ namespace
 
 const QString DuplicatePatchWarning = QStringLiteral("warning patch duplication error at address ");
 const QString OutsideChannelWarning = QStringLiteral("warning channel %1 left out of the channel summary: channels run from 1 to %2");
+const QString OutsideAddressWarning =
+    QStringLiteral("warning patch of channel %1 at %2 left out of the channel summary: addresses run from 1 to %3");
 constexpr quint64 DuplicatePatchLevel = 53;
 
 // Device keys mirrored into the gobo and shutter model data, by their letters.
@@ -46,6 +48,12 @@ bool isPlainAddress(const QString &address)
             return false;
     const QString separator = universeSeparator();
     return separator.isEmpty() || !address.contains(separator);
+}
+
+// An address as warnings show it: a plain number in universe notation, anything else as written.
+QString shownAddress(const QString &address)
+{
+    return isPlainAddress(address) ? ZQStringUtilities::encodeUniverseNotation(leadingInteger(address)) : address;
 }
 
 } // namespace
@@ -72,12 +80,18 @@ QVLight *QVLight::connectedOwner()
 int QVLight::addToUnusedList(QVLightCountList &list, const QString &key, int highest) const
 {
     const auto count = [&](const QString &text) {
-        // A sub-channel ("12.1") or a unit with a suffix uses its whole number.
-        const double n = std::trunc(QVStringUtilities::decodeNumericProperty(text, key));
-        list.ifNotZeroCountString(shortestNumberText(n), 1);
-        highest = std::max(highest, FileNumbers::saturatingCast<int>(n));
+        const int whole =
+            FileNumbers::saturatingCast<int>(std::trunc(QVStringUtilities::decodeNumericProperty(text, key)));
+        // Values count as written ("2.5", "12A" are listed as values in use), a dimmer by its
+        // absolute address whatever its notation or level.
+        const QString counted = key == DimmerKey ? QString::number(whole) : text;
+        list.ifNotZeroCountString(counted, 1);
+        // A sub-channel ("12.1", "12A") lives on its channel: channel 12 is in use, not free.
+        if (key == ChannelKey && counted != QString::number(whole))
+            list.ifNotZeroCountString(QString::number(whole), 1);
+        highest = std::max(highest, whole);
     };
-    if (key == QLatin1String("chan")) {
+    if (key == ChannelKey) {
         if (const std::optional<QStringList> channels = arrayOfChannels())
             for (const QString &channel : *channels)
                 if (QVMultiMasterChannels::carriesChannelNumber(channel))
@@ -112,12 +126,25 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> 
         return true;
     const QVDeviceInfo *profile = deviceProfile();
     const QVKeyEntry *entry = keyEntry();
-    const bool virtualIntensity = profile && !profile->deviceChannelForKey(QStringLiteral("intensity")) &&
+    // Only a profile that places parameters leaves its intensity virtual; without channels the
+    // instrument is patched as a plain unit.
+    const bool virtualIntensity = profile && profile->numberOfDeviceChannels() > 0 &&
+                                  !profile->deviceChannelForKey(QStringLiteral("intensity")) &&
                                   entry->hasKeyField(MixTypeKey) && entry->kind() && entry->kind()->beamCapable();
     const QVDeviceKeyNames *names = keyNames();
     const QString group = infoForKey(QStringLiteral("grp"));
     const QString color = infoForKey(ColorKey);
     bool unique = true;
+    // A channel is told of once per build, whichever slip it carries.
+    QSet<qint64> toldHere;
+    QSet<qint64> &told = reportedChannels ? *reportedChannels : toldHere;
+    const auto tell = [&](qint64 number, const QString &message) {
+        if (!told.contains(number)) {
+            told.insert(number);
+            ZQStatusReporter::reportStatus(message, DuplicatePatchLevel);
+        }
+        unique = false;
+    };
     for (qsizetype i = 0; i < list->size(); ++i) {
         const QString &text = list->at(i);
         const QString use = profile ? profile->useStringForIndex(i, names) : QString();
@@ -127,13 +154,7 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> 
             // ("none") names no channel on purpose.
             if (QVMultiMasterChannels::carriesChannelNumber(text)) {
                 const qint64 number = QVMultiMasterChannels::channelNumberForString(text);
-                if (!reportedChannels || !reportedChannels->contains(number)) {
-                    if (reportedChannels)
-                        reportedChannels->insert(number);
-                    ZQStatusReporter::reportStatus(
-                        OutsideChannelWarning.arg(number).arg(QVMultiMasterChannels::HighestChannel), DuplicatePatchLevel);
-                }
-                unique = false;
+                tell(number, OutsideChannelWarning.arg(number).arg(QVMultiMasterChannels::HighestChannel));
             }
             continue;
         }
@@ -144,15 +165,21 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> 
             channel->addUse(purpose);
         if (!color.isNull())
             channel->setColor(color);
-        const std::optional<QString> patch = patchForIndex(i, false, false);
+        std::optional<QString> patch = patchForIndex(i, false, false);
         // A copy: the hookup's table belongs to no device channel.
         const QVDMXTablePtr table = DMXTableForIndex(i);
         channel->setDefinedValues(table ? table->copy() : nullptr);
+        // An address past the last universe (a slip for "105.1") would drop out of every patch
+        // text while that text lists every dimmer before it as unpatched.
+        if (patch && QVPatchableElements::isBeyondHighestAddress(*patch)) {
+            const qint64 number = QVMultiMasterChannels::channelNumberForString(text);
+            tell(number, OutsideAddressWarning.arg(number).arg(
+                             shownAddress(*patch),
+                             ZQStringUtilities::encodeUniverseNotation(QVPatchableElements::HighestAddress)));
+            patch.reset();
+        }
         if (patch && !channels.patchAddress(*patch, channel)) {
-            const QString shown = isPlainAddress(*patch)
-                                      ? ZQStringUtilities::encodeUniverseNotation(leadingInteger(*patch))
-                                      : *patch;
-            ZQStatusReporter::reportStatus(DuplicatePatchWarning + shown, DuplicatePatchLevel);
+            ZQStatusReporter::reportStatus(DuplicatePatchWarning + shownAddress(*patch), DuplicatePatchLevel);
             unique = false;
         }
         const QVDeviceChannel *parameter = profile ? profile->deviceChannelAtIndex(i) : nullptr;

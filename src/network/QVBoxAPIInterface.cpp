@@ -1,6 +1,7 @@
 #include "network/QVCloudSignIn.h"
 
 #include "network/QVCloudRedirect.h"
+#include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -38,8 +39,22 @@ QString QVBoxAPIInterface::timestamp()
 
 QVBoxAPIInterface::QVBoxAPIInterface() = default;
 
+QString QVBoxAPIInterface::clientSecret()
+{
+    return UserDefaults::standard().stringForKey(ClientSecretDefault).value_or(QString());
+}
+
 void QVBoxAPIInterface::openSignIn()
 {
+    // Without the app's secret no code can be exchanged: the user is not sent through a sign-in
+    // that can only fail at its end.
+    if (clientSecret().isEmpty()) {
+        cancelSignIn(
+            QStringLiteral("Box upload needs the app's client secret."),
+            Strings::localized(QStringLiteral("Set \"%1\" in the settings file %2, then upload again."))
+                .arg(ClientSecretDefault, UserDefaults::standardFilePath()));
+        return;
+    }
     openAuthorization(AuthorizeEndpointDefault, AuthorizePath, QStringLiteral("code"), ClientID, redirectURI());
 }
 
@@ -63,7 +78,7 @@ void QVBoxAPIInterface::getAccessTokenWithCode(const QString &code)
     if (code.isEmpty())
         return;
     const std::optional<QUrl> endpoint = endpointSetting(TokenEndpointDefault);
-    const QString secret = UserDefaults::standard().stringForKey(ClientSecretDefault).value_or(QString());
+    const QString secret = clientSecret();
     if (!endpoint || secret.isEmpty()) {
         postAuthorizationFailure();
         return;

@@ -83,6 +83,8 @@ public:
     static constexpr int TokenTimeoutMilliseconds = 3000;
     static QString redirectScheme() { return QStringLiteral("box-") + ClientID; }
     static QString redirectURI() { return redirectScheme() + QStringLiteral("://box_redirect"); }
+    // The setting's secret; empty when none is set (as shipped).
+    static QString clientSecret();
 
     static QVBoxAPIInterface *sharedQVBoxAPIInterface();
     static void releaseSharedQVBoxAPIInterface();

@@ -22,11 +22,12 @@ using SharedOpener = SharedInstance<QVCloudUploader::Opener, QVCloudUploader::Op
 struct ClockTag;
 using SharedClock = SharedInstance<ClockTag, QVCloudUploader::Clock>;
 
-void showAlert(const QString &text)
+void showAlert(const QString &text, const QString &informative = QString())
 {
-    RunLoop::performOnMain([text] {
+    RunLoop::performOnMain([text, informative] {
         Alert alert;
         alert.messageText = Strings::localized(text);
+        alert.informativeText = informative;
         alert.buttons = {Strings::localized(QStringLiteral("OK"))};
         alert.style = AlertStyle::Informational;
         Dialogs::shared().runAlert(alert);
@@ -120,12 +121,18 @@ void QVCloudUploader::openAuthorization(const QString &endpointKey, const QStrin
     const std::optional<QUrl> endpoint = endpointSetting(endpointKey);
     if (!endpoint) {
         // Nowhere allowed to sign in: said, rather than nothing happening.
-        m_securityid.clear();
-        postAuthorizationFailure();
+        cancelSignIn(QStringLiteral("Authorization Error!"), QString());
         return;
     }
     openInBrowser(QVCloudRedirect::authorizeURL(endpoint->toString(), path, responseType, clientID, m_securityid,
                                                 redirectURI));
+}
+
+void QVCloudUploader::cancelSignIn(const QString &message, const QString &informative)
+{
+    m_securityid.clear();
+    m_delegate = nullptr;
+    showAlert(message, informative);
 }
 
 QVCloudRedirect::Result QVCloudUploader::readSignInRedirect(const QString &urlText, const QString &scheme,

@@ -56,6 +56,8 @@ protected:
     // Opens the service's authorisation page for the sign-in in progress, when its address is allowed.
     void openAuthorization(const QString &endpointKey, const QString &path, const QString &responseType,
                            const QString &clientID, const QString &redirectURI);
+    // The sign-in stops before the browser: nothing waits for a redirect, and the alert says why.
+    void cancelSignIn(const QString &message, const QString &informative);
     // Reads a redirect to this service's scheme: another state is logged, and the sign-in's state
     // is spent (a redirect of another scheme changes nothing).
     QVCloudRedirect::Result readSignInRedirect(const QString &urlText, const QString &scheme,

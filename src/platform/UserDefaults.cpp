@@ -344,11 +344,6 @@ namespace
 std::mutex standardMutex;
 bool standardInMemory = false;
 
-QString standardFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zephlot/Zephlot.json";
-}
-
 void registerShippedDefaults(UserDefaults &defaults)
 {
     QString error;
@@ -361,6 +356,11 @@ void registerShippedDefaults(UserDefaults &defaults)
 std::optional<QVariantMap> UserDefaults::valuesFromJSON(const QByteArray &bytes, QString *error)
 {
     return parseJsonObject(bytes, error);
+}
+
+QString UserDefaults::standardFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zephlot/Zephlot.json";
 }
 
 UserDefaults::UserDefaults() : d(std::make_unique<Impl>()) {}

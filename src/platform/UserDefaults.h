@@ -28,6 +28,8 @@ public:
     // The process's preferences, in $XDG_CONFIG_HOME/Zephlot/Zephlot.json, with the defaults of
     // every file in resources/defaults/ registered.
     static UserDefaults &standard();
+    // The path of that file: where a setting that no window offers is set.
+    static QString standardFilePath();
     // From now on standard() holds its values in memory, starting empty at each call; the
     // shipped defaults stay registered. The shared test main calls it.
     static void useInMemoryStoreForTesting();

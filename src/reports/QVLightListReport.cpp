@@ -314,6 +314,7 @@ void QVLightListReport::addDataRow(const QVReportRowRef &row)
         return;
     const qint32 lines = findHeightMultiplierForRow(*row);
     const bool initial = currentlyInitialDivision();
+    const QString previous = _currentDivision;
     const bool change = shouldChangeDivisionForRow(*row);
     bool pageBreak = change && !initial && _pageBreakEveryDivision;
     if (shouldPageBreakAtRow(rows().size())) {
@@ -324,7 +325,8 @@ void QVLightListReport::addDataRow(const QVReportRowRef &row)
         if (change) {
             if (!initial) {
                 addBlankRowsToEndPageAfterRows(1, false, false);
-                addFooterRow();
+                // The division is the next one by now; the footer closes the one before.
+                addFooterRowForDivision(previous);
             }
             addBlankRowsToEndPageAfterRows(lines, true, pageBreak);
             addHeaderRow(labelForCurrentDivision(), *row);
@@ -400,10 +402,15 @@ void QVLightListReport::addHeaderRow(const QString &label, const QVReportRowObje
 
 void QVLightListReport::addFooterRow()
 {
+    addFooterRowForDivision(_currentDivision);
+}
+
+void QVLightListReport::addFooterRowForDivision(const QString &division)
+{
     if (!_showDivisionFooter || columns().size() < 2)
         return;
     if (pageIsEmpty())
-        addRow(QVReportRow::rowWithInfo(ContinuedPrefix + labelForCurrentDivision(), columnOne()->identifier()));
+        addRow(QVReportRow::rowWithInfo(ContinuedPrefix + labelForDivision(division), columnOne()->identifier()));
     addRow(QVReportRow::rowWithInfo(currentSubtotalString(), columnTwo()->identifier()));
     _currentSubtotal = 0;
     _subtotalled.clear();
@@ -425,11 +432,11 @@ bool QVLightListReport::shouldChangeDivisionForRow(const QVReportRowObject &row)
     return shouldChangeDivision(value.isNull() ? QStringLiteral("") : value);
 }
 
-QString QVLightListReport::labelForCurrentDivision() const
+QString QVLightListReport::labelForDivision(const QString &division) const
 {
     if (!_labelDivisions)
-        return _currentDivision;
-    return headerStringForColumnKey(_keyOne) + QStringLiteral(": ") + _currentDivision;
+        return division;
+    return headerStringForColumnKey(_keyOne) + QStringLiteral(": ") + division;
 }
 
 qint32 QVLightListReport::minRowsOnPageForDivision() const

@@ -130,12 +130,16 @@ public:
     void addBlankRowsToEndPageAfterRows(qint32 lines, bool header, bool pageBreak);
     void addBlankRow();
     void addHeaderRow(const QString &label, const QVReportRowObject &forRow);
+    // Closes the current division; a footer that begins a page names it in a "..." row first.
     void addFooterRow();
+    // The same for the division of that key-one value (the one a change of division closes).
+    void addFooterRowForDivision(const QString &division);
     void setInitialDivision() { _currentDivision = InitialDivision; }
     bool currentlyInitialDivision() const { return _currentDivision == InitialDivision; }
     bool shouldChangeDivision(const QString &value);
     virtual bool shouldChangeDivisionForRow(const QVReportRowObject &row);
-    QString labelForCurrentDivision() const;
+    QString labelForCurrentDivision() const { return labelForDivision(_currentDivision); }
+    QString labelForDivision(const QString &division) const;
     qint32 minRowsOnPageForDivision() const;
     virtual void addToCurrentSubtotal(const QVReportRowObject &row);
     QString currentSubtotalString() const;

@@ -32,3 +32,20 @@ void registerReportClasses()
     QVGroupSummaryReport::registerReportClass();
     QVReport::registerArchiveClasses();
 }
+
+void setupReportMadeByType(QVReport &report)
+{
+    const QString kind = report.reportClassName();
+    const QString channel = QStringLiteral("chan");
+    if (kind == QVLightCountReport::ClassName || kind == QVUnusedCountReport::ClassName) {
+        if (auto *count = dynamic_cast<QVLightCountReport *>(&report))
+            count->setKey(channel);
+    } else if (kind == QVMultiChannelListReport::ClassName) {
+        if (auto *hookup = dynamic_cast<QVMultiChannelListReport *>(&report)) {
+            hookup->setKeyOne(channel);
+            hookup->setKeyTwo(QStringLiteral("hang"));
+            hookup->setKeyThree(QStringLiteral("num"));
+            hookup->setLabelDivisions(true);
+        }
+    }
+}

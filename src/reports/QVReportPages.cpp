@@ -2,7 +2,6 @@
 
 #include "document/QVReportBorderItem.h"
 #include "document/QVReportBorderItems.h"
-#include "platform/PrinterInfo.h"
 #include "platform/Strings.h"
 
 #include <QBuffer>
@@ -92,14 +91,37 @@ double QVReportPages::contentHeight() const
     return rowTops().constLast();
 }
 
-qint64 QVReportPages::numberOfPages() const
+QList<double> QVReportPages::pageTops(const QList<double> &tops) const
 {
     const double page = heightPerPage();
-    const double content = contentHeight();
-    if (!(page > 0) || page > content)
-        return 1;
-    // A content height of whole pages ends on its last page, not on a blank one.
-    return std::max<qint64>(1, qint64(std::ceil(content / page - 1e-9)));
+    QList<double> starts = {0.0};
+    if (!(page > 0))
+        return starts;
+    // Rows summed from their heights may miss a page's end by a rounding error.
+    constexpr double slack = 1e-6;
+    for (qsizetype row = 0; row + 1 < tops.size(); ++row) {
+        const double top = tops.at(row);
+        const double bottom = top + _report.heightForRow(row);
+        while (bottom > starts.constLast() + page + slack) {
+            // A row that does not fit begins the next page; one taller than a page runs on, a
+            // page at a time.
+            if (top > starts.constLast() + slack)
+                starts.append(top);
+            else
+                starts.append(starts.constLast() + page);
+        }
+    }
+    return starts;
+}
+
+QList<double> QVReportPages::pageTops() const
+{
+    return pageTops(rowTops());
+}
+
+qint64 QVReportPages::numberOfPages() const
+{
+    return pageTops().size();
 }
 
 double QVReportPages::tableWidth() const
@@ -119,35 +141,46 @@ double QVReportPages::printableWidth() const
 
 QRectF QVReportPages::rectForPage(qint64 page) const
 {
+    return rectForPage(page, pageTops());
+}
+
+QRectF QVReportPages::rectForPage(qint64 page, const QList<double> &starts) const
+{
     const double height = heightPerPage();
     // The same width the page's clip has.
     const double printable = printableWidth();
     const double width = std::isfinite(printable) ? std::min(tableWidth(), printable) : tableWidth();
-    return QRectF(0, double(page - 1) * height, width, height);
+    const qsizetype index = std::clamp<qsizetype>(page - 1, 0, starts.size() - 1);
+    const double top = page - 1 < starts.size() ? starts.at(index)
+                                                 : starts.constLast() + double(page - starts.size()) * height;
+    // A page ends where the next begins: the row that did not fit is not drawn twice.
+    const double end = page < starts.size() ? starts.at(page) : top + height;
+    return QRectF(0, top, width, std::min(height, end - top));
 }
 
 QVReportPages::Border QVReportPages::borderGeometry(QSizeF pageSize) const
 {
     const double s = scale();
     const QPageLayout &layout = _report.printInfo();
-    const QRectF ib = PrinterInfo::shared().imageableRect(layout);
     const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
     const QFontMetricsF title = pointMetrics(_report.titleFont());
     const QFontMetricsF header = pointMetrics(_report.headerFont());
     const double d = -title.descent();
     const double tH = title.height();
     const double hH = header.height();
-    const double top = paper.height() - (ib.y() + ib.height());
-    const double u = std::isfinite(top) && top > 0 ? top : 0.0;
+    // The footer keeps off the paper's bottom edge as the margins keep off the sides.
+    const double edge = _report.pageEdges().bottom();
 
     Border border;
-    border.x[0] = layout.margins(QPageLayout::Point).left() / s;
-    border.x[2] = (ib.x() + ib.width()) / s;
+    border.x[0] = margins.left() / s;
+    // The right column ends where the table's printable width does, at the right margin.
+    border.x[2] = finiteOr((paper.width() - margins.right()) / s, border.x[0]);
     border.x[1] = (border.x[0] + border.x[2]) / 2;
     border.y[0] = tH + d;
     for (int line = 1; line <= 3; ++line)
         border.y[line] = tH + line * hH - d;
-    border.y[4] = (pageSize.height() - u) / s - hH;
+    border.y[4] = (pageSize.height() - edge) / s - hH;
     return border;
 }
 
@@ -181,8 +214,8 @@ std::optional<QVReportPages::BorderText> QVReportPages::borderText(const QVRepor
 
 double QVReportPages::rightPageEdge() const
 {
-    const QRectF ib = PrinterInfo::shared().imageableRect(_report.printInfo());
-    return (ib.x() + ib.width()) / scale() - _report.leftMargin();
+    // Where the printed page cuts the rows.
+    return printableWidth();
 }
 
 QFont QVReportPages::cellFont(const QVReportColumn &column) const
@@ -242,10 +275,12 @@ void QVReportPages::drawRows(QPainter &painter, const QRectF &rect, const QList<
 
 void QVReportPages::drawPage(QPainter &painter, qint64 page) const
 {
-    drawPage(painter, page, rowTops());
+    const QList<double> tops = rowTops();
+    drawPage(painter, page, tops, pageTops(tops));
 }
 
-void QVReportPages::drawPage(QPainter &painter, qint64 page, const QList<double> &tops) const
+void QVReportPages::drawPage(QPainter &painter, qint64 page, const QList<double> &tops,
+                             const QList<double> &starts) const
 {
     const double s = scale();
     const QPageLayout &layout = _report.printInfo();
@@ -261,7 +296,7 @@ void QVReportPages::drawPage(QPainter &painter, qint64 page, const QList<double>
                 painter.drawText(text->at + QPointF(0, pointMetrics(text->font).ascent()), text->text);
             }
     // The table's part of the page, at the margins, never wider than the printable width.
-    const QRectF part = rectForPage(page);
+    const QRectF part = rectForPage(page, starts);
     const double clipWidth = finiteOr(printableWidth(), part.width());
     painter.translate(margins.left() / s, margins.top() / s - part.y());
     painter.setClipRect(QRectF(part.x(), part.y(), clipWidth, part.height()));
@@ -274,12 +309,12 @@ bool QVReportPages::print(QPagedPaintDevice &device) const
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const qint64 pages = numberOfPages();
     const QList<double> tops = rowTops();
-    for (qint64 page = 1; page <= pages; ++page) {
+    const QList<double> starts = pageTops(tops);
+    for (qint64 page = 1; page <= starts.size(); ++page) {
         if (page > 1 && !device.newPage())
             return false;
-        drawPage(painter, page, tops);
+        drawPage(painter, page, tops, starts);
     }
     return painter.end();
 }

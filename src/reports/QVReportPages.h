@@ -37,10 +37,14 @@ public:
     double heightPerPage() const;
     // The rows' heights and the spacings between them.
     double contentHeight() const;
+    // Where each page begins in the table: a page holds whole rows, at most a page height of
+    // them, and a row that does not fit begins the next page (only a row taller than a page is
+    // cut). Rows that fill their pages exactly begin pages at whole page heights.
+    QList<double> pageTops() const;
     // The pages the rows fill: one when they fit on a page, and no blank page after them.
     qint64 numberOfPages() const;
-    // The part of the table printed on page n (1-based): whole page heights from the top, as
-    // wide as the table and the printable width allow.
+    // The part of the table printed on page n (1-based): from the page's top to the next page's,
+    // at most a page height, as wide as the table and the printable width allow.
     QRectF rectForPage(qint64 page) const;
     // The table's width: its columns'.
     double tableWidth() const;
@@ -64,8 +68,8 @@ public:
     std::optional<BorderText> borderText(const QVReportBorderItem &item, const Border &border, qint64 page) const;
     // "page" (localized), a space and the number.
     static QString pageString(qint64 page);
-    // The x of the printable page's right edge in table coordinates: the imageable right edge
-    // over the scale less the report's left margin.
+    // The x of the printable page's right edge in table coordinates: the printable width, where
+    // the printed page cuts the rows.
     double rightPageEdge() const;
 
     // The y of each row's top in the table, and after the last row the content height.
@@ -87,7 +91,9 @@ private:
     QFont cellFont(const QVReportColumn &column) const;
     // As above, with the row tops worked out once for every page.
     void drawRows(QPainter &painter, const QRectF &rect, const QList<double> &tops) const;
-    void drawPage(QPainter &painter, qint64 page, const QList<double> &tops) const;
+    QList<double> pageTops(const QList<double> &tops) const;
+    QRectF rectForPage(qint64 page, const QList<double> &starts) const;
+    void drawPage(QPainter &painter, qint64 page, const QList<double> &tops, const QList<double> &starts) const;
 
     const QVReport &_report;
     double _spacing;

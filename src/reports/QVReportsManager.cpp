@@ -53,59 +53,106 @@ void QVReportsManager::setupPopupWithSharedReports(ZQItemChooser &chooser)
     manager->setupPopupButton(chooser);
 }
 
-QVReportRef QVReportsManager::sharedReportForName(const QString &name)
+QVReportRef QVReportsManager::sharedReportForName(const QString &name, QString *reason)
 {
     const std::shared_ptr<QVReportsManager> manager = sharedReportsManager();
-    return manager ? manager->reportForName(name) : nullptr;
+    return manager ? manager->reportForName(name, reason) : nullptr;
 }
 
 // ---- Template files ----
 
-std::optional<QByteArray> QVReportsManager::readReportFile(const QString &path)
+namespace
+{
+void setReason(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = text;
+}
+
+QString unknownKind(const QString &kind)
+{
+    return QStringLiteral("The file holds a kind of report this program does not know (\"%1\").").arg(kind);
+}
+} // namespace
+
+std::optional<QByteArray> QVReportsManager::readReportFile(const QString &path, QString *reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumReportFileBytes)
+    if (!file.open(QIODevice::ReadOnly)) {
+        setReason(reason, QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
         return std::nullopt;
+    }
+    const auto tooLarge = [reason] {
+        setReason(reason, QStringLiteral("The file is larger than a report file can be (%1 MB).")
+                              .arg(MaximumReportFileBytes / (1024 * 1024)));
+        return std::nullopt;
+    };
+    if (file.size() > MaximumReportFileBytes)
+        return tooLarge();
     const QByteArray data = readAtMost(file, MaximumReportFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || data.size() > MaximumReportFileBytes)
+    if (file.error() != QFileDevice::NoError) {
+        setReason(reason, QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
         return std::nullopt;
+    }
+    if (data.size() > MaximumReportFileBytes)
+        return tooLarge();
     return data;
 }
 
-QVReportRef QVReportsManager::reportFromData(const QByteArray &data, bool archived)
+QVReportRef QVReportsManager::reportFromData(const QByteArray &data, bool archived, QString *reason,
+                                             ZQXMLObjectPtr *parsed)
 {
     QVReportRef report;
+    QString error;
     if (archived) {
-        report = KeyedUnarchiver::unarchivedObjectOfClass<QVReport>(data, QVReport::archiveClasses());
-    } else if (const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data)) {
+        report = KeyedUnarchiver::unarchivedObjectOfClass<QVReport>(data, QVReport::archiveClasses(), &error);
+        if (!report)
+            setReason(reason, QStringLiteral("The file is not a report archive. %1").arg(error).trimmed());
+    } else if (const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data, &error)) {
+        if (parsed)
+            *parsed = root;
         report = QVReport::reportWithXMLRoot(*root);
+        if (!report && !root->childWithIdent(QVReport::ClassTag))
+            setReason(reason, QStringLiteral("The file names no kind of report."));
+        else if (!report)
+            setReason(reason, unknownKind(root->childWithIdent(QVReport::ClassTag)->data().value_or(QString())));
+    } else {
+        setReason(reason, error.isEmpty() ? QStringLiteral("The file is not XML.")
+                                          : QStringLiteral("The file is not XML: %1.").arg(error));
     }
     // An archive of a kind not built here reads as a report that only carries it: no template.
-    if (report && !QVReport::isReportClassRegistered(report->reportClassName()))
+    if (report && !QVReport::isReportClassRegistered(report->reportClassName())) {
+        setReason(reason, unknownKind(report->classForCoder()));
         return nullptr;
+    }
     return report;
 }
 
-QVReportRef QVReportsManager::reportFromFile(const QString &path)
+QVReportRef QVReportsManager::reportFromFile(const QString &path, QString *reason)
 {
     const QString extension = QFileInfo(path).suffix();
-    if (extension != QVReport::ArchivedReportType && extension != QVReport::XMLReportType)
+    if (extension != QVReport::ArchivedReportType && extension != QVReport::XMLReportType) {
+        setReason(reason, QStringLiteral("A report file's name ends in \".%1\" or \".%2\".")
+                              .arg(QVReport::ArchivedReportType, QVReport::XMLReportType));
         return nullptr;
-    const std::optional<QByteArray> data = readReportFile(path);
-    return data ? reportFromData(*data, extension == QVReport::ArchivedReportType) : nullptr;
+    }
+    const std::optional<QByteArray> data = readReportFile(path, reason);
+    return data ? reportFromData(*data, extension == QVReport::ArchivedReportType, reason) : nullptr;
 }
 
 // ---- The library ----
 
-QVReportRef QVReportsManager::reportForName(const QString &name) const
+QVReportRef QVReportsManager::reportForName(const QString &name, QString *reason) const
 {
     const auto found = m_reports.constFind(name);
-    if (found == m_reports.cend())
+    if (found == m_reports.cend()) {
+        setReason(reason, QStringLiteral("The library holds no report of that name."));
         return nullptr;
+    }
     if (found->report)
         // One report shows in one table of one document: a built-in is handed out as a copy.
         return found->report->copy();
-    return reportFromFile(found->path);
+    return reportFromFile(found->path, reason);
 }
 
 bool QVReportsManager::addReportsFromLibraryDirectory(const QString &folder)

@@ -37,16 +37,19 @@ public:
     // chooser.
     static void setupPopupWithSharedReports(ZQItemChooser &chooser);
     // The shared library's report of that name; none without a library.
-    static QVReportRef sharedReportForName(const QString &name);
+    static QVReportRef sharedReportForName(const QString &name, QString *reason = nullptr);
 
     // The report a template file holds: "qvreport" an archive, "qvxreport" XML (the extension
     // compared exactly); none for another extension, a file that cannot be read or is too
-    // large, or a file that holds no report of a kind built here.
-    static QVReportRef reportFromFile(const QString &path);
-    // The report of a file's bytes, an archive or XML; none when they hold none.
-    static QVReportRef reportFromData(const QByteArray &data, bool archived);
+    // large, or a file that holds no report of a kind built here. Each gives why in `reason`,
+    // for the user.
+    static QVReportRef reportFromFile(const QString &path, QString *reason = nullptr);
+    // The report of a file's bytes, an archive or XML; none when they hold none. XML that
+    // parses is also handed back in `parsed`.
+    static QVReportRef reportFromData(const QByteArray &data, bool archived, QString *reason = nullptr,
+                                      ZQXMLObjectPtr *parsed = nullptr);
     // The whole file, at most MaximumReportFileBytes; none when it cannot be read or is larger.
-    static std::optional<QByteArray> readReportFile(const QString &path);
+    static std::optional<QByteArray> readReportFile(const QString &path, QString *reason = nullptr);
 
     // Template name to entry, names in plain text order.
     const QMap<QString, Entry> &reports() const { return m_reports; }
@@ -55,8 +58,8 @@ public:
     void addReport(const QString &path, const QString &name) { m_reports.insert(name, Entry{path, nullptr}); }
     void addReport(const QVReportRef &report, const QString &name) { m_reports.insert(name, Entry{{}, report}); }
     // A file's entry is read anew, a built-in is copied: each call gives a report of its own.
-    // None for a name not in the library or a file that no longer reads.
-    QVReportRef reportForName(const QString &name) const;
+    // None for a name not in the library or a file that no longer reads (why in `reason`).
+    QVReportRef reportForName(const QString &name, QString *reason = nullptr) const;
     // Every "qvreport" and "qvxreport" file of the folder, by its name without the extension; a
     // missing folder has none. Whether the library holds any entry afterwards.
     bool addReportsFromLibraryDirectory(const QString &folder);

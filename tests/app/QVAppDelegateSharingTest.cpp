@@ -231,9 +231,10 @@ TEST_F(QVAppDelegateSharingTest, APlotServesItsTabsReportPagesAndFiles)
     // The manifest's page for a plot is its plan.
     EXPECT_EQ(get("/My Plot/plot.pdf"), pdfHeader + "9\n\n%PDF Plot");
     EXPECT_EQ(window.shownForPDF, QStringList({"Plot", "Plot"}));
-    // A tab without a PDF, and a tab that is not there, answer nothing; the selection stays.
-    EXPECT_EQ(get("/My Plot/tabs/Empty"), "");
-    EXPECT_EQ(get("/My Plot/tabs/Lights"), "");
+    // A tab without a PDF (a report without columns), and a tab that is not there, answer the
+    // short 404, so a browser shows why; the selection stays.
+    EXPECT_EQ(get("/My Plot/tabs/Empty"), NotFound);
+    EXPECT_EQ(get("/My Plot/tabs/Lights"), NotFound);
     EXPECT_EQ(window.selected, 1);
 
     // Report pages go to the report tab, named before a "/"; the plan, a short label and a label

@@ -1,8 +1,9 @@
 // Guards the document's export side: the save-to panel's types and what each writes (a PDF at
 // the chosen size with the plan's zoom and scroll given back, the two plot formats, nothing for
 // the formats without a writer), a report tab exporting itself, the channel export's choice of
-// all channels or one instrument with its alert, the summaries leaving hidden layers out,
-// failed writes reported instead of passing in silence, and the document's menu validation.
+// all channels or one instrument with its alert, the summaries leaving hidden layers out, every
+// unit at its address in the patch files and reports read back, failed writes reported instead
+// of passing in silence, and the document's menu validation.
 #include "../instruments/InstrumentFixture.h"
 
 #include "app/QVClassRegistration.h"
@@ -14,13 +15,19 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVViewSettingsModel.h"
+#include "database/QVDatabaseManager.h"
 #include "dmx/QVDeviceInfo.h"
+#include "dmx/QVMultiMasterChannels.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Strings.h"
+#include "reports/QVASCIIPatchReport.h"
+#include "reports/QVChannelSummaryReport.h"
+#include "reports/QVMultiChannelListReport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <poppler-qt6.h>
@@ -411,6 +418,117 @@ TEST_F(QVDocumentExportTest, AProfilesParametersShowInTheChannelExportAndBothFor
         EXPECT_EQ(read->deviceInfo()->xmlObject()->xmlString(), profile) << binary;
         EXPECT_EQ(reopened.channelsummary(), summary) << binary;
     }
+}
+
+// A conventional unit, an LED wash with an empty <device>, a moving light with the profile its
+// type's scroll field makes and a mover whose profile places pan and tilt: every paper handed to
+// the electricians, read back from its file, has every unit at its address.
+TEST_F(QVDocumentExportTest, EveryUnitReachesThePatchFilesAtItsAddress)
+{
+    const QVKeyEntryPtr wash = addType("rgb", "WASH", {});
+    wash->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(
+        *ZQXMLObject::rootWithString(QStringLiteral("<device>\n<dchans>\n</dchans>\n</device>\n"))));
+    const QVKeyEntryPtr profiled = addType("cmymvr", "PROF", {});
+    profiled->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*ZQXMLObject::rootWithString(QStringLiteral(
+        "<device>\n<dchans>\n<devicechan><os>0</os><key>mpan</key></devicechan>\n"
+        "<devicechan><os>1</os><key>mtilt</key></devicechan>\n</dchans>\n</device>\n"))));
+    ASSERT_EQ(key->entryWithKeyID(QStringLiteral("MOVER"))->deviceInfo()->numberOfDeviceChannels(), 0);
+    const auto unit = [this](const char *keyID, const char *chan, const char *dim) {
+        auto made = newLight(keyID);
+        made->setInfo(QString::fromLatin1(chan), QStringLiteral("chan"));
+        made->setInfo(QString::fromLatin1(dim), QStringLiteral("dim"));
+        return made;
+    };
+    unit("S26", "1", "11");
+    unit("WASH", "2", "12");
+    unit("MOVER", "3", "2.1");
+    const QStringList parameters = unit("PROF", "4", "20")->arrayOfChannels().value_or(QStringList());
+    ASSERT_EQ(parameters.size(), 2);
+    const QString pan = document->databaseManager()->humanKeyForLightInfoKey(QStringLiteral("mpan"));
+    const QString tilt = document->databaseManager()->humanKeyForLightInfoKey(QStringLiteral("mtilt"));
+    const auto lines = [this](const char *name) {
+        QStringList read = QString::fromUtf8(contents(path(name))).split(QLatin1Char('\n'));
+        EXPECT_EQ(read.takeLast(), QString()) << name << ": every line ends with a line feed";
+        return read;
+    };
+    // The first and the last field of each line.
+    const auto firstToLast = [](const QStringList &read) {
+        QMap<QString, QString> fields;
+        for (const QString &line : read)
+            fields.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), -1));
+        return fields;
+    };
+
+    // The ASCII patch: each entry " channel<address@level", standard and extended lines alike.
+    auto patch = QVASCIIPatchReport::defaultReport();
+    patch->setDocument(document.get());
+    patch->setCreateExtendedASCII(true);
+    patch->reloadReport();
+    ASSERT_TRUE(patch->exportTextFile(path("patch.asc")));
+    const QStringList ascii = lines("patch.asc");
+    ASSERT_GE(ascii.size(), 2);
+    EXPECT_EQ(ascii.first(), QStringLiteral("Ident 3:0"));
+    EXPECT_EQ(ascii.last(), QStringLiteral("ENDDATA"));
+    QMap<int, QString> patched;
+    const QRegularExpression entry(QStringLiteral(" ([^ <]+)<(\\d+)@(\\S+)"));
+    for (const QString &line : ascii.mid(1, ascii.size() - 2)) {
+        EXPECT_TRUE(line.startsWith(QLatin1String("Patch 1 ")) || line.startsWith(QLatin1String("$$sPatch 1 ")))
+            << line.toStdString();
+        for (auto match = entry.globalMatch(line); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            if (found.captured(1) != QLatin1String("0"))
+                patched.insert(found.captured(2).toInt(), found.captured(1));
+        }
+    }
+    EXPECT_EQ(patched,
+              (QMap<int, QString>{{11, "1"}, {12, "2"}, {513, "3"}, {20, parameters.at(0)}, {21, parameters.at(1)}}));
+
+    // The channel summary: a row per sub-channel with its patch.
+    auto summary = QVChannelSummaryReport::defaultReport();
+    summary->setDocument(document.get());
+    summary->reloadReport();
+    ASSERT_TRUE(summary->exportTextFile(path("summary.txt")));
+    const QMap<QString, QString> summaryPatch = firstToLast(lines("summary.txt"));
+    for (const auto &[channel, address] : {std::pair<QString, QString>{"1", "11"}, {"2", "12"}, {"3", "2.1"},
+                                           {"4 " + pan, "20"}, {"4 " + tilt, "21"}})
+        EXPECT_EQ(summaryPatch.value(channel), address) << channel.toStdString();
+
+    // The hookup: a row per channel with its own dimmer, and no channel text with a stray blank.
+    auto hookup = QVMultiChannelListReport::defaultReport();
+    hookup->setColumns({QVReportColumn::columnWithKey(QStringLiteral("chan")),
+                        QVReportColumn::columnWithKey(QStringLiteral("dim"))});
+    hookup->setDocument(document.get());
+    hookup->setKeyOne(QStringLiteral("chan"));
+    hookup->setShowDivisions(false);
+    hookup->setHeadingEveryDivision(false);
+    hookup->reloadReport();
+    ASSERT_TRUE(hookup->exportTextFile(path("hookup.txt")));
+    const QStringList hookupLines = lines("hookup.txt");
+    for (const QString &line : hookupLines)
+        EXPECT_FALSE(line.section(QLatin1Char('\t'), 0, 0).endsWith(QLatin1Char(' '))) << line.toStdString();
+    const QMap<QString, QString> hookupDimmer = firstToLast(hookupLines);
+    for (const auto &[channel, address] : {std::pair<QString, QString>{"1", "11"}, {"2", "12"}, {"3", "2.1"},
+                                           {"4 " + pan, "20"}, {"4 " + tilt, "21"}})
+        EXPECT_EQ(hookupDimmer.value(channel), address) << channel.toStdString();
+
+    // File > Export Channels, as text and as XML read back.
+    dialogs.answerSavePanel(SavePanelResult{path("all.txt"), 2});
+    exporter->saveChannelsTo();
+    EXPECT_EQ(firstToLast(lines("all.txt")),
+              (QMap<QString, QString>{{"1.0", "11"}, {"2.0", "12"}, {"3.0", "2.1"}, {"4.0", ""},
+                                      {parameters.at(0), "20"}, {parameters.at(1), "21"}}));
+    dialogs.answerSavePanel(SavePanelResult{path("all.xml"), 1});
+    exporter->saveChannelsTo();
+    const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(contents(path("all.xml")));
+    ASSERT_TRUE(root);
+    const auto read = QVMultiMasterChannels::multiMasterChannelsWithXMLObject(*root, 0, QVMultiMasterChannels::ImportAll);
+    ASSERT_EQ(read->numberOfElements(), 4);
+    for (const auto &[number, address] : {std::pair{1, "11"}, {2, "12"}, {3, "2.1"}}) {
+        EXPECT_EQ(read->masterChannelForNumber(number, 0)->patchString(), QLatin1String(address)) << number;
+        EXPECT_FALSE(read->multiMasterChannelForNumber(number)->virtualIntensity()) << number;
+    }
+    EXPECT_TRUE(read->multiMasterChannelForNumber(4)->virtualIntensity()) << "pan and tilt, no intensity";
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
 }
 
 TEST_F(QVDocumentExportTest, MenuValidationFollowsSelectionAndSelectedTab)

@@ -7,7 +7,8 @@
 // - a re-read applies the file's zoom however damaged the zoom before it was;
 // - tab operations keep the selection manager on the selected tab's view;
 // - the report chooser: the document's reports numbered by title, the templates, new reports by
-//   type, removal, and the import with its copy into the user's templates; a report stored in a
+//   type (with the settings their names promise), removal, and the import with its copy into the
+//   user's templates (a file without a report named in an alert with why); a report stored in a
 //   window of its own reopens in one.
 #include "../common/FileSizeLimit.h"
 #include "../common/LibraryFolders.h"
@@ -32,12 +33,17 @@
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
+#include "reports/QVLightCountReport.h"
+#include "reports/QVMultiChannelListReport.h"
 #include "reports/QVReportClasses.h"
 #include "reports/QVReportsManager.h"
 #include "shapes/QVShape.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -666,6 +672,37 @@ TEST_F(QVReportChooserTest, TheOpenListNumbersTitlesAndLeadsToTheLibraryTheImpor
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
 }
 
+TEST_F(QVReportChooserTest, ANewReportOfATypeTakesWhatItsNamePromises)
+{
+    const struct {
+        qint64 type;
+        QString key; // the count's key, or the hookup's three sort keys
+    } types[] = {
+        {2, "chan"},          // Count
+        {6, "chan"},          // Unused Numbers
+        {1, "chan|hang|num"}, // Channel Hookup, divided and labelled by channel
+    };
+    for (const auto &type : types) {
+        SCOPED_TRACE(type.type);
+        dialogs.answerItemChooser(int(type.type));
+        QVReportChooser(*doc).chooseReportForMode(QVReportChooser::NewReportOfType);
+        const QVReportRef made = doc->reports()->reports().last();
+        const QString expectedClass = QVDocumentReportsManager::reportTypes().at(type.type).className;
+        ASSERT_EQ(made->reportClassName(), expectedClass);
+        const QVReportRef plain = QVDocumentReportsManager::reportWithReturnCode(type.type);
+        if (auto *count = dynamic_cast<QVLightCountReport *>(made.get())) {
+            EXPECT_EQ(count->key(), type.key);
+            EXPECT_TRUE(dynamic_cast<QVLightCountReport &>(*plain).key().isEmpty()) << "made any other way";
+        } else {
+            auto &hookup = dynamic_cast<QVMultiChannelListReport &>(*made);
+            EXPECT_EQ(QStringList({hookup.keyOne(), hookup.keyTwo(), hookup.keyThree()}).join('|'), type.key);
+            EXPECT_TRUE(hookup.showDivisions() && hookup.labelDivisions());
+            EXPECT_EQ(dynamic_cast<QVMultiChannelListReport &>(*plain).keyOne(), QStringLiteral("hang"));
+        }
+    }
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
+}
+
 TEST_F(QVReportChooserTest, RemovingListsTheTitlesOnlyAndClosesTheReportsTab)
 {
     addTitled({"Hookup", "Schedule"});
@@ -743,16 +780,62 @@ TEST_F(QVReportChooserTest, ImportingAddsTheReportAndOffersToKeepItAsATemplateBy
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
 }
 
-TEST_F(QVReportChooserTest, AFileWithoutAReportImportsNothingAndAFailedCopyIsReported)
+TEST_F(QVReportChooserTest, AFileWithoutAReportImportsNothingSayingWhyAndAFailedCopyIsReported)
 {
     QTemporaryDir elsewhere;
-    const QString bad = elsewhere.path() + QStringLiteral("/Bad.qvxreport");
-    ASSERT_TRUE(AtomicFile::write(bad, "<qvreport><class>QVNoSuchReport</class></qvreport>"));
-    QVReportChooser(*doc).importReportFromFile(bad);
-    QVReportChooser(*doc).importReportFromFile(elsewhere.path() + QStringLiteral("/Missing.qvreport"));
+    const auto written = [&elsewhere](const char *name, const QByteArray &data) {
+        const QString path = elsewhere.path() + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_TRUE(AtomicFile::write(path, data));
+        return path;
+    };
+    const QString xmlReport = elsewhere.path() + QStringLiteral("/Whole.qvxreport");
+    const QString archiveReport = elsewhere.path() + QStringLiteral("/Whole.qvreport");
+    ASSERT_TRUE(QVReportsManager::createChannelList()->saveToFile(xmlReport));
+    ASSERT_TRUE(QVReportsManager::createChannelList()->saveToFile(archiveReport));
+    QFile xmlFile(xmlReport), archiveFile(archiveReport);
+    ASSERT_TRUE(xmlFile.open(QIODevice::ReadOnly) && archiveFile.open(QIODevice::ReadOnly));
+    const QByteArray xml = xmlFile.readAll(), archive = archiveFile.readAll();
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise.append(char((i * 7919 + 13) % 251));
+    const struct {
+        QString path;
+        const char *why;
+    } files[] = {
+        {written("Noise.qvreport", noise), "not a report archive"},
+        {written("Cut.qvreport", archive.left(archive.size() / 2)), "not a report archive"},
+        {written("Cut.qvxreport", xml.left(xml.size() / 2)), "not XML"},
+        {written("Noise.qvxreport", noise), "not XML"},
+        {written("Bad.qvxreport", "<qvreport><class>QVNoSuchReport</class></qvreport>"), "QVNoSuchReport"},
+        {written("Classless.qvxreport", "<qvreport><title>T</title></qvreport>"), "no kind of report"},
+        {elsewhere.path() + QStringLiteral("/Missing.qvreport"), "could not be read"},
+    };
+    for (const auto &file : files) {
+        const QString name = QFileInfo(file.path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        const qsizetype alerts = dialogs.alerts().size();
+        dialogs.answerAlert(0);
+        QVReportChooser(*doc).importReportFromFile(file.path);
+        ASSERT_EQ(dialogs.alerts().size(), alerts + 1);
+        EXPECT_EQ(dialogs.alerts().last().messageText,
+                  QStringLiteral("The report \u201c%1\u201d could not be opened.").arg(name));
+        EXPECT_TRUE(dialogs.alerts().last().informativeText.contains(QLatin1String(file.why)))
+            << dialogs.alerts().last().informativeText.toStdString();
+    }
     EXPECT_EQ(doc->reports()->numberOfReports(), 0);
-    EXPECT_TRUE(dialogs.alerts().isEmpty());
     EXPECT_FALSE(doc->isDocumentEdited());
+
+    // A template that no longer reads says so by its file's name when chosen from the library.
+    QDir().mkpath(folders.user() + QStringLiteral("/reports"));
+    ASSERT_TRUE(AtomicFile::write(folders.user() + QStringLiteral("/reports/Broken.qvxreport"), xml.left(40)));
+    dialogs.answerItemChooser(0);
+    dialogs.answerAlert(0);
+    delegate().createReport();
+    EXPECT_EQ(items(dialogs.itemChoosers().size() - 1), (QStringList{"Broken", "Import...", "New..."}));
+    EXPECT_EQ(dialogs.alerts().last().messageText,
+              QStringLiteral("The report \u201cBroken.qvxreport\u201d could not be opened."));
+    EXPECT_EQ(doc->reports()->numberOfReports(), 0);
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join(", ").toStdString();
 
     QStringList failures;
     QVDocumentController::setBasicErrorAlertHandler(

@@ -247,6 +247,69 @@ TEST_F(QVDocumentControllerTest, AFileOpenedFromThePanelIsUntitledAndRemembered)
     EXPECT_EQ(controller.documents().size(), 1);
 }
 
+// Opening an XML plot remembers its file; OK on that address brings the open plot forward, and
+// the plot keeps its file.
+TEST_F(QVDocumentControllerTest, APlotOpenFromTheRememberedFileKeepsIt)
+{
+    QTemporaryDir dir;
+    const QUrl file = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Act 1 #2.qvxplot")));
+    FakeFileDocument source;
+    ASSERT_TRUE(source.writeToURL(file, QVDocumentController::xmlTypeName(), nullptr));
+    controller.openDocumentWithContentsOfURL(file, true, [](auto &&...) {});
+    ASSERT_EQ(controller.documents().size(), 1);
+
+    controller.openURL();
+    ASSERT_TRUE(lastPanel.lock());
+    EXPECT_EQ(lastPanel.lock()->field, file.toString());
+    controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, lastPanel.lock()->field);
+    EXPECT_TRUE(basicAlerts.isEmpty());
+    ASSERT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(controller.documents().first()->fileURL(), file);
+}
+
+// OK on the address the panel offers opens what was opened last, whatever the file's name holds.
+TEST_F(QVDocumentControllerTest, TheRememberedAddressReopensAnyName)
+{
+    QTemporaryDir dir;
+    // Typed as it stands, or pasted as a browser gives it where typing would say something else.
+    const struct {
+        QString name;
+        bool typed;
+    } rows[] = {
+        {QStringLiteral("Act 1 #2"), true},        {QStringLiteral("100% Plot"), true},
+        {QStringLiteral("Étude für Licht"), true}, {QStringLiteral("Ψ Kreis ✦"), true},
+        {QStringLiteral("Who? Me"), false},        {QStringLiteral("Cue 50%41"), false},
+    };
+    for (const auto &row : rows) {
+        const QString path = dir.filePath(row.name + QStringLiteral(".qvxplot"));
+        FakeFileDocument source;
+        source.text = row.name;
+        ASSERT_TRUE(
+            source.writeToURL(QUrl::fromLocalFile(path), QVDocumentController::xmlTypeName(), nullptr));
+        const qsizetype before = controller.documents().size();
+
+        controller.openURL();
+        controller.enterURLPanelActionCode(
+            ZQEnterURLPanelBoss::OKCode, row.typed ? QStringLiteral("file://") + path
+                                                   : QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        ASSERT_EQ(controller.documents().size(), before + 1) << qPrintable(row.name);
+        const QString remembered =
+            UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault).value_or(QString());
+        controller.openURL();
+        ASSERT_TRUE(lastPanel.lock());
+        EXPECT_EQ(lastPanel.lock()->field, remembered);
+        controller.enterURLPanelActionCode(ZQEnterURLPanelBoss::OKCode, lastPanel.lock()->field);
+
+        EXPECT_TRUE(basicAlerts.isEmpty()) << qPrintable(row.name);
+        ASSERT_EQ(controller.documents().size(), before + 2) << qPrintable(row.name);
+        const auto opened = std::dynamic_pointer_cast<FakeFileDocument>(controller.documents().last());
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->text, row.name);
+        EXPECT_EQ(UserDefaults::standard().stringForKey(QVDocumentController::RecentURLDefault), remembered);
+        basicAlerts.clear();
+    }
+}
+
 } // namespace
 
 // Untitled plots are told apart as a desktop application numbers them: the lowest number no other

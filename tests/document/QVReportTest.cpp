@@ -443,6 +443,60 @@ TEST_F(QVReportTest, MarginsLeaveRoomForTheBorder)
     EXPECT_DOUBLE_EQ(report->printInfo().margins(QPageLayout::Point).left(), 18);
 }
 
+TEST_F(QVReportTest, MarginsKeepWhatThePageSetUpChoseAndNeverTouchThePapersEdge)
+{
+    // Without a printer the page set-up keeps a quarter inch on every side; a printer's minimum
+    // takes its place. Margins chosen larger stay; smaller ones rise to the page's minimum.
+    struct Case {
+        const char *what;
+        bool printer;
+        QMarginsF chosen; // left, top, right, bottom
+        QMarginsF expectedSides;
+    } cases[] = {
+        {"no printer, nothing chosen", false, QMarginsF(), QMarginsF(18, 18, 18, 18)},
+        {"no printer, wide sides chosen", false, QMarginsF(72, 0, 54, 0), QMarginsF(72, 18, 54, 18)},
+        {"no printer, large top and bottom chosen", false, QMarginsF(0, 200, 0, 150), QMarginsF(18, 200, 18, 150)},
+        {"printer, small sides chosen", true, QMarginsF(5, 5, 5, 5), QMarginsF(18, 18, 18, 18)},
+        {"printer, wide sides chosen", true, QMarginsF(90, 0, 100, 0), QMarginsF(90, 18, 100, 18)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PrinterInfo::setShared(c.printer ? &printer : nullptr);
+        auto report = std::make_shared<QVReport>();
+        QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, c.chosen, QPageLayout::Point);
+        report->setPrintInfo(layout);
+        report->insureMinimumPageMargins();
+        const QMarginsF margins = report->printInfo().margins(QPageLayout::Point);
+        EXPECT_DOUBLE_EQ(margins.left(), c.expectedSides.left());
+        EXPECT_DOUBLE_EQ(margins.right(), c.expectedSides.right());
+        EXPECT_DOUBLE_EQ(margins.top(), std::max(c.expectedSides.top(), 18 + report->minimumHeaderHeight()));
+        EXPECT_DOUBLE_EQ(margins.bottom(), std::max(c.expectedSides.bottom(), 18 + report->minimumFooterHeight()));
+        // Raising them again changes nothing; the left-margin setting rises and falls back.
+        report->insureMinimumPageMargins();
+        EXPECT_EQ(report->printInfo().margins(QPageLayout::Point), margins);
+        report->setLeftMargin(120);
+        EXPECT_DOUBLE_EQ(report->printInfo().margins(QPageLayout::Point).left(), 120);
+        report->setLeftMargin(0);
+        EXPECT_EQ(report->printInfo().margins(QPageLayout::Point), margins);
+        // A copy keeps the choice.
+        const QVReportRef copied = report->copy();
+        copied->insureMinimumPageMargins();
+        EXPECT_EQ(copied->printInfo().margins(QPageLayout::Point), margins);
+    }
+    // A page set-up in millimetres, as a page setup panel may answer, keeps the same margins
+    // (to the whole point Qt rounds them to).
+    PrinterInfo::setShared(nullptr);
+    auto report = std::make_shared<QVReport>();
+    report->setPrintInfo(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(25, 50, 25, 40),
+                                     QPageLayout::Millimeter));
+    report->insureMinimumPageMargins();
+    const QMarginsF millimetres = report->printInfo().margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(millimetres.left(), 25, 0.2);
+    EXPECT_NEAR(millimetres.top(), 50, 0.2);
+    EXPECT_NEAR(millimetres.right(), 25, 0.2);
+    EXPECT_NEAR(millimetres.bottom(), 40, 0.2);
+}
+
 TEST_F(QVReportTest, ColumnMovesUndoAndRedoInTheTablesOrder)
 {
     auto report = reportWithColumns({"a", "b", "c"});

@@ -1,10 +1,13 @@
 // Guards the fly-list import: pipes at the origin's y plus their distance across x 0 to 720,
-// the setting rows for later pipes only, exact column names, rows skipped for want of a
-// Distance or for one that is no length, quoting and encodings, refusals with their reason,
-// one undo step, and the masking creators' spans and heights.
+// with their notes and heights, the setting rows for later pipes only, exact column names, rows
+// skipped for want of a Distance or for one that is no length, quoting and encodings, refusals
+// with their reason (UTF-16 and binary files, and files that make no pipe, included), one undo
+// step, and the masking creators' spans and heights.
 #include "imex/QVFlyImporter.h"
 #include "../database/KeyTestSupport.h"
 
+#include "database/QVDatabaseManager.h"
+#include "database/QVInfoPropertyFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -106,14 +109,27 @@ TEST_F(QVFlyImporterTest, PipesRunAcrossAtTheirDistance)
     document.currentLayer()->addObject(fresh);
     EXPECT_EQ(found[1]->infoForKey("ht"), fresh->infoForKey("ht"));
     document.currentLayer()->removeObject(fresh);
-    // The shipped positions have no note field: the note is told, not dropped in silence.
-    EXPECT_TRUE(found[0]->infoForKey("pnote").isNull());
-    EXPECT_EQ(told, QStringList{"5:" + QVFlyImporter::NotesNotKeptMessage.arg(1)});
+    // The note is the pipe's own, and nothing is told as lost.
+    EXPECT_EQ(found[0]->infoForKey("pnote"), "Front");
+    EXPECT_EQ(found[1]->infoForKey("pnote"), "");
+    EXPECT_EQ(told, QStringList{});
 
     // The whole import is one step.
     RunLoop::runUntilIdle();
     ASSERT_TRUE(document.undoManager()->undo());
     EXPECT_TRUE(pipes().isEmpty());
+}
+
+TEST_F(QVFlyImporterTest, ANoteWithoutItsFieldIsToldNotDropped)
+{
+    // A plot whose schema lost the positions' note field keeps the pipe and tells of the note.
+    QVInfoPropertyFields &fields = document.databaseManager()->positionInfoFields();
+    fields.fields().removeIf([](const QVPropertyFieldPtr &field) { return field->key() == "pnote"; });
+    fields.setFieldDictionaryWithFieldsArray();
+    import(header + rows);
+    ASSERT_EQ(pipes().size(), 2);
+    EXPECT_TRUE(pipes()[0]->infoForKey("pnote").isNull());
+    EXPECT_EQ(told, QStringList{"5:" + QVFlyImporter::NotesNotKeptMessage.arg(1)});
 }
 
 TEST_F(QVFlyImporterTest, SettingRowsChangeLaterPipesOnly)
@@ -153,6 +169,21 @@ TEST_F(QVFlyImporterTest, SettingRowsChangeLaterPipesOnly)
     }
 }
 
+// Text as spreadsheets write "Unicode text": UTF-16, little-endian unless asked, with or
+// without a byte-order mark.
+QByteArray utf16(const QByteArray &text, bool bigEndian, bool mark)
+{
+    QByteArray bytes = mark ? (bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) : QByteArray();
+    for (const char c : text)
+        bytes += bigEndian ? QByteArray(1, '\0') + c : QByteArray(1, c) + '\0';
+    return bytes;
+}
+
+QString refused(const QString &reason)
+{
+    return "1:" + QVFlyImporter::CouldNotImportMessage + ": " + reason;
+}
+
 TEST_F(QVFlyImporterTest, ReadsQuotesAndEncodingsAndSkipsWhatItCannotPlace)
 {
     struct Case {
@@ -161,15 +192,33 @@ TEST_F(QVFlyImporterTest, ReadsQuotesAndEncodingsAndSkipsWhatItCannotPlace)
         QStringList names;
         QStringList told;
     };
+    const QString noName = QVFlyImporter::MissingColumnReason.arg("Name");
     const Case cases[] = {
-        {"lower-case columns match nothing", "name,distance\n1 Elec,10'\n", {}, {}},
-        {"a header alone", header, {}, {}},
+        {"lower-case columns match nothing", "name,distance\n1 Elec,10'\n", {}, {refused(noName)}},
+        {"no Distance column",
+         "Name,Trim\n1 Elec,10'\n",
+         {},
+         {refused(QVFlyImporter::MissingColumnReason.arg("Distance"))}},
+        {"an empty file", "", {}, {refused(QVFlyImporter::EmptyReason)}},
+        {"blank lines only", "\n\r\n\n", {}, {refused(QVFlyImporter::EmptyReason)}},
+        {"a header alone", header, {}, {refused(QVFlyImporter::NoRowsReason)}},
+        {"setting rows alone", header + "OFFSET_Y,1'\n", {}, {refused(QVFlyImporter::NoPipeReason)}},
         {"a doubled quote", header + "\"Say \"\"Hi\"\" pipe\",10'\n", {"Say \"Hi\" pipe"}, {}},
         {"Mac OS Roman", header + "B\x9Fhne,10'\n", {QString::fromUtf8("Bühne")}, {}},
         {"a Distance that is no length",
          header + "1 Elec,abc\n2 Elec,10'\n",
          {"2 Elec"},
          {"5:Fly data: 1 rows whose Distance is no length were skipped."}},
+        {"no Distance that is a length",
+         header + "1 Elec,abc\n",
+         {},
+         {"5:Fly data: 1 rows whose Distance is no length were skipped.", refused(QVFlyImporter::NoPipeReason)}},
+        {"UTF-16 with its mark", utf16(header + rows, false, true), {}, {refused(QVFlyImporter::Utf16Reason)}},
+        {"UTF-16 big-endian", utf16(header + rows, true, true), {}, {refused(QVFlyImporter::Utf16Reason)}},
+        {"UTF-16 without a mark", utf16(header + rows, false, false), {}, {refused(QVFlyImporter::Utf16Reason)}},
+        {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20) + header + rows,
+         {},
+         {refused(QVFlyImporter::BinaryReason)}},
         {"a quote left open", header + "\"1 Elec,10'\n", {}, {}},
     };
     for (const Case &c : cases) {
@@ -183,7 +232,7 @@ TEST_F(QVFlyImporterTest, ReadsQuotesAndEncodingsAndSkipsWhatItCannotPlace)
         EXPECT_EQ(names, c.names) << c.what;
         if (QByteArray(c.what) == "a quote left open") {
             ASSERT_EQ(told.size(), 1) << c.what;
-            EXPECT_TRUE(told[0].startsWith("1:" + QVFlyImporter::CouldNotImportMessage + ": ")) << c.what;
+            EXPECT_TRUE(told[0].startsWith(refused(""))) << c.what;
         } else {
             EXPECT_EQ(told, c.told) << c.what << ": " << told.join('|').toStdString();
         }
@@ -205,6 +254,8 @@ TEST_F(QVFlyImporterTest, RefusesWhatItCannotImportWithTheReason)
     {
         QFile big(folder.filePath("big.csv"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        // Text where the first bytes are looked at, then nothing but length.
+        big.write(header + rows.repeated(1000));
         ASSERT_TRUE(big.resize(QVDocument::MaximumLightDataFileBytes + 1));
     }
     dialogs.answerOpenPanel({folder.filePath("big.csv")});

@@ -92,6 +92,7 @@ QByteArray stageLayer(const QByteArray &fixtures)
 TEST_F(QVStagePluginImExTest, MatchedUUIDMovesAndRetypesUnmatchedMakesAnInstrument)
 {
     auto light = typeALight(QPointF(100, 100));
+    light->setInfo("Spare", "note");
     const QByteArray body = "<HVX_UUID>" + knownUUID.toLower().toUtf8() +
                             "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>"
                             "<Location x=\"2\" y=\"3\" z=\"0\"/><Address>101</Address>";
@@ -111,9 +112,11 @@ TEST_F(QVStagePluginImExTest, MatchedUUIDMovesAndRetypesUnmatchedMakesAnInstrume
     QVLight *made = lights().back();
     EXPECT_EQ(made->container(), document->currentLayer());
     EXPECT_EQ(ZQUUID::zquuidWithString(made->uuidString())->stringValue(), freshUUID);
-    // The shipped instrument types have no note field: the name is told, not dropped unsaid.
-    EXPECT_TRUE(made->infoForKey("note").isNull());
-    EXPECT_EQ(status.levelOf(QVStagePluginImEx::NotesNotKeptMessage.arg(1)), 1);
+    // The fixture's name is the new instrument's note, and nothing is told as lost.
+    EXPECT_EQ(made->infoForKey("note"), "Spot.1");
+    EXPECT_EQ(status.texts(), QStringList{});
+    // A matched instrument keeps its own note.
+    EXPECT_EQ(light->infoForKey("note"), "Spare");
     EXPECT_EQ(made->keyID(), "TA");
     EXPECT_EQ(made->location(), origin + QPointF(36, 54));
 }
@@ -161,12 +164,15 @@ TEST_F(QVStagePluginImExTest, WithoutLocationOnlyRotationAndColourChange)
     EXPECT_EQ(light->colorForRendering()->redComponent(), 1);
     EXPECT_EQ(light->colorForRendering()->greenComponent(), 0);
 
-    // Unmatched and without a place, a fixture changes nothing but still counts as imported.
+    // Unmatched (or naming nothing) and without a place, a fixture changes nothing: it still
+    // counts as imported, and how many changed nothing is told.
     StatusRecorder status;
-    import(stageLayer(
-        fixture("<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>")));
+    const QByteArray unmatched =
+        fixture("<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>");
+    import(stageLayer(unmatched + fixture(body) + fixture("<LibraryFixture>Type A</LibraryFixture>")));
     EXPECT_EQ(lights().size(), 1);
-    EXPECT_EQ(status.levelOf(QVStagePluginImEx::NothingImportedMessage), -1);
+    EXPECT_EQ(status.texts(), QStringList{QVStagePluginImEx::ChangedNothingMessage.arg(2)});
+    EXPECT_EQ(status.levelOf(QVStagePluginImEx::ChangedNothingMessage.arg(2)), 1);
 }
 
 TEST_F(QVStagePluginImExTest, SkippedFixturesAndLayersAreToldAsTheFormatSays)

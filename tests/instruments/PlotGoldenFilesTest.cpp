@@ -216,3 +216,70 @@ TEST_F(PlotGoldenFilesTest, NegativeZeroIsWrittenBackAsItWasRead)
                                    << " | " << file.mid(at - 20, 40).toStdString();
     }
 }
+
+namespace
+{
+
+// The text with every piece between a start and an end (both included) taken out; the count of
+// pieces taken.
+int removeAll(QByteArray &text, const QByteArray &start, const QByteArray &end)
+{
+    int removed = 0;
+    for (qsizetype at = text.indexOf(start); at >= 0; at = text.indexOf(start, at)) {
+        const qsizetype stop = text.indexOf(end, at);
+        if (stop < 0)
+            break;
+        text.remove(at, stop + end.size() - at);
+        ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+// Plots written before the schema had the instrument's "note" and the position's "pnote" (the
+// golden plots of that time) read whole; written back, they hold what they held, byte for byte,
+// and only the two field definitions that their key's schema takes from the shipped one.
+TEST_F(PlotGoldenFilesTest, APlotFromBeforeTheNoteFieldsWritesBackWithOnlyThoseAdded)
+{
+    const QString folder = QStringLiteral(ZEPHLOT_TEST_DATA "/plots/");
+    const QByteArray old = contents(folder + "older-schema.qvxplot");
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_FALSE(old.contains("<key>pnote</key>"));
+    QVDocument fromXML;
+    QString error;
+    ASSERT_TRUE(fromXML.loadXMLData(old, &error)) << error.toStdString();
+    EXPECT_TRUE(fromXML.unreadObjects().isEmpty());
+    const QByteArray written = fromXML.documentContentsAsXMLData();
+
+    // Each kind names the note among its instrument fields; each list defines its field once.
+    QByteArray without = written;
+    const int kinds = int(old.count("</infofields>"));
+    EXPECT_GT(kinds, 0);
+    EXPECT_EQ(without.count("<fid>note</fid>\n"), kinds);
+    without.replace("<fid>note</fid>\n", "");
+    EXPECT_EQ(removeAll(without, "<pfield>\n<key>note</key>\n", "</pfield>\n"), 1);
+    EXPECT_EQ(removeAll(without, "<pfield>\n<key>pnote</key>\n", "</pfield>\n"), 1);
+    qsizetype at = 0;
+    while (at < old.size() && at < without.size() && old[at] == without[at])
+        ++at;
+    EXPECT_TRUE(without == old) << "differs from byte " << at << ": " << without.mid(at, 200).toStdString();
+    const qsizetype lightFields = written.indexOf("</lt_info_fields>");
+    EXPECT_LT(written.indexOf("<key>note</key>"), lightFields);
+    EXPECT_GT(written.indexOf("<key>pnote</key>"), lightFields);
+
+    // The binary plot of that time reads whole, and its rewrite holds the same plot and is
+    // written alike every time.
+    QVDocument fromArchive;
+    ASSERT_TRUE(fromArchive.loadArchiveData(contents(folder + "older-schema.qvplot"), &error))
+        << error.toStdString();
+    EXPECT_TRUE(fromArchive.unreadObjects().isEmpty());
+    const QByteArray archive = fromArchive.documentArchiveData().value_or("");
+    QVDocument again;
+    ASSERT_TRUE(again.loadArchiveData(archive, &error)) << error.toStdString();
+    EXPECT_TRUE(again.documentArchiveData().value_or("") == archive);
+    EXPECT_TRUE(again.documentContentsAsXMLData() == fromArchive.documentContentsAsXMLData());
+    const QByteArray text = again.documentContentsAsXMLData();
+    EXPECT_EQ(text.count("<fid>note</fid>"), kinds);
+    EXPECT_TRUE(text.contains("<key>pnote</key>"));
+}

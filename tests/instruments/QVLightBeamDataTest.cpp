@@ -182,3 +182,58 @@ TEST_F(QVLightBeamDataTest, PatchesPurposesAndReportCellsOfDeviceChannels)
     EXPECT_EQ(device->reportInfoForKey(QStringLiteral("name"), 1), QStringLiteral("PART"));
     EXPECT_EQ(device->reportInfoForKey(QStringLiteral("color"), 0), QStringLiteral("R02"));
 }
+
+// A profile that places no parameter (an empty <device>, or the one a scroll key field makes)
+// leaves the patch to the dimmers, like no profile; one that places parameters keeps its rule.
+TEST_F(QVLightBeamDataTest, AProfileWithoutChannelsPatchesEachChannelAtItsOwnDimmer)
+{
+    const QVKeyEntryPtr led = addType("rgb", "LED", {});
+    led->setDeviceInfo(profileOf(QString()));
+    const QVKeyEntryPtr part = addType("ers", "PART", {});
+    part->setDeviceInfo(
+        profileOf(channelElement("intensity") + QStringLiteral("<devicechan><os>1</os><key>mpan</key></devicechan>\n")));
+    const QVDeviceInfo *scrolled = key->entryWithKeyID(QStringLiteral("MOVER"))->deviceInfo().get();
+    ASSERT_TRUE(scrolled) << "the scroll field's profile";
+    ASSERT_EQ(scrolled->numberOfDeviceChannels(), 0);
+    const QString pan = document->databaseManager()->humanKeyForLightInfoKey(QStringLiteral("mpan"));
+
+    const char *const units = "24;25;26";
+    const char *const dimmers = "26;2.1@50";
+    struct Case {
+        const char *keyID;
+        const char *chan;
+        qint64 index;
+        bool circuit;
+        bool resolve;
+        std::optional<QString> patch;
+        QString channel;
+    };
+    const Case cases[] = {
+        {"LED", units, 0, false, false, "26", "24"},
+        {"LED", units, 1, false, false, "2.1@50", "25"},
+        {"LED", units, 1, false, true, "513@50", "25"},
+        {"LED", units, 1, true, false, "C2", "25"},
+        {"LED", units, 2, false, false, std::nullopt, "26"},
+        {"MOVER", units, 0, false, false, "26", "24"},
+        {"MOVER", units, 1, true, false, "C2", "25"},
+        // Parameters at the first dimmer plus their offsets; a channel the profile does not hold
+        // has no patch and shows as itself.
+        {"PART", "24", 1, false, false, "27", "24 " + pan},
+        {"PART", units, 2, false, false, std::nullopt, "26"},
+    };
+    for (const Case &c : cases) {
+        auto light = lightWith(c.keyID, {{"chan", c.chan}, {"dim", dimmers}, {"cir", "C1;C2"}});
+        EXPECT_EQ(light->patchForIndex(c.index, c.circuit, c.resolve), c.patch) << c.keyID << " " << c.index;
+        const QString channel = light->arrayOfChannels().value_or(QStringList()).value(c.index);
+        EXPECT_EQ(light->channelStringForExtendedChannel(channel, qint32(c.index)), c.channel)
+            << c.keyID << " " << c.index;
+    }
+
+    // Their hookup rows keep every cell of a plain unit; a profile's parameter rows do not.
+    for (const char *keyID : {"LED", "MOVER"}) {
+        auto light = lightWith(keyID, {{"chan", units}, {"dim", dimmers}, {"color", "R02"}});
+        EXPECT_EQ(light->reportInfoForKey(QStringLiteral("color"), 1), QStringLiteral("R02")) << keyID;
+    }
+    auto profiled = lightWith("PART", {{"chan", "24"}, {"dim", "26"}, {"color", "R02"}});
+    EXPECT_EQ(profiled->reportInfoForKey(QStringLiteral("color"), 1), QStringLiteral(""));
+}

@@ -145,8 +145,14 @@ TEST_F(QVLightChannelsTest, UsedNumbersAreCountedAndTheHighestKept)
         // A text without a number is no channel, not the code of its first letter.
         {{{"chan", "none"}}, "chan", 2, {}, 2},
         {{{"chan", "abc;5"}}, "chan", 0, {"5x1"}, 5},
-        // A sub-channel uses its whole channel, not a number of its own.
-        {{{"chan", "12.1;12.2"}}, "chan", 0, {"12x1", "12x1"}, 12},
+        // Values count as written; a sub-channel also uses its whole channel.
+        {{{"chan", "12.1;12.2"}}, "chan", 0, {"12.1x1", "12x1", "12.2x1", "12x1"}, 12},
+        {{{"chan", "2.5;12A"}}, "chan", 0, {"2.5x1", "2x1", "12Ax1", "12x1"}, 12},
+        {{{"num", "12A"}}, "num", 0, {"12Ax1"}, 12},
+        {{{"chan", "3"}, {"cir", "8A"}}, "cir", 0, {"8Ax1"}, 8},
+        // A dimmer counts by its address, whatever its notation or level.
+        {{{"chan", "1"}, {"dim", "26@50"}}, "dim", 0, {"26x1"}, 26},
+        {{{"dim", "2.1"}}, "dim", 0, {"513x1"}, 513},
     };
     for (const Case &c : cases) {
         auto light = lightWith("S26", c.values);
@@ -324,4 +330,84 @@ TEST_F(QVLightChannelsTest, ATypesChangedDeviceTableReachesItsInstrumentsAtOnce)
     mover->setObject(QStringLiteral("rev_pan=0"), QStringLiteral("dtable"));
     EXPECT_FALSE(light->invertDeviceParameterForKey(QStringLiteral("mpan")));
     EXPECT_EQ(light->deviceParameterForKey(QStringLiteral("bm_t")), std::nullopt);
+}
+
+// Types whose profile places no parameter (the scroll field's of the moving light, an empty
+// <device> of an LED wash) register their units at their dimmers, with no virtual intensity.
+TEST_F(QVLightChannelsTest, UnitsOfTypesWithEmptyProfilesAreRegisteredAtTheirDimmers)
+{
+    const QVKeyEntryPtr wash = addType("rgb", "WASH", {});
+    wash->setDeviceInfo(profileOf(QString()));
+    const QVKeyEntryPtr profiled = addType("cmymvr", "PROF", {});
+    profiled->setDeviceInfo(profileOf(channelElement("mpan", 0) + channelElement("mtilt", 1)));
+    lightWith("S26", {{"chan", "1"}, {"dim", "11"}});
+    lightWith("WASH", {{"chan", "2;3"}, {"dim", "12;2.1"}});
+    lightWith("MOVER", {{"chan", "4"}, {"dim", "14@50"}});
+    lightWith("PROF", {{"chan", "5"}, {"dim", "20"}});
+    QVMultiMasterChannels hookup;
+    EXPECT_TRUE(QVLight::addLightsToMasterChannels(*document->layerManager(), hookup));
+    EXPECT_TRUE(reports.isEmpty());
+
+    struct Case {
+        qint64 channel;
+        QString patch;
+        bool virtualIntensity;
+    };
+    for (const Case &c : {Case{1, "11", false}, Case{2, "12", false}, Case{3, "2.1", false}, Case{4, "14@50", false},
+                          Case{5, "", true}}) {
+        const QVMultiMasterChannel *channel = hookup.multiMasterChannelForNumber(c.channel);
+        ASSERT_NE(channel, nullptr) << c.channel;
+        EXPECT_EQ(hookup.masterChannelForNumber(c.channel, 0)->patchString(), c.patch) << c.channel;
+        EXPECT_EQ(channel->virtualIntensity(), c.virtualIntensity) << c.channel;
+    }
+    EXPECT_EQ(hookup.multiMasterChannelForNumber(5)->numberOfSubItems(), 3) << "intensity, pan and tilt";
+    EXPECT_EQ(hookup.highestAddressForUniverseStartingAddress(-1, 0), 513);
+}
+
+// An address past the last universe (1024.512) is a slip: it is told once per channel in a
+// build, naming the channel and the address, and reaches no patch.
+TEST_F(QVLightChannelsTest, AddressesPastTheLastUniverseAreToldOnceAndLeftUnpatched)
+{
+    const QVKeyEntryPtr profiled = addType("cmymvr", "PROF", {});
+    profiled->setDeviceInfo(profileOf(channelElement("intensity", 0) + channelElement("mpan", 5)));
+    struct Case {
+        const char *keyID;
+        const char *chan;
+        const char *dim;
+        qint64 channel;
+        qint64 subindex;
+        QString patch;
+    };
+    const Case cases[] = {
+        {"S26", "1", "1024.512", 1, 0, "1024.512"},
+        {"S26", "2", "1024.513", 2, 0, ""},
+        {"S26", "3", "1025.1", 3, 0, ""},
+        {"S26", "3", "1025.1", 3, 0, ""},
+        {"S26", "4", "524289@50", 4, 0, ""},
+        {"S26", "5", "2147483647.1", 5, 0, ""},
+        {"S26", "6;7", "6;524289", 6, 0, "6"},
+        // A device's base fits; its second parameter lies three addresses past the end.
+        {"PROF", "8", "1024.510", 8, 0, "1024.510"},
+    };
+    for (const Case &c : cases)
+        lightWith(c.keyID, {{"chan", c.chan}, {"dim", c.dim}});
+    QVMultiMasterChannels hookup;
+    EXPECT_FALSE(QVLight::addLightsToMasterChannels(*document->layerManager(), hookup));
+    for (const Case &c : cases)
+        EXPECT_EQ(hookup.masterChannelForNumber(c.channel, c.subindex)->patchString(), c.patch) << c.dim;
+    EXPECT_EQ(hookup.highestAddressForUniverseStartingAddress(-1, 0), QVPatchableElements::HighestAddress);
+
+    QStringList told;
+    for (const auto &[message, level] : std::as_const(reports)) {
+        EXPECT_EQ(level, 53u) << qPrintable(message);
+        told.append(message);
+    }
+    const auto refused = [](int channel, const char *address) {
+        return QStringLiteral("warning patch of channel %1 at %2 left out of the channel summary: addresses run "
+                              "from 1 to 1024.512")
+            .arg(channel)
+            .arg(QLatin1String(address));
+    };
+    EXPECT_EQ(told, (QStringList{refused(2, "1024.513"), refused(3, "1025.1"), refused(4, "524289@50"),
+                                 refused(5, "2147483647.1"), refused(7, "1025.1"), refused(8, "1025.3")}));
 }

@@ -291,13 +291,6 @@ TEST_F(CloudUploadTest, BoxSignsInWithACodeAndUploadsANewVersion)
     // A redirect when no sign-in waits: logged, nothing shown.
     QVCloudService<QVBoxAPIInterface>::handleEvent({redirect + "code=C2&state=x"}, reply);
     EXPECT_EQ(alerts().size(), 1);
-    // Without the app's secret in the settings no code is exchanged.
-    UserDefaults::standard().setObject(QString(), QVBoxAPIInterface::ClientSecretDefault);
-    document.uploadToBox();
-    QVCloudService<QVBoxAPIInterface>::handleEvent({redirect + "code=C3&state=" + stateOfLastSignIn()}, reply);
-    EXPECT_EQ(alerts(), QStringList({"Authorization Error!", "Authorization Error!"}));
-    EXPECT_TRUE(server.requests().isEmpty());
-    UserDefaults::standard().setObject(ClientSecret, QVBoxAPIInterface::ClientSecretDefault);
 
     document.uploadToBox();
     server.answer(200, R"({"access_token":"BoxToken","expires_in":3600})");
@@ -305,7 +298,7 @@ TEST_F(CloudUploadTest, BoxSignsInWithACodeAndUploadsANewVersion)
                        R"({"type":"file","id":"12345","name":"My Plot.qvplot"}]})");
     server.answer(201, R"({"total_count":1,"entries":[{"id":"12345"}]})");
     QVCloudService<QVBoxAPIInterface>::handleEvent({redirect + "code=a%26b&state=" + stateOfLastSignIn()}, reply);
-    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 3; }));
+    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 2; }));
     EXPECT_EQ(alerts().last(), "Upload Complete!");
     ASSERT_EQ(server.requests().size(), 3);
 
@@ -337,9 +330,48 @@ TEST_F(CloudUploadTest, BoxSignsInWithACodeAndUploadsANewVersion)
     server.answer(200, R"({"entries":[]})");
     server.answer(400, R"({"type":"error"})");
     document.uploadToBox();
-    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 4; }));
+    ASSERT_TRUE(FakeHttpServer::waitUntil([&] { return alerts().size() == 3; }));
     EXPECT_EQ(alerts().last(), "Upload Error!");
     EXPECT_EQ(server.requests().last().target, "/api/2.0/files/content");
+    EXPECT_FALSE(box->accessToken());
+}
+
+TEST_F(CloudUploadTest, BoxWithoutItsSecretOpensNoBrowserAndSaysWhereItIsSet)
+{
+    // The settings as shipped: the real service's addresses and no secret.
+    for (const QString &key :
+         {QVBoxAPIInterface::AuthorizeEndpointDefault, QVBoxAPIInterface::TokenEndpointDefault,
+          QVBoxAPIInterface::APIEndpointDefault, QVBoxAPIInterface::UploadEndpointDefault,
+          QVBoxAPIInterface::ClientSecretDefault})
+        UserDefaults::standard().removeObjectForKey(key);
+    ASSERT_EQ(QVBoxAPIInterface::clientSecret(), QString());
+    QVBoxAPIInterface *box = QVBoxAPIInterface::sharedQVBoxAPIInterface();
+    document.uploadToBox();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(box->securityid().isEmpty());
+    EXPECT_FALSE(box->callbackDelegate());
+    ASSERT_EQ(alerts(), QStringList({"Box upload needs the app's client secret."}));
+    const QString informative = dialogs.alerts()[0].informativeText;
+    EXPECT_TRUE(informative.contains("\"box_client_secret\"")) << informative.toStdString();
+    EXPECT_TRUE(informative.contains(UserDefaults::standardFilePath())) << informative.toStdString();
+    // A redirect that turns up anyway is nobody's.
+    QVURLReplyEvent reply;
+    QVCloudService<QVBoxAPIInterface>::handleEvent({QVBoxAPIInterface::redirectURI() + "?code=C&state=S"},
+                                                   reply);
+    EXPECT_EQ(alerts().size(), 1);
+
+    // A secret removed while the user signs in: no code is exchanged.
+    for (const QString &key :
+         {QVBoxAPIInterface::AuthorizeEndpointDefault, QVBoxAPIInterface::TokenEndpointDefault})
+        UserDefaults::standard().setObject(server.base(), key);
+    UserDefaults::standard().setObject(ClientSecret, QVBoxAPIInterface::ClientSecretDefault);
+    document.uploadToBox();
+    ASSERT_EQ(opened.size(), 1);
+    UserDefaults::standard().removeObjectForKey(QVBoxAPIInterface::ClientSecretDefault);
+    QVCloudService<QVBoxAPIInterface>::handleEvent(
+        {QVBoxAPIInterface::redirectURI() + "?code=C&state=" + stateOfLastSignIn()}, reply);
+    EXPECT_EQ(alerts().last(), "Authorization Error!");
+    EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(box->accessToken());
 }
 

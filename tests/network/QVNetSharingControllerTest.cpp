@@ -191,6 +191,9 @@ TEST_F(QVNetSharingControllerTest, UnparsableRequestsCloseUnansweredAndOtherMeth
         QByteArray reply;
     } cases[] = {
         {"GARBAGE\r\n\r\n", ""},
+        // A request line needs its version.
+        {"GET /\r\n\r\n", ""},
+        {"GET /\r\nHost: a\r\n\r\n", ""},
         // The library reads a lower-case method as one it does not know.
         {"get / HTTP/1.1\r\nHost: a\r\n\r\n", "Unrecognized Request"},
         {"DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", "Unrecognized Request"},
@@ -229,6 +232,13 @@ TEST_F(QVNetSharingControllerTest, PostBodyBecomesArgumentsAlsoFromASecondSegmen
     exchange(withBody("POST / HTTP/1.1\r\nHost: a\r\n", "k=%41%42\r\n"));
     ASSERT_EQ(delegate.requests.size(), 2);
     EXPECT_EQ(delegate.requests[1].args, (QMap<QString, QString>{{QStringLiteral("k"), QStringLiteral("AB")}}));
+
+    // A form's text is UTF-8, escaped or not.
+    exchange(withBody("POST / HTTP/1.1\r\nHost: a\r\n", "name=%C3%89t%C3%A9+n%C2%B01&raw=R\xC3\xA9"));
+    ASSERT_EQ(delegate.requests.size(), 3);
+    EXPECT_EQ(delegate.requests[2].args,
+              (QMap<QString, QString>{{QStringLiteral("name"), QStringLiteral("Été n°1")},
+                                      {QStringLiteral("raw"), QStringLiteral("Ré")}}));
 }
 
 TEST_F(QVNetSharingControllerTest, PutFormWholeOrInPieces)
@@ -288,6 +298,9 @@ TEST_F(QVNetSharingControllerTest, AddressAndServiceName)
 
     source->records->append(
         QVIPv4AddressSource::Record::ipv4(QStringLiteral("eth0"), 0, QStringLiteral("192.168.1.20")));
+    EXPECT_EQ(server->internetAddressPortString(), QStringLiteral("192.168.1.20:52000"));
+    // An empty preference is no preference.
+    UserDefaults::standard().setObject(QStringLiteral(""), QVNetSharingController::PreferredAddressDefault);
     EXPECT_EQ(server->internetAddressPortString(), QStringLiteral("192.168.1.20:52000"));
 
     UserDefaults::standard().setObject(QStringLiteral("10.0.0.5"), QVNetSharingController::PreferredAddressDefault);

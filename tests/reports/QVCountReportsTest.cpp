@@ -436,10 +436,12 @@ TEST_F(QVCountReportsTest, UnusedNumbersAreTheGapsUpToTheHighest)
     const Case cases[] = {
         {"chan", {"1", "2", "5", "7"}, {"3", "4", "6"}},
         {"chan", {}, {}},
-        // A sub-channel uses its whole channel.
-        {"chan", {"1", "3.1", "4"}, {"2"}},
+        // Values that are no plain whole number come first, as written; a sub-channel also uses
+        // its whole channel.
+        {"chan", {"1", "3.1", "4"}, {"3.1", "2"}},
+        {"chan", {"1", "2.5", "4A"}, {"2.5", "4A", "3"}},
         {"use", {"1", "3"}, {"Invalid Key"}},
-        {"num", {"2", "4A"}, {"1", "3"}},
+        {"num", {"2", "4A"}, {"4A", "1", "3", "4"}},
     };
     for (const Case &c : cases) {
         for (const auto &shape : QVShapeList(layer()->objects()))

@@ -236,6 +236,35 @@ TEST_F(QVLightListReportTest, FootersSubtotalWeightOrWattsPerDivision)
         EXPECT_TRUE(report->shouldAddRowToText(row)) << row;
 }
 
+TEST_F(QVLightListReportTest, AFooterThatBeginsAPageNamesTheDivisionItCloses)
+{
+    addType("ers", "W12", {{"wt", "12"}});
+    auto report = list<QVLightListReport>({"hang", "num"});
+    report->setShowDivisionFooter(true);
+    report->setHeadingEveryDivision(false);
+    PageTable table;
+    table.page = 90;
+    table.spacing = 2;
+    report->setTable(&table);
+    document->world()->setRulerUnits(QStringLiteral("Scale Feet"));
+    // B (drawn last) comes first: its heading and four units fill the first page exactly, so
+    // its footer begins the second page, before A's heading.
+    auto a = newPosition("A", QPointF(0, 100), QPointF(400, 100));
+    auto b = newPosition("B", QPointF(0, 200), QPointF(400, 200));
+    for (const char *num : {"1", "2", "3", "4"})
+        unit(b.get(), num, "W12");
+    unit(a.get(), "5", "W12");
+    report->reloadReport();
+    const QStringList rows = cells(*report);
+    ASSERT_EQ(rows.size(), 10) << rows.join(", ").toStdString();
+    EXPECT_EQ(rows.mid(1, 4), (QStringList{"B|1", "B|2", "B|3", "B|4"}));
+    EXPECT_EQ(rows.at(5), "...B|") << "the footer's own division, not the next one";
+    EXPECT_EQ(rows.at(6), "|Weight: 48.0lb");
+    EXPECT_TRUE(rows.at(7).startsWith("A|"));
+    EXPECT_EQ(rows.at(9), "|Weight: 12.0lb");
+    report->setTable(nullptr);
+}
+
 TEST_F(QVLightListReportTest, FiltersAndTheSortByPosition)
 {
     auto report = list<QVLightListReport>({"hang", "num"});

@@ -2,7 +2,9 @@
 // the page count from the rows' own height (one page for a short report, no blank page after an
 // exact fit), page rectangles in whole row pitches, the scale of the page set-up (0 or not a
 // number printing at 100 %), the border texts where the page geometry puts them, the rows'
-// alternating backgrounds and rules, and the PDF of every page read back as text.
+// alternating backgrounds and rules, the PDF of every page read back as text, with every text
+// inside the page set-up's margins (a quarter inch without a printer), and rows of several lines
+// never cut between two pages.
 #include "document/QVReport.h"
 #include "document/QVReportBorderItem.h"
 #include "document/QVReportBorderItems.h"
@@ -16,8 +18,10 @@
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -97,14 +101,13 @@ TEST(QVReportPagesTest, BorderTextsSitWhereThePageGeometryPutsThem)
         const QVReportPages pages(*report);
         const QSizeF paper(612, 792);
         const QVReportPages::Border border = pages.borderGeometry(paper);
-        const QRectF ib = PrinterInfo::shared().imageableRect(report->printInfo());
+        // The columns end at the side margins; the footer keeps off the paper's bottom edge.
         EXPECT_DOUBLE_EQ(border.x[0], 36 / scale);
-        EXPECT_DOUBLE_EQ(border.x[2], (ib.x() + ib.width()) / scale);
+        EXPECT_DOUBLE_EQ(border.x[2], (612 - 36) / scale);
         EXPECT_DOUBLE_EQ(border.x[1], (border.x[0] + border.x[2]) / 2);
-        const double u = std::max(0.0, paper.height() - (ib.y() + ib.height()));
         const double hH = border.y[2] - border.y[1];
         EXPECT_GT(hH, 0);
-        EXPECT_DOUBLE_EQ(border.y[4], (paper.height() - u) / scale - hH);
+        EXPECT_DOUBLE_EQ(border.y[4], (paper.height() - QVReport::DefaultPageEdge) / scale - hH);
 
         const auto item = [](const char *text, qint64 line, qint64 column) {
             return QVReportBorderItem::reportBorderItem(QString::fromLatin1(text), line, column);
@@ -182,3 +185,119 @@ TEST(QVReportPagesTest, EveryPrintedPageCarriesItsBorderAndTheTableAPreviewOfIts
     auto empty = std::make_shared<QVReport>();
     EXPECT_FALSE(QVReportPages(*empty).pdfData()) << "no columns, no picture";
 }
+
+namespace
+{
+// Every word of a page as Poppler reads it back, with its box in points from the top left.
+struct Word {
+    QString text;
+    QRectF box;
+};
+QList<Word> words(Poppler::Page &page)
+{
+    QList<Word> list;
+    for (const std::unique_ptr<Poppler::TextBox> &box : page.textList())
+        list.append({box->text(), box->boundingBox()});
+    return list;
+}
+} // namespace
+
+TEST(QVReportPagesTest, APrintedPageKeepsItsTextsWithinTheMarginsChosenOrTheQuarterInch)
+{
+    // No printer is installed: the plain page set-up answers the whole paper as printable.
+    PrinterInfo::setShared(nullptr);
+    struct Case {
+        const char *what;
+        std::optional<QMarginsF> chosen; // as Page Setup leaves them
+        double side;                     // the side margins expected
+    } cases[] = {
+        {"a new report", std::nullopt, QVReport::DefaultPageEdge},
+        {"margins set in Page Setup", QMarginsF(72, 144, 72, 108), 72},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVReportRef report = numbered(60);
+        report->setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                         c.chosen.value_or(QMarginsF()), QPageLayout::Point));
+        report->insureMinimumPageMargins();
+        const QMarginsF margins = report->printInfo().margins(QPageLayout::Point);
+        EXPECT_DOUBLE_EQ(margins.left(), c.side);
+        EXPECT_DOUBLE_EQ(margins.right(), c.side);
+        if (c.chosen) {
+            EXPECT_DOUBLE_EQ(margins.top(), 144);
+            EXPECT_DOUBLE_EQ(margins.bottom(), 108);
+        }
+        const std::optional<QByteArray> pdf = QVReportPages(*report).printedPDF();
+        ASSERT_TRUE(pdf);
+        std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*pdf);
+        ASSERT_TRUE(document);
+        ASSERT_GE(document->numPages(), 2);
+        for (int i = 0; i < document->numPages(); ++i) {
+            std::unique_ptr<Poppler::Page> page = document->page(i);
+            const QSizeF paper = page->pageSizeF();
+            const QList<Word> list = words(*page);
+            ASSERT_FALSE(list.isEmpty());
+            for (const Word &word : list) {
+                // Nothing touches the paper's edges; the sides keep the chosen margins.
+                EXPECT_GE(word.box.left(), c.side - 0.5) << word.text.toStdString();
+                EXPECT_LE(word.box.right(), paper.width() - c.side + 0.5) << word.text.toStdString();
+                EXPECT_GT(word.box.top(), 2) << word.text.toStdString();
+                EXPECT_LE(word.box.bottom(), paper.height() - QVReport::DefaultPageEdge + 0.5)
+                    << word.text.toStdString();
+            }
+            // The page number ends at the right margin; the rows start below the top margin.
+            const auto label = std::find_if(list.cbegin(), list.cend(),
+                                            [](const Word &word) { return word.text == QLatin1String("page"); });
+            ASSERT_NE(label, list.cend()) << "page " << i + 1;
+            const auto number = std::find_if(list.cbegin(), list.cend(), [&](const Word &word) {
+                return word.text == QString::number(i + 1) && std::abs(word.box.top() - label->box.top()) < 1 &&
+                       word.box.left() > label->box.right();
+            });
+            ASSERT_NE(number, list.cend()) << "page " << i + 1;
+            EXPECT_NEAR(number->box.right(), paper.width() - c.side, 1.5);
+            for (const Word &word : list)
+                if (word.box.left() < c.side + 10 && word.box.top() > margins.top() - 1)
+                    EXPECT_LE(word.box.bottom(), paper.height() - margins.bottom() + 0.5) << word.text.toStdString();
+        }
+    }
+}
+
+TEST(QVReportPagesTest, ARowOfSeveralLinesBeginsThePageItDoesNotFitOn)
+{
+    // Ten row pitches a page; rows of three lines (as the group summary's purposes make them)
+    // as plain heights, so that whole pages of pitches would cut the fourth.
+    const QVReportRef report = numbered(0);
+    QList<QVReportRowRef> list;
+    for (int i = 0; i < 6; ++i)
+        list << QVReportRow::rowWithInfo(QStringLiteral("R%1\nsecond\nthird").arg(i + 1), QStringLiteral("num"));
+    report->setRows(list);
+    const double pitch = 18;
+    const QVReportPages pages(*report);
+    ASSERT_DOUBLE_EQ(report->heightForRow(0), 3 * 16 + 4);
+    // Three rows (9 pitches) a page: the fourth begins page 2 rather than crossing its edge.
+    EXPECT_EQ(pages.pageTops(), (QList<double>{0, 9 * pitch}));
+    EXPECT_EQ(pages.numberOfPages(), 2);
+    EXPECT_DOUBLE_EQ(pages.rectForPage(1).height(), 9 * pitch);
+    EXPECT_DOUBLE_EQ(pages.rectForPage(2).top(), 9 * pitch);
+
+    const std::optional<QByteArray> pdf = pages.printedPDF();
+    ASSERT_TRUE(pdf);
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*pdf);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), 2);
+    // Each row's three lines stand on one page, in order.
+    for (int i = 0; i < 2; ++i) {
+        const QString text = document->page(i)->text(QRectF());
+        for (int row = 3 * i + 1; row <= 3 * i + 3; ++row)
+            EXPECT_TRUE(text.contains(QStringLiteral("R%1\nsecond\nthird").arg(row))) << text.toStdString();
+    }
+
+    // Rows mixed with one taller than a page: it is cut a page at a time, after the row before.
+    QList<QVReportRowRef> mixed = {QVReportRow::rowWithInfo(QStringLiteral("a"), QStringLiteral("num")),
+                                   QVReportRow::rowWithInfo(QString(QStringLiteral("x\n")).repeated(12) + "y",
+                                                            QStringLiteral("num")),
+                                   QVReportRow::rowWithInfo(QStringLiteral("b"), QStringLiteral("num"))};
+    report->setRows(mixed);
+    EXPECT_EQ(QVReportPages(*report).pageTops(), (QList<double>{0, pitch, 11 * pitch}));
+}
+

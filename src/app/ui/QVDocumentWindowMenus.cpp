@@ -5,6 +5,7 @@
 
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
+#include "app/ui/QVReportWindowMenus.h"
 
 #include "canvas/ui/QVCanvasMenus.h"
 #include "canvas/ui/QVFontPanel.h"
@@ -16,9 +17,12 @@
 #include "reports/ui/QVReportResponder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
+#include <QWindow>
 
 namespace
 {
@@ -126,9 +130,39 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
     return QList<QVMenuDescription>{file} + menus + QList<QVMenuDescription>{window};
 }
 
+namespace
+{
+// The window the user worked in last, the font panel aside: the font panel's changes are for it.
+QPointer<QWidget> &workingWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
 void QVDocumentWindow::installFontPanelHandler()
 {
-    QVFontPanel::setChangeHandler([] { sendToWindowInFront(QStringLiteral("changeFont:")); });
+    static const bool followed = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] {
+            QWidget *active = QApplication::activeWindow();
+            if (active && !QVFontPanel::isPanelWindow(active))
+                workingWindow() = active;
+        });
+        return true;
+    }();
+    Q_UNUSED(followed);
+    // A report in a window of its own takes the change for its selected columns; any other
+    // window leaves it to the plot window in front.
+    QVFontPanel::setChangeHandler([] {
+        QWidget *window = workingWindow();
+        auto *menus = window && window->isVisible()
+                          ? window->findChild<QVReportWindowMenus *>(QString(), Qt::FindDirectChildrenOnly)
+                          : nullptr;
+        if (menus)
+            menus->chain().sendAction(QStringLiteral("changeFont:"));
+        else
+            sendToWindowInFront(QStringLiteral("changeFont:"));
+    });
 }
 
 void QVDocumentWindow::connectCanvasMenus()

@@ -325,7 +325,9 @@ bool QtDialogs::runPageLayout(QPageLayout &layout, QObject *window)
     makeModal(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // The panel answers in the unit it showed (millimetres); the program sets margins in points.
     layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
     return true;
 }
 

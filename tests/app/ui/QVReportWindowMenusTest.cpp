@@ -3,15 +3,18 @@
 // and page-break items follow the kind, Page Setup... on a report tab sets up the report's pages
 // (not the plot's); a tab torn off becomes a window titled "<document>-<title>" with its own
 // menus, zooms to the printed page's width, undoes the plot's last change (a step that throws
-// resets the plot's undo) and, closed, stores its frame and reopens as a tab.
+// resets the plot's undo) and, closed, stores its frame and reopens as a tab. The font panel's
+// change goes to the report of the window the user worked in last, not to the plot behind it.
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVPrintController.h"
 #include "app/ui/QVReportWindowMenus.h"
+#include "canvas/ui/QVFontPanel.h"
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVLayerManager.h"
+#include "platform/FontManager.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UndoManager.h"
@@ -28,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -194,6 +198,52 @@ TEST_F(QVReportWindowMenusTest, ATornOffWindowHasItsMenusZoomsAndStoresItsFrame)
     delegate().showReport(schedule);
     RunLoop::runUntilIdle();
     EXPECT_EQ(delegate().tabs().numberOfTabViewItems(), 2);
+}
+
+TEST_F(QVReportWindowMenusTest, TheFontPanelChangesTheReportOfTheWindowTheUserWorksIn)
+{
+    QVDocumentWindow::installFontPanelHandler();
+    auto table = std::make_shared<QVReport>();
+    table->setTitle(QStringLiteral("Table"));
+    table->setColumns({QVReportColumn::columnWithKey(QStringLiteral("chan"))});
+    table->setRows({QVReportRow::rowWithInfo(QStringLiteral("1"), QStringLiteral("chan"))});
+    doc->reports()->addReport(table);
+    delegate().showReport(table);
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(delegate().newWindowForTab(1));
+    RunLoop::runUntilIdle();
+    QVReportView *torn = reportWindow();
+    ASSERT_NE(torn, nullptr);
+    const auto activate = [](QWidget &widget) {
+        widget.activateWindow();
+        for (int i = 0; i < 50 && QApplication::activeWindow() != &widget; ++i)
+            QApplication::processEvents();
+        return QApplication::activeWindow() == &widget;
+    };
+    const auto size = [&table] { return table->columns().first()->font().value_or(QFont()).pointSizeF(); };
+
+    // A column chosen in the report's own window; the font panel comes to the front and the
+    // user picks a size there.
+    ASSERT_TRUE(activate(*torn));
+    torn->table()->selectColumn(0);
+    ASSERT_EQ(torn->selectedColumns(), QList<qint64>{0});
+    QVFontPanel &panel = QVFontPanel::sharedFontPanel();
+    panel.orderFront();
+    ASSERT_TRUE(activate(*panel.dialog()));
+    FontManager::sharedFontManager().setConversion(FontManager::toPointSize(30));
+    QVFontPanel::changeHandlerInForce()();
+    EXPECT_DOUBLE_EQ(size(), 30) << "the report window's column";
+
+    // Back in the plot window, a change is the plot's: the report keeps its column's font.
+    ASSERT_TRUE(activate(*window));
+    ASSERT_TRUE(activate(*panel.dialog()));
+    FontManager::sharedFontManager().setConversion(FontManager::toPointSize(9));
+    QVFontPanel::changeHandlerInForce()();
+    EXPECT_DOUBLE_EQ(size(), 30);
+    FontManager::sharedFontManager().setConversion(nullptr);
+    panel.dialog()->hide();
+    torn->close();
+    RunLoop::runUntilIdle();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The sharing routes over the real server with real windows, as a browser and another copy of
 // the program reach them: a tab's one-page PDF with the window's tab unchanged afterwards, a
-// report tab's data, a torn-off section's PDF, the gateway page in headless Chromium (tabs as
-// links, a crafted title as text, a link that gives a PDF), and Open URL of a shared plot.
+// report tab's data, the short 404 for a tab with no PDF or no tab at all, a torn-off section's
+// PDF, the gateway page in headless Chromium (tabs as links, a crafted title as text, a link that
+// gives a PDF), Open URL of a shared plot, and the single unit page's forms posting back to their
+// report window.
 #include "../../reports/ExternalTools.h"
 #include "RecordingServicePublisher.h"
 
@@ -20,13 +22,20 @@
 #include "document/QVSharedWindows.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "foundation/ui/ZQURLPanel.h"
 #include "network/QVNetSharingController.h"
 #include "network/ServicePublisher.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/UserDefaults.h"
+#include "reports/QVSingleUnitReport.h"
 #include "sections/QVSectionWindowController.h"
 #include "shapes/QVShape.h"
 
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <poppler-qt6.h>
@@ -118,6 +127,11 @@ TEST_F(QVSharingWindowTest, TabsReportsAndSectionsAreServedFromTheirWindows)
     EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/My%20Plot/report.html")), "RWC Resource Not Found");
     EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/report.html")), "RWC Resource Not Found");
     EXPECT_EQ(fetch(QStringLiteral("No%20Such%20Window/plot.qvplot")), "Resource Not Found");
+    // A report tab with no columns has no PDF, and a tab that is not there none at all: the
+    // gateway's link says so rather than answering nothing.
+    EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/Hookup")), "Resource Not Found");
+    EXPECT_EQ(fetch(QStringLiteral("My%20Plot/tabs/Nothing")), "Resource Not Found");
+    EXPECT_EQ(windowDelegate().tabs().selectedIndex(), selected);
     EXPECT_EQ(fetch(QStringLiteral("%2e%2e%2f%2e%2e%2fetc/passwd/plot.qvplot")), "Resource Not Found");
 
     // The front section torn off into its own window.
@@ -182,4 +196,82 @@ TEST_F(QVSharingWindowTest, ABrowserFollowsTheGatewayAndAnotherCopyOpensThePlot)
               expected.dataOfType(QVDocumentController::xmlTypeName(), &error));
     expected.setWindowSide(nullptr);
     opened->setWindowSide(nullptr);
+}
+
+TEST_F(QVSharingWindowTest, TheSingleUnitPagesFormsPostBackToTheirReportWindow)
+{
+    UserDefaults::standard().setBool(true, QVAppDelegate::AllowPostAndPutDefault);
+    auto unit = QVSingleUnitReport::defaultReport();
+    unit->setTitle(QStringLiteral("Unit"));
+    unit->setTornOff(true);
+    doc->reports()->addReport(unit);
+    ASSERT_TRUE(windowDelegate().showReport(unit));
+    RunLoop::runUntilIdle();
+    const QString title = windowDelegate().nameForAuxWindowTitle() + QStringLiteral("-Unit");
+    const QString page = QString::fromUtf8(fetch(encodePercentEncoding(title)));
+    // Every form posts to the page's own address, as a browser reads it from the page.
+    const QRegularExpression form(QStringLiteral("<form action=\"([^\"]+)\" method=post>"));
+    const QRegularExpressionMatch found = form.match(page);
+    ASSERT_TRUE(found.hasMatch()) << page.toStdString();
+    const QString action = found.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    EXPECT_TRUE(action.endsWith(QLatin1Char('/'))) << action.toStdString();
+    const QString curl = ExternalTools::findTool(QStringLiteral("curl"));
+    ASSERT_FALSE(curl.isEmpty());
+    for (const char *fields : {"row1=7", "next=next"}) {
+        const ExternalTools::Run post = ExternalTools::run(
+            curl, {QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("30"), QStringLiteral("--data"),
+                   QLatin1String(fields), action});
+        ASSERT_TRUE(post.finished);
+        // Answered with the page, not refused as a request no window takes.
+        EXPECT_TRUE(post.out.contains("<table id=qvtable>")) << fields << ": " << post.out.left(300).constData();
+    }
+}
+
+// Another copy's File > Open URL...: a shared plot opens, and OK on the address the panel then
+// offers opens it again, whatever the plot's name holds.
+TEST_F(QVSharingWindowTest, TheRememberedAddressOfASharedPlotReopensAnyName)
+{
+    delegate->applicationWillFinishLaunching();
+    QVDocumentController &controller = *delegate->documentController();
+    controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+    controller.setURLPanelLoader([](ZQEnterURLPanelBoss *boss) { return ZQURLPanel::loadWithBoss(boss); });
+    // The panel as the user sees it: the address it offers, or one typed over it, then OK.
+    const auto openFromPanel = [&controller](const std::optional<QString> &typed) {
+        controller.openURL();
+        auto *panel = dynamic_cast<ZQURLPanel *>(controller.urlPanel());
+        if (!panel)
+            return QString();
+        const QString offered = panel->infieldText();
+        if (typed)
+            panel->infield()->setText(*typed);
+        panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        RunLoop::runUntilIdle();
+        return offered;
+    };
+    const QString recent = QVDocumentController::RecentURLDefault;
+    // The sharing's own alert is shown first.
+    RunLoop::runUntilIdle();
+    // Typed as it stands, or as the gateway page links it where typing would say something else.
+    const struct {
+        QString name;
+        bool typed;
+    } rows[] = {{QStringLiteral("Act 1 #2"), true},
+                {QStringLiteral("100% Plot"), true},
+                {QStringLiteral("Étude für Licht"), true},
+                {QStringLiteral("Who? Me"), false},
+                {QStringLiteral("Cue 50%41"), false}};
+    for (const auto &row : rows) {
+        doc->setFileName(dir.filePath(row.name + QStringLiteral(".qvxplot")));
+        ASSERT_EQ(doc->displayName(), row.name);
+        const qsizetype before = controller.documents().size();
+        const qsizetype alerts = dialogs.alerts().size();
+        openFromPanel(base + (row.typed ? row.name : QVSharedWindows::pathText(row.name)) +
+                      QStringLiteral("/plot.qvplot"));
+        ASSERT_EQ(controller.documents().size(), before + 1) << qPrintable(row.name);
+        const QString remembered = UserDefaults::standard().stringForKey(recent).value_or(QString());
+        EXPECT_EQ(openFromPanel(std::nullopt), remembered) << qPrintable(row.name);
+        EXPECT_EQ(dialogs.alerts().size(), alerts) << qPrintable(row.name);
+        EXPECT_EQ(controller.documents().size(), before + 2) << qPrintable(row.name);
+        EXPECT_EQ(UserDefaults::standard().stringForKey(recent), remembered) << qPrintable(row.name);
+    }
 }

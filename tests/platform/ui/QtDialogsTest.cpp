@@ -234,6 +234,11 @@ TEST(QtDialogsTest, PageLayoutAndPrintPanelsAnswerAcceptAndCancel)
     EXPECT_TRUE(dialogs.runPageLayout(layout));
     EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+    // In points, whatever unit the panel showed: margins set on it in points mean points.
+    EXPECT_EQ(layout.units(), QPageLayout::Point);
+    EXPECT_EQ(layout.margins(), QMarginsF(18, 18, 18, 18));
+    layout.setMargins(QMarginsF(36, 36, 36, 36));
+    EXPECT_EQ(layout.margins(QPageLayout::Point), QMarginsF(36, 36, 36, 36));
 
     bool drawn = false;
     PrintRequest request{QStringLiteral("Plot"), letter, [&drawn](QPagedPaintDevice &) { return drawn = true; }};
