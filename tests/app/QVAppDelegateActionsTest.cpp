@@ -47,8 +47,9 @@ QString goldenPlot()
     return QStringLiteral(ZEPHLOT_TEST_DATA "/plots/golden.qvxplot");
 }
 
-// Processes events until the condition holds or the wait gives up.
-template <class Condition> bool waitFor(Condition condition, int limitMs = 5000)
+// Processes events until the condition holds or the wait gives up: a hang, not a timing, so the
+// limit is far past what a loaded machine takes.
+template <class Condition> bool waitFor(Condition condition, int limitMs = 30000)
 {
     QElapsedTimer waited;
     waited.start();
