@@ -110,13 +110,16 @@ void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file
     if (!window) {
         // A plot opens on the screen the user works on, whoever asked for it.
         const QWidget *front = currentWindow();
+        // The window opened last, where the cascade goes on from while it is on the user's
+        // screen, whichever window the user went back to since.
+        const QWidget *last = _windows.isEmpty() ? nullptr : _windows.last();
         window = new QVDocumentWindow(document, this);
         _windows.append(window);
         const bool placed = window->testAttribute(Qt::WA_Moved);
         WindowConventions::fitOnScreen(window, front);
-        // A new window cascades from the one in front, unless its saved frame placed it.
+        // A new window cascades, unless its saved frame placed it.
         if (front && !placed)
-            cascadeFrom(window, front);
+            cascadeFrom(window, last && last->isVisible() && last->screen() == front->screen() ? last : front);
     }
     window->show();
     window->raise();

@@ -31,7 +31,8 @@ public:
     QVDocumentWindows &operator=(const QVDocumentWindows &) = delete;
 
     // Shows the plot in its window, made on first show. A new window opens cascaded from the
-    // one in front, unless the plot's saved frame places it.
+    // window opened last (from the one in front when that is on another screen), unless the
+    // plot's saved frame places it.
     void showDocument(const std::shared_ptr<QVFileDocument> &document);
     // Where a cascaded window's frame goes: one step right of and below the previous window's
     // frame, or the screen area's top-left corner when the frame would not wholly fit there.
