@@ -1,13 +1,31 @@
 // Reading a generated ASCII DXF of LINE and LWPOLYLINE entities (about 15 MB) into the DXF
 // model, reported in bytes per second; and converting it into a new plot, reported in entities
 // per second.
+//
+// The peak memory of whole imports of generated 120 MB files (read from the file, converted as
+// one undo step, as the options sheet starts): ten million tiny LINE records, ten million POINT
+// records, complete LINE records that make shapes, and one LWPOLYLINE of millions of vertices.
+// Each import runs in a child process of this program, which reports its peak resident size
+// (the kernel's high-water mark of the process, VmHWM: getrusage would count the parent's
+// memory that the child was forked with); the counters give it in MiB, as a multiple of the
+// file's size, and the child's resident size before the import. ZEPHLOT_BENCH_DXF_MB sets
+// another size in MB, to compare with a build whose reader would not survive 120 MB.
 #include "document/QVDocument.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "imex/QVDXFImporter.h"
+#include "platform/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -77,6 +95,155 @@ void BM_ConvertDXF(benchmark::State &state)
 }
 BENCHMARK(BM_ConvertDXF)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- Peak memory of whole imports ----
+
+qint64 largeFileBytes()
+{
+    bool given = false;
+    const qint64 mb = qEnvironmentVariableIntValue("ZEPHLOT_BENCH_DXF_MB", &given);
+    return (given && mb > 0 ? mb : 120) * 1000 * 1000;
+}
+const char *const ChildOption = "--dxf-import-child=";
+
+enum Large { TinyLines, TinyPoints, FullLines, LongPolyline };
+
+// A drawing of one kind, 120 MB unless set otherwise, written to the path.
+bool writeLargeDrawing(Large kind, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray head = "0\nSECTION\n2\nENTITIES\n";
+    const QByteArray tail = "0\nENDSEC\n0\nEOF\n";
+    file.write(head);
+    qint64 written = head.size();
+    const qint64 size = largeFileBytes();
+    QByteArray chunk;
+    const auto flush = [&] {
+        file.write(chunk);
+        written += chunk.size();
+        chunk.clear();
+    };
+    if (kind == LongPolyline) {
+        const QByteArray start = "0\nLWPOLYLINE\n8\nSeating\n70\n0\n90\n";
+        // Vertices of "10\n<x>\n20\n<y>\n" with x and y of 4 digits: 16 bytes each.
+        const qint64 vertices = (size - head.size() - tail.size() - start.size() - 12) / 16;
+        file.write(start + QByteArray::number(vertices) + '\n');
+        written += start.size() + QByteArray::number(vertices).size() + 1;
+        for (qint64 i = 0; i < vertices; ++i) {
+            chunk += "10\n" + QByteArray::number(1000 + i % 9000) + "\n20\n" + QByteArray::number(1000 + i / 9000 % 9000) +
+                     '\n';
+            if (chunk.size() > (1 << 20))
+                flush();
+        }
+    } else {
+        for (qint64 i = 0; written + chunk.size() + tail.size() < size; ++i) {
+            switch (kind) {
+            case TinyLines:
+                chunk += "0\nLINE\n10\n" + QByteArray::number(i % 10) + '\n';
+                break;
+            case TinyPoints:
+                chunk += "0\nPOINT\n8\n" + QByteArray::number(i % 10) + '\n';
+                break;
+            default:
+                chunk += "0\nLINE\n10\n" + QByteArray::number(i % 1000) + "\n20\n" + QByteArray::number(i / 1000 % 1000) +
+                         "\n11\n" + QByteArray::number(i % 1000 + 5) + "\n21\n" + QByteArray::number(i / 1000 % 1000) +
+                         '\n';
+            }
+            if (chunk.size() > (1 << 20))
+                flush();
+        }
+    }
+    flush();
+    file.write(tail);
+    return file.error() == QFileDevice::NoError;
+}
+
+// The process's resident size, now or at its peak, in KiB.
+qint64 residentKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The child: imports the file as the options sheet starts (drawing units, full size, one undo
+// step) and prints its resident size before and its peak, in KiB, and the entities met.
+int runImportChild(const QString &path)
+{
+    UserDefaults::useInMemoryStoreForTesting();
+    const qint64 before = residentKiB("VmRSS:");
+    QVDocument document;
+    QVDXF2DocumentImporter importer;
+    if (!importer.readFromPath(path)) {
+        std::printf("%lld %lld -1\n", before, residentKiB("VmHWM:"));
+        return 0;
+    }
+    importer.setDXFUnits(2);
+    importer.setImportScale(100);
+    importer.setImportIsUndoable(true);
+    importer.setDelegate(&document);
+    importer.importToDelegate();
+    std::printf("%lld %lld %d\n", before, residentKiB("VmHWM:"), importer.entityCount());
+    return 0;
+}
+
+void BM_ImportPeakMemory(benchmark::State &state)
+{
+    const auto kind = Large(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.dxf"));
+    if (!folder.isValid() || !writeLargeDrawing(kind, path)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    const double fileMiB = double(QFile(path).size()) / (1 << 20);
+    QList<QByteArray> answer;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildOption) + path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the import ended the child process");
+            return;
+        }
+        answer = child.readAllStandardOutput().trimmed().split(' ');
+    }
+    if (answer.size() != 3) {
+        state.SkipWithError("the child gave no figures");
+        return;
+    }
+    const double peakMiB = answer[1].toDouble() / 1024;
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["peak_x_file"] = peakMiB / fileMiB;
+    state.counters["before_MiB"] = answer[0].toDouble() / 1024;
+    state.counters["entities"] = answer[2].toDouble();
+}
+// kind: 0 tiny LINE records, 1 POINT records, 2 complete LINE records, 3 one long LWPOLYLINE.
+BENCHMARK(BM_ImportPeakMemory)
+    ->ArgName("kind")
+    ->DenseRange(TinyLines, LongPolyline)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], ChildOption, std::strlen(ChildOption)) == 0)
+            return runImportChild(QString::fromLocal8Bit(argv[i] + std::strlen(ChildOption)));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

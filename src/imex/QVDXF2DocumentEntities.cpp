@@ -5,7 +5,6 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
-#include "foundation/ZQStatusReporter.h"
 #include "platform/BezierPath.h"
 #include "positions/QVLine3d.h"
 #include "shapes/QVGroup.h"
@@ -34,16 +33,22 @@ int integer(const QVDXFSection &entity, int code)
     return QVDXF2DocumentImporter::dxfInteger(entity.valueForCode(code));
 }
 
-// Every value of the code, in order; none when one is not a number.
+// Every value of the code, in order; none when one is not a number. Read from the entity's own
+// bytes: a polyline of a million vertices makes no list of texts.
 std::optional<std::vector<double>> numbers(const QVDXFSection &entity, int code)
 {
     std::vector<double> values;
-    for (const QString &text : entity.valuesForCode(code)) {
-        const std::optional<double> value = QVDXF2DocumentImporter::dxfNumber(text);
-        if (!value)
-            return std::nullopt;
-        values.push_back(*value);
-    }
+    bool numeric = true;
+    entity.visitValuesForCode(code, [&](QByteArrayView text) {
+        // Blanks around the number are ignored, as dxfNumber ignores them.
+        const double value = text.trimmed().toDouble(&numeric);
+        numeric = numeric && std::isfinite(value);
+        if (numeric)
+            values.push_back(value);
+        return numeric;
+    });
+    if (!numeric)
+        return std::nullopt;
     return values;
 }
 
@@ -102,7 +107,7 @@ std::optional<std::vector<QPointF>> QVDXF2DocumentImporter::mappedPoints(const Q
 void QVDXF2DocumentImporter::noteIncomplete(const QVDXFSection &entity)
 {
     ++_incomplete;
-    ZQStatusReporter::reportStatus(IncompleteEntityMessage.arg(entity.name()), MessageLevel);
+    tell(IncompleteEntityMessage.arg(entity.name()));
 }
 
 bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const CG3df &translate,
@@ -122,8 +127,7 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
             if (inBlock) {
                 if (_blockEntities >= _maximumBlockEntities) {
                     if (!std::exchange(_blockCapSaid, true))
-                        ZQStatusReporter::reportStatus(BlockEntityCapMessage.arg(_maximumBlockEntities),
-                                                       MessageLevel);
+                        tell(BlockEntityCapMessage.arg(_maximumBlockEntities));
                     break;
                 }
                 ++_blockEntities;
@@ -145,6 +149,7 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
             // passed over leaves no empty layer behind.
             const auto into = [&] { return containerForEntity(*entity, *document, container); };
             bool made = true;
+            _droppedForSize = false;
             if (type == QLatin1String("ARC"))
                 made = addArcEntity(*entity, into(), translate, scale);
             else if (type == QLatin1String("CIRCLE"))
@@ -172,10 +177,12 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
                 _pendingContainer = into();
                 _pendingVertices.clear();
             } else {
-                noteUnsupported(*entity);
+                noteUnsupported(type);
             }
             if (!made)
                 noteIncomplete(*entity);
+            else if (takeDroppedForSize())
+                ++_tooSmall;
         }
         // A list that ends inside a polyline still gives the polyline.
         if (_pendingPolyline)
@@ -196,18 +203,24 @@ void QVDXF2DocumentImporter::convertPendingPolyline(QVShapeContainer *container,
 {
     const QVDXFSection *polyline = std::exchange(_pendingPolyline, nullptr);
     const std::vector<const QVDXFSection *> vertices = std::exchange(_pendingVertices, {});
-    if (polyline && !addPolyLineEntity(*polyline, vertices, container, translate, scale))
+    if (!polyline)
+        return;
+    _droppedForSize = false;
+    if (!addPolyLineEntity(*polyline, vertices, container, translate, scale))
         noteIncomplete(*polyline);
+    else if (takeDroppedForSize())
+        ++_tooSmall;
 }
 
-void QVDXF2DocumentImporter::addPathShape(const BezierPath &path, const QVDXFSection &entity,
+void QVDXF2DocumentImporter::addPathShape(BezierPath path, const QVDXFSection &entity,
                                           QVShapeContainer *container)
 {
     if (!keepsSize(path.bounds()))
         return;
     auto shape = std::make_shared<QVPathShape>();
     shape->initForAlgorithm();
-    shape->setPath(path);
+    // Moved, not copied: a polyline of millions of vertices is held once.
+    shape->setPath(std::move(path));
     shape->setDrawFill(false);
     shape->setStrokeColor(colorForEntity(entity));
     addShape(shape, container);
@@ -267,7 +280,7 @@ bool QVDXF2DocumentImporter::addArcEntity(const QVDXFSection &entity, QVShapeCon
         exchange();
     BezierPath path;
     path.appendBezierPathWithArcWithCenter(*centre, radius, start, end);
-    addPathShape(path, entity, container);
+    addPathShape(std::move(path), entity, container);
     return true;
 }
 
@@ -328,7 +341,7 @@ bool QVDXF2DocumentImporter::addEllipseEntity(const QVDXFSection &entity, QVShap
     } else {
         path = ellipticalPathWithCenter(centre, axis, inverse, 6.28318 - *end, 6.28318 - *start);
     }
-    addPathShape(path, entity, container);
+    addPathShape(std::move(path), entity, container);
     return true;
 }
 
@@ -359,13 +372,13 @@ BezierPath pathThrough(const std::vector<QPointF> &points, bool curved, bool clo
 bool QVDXF2DocumentImporter::addLWPolylineEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                                  const CG3df &translate, const CG3df &scale)
 {
-    const auto points = mappedPoints(entity, 90, 10, 20, translate, scale);
-    if (!points)
+    std::optional<BezierPath> path;
+    // The points go before the shape is made: a polyline may hold millions.
+    if (const auto points = mappedPoints(entity, 90, 10, 20, translate, scale))
+        path = pathThrough(*points, false, integer(entity, 70) & 1);
+    if (!path || path->elementCount() < 2)
         return false;
-    const BezierPath path = pathThrough(*points, false, integer(entity, 70) & 1);
-    if (path.elementCount() < 2)
-        return false;
-    addPathShape(path, entity, container);
+    addPathShape(std::move(*path), entity, container);
     return true;
 }
 
@@ -389,10 +402,10 @@ bool QVDXF2DocumentImporter::addPolyLineEntity(const QVDXFSection &entity,
                 return false;
             points.push_back(*point);
         }
-        const BezierPath path = pathThrough(points, false, closed);
+        BezierPath path = pathThrough(points, false, closed);
         if (path.elementCount() < 2)
             return false;
-        addPathShape(path, entity, container);
+        addPathShape(std::move(path), entity, container);
         return true;
     }
 
@@ -442,23 +455,28 @@ bool QVDXF2DocumentImporter::addMLineEntity(const QVDXFSection &entity, QVShapeC
     if (!start || !points)
         return false;
     points->insert(points->begin(), *start);
-    const BezierPath path = pathThrough(*points, false, integer(entity, 70) == 1);
+    // Code 70 is the justification; the flags of code 71 say closed with their bit of value 2.
+    BezierPath path = pathThrough(*points, false, integer(entity, 71) & 2);
     if (path.elementCount() < 2)
         return false;
-    addPathShape(path, entity, container);
+    addPathShape(std::move(path), entity, container);
     return true;
 }
 
 bool QVDXF2DocumentImporter::addSplineEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                              const CG3df &translate, const CG3df &scale)
 {
+    // Most writers give a spline by its control points (code 73 counts them, codes 10 and 20
+    // hold them) and no fit points: a kind of spline that is not converted, not a damaged one.
+    if (integer(entity, 74) == 0 && !entity.hasCode(11) && (integer(entity, 73) > 0 || entity.hasCode(10)))
+        return noteUnsupported(ControlPointSplineKind);
     const auto points = mappedPoints(entity, 74, 11, 21, translate, scale);
     if (!points)
         return false;
-    const BezierPath path = pathThrough(*points, true, integer(entity, 70) & 1);
+    BezierPath path = pathThrough(*points, true, integer(entity, 70) & 1);
     if (path.elementCount() < 2)
         return false;
-    addPathShape(path, entity, container);
+    addPathShape(std::move(path), entity, container);
     return true;
 }
 
@@ -504,9 +522,9 @@ bool QVDXF2DocumentImporter::add3DFaceEntity(const QVDXFSection &entity, QVShape
     return true;
 }
 
-bool QVDXF2DocumentImporter::noteUnsupported(const QVDXFSection &entity)
+bool QVDXF2DocumentImporter::noteUnsupported(const QString &kind)
 {
     ++_unsupported;
-    ZQStatusReporter::reportStatus(UnsupportedEntityMessage.arg(entity.name()), MessageLevel);
+    tell(UnsupportedEntityMessage.arg(kind));
     return true;
 }

@@ -44,13 +44,25 @@ void QVDXF2DocumentImporter::importDXFFile(const QString &path, QVDocument &docu
     importer.importDXFFile(path, document, sheetWindowOf(document));
 }
 
-QString QVDXF2DocumentImporter::completionMessage(int entities, int notImported)
+QString QVDXF2DocumentImporter::completionMessage(int entities, int notImported, int tooSmall, qint64 notRead,
+                                                  int maximumRecords)
 {
-    if (notImported == 0)
-        return QStringLiteral("%1 entities imported.").arg(entities);
-    return QStringLiteral("%1 of %2 entities imported.\n(see messages for details)")
-        .arg(entities - notImported)
-        .arg(entities);
+    QString message;
+    if (notImported == 0 && tooSmall == 0) {
+        message = QStringLiteral("%1 entities imported.").arg(entities);
+    } else {
+        message = QStringLiteral("%1 of %2 entities imported.")
+                      .arg(entities - notImported - tooSmall)
+                      .arg(entities);
+        // Left out as the user chose: said as such, not as a failure.
+        if (tooSmall > 0)
+            message += u'\n' + TooSmallMessage.arg(tooSmall) + u'.';
+    }
+    if (notRead > 0)
+        message += u'\n' + NotReadMessage.arg(notRead).arg(maximumRecords);
+    if (notImported > 0)
+        message += QStringLiteral("\n(see messages for details)");
+    return message;
 }
 
 void QVDXF2DocumentImporter::importToDelegate()
@@ -71,13 +83,19 @@ void QVDXF2DocumentImporter::importToDelegate()
     _entcount = 0;
     _unsupported = 0;
     _incomplete = 0;
+    _tooSmall = 0;
+    _droppedForSize = false;
+    _told.clear();
+    _toldIndex.clear();
     _layers.clear();
+    _waitingLayers.clear();
     _layersByName.clear();
     _blocksInUse.clear();
     _blockEntities = 0;
     _blockCapSaid = false;
     _blocksByName.reset();
-    _extminx = _extminy = _extmaxx = _extmaxy = 0;
+    _tracked.reset();
+    _headerExtents.reset();
     {
         UndoManager *undo = document->undoManager();
         std::optional<UndoGroup> group;
@@ -87,8 +105,8 @@ void QVDXF2DocumentImporter::importToDelegate()
         else
             quiet.emplace(undo);
 
+        // The drawing lands where the origin is now; the page follows once it has landed.
         const double s = double(importScale()) / 100.0;
-        setExtentsWithScale(s);
         const QVDocumentWorldSpace *world = document->world();
         const QPointF origin = world ? world->origin() : QPointF();
         const auto parsed = [world](float value) {
@@ -96,18 +114,29 @@ void QVDXF2DocumentImporter::importToDelegate()
         };
         const CG3df translate{origin.x() + parsed(translateX()), origin.y() + parsed(translateY()),
                               parsed(translateZ())};
+        setExtentsWithScale(s, translate);
         if (entities() && !importEntities(*entities(), translate, CG3df{s, s, s}, 0, nullptr))
             zqSystemLog(QStringLiteral("DXF import stopped after %1 entities").arg(_entcount));
         checkExtents();
         if (importIsUndoable() && undo)
             undo->setActionName(Strings::localized(QStringLiteral("Import DXF")));
     }
-    if (_entcount > _unsupported + _incomplete)
+    // The layers whose entities made nothing never joined the document: they were not made.
+    std::erase_if(_layers, [this](const std::shared_ptr<QVLayer> &layer) {
+        return _waitingLayers.contains(layer.get());
+    });
+    _waitingLayers.clear();
+    _layersByName.clear();
+    reportTold();
+    if (_tooSmall > 0)
+        ZQStatusReporter::reportStatus(TooSmallMessage.arg(_tooSmall), MessageLevel);
+    if (_tracked)
         document->documentChange();
 
     Alert alert;
     alert.messageText = CompleteTitle;
-    alert.informativeText = completionMessage(_entcount, _unsupported + _incomplete);
+    alert.informativeText = completionMessage(_entcount, _unsupported + _incomplete, _tooSmall,
+                                              leftOutEntities(), maximumRecords());
     alert.buttons = {Strings::localized(QStringLiteral("OK"))};
     alert.style = AlertStyle::Informational;
     setClosingAlert(alert);
@@ -181,10 +210,10 @@ bool QVDXF2DocumentImporter::isSaneCoordinate(double value)
     return std::isfinite(value) && std::abs(value) <= MaximumCoordinate;
 }
 
-void QVDXF2DocumentImporter::setExtentsWithScale(double scale)
+void QVDXF2DocumentImporter::setExtentsWithScale(double scale, const CG3df &translate)
 {
-    QVDocument *document = delegate();
-    if (!document || !header() || !document->world())
+    _headerExtents.reset();
+    if (!header())
         return;
     const auto value = [this](const char *variable, int code) {
         return dxfNumber(header()->valueForVariable(QString::fromLatin1(variable), code));
@@ -193,60 +222,38 @@ void QVDXF2DocumentImporter::setExtentsWithScale(double scale)
     const auto extminx = value("$EXTMIN", 10), extminy = value("$EXTMIN", 20);
     if (!extmaxx || !extmaxy || !extminx || !extminy)
         return;
-    const double maxX = convertDXFUnits(*extmaxx, *document, scale),
-                 maxY = convertDXFUnits(*extmaxy, *document, scale);
-    const double minX = convertDXFUnits(*extminx, *document, scale),
-                 minY = convertDXFUnits(*extminy, *document, scale);
-    const double shiftX = minX < 0 ? -minX : 0, shiftY = minY < 0 ? -minY : 0;
-    const QSizeF needed(shiftX + maxX, shiftY + maxY);
-    // Empty drawings write huge sentinel extents: those are no page size.
-    if (!isSaneCoordinate(needed.width()) || !isSaneCoordinate(needed.height()))
+    // Empty drawings write huge sentinel extents, minimum above maximum: those are no size.
+    const CG3df factors{scale, scale, scale};
+    const auto min = mapPoint(*extminx, *extminy, translate, factors);
+    const auto max = mapPoint(*extmaxx, *extmaxy, translate, factors);
+    if (!min || !max || *extminx > *extmaxx || *extminy > *extmaxy)
         return;
-    const QSizeF current = document->world()->documentSize();
-    QSizeF size = current;
-    bool grew = false;
-    if (current.width() <= needed.width()) {
-        size.setWidth(needed.width());
-        grew = true;
-    }
-    if (current.height() <= needed.height()) {
-        size.setHeight(needed.height());
-        grew = true;
-    }
-    if (grew)
-        document->setDocumentSizeWithSize(size, 1, QRectF(shiftX, shiftY, 0, 0));
+    _headerExtents = QRectF(*min, *max).normalized();
 }
 
 void QVDXF2DocumentImporter::checkExtents()
 {
     QVDocument *document = delegate();
-    if (!document || !document->world())
+    if (!document || !document->world() || !_tracked)
         return;
-    QPointF origin = document->world()->origin();
-    double shiftX = 0, shiftY = 0;
-    bool changed = false;
-    if (_extminx < 0) {
-        origin.rx() -= _extminx;
-        shiftX = -_extminx;
-        changed = true;
-    }
-    if (_extminy < 0) {
-        origin.ry() -= _extminy;
-        shiftY = -_extminy;
-        changed = true;
-    }
-    const QSizeF needed(_extmaxx + shiftX, _extmaxy + shiftY);
-    QSizeF size = document->world()->documentSize();
-    if (size.width() < needed.width()) {
-        size.setWidth(needed.width());
-        changed = true;
-    }
-    if (size.height() < needed.height()) {
-        size.setHeight(needed.height());
-        changed = true;
-    }
-    if (changed)
-        document->setDocumentSizeWithSize(size, 1, QRectF(origin, QSizeF(0, 0)));
+    const QVDocumentWorldSpace *world = document->world();
+    const QSizeF page = world->documentSize();
+    double left = 0, top = 0, right = page.width(), bottom = page.height();
+    const auto include = [&](const QRectF &box) {
+        left = std::min(left, box.left());
+        top = std::min(top, box.top());
+        right = std::max(right, box.right());
+        bottom = std::max(bottom, box.bottom());
+    };
+    include(*_tracked);
+    if (_headerExtents)
+        include(*_headerExtents);
+    // What lies left of or above the page moves the origin and everything with it.
+    const QPointF shift(-left, -top);
+    const QSizeF size(right - left, bottom - top);
+    if (size == page && shift.isNull())
+        return;
+    document->setDocumentSizeWithSize(size, 1, QRectF(world->origin() + shift, QSizeF(0, 0)));
 }
 
 // ---- Colours ----
@@ -314,10 +321,12 @@ QVLayer *QVDXF2DocumentImporter::layerForName(const std::optional<QString> &name
         if (QVLayer *layer = _layersByName.value(*name))
             return layer;
     }
+    // The layer joins the document with its first shape (addShape), so that an entity that
+    // makes nothing leaves no empty layer behind.
     auto layer = std::make_shared<QVLayer>();
     _layers.push_back(layer);
     if (document.layerManager())
-        document.layerManager()->addLayer(layer);
+        _waitingLayers.insert(layer.get(), layer);
     if (name)
         layer->setName(*name);
     // The first name wins a name shared by two layers, as a search in order finds it.
@@ -336,16 +345,40 @@ QVShapeContainer *QVDXF2DocumentImporter::containerForEntity(const QVDXFSection 
 
 // ---- Adding shapes ----
 
-bool QVDXF2DocumentImporter::keepsSize(const QRectF &bounds) const
+bool QVDXF2DocumentImporter::keepsSize(const QRectF &bounds)
 {
     const double m = minSize();
-    return m == 0 || bounds.width() >= m || bounds.height() > m;
+    const bool keeps = m == 0 || bounds.width() >= m || bounds.height() > m;
+    _droppedForSize = !keeps;
+    return keeps;
 }
 
-bool QVDXF2DocumentImporter::keepsDiameter(double diameter) const
+bool QVDXF2DocumentImporter::keepsDiameter(double diameter)
 {
     const double m = minSize();
-    return m == 0 || diameter >= m;
+    const bool keeps = m == 0 || diameter >= m;
+    _droppedForSize = !keeps;
+    return keeps;
+}
+
+void QVDXF2DocumentImporter::tell(const QString &message)
+{
+    const auto found = _toldIndex.constFind(message);
+    if (found != _toldIndex.constEnd()) {
+        ++_told[*found].second;
+        return;
+    }
+    _toldIndex.insert(message, _told.size());
+    _told.emplace_back(message, 1);
+}
+
+void QVDXF2DocumentImporter::reportTold()
+{
+    for (const auto &[message, count] : _told)
+        ZQStatusReporter::reportStatus(count == 1 ? message : RepeatedMessage.arg(message).arg(count),
+                                       MessageLevel);
+    _told.clear();
+    _toldIndex.clear();
 }
 
 bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVShapeContainer *container)
@@ -355,22 +388,26 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
         if (shape)
             bounds = shape->bounds();
     } catch (const std::exception &) {
-        ZQStatusReporter::reportStatus(PathBoundsErrorMessage, MessageLevel);
+        tell(PathBoundsErrorMessage);
         bounds = QRectF();
     }
     if (!shape || !container || !shape->isNotEmptyObject()) {
-        ZQStatusReporter::reportStatus(EmptyObjectErrorMessage, MessageLevel);
+        tell(EmptyObjectErrorMessage);
         return false;
     }
+    if (const std::shared_ptr<QVLayer> layer = _waitingLayers.take(container);
+        layer && delegate() && delegate()->layerManager())
+        delegate()->layerManager()->addLayer(layer);
     container->addObject(shape);
     // A block's members lie about its base point until their group is placed: only what lands
     // on a layer counts.
     if (!_blocksInUse.empty())
         return true;
-    _extminx = std::min(_extminx, bounds.x());
-    _extminy = std::min(_extminy, bounds.y());
-    _extmaxx = std::max(_extmaxx, bounds.right());
-    _extmaxy = std::max(_extmaxy, bounds.bottom());
+    _tracked = !_tracked ? bounds
+                         : QRectF(QPointF(std::min(_tracked->left(), bounds.left()),
+                                          std::min(_tracked->top(), bounds.top())),
+                                  QPointF(std::max(_tracked->right(), bounds.right()),
+                                          std::max(_tracked->bottom(), bounds.bottom())));
     return true;
 }
 

@@ -1,7 +1,11 @@
 // The DXF importer the application uses: the conversation of QVDXFImporter with a conversion
 // that turns the drawing's entities into layers and shapes of the plot. The conversion runs as
 // one undo step (or with undo off, as the sheet says) and ends with "DXF Import Complete" and
-// the counts of entities met and imported.
+// the counts of entities met and imported. Its messages are told once each, with a count, at
+// the end: a drawing of a million records of one kind says so in one line.
+//
+// The page grows to hold both what was on it and what came in, so nothing already drawn leaves
+// it; an import that adds nothing changes nothing (no page change, no empty layer).
 //
 // Lengths become points by the unit item of the sheet and the plot's ruler unit, each DXF layer
 // becomes a new plot layer of this import, colour index numbers become colours, and the
@@ -62,6 +66,14 @@ public:
         QStringLiteral("Block %1 is nested too deeply--can't import entity");
     static inline const QString BlockEntityCapMessage =
         QStringLiteral("Blocks gave more than %1 entities--the blocks after that were not imported");
+    // A message told more than once, with its count.
+    static inline const QString RepeatedMessage = QStringLiteral("%1 (%2 times)");
+    static inline const QString TooSmallMessage =
+        QStringLiteral("%1 entities smaller than the minimum size were left out");
+    static inline const QString NotReadMessage =
+        QStringLiteral("%1 entities were not read: a drawing is read up to %2 records.");
+    // A SPLINE without fit points is told as a kind not imported.
+    static inline const QString ControlPointSplineKind = QStringLiteral("SPLINE by control points");
 
     // The two entry points: the menu command (an open panel first) and a file dropped on the
     // plan. Both attach their panels and sheets to the document's window.
@@ -71,16 +83,19 @@ public:
 
     void importToDelegate() override;
 
-    // Entities met by the conversion, those of a kind it does not convert, and those of a kind
-    // it converts whose values made nothing.
+    // Entities met by the conversion, those of a kind it does not convert, those of a kind it
+    // converts whose values made nothing, and those the minimum size left out.
     int entityCount() const { return _entcount; }
     int unsupportedCount() const { return _unsupported; }
     int incompleteCount() const { return _incomplete; }
+    int tooSmallCount() const { return _tooSmall; }
     // The cap on entities met inside blocks (MaximumBlockEntities unless set, for tests).
     void setMaximumBlockEntities(int count) { _maximumBlockEntities = count; }
 
-    // The completion message's text; notImported counts the unsupported and incomplete ones.
-    static QString completionMessage(int entities, int notImported);
+    // The completion message's text; notImported counts the unsupported and incomplete ones,
+    // tooSmall those the minimum size left out, and notRead those past the reader's cap.
+    static QString completionMessage(int entities, int notImported, int tooSmall = 0, qint64 notRead = 0,
+                                     int maximumRecords = MaximumRecords);
 
     // ---- Shared services of the conversion ----
     // A value's text as a finite number; none when absent or not one.
@@ -112,13 +127,15 @@ public:
     QVShapeContainer *containerForEntity(const QVDXFSection &entity, QVDocument &document,
                                          QVShapeContainer *container);
     const std::vector<std::shared_ptr<QVLayer>> &importedLayers() const { return _layers; }
-    // Appends a non-empty shape and widens the tracked box; false (and said) otherwise.
+    // Appends a non-empty shape and widens the tracked box; false (and said) otherwise. A layer
+    // of this import joins the document with its first shape.
     bool addShape(const std::shared_ptr<QVShape> &shape, QVShapeContainer *container);
-    // The minimum-size rule for a path, line or group; and for a circle's diameter.
-    bool keepsSize(const QRectF &bounds) const;
-    bool keepsDiameter(double diameter) const;
-    // The box of what was added, in points; it always holds (0, 0).
-    QRectF trackedExtents() const { return QRectF(QPointF(_extminx, _extminy), QPointF(_extmaxx, _extmaxy)); }
+    // The minimum-size rule for a path, line or group; and for a circle's diameter. A shape the
+    // rule drops counts its entity as left out for its size.
+    bool keepsSize(const QRectF &bounds);
+    bool keepsDiameter(double diameter);
+    // The box of what was added to the layers, in points; none before the first shape.
+    std::optional<QRectF> trackedExtents() const { return _tracked; }
 
     // ---- MTEXT text ----
     // The font name of the first "{\f...;" code, up to its first "|"; none without one.
@@ -131,13 +148,15 @@ public:
     // The steps of the conversion. The colour table first: false when it cannot be had, and
     // nothing is converted (a missing file is an empty table, not a failure).
     virtual bool initColorTable();
-    // Enlarges the page to the drawing's header extents (an equal size counts as growth).
-    virtual void setExtentsWithScale(double scale);
+    // Notes the drawing's header extents on the page, where the translation puts them; the
+    // page holds them too once something was added. Sentinel or damaged extents are no size.
+    virtual void setExtentsWithScale(double scale, const CG3df &translate);
     // Converts the list into the container (none: each entity's layer). False when the
     // conversion had to stop early; what was met so far stays counted.
     virtual bool importEntities(const QVDXFEntities &entities, const CG3df &translate, const CG3df &scale,
                                 double rotate, QVShapeContainer *container);
-    // Enlarges the page to what was added, moving the origin for what lies left or above.
+    // When something was added: enlarges the page to hold the page as it was, what was added and
+    // the header extents, moving the origin and every object for what lies left or above.
     virtual void checkExtents();
 
 protected:
@@ -170,7 +189,9 @@ protected:
     virtual bool addMTextEntity(const QVDXFSection &entity, QVShapeContainer *container,
                                 const CG3df &translate, const CG3df &scale);
     // Counts and tells an entity of a kind not converted; true, as nothing is incomplete.
-    bool noteUnsupported(const QVDXFSection &entity);
+    bool noteUnsupported(const QString &kind);
+    // Tells the message at the end of the conversion, once, with how often it came.
+    void tell(const QString &message);
 
     // The points of the repeated codes, mapped; none when their counts differ from the count
     // code's value or a point is out of range.
@@ -182,21 +203,25 @@ protected:
     std::optional<double> mapHeight(double z, const CG3df &translate, const CG3df &scale) const;
     double convert(double length, double scale) const;
     // A path through the minimum-size rule into a QVPathShape with fill off.
-    void addPathShape(const BezierPath &path, const QVDXFSection &entity, QVShapeContainer *container);
+    void addPathShape(BezierPath path, const QVDXFSection &entity, QVShapeContainer *container);
     bool isFlipped() const;
     double flipYifNeeded(double y) const;
 
     int _entcount = 0;
     int _unsupported = 0;
     int _incomplete = 0;
+    int _tooSmall = 0;
 
     // The justification of code 72 on a new text field: sets its alignment and answers the x
     // offset as a share of its width.
     double justifyText(const QVDXFSection &entity, QVTextfield &field) const;
     // A new TEXT or MTEXT field justified, given its font, text and the entity's colour, its
     // lower edge on the point (moved by the justification); the point, none when out of range.
+    // With an alignment point, the point is where the justification puts the text (its centre
+    // or its right end), and the field is moved back from it by that share of its width.
     std::optional<QPointF> placeText(const QVDXFSection &entity, QVTextfield &field, const QFont &font,
-                                     const QString &text, double height, QPointF point) const;
+                                     const QString &text, double height, QPointF point,
+                                     bool atAlignmentPoint = false) const;
     // Turns a new text field counter-clockwise on the page by the drawing's degrees.
     void turnText(QVTextfield &field, const QPointF &pivot, double degrees) const;
     // The first block of that name, ignoring case, through a hash made on first use.
@@ -207,11 +232,21 @@ private:
     void refuseInsert(const QString &message);
     void convertPendingPolyline(QVShapeContainer *container, const CG3df &translate, const CG3df &scale);
     void noteIncomplete(const QVDXFSection &entity);
+    // Whether the entity converted last made nothing for its size only, then forgotten.
+    bool takeDroppedForSize() { return std::exchange(_droppedForSize, false); }
+    // Reports what tell() gathered, in the order first told.
+    void reportTold();
 
     std::vector<Color> _autocadColors;
     std::vector<std::shared_ptr<QVLayer>> _layers;
+    // This import's layers not yet in the document: none of their entities made a shape yet.
+    QHash<const QVShapeContainer *, std::shared_ptr<QVLayer>> _waitingLayers;
     QHash<QString, QVLayer *> _layersByName;
-    double _extminx = 0, _extminy = 0, _extmaxx = 0, _extmaxy = 0;
+    std::optional<QRectF> _tracked;
+    std::optional<QRectF> _headerExtents;
+    bool _droppedForSize = false;
+    std::vector<std::pair<QString, int>> _told;
+    QHash<QString, std::size_t> _toldIndex;
     // The POLYLINE being collected and its VERTEX records.
     const QVDXFSection *_pendingPolyline = nullptr;
     QVShapeContainer *_pendingContainer = nullptr;

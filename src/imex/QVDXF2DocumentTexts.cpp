@@ -5,7 +5,6 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
-#include "foundation/ZQStatusReporter.h"
 #include "shapes/QVGroup.h"
 #include "text/QVTextfield.h"
 
@@ -65,7 +64,7 @@ double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfie
 
 std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &entity, QVTextfield &field,
                                                          const QFont &font, const QString &text, double height,
-                                                         QPointF point) const
+                                                         QPointF point, bool atAlignmentPoint) const
 {
     const double share = justifyText(entity, field);
     field.setFont(font);
@@ -73,13 +72,20 @@ std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &ent
     field.setStrokeColor(colorForEntity(entity));
     field.setDrawFill(false);
     const QSizeF size = field.bounds().size();
-    point.rx() += share * size.width();
-    if (!isSaneCoordinate(height) || !isSaneCoordinate(point.x()) || !isSaneCoordinate(point.y()))
+    QPointF location = point;
+    if (atAlignmentPoint) {
+        location.rx() -= share * size.width();
+    } else {
+        location.rx() += share * size.width();
+        point = location;
+    }
+    if (!isSaneCoordinate(height) || !isSaneCoordinate(location.x()) || !isSaneCoordinate(location.y()))
         return std::nullopt;
     // The field's lower edge on the point on either page: on a flipped one it is measured down
     // by the field's own height, which is more than the font's.
     const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
-    field.setLocation(QPointF(point.x(), world ? world->flipYifNeeded(point.y(), size.height()) : point.y()));
+    field.setLocation(
+        QPointF(location.x(), world ? world->flipYifNeeded(location.y(), size.height()) : location.y()));
     return point;
 }
 
@@ -94,9 +100,15 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     if (text->isEmpty())
         return true;
     const double h = convert(*height, scale.y);
+    // A centred or right-aligned text is placed from its alignment point (code 11) when it has
+    // one: the writer computed code 10 as the text's left end in its own font, which is not ours.
+    const int justification = dxfInteger(entity.valueForCode(72));
+    const auto alignX = dxfNumber(entity, 11), alignY = dxfNumber(entity, 21);
+    const bool aligned = (justification == 1 || justification == 2) && alignX && alignY;
+    const QPointF at = aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
+                               : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
     auto field = newTextfield();
-    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h,
-                                 QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
+    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h, at, aligned);
     if (!point)
         return false;
     // About the text's point on the page, which on a flipped page is the field's lower corner.
@@ -160,7 +172,7 @@ const QVDXFBlock *QVDXF2DocumentImporter::blockNamed(const QString &name)
 void QVDXF2DocumentImporter::refuseInsert(const QString &message)
 {
     ++_incomplete;
-    ZQStatusReporter::reportStatus(message, MessageLevel);
+    tell(message);
 }
 
 bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShapeContainer *container,

@@ -14,11 +14,11 @@ QString QVDXFBlock::name() const
     return valueForCode(2).value_or(QString());
 }
 
-bool QVDXFBlock::addObjectWithCode(int code, const QString &value, bool addToEntities)
+bool QVDXFBlock::addObjectWithCodeUtf8(int code, QByteArrayView value, bool addToEntities)
 {
     if (addToEntities)
-        return _entities->addObjectWithCode(code, value);
-    return QVDXFSection::addObjectWithCode(code, value);
+        return _entities->addObjectWithCodeUtf8(code, value);
+    return QVDXFSection::addObjectWithCodeUtf8(code, value);
 }
 
 void QVDXFBlock::appendDXFStringToMutableString(QString &text) const
@@ -48,15 +48,19 @@ void QVDXFBlock::printObjects(QTextStream &out) const
     out << '\n';
 }
 
-bool QVDXFBlocks::addObjectWithCode(int code, const QString &value)
+bool QVDXFBlocks::addObjectWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 0) {
         _inEndRecord = false;
-        if (value == QLatin1String("BLOCK")) {
-            _current = appendSection(std::make_unique<QVDXFBlock>(value));
+        if (value == QByteArrayView("BLOCK")) {
+            if (_current)
+                _current->entities().squeeze();
+            _current = appendSection(std::make_unique<QVDXFBlock>(QStringLiteral("BLOCK")));
             return true;
         }
-        if (value == QLatin1String("ENDBLK")) {
+        if (value == QByteArrayView("ENDBLK")) {
+            if (_current)
+                _current->entities().squeeze();
             _addToEntities = false;
             _current = nullptr;
             _inEndRecord = true;
@@ -67,7 +71,7 @@ bool QVDXFBlocks::addObjectWithCode(int code, const QString &value)
     // The end record's own pairs (handle, layer) pass unkept: a block writes its own.
     if (!_current)
         return _inEndRecord;
-    return _current->addObjectWithCode(code, value, _addToEntities);
+    return _current->addObjectWithCodeUtf8(code, value, _addToEntities);
 }
 
 QVDXFBlock *QVDXFBlocks::blockForName(const QString &name) const

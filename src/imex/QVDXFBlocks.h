@@ -16,8 +16,13 @@ public:
     QVDXFEntities &entities() const { return *_entities; }
 
     // To the entity list's dispatch with the flag, else to the block's own pairs.
-    bool addObjectWithCode(int code, const QString &value, bool addToEntities);
+    bool addObjectWithCode(int code, const QString &value, bool addToEntities)
+    {
+        return addObjectWithCodeUtf8(code, value.toUtf8(), addToEntities);
+    }
+    bool addObjectWithCodeUtf8(int code, QByteArrayView value, bool addToEntities);
     using QVDXFSection::addObjectWithCode;
+    using QVDXFSection::addObjectWithCodeUtf8;
 
     void appendDXFStringToMutableString(QString &text) const override;
     void printObjects(QTextStream &out) const override;
@@ -33,8 +38,7 @@ public:
 
     // (0, BLOCK) starts a block and (0, ENDBLK) ends it; any other record starts the block's
     // entities, which take every later pair up to ENDBLK.
-    bool addObjectWithCode(int code, const QString &value) override;
-    using QVDXFSection::addObjectWithCode;
+    bool addObjectWithCodeUtf8(int code, QByteArrayView value) override;
     // A ready-made block (of the writer).
     QVDXFBlock *addBlock(std::unique_ptr<QVDXFBlock> block) { return appendSection(std::move(block)); }
 

@@ -4,6 +4,8 @@
 
 #include <QTextStream>
 
+#include <array>
+
 QString QVDXFAcDbEntity::handleHexString() const
 {
     return int2hexStr(handle());
@@ -49,15 +51,42 @@ void QVDXFObject::printObjects(QTextStream &out) const
     out << '\n';
 }
 
-bool QVDXFEntities::addObjectWithCode(int code, const QString &value)
+namespace
+{
+
+// The record type as text, shared with the entities of the same type met lately: a drawing
+// holds a few types many times over.
+QString sharedRecordName(QByteArrayView utf8)
+{
+    struct Recent {
+        QByteArray bytes;
+        QString name;
+    };
+    thread_local std::array<Recent, 16> recent;
+    thread_local std::size_t next = 0;
+    for (const Recent &entry : recent)
+        if (!entry.name.isNull() && entry.bytes == utf8)
+            return entry.name;
+    Recent &entry = recent[next];
+    next = (next + 1) % recent.size();
+    entry.bytes = utf8.toByteArray();
+    entry.name = QString::fromUtf8(utf8);
+    return entry.name;
+}
+
+} // namespace
+
+bool QVDXFEntities::addObjectWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 0) {
-        _current = appendSection(std::make_unique<QVDXFEntity>(value, std::nullopt));
+        if (_current)
+            _current->squeeze();
+        _current = appendSection(std::make_unique<QVDXFEntity>(sharedRecordName(value), std::nullopt));
         return true;
     }
     if (!_current)
         return false;
-    return _current->addObjectWithCode(code, value);
+    return _current->addObjectWithCodeUtf8(code, value);
 }
 
 void QVDXFEntities::printObjects(QTextStream &out) const

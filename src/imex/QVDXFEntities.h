@@ -53,12 +53,11 @@ class QVDXFEntities : public QVDXFSection
 public:
     using QVDXFSection::QVDXFSection;
 
-    bool addObjectWithCode(int code, const QString &value) override;
-    using QVDXFSection::addObjectWithCode;
+    bool addObjectWithCodeUtf8(int code, QByteArrayView value) override;
     // A ready-made entity (of the writer).
     void addEntity(std::unique_ptr<QVDXFAcDbEntity> entity) { _current = appendSection(std::move(entity)); }
     // The number of entities in the list.
-    std::size_t entityCount() const { return objects().size(); }
+    std::size_t entityCount() const { return memberCount(); }
 
     void printObjects(QTextStream &out) const override;
 

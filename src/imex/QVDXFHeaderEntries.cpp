@@ -17,15 +17,15 @@ void QVDXFHeaderEntry::printObjects(QTextStream &out) const
     out << '\n';
 }
 
-bool QVDXFHeaderEntries::addObjectWithCode(int code, const QString &value)
+bool QVDXFHeaderEntries::addObjectWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 9) {
-        _current = appendSection(std::make_unique<QVDXFHeaderEntry>(value));
+        _current = appendSection(std::make_unique<QVDXFHeaderEntry>(QString::fromUtf8(value)));
         return true;
     }
     if (!_current)
         return false;
-    return _current->addObjectWithCode(code, value);
+    return _current->addObjectWithCodeUtf8(code, value);
 }
 
 std::optional<QString> QVDXFHeaderEntries::valueForVariable(const QString &variable, int code) const

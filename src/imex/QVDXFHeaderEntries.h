@@ -20,8 +20,7 @@ public:
 
     // A code-9 pair starts an entry named by its value; other pairs go to that entry, and are
     // dropped before the first one.
-    bool addObjectWithCode(int code, const QString &value) override;
-    using QVDXFSection::addObjectWithCode;
+    bool addObjectWithCodeUtf8(int code, QByteArrayView value) override;
 
     // The value of the code in the first entry of that name, ignoring case.
     std::optional<QString> valueForVariable(const QString &variable, int code) const;

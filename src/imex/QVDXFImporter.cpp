@@ -7,6 +7,7 @@
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQSystemLog.h"
 #include "imex/QVDXFOptionsController.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
@@ -105,7 +106,12 @@ void QVDXFImporter::didEndSheet(int returnCode)
         _closingAlert.reset();
         {
             const ProcessHUD hud(_delegate);
-            importToDelegate();
+            // A conversion that runs out of memory ends here, not the program.
+            try {
+                importToDelegate();
+            } catch (const std::exception &error) {
+                zqSystemLog(QStringLiteral("DXF import ended: %1").arg(QString::fromLocal8Bit(error.what())));
+            }
         }
         // Our alerts wait for their answer, so the progress display must have gone first.
         if (_closingAlert)

@@ -7,7 +7,10 @@
 // UTF-8 when valid and as Mac OS Roman otherwise, one line at a time (never the whole text at
 // once), and every line end (CR LF, LF or CR) ends one line. A read that fails says why in the
 // message window; what it passes over (pairs outside any section or record, text after EOF) is
-// reported once with a count, never dropped in silence.
+// reported once with a count, never dropped in silence. The drawing is held compactly, and a
+// file of more than MaximumRecords records (entities, blocks, table entries, header variables,
+// objects) keeps the first ones and says how many were left out, so that memory stays within a
+// small multiple of the file's size.
 #pragma once
 
 #include "imex/QVDXFDocument.h"
@@ -30,6 +33,9 @@ class QVDXFImporter : public QVDXFDocument
 public:
     // Larger files are refused before they are read.
     static constexpr qint64 MaximumFileBytes = qint64(256) * 1024 * 1024;
+    // Records after these many are left out (and counted): each costs an object, which a file
+    // of tiny records would otherwise multiply far beyond its size.
+    static constexpr int MaximumRecords = 1000000;
 
     // The reader's messages (status level 21 unless said otherwise).
     static inline const QString NoDataMessage =
@@ -39,6 +45,10 @@ public:
     static inline const QString SectionBeforeEndMessage = QStringLiteral("DXF is invalid, SECTION before ENDSEC!");
     static inline const QString BinaryMessage =
         QStringLiteral("DXF is a binary DXF file. Only ASCII DXF files can be imported; save it as ASCII DXF.");
+    static inline const QString Utf16Message = QStringLiteral(
+        "DXF is a UTF-16 text file. Only ASCII or UTF-8 DXF files can be imported; save it as ASCII or UTF-8 DXF.");
+    static inline const QString RecordCapMessage =
+        QStringLiteral("DXF has more than %1 records: the %2 records after them were left out, %3 of them entities.");
     static constexpr quint64 MessageLevel = 21;
     static constexpr quint64 AlertLevel = 1;
 
@@ -66,13 +76,20 @@ public:
     // A file's bytes: binary DXF refused, then UTF-8 or Mac OS Roman line by line.
     bool readFromData(const QByteArray &bytes);
     // One pair; true when it is the end-of-file record.
-    bool addPairWithCode(int code, const QString &value);
+    bool addPairWithCode(int code, const QString &value) { return addPairWithCodeUtf8(code, value.toUtf8()); }
+    bool addPairWithCodeUtf8(int code, QByteArrayView value);
     void addSectionWithName(const QString &name);
     // The sections other than HEADER, TABLES, BLOCKS and ENTITIES, in file order.
     const std::vector<std::unique_ptr<QVDXFSection>> &sections() const { return _sections; }
     // What the last read passed over.
     int skippedPairs() const { return _skippedPairs; }
     bool ignoredTextAfterEOF() const { return _textAfterEOF; }
+    // The records past the cap, and those of them that were entities of the ENTITIES section.
+    qint64 leftOutRecords() const { return _leftOutRecords; }
+    qint64 leftOutEntities() const { return _leftOutEntities; }
+    int maximumRecords() const { return _maximumRecords; }
+    // The cap on records (MaximumRecords unless set, for tests).
+    void setMaximumRecords(int count) { _maximumRecords = count; }
 
     // ---- The options ----
     QVDocument *delegate() const { return _delegate; }
@@ -135,4 +152,10 @@ private:
     int _skippedPairs = 0;
     int _sectionsBeforeEnd = 0;
     bool _textAfterEOF = false;
+    int _maximumRecords = MaximumRecords;
+    int _records = 0;
+    qint64 _leftOutRecords = 0;
+    qint64 _leftOutEntities = 0;
+    // The pairs of a record past the cap are passed over.
+    bool _inLeftOutRecord = false;
 };

@@ -30,6 +30,15 @@ bool isLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+// UTF-16 text: a byte-order mark, or a NUL byte in one of the first two but not both, as every
+// ASCII character in UTF-16 has one. A DXF text holds no NUL.
+bool looksLikeUtf16(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    return bytes.size() >= 2 && ((bytes[0] == '\0') != (bytes[1] == '\0'));
+}
+
 // The leading integer of a code line, blanks around it ignored; 0 when there is none, and the
 // nearest 32-bit integer when it overflows.
 int codeOf(const char *p, const char *end)
@@ -55,9 +64,14 @@ QVDXFImporter::~QVDXFImporter() = default;
 QString QVDXFImporter::optionsMessageForFile(const QString &path) const
 {
     const qsizetype count = entities() ? qsizetype(entities()->entityCount()) : 0;
-    return Strings::localized(QStringLiteral("“%1” holds %2 entities."))
-        .arg(QFileInfo(path).fileName())
-        .arg(count);
+    QString message = Strings::localized(QStringLiteral("“%1” holds %2 entities."))
+                          .arg(QFileInfo(path).fileName())
+                          .arg(count);
+    if (_leftOutEntities > 0)
+        message += u' ' + Strings::localized(QStringLiteral("%1 more were left out: a drawing is read up to %2 records."))
+                              .arg(_leftOutEntities)
+                              .arg(_maximumRecords);
+    return message;
 }
 
 void QVDXFImporter::importToDelegate()
@@ -82,6 +96,10 @@ void QVDXFImporter::resetModel()
     _skippedPairs = 0;
     _sectionsBeforeEnd = 0;
     _textAfterEOF = false;
+    _records = 0;
+    _leftOutRecords = 0;
+    _leftOutEntities = 0;
+    _inLeftOutRecord = false;
 }
 
 bool QVDXFImporter::readFromPath(const QString &path)
@@ -126,6 +144,10 @@ bool QVDXFImporter::readFromData(const QByteArray &bytes)
         ZQStatusReporter::reportStatus(BinaryMessage, MessageLevel);
         return false;
     }
+    if (looksLikeUtf16(bytes)) {
+        ZQStatusReporter::reportStatus(Utf16Message, MessageLevel);
+        return false;
+    }
     if (TextEncoding::isValidUtf8(bytes))
         return scan(bytes, bytes.startsWith(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0, Encoding::Utf8);
     return scan(bytes, 0, Encoding::MacRoman);
@@ -164,10 +186,11 @@ bool QVDXFImporter::scan(const QByteArray &bytes, qsizetype start, Encoding enco
         if (code == 999)
             continue;
         const qsizetype length = lineEnd - text;
-        const QString value = encoding == Encoding::Utf8
-                                  ? QString::fromUtf8(text, length)
-                                  : TextEncoding::fromMacRoman(QByteArray::fromRawData(text, length));
-        if (addPairWithCode(code, value)) {
+        const bool endOfFile = encoding == Encoding::Utf8
+                                   ? addPairWithCodeUtf8(code, QByteArrayView(text, length))
+                                   : addPairWithCodeUtf8(
+                                         code, TextEncoding::fromMacRoman(QByteArray::fromRawData(text, length)).toUtf8());
+        if (endOfFile) {
             sawEOF = true;
             for (; p < end; ++p)
                 if (!isLineEnd(*p) && !isBlank(*p) && *p != '\0' && *p != '\x1a') {
@@ -192,6 +215,9 @@ bool QVDXFImporter::finishRead(bool sawEOF)
     if (_textAfterEOF)
         ZQStatusReporter::reportStatus(QStringLiteral("DXF: the text after the EOF record was ignored."),
                                        MessageLevel);
+    if (_leftOutRecords > 0)
+        ZQStatusReporter::reportStatus(
+            RecordCapMessage.arg(_maximumRecords).arg(_leftOutRecords).arg(_leftOutEntities), MessageLevel);
     if (!entities() || entities()->entityCount() == 0) {
         ZQStatusReporter::reportStatus(NoEntitiesMessage, MessageLevel);
         return false;
@@ -203,32 +229,47 @@ bool QVDXFImporter::finishRead(bool sawEOF)
     return true;
 }
 
-bool QVDXFImporter::addPairWithCode(int code, const QString &value)
+bool QVDXFImporter::addPairWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 999)
         return false;
     if (code == 0) {
-        if (value == QLatin1String("SECTION")) {
+        if (value == QByteArrayView("SECTION")) {
             _addSection = true;
+            _inLeftOutRecord = false;
             // Reported once as it happens; a count follows at the end when it recurs.
             if (_current && ++_sectionsBeforeEnd == 1)
                 ZQStatusReporter::reportStatus(SectionBeforeEndMessage, MessageLevel);
             return false;
         }
-        if (value == QLatin1String("ENDSEC")) {
+        if (value == QByteArrayView("ENDSEC")) {
             _current = nullptr;
+            _inLeftOutRecord = false;
             return false;
         }
-        if (value == QLatin1String("EOF"))
+        if (value == QByteArrayView("EOF"))
             return true;
     }
     bool naming = false;
     if (code == 2 && _addSection) {
-        addSectionWithName(value);
+        addSectionWithName(QString::fromUtf8(value));
         naming = true;
     }
+    // A record begins with code 0, a header variable with code 9.
+    if (_current && code == (_current == header() ? 9 : 0)) {
+        _inLeftOutRecord = _records >= _maximumRecords;
+        if (!_inLeftOutRecord) {
+            ++_records;
+        } else {
+            ++_leftOutRecords;
+            if (_current == entities())
+                ++_leftOutEntities;
+        }
+    }
+    if (_inLeftOutRecord)
+        return false;
     // The four named kinds drop their naming pair on purpose; a plain section keeps it.
-    const bool kept = _current && _current->addObjectWithCode(code, value);
+    const bool kept = _current && _current->addObjectWithCodeUtf8(code, value);
     if (!kept && !naming && _skippedPairs < INT_MAX)
         ++_skippedPairs;
     return false;

@@ -4,15 +4,15 @@
 
 #include <QTextStream>
 
-bool QVDXFObjects::addObjectWithCode(int code, const QString &value)
+bool QVDXFObjects::addObjectWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 0) {
-        _current = appendSection(std::make_unique<QVDXFObject>(value, std::nullopt));
+        _current = appendSection(std::make_unique<QVDXFObject>(QString::fromUtf8(value), std::nullopt));
         return true;
     }
     if (!_current)
         return false;
-    return _current->addObjectWithCode(code, value);
+    return _current->addObjectWithCodeUtf8(code, value);
 }
 
 QString QVDXFObjects::nextGroupString()

@@ -10,8 +10,7 @@ class QVDXFObjects : public QVDXFSection
 public:
     using QVDXFSection::QVDXFSection;
 
-    bool addObjectWithCode(int code, const QString &value) override;
-    using QVDXFSection::addObjectWithCode;
+    bool addObjectWithCodeUtf8(int code, QByteArrayView value) override;
 
     // The group and variable dictionaries: dictionaries of this section (addDictionary), kept
     // to be added to.

@@ -25,14 +25,14 @@ std::unique_ptr<QVDXFTable> QVDXFTable::tableWithName(const QString &name, int h
     return table;
 }
 
-bool QVDXFTable::addObjectWithCode(int code, const QString &value)
+bool QVDXFTable::addObjectWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 2) {
-        _current = appendSection(std::make_unique<QVDXFTableEntry>(value));
+        _current = appendSection(std::make_unique<QVDXFTableEntry>(QString::fromUtf8(value)));
         return true;
     }
     if (_current)
-        return _current->addObjectWithCode(code, value);
+        return _current->addObjectWithCodeUtf8(code, value);
     if (code == 70)
         _maxEntries = value.trimmed().toInt();
     return true;
@@ -94,24 +94,24 @@ void QVDXFTable::printObjects(QTextStream &out) const
     out << '\n';
 }
 
-bool QVDXFTables::addObjectWithCode(int code, const QString &value)
+bool QVDXFTables::addObjectWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 0) {
-        if (value == QLatin1String("TABLE"))
+        if (value == QByteArrayView("TABLE"))
             _shouldAddTable = true;
-        else if (value == QLatin1String("ENDTAB"))
+        else if (value == QByteArrayView("ENDTAB"))
             _current = nullptr;
         // Any other record type marks the next entry, which its name starts.
         return true;
     }
     if (code == 2 && _shouldAddTable) {
-        _current = appendSection(std::make_unique<QVDXFTable>(value));
+        _current = appendSection(std::make_unique<QVDXFTable>(QString::fromUtf8(value)));
         _shouldAddTable = false;
         return true;
     }
     if (!_current)
         return false;
-    return _current->addObjectWithCode(code, value);
+    return _current->addObjectWithCodeUtf8(code, value);
 }
 
 std::optional<QString> QVDXFTables::valueForTable(const QString &table, const QString &entry, int code) const

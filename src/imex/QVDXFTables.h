@@ -31,8 +31,7 @@ public:
     // A code-2 pair starts an entry named by its value; other pairs go to that entry. Before the
     // first entry the code-70 count is kept as maxEntries and the table's own pairs (handle,
     // owner, subclass) pass unkept, as the table writes its own.
-    bool addObjectWithCode(int code, const QString &value) override;
-    using QVDXFSection::addObjectWithCode;
+    bool addObjectWithCodeUtf8(int code, QByteArrayView value) override;
     // Appended to the table's own list, past the dispatch (which would start an entry).
     void addDXFPairObjectWithCode(int code, const std::optional<QString> &value) { appendPair(code, value); }
     // A ready-made entry (of the writer).
@@ -58,8 +57,7 @@ class QVDXFTables : public QVDXFSection
 public:
     using QVDXFSection::QVDXFSection;
 
-    bool addObjectWithCode(int code, const QString &value) override;
-    using QVDXFSection::addObjectWithCode;
+    bool addObjectWithCodeUtf8(int code, QByteArrayView value) override;
     // A ready-made table (of the writer).
     QVDXFTable *addTable(std::unique_ptr<QVDXFTable> table) { return appendSection(std::move(table)); }
 

@@ -627,6 +627,8 @@ void QVGroup::transformCoordinatesByScale(double scale, double deltaX, double de
 {
     const bool wasLocked = _locked;
     _locked = false;
+    // Undone last, once the members are back: a refit before them would keep the moved bounds.
+    registerBoundsFirst();
     forEachMember(
         [&](QVShape &member) { member.transformCoordinatesByScale(scale, deltaX, deltaY, option); });
     setBoundsFromObjects();

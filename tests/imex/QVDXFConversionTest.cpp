@@ -1,8 +1,11 @@
 // Guards the conversion of a read DXF drawing into the plot: lengths by unit and ruler unit,
-// the page grown to the header extents and to what was added, one new layer per DXF layer of
-// this import, colour index numbers and BYLAYER, the minimum-size rule, each drawing entity's
-// shape, the MTEXT text operations, and damaged input (missing codes, counts that disagree,
-// a POLYLINE without SEQEND, coordinates out of range) making nothing without harm.
+// the page grown to hold what was on it, the header extents and what was added (an import that
+// adds nothing changes nothing, and one undo takes the whole import back), one new layer per
+// DXF layer of this import, colour index numbers and BYLAYER, the minimum-size rule and its own
+// count, each drawing entity's shape (justified texts at their alignment point, multilines
+// closed by their flags), messages told once per kind with a count, the MTEXT text
+// operations, and damaged input (missing codes, counts that disagree, a POLYLINE without
+// SEQEND, coordinates out of range) making nothing without harm.
 #include "SharedTestData.h"
 
 #include "document/QVDocument.h"
@@ -178,24 +181,24 @@ TEST_F(QVDXFConversionTest, LengthsFollowTheUnitItemAndTheRulerUnit)
     }
 }
 
-TEST_F(QVDXFConversionTest, HeaderExtentsGrowThePageBeforeTheImport)
+TEST_F(QVDXFConversionTest, HeaderExtentsGrowThePageWithTheImport)
 {
     const Pairs extents = {{9, "$EXTMIN"}, {10, "-100"}, {20, "-50"}, {9, "$EXTMAX"}, {10, "400"}, {20, "300"}};
     document.setDocumentSize(QSizeF(300, 200));
     import(dxfText({line(0, 0, 10, 0)}, extents));
     EXPECT_EQ(world()->documentSize(), QSizeF(500, 350));
     EXPECT_EQ(world()->origin(), QPointF(100, 50));
-    // The line was placed from the origin read after the page grew.
+    // The line was placed from the origin and moved with it as the page grew.
     auto shape = std::dynamic_pointer_cast<QVLineShape>(shapes().value(0));
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->start(), QPointF(100, 50));
 
-    // A larger page is kept, and the shift is not applied.
+    // A larger page that holds the extents is kept, and nothing moves.
     document.setDocumentSize(QSizeF(1000, 1000));
-    world()->setOrigin(QPointF(0, 0));
+    world()->setOrigin(QPointF(100, 100));
     import(dxfText({line(0, 0, 10, 0)}, extents));
     EXPECT_EQ(world()->documentSize(), QSizeF(1000, 1000));
-    EXPECT_EQ(world()->origin(), QPointF(0, 0));
+    EXPECT_EQ(world()->origin(), QPointF(100, 100));
 
     // Extents that are no size (an empty drawing's sentinels, damage) leave the page alone.
     const Pairs huge = {{9, "$EXTMIN"}, {10, "1e20"}, {20, "1e20"}, {9, "$EXTMAX"}, {10, "-1e20"}, {20, "nan"}};
@@ -211,7 +214,8 @@ TEST_F(QVDXFConversionTest, WhatLiesLeftOfThePageMovesTheOriginAfterTheImport)
     auto shape = std::dynamic_pointer_cast<QVLineShape>(shapes().value(0));
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->start(), QPointF(0, 10));
-    EXPECT_EQ(world()->documentSize(), QSizeF(300, 200));
+    // The page grows by what moved it, so its right edge stays on it.
+    EXPECT_EQ(world()->documentSize(), QSizeF(320, 200));
     // Only a larger need grows the page.
     import(dxfText({line(0, 0, 450, 260)}));
     EXPECT_EQ(world()->documentSize(), QSizeF(470, 260));
@@ -282,7 +286,7 @@ TEST_F(QVDXFConversionTest, ColourIndexNumbersBecomeColours)
     EXPECT_NE(QVToolDefaults::strokeColorForType(5), converter.colorForIndex(7));
 }
 
-TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesButCountsThem)
+TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesAndCountsThemApart)
 {
     const Pairs circle2 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "2"}};
     const Pairs circle10 = {{0, "CIRCLE"}, {10, "50"}, {20, "50"}, {40, "10"}};
@@ -291,7 +295,7 @@ TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesButCountsThem)
     ASSERT_EQ(shapes().size(), 2);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(shapes().front()));
     EXPECT_TRUE(std::dynamic_pointer_cast<QVTextfield>(shapes().back()));
-    EXPECT_EQ(completion(), "3 entities imported.");
+    EXPECT_EQ(completion(), "2 of 3 entities imported.\n1 entities smaller than the minimum size were left out.");
     minSize = 25;
     import(dxfText({circle10}));
     EXPECT_TRUE(shapes().empty());
@@ -433,7 +437,7 @@ TEST_F(QVDXFConversionTest, PolylinesSplinesMultilinesAndFaces)
     EXPECT_EQ(elements[2].points[1], origin + QPointF(15, 5));
     EXPECT_EQ(elements[2].points[2], origin + QPointF(20, 10));
 
-    import(dxfText({{{0, "MLINE"}, {10, "0"}, {20, "0"}, {72, "2"}, {70, "1"}, {11, "10"}, {21, "0"},
+    import(dxfText({{{0, "MLINE"}, {10, "0"}, {20, "0"}, {72, "2"}, {71, "3"}, {11, "10"}, {21, "0"},
                      {11, "10"}, {21, "10"}}}));
     auto mline = only<QVPathShape>();
     ASSERT_TRUE(mline && mline->path());
@@ -477,7 +481,7 @@ TEST_F(QVDXFConversionTest, WhatMakesNothingIsCountedAndSaid)
     EXPECT_EQ(std::dynamic_pointer_cast<QVGroup>(shapes()[1])->objects().size(), 1u);
     EXPECT_EQ(importer->incompleteCount(), 2);
     EXPECT_EQ(completion(), "8 of 10 entities imported.\n(see messages for details)");
-    EXPECT_EQ(told.count("21:Entity VERTEX has missing or inconsistent values--can't import entity"), 2);
+    EXPECT_EQ(told, QStringList({"21:Entity VERTEX has missing or inconsistent values--can't import entity (2 times)"}));
 
     // A line of no length is said and not added.
     told.clear();
@@ -665,6 +669,21 @@ Pairs insert(const QString &block, double x, double y, const Pairs &more = {})
     return with({{0, "INSERT"}, {8, "Inserts"}, {2, block}, {10, QString::number(x)}, {20, QString::number(y)}}, more);
 }
 
+// A sample drawing of tests/data/dxf as text.
+QString sampleText(const char *name)
+{
+    QFile file(QStringLiteral(ZEPHLOT_TEST_DATA "/dxf/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+// The box lies on the page, edges included.
+bool onPage(const QRectF &page, const QRectF &box)
+{
+    return box.left() >= page.left() && box.top() >= page.top() && box.right() <= page.right() &&
+           box.bottom() <= page.bottom();
+}
+
 void expectNear(const QPointF &a, const QPointF &b, double within = 1e-6)
 {
     EXPECT_NEAR(a.x(), b.x(), within) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
@@ -847,8 +866,7 @@ TEST_F(QVDXFConversionTest, AnInsertPlacesAFreshGroupOfItsBlock)
     told.clear();
     import(dxfWithBlocks(blocks, {insert("Nowhere", 0, 0), insert("Points", 0, 0)}));
     EXPECT_TRUE(shapes().empty());
-    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT", "21:Unsupported Entity POINT",
-                                 "21:Empty object error--can't import entity"}));
+    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT (2 times)", "21:Empty object error--can't import entity"}));
     EXPECT_EQ(completion(), "2 of 4 entities imported.\n(see messages for details)");
 }
 
@@ -981,11 +999,11 @@ TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
         EXPECT_EQ(layers[1]->name(), "Blocks");
         const QVShapeList texts = layers[0]->objects();
         ASSERT_EQ(texts.size(), c.texts) << c.file;
-        // The six justifications: left, centre moved half a width, right moved a width, and
-        // three left as made.
+        // The six justifications: left; centre and right on their alignment point (code 11, here
+        // the insertion point too), so moved back half a width and a width; three left as made.
         const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight,
                                      QVTextfield::AlignCenter, QVTextfield::AlignCenter, QVTextfield::AlignCenter};
-        const double widths[] = {0, 0.5, 1, 0, 0, 0};
+        const double widths[] = {0, -0.5, -1, 0, 0, 0};
         for (int i = 0; i < 6; ++i) {
             auto field = std::dynamic_pointer_cast<QVTextfield>(texts[i]);
             ASSERT_TRUE(field);
@@ -1017,5 +1035,228 @@ TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
         EXPECT_NEAR(outline.height(), 60, 0.01);
         EXPECT_NEAR(outline.right(), 500, 0.01);
         EXPECT_NEAR(outline.top(), 200, 0.01);
+    }
+}
+
+TEST_F(QVDXFConversionTest, MessagesAreToldOncePerKindWithTheirCount)
+{
+    // A drawing of many records of a kind not converted says so in one line per kind, in the
+    // order first met; a spline given by control points is such a kind, not a damaged one.
+    std::vector<Pairs> entities(1000, Pairs{{0, "POINT"}, {10, "0"}, {20, "0"}});
+    const Pairs hatch = {{0, "HATCH"}, {8, "0"}};
+    const Pairs controlSpline = {{0, "SPLINE"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {74, "0"},
+                                 {10, "0"},     {20, "0"},  {10, "10"}, {20, "10"}, {10, "20"}, {20, "0"},
+                                 {10, "30"},    {20, "10"}};
+    Pairs noEnd = line(0, 0, 1, 1);
+    noEnd.resize(4);
+    for (int i = 0; i < 3; ++i)
+        entities.push_back(hatch);
+    entities.push_back(controlSpline);
+    entities.push_back(controlSpline);
+    for (int i = 0; i < 5; ++i)
+        entities.push_back(noEnd);
+    entities.push_back(line(0, 0, 5, 5));
+    import(dxfText(entities));
+    EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT (1000 times)", "21:Unsupported Entity HATCH (3 times)",
+                                 "21:Unsupported Entity SPLINE by control points (2 times)",
+                                 "21:Entity LINE has missing or inconsistent values--can't import entity (5 times)"}));
+    EXPECT_EQ(importer->unsupportedCount(), 1005);
+    EXPECT_EQ(importer->incompleteCount(), 5);
+    EXPECT_EQ(completion(), "1 of 1011 entities imported.\n(see messages for details)");
+    EXPECT_EQ(shapes().size(), 1);
+}
+
+TEST_F(QVDXFConversionTest, WhatTheMinimumSizeLeavesOutIsSaidAsSuch)
+{
+    struct Case {
+        const char *what;
+        std::vector<Pairs> entities;
+        QString completion;
+        QStringList told;
+    };
+    const Pairs noRadius = {{0, "CIRCLE"}, {10, "5"}, {20, "5"}, {40, "0"}};
+    const Pairs negativeRadius = {{0, "CIRCLE"}, {10, "5"}, {20, "5"}, {40, "-1"}};
+    const Case cases[] = {
+        {"a thousand lines of no length", std::vector<Pairs>(1000, line(5, 5, 5, 5)),
+         "0 of 1000 entities imported.\n1000 entities smaller than the minimum size were left out.",
+         {"21:1000 entities smaller than the minimum size were left out"}},
+        {"circles of no radius, a line kept", {noRadius, negativeRadius, line(0, 0, 50, 0)},
+         "1 of 3 entities imported.\n2 entities smaller than the minimum size were left out.",
+         {"21:2 entities smaller than the minimum size were left out"}},
+        {"with an entity of a kind not converted",
+         {line(5, 5, 5, 5), {{0, "POINT"}, {10, "0"}, {20, "0"}}, line(0, 0, 50, 0)},
+         "1 of 3 entities imported.\n1 entities smaller than the minimum size were left out.\n(see messages for details)",
+         {"21:Unsupported Entity POINT", "21:1 entities smaller than the minimum size were left out"}},
+    };
+    minSize = 1;
+    for (const Case &c : cases) {
+        told.clear();
+        import(dxfText(c.entities));
+        EXPECT_EQ(completion(), c.completion) << c.what;
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+}
+
+TEST_F(QVDXFConversionTest, AnImportThatAddsNothingChangesNothing)
+{
+    // Header extents far beyond the page, and entities that all make nothing.
+    const Pairs extents = {{9, "$EXTMIN"}, {10, "-500"}, {20, "-500"}, {9, "$EXTMAX"}, {10, "5000"}, {20, "5000"}};
+    Pairs noEnd = line(0, 0, 1, 1, "Broken");
+    noEnd.resize(4);
+    struct Case {
+        const char *what;
+        std::vector<Pairs> entities;
+        double minimum;
+    };
+    const Case cases[] = {
+        {"kinds not converted", {{{0, "POINT"}, {8, "Points"}, {10, "0"}, {20, "0"}}}, 0},
+        {"damaged entities", {noEnd, noEnd}, 0},
+        {"all below the minimum size", {line(5, 5, 5, 6, "Small"), line(0, 0, 0.5, 0, "Small")}, 2},
+    };
+    world()->setOrigin(QPointF(500, 500));
+    const qsizetype layers = document.layerManager()->layers().size();
+    for (const Case &c : cases) {
+        minSize = c.minimum;
+        import(dxfText(c.entities, extents));
+        EXPECT_EQ(world()->documentSize(), QSizeF(1000, 1000)) << c.what;
+        EXPECT_EQ(world()->origin(), QPointF(500, 500)) << c.what;
+        EXPECT_EQ(document.layerManager()->layers().size(), layers) << c.what;
+        EXPECT_TRUE(importer->importedLayers().empty()) << c.what;
+        EXPECT_FALSE(document.undoManager()->canUndo()) << c.what;
+    }
+}
+
+TEST_F(QVDXFConversionTest, TheExistingDrawingStaysOnTheGrownPageAndOneUndoRestoresIt)
+{
+    // A plot under way: origin at the page centre, a drawing out to the page's edges.
+    document.setDocumentSize(QSizeF(1000, 800));
+    world()->setOrigin(QPointF(500, 400));
+    QVShapeList existing;
+    const auto lineShape = [](const QPointF &from, const QPointF &to) {
+        auto line = std::make_shared<QVLineShape>();
+        line->initForAlgorithm();
+        line->setStart(from);
+        line->setEnd(to);
+        return line;
+    };
+    {
+        document.undoManager()->disableUndoRegistration();
+        for (const auto &[from, to] : {std::pair(QPointF(2, 2), QPointF(998, 2)), std::pair(QPointF(998, 2), QPointF(998, 798)),
+                                       std::pair(QPointF(2, 798), QPointF(500, 400))})
+            existing.append(lineShape(from, to));
+        // A group too, whose bounds follow its members.
+        auto group = std::make_shared<QVGroup>();
+        group->initForAlgorithm();
+        group->addObject(lineShape(QPointF(50, 50), QPointF(120, 60)));
+        group->addObject(lineShape(QPointF(50, 50), QPointF(60, 120)));
+        group->setBoundsFromObjects();
+        existing.append(group);
+        for (const auto &shape : existing)
+            document.layerManager()->currentLayer()->addObject(shape);
+        document.undoManager()->enableUndoRegistration();
+    }
+    std::vector<QRectF> before;
+    for (const auto &shape : existing)
+        before.push_back(shape->bounds());
+    const qsizetype layers = document.layerManager()->layers().size();
+    // One undo gives back the page, the origin, the layers and every object exactly.
+    const auto expectUndone = [&](const QPointF &origin) {
+        ASSERT_TRUE(document.undoManager()->canUndo());
+        document.undoManager()->undo();
+        EXPECT_EQ(world()->documentSize(), QSizeF(1000, 800));
+        EXPECT_EQ(world()->origin(), origin);
+        EXPECT_EQ(document.layerManager()->layers().size(), layers);
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(existing[qsizetype(i)]->bounds(), before[i]) << i;
+        EXPECT_FALSE(document.undoManager()->canUndo());
+    };
+
+    // The venue is larger than the page, and reaches left of and below its own origin.
+    const QString venue = sampleText("venue_r2000.dxf");
+    import(venue);
+    EXPECT_EQ(completion(), "28 entities imported.");
+    const QRectF page(QPointF(0, 0), world()->documentSize());
+    EXPECT_GE(page.width(), 1600);
+    EXPECT_GE(page.height(), 1050);
+    for (const auto &shape : existing)
+        EXPECT_TRUE(onPage(page, shape->bounds())) << shape->bounds().x() << "," << shape->bounds().y();
+    for (const auto &shape : shapes())
+        EXPECT_TRUE(onPage(page, shape->bounds())) << shape->className().toStdString();
+    // Nothing lay left of or above the page, so nothing moved.
+    EXPECT_EQ(world()->origin(), QPointF(500, 400));
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(existing[qsizetype(i)]->bounds(), before[i]) << i;
+    expectUndone(QPointF(500, 400));
+
+    // Drawn from an origin near the left edge, the walls (x = -100) reach 50 points left of the
+    // page: the origin and everything on the page move right by that, and the page grows by it.
+    world()->setOrigin(QPointF(50, 400));
+    import(venue);
+    const QRectF grown(QPointF(0, 0), world()->documentSize());
+    EXPECT_EQ(world()->origin(), QPointF(100, 400));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        expectNear(existing[qsizetype(i)]->bounds().topLeft(), before[i].topLeft() + QPointF(50, 0));
+        EXPECT_TRUE(onPage(grown, existing[qsizetype(i)]->bounds())) << i;
+    }
+    for (const auto &shape : shapes())
+        EXPECT_TRUE(onPage(grown, shape->bounds())) << shape->className().toStdString();
+    expectUndone(QPointF(50, 400));
+}
+
+TEST_F(QVDXFConversionTest, JustifiedTextsSitAtTheirAlignmentPoint)
+{
+    // The venue's centred and right-aligned labels: those with code 11 have their centre or
+    // right end on it (the writer's code 10 came from its own font); those without are moved
+    // from code 10 by half or a whole width.
+    document.setDocumentSize(QSizeF(3000, 2000));
+    world()->setOrigin(QPointF(200, 100));
+    import(sampleText("venue_r2000.dxf"));
+    ASSERT_EQ(world()->origin(), QPointF(200, 100));
+    struct Label {
+        QString text;
+        int justification;
+        bool aligned;
+        QPointF point;   // code 11 when aligned, else code 10
+    };
+    std::vector<Label> labels = {{"STAGE", 1, true, {700, 800}}, {"HOUSE", 1, true, {700, 150}},
+                                 {"FOH", 1, false, {700, 20}},   {"Dock door", 0, false, {1300, -30}}};
+    for (int i = 0; i < 5; ++i) {
+        labels.push_back({QStringLiteral("Row %1").arg(QChar(u'A' + i)), 2, true, {230, 600.0 - 80 * i}});
+        labels.push_back({QString::number(i + 1), 2, false, {1250, 600.0 - 80 * i}});
+    }
+    QHash<QString, std::shared_ptr<QVTextfield>> fields;
+    for (const auto &shape : shapes())
+        if (auto field = std::dynamic_pointer_cast<QVTextfield>(shape))
+            fields.insert(field->text().value_or(QString()), field);
+    ASSERT_EQ(fields.size(), qsizetype(labels.size()));
+    for (const Label &label : labels) {
+        const auto field = fields.value(label.text);
+        ASSERT_TRUE(field) << label.text.toStdString();
+        const QRectF box = field->bounds();
+        const QPointF point = label.point + QPointF(200, 100);
+        const double share = label.justification == 1 ? 0.5 : label.justification == 2 ? 1.0 : 0.0;
+        EXPECT_NEAR(box.y(), point.y(), 0.5) << label.text.toStdString();
+        if (label.aligned)
+            EXPECT_NEAR(box.x() + share * box.width(), point.x(), 0.5) << label.text.toStdString();
+        else
+            EXPECT_NEAR(box.x(), point.x() + share * box.width(), 1e-6) << label.text.toStdString();
+    }
+}
+
+TEST_F(QVDXFConversionTest, MultilinesCloseByTheirFlagsNotTheirJustification)
+{
+    // Written by ezdxf: an open and a closed multiline of each justification, three vertices
+    // each after the start point (which is the first vertex).
+    import(sampleText("multilines_r2000.dxf"));
+    EXPECT_EQ(completion(), "6 entities imported.");
+    const QVShapeList all = shapes();
+    ASSERT_EQ(all.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const bool closed = i % 2 == 1;
+        auto path = std::dynamic_pointer_cast<QVPathShape>(all[i]);
+        ASSERT_TRUE(path && path->path()) << i;
+        const std::vector<QPointF> points = pathPoints(*path->path());
+        EXPECT_EQ(path->path()->elementCount(), closed ? 5 : 4) << "justification " << i / 2 << ", closed " << closed;
+        EXPECT_EQ(points.back() == points.front(), closed) << "justification " << i / 2;
     }
 }

@@ -8,6 +8,8 @@
 
 #include <QTextStream>
 
+#include <climits>
+
 namespace
 {
 
@@ -136,6 +138,45 @@ TEST(QVDXFDocumentTest, DispatchSortsPairsIntoTheirRecords)
     EXPECT_EQ(polyline->valueForCode(10), "1");
     EXPECT_EQ(polyline->valuesForCode(10), QStringList({"1", "3"}));
     EXPECT_EQ(polyline->valuesForCode(30), QStringList());
+}
+
+TEST(QVDXFDocumentTest, CompactListsGiveBackEveryCodeAndValueExactly)
+{
+    // Codes and value lengths at the edges of the compact heads (16 bits each, longer ones
+    // written out), absent and empty values, text beyond ASCII, and a nested list after each pair.
+    const QString longValue(0xFFFD, u'x');
+    const QList<std::pair<int, std::optional<QString>>> pairs = {
+        {0, QStringLiteral("LINE")},      {-1, QStringLiteral("negative")},
+        {0xFFFE, QStringLiteral("a")},    {0xFFFF, QStringLiteral("b")},
+        {0x10000, QString()},             {INT_MIN, std::nullopt},
+        {INT_MAX, QString(0xFFFC, u'y')}, {1, longValue},
+        {2, QString(0xFFFE, u'z')},       {3, longValue + longValue},
+        {1071, QString::fromUtf8("Bühne ☂")},
+    };
+    QVDXFTable list(QStringLiteral("LIST"));
+    QStringList expected;
+    for (const auto &[code, value] : pairs) {
+        list.addDXFPairObjectWithCode(code, value);
+        list.addEntry(std::make_unique<QVDXFTableEntry>(QString::number(code)));
+        expected << QStringLiteral("%1=%2").arg(code).arg(value.value_or(QStringLiteral("<none>")));
+    }
+    EXPECT_EQ(pairsOf(list), expected);
+    ASSERT_EQ(list.objects().size(), std::size_t(2 * pairs.size()));
+    int index = 0;
+    for (const QVDXFMember &member : list.objects()) {
+        if (index % 2 == 1) {
+            ASSERT_NE(member.section(), nullptr) << index;
+            EXPECT_EQ(member.section()->name(), QString::number(pairs[index / 2].first));
+        } else {
+            EXPECT_EQ(member.section(), nullptr) << index;
+        }
+        ++index;
+    }
+    EXPECT_EQ(list.valuesForCode(1), QStringList({longValue}));
+    EXPECT_EQ(list.valueForCode(1071), QString::fromUtf8("Bühne ☂"));
+    EXPECT_EQ(list.valueForCode(0x10000), QString());
+    EXPECT_TRUE(list.hasCode(INT_MIN));
+    EXPECT_FALSE(list.hasCode(4));
 }
 
 TEST(QVDXFDocumentTest, GroupsAndObjectOrder)

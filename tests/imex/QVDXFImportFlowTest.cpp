@@ -2,7 +2,8 @@
 // file that cannot be read ending in "Could Not Read File" after its reason, the options sheet
 // whose return code is the units item, a cancelled panel or sheet changing nothing, the
 // conversion under the progress display as one undo step (or with undo off), and the completion
-// message with the counts of entities met and imported. The conversion is stood in for.
+// message with the counts of entities met and imported, and of those left out past the reader's
+// cap. The conversion is stood in for.
 #include "SharedTestData.h"
 
 #include "document/QVDocument.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace
@@ -152,6 +154,15 @@ protected:
 TEST_F(QVDXFImportFlowTest, AFileThatCannotBeReadSaysWhyThenCouldNotReadFile)
 {
     QTemporaryDir dir;
+    // The plan as UTF-16, as some programs save text.
+    const QString utf16 = dir.filePath("utf16.dxf");
+    {
+        QFile plan(sample("plan_r12.dxf"));
+        QFile out(utf16);
+        ASSERT_TRUE(plan.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        out.write(encoder.encode(QString::fromUtf8(plan.readAll())));
+    }
     struct Case {
         QString path;
         QString reason;
@@ -162,6 +173,7 @@ TEST_F(QVDXFImportFlowTest, AFileThatCannotBeReadSaysWhyThenCouldNotReadFile)
         {sample("empty_r2000.dxf"), QStringLiteral("21:") + QVDXFImporter::NoEntitiesMessage},
         {sample("plan_r12_cut.dxf"), QStringLiteral("21:") + QVDXFImporter::NoEOFMessage},
         {sample("plan_r2000_binary.dxf"), QStringLiteral("21:") + QVDXFImporter::BinaryMessage},
+        {utf16, QStringLiteral("21:") + QVDXFImporter::Utf16Message},
     };
     for (const Case &c : cases) {
         told.clear();
@@ -170,7 +182,7 @@ TEST_F(QVDXFImportFlowTest, AFileThatCannotBeReadSaysWhyThenCouldNotReadFile)
         EXPECT_TRUE(told.contains(c.reason)) << c.path.toStdString() << ": " << told.join('|').toStdString();
         EXPECT_EQ(alertTexts().last(), "Could Not Read File|Check messages for more information.");
     }
-    EXPECT_EQ(dialogs.alerts().size(), 5);
+    EXPECT_EQ(dialogs.alerts().size(), 6);
     EXPECT_EQ(sheetsShown, 0);
     EXPECT_EQ(window.begun, 0);
     EXPECT_FALSE(document.undoManager()->canUndo());
@@ -323,4 +335,29 @@ TEST(QVDXFOptionsControllerTest, TheSheetFollowsWhatItsImporterCanDo)
         EXPECT_EQ(importer.zIsUp(), capable);
         EXPECT_EQ(controller.cancelClicked(), QVDXFOptionsController::CancelCode);
     }
+}
+
+TEST_F(QVDXFImportFlowTest, ADrawingPastTheRecordCapSaysWhatWasLeftOut)
+{
+    // Eight lines, read up to five records: the sheet and the completion both say the rest.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.dxf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0\nSECTION\n2\nENTITIES\n");
+        for (int i = 0; i < 8; ++i)
+            file.write("0\nLINE\n10\n0\n20\n" + QByteArray::number(i * 10) + "\n11\n50\n21\n" +
+                       QByteArray::number(i * 10) + "\n");
+        file.write("0\nENDSEC\n0\nEOF\n");
+    }
+    units = QVDXFOptionsController::DrawingUnitsItem;
+    dialogs.answerAlert(0);
+    QVDXF2DocumentImporter importer;
+    importer.setMaximumRecords(5);
+    importer.importDXFFile(path, document, nullptr);
+    EXPECT_EQ(sheetMessage, "“many.dxf” holds 5 entities. 3 more were left out: a drawing is read up to 5 records.");
+    EXPECT_EQ(alertTexts().last(),
+              "DXF Import Complete|5 entities imported.\n3 entities were not read: a drawing is read up to 5 records.");
+    EXPECT_TRUE(told.contains("21:" + QVDXFImporter::RecordCapMessage.arg(5).arg(3).arg(3))) << told.join('|').toStdString();
 }

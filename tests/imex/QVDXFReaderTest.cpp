@@ -2,8 +2,9 @@
 // an empty value, leading blanks dropped and trailing ones kept, comments and text after EOF
 // ignored, a last value without its line end accepted), how sections are made, and that every
 // outside file, whatever its damage or size, fails with its message and takes memory in
-// proportion to its size. Samples made with ezdxf read with the entity counts their script
-// wrote; real drawings of the shared test data read without fault.
+// proportion to its size: UTF-16 text is told as such, and records past the cap are left out
+// and counted. Samples made with ezdxf read with the entity counts their script wrote; real
+// drawings of the shared test data read without fault.
 #include "SharedTestData.h"
 
 #include "foundation/ZQStatusReporter.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace
@@ -51,6 +53,12 @@ QString sample(const QString &name)
 QByteArray drawing(const QByteArray &entities)
 {
     return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+QByteArray utf16(const QByteArray &text, QStringConverter::Encoding encoding, bool byteOrderMark)
+{
+    QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(QString::fromLatin1(text));
 }
 
 QStringList entityNames(const QVDXFImporter &importer)
@@ -127,6 +135,12 @@ TEST(QVDXFReaderTest, PairsAndSections)
          QVDXFImporter::NoEOFMessage},
         {"binary DXF", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x00SECTION", false, {}, {},
          QVDXFImporter::BinaryMessage},
+        {"UTF-16 with a byte-order mark", utf16(drawing("0\nLINE\n"), QStringConverter::Utf16LE, true), false, {}, {},
+         QVDXFImporter::Utf16Message},
+        {"UTF-16 big-endian with a byte-order mark", utf16(drawing("0\nLINE\n"), QStringConverter::Utf16BE, true), false,
+         {}, {}, QVDXFImporter::Utf16Message},
+        {"UTF-16 without a byte-order mark", utf16(drawing("0\nLINE\n"), QStringConverter::Utf16LE, false), false, {},
+         {}, QVDXFImporter::Utf16Message},
     };
     for (const Case &c : cases) {
         Messages messages;
@@ -155,6 +169,49 @@ TEST(QVDXFReaderTest, PairsAndSections)
     EXPECT_FALSE(importer.readFromString(std::nullopt));
     EXPECT_TRUE(messages.told().isEmpty());
     EXPECT_TRUE(importer.readFromString(QString::fromUtf8(drawing("0\nTEXT\n1\nBühne\n"))));
+}
+
+TEST(QVDXFReaderTest, RecordsPastTheCapAreLeftOutAndSaid)
+{
+    // Entities, header variables and blocks count alike; past the cap every record is left out
+    // with its pairs, counted apart from the pairs outside any section.
+    const auto records = [](const char *record, int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += record;
+        return text;
+    };
+    const QByteArray header = "0\nSECTION\n2\nHEADER\n" + records("9\n$V\n10\n1.0\n", 5) + "0\nENDSEC\n";
+    const QByteArray blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n0\nENDBLK\n0\nENDSEC\n";
+    struct Case {
+        const char *what;
+        QByteArray text;
+        bool read;
+        std::size_t entities;
+        qint64 leftOut;
+        qint64 leftOutEntities;
+    };
+    const Case cases[] = {
+        {"entities past the cap", drawing(records("0\nLINE\n10\n1\n20\n2\n", 8)), true, 5, 3, 3},
+        {"the header fills the cap first", header + drawing(records("0\nLINE\n", 2)), false, 0, 2, 2},
+        {"a block and its entities count", blocks + drawing(records("0\nLINE\n", 4)), true, 2, 2, 2},
+        {"at the cap, nothing is left out", drawing(records("0\nLINE\n", 5)), true, 5, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Messages messages;
+        QVDXFImporter importer;
+        importer.setMaximumRecords(5);
+        EXPECT_EQ(importer.readFromData(c.text), c.read) << c.what;
+        EXPECT_EQ(importer.entities() ? importer.entities()->entityCount() : 0u, c.entities) << c.what;
+        EXPECT_EQ(importer.leftOutRecords(), c.leftOut) << c.what;
+        EXPECT_EQ(importer.leftOutEntities(), c.leftOutEntities) << c.what;
+        EXPECT_EQ(importer.skippedPairs(), 0) << c.what;
+        const QString said = QVDXFImporter::RecordCapMessage.arg(5).arg(c.leftOut).arg(c.leftOutEntities);
+        EXPECT_EQ(messages.has(said), c.leftOut > 0) << c.what << ": " << messages.told().join('|').toStdString();
+        // What was kept is whole: the records before the cap keep every pair.
+        if (c.entities > 0 && importer.entities()->objects()[0].section()->hasCode(20))
+            EXPECT_EQ(importer.entities()->objects()[4].section()->valueForCode(20), "2") << c.what;
+    }
 }
 
 TEST(QVDXFReaderTest, ReadRecordsWriteBackAsRead)

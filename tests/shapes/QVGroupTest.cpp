@@ -287,6 +287,22 @@ TEST_F(QVGroupOneMemberTest, LockedGroupIgnoresSizeRotationAndOffsetButMovesOnUn
     EXPECT_TRUE(group->isLocked());
 }
 
+TEST_F(QVGroupOneMemberTest, AMoveWithThePageComesBackWholeOnUndo)
+{
+    // As a page resize moves every object: the members go back first, then the bounds follow.
+    const QRectF bounds = group->bounds();
+    layer.undo.beginUndoGrouping();
+    group->transformCoordinatesByScale(1, 3, 7, 0);
+    layer.undo.endUndoGrouping();
+    EXPECT_EQ(a->location(), QPointF(3, 7));
+    EXPECT_EQ(group->bounds(), bounds.translated(3, 7));
+    layer.undo.undo();
+    EXPECT_EQ(a->location(), QPointF(0, 0));
+    EXPECT_EQ(group->bounds(), bounds);
+    layer.undo.redo();
+    EXPECT_EQ(group->bounds(), bounds.translated(3, 7));
+}
+
 TEST_F(QVGroupOneMemberTest, SizeScalesMembersFromTheOriginCorner)
 {
     // Bounds (-1, -1, 12, 12), stroke included, doubled from their corner.

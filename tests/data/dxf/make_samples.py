@@ -9,6 +9,14 @@ import sys
 import ezdxf
 
 
+def drawing(version, **layer_colors):
+    # A new drawing with these layers in this order, and its model space.
+    doc = ezdxf.new(version)
+    for name, color in layer_colors.items():
+        doc.layers.add(name, color=color)
+    return doc, doc.modelspace()
+
+
 def plan(version):
     doc = ezdxf.new(version)
     msp = doc.modelspace()
@@ -34,12 +42,7 @@ def kinds(version):
     # One entity of each drawing kind the import converts, on layers named for their kind;
     # colours by entity (62) and by layer (no 62, which DXF reads as BYLAYER). R12 has no LWPOLYLINE, ELLIPSE, SPLINE or
     # MLINE.
-    doc = ezdxf.new(version)
-    msp = doc.modelspace()
-    doc.layers.add("Lines", color=1)
-    doc.layers.add("Curves", color=5)
-    doc.layers.add("Polylines", color=3)
-    doc.layers.add("Faces", color=6)
+    doc, msp = drawing(version, Lines=1, Curves=5, Polylines=3, Faces=6)
     msp.add_line((0, 0), (200, 0), dxfattribs={"layer": "Lines"})
     msp.add_line((0, 20, 0), (200, 20, 120), dxfattribs={"layer": "Lines", "color": 2})
     msp.add_arc((300, 100), 50, 0, 90, dxfattribs={"layer": "Curves"})
@@ -100,6 +103,65 @@ def texts_blocks(version):
     return doc
 
 
+def venue(version):
+    # A venue plan as a CAD program writes one: walls as a closed multiline, the stage lip as an
+    # open one, the stage as a closed polyline, columns, seat rows, and labels. Centred and
+    # right-aligned labels carry their alignment point (code 11) and, in code 10, the left end
+    # the writer worked out from its own font (a width of 0.8 x height per character); the
+    # labels FOH and the row numbers at the right carry code 10 only.
+    doc, msp = drawing(version, Walls=7, Stage=1, Seating=3, Labels=2)
+    msp.add_mline([(-100, -50), (1500, -50), (1500, 1000), (-100, 1000)], close=True,
+                  dxfattribs={"layer": "Walls", "justification": 1})
+    msp.add_mline([(200, 700), (1200, 700)], dxfattribs={"layer": "Stage", "justification": 1})
+    msp.add_lwpolyline([(200, 700), (1200, 700), (1200, 950), (200, 950)], close=True,
+                       dxfattribs={"layer": "Stage"})
+    for x in (0, 1400):
+        for y in (100, 500, 900):
+            msp.add_circle((x, y), 12, dxfattribs={"layer": "Walls"})
+    rows = "ABCDE"
+    for i, row in enumerate(rows):
+        y = 600 - 80 * i
+        msp.add_line((250, y), (1150, y), dxfattribs={"layer": "Seating"})
+
+    def label(text, height, halign, point, aligned):
+        width = 0.8 * height * len(text)
+        left = point[0] - width * (0.5 if halign == 1 else 1.0)
+        attribs = {"layer": "Labels", "height": height, "halign": halign}
+        if aligned:
+            attribs["insert"] = (left, point[1])
+            attribs["align_point"] = point
+        else:
+            attribs["insert"] = point
+        msp.add_text(text, dxfattribs=attribs)
+
+    label("STAGE", 40, 1, (700, 800), True)
+    label("HOUSE", 30, 1, (700, 150), True)
+    label("FOH", 20, 1, (700, 20), False)
+    for i, row in enumerate(rows):
+        y = 600 - 80 * i
+        label("Row " + row, 16, 2, (230, y), True)
+        label(str(i + 1), 16, 2, (1250, y), False)
+    msp.add_text("Dock door", dxfattribs={"layer": "Labels", "height": 16, "insert": (1300, -30)})
+    doc.header["$INSUNITS"] = 1
+    doc.header["$EXTMIN"] = (-100, -50, 0)
+    doc.header["$EXTMAX"] = (1500, 1000, 0)
+    return doc
+
+
+def multilines(version):
+    # An open and a closed multiline of each justification (code 70: 0 top, 1 zero, 2 bottom),
+    # each of three vertices.
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    for justification in range(3):
+        for closed in (False, True):
+            x = 200 * justification + (100 if closed else 0)
+            msp.add_mline([(x, 0), (x + 80, 0), (x + 80, 80)], close=closed,
+                          dxfattribs={"justification": justification})
+    doc.header["$INSUNITS"] = 1
+    return doc
+
+
 def empty(version):
     return ezdxf.new(version)
 
@@ -122,6 +184,8 @@ save(empty("R2000"), "empty_r2000.dxf")
 save(texts_blocks("R12"), "texts_blocks_r12.dxf")
 save(texts_blocks("R2000"), "texts_blocks_r2000.dxf")
 save(plan("R2000"), "plan_r2000_binary.dxf", fmt="bin")
+save(venue("R2000"), "venue_r2000.dxf")
+save(multilines("R2000"), "multilines_r2000.dxf")
 
 if only:
     sys.exit(0)
