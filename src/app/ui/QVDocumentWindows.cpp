@@ -144,10 +144,14 @@ QStringList QVDocumentWindows::recentDocuments() const
 void QVDocumentWindows::noteRecentDocument(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList recent = recentDocuments();
+    const QStringList before = recentDocuments();
+    QStringList recent = before;
     recent.removeAll(absolute);
     recent.prepend(absolute);
-    QSettings().setValue(RecentDocumentsKey, recent.mid(0, MaximumRecent));
+    recent = recent.mid(0, MaximumRecent);
+    // The list as it stands is not written again: a write waits for the disk.
+    if (recent != before)
+        QSettings().setValue(RecentDocumentsKey, recent);
 }
 
 void QVDocumentWindows::clearRecentDocuments()
