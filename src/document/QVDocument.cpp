@@ -6,6 +6,7 @@
 #include "database/QVKeyManager.h"
 #include "document/QVCloudUpload.h"
 #include "document/QVDocumentCanvas.h"
+#include "document/QVDocumentController.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVDocumentViewSettingsManager.h"
@@ -29,6 +30,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QHash>
 #include <QLocale>
 #include <QPageSize>
 
@@ -55,6 +57,41 @@ QVDocument::AttachmentMaker &oscReceiverMaker()
 {
     static QVDocument::AttachmentMaker maker;
     return maker;
+}
+
+// The numbers of the untitled plots, as their display names show them ("Untitled", "Untitled 2",
+// ...), kept from the first time each is asked until the plot has a file or goes.
+QHash<const QVFileDocument *, int> &untitledNumbers()
+{
+    static QHash<const QVFileDocument *, int> numbers;
+    return numbers;
+}
+
+// The plot's number: the lowest no other open untitled plot holds. A plot that is not one of
+// the open ones is "Untitled" and keeps no number.
+int untitledNumber(const QVFileDocument *document)
+{
+    QHash<const QVFileDocument *, int> &numbers = untitledNumbers();
+    if (const auto kept = numbers.constFind(document); kept != numbers.cend())
+        return *kept;
+    const QVDocumentController *controller = QVDocumentController::sharedDocumentController();
+    if (!controller)
+        return 1;
+    bool open = false;
+    QList<int> taken;
+    for (const QVDocumentController::DocumentPtr &other : controller->documents()) {
+        if (other.get() == document)
+            open = true;
+        else if (other->fileName().isEmpty() && numbers.contains(other.get()))
+            taken.append(numbers.value(other.get()));
+    }
+    if (!open)
+        return 1;
+    int number = 1;
+    while (taken.contains(number))
+        ++number;
+    numbers.insert(document, number);
+    return number;
 }
 
 } // namespace
@@ -158,6 +195,7 @@ void QVDocument::adoptReadDocument(QVDocument &read, const QVShapeReading &readi
 
 QVDocument::~QVDocument()
 {
+    untitledNumbers().remove(this);
     _window = nullptr;
     windowWillClose();
     for (const ObserverToken &token : std::as_const(_observers))
@@ -422,8 +460,12 @@ void QVDocument::updateChangeCount(int change)
 
 QString QVDocument::displayName() const
 {
-    if (_fileName.isEmpty())
-        return QStringLiteral("Untitled");
+    if (_fileName.isEmpty()) {
+        const int number = untitledNumber(this);
+        return number > 1 ? QStringLiteral("Untitled %1").arg(number) : QStringLiteral("Untitled");
+    }
+    // Saved, the plot gives its number up.
+    untitledNumbers().remove(this);
     return QFileInfo(_fileName).completeBaseName();
 }
 

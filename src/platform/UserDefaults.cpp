@@ -540,8 +540,13 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     QString failure;
     {
         std::lock_guard<std::recursive_mutex> lock(d->mutex);
-        d->values.insert(key, normalised(value));
-        failure = d->writeLater(key);
+        const QVariant stored = normalised(value);
+        const auto held = d->values.constFind(key);
+        // The value the store holds already is no change to write: a write waits for the disk.
+        const bool unchanged = held != d->values.cend() && *held == stored;
+        d->values.insert(key, stored);
+        if (!unchanged)
+            failure = d->writeLater(key);
     }
     postChange(key);
     if (!failure.isEmpty())
@@ -553,8 +558,8 @@ void UserDefaults::removeObjectForKey(const QString &key)
     QString failure;
     {
         std::lock_guard<std::recursive_mutex> lock(d->mutex);
-        d->values.remove(key);
-        failure = d->writeLater(key);
+        if (d->values.remove(key) != 0)
+            failure = d->writeLater(key);
     }
     postChange(key);
     if (!failure.isEmpty())

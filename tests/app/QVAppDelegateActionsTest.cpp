@@ -47,8 +47,9 @@ QString goldenPlot()
     return QStringLiteral(ZEPHLOT_TEST_DATA "/plots/golden.qvxplot");
 }
 
-// Processes events until the condition holds or the wait gives up.
-template <class Condition> bool waitFor(Condition condition, int limitMs = 5000)
+// Processes events until the condition holds or the wait gives up: a hang, not a timing, so the
+// limit is far past what a loaded machine takes.
+template <class Condition> bool waitFor(Condition condition, int limitMs = 30000)
 {
     QElapsedTimer waited;
     waited.start();
@@ -524,7 +525,11 @@ TEST_F(AppActionsTest, OSCPreferenceChangeFromAWorkerResetsOnTheMainThread)
 
 TEST_F(AppActionsTest, SecondStartHandsItsRequestToTheFirst)
 {
-    const QString name = temp.path() + "/zephlot.socket";
+    // A socket's path holds at most 107 bytes; the temporary folder the environment names may be
+    // deeper than that leaves room for.
+    QTemporaryDir shortFolder(QStringLiteral("/tmp/zqXXXXXX"));
+    ASSERT_TRUE(shortFolder.isValid());
+    const QString name = shortFolder.path() + "/zephlot.socket";
     // A socket file left by an instance that died does not stop the next one.
     QFile stale(name);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));

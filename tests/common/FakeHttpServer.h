@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
@@ -51,10 +52,13 @@ public:
     void answer(int status, const QByteArray &body) { m_script.append({status, body}); }
     const QList<Request> &requests() const { return m_requests; }
 
-    // Pumps the event loop until the condition holds (or 10 s pass).
+    // Pumps the event loop until the condition holds (or 10 s pass: a hang, not a timing).
     static bool waitUntil(const std::function<bool()> &done)
     {
-        for (int i = 0; i < 1000 && !done(); ++i) {
+        // By the clock: processEvents returns at once when nothing is pending, so a count of
+        // turns would bound the wait at far less on a loaded machine.
+        const QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -1,9 +1,11 @@
 // The document controller decides a plot's type from its name (files ignore case, addresses do
 // not), opens plots from addresses, and runs the Open URL panel: OK with the default text opens
-// nothing, OK with an empty field forgets the remembered address, one panel at a time.
+// nothing, OK with an empty field forgets the remembered address, one panel at a time; untitled
+// plots are numbered among the open ones.
 #include "FileDocumentFakes.h"
 #include "LogCapture.h"
 
+#include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "foundation/ZQEnterURLPanel.h"
 #include "platform/RunLoop.h"
@@ -335,3 +337,37 @@ TEST_F(QVDocumentControllerTest, TheRememberedAddressReopensAnyName)
 }
 
 } // namespace
+
+// Untitled plots are told apart as a desktop application numbers them: the lowest number no other
+// open untitled plot holds, kept while the plot is open and untitled, given up once it has a file
+// or closes.
+TEST_F(QVDocumentControllerTest, UntitledPlotsAreNumberedAmongTheOpenOnes)
+{
+    ASSERT_EQ(QVDocumentController::sharedDocumentController(), &controller);
+    controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+    const auto open = [this] { return std::static_pointer_cast<QVDocument>(controller.openUntitledDocument(false)); };
+    const auto first = open();
+    auto second = open();
+    const auto third = open();
+    EXPECT_EQ(first->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2"));
+    EXPECT_EQ(third->displayName(), QStringLiteral("Untitled 3"));
+
+    // The second closes: the next plot takes its number, the others keep theirs.
+    controller.removeDocument(second.get());
+    second.reset();
+    const auto fourth = open();
+    EXPECT_EQ(fourth->displayName(), QStringLiteral("Untitled 2"));
+    EXPECT_EQ(third->displayName(), QStringLiteral("Untitled 3"));
+
+    // Saved, the first is named by its file and gives its number up.
+    first->setFileURL(QUrl::fromLocalFile(QStringLiteral("/plots/Act 1.qvxplot")));
+    EXPECT_EQ(first->displayName(), QStringLiteral("Act 1"));
+    const auto fifth = open();
+    EXPECT_EQ(fifth->displayName(), QStringLiteral("Untitled"));
+
+    // A plot that is not open takes no number.
+    QVDocument loose;
+    EXPECT_EQ(loose.displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(open()->displayName(), QStringLiteral("Untitled 4"));
+}

@@ -65,8 +65,10 @@ inline PovRun renderWithPovRay(const QString &lights, int width, int height, QSt
                 "plane { y, 0 pigment { color rgb <1, 1, 1> } }\n");
     scene.write(lights.toUtf8());
     scene.close();
+    // Named within the scene's folder, the working one: POV-Ray's options take no path that holds
+    // a space, and the temporary folder's path may.
     if (imagePath.isEmpty())
-        imagePath = dir.filePath(QStringLiteral("scene.png"));
+        imagePath = QStringLiteral("scene.png");
     QProcess process;
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);

@@ -62,8 +62,9 @@ public:
     }
 };
 
-// Runs the main loop until the condition holds or a few seconds passed (a hang, not a timing).
-bool spinUntil(const std::function<bool()> &condition, int milliseconds = 5000)
+// Runs the main loop until the condition holds or half a minute passed (a hang, not a timing: a
+// loaded machine takes seconds).
+bool spinUntil(const std::function<bool()> &condition, int milliseconds = 30000)
 {
     QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
@@ -97,7 +98,7 @@ public:
         socket.write(bytes);
         spinUntil([this] { return socket.bytesToWrite() == 0 || closed; });
     }
-    bool waitClosed(int milliseconds = 5000) { return spinUntil([this] { return closed; }, milliseconds); }
+    bool waitClosed(int milliseconds = 30000) { return spinUntil([this] { return closed; }, milliseconds); }
 
     QTcpSocket socket;
     QByteArray reply;

@@ -11,6 +11,7 @@
 #include "RecordingServiceBrowser.h"
 #include "foundation/StatusRecorder.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <thread>
@@ -423,7 +424,8 @@ TEST(OSCSender, TheSystemBrowserEndsAResolutionWithOrWithoutADaemon)
     };
     resolveCallbacks.didNotResolve = [&] { ++answers; };
     const auto resolution = browser->resolve(QStringLiteral("No such console 137"), 5000, std::move(resolveCallbacks));
-    for (int i = 0; i < 500 && answers == 0; ++i) {
+    // Well past the resolution's own 5 s, by the clock: a loop of turns as long as it would race it.
+    for (const QDeadlineTimer deadline(30000); answers == 0 && !deadline.hasExpired();) {
         RunLoop::runUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -3,7 +3,8 @@
 // preferences code expects; a persisted store gives back what was written, types included;
 // every write is announced on the writing thread with its store and key; changes in a row reach
 // the file in one write when idle; a failed write loses no value, is retried, makes synchronize()
-// answer false and is told to the user once, with the system's reason.
+// answer false and is told to the user once, with the system's reason; an unchanged value is not
+// written again.
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
@@ -190,6 +191,32 @@ TEST(UserDefaultsTest, ChangesInARowReachTheFileTogetherWhenIdle)
     }
     EXPECT_TRUE(fileBytes(path).contains("\"leaving\": \"last\""));
     RunLoop::runUntilIdle();
+}
+
+// A write waits for the disk, which a loaded machine makes slow: setting the value a key holds
+// already, or removing a key the store lacks, writes nothing; a changed value is written.
+TEST(UserDefaultsTest, AnUnchangedValueIsNotWrittenAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.json");
+    UserDefaults store(path);
+    store.setObject("k1", "last_key_id");
+    store.setBool(true, "flag");
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(QFile::remove(path));
+
+    store.setObject("k1", "last_key_id");
+    store.setBool(true, "flag");
+    store.removeObjectForKey("absent");
+    RunLoop::runUntilIdle();
+    EXPECT_FALSE(QFile::exists(path));
+
+    store.setObject("k2", "last_key_id");
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(fileBytes(path).contains("\"last_key_id\": \"k2\""));
+    store.removeObjectForKey("flag");
+    RunLoop::runUntilIdle();
+    EXPECT_FALSE(fileBytes(path).contains("flag"));
 }
 
 TEST(UserDefaultsTest, AFailedWriteLosesNothingRetriesAndIsToldOnce)

@@ -352,6 +352,19 @@ TEST_F(QVPreviewGeneratorTest, PreviewsShareOneSetUpAndKeepTheProcesssSymbols)
     EXPECT_EQ(QVSymbolManager::sharedQVSymbolManager(), own);
 }
 
+// The plot the program ships as its example carries the preview a save stores, so that a file
+// manager shows it with a thumbnail.
+TEST_F(QVPreviewGeneratorTest, TheShippedExamplePlotHasAThumbnail)
+{
+    const QString example = QStringLiteral(ZEPHLOT_RESOURCES "/examples/Example Plot.qvxplot");
+    ASSERT_TRUE(QFile::exists(example));
+    Request request;
+    GenerateThumbnailForURL(nullptr, &request, example.toUtf8().constData(), XMLType, nullptr, 256, 256);
+    ASSERT_TRUE(request.drawn) << request.why().toStdString();
+    EXPECT_FALSE(request.image().isNull());
+    EXPECT_GT(request.width, 0);
+}
+
 TEST_F(QVPreviewGeneratorTest, NoStoredImageMeansNoThumbnail)
 {
     // A plot without a stored preview: a preview, but no thumbnail and nothing to report.

@@ -370,14 +370,14 @@ void QVDocumentWindow::initialDocumentSetup()
     // 1. Full screen is the window manager's; nothing to add.
     // 2. The canvas takes the page size; the zoom follows in 7.
     _scrollArea->setFrameSize(document->world()->documentSize());
-    // 3. A saved frame, fitted to the screen this window opens on; no cascading then.
+    // 3. A saved frame, fitted to the screen this window opens on; placed so, the window is not
+    // cascaded.
     const QRectF frame = settings->windowFrameRect();
     if (!isEmptyRect(frame) && isValidNonEmptyRect(frame)) {
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRectF fitted =
             screen ? insureRectFitsScreen(frame, QRectF(screen->availableGeometry())) : frame;
         setGeometry(fitted.toRect());
-        setProperty("cascade", false);
     }
     // 4. The stored direction of the y axis; the canvas is installed again.
     document->setFlip(document->world()->flip(), false);

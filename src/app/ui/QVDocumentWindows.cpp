@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 
 namespace
@@ -42,7 +44,32 @@ void showOpenError(const std::optional<QVDocumentError> &error, const QString &p
     alert.style = AlertStyle::Critical;
     Dialogs::shared().runAlert(alert);
 }
+
+// The window's frame one title bar's height right of and below the previous window's, or at the
+// screen's top-left corner when it would not wholly fit there; fitOnScreen has sized it.
+void cascadeFrom(QWidget *window, const QWidget *previous)
+{
+    QScreen *screen = previous->isVisible() ? previous->screen() : nullptr;
+    if (!screen)
+        return;
+    const QRect before = previous->frameGeometry();
+    // The window manager's title bar; the style's where none is drawn.
+    int step = previous->geometry().top() - before.top();
+    if (step <= 0)
+        step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    // Not shown yet, the window has no frame of its own: it will get one like the previous one's.
+    const QSize frame = window->size() + (before.size() - previous->size());
+    window->move(QVDocumentWindows::cascadedCorner(before, frame, screen->availableGeometry(), step));
+}
+
 } // namespace
+
+QPoint QVDocumentWindows::cascadedCorner(const QRect &previousFrame, const QSize &frameSize,
+                                         const QRect &area, int step)
+{
+    const QPoint corner = previousFrame.topLeft() + QPoint(step, step);
+    return area.contains(QRect(corner, frameSize)) ? corner : area.topLeft();
+}
 
 QVDocumentWindows::QVDocumentWindows(QVDocumentController &controller, QVAppDelegate *delegate,
                                      QVAppMenus *menus, QVAppActions *actions)
@@ -83,9 +110,16 @@ void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file
     if (!window) {
         // A plot opens on the screen the user works on, whoever asked for it.
         const QWidget *front = currentWindow();
+        // The window opened last, where the cascade goes on from while it is on the user's
+        // screen, whichever window the user went back to since.
+        const QWidget *last = _windows.isEmpty() ? nullptr : _windows.last();
         window = new QVDocumentWindow(document, this);
         _windows.append(window);
+        const bool placed = window->testAttribute(Qt::WA_Moved);
         WindowConventions::fitOnScreen(window, front);
+        // A new window cascades, unless its saved frame placed it.
+        if (front && !placed)
+            cascadeFrom(window, last && last->isVisible() && last->screen() == front->screen() ? last : front);
     }
     window->show();
     window->raise();
@@ -110,10 +144,14 @@ QStringList QVDocumentWindows::recentDocuments() const
 void QVDocumentWindows::noteRecentDocument(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList recent = recentDocuments();
+    const QStringList before = recentDocuments();
+    QStringList recent = before;
     recent.removeAll(absolute);
     recent.prepend(absolute);
-    QSettings().setValue(RecentDocumentsKey, recent.mid(0, MaximumRecent));
+    recent = recent.mid(0, MaximumRecent);
+    // The list as it stands is not written again: a write waits for the disk.
+    if (recent != before)
+        QSettings().setValue(RecentDocumentsKey, recent);
 }
 
 void QVDocumentWindows::clearRecentDocuments()

@@ -6,6 +6,9 @@
 
 #include "app/ui/QVDocumentWindow.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -27,8 +30,13 @@ public:
     QVDocumentWindows(const QVDocumentWindows &) = delete;
     QVDocumentWindows &operator=(const QVDocumentWindows &) = delete;
 
-    // Shows the plot in its window, made on first show.
+    // Shows the plot in its window, made on first show. A new window opens cascaded from the
+    // window opened last (from the one in front when that is on another screen), unless the
+    // plot's saved frame places it.
     void showDocument(const std::shared_ptr<QVFileDocument> &document);
+    // Where a cascaded window's frame goes: one step right of and below the previous window's
+    // frame, or the screen area's top-left corner when the frame would not wholly fit there.
+    static QPoint cascadedCorner(const QRect &previousFrame, const QSize &frameSize, const QRect &area, int step);
     const QList<QVDocumentWindow *> &windows() const { return _windows; }
     // The active window, else the one active last; none without windows.
     QVDocumentWindow *currentWindow() const;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,13 +31,14 @@
 namespace
 {
 
-// Acts on the next modal dialog that is no file panel, once the panel before it has gone.
-void whenSheetShown(std::function<void(QDialog *)> act, int tries = 200)
+// Acts on the next modal dialog that is no file panel, once the panel before it has gone; looks
+// again until a deadline far beyond what a loaded machine takes to write the file between them.
+void whenSheetShown(std::function<void(QDialog *)> act, QDeadlineTimer deadline = QDeadlineTimer(30000))
 {
-    QTimer::singleShot(10, [act, tries] {
+    QTimer::singleShot(10, [act, deadline] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if ((!dialog || qobject_cast<QFileDialog *>(dialog)) && tries > 0)
-            return whenSheetShown(act, tries - 1);
+        if ((!dialog || qobject_cast<QFileDialog *>(dialog)) && !deadline.hasExpired())
+            return whenSheetShown(act, deadline);
         ASSERT_NE(dialog, nullptr);
         act(dialog);
     });

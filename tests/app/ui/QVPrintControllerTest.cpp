@@ -173,8 +173,13 @@ TEST_F(QVPrintControllerTest, AReportTabPrintsItsReportAndItsPreviewIsTheTable)
     report->setRows(rows);
     doc->reports()->setReports({report});
     ASSERT_TRUE(doc->reports()->openReportAtIndex(0));
-    QTest::qWait(50);
-    ASSERT_EQ(doc->windowSide()->selectedTab()->kind, QVDocumentWindowSide::Tab::Report);
+    // Until the report's tab is in front, however long a loaded machine takes to build it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto tab = doc->windowSide()->selectedTab();
+            return tab && tab->kind == QVDocumentWindowSide::Tab::Report;
+        },
+        30000));
 
     // No question about printing the plan: straight to the print panel.
     const QString path = folder.filePath(QStringLiteral("report.pdf"));

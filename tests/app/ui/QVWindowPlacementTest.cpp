@@ -1,6 +1,7 @@
 // Guards where windows open, as a new user meets them on a small screen: the plot window, the
 // preferences, the colour library, the templates, the messages and a plot handed over by a
-// second start (its saved frame far down the screen) each open wholly on the screen.
+// second start (its saved frame far down the screen) each open wholly on the screen; new plot
+// windows are numbered and cascade.
 #include "DocumentWindowPlot.h"
 
 #include "app/ui/QVPrefsWindow.h"
@@ -72,5 +73,53 @@ TEST(QVWindowPlacementTest, EveryWindowOpensWhollyOnTheScreen)
     ZQMessageWindowController::applicationWillTerminate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     RunLoop::runUntilIdle();
+    Dialogs::setShared(nullptr);
+}
+
+// New plot windows can be told apart: untitled ones are numbered, and each opens one title bar's
+// height below and right of the window in front, or back at the screen's corner where it would
+// not wholly fit; a plot's saved frame places its window as saved.
+TEST(QVWindowPlacementTest, NewWindowsAreNumberedAndCascadeUnlessASavedFramePlacesThem)
+{
+    const QRect area(0, 30, 1920, 1050);
+    const QSize frame(1000, 730);
+    const struct {
+        const char *what;
+        QRect previous;
+        QPoint corner;
+    } rows[] = {
+        {"room below and right", QRect(QPoint(100, 80), frame), QPoint(124, 104)},
+        {"just fits", QRect(QPoint(896, 326), frame), QPoint(920, 350)},
+        {"would reach past the bottom", QRect(QPoint(100, 327), frame), area.topLeft()},
+        {"would reach past the right", QRect(QPoint(897, 80), frame), area.topLeft()},
+        {"previous off the screen", QRect(QPoint(-2000, 80), frame), area.topLeft()},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(QVDocumentWindows::cascadedCorner(row.previous, frame, area, 24), row.corner) << row.what;
+
+    QVSelectionManager::registerWithDocuments();
+    ScriptedDialogs dialogs;
+    Dialogs::setShared(&dialogs);
+    {
+        ProgramWindows program;
+        program.controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+        const auto first = program.controller.openUntitledDocument(true);
+        const auto second = program.controller.openUntitledDocument(true);
+        RunLoop::runUntilIdle();
+        QStringList titles;
+        for (QVDocumentWindow *window : program.windows.windows())
+            titles << window->windowTitle().remove(QStringLiteral("[*]"));
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Untitled"), QStringLiteral("Untitled 2")}));
+
+        // Saved at a place of its own, the window opens there, not cascaded.
+        auto saved = std::make_shared<QVDocument>();
+        saved->qvviewSettings()->setWindowFrameRect(QRectF(40, 60, 720, 500));
+        const QVDocumentWindow *placed = program.show(saved);
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->geometry(), QRect(40, 60, 720, 500));
+        for (QVDocumentWindow *window : program.windows.windows())
+            window->close();
+        RunLoop::runUntilIdle();
+    }
     Dialogs::setShared(nullptr);
 }
