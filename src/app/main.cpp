@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     QVScaleSheet::registerWithDocuments();
     QVTextViewSheet::registerWithControllers();
     QVModelDataTextSheet::registerWithControllers();
-    // The sections' own beam-model data sheet stands in for the least one.
+    // The inspector opens the sections' beam-model data sheet.
     QVModelDataSheet::registerWithInspectors();
     QVKeyEntrySheet::registerWithDocuments();
     QVDatabaseSheet::registerWithDocuments();
