@@ -1,5 +1,6 @@
 #include "foundation/ZQStringUtilities.h"
 
+#include "foundation/DimmerPreferencesScope.h"
 #include "platform/FileNumbers.h"
 #include "platform/FixedText.h"
 #include "platform/UserDefaults.h"
@@ -746,13 +747,38 @@ float lsbComponentOfLevel(float level)
 
 // ---- DMX addresses and dimmers
 
+namespace
+{
+struct DimmerPreferences {
+    QString separator;
+    int doublingOffset = 0;
+};
+thread_local std::optional<DimmerPreferences> heldDimmerPreferences;
+} // namespace
+
 QString universeSeparator()
 {
+    if (heldDimmerPreferences)
+        return heldDimmerPreferences->separator;
     return preferenceString("universeSeparator").value_or(QStringLiteral("."));
+}
+
+DimmerPreferencesScope::DimmerPreferencesScope() : _outermost(!heldDimmerPreferences)
+{
+    if (_outermost)
+        heldDimmerPreferences = DimmerPreferences{universeSeparator(), doublingOffset()};
+}
+
+DimmerPreferencesScope::~DimmerPreferencesScope()
+{
+    if (_outermost)
+        heldDimmerPreferences.reset();
 }
 
 int doublingOffset()
 {
+    if (heldDimmerPreferences)
+        return heldDimmerPreferences->doublingOffset;
     const int offset = leadingInt(preferenceString("doubling_offset").value_or(QString()));
     return offset > 0 ? offset : 20000;
 }

@@ -14,6 +14,7 @@
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQPropertiesFileParser.h"
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/DimmerPreferencesScope.h"
 #include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLightCountList.h"
 #include "platform/FileNumbers.h"
@@ -111,6 +112,7 @@ int QVLight::addToUnusedList(QVLightCountList &list, const QString &key, int hig
 
 bool QVLight::addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels)
 {
+    const DimmerPreferencesScope preferences;
     QSet<qint64> reported;
     bool unique = true;
     for (const std::shared_ptr<QVShape> &shape : layers.objectsWithClass(QVShapeClass::of<QVLightRole>()))

@@ -124,7 +124,9 @@ void sortLightsWithContext(QList<std::shared_ptr<QVShape>> &lights, const QVLigh
         if (const auto *light = dynamic_cast<const QVLight *>(object.get())) {
             entry.isLight = true;
             for (std::size_t k = 0; k < keys.size(); ++k)
-                entry.values[k] = light->sortValueForKey(keys[k], context);
+                // A key repeated from an earlier place has the value read there.
+                entry.values[k] = k > 0 && keys[k] == keys[k - 1] ? entry.values[k - 1]
+                                                                  : light->sortValueForKey(keys[k], context);
         }
         entries.push_back(std::move(entry));
     }

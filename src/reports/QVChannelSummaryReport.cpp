@@ -8,6 +8,7 @@
 #include "document/QVLayerManager.h"
 #include "document/QVReportTable.h"
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/DimmerPreferencesScope.h"
 #include "instruments/QVLight.h"
 
 #include <exception>
@@ -70,6 +71,8 @@ bool QVChannelSummaryReport::buildChannelModel(
     bool alert = false;
     bool failed = false;
     try {
+        // Every dimmer text of the build reads the same separator.
+        const DimmerPreferencesScope preferences;
         auto channels = std::make_shared<QVMultiMasterChannels>();
         if (document && document->windowSide())
             document->windowSide()->clearMessageLog();

@@ -3,6 +3,7 @@
 #include "database/QVDatabaseManager.h"
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
+#include "foundation/DimmerPreferencesScope.h"
 #include "foundation/QVStringUtilities.h"
 #include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLight.h"
@@ -56,6 +57,8 @@ bool QVMultiChannelListReport::shouldChangeDivisionForRow(const QVReportRowObjec
 
 void QVMultiChannelListReport::reloadReport()
 {
+    // Each row's dimmer and circuit texts read the same separator.
+    const DimmerPreferencesScope preferences;
     resetHeights();
     setBackgroundIndices(alternatingBackground() ? std::optional<QSet<qint64>>(QSet<qint64>()) : std::nullopt);
     QVShapeList lights = gatherLights(false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
+#include "foundation/DimmerPreferencesScope.h"
 #include "foundation/ZQStringUtilities.h"
 #include "platform/UserDefaults.h"
 
@@ -117,4 +118,30 @@ TEST_F(DmxPreferencesTest, DoublingOffset)
     set("1", "doubling_offset");
     EXPECT_EQ(decodeDimmerString("2147483647 B"), std::numeric_limits<int>::max());
     EXPECT_EQ(decodeDimmerString("-2147483648 A"), std::numeric_limits<int>::min());
+}
+
+// A build holds the values it started with; the next build reads the changed preferences.
+TEST_F(DmxPreferencesTest, ScopeHoldsTheValuesOfOneBuild)
+{
+    set(":", "universeSeparator");
+    set("100", "doubling_offset");
+    {
+        const DimmerPreferencesScope build;
+        set("-", "universeSeparator");
+        set("300", "doubling_offset");
+        EXPECT_EQ(decodeDimmerString("3:1"), 1025);
+        EXPECT_EQ(decodeDimmerString("5 B"), 105);
+        {
+            // An inner scope keeps the outer one's values, and ending it releases nothing.
+            const DimmerPreferencesScope inner;
+            EXPECT_EQ(universeSeparator(), ":");
+        }
+        EXPECT_EQ(ZQStringUtilities::encodeUniverseNotation(1025), "3:1");
+        EXPECT_EQ(doublingOffset(), 100);
+    }
+    EXPECT_EQ(universeSeparator(), "-");
+    EXPECT_EQ(decodeDimmerString("3-1"), 1025);
+    EXPECT_EQ(doublingOffset(), 300);
+    const DimmerPreferencesScope next;
+    EXPECT_EQ(ZQStringUtilities::encodeUniverseNotation(1025), "3-1");
 }
