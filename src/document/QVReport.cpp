@@ -526,13 +526,15 @@ qint32 QVReport::findHeightMultiplierForRow(const QVReportRowObject &row) const
     return lines;
 }
 
-void QVReport::findHeightsForRows()
+void QVReport::findHeightsForRows(const QList<qint32> &knownLines)
 {
     if (_rows.isEmpty())
         return;
     _heights.clear();
-    for (const QVReportRowRef &row : std::as_const(_rows)) {
-        const qint32 lines = findHeightMultiplierForRow(*row);
+    _heights.reserve(_rows.size());
+    for (qsizetype i = 0; i < _rows.size(); ++i) {
+        const qint32 known = i < knownLines.size() ? knownLines.at(i) : 0;
+        const qint32 lines = known > 0 ? known : findHeightMultiplierForRow(*_rows.at(i));
         _heights.append(lines * _rowHeight + 2.0 * (lines - 1));
     }
 }

@@ -218,7 +218,8 @@ public:
     void addRow(const QVReportRowRef &row, qint32 heightMultiple);
     void addRowOfHeadings();
     qint32 findHeightMultiplierForRow(const QVReportRowObject &row) const;
-    void findHeightsForRows();
+    // knownLines: the lines of rows already found, by index (0 or none: found here).
+    void findHeightsForRows(const QList<qint32> &knownLines = {});
     void resetHeights() { _heights.clear(); }
     const QList<double> &heights() const { return _heights; }
     void setHeights(const QList<double> &heights) { _heights = heights; }

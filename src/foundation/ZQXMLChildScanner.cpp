@@ -51,17 +51,7 @@ Bytes elementName(Bytes tag)
         const size_t end = tag.find_first_of(" \t=", start);
         return tag.substr(start, end - start);
     }
-    const auto withoutEOL = [](Bytes text) {
-        if (text.ends_with("\r\n") || text.ends_with("\n\r"))
-            return text.substr(0, text.size() - 2);
-        if (text.ends_with('\r') || text.ends_with('\n'))
-            return text.substr(0, text.size() - 1);
-        return text;
-    };
-    Bytes name = withoutEOL(tag);
-    if (name.ends_with('/'))
-        name = withoutEOL(name.substr(0, name.size() - 1));
-    return name;
+    return ZQXMLParser::plainTagName(tag);
 }
 
 QString shown(Bytes name)

@@ -378,6 +378,11 @@ ZQXMLParser::~ZQXMLParser()
     m_arena->finishCarving();
 }
 
+std::string_view ZQXMLParser::plainTagName(std::string_view tag)
+{
+    return cleanTagView(tag);
+}
+
 ZQXMLObjectPtr ZQXMLParser::readElement(const QByteArray &data, QString *reason)
 {
     return parseWith([&](ZQXMLParser &parser) { return parser.readData(data, true); }, reason);

@@ -90,6 +90,9 @@ public:
     static char32_t decodeCharacter(QStringView text);
     static bool isEOL(char16_t c) { return c == 10 || c == 13; }
     static bool isWhiteSpace(char16_t c) { return c == 32 || c == 9; }
+    // A start tag without attributes as the parser names its element: without a closing "/"
+    // and the line ends around it.
+    static std::string_view plainTagName(std::string_view tag);
 
 private:
     using Bytes = std::string_view;

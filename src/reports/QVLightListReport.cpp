@@ -296,17 +296,8 @@ void QVLightListReport::finishRows()
         addFooterRow();
     // The rows at page ends keep the rest of the page the filling gave them, so the printed
     // pages break where the blank rows meant them to; without pages plain heights serve.
-    if (heightPerPage() > 0 || rows().isEmpty())
-        return;
-    // As findHeightsForRows finds them, with the lines of the data rows already known.
-    QList<double> heights;
-    heights.reserve(rows().size());
-    for (qsizetype i = 0; i < rows().size(); ++i) {
-        const qint32 known = i < _rowLines.size() ? _rowLines.at(i) : 0;
-        const qint32 lines = known > 0 ? known : findHeightMultiplierForRow(*rows().at(i));
-        heights.append(lines * rowHeight() + 2.0 * (lines - 1));
-    }
-    setHeights(heights);
+    if (heightPerPage() <= 0)
+        findHeightsForRows(_rowLines);
 }
 
 void QVLightListReport::shadeLastRow()
