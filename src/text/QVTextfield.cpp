@@ -237,6 +237,9 @@ QFont QVTextfield::cachedFontFromAttributes(const QVariantMap &attributes) const
 
 QRectF QVTextfield::textBoundsOf(const QString &shown) const
 {
+    // An empty string measures 0 x 0 (not a line's height), so an empty field ends at the minimum.
+    if (shown.isEmpty())
+        return QRectF(0, 0, kEmptyTextMinimum, kEmptyTextMinimum);
     const QFont font = cachedFontFromAttributes(_attributes.value_or(QVariantMap()));
     TextCache &cache = _textCache;
     if (!cache.measured || cache.measuredText != shown || cache.measuredFont != font) {
@@ -245,11 +248,7 @@ QRectF QVTextfield::textBoundsOf(const QString &shown) const
         cache.measuredText = shown;
         cache.measuredFont = font;
     }
-    QSizeF measured = *cache.measured;
-    if (shown.isEmpty())
-        measured = QSizeF(std::max(measured.width(), kEmptyTextMinimum),
-                          std::max(measured.height(), kEmptyTextMinimum));
-    return QRectF(QPointF(0, 0), measured);
+    return QRectF(QPointF(0, 0), *cache.measured);
 }
 
 QPointF QVTextfield::findDrawPoint()
@@ -635,7 +634,7 @@ ArchivableRef QVTextfield::awakeAfterUsingCoder(KeyedUnarchiver &coder)
         if (coder.containsValueForKey(QVDocumentInfoTextField::FieldKeyKey))
             field = std::make_shared<QVDocumentInfoTextField>();
         else if (coder.containsValueForKey(QVChannelTextField::ChannelStringKey) ||
-            coder.containsValueForKey(QVChannelTextField::ConsoleModeKey))
+                 coder.containsValueForKey(QVChannelTextField::ConsoleModeKey))
             field = std::make_shared<QVChannelTextField>();
         else if (coder.containsValueForKey(QVCircuitTextField::CircuitStringKey) ||
                  coder.containsValueForKey(QVCircuitTextField::UsedKey))

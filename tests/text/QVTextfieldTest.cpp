@@ -89,9 +89,11 @@ TEST_F(QVTextfieldTest, JustifiedTextSitsAgainstTheRightEdgeAndCentres)
 
 TEST_F(QVTextfieldTest, EmptyAndMissingText)
 {
+    // The empty string measures nothing, whatever the font's line height: the minimum alone.
     auto empty = field(QString());
-    EXPECT_EQ(empty->textBounds().width(), 8);
-    EXPECT_GE(empty->textBounds().height(), 8);
+    EXPECT_EQ(empty->textBounds(), QRectF(0, 0, 8, 8));
+    empty->sizeToFit();
+    EXPECT_EQ(empty->size(), QSizeF(8, 8));
     EXPECT_FALSE(empty->isNotEmptyObject());
     auto none = std::make_shared<QVTextfield>();
     none->init();
@@ -329,7 +331,8 @@ TEST_F(QVTextfieldTest, KeptTextDrawsTheSamePixelsAsDrawText)
             for (const double zoom : {0.37, 1.0, 4.0})
                 for (const bool flipped : {false, true})
                     for (int pass = 0; pass < 2; ++pass) {
-                        EXPECT_EQ(picture(*f, 3780, zoom, flipped), pictureByDrawText(*f, font, zoom, flipped))
+                        EXPECT_EQ(picture(*f, 3780, zoom, flipped),
+                                  pictureByDrawText(*f, font, zoom, flipped))
                             << text.toStdString() << " in " << font.family().toStdString() << " at " << zoom
                             << (flipped ? " flipped" : "") << " pass " << pass;
                     }
