@@ -35,14 +35,17 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -101,10 +104,28 @@ void dragTab(QVDocumentTabView *strip, int index, const QPoint &to)
     }
     QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
     QApplication::processEvents();
-    // The strip slides the tabs into place after a drag (a fixed animation of the tab bar).
-    QTest::qWait(300);
+    // The strip slides the tabs into place after a drag. A tab's close button rides with it, so
+    // the slide has ended when every button sits at the same place in its own tab.
+    const auto inPlace = [strip] {
+        std::optional<int> margin;
+        for (int i = 0; i < strip->count(); ++i) {
+            const QWidget *button = strip->tabButton(i, QTabBar::RightSide);
+            if (!button)
+                continue;
+            const QRect tab = strip->tabRect(i);
+            if (!tab.contains(button->geometry()) ||
+                (margin && *margin != tab.right() - button->geometry().right()))
+                return false;
+            margin = tab.right() - button->geometry().right();
+        }
+        return true;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!inPlace() && clock.elapsed() < 30000)
+        QTest::qWait(10);
+    EXPECT_TRUE(inPlace()) << "the tabs never settled after a drag";
 }
-
 
 class QVDocumentTabViewTest : public ::testing::Test
 {
@@ -244,13 +265,15 @@ TEST_F(QVDocumentTabViewTest, TabsComeBackAfterSavingReopeningAndReverting)
     QVDocumentTabView *strip = stripOf(*window);
     dragTab(strip, 2, tabCentre(*window, 1));
     const QStringList before = labels(*window).mid(1);
-    ASSERT_EQ(before, (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"), QStringLiteral("Front Section")}));
+    ASSERT_EQ(before, (QStringList{QStringLiteral("Schedule"), QStringLiteral("Hookup"),
+                                   QStringLiteral("Front Section")}));
 
     QTemporaryDir folder;
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("tabs.qvxplot")));
     const QString type = QVDocumentController::xmlTypeName();
     QVDocumentError error;
-    ASSERT_TRUE(doc->saveToURL(url, type, QVFileDocument::SaveOperation, &error)) << error.failureReason.toStdString();
+    ASSERT_TRUE(doc->saveToURL(url, type, QVFileDocument::SaveOperation, &error))
+        << error.failureReason.toStdString();
 
     auto reopened = std::make_shared<QVDocument>();
     ASSERT_TRUE(reopened->readFromURL(url, type, &error));
@@ -293,7 +316,8 @@ TEST_F(QVDocumentTabViewTest, AReportOfABinaryPlotShowsItsColumnsInItsTab)
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("report.qvplot")));
     const QString type = QVDocumentController::plotTypeName();
     QVDocumentError error;
-    ASSERT_TRUE(doc->saveToURL(url, type, QVFileDocument::SaveOperation, &error)) << error.failureReason.toStdString();
+    ASSERT_TRUE(doc->saveToURL(url, type, QVFileDocument::SaveOperation, &error))
+        << error.failureReason.toStdString();
     auto reopened = std::make_shared<QVDocument>();
     ASSERT_TRUE(reopened->readFromURL(url, type, &error)) << error.failureReason.toStdString();
     std::unique_ptr<QVDocumentWindow> second = tabbedWindow(reopened);
@@ -475,7 +499,8 @@ TEST_F(QVDocumentTabViewTest, WindowMenuOpensReportsAndSections)
     EXPECT_FALSE(command("removeReport:")->isEnabled());
     answer(QDialogButtonBox::Cancel);
     command("createReport:")->trigger();
-    EXPECT_EQ(offered, (QStringList{"Channel List", "Color Count", "Equipment Count", "Import...", "New..."}));
+    EXPECT_EQ(offered,
+              (QStringList{"Channel List", "Color Count", "Equipment Count", "Import...", "New..."}));
     EXPECT_EQ(plot->reports()->numberOfReports(), 0);
     answer(QDialogButtonBox::Ok, 1);
     command("createReport:")->trigger();
