@@ -15,7 +15,9 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeReading.h"
 
+#include <QCborStreamReader>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -74,6 +76,26 @@ QVFileDocument::~QVFileDocument() = default;
 bool QVFileDocument::isBinaryType(const QString &type)
 {
     return type == localized("plot_doc_type") || type == localized("plot_uti_type");
+}
+
+bool QVFileDocument::readsAsBinaryPlot(const QByteArray &data, bool binaryType)
+{
+    if (binaryType) {
+        qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        while (start < data.size() && blank(data.at(start)))
+            ++start;
+        return !(start < data.size() && data.at(start) == '<');
+    }
+    // Only the head is read: the first key of the archive's outer map.
+    QCborStreamReader reader(data.constData(), std::min<qsizetype>(data.size(), 64));
+    if (!reader.isMap() || !reader.enterContainer() || !reader.isString())
+        return false;
+    QString key;
+    QCborStreamReader::StringResult<QString> chunk = reader.readString();
+    for (; chunk.status == QCborStreamReader::Ok && key.size() <= 16; chunk = reader.readString())
+        key += chunk.data;
+    return chunk.status == QCborStreamReader::EndOfString && key == QLatin1String("$archiver");
 }
 
 bool QVFileDocument::isXMLTypeForWriting(const QString &type)
@@ -176,13 +198,14 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
     checkPreRead();
     ZQReplacedNumbersReport numbers(QFileInfo(fileName()).fileName());
     QString reason;
-    if (isBinaryType(type) && !data.isEmpty()) {
+    const bool knownType = isBinaryType(type) || isXMLTypeForReading(type);
+    if (knownType && !data.isEmpty() && readsAsBinaryPlot(data, isBinaryType(type))) {
         if (readBinaryPlot(data, "readFromData exception %1", &reason)) {
             m_unreadObjectsURL = fileURL();
             checkForUpdatedRead();
             return true;
         }
-    } else if (isXMLTypeForReading(type)) {
+    } else if (knownType && !data.isEmpty()) {
         if (loadXMLData(data, &reason)) {
             m_unreadObjectsURL = fileURL();
             checkForUpdatedRead();
@@ -190,7 +213,7 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
         }
         if (reason.isEmpty())
             reason = QStringLiteral("The file is not a readable XML plot.");
-    } else if (!isBinaryType(type)) {
+    } else if (!knownType) {
         reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
     } else {
         reason = QStringLiteral("The file is empty.");
@@ -220,12 +243,18 @@ bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumen
 
 bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QString *reason)
 {
-    const bool binary = isBinaryType(type);
-    if (!binary && !isXMLTypeForReading(type)) {
+    if (!isBinaryType(type) && !isXMLTypeForReading(type)) {
         *reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
         return false;
     }
-    // Refused from its size, before it is read, when it is over the reader's limit.
+    // A file's first bytes choose its reader, whose limit refuses it from its size before it is
+    // read.
+    bool binary = isBinaryType(type);
+    if (url.isLocalFile()) {
+        QFile file(url.toLocalFile());
+        if (file.open(QIODevice::ReadOnly))
+            binary = readsAsBinaryPlot(file.read(4096), binary);
+    }
     const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(
         url, reason, binary ? KeyedUnarchiver::maxInputBytes() : ZQXMLParser::limits().inputBytes);
     if (!contents)
@@ -234,6 +263,7 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
         *reason = QStringLiteral("The file is empty.");
         return false;
     }
+    binary = readsAsBinaryPlot(*contents, isBinaryType(type));
     if (!binary) {
         if (!loadXMLData(*contents, reason)) {
             if (reason->isEmpty())

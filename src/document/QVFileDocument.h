@@ -41,6 +41,11 @@ public:
     static bool isBinaryType(const QString &type);
     static bool isXMLTypeForWriting(const QString &type);
     static bool isXMLTypeForReading(const QString &type);
+    // Whether a plot's bytes are read as a binary plot: as its type says, unless its first bytes
+    // are plainly the other format (an XML plot begins with optional blanks or a byte-order mark
+    // and "<"; a binary plot is a keyed archive whose first entry is "$archiver"). A plot saved
+    // under the other format's extension thus still opens.
+    static bool readsAsBinaryPlot(const QByteArray &data, bool binaryType);
 
     // Where the document was read from or last saved: a file, or none while untitled. A plot
     // read from the network is untitled, so that saving asks for a place.

@@ -2,6 +2,8 @@
 
 #include "platform/SharedState.h"
 
+#include <QFileInfo>
+
 #include <atomic>
 
 namespace
@@ -29,6 +31,25 @@ public:
 std::atomic<Dialogs *> installed{nullptr};
 
 } // namespace
+
+QString pathForSaveFormat(const QString &path, const QList<SaveFormat> &formats, int formatIndex)
+{
+    if (formatIndex < 0 || formatIndex >= formats.size() || formats[formatIndex].fileTypes.isEmpty())
+        return path;
+    const QStringList &wanted = formats[formatIndex].fileTypes;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const auto offers = [&suffix](const QStringList &types) {
+        return !suffix.isEmpty() && types.contains(suffix, Qt::CaseInsensitive);
+    };
+    if (offers(wanted))
+        return path;
+    const QString extension = QLatin1Char('.') + wanted.first();
+    for (const SaveFormat &other : formats)
+        if (offers(other.fileTypes))
+            return path.left(path.size() - suffix.size() - 1) + extension;
+    return path + extension;
+}
 
 Dialogs &Dialogs::shared()
 {

@@ -89,6 +89,12 @@ struct SavePanelResult {
     int formatIndex = 0;
 };
 
+// The path a save panel answers for the chosen format: a name with one of the format's
+// extensions keeps it, a name with another offered format's extension has it replaced, any
+// other name gets the format's first extension. The format chosen wins over the name typed, so
+// that the file's name says what it holds.
+QString pathForSaveFormat(const QString &path, const QList<SaveFormat> &formats, int formatIndex);
+
 // Printing: what the print panel prints once the user accepts it. The device comes with the
 // page layout the user settled on, at 72 dots per inch (a unit is a point, as fonts expect);
 // drawing answers false when it failed.

@@ -102,7 +102,8 @@ TEST_F(QVFileDocumentTest, DamagedBytesFailWithAReason)
     } cases[] = {
         {"truncated archive", binary.left(binary.size() / 2), Binary},
         {"garbage archive", QByteArray(4096, '\xff'), Binary},
-        {"XML as archive", xml, Binary},
+        {"truncated archive named XML", binary.left(binary.size() / 2), XML},
+        {"garbage after an XML start", "  <\xff\xfe", Binary},
         {"truncated XML", xml.left(xml.size() - 12), XML},
         {"other XML root", "<key><kentry/></key>", XML},
         {"deep XML", QByteArray("<qvplot>") + QByteArray(5000, '<').replace("<", "<a>"), XML},
@@ -219,7 +220,8 @@ TEST_F(QVFileDocumentTest, AFileOverTheReadersLimitIsRefusedFromItsSize)
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             // Sparse: no room taken on the disk.
-            ASSERT_TRUE(file.resize((type == XML ? ZQXMLParser::MaxInputBytes : KeyedUnarchiver::MaxInputBytes) + 1));
+            ASSERT_TRUE(
+                file.resize((type == XML ? ZQXMLParser::MaxInputBytes : KeyedUnarchiver::MaxInputBytes) + 1));
         }
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
@@ -297,6 +299,39 @@ TEST_F(QVFileDocumentTest, ReadingAFileRemembersXMLPlotsOnly)
     EXPECT_FALSE(failed.readFromURL(xmlURL, XML, &error));
     EXPECT_TRUE(error.failureReason.contains(QStringLiteral("too large")));
     ZQXMLParser::setLimitsForTesting({});
+}
+
+TEST_F(QVFileDocumentTest, APlotUnderTheOtherFormatsNameOpensByItsBytes)
+{
+    FakeFileDocument source;
+    source.text = QStringLiteral("Norma");
+    const QByteArray binary = *source.dataOfType(Binary, nullptr);
+    const QByteArray xml = *source.dataOfType(XML, nullptr);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString type; // what the name says
+    } cases[] = {
+        {"archive.qvxplot", binary, XML},
+        {"xml.qvplot", xml, Binary},
+        {"marked.qvplot", "\xEF\xBB\xBF" + xml, Binary},
+        {"archive.qvplot", binary, Binary},
+        {"xml.qvxplot", xml, XML},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size());
+        file.close();
+        QVDocumentError error;
+        FakeFileDocument fromFile;
+        EXPECT_TRUE(fromFile.readFromURL(QUrl::fromLocalFile(path), c.type, &error))
+            << c.name << ": " << error.failureReason.toStdString();
+        EXPECT_EQ(fromFile.text, QStringLiteral("Norma")) << c.name;
+        FakeFileDocument fromData;
+        EXPECT_TRUE(fromData.readFromData(c.bytes, c.type, &error)) << c.name;
+        EXPECT_EQ(fromData.text, QStringLiteral("Norma")) << c.name;
+    }
 }
 
 // Serves one canned response per connection from this thread.

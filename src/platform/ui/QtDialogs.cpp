@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace
 {
 
@@ -278,9 +280,34 @@ QStringList QtDialogs::runOpenPanel(const OpenPanelRequest &request, QObject *wi
     return panel.selectedFiles();
 }
 
+namespace
+{
+
+// Gives a typed name the chosen format's extension before the panel asks whether to replace a
+// file, so that the question names the file that will be written.
+class SavePanel : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    std::function<QString(const QString &)> pathForFormat;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (pathForFormat && !files.isEmpty()) {
+            const QString path = pathForFormat(files.first());
+            if (path != files.first())
+                selectFile(path);
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
 std::optional<SavePanelResult> QtDialogs::runSavePanel(const SavePanelRequest &request, QObject *window)
 {
-    QFileDialog panel(parentWidget(window), request.title, request.directory);
+    SavePanel panel(parentWidget(window), request.title, request.directory);
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setFileMode(QFileDialog::AnyFile);
     makeModal(panel);
@@ -305,13 +332,31 @@ std::optional<SavePanelResult> QtDialogs::runSavePanel(const SavePanelRequest &r
             panel.setDefaultSuffix(typesPerFilter.value(filters.indexOf(filter)).value(0));
         });
     }
+    if (!request.formats.isEmpty())
+        panel.pathForFormat = [&](const QString &path) {
+            return pathForSaveFormat(path, request.formats, int(filters.indexOf(panel.selectedNameFilter())));
+        };
     if (!request.nameFieldValue.isEmpty())
         panel.selectFile(request.nameFieldValue);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     SavePanelResult result;
-    result.path = panel.selectedFiles().first();
     result.formatIndex = std::max<int>(0, int(filters.indexOf(panel.selectedNameFilter())));
+    result.path = panel.selectedFiles().first();
+    if (panel.pathForFormat) {
+        // A panel of the desktop's own accepts the name as typed: the new name may be taken.
+        const QString path = panel.pathForFormat(result.path);
+        if (path != result.path && QFileInfo::exists(path)) {
+            Alert alert;
+            alert.messageText = QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                    .arg(QFileInfo(path).fileName());
+            alert.buttons = {QDialogButtonBox::tr("Cancel"), QFileDialog::tr("Replace")};
+            alert.defaultButton = 0;
+            if (runAlert(alert, window).button != 1)
+                return std::nullopt;
+        }
+        result.path = path;
+    }
     return result;
 }
 

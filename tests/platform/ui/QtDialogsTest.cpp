@@ -216,6 +216,39 @@ TEST(QtDialogsTest, SavePanelAddsTheChosenFormatsExtension)
     EXPECT_EQ(QFileInfo(result->path).fileName(), QStringLiteral("export.qvcolors"));
 }
 
+TEST(QtDialogsTest, TheChosenFormatWinsOverTheTypedExtension)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<SaveFormat> formats = {
+        {QStringLiteral("XML plot"), {QStringLiteral("qvxplot"), QStringLiteral("qvx")}},
+        {QStringLiteral("Plot"), {QStringLiteral("qvplot")}}};
+    struct Case {
+        const char *typed;
+        int format;
+        const char *saved;
+    } cases[] = {
+        {"x.qvxplot", 1, "x.qvplot"},          {"x.qvx", 1, "x.qvplot"},     {"x.qvplot", 0, "x.qvxplot"},
+        {"x.QVPLOT", 1, "x.QVPLOT"},           {"x.qvx", 0, "x.qvx"},        {"Act 1.2", 1, "Act 1.2.qvplot"},
+        {"notes.txt", 0, "notes.txt.qvxplot"}, {"plain", 1, "plain.qvplot"},
+    };
+    QtDialogs dialogs;
+    for (const Case &c : cases) {
+        SavePanelRequest request;
+        request.directory = dir.path();
+        request.nameFieldValue = QString::fromLatin1(c.typed);
+        request.formats = formats;
+        request.formatIndex = c.format;
+        whenShown([](QDialog *dialog) { dialog->accept(); });
+        const auto result = dialogs.runSavePanel(request);
+        ASSERT_TRUE(result.has_value()) << c.typed;
+        EXPECT_EQ(result->formatIndex, c.format) << c.typed;
+        EXPECT_EQ(QFileInfo(result->path).fileName(), QString::fromLatin1(c.saved)) << c.typed;
+        EXPECT_EQ(QFileInfo(result->path).absolutePath(), QFileInfo(dir.path()).absoluteFilePath())
+            << c.typed;
+    }
+}
+
 TEST(QtDialogsTest, PageLayoutAndPrintPanelsAnswerAcceptAndCancel)
 {
     QtDialogs dialogs;
@@ -241,7 +274,8 @@ TEST(QtDialogsTest, PageLayoutAndPrintPanelsAnswerAcceptAndCancel)
     EXPECT_EQ(layout.margins(QPageLayout::Point), QMarginsF(36, 36, 36, 36));
 
     bool drawn = false;
-    PrintRequest request{QStringLiteral("Plot"), letter, [&drawn](QPagedPaintDevice &) { return drawn = true; }};
+    PrintRequest request{QStringLiteral("Plot"), letter,
+                         [&drawn](QPagedPaintDevice &) { return drawn = true; }};
     whenShown([](QDialog *dialog) {
         EXPECT_FALSE(dialog->windowTitle().isEmpty());
         saveScreenshot(*dialog, QStringLiteral("print_panel"));
