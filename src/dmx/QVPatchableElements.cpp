@@ -20,6 +20,16 @@ bool QVPatchableElements::isBeyondHighestAddress(const QString &address)
     return addressOnly(address) > HighestAddress;
 }
 
+bool QVPatchableElements::isBeforeFirstAddress(const QString &address)
+{
+    const QStringView dimmer = QStringView(address).left(address.indexOf(u'@')).trimmed();
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (std::none_of(dimmer.begin(), dimmer.end(), digit) ||
+        std::all_of(dimmer.begin(), dimmer.end(), [](QChar c) { return c == u'0'; }))
+        return false;
+    return addressOnly(address) < 1;
+}
+
 std::shared_ptr<QVPatchableElement> QVPatchableElements::newElement() const
 {
     return std::make_shared<QVPatchableElement>();
@@ -107,7 +117,8 @@ qint64 QVPatchableElements::indexOfPatchableElement(const QVPatchableElement *el
 qint64 QVPatchableElements::indexOfElementForAddress(qint64 address) const
 {
     for (qint64 n = 1; n <= numberOfElements(); ++n)
-        if (const QVPatchableElement *member = patchableElementForNumber(n); member && member->patchContainsAddress(address))
+        if (const QVPatchableElement *member = patchableElementForNumber(n);
+            member && member->patchContainsAddress(address))
             return n - 1;
     return NotFound;
 }
@@ -166,15 +177,16 @@ bool QVPatchableElements::patchString(const QString &text, QVPatchableElement *e
     // Once per text: a pasted list of many bad items is one message.
     if (!refused.isNull())
         ZQStatusReporter::reportStatus(
-            QStringLiteral("Patch \"%1\" not made: addresses end at %2, and a range spans at most %3 addresses")
+            QStringLiteral(
+                "Patch \"%1\" not made: addresses end at %2, and a range spans at most %3 addresses")
                 .arg(refused.left(40), ZQStringUtilities::encodeUniverseNotation(HighestAddress))
                 .arg(LongestRange),
             StatusMessageLevel);
     return result;
 }
 
-QVPatchableElements::ItemResult QVPatchableElements::patchItem(const QString &item, QVPatchableElement *element,
-                                                               bool exclusively)
+QVPatchableElements::ItemResult QVPatchableElements::patchItem(const QString &item,
+                                                               QVPatchableElement *element, bool exclusively)
 {
     const qsizetype range = item.indexOf(QLatin1Char('>'));
     if (range < 0) {

@@ -20,6 +20,9 @@ public:
     static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
     // Whether an entry text ("1025.1", "524289@50") addresses past HighestAddress.
     static bool isBeyondHighestAddress(const QString &address);
+    // Whether an entry text decodes below address 1 ("0.5", "-1.1", "1.0", "0.0"). A text
+    // without a digit ("none") and a plain "0" (an unpatched dimmer) name no address: not below.
+    static bool isBeforeFirstAddress(const QString &address);
 
     // The level of the status messages the lists post: shown on the status line, not an alert.
     static constexpr quint64 StatusMessageLevel = 5;

@@ -44,7 +44,8 @@ QVariant nodeParts(const ZQXMLObject &node)
     for (const ZQXMLObjectPtr &child : node.children())
         children.append(nodeParts(*child));
     const std::optional<QString> text = node.data();
-    return QVariantList{node.ident(), text.has_value(), text.value_or(QString()), node.isAttribute(), children};
+    return QVariantList{node.ident(), text.has_value(), text.value_or(QString()), node.isAttribute(),
+                        children};
 }
 
 // None for parts that are not a node, or nested deeper than any parse gives.
@@ -53,9 +54,9 @@ ZQXMLObjectPtr nodeFromParts(const QVariant &value, int depth = 0)
     if (depth > 256 || value.typeId() != QMetaType::QVariantList)
         return nullptr;
     const QVariantList parts = value.toList();
-    if (parts.size() != 5 || parts.at(0).typeId() != QMetaType::QString || parts.at(1).typeId() != QMetaType::Bool ||
-        parts.at(2).typeId() != QMetaType::QString || parts.at(3).typeId() != QMetaType::Bool ||
-        parts.at(4).typeId() != QMetaType::QVariantList)
+    if (parts.size() != 5 || parts.at(0).typeId() != QMetaType::QString ||
+        parts.at(1).typeId() != QMetaType::Bool || parts.at(2).typeId() != QMetaType::QString ||
+        parts.at(3).typeId() != QMetaType::Bool || parts.at(4).typeId() != QMetaType::QVariantList)
         return nullptr;
     ZQXMLObjectPtr node = ZQXMLObject::objectWithIdent(parts.at(0).toString());
     if (parts.at(1).toBool())
@@ -71,8 +72,8 @@ ZQXMLObjectPtr nodeFromParts(const QVariant &value, int depth = 0)
 }
 } // namespace
 
-QVXMLReadLayout::Layout QVXMLReadLayout::layoutOfElement(const ZQXMLObject &element, const QStringList &single,
-                                                         const QString &repeated)
+QVXMLReadLayout::Layout QVXMLReadLayout::layoutOfElement(const ZQXMLObject &element,
+                                                         const QStringList &single, const QString &repeated)
 {
     auto layout = std::make_shared<QVXMLReadLayout>();
     QSet<QString> named;
@@ -99,14 +100,10 @@ QVXMLReadLayout::Layout QVXMLReadLayout::layoutOfElement(const ZQXMLObject &elem
             ++unwritable;
     }
     if (unwritable > 0)
-        ZQStatusReporter::reportStatus(
-            QStringLiteral("%1 elements of the device profile <%2> left out: their names are not XML names")
-                .arg(unwritable)
-                .arg(element.ident()),
-            StatusLevel);
+        ZQStatusReporter::reportStatus(UnwritableChildrenMessage.arg(unwritable, element.ident()),
+                                       StatusLevel);
     return layout;
 }
-
 
 void QVXMLReadLayout::encode(KeyedArchiver &coder) const
 {
@@ -144,11 +141,12 @@ bool QVXMLReadLayout::decode(KeyedUnarchiver &coder, Layout &layout)
 
 bool QVXMLReadLayout::wasRead(const QString &tag) const
 {
-    return std::any_of(m_entries.cbegin(), m_entries.cend(), [&tag](const Entry &entry) { return entry.tag == tag; });
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&tag](const Entry &entry) { return entry.tag == tag; });
 }
 
-void QVXMLReadLayout::writeChildren(ZQXMLObject &element, const QVXMLReadLayout *layout, const QStringList &order,
-                                    const CountForTag &count, const WriteTag &write)
+void QVXMLReadLayout::writeChildren(ZQXMLObject &element, const QVXMLReadLayout *layout,
+                                    const QStringList &order, const CountForTag &count, const WriteTag &write)
 {
     QHash<QString, qsizetype> counts;
     for (const QString &tag : order)

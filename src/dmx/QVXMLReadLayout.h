@@ -3,6 +3,7 @@
 // drop what the model does not hold and add what the element left out.
 #pragma once
 
+#include "foundation/ZQCountMessage.h"
 #include "foundation/ZQXMLObject.h"
 
 #include <QList>
@@ -30,6 +31,10 @@ public:
     // message.
     static Layout layoutOfElement(const ZQXMLObject &element, const QStringList &single,
                                   const QString &repeated = QString());
+    // The message: the count, then the element's tag.
+    static inline const ZQCountMessage UnwritableChildrenMessage{
+        QStringLiteral("%1 element of the device profile <%2> left out: a name in it is not an XML name"),
+        QStringLiteral("%1 elements of the device profile <%2> left out: their names are not XML names")};
     bool wasRead(const QString &tag) const;
 
     // The archive form, so that a profile read from XML and saved in the binary form writes the
@@ -49,8 +54,8 @@ public:
 
 private:
     struct Entry {
-        QString tag;           // a tag of the model's
-        ZQXMLObjectPtr kept;   // else a copy of a child the model does not hold
+        QString tag;         // a tag of the model's
+        ZQXMLObjectPtr kept; // else a copy of a child the model does not hold
     };
     QList<Entry> m_entries;
 };

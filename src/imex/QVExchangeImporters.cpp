@@ -33,7 +33,8 @@ void QVExchangeImporters::importToQVDocument(QVDocument &document, const QVFlyIm
     QVFlyImporter::importToQVDocument(document, range);
 }
 
-std::unique_ptr<QVDisplayConfigImporter> QVExchangeImporters::displayConfigImExWithDocument(QVDocument &document)
+std::unique_ptr<QVDisplayConfigImporter>
+QVExchangeImporters::displayConfigImExWithDocument(QVDocument &document)
 {
     return QVDisplayConfigImEx::displayConfigImExWithDocument(document);
 }
@@ -49,11 +50,12 @@ ZQXMLObjectPtr QVExchangeImporters::rootFromFile(const QString &path, const QStr
 {
     QString reason;
     ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, &reason);
-    // The log keeps its fixed lines; a failed import must not look like an empty one.
+    // The log keeps its fixed lines; a failed import must not look like an empty one, so the
+    // message window comes forward with the reason.
     const auto refuse = [&](const QString &line) {
         zqSystemLog(line);
-        ZQStatusReporter::reportStatus(reason.isEmpty() ? line : line + QStringLiteral(": ") + reason,
-                                       1 | ZQStatusReporter::NoSystemLog);
+        ZQStatusReporter::alertUserToStatus(reason.isEmpty() ? line : line + QStringLiteral(": ") + reason,
+                                            1 | ZQStatusReporter::NoSystemLog);
         return nullptr;
     };
     if (!root) {

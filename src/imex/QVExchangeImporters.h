@@ -25,9 +25,11 @@ public:
 
     // An XML exchange file's root, or none when it does not parse (invalidLine) or its root is
     // not rootTag (wrongRootLine): the line goes to the log and, with the parser's reason, to
-    // the user at level 1. A failed parse dismisses the numbers report.
-    static ZQXMLObjectPtr rootFromFile(const QString &path, const QString &rootTag, const QString &invalidLine,
-                                       const QString &wrongRootLine, ZQReplacedNumbersReport &numbers);
+    // the user at level 1, the message window brought forward. A failed parse dismisses the
+    // numbers report.
+    static ZQXMLObjectPtr rootFromFile(const QString &path, const QString &rootTag,
+                                       const QString &invalidLine, const QString &wrongRootLine,
+                                       ZQReplacedNumbersReport &numbers);
 
     // What the first bytes of a file say about its text. The readers take 8-bit text (UTF-8,
     // else Mac OS Roman); UTF-16 (a byte-order mark, or zero bytes at every other place, as

@@ -102,16 +102,30 @@ void QVFlyImporter::importPanelReturnedOK(const QUrl &url)
         return;
     }
     _unreadableDistances = 0;
+    _missingDistances = 0;
     _notesNotKept = 0;
     _pipesMade = 0;
     importDelimitedData(data.get());
-    if (_unreadableDistances > 0)
-        ZQStatusReporter::reportStatus(UnreadableDistanceMessage.arg(_unreadableDistances), 21);
-    if (_notesNotKept > 0)
-        ZQStatusReporter::reportStatus(NotesNotKeptMessage.arg(_notesNotKept), 21);
+    // Without a Distance column the refusal says why; a count of every named row would not.
+    if (!data->columnKeys() || !data->columnKeys()->contains(DistanceColumn))
+        _missingDistances = 0;
+    // What was passed over is told where the user looks: the window comes forward once, after
+    // the last count (or with the refusal of an import that made nothing).
+    bool told = false;
+    const auto tell = [&told](const ZQCountMessage &message, int count) {
+        if (count > 0) {
+            ZQStatusReporter::reportStatus(message.arg(count), CountLevel);
+            told = true;
+        }
+    };
+    tell(MissingDistanceMessage, _missingDistances);
+    tell(UnreadableDistanceMessage, _unreadableDistances);
+    tell(NotesNotKeptMessage, _notesNotKept);
     // An import that made nothing says so, and why, rather than end like one that worked.
     if (_pipesMade == 0)
         refuse(nothingImportedReason(*data));
+    else if (told)
+        ZQStatusReporter::alertUserIfNeeded();
 }
 
 QString QVFlyImporter::nothingImportedReason(const QVDelimitedData &data)
@@ -138,8 +152,14 @@ void QVFlyImporter::importDictionary(const Row &row)
 {
     const std::optional<QString> name = cell(row, NameColumn);
     const std::optional<QString> distanceText = cell(row, DistanceColumn);
-    if (!name || !distanceText || distanceText->isEmpty() || !_delegate || !_delegate->world())
+    if (!name || !_delegate || !_delegate->world())
         return;
+    if (!distanceText || distanceText->isEmpty()) {
+        // A named pipe without its Distance is a row the user meant; a row of empty cells is not.
+        if (!name->isEmpty())
+            ++_missingDistances;
+        return;
+    }
     const QVDocumentWorldSpace &world = *_delegate->world();
     // A Distance the units parser cannot read would place the pipe at whatever it made of it.
     if (!QVDocumentWorldSpace::isReadableLength(*distanceText)) {
@@ -172,8 +192,9 @@ std::shared_ptr<QVPosition> QVFlyImporter::createPositionNamed(const QString &na
     position->setInfo(name, QStringLiteral("pname"));
     if (const std::optional<QString> note = cell(options, NoteColumn)) {
         position->setInfo(*note, NoteKey);
-        // A plot whose positions have no note field cannot keep it: counted and told.
-        if (position->infoForKey(NoteKey).isNull())
+        // A plot whose positions have no note field cannot keep it: counted and told. An empty
+        // cell is no note.
+        if (!note->isEmpty() && position->infoForKey(NoteKey).isNull())
             ++_notesNotKept;
     }
     if (const std::optional<QString> height = cell(options, HeightColumn))

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "document/QVDocumentImporters.h"
+#include "foundation/ZQCountMessage.h"
+#include "foundation/ZQStatusReporter.h"
 
 #include <QList>
 #include <QMap>
@@ -43,7 +45,8 @@ public:
     // column, no row with both) ends with the same message and the reason.
     void importPanelReturnedOK(const QUrl &url);
     void importDelimitedData(const QVDelimitedData *data);
-    // One row: a pipe, a setting, or nothing (no Name, no Distance, a Distance that is no length).
+    // One row: a pipe, a setting, or nothing (no Name, no Distance, a Distance that is no length;
+    // a Name without a Distance and a Distance that is no length are counted).
     void importDictionary(const Row &row);
     // One pipe on the current layer, from (x1, y + distance) to (x2, y + distance).
     std::shared_ptr<QVPosition> createPositionNamed(const QString &name, double distance, const Row &options);
@@ -54,9 +57,11 @@ public:
     // Two legs, or none without an Opening.
     QList<std::shared_ptr<QVLine3d>> createLegsAtDistance(double distance, const Row &options);
 
-    // Rows passed over because their Distance was no length, and notes the plot's positions
-    // have no field for; each told at level 21 after a read.
+    // Rows passed over because their Distance was no length or a Name had none, and notes the
+    // plot's positions have no field for: each count told after a read at CountLevel, and the
+    // message window brought forward once at the end.
     int unreadableDistances() const { return _unreadableDistances; }
+    int missingDistances() const { return _missingDistances; }
     int notesNotKept() const { return _notesNotKept; }
     int pipesMade() const { return _pipesMade; }
 
@@ -80,10 +85,16 @@ public:
         QStringLiteral("the file has no column named \"%1\" (column names must match exactly)");
     static inline const QString NoPipeReason =
         QStringLiteral("no row has both a Name and a Distance that is a length");
-    static inline const QString UnreadableDistanceMessage =
-        QStringLiteral("Fly data: %1 rows whose Distance is no length were skipped.");
-    static inline const QString NotesNotKeptMessage =
-        QStringLiteral("Fly data: %1 notes were not imported: the plot's positions have no note field.");
+    static constexpr quint64 CountLevel = 21 | ZQStatusReporter::InformUser;
+    static inline const ZQCountMessage UnreadableDistanceMessage{
+        QStringLiteral("Fly data: %1 row whose Distance is no length was skipped."),
+        QStringLiteral("Fly data: %1 rows whose Distance is no length were skipped.")};
+    static inline const ZQCountMessage MissingDistanceMessage{
+        QStringLiteral("Fly data: %1 row with a Name but no Distance was skipped."),
+        QStringLiteral("Fly data: %1 rows with a Name but no Distance were skipped.")};
+    static inline const ZQCountMessage NotesNotKeptMessage{
+        QStringLiteral("Fly data: %1 note was not imported: the plot's positions have no note field."),
+        QStringLiteral("Fly data: %1 notes were not imported: the plot's positions have no note field.")};
     static inline const QString NoteKey = QStringLiteral("pnote");
 
 private:
@@ -102,6 +113,7 @@ private:
     QVDocument *_delegate = nullptr;
     QObject *_modalWindow = nullptr;
     int _unreadableDistances = 0;
+    int _missingDistances = 0;
     int _notesNotKept = 0;
     int _pipesMade = 0;
 };

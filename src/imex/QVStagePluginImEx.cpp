@@ -55,14 +55,23 @@ bool inRange(double value, double origin)
 
 void QVStagePluginImEx::importStagePluginDataFromFile(const QString &path)
 {
-    // Numbers the reader could not keep are told once, with the file's name.
-    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    if (const ZQXMLObjectPtr root =
-            QVExchangeImporters::rootFromFile(path, RootTag, InvalidFileMessage, WrongRootMessage, numbers))
-        importStagePluginDataFromStageRoot(*root);
+    {
+        // Numbers the reader could not keep are told once, with the file's name, as it closes.
+        ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
+        if (const ZQXMLObjectPtr root = QVExchangeImporters::rootFromFile(path, RootTag, InvalidFileMessage,
+                                                                          WrongRootMessage, numbers))
+            importStageRoot(*root);
+    }
+    ZQStatusReporter::alertUserIfNeeded();
 }
 
 void QVStagePluginImEx::importStagePluginDataFromStageRoot(const ZQXMLObject &root)
+{
+    importStageRoot(root);
+    ZQStatusReporter::alertUserIfNeeded();
+}
+
+void QVStagePluginImEx::importStageRoot(const ZQXMLObject &root)
 {
     _outOfRange = 0;
     _notesNotKept = 0;
@@ -76,21 +85,20 @@ void QVStagePluginImEx::importStagePluginDataFromStageRoot(const ZQXMLObject &ro
     for (const ZQXMLObjectPtr &layer : root.allForQuery(layersQuery)) {
         const ZQXMLObjectList fixtures = layer->allForQuery(fixturesQuery);
         if (fixtures.empty())
-            ZQStatusReporter::reportStatus(NoFixturesMessage, 1);
+            ZQStatusReporter::reportStatus(NoFixturesMessage, TellLevel);
         for (const ZQXMLObjectPtr &fixture : fixtures)
             imported = importFixture(*fixture) || imported;
         if (_importOutOfView)
             _document->expandDocumentSizeToMatchContents();
         redrawMainView();
     }
-    if (_outOfRange > 0)
-        ZQStatusReporter::reportStatus(OutOfRangeMessage.arg(_outOfRange), 1);
-    if (_notesNotKept > 0)
-        ZQStatusReporter::reportStatus(NotesNotKeptMessage.arg(_notesNotKept), 1);
-    if (_changedNothing > 0)
-        ZQStatusReporter::reportStatus(ChangedNothingMessage.arg(_changedNothing), 1);
+    for (const auto &[message, count] :
+         {std::pair{&OutOfRangeMessage, _outOfRange}, std::pair{&NotesNotKeptMessage, _notesNotKept},
+          std::pair{&ChangedNothingMessage, _changedNothing}})
+        if (count > 0)
+            ZQStatusReporter::reportStatus(message->arg(count), TellLevel);
     if (!imported)
-        ZQStatusReporter::reportStatus(NothingImportedMessage, 1);
+        ZQStatusReporter::reportStatus(NothingImportedMessage, TellLevel);
     _importingFile = false;
     _lightsByUUID.reset();
 }
@@ -116,7 +124,7 @@ bool QVStagePluginImEx::importFixture(const ZQXMLObject &fixture)
     if (!keyID) {
         if (!_typesNotFound.contains(*typeName)) {
             _typesNotFound.insert(*typeName);
-            ZQStatusReporter::reportStatus(TypeNotFoundMessage.arg(*typeName), 1);
+            ZQStatusReporter::reportStatus(TypeNotFoundMessage.arg(*typeName), TellLevel);
         }
         return false;
     }
@@ -138,7 +146,7 @@ bool QVStagePluginImEx::importFixture(const ZQXMLObject &fixture)
         std::shared_ptr<QVLight> made;
         if (!light) {
             if (!layer) {
-                ZQStatusReporter::reportStatus(NoLayerMessage, 1);
+                ZQStatusReporter::reportStatus(NoLayerMessage, TellLevel);
                 return false;
             }
             made = std::make_shared<QVLight>();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "document/QVDocumentImporters.h"
+#include "foundation/ZQCountMessage.h"
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObjectFwd.h"
 
 #include <QHash>
@@ -33,6 +35,8 @@ public:
     bool importOutOfView() const { return _importOutOfView; }
 
     // A file that does not parse, or whose root is not <Stage>, changes nothing and is told.
+    // What an import tells (fixtures and layers passed over, the counts, an import of nothing)
+    // is marked for the user (TellLevel) and brings the message window forward once, at the end.
     void importStagePluginDataFromFile(const QString &path) override;
     void importStagePluginDataFromStageRoot(const ZQXMLObject &root);
     // True when the fixture's instrument type was found (and the fixture imported).
@@ -78,16 +82,26 @@ public:
     static inline const QString NothingImportedMessage = QStringLiteral("No importable fixtures found.");
     static inline const QString NoLayerMessage =
         QStringLiteral("Stage plugin: the plot has no current layer to import into.");
-    static inline const QString OutOfRangeMessage =
-        QStringLiteral("Stage plugin: %1 fixtures whose location is out of range were skipped.");
+    static inline const ZQCountMessage OutOfRangeMessage{
+        QStringLiteral("Stage plugin: %1 fixture whose location is out of range was skipped."),
+        QStringLiteral("Stage plugin: %1 fixtures whose location is out of range were skipped.")};
 
-    static inline const QString ChangedNothingMessage =
+    static inline const ZQCountMessage ChangedNothingMessage{
+        QStringLiteral("Stage plugin: %1 fixture changed nothing: it has no Location, and no instrument "
+                       "of the plot has its HVX_UUID."),
         QStringLiteral("Stage plugin: %1 fixtures changed nothing: they have no Location, and no instrument "
-                       "of the plot has their HVX_UUID.");
-    static inline const QString NotesNotKeptMessage = QStringLiteral(
-        "Stage plugin: %1 fixture names were not kept as notes: the instrument types have no note field.");
+                       "of the plot has their HVX_UUID.")};
+    static inline const ZQCountMessage NotesNotKeptMessage{
+        QStringLiteral(
+            "Stage plugin: %1 fixture name was not kept as a note: the instrument types have no note field."),
+        QStringLiteral("Stage plugin: %1 fixture names were not kept as notes: the instrument types have no "
+                       "note field.")};
+    // Every message of an import, the error colour and marked to bring the window forward.
+    static constexpr quint64 TellLevel = 1 | ZQStatusReporter::InformUser;
 
 private:
+    // The import of the root without the check that shows the window.
+    void importStageRoot(const ZQXMLObject &root);
     bool importFixture(const ZQXMLObject &fixture);
     // The instrument type of that name: the document key's, else a key library's, added to the
     // key with undo. None when neither has it, or the library's type ID is taken.

@@ -14,9 +14,9 @@
 #include "dmx/QVDeviceChannel.h"
 #include "dmx/QVDeviceObject.h"
 #include "document/QVReportRow.h"
-#include "instruments/QVGLModelLightDataSource.h"
 #include "foundation/QVPoint3d.h"
 #include "instruments/QVFocusInfo.h"
+#include "instruments/QVGLModelLightDataSource.h"
 #include "positions/QVSphericalPoint.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -379,14 +379,26 @@ public:
     // numeric key) as written, a dimmer as its absolute address, a sub-channel's channel too, and
     // answers the highest whole number so far.
     int addToUnusedList(QVLightCountList &list, const QString &key, int highest) const;
-    // Registers each channel in the hookup; false when one of its addresses was patched already,
-    // a channel lies outside 1 to 1024 or an address past the last universe was left unpatched
-    // (each reported at the warning level), true otherwise. Channel numbers in the set were
-    // reported already and are not told again; new ones join it.
-    bool addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> *reportedChannels = nullptr) const;
+    // What a hookup build found besides the patch: whether an address was patched twice (told as
+    // it is met), and the slips in the plot's own numbers (a channel outside 1 to 1024, an
+    // address outside the universes, left unpatched), each warning once, in the order met.
+    struct HookupBuild {
+        bool clash = false;
+        QStringList slips;
+        QSet<QString> slipSet;
+        void addSlip(const QString &warning);
+    };
+    // Registers each channel in the hookup; false when one of its addresses was patched already
+    // or it carries a slip, true otherwise. With a build, the slips join it untold; without, each
+    // is told at once at the warning level.
+    bool addToMasterChannels(QVMultiMasterChannels &channels, HookupBuild *build = nullptr) const;
     // The build of a hookup, as every report and export makes it: the instruments of the layers,
-    // in their order, register themselves; a channel outside the hookup is told once. False when
-    // anything was told (the caller alerts the user once).
+    // in their order, register themselves. The slips are left to the caller (tellSlips).
+    static HookupBuild buildMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels);
+    // Each slip at the warning level; without informUser the message window is not marked.
+    static void tellSlips(const QStringList &slips, bool informUser);
+    // buildMasterChannels with every slip told for the user: false when anything was told (the
+    // caller alerts the user once).
     static bool addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels);
     // What the instrument counts for in a count report: frames for "color+frame" and "color+type".
     qint32 incrementForKey(const QString &key) const;
@@ -466,8 +478,8 @@ public:
     void addToInfoProperties(QVShapeSelectionProperties &properties, bool multiple) override;
     // The same, then one per device level, as a percentage.
     void addToInfoPropertiesForDevice(QVShapeSelectionProperties &properties, bool multiple) override;
-    static std::shared_ptr<QVShapeSelectionProperty> selectionInfoPropertyWith(const QVariant &value,
-                                                                               const QString &key, bool hasField);
+    static std::shared_ptr<QVShapeSelectionProperty>
+    selectionInfoPropertyWith(const QVariant &value, const QString &key, bool hasField);
     void getInfoProperty(QVShapeSelectionProperty &property) const override;
     // This instrument's shown labels, or their placements, become the document's defaults.
     void copyDefaultVisibleInfoFields();

@@ -10,11 +10,11 @@
 #include "dmx/QVMultiMasterChannels.h"
 #include "document/QVDocument.h"
 #include "document/QVLayerManager.h"
+#include "foundation/DimmerPreferencesScope.h"
 #include "foundation/QVStringUtilities.h"
 #include "foundation/ZQNumberText.h"
 #include "foundation/ZQPropertiesFileParser.h"
 #include "foundation/ZQStatusReporter.h"
-#include "foundation/DimmerPreferencesScope.h"
 #include "foundation/ZQStringUtilities.h"
 #include "instruments/QVLightCountList.h"
 #include "platform/FileNumbers.h"
@@ -25,9 +25,10 @@ namespace
 {
 
 const QString DuplicatePatchWarning = QStringLiteral("warning patch duplication error at address ");
-const QString OutsideChannelWarning = QStringLiteral("warning channel %1 left out of the channel summary: channels run from 1 to %2");
-const QString OutsideAddressWarning =
-    QStringLiteral("warning patch of channel %1 at %2 left out of the channel summary: addresses run from 1 to %3");
+const QString OutsideChannelWarning =
+    QStringLiteral("warning channel %1 left out of the channel summary: channels run from 1 to %2");
+const QString OutsideAddressWarning = QStringLiteral(
+    "warning patch of channel %1 at %2 left out of the channel summary: addresses run from 1 to %3");
 constexpr quint64 DuplicatePatchLevel = 53;
 
 // Device keys mirrored into the gobo and shutter model data, by their letters.
@@ -54,7 +55,8 @@ bool isPlainAddress(const QString &address)
 // An address as warnings show it: a plain number in universe notation, anything else as written.
 QString shownAddress(const QString &address)
 {
-    return isPlainAddress(address) ? ZQStringUtilities::encodeUniverseNotation(leadingInteger(address)) : address;
+    return isPlainAddress(address) ? ZQStringUtilities::encodeUniverseNotation(leadingInteger(address))
+                                   : address;
 }
 
 } // namespace
@@ -110,18 +112,40 @@ int QVLight::addToUnusedList(QVLightCountList &list, const QString &key, int hig
     return highest;
 }
 
-bool QVLight::addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels)
+void QVLight::HookupBuild::addSlip(const QString &warning)
 {
-    const DimmerPreferencesScope preferences;
-    QSet<qint64> reported;
-    bool unique = true;
-    for (const std::shared_ptr<QVShape> &shape : layers.objectsWithClass(QVShapeClass::of<QVLightRole>()))
-        if (const auto *light = dynamic_cast<const QVLight *>(shape.get()))
-            unique = light->addToMasterChannels(channels, &reported) && unique;
-    return unique;
+    if (!slipSet.contains(warning)) {
+        slipSet.insert(warning);
+        slips.append(warning);
+    }
 }
 
-bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> *reportedChannels) const
+QVLight::HookupBuild QVLight::buildMasterChannels(const QVLayerManager &layers,
+                                                  QVMultiMasterChannels &channels)
+{
+    const DimmerPreferencesScope preferences;
+    HookupBuild build;
+    for (const std::shared_ptr<QVShape> &shape : layers.objectsWithClass(QVShapeClass::of<QVLightRole>()))
+        if (const auto *light = dynamic_cast<const QVLight *>(shape.get()))
+            light->addToMasterChannels(channels, &build);
+    return build;
+}
+
+void QVLight::tellSlips(const QStringList &slips, bool informUser)
+{
+    for (const QString &slip : slips)
+        ZQStatusReporter::reportStatus(
+            slip, informUser ? DuplicatePatchLevel : DuplicatePatchLevel & ~ZQStatusReporter::InformUser);
+}
+
+bool QVLight::addLightsToMasterChannels(const QVLayerManager &layers, QVMultiMasterChannels &channels)
+{
+    const HookupBuild build = buildMasterChannels(layers, channels);
+    tellSlips(build.slips, true);
+    return !build.clash && build.slips.isEmpty();
+}
+
+bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, HookupBuild *build) const
 {
     const std::optional<QStringList> list = arrayOfChannels();
     if (!list)
@@ -132,19 +156,17 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> 
     // instrument is patched as a plain unit.
     const bool virtualIntensity = profile && profile->numberOfDeviceChannels() > 0 &&
                                   !profile->deviceChannelForKey(QStringLiteral("intensity")) &&
-                                  entry->hasKeyField(MixTypeKey) && entry->kind() && entry->kind()->beamCapable();
+                                  entry->hasKeyField(MixTypeKey) && entry->kind() &&
+                                  entry->kind()->beamCapable();
     const QVDeviceKeyNames *names = keyNames();
     const QString group = infoForKey(QStringLiteral("grp"));
     const QString color = infoForKey(ColorKey);
     bool unique = true;
-    // A channel is told of once per build, whichever slip it carries.
-    QSet<qint64> toldHere;
-    QSet<qint64> &told = reportedChannels ? *reportedChannels : toldHere;
-    const auto tell = [&](qint64 number, const QString &message) {
-        if (!told.contains(number)) {
-            told.insert(number);
-            ZQStatusReporter::reportStatus(message, DuplicatePatchLevel);
-        }
+    // Each slip is one warning per build, however many instruments carry it.
+    HookupBuild here;
+    HookupBuild &found = build ? *build : here;
+    const auto slip = [&](const QString &warning) {
+        found.addSlip(warning);
         unique = false;
     };
     for (qsizetype i = 0; i < list->size(); ++i) {
@@ -156,7 +178,7 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> 
             // ("none") names no channel on purpose.
             if (QVMultiMasterChannels::carriesChannelNumber(text)) {
                 const qint64 number = QVMultiMasterChannels::channelNumberForString(text);
-                tell(number, OutsideChannelWarning.arg(number).arg(QVMultiMasterChannels::HighestChannel));
+                slip(OutsideChannelWarning.arg(number).arg(QVMultiMasterChannels::HighestChannel));
             }
             continue;
         }
@@ -172,24 +194,38 @@ bool QVLight::addToMasterChannels(QVMultiMasterChannels &channels, QSet<qint64> 
         const QVDMXTablePtr table = DMXTableForIndex(i);
         channel->setDefinedValues(table ? table->copy() : nullptr);
         // An address past the last universe (a slip for "105.1") would drop out of every patch
-        // text while that text lists every dimmer before it as unpatched.
-        if (patch && QVPatchableElements::isBeyondHighestAddress(*patch)) {
-            const qint64 number = QVMultiMasterChannels::channelNumberForString(text);
-            tell(number, OutsideAddressWarning.arg(number).arg(
-                             shownAddress(*patch),
-                             ZQStringUtilities::encodeUniverseNotation(QVPatchableElements::HighestAddress)));
+        // text while that text lists every dimmer before it as unpatched; one below the first
+        // ("0.5") would stay in the summary and vanish from the console's patch. Both are left
+        // unpatched and named as typed. A device whose base lies below the first places no
+        // parameter: its base is named.
+        std::optional<QString> outside;
+        if (patch && (QVPatchableElements::isBeyondHighestAddress(*patch) ||
+                      QVPatchableElements::isBeforeFirstAddress(*patch)))
+            outside = patch;
+        else if (!patch && profile && profile->numberOfDeviceChannels() > 0)
+            if (const QStringList parts = paramsFromString(infoForKey(DimmerKey));
+                !parts.isEmpty() && QVPatchableElements::isBeforeFirstAddress(parts.first()))
+                outside = parts.first();
+        if (outside) {
+            slip(OutsideAddressWarning.arg(QVMultiMasterChannels::channelNumberForString(text))
+                     .arg(*outside,
+                          ZQStringUtilities::encodeUniverseNotation(QVPatchableElements::HighestAddress)));
             patch.reset();
         }
         if (patch && !channels.patchAddress(*patch, channel)) {
             ZQStatusReporter::reportStatus(DuplicatePatchWarning + shownAddress(*patch), DuplicatePatchLevel);
+            found.clash = true;
             unique = false;
         }
         const QVDeviceChannel *parameter = profile ? profile->deviceChannelAtIndex(i) : nullptr;
         channels.setChannelString(text, parameter ? parameter->offset() : 0);
     }
     if (virtualIntensity)
-        if (QVMultiMasterChannel *channel = channels.multiMasterChannelForNumber(leadingInt(infoForKey(ChannelKey))))
+        if (QVMultiMasterChannel *channel =
+                channels.multiMasterChannelForNumber(leadingInt(infoForKey(ChannelKey))))
             channel->setVirtualIntensity(true);
+    if (!build)
+        tellSlips(here.slips, true);
     return unique;
 }
 
@@ -214,8 +250,9 @@ const std::optional<QMap<QString, QString>> &QVLight::deviceParameters() const
     const QString table = infoForKey(DeviceTableKey);
     if (_dparamsSource && _dparamsSource->isNull() == table.isNull() && *_dparamsSource == table)
         return _dparams;
-    _dparams = table.isNull() ? std::nullopt
-                              : ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
+    _dparams = table.isNull()
+                   ? std::nullopt
+                   : ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(table);
     _dparamsSource = table;
     return _dparams;
 }
@@ -266,7 +303,8 @@ void QVLight::setDeviceValue(const QVariant &value, const QString &key)
         owner->setInfoValue(value, key);
         return;
     }
-    if (const QString letter = modelDataLetterForKey(key); !letter.isEmpty() && !owner->infoForKey(ModelDataKey).isNull())
+    if (const QString letter = modelDataLetterForKey(key);
+        !letter.isEmpty() && !owner->infoForKey(ModelDataKey).isNull())
         if (std::optional<ModelData> data = modelDataDictionary()) {
             data->insert(letter, text);
             setModelDataStringWithDictionary(*data);

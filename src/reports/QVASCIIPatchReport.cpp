@@ -84,7 +84,7 @@ bool QVASCIIPatchReport::initWithCoder(KeyedUnarchiver &coder)
 void QVASCIIPatchReport::reloadReport()
 {
     QVChannelSummaryReport::buildChannelModel(
-        *this, QStringLiteral("ASCII Patch Report Exception"),
+        *this, _toldSlips, QStringLiteral("ASCII Patch Report Exception"),
         [this](const std::shared_ptr<QVMultiMasterChannels> &channels) {
             UserDefaults::standard().setBool(_zeroPatch, QVMasterChannels::AsciiZeroPatchPreference);
             const QString page = QStringLiteral("1");

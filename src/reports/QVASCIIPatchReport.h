@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/QVReport.h"
+#include "reports/QVChannelSummaryReport.h"
 
 class QVASCIIPatchReport : public QVReport
 {
@@ -45,4 +46,5 @@ private:
     bool _extended = false;
     bool _zeroPatch = false;
     bool _hexLevels = false;
+    QVChannelSummaryReport::ToldSlips _toldSlips;
 };

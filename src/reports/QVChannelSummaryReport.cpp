@@ -7,8 +7,8 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVLayerManager.h"
 #include "document/QVReportTable.h"
-#include "foundation/ZQStatusReporter.h"
 #include "foundation/DimmerPreferencesScope.h"
+#include "foundation/ZQStatusReporter.h"
 #include "instruments/QVLight.h"
 
 #include <exception>
@@ -61,7 +61,7 @@ std::shared_ptr<QVReport> QVChannelSummaryReport::copy() const
 }
 
 bool QVChannelSummaryReport::buildChannelModel(
-    QVReport &report, const QString &failureMessage,
+    QVReport &report, ToldSlips &told, const QString &failureMessage,
     const std::function<void(const std::shared_ptr<QVMultiMasterChannels> &)> &rows)
 {
     QVDocument *document = report.qvdocument();
@@ -76,10 +76,15 @@ bool QVChannelSummaryReport::buildChannelModel(
         auto channels = std::make_shared<QVMultiMasterChannels>();
         if (document && document->windowSide())
             document->windowSide()->clearMessageLog();
-        const QVLayerManager *layers = document ? document->layerManager().get() : nullptr;
-        if (layers && !QVLight::addLightsToMasterChannels(*layers, *channels)) {
-            alert = true;
-            ZQStatusReporter::alertUserIfNeeded();
+        if (const QVLayerManager *layers = document ? document->layerManager().get() : nullptr) {
+            QVLight::HookupBuild build = QVLight::buildMasterChannels(*layers, *channels);
+            const bool newSlips = !build.slips.isEmpty() && build.slipSet != told;
+            QVLight::tellSlips(build.slips, newSlips);
+            told = std::move(build.slipSet);
+            if (build.clash || newSlips) {
+                alert = true;
+                ZQStatusReporter::alertUserIfNeeded();
+            }
         }
         rows(channels);
     } catch (const std::exception &e) {
@@ -97,7 +102,7 @@ bool QVChannelSummaryReport::buildChannelModel(
 
 void QVChannelSummaryReport::reloadReport()
 {
-    buildChannelModel(*this, QStringLiteral("Channel Summary Report Exception"),
+    buildChannelModel(*this, _toldSlips, QStringLiteral("Channel Summary Report Exception"),
                       [this](const std::shared_ptr<QVMultiMasterChannels> &channels) {
                           _masterChannels = channels;
                           setRows({});
@@ -128,6 +133,7 @@ bool QVChannelSummaryReport::shouldAddRowToHTML(qint64 row) const
 {
     if (row == 0)
         return true;
-    const QVMasterChannel *channel = _masterChannels ? _masterChannels->masterChannelForRow(row - 1) : nullptr;
+    const QVMasterChannel *channel =
+        _masterChannels ? _masterChannels->masterChannelForRow(row - 1) : nullptr;
     return channel && channel->hilite();
 }

@@ -1,8 +1,9 @@
 // Guards the fly-list import: pipes at the origin's y plus their distance across x 0 to 720,
 // with their notes and heights, the setting rows for later pipes only, exact column names, rows
-// skipped for want of a Distance or for one that is no length, quoting and encodings, refusals
-// with their reason (UTF-16 and binary files, and files that make no pipe, included), one undo
-// step, and the masking creators' spans and heights.
+// skipped for want of a Distance or for one that is no length (counted, an empty note not),
+// quoting and encodings, refusals with their reason (UTF-16 and binary files, and files that
+// make no pipe, included), every count marked for the user with one check that brings the
+// message window forward at the end, one undo step, and the masking creators' spans and heights.
 #include "imex/QVFlyImporter.h"
 #include "../database/KeyTestSupport.h"
 
@@ -37,6 +38,8 @@ protected:
     ScriptedDialogs dialogs;
     QTemporaryDir folder;
     QStringList told;
+    // Every report with its whole level word, the window's checks (no text) included.
+    QList<std::pair<QString, quint64>> reported;
     int observer = 0;
 
     void SetUp() override
@@ -47,6 +50,7 @@ protected:
         Dialogs::setShared(&dialogs);
         document.world()->setRulerUnits(QVDocumentWorldSpace::kScaleFeet);
         observer = ZQStatusReporter::addStatusObserver([this](const QString &message, quint64 level) {
+            reported.append({message, level});
             if (!message.isEmpty())
                 told << QStringLiteral("%1:%2").arg(level & 0xf).arg(message);
         });
@@ -208,15 +212,31 @@ TEST_F(QVFlyImporterTest, ReadsQuotesAndEncodingsAndSkipsWhatItCannotPlace)
         {"a Distance that is no length",
          header + "1 Elec,abc\n2 Elec,10'\n",
          {"2 Elec"},
-         {"5:Fly data: 1 rows whose Distance is no length were skipped."}},
+         {"5:Fly data: 1 row whose Distance is no length was skipped."}},
         {"no Distance that is a length",
          header + "1 Elec,abc\n",
          {},
-         {"5:Fly data: 1 rows whose Distance is no length were skipped.", refused(QVFlyImporter::NoPipeReason)}},
-        {"UTF-16 with its mark", utf16(header + rows, false, true), {}, {refused(QVFlyImporter::Utf16Reason)}},
+         {"5:Fly data: 1 row whose Distance is no length was skipped.",
+          refused(QVFlyImporter::NoPipeReason)}},
+        // Named rows without a Distance (an empty cell, a short row, a setting) are counted; a
+        // row of empty cells is no row the user meant.
+        {"a Name without a Distance",
+         header + "1 Elec,\n2 Elec,10'\n3 Elec\n,,\nOFFSET_Y,\n4 Elec,12'\n",
+         {"2 Elec", "4 Elec"},
+         {"5:Fly data: 3 rows with a Name but no Distance were skipped."}},
+        // The plot has a note field: an empty Note cell loses nothing.
+        {"an empty note", "Name,Distance,Note,Height\n6 Elec,20',,22'\n", {"6 Elec"}, {}},
+        {"UTF-16 with its mark",
+         utf16(header + rows, false, true),
+         {},
+         {refused(QVFlyImporter::Utf16Reason)}},
         {"UTF-16 big-endian", utf16(header + rows, true, true), {}, {refused(QVFlyImporter::Utf16Reason)}},
-        {"UTF-16 without a mark", utf16(header + rows, false, false), {}, {refused(QVFlyImporter::Utf16Reason)}},
-        {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20) + header + rows,
+        {"UTF-16 without a mark",
+         utf16(header + rows, false, false),
+         {},
+         {refused(QVFlyImporter::Utf16Reason)}},
+        {"binary",
+         QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20) + header + rows,
          {},
          {refused(QVFlyImporter::BinaryReason)}},
         {"a quote left open", header + "\"1 Elec,10'\n", {}, {}},
@@ -236,6 +256,40 @@ TEST_F(QVFlyImporterTest, ReadsQuotesAndEncodingsAndSkipsWhatItCannotPlace)
         } else {
             EXPECT_EQ(told, c.told) << c.what << ": " << told.join('|').toStdString();
         }
+    }
+}
+
+// The counts are marked for the user and the window is checked once, after the last of them: an
+// import that skipped rows must not look like one that worked. One that made nothing ends with
+// its refusal, whose own check is the one.
+TEST_F(QVFlyImporterTest, CountsBringTheMessageWindowForwardOnceAtTheEnd)
+{
+    using Report = std::pair<QString, quint64>;
+    const quint64 check = ZQStatusReporter::CheckAndAlert | ZQStatusReporter::NoSystemLog;
+    const quint64 count = 21 | ZQStatusReporter::InformUser;
+    struct Case {
+        const char *what;
+        QByteArray text;
+        QList<Report> reported;
+    };
+    const Case cases[] = {
+        {"pipes made",
+         header + "1 Elec,abc\n2 Elec,\n3 Elec,10'\n",
+         {{QVFlyImporter::MissingDistanceMessage.arg(1), count},
+          {QVFlyImporter::UnreadableDistanceMessage.arg(1), count},
+          {QString(), check}}},
+        {"nothing made",
+         header + "1 Elec,abc\n",
+         {{QVFlyImporter::UnreadableDistanceMessage.arg(1), count},
+          {QVFlyImporter::CouldNotImportMessage + ": " + QVFlyImporter::NoPipeReason,
+           1 | ZQStatusReporter::InformUser},
+          {QString(), check}}},
+        {"nothing to tell", header + rows, {}},
+    };
+    for (const Case &c : cases) {
+        reported.clear();
+        import(c.text);
+        EXPECT_EQ(reported, c.reported) << c.what;
     }
 }
 

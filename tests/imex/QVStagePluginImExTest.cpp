@@ -1,9 +1,10 @@
 // Guards the stage-plugin fixture import and export: a fixture moves and retypes the instrument
 // its UUID names or makes one on the current layer; only a well-formed UUID no instrument has
 // becomes a new instrument's; types come from the key, then the key libraries (with undo);
-// unmarked, unknown and empty fixtures and layers are told as the format says; damaged files
-// change nothing and are told; the writer's one layer, running names and ruler units, and a
-// written plot reading back to the same instruments.
+// unmarked, unknown and empty fixtures and layers are told as the format says, marked for the
+// user with one check that brings the message window forward at the end; damaged files change
+// nothing and are told; the writer's one layer, running names and ruler units, and a written
+// plot reading back to the same instruments.
 #include "imex/QVStagePluginImEx.h"
 #include "../instruments/InstrumentFixture.h"
 
@@ -68,6 +69,26 @@ protected:
         RunLoop::runUntilIdle();
         return importer.importOutOfView();
     }
+    // The texts told, each marked for the user, after checking that the window's one check (no
+    // text) came last.
+    static QStringList toldWithOneCheckLast(const StatusRecorder &status)
+    {
+        const quint64 check = ZQStatusReporter::CheckAndAlert | ZQStatusReporter::NoSystemLog;
+        QStringList told;
+        qsizetype checks = 0;
+        for (const auto &[message, level] : status.messages) {
+            if (message.isEmpty()) {
+                EXPECT_EQ(level, check);
+                ++checks;
+            } else {
+                EXPECT_EQ(level, QVStagePluginImEx::TellLevel) << message.toStdString();
+                told << message;
+            }
+        }
+        EXPECT_EQ(checks, 1);
+        EXPECT_TRUE(!status.messages.empty() && status.messages.back().first.isEmpty());
+        return told;
+    }
     QList<QVLight *> lights() const
     {
         QList<QVLight *> found;
@@ -114,7 +135,7 @@ TEST_F(QVStagePluginImExTest, MatchedUUIDMovesAndRetypesUnmatchedMakesAnInstrume
     EXPECT_EQ(ZQUUID::zquuidWithString(made->uuidString())->stringValue(), freshUUID);
     // The fixture's name is the new instrument's note, and nothing is told as lost.
     EXPECT_EQ(made->infoForKey("note"), "Spot.1");
-    EXPECT_EQ(status.texts(), QStringList{});
+    EXPECT_EQ(toldWithOneCheckLast(status), QStringList{});
     // A matched instrument keeps its own note.
     EXPECT_EQ(light->infoForKey("note"), "Spare");
     EXPECT_EQ(made->keyID(), "TA");
@@ -171,8 +192,7 @@ TEST_F(QVStagePluginImExTest, WithoutLocationOnlyRotationAndColourChange)
         fixture("<HVX_UUID>" + freshUUID.toUtf8() + "</HVX_UUID><LibraryFixture>Type A</LibraryFixture>");
     import(stageLayer(unmatched + fixture(body) + fixture("<LibraryFixture>Type A</LibraryFixture>")));
     EXPECT_EQ(lights().size(), 1);
-    EXPECT_EQ(status.texts(), QStringList{QVStagePluginImEx::ChangedNothingMessage.arg(2)});
-    EXPECT_EQ(status.levelOf(QVStagePluginImEx::ChangedNothingMessage.arg(2)), 1);
+    EXPECT_EQ(toldWithOneCheckLast(status), QStringList{QVStagePluginImEx::ChangedNothingMessage.arg(2)});
 }
 
 TEST_F(QVStagePluginImExTest, SkippedFixturesAndLayersAreToldAsTheFormatSays)
@@ -215,13 +235,7 @@ TEST_F(QVStagePluginImExTest, SkippedFixturesAndLayersAreToldAsTheFormatSays)
         const qsizetype before = lights().size();
         StatusRecorder status;
         import(c.layers);
-        QStringList told;
-        for (const auto &[message, level] : status.messages)
-            if (!message.isEmpty()) {
-                EXPECT_EQ(level, 1u) << message.toStdString();
-                told << message;
-            }
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(toldWithOneCheckLast(status), c.told);
         EXPECT_EQ(lights().size(), before + c.made);
     }
     EXPECT_EQ(light->infoForKey("chan"), "5");
@@ -241,7 +255,7 @@ TEST_F(QVStagePluginImExTest, ALibraryTypeJoinsTheKeyWithUndo)
     QVKeyManager::sharedKeyManager()->addKey(path, QStringLiteral("Clash"));
     StatusRecorder status;
     import(stageLayer(fixture("<LibraryFixture>Type D</LibraryFixture><Location x=\"1\" y=\"1\"/>")));
-    EXPECT_EQ(status.levelOf("Type D not found"), 1);
+    EXPECT_EQ(status.levelOf("Type D not found"), QVStagePluginImEx::TellLevel);
     EXPECT_EQ(lights().size(), 1);
 
     // A second fixture of the type finds it in the key; undoing the import takes it out again.
@@ -287,7 +301,9 @@ TEST_F(QVStagePluginImExTest, DamagedFilesChangeNothingAndAreTold)
         EXPECT_TRUE(lights().isEmpty());
         EXPECT_FALSE(undo()->canUndo());
         EXPECT_TRUE(logged.contains(c.line));
-        EXPECT_EQ(status.levelOf(c.line) & 0xf, 1);
+        // Refused as the user sees it: the window comes forward with the reason.
+        EXPECT_EQ(status.levelOf(c.line) & ~ZQStatusReporter::NoSystemLog, QVStagePluginImEx::TellLevel);
+        EXPECT_TRUE(status.has(QString(), ZQStatusReporter::CheckAndAlert | ZQStatusReporter::NoSystemLog));
     }
     // Places no plot can hold are skipped and told; the page is not blown up.
     StatusRecorder status;
@@ -297,7 +313,8 @@ TEST_F(QVStagePluginImExTest, DamagedFilesChangeNothingAndAreTold)
                                    fixture(type + "<Location x=\"1\" y=\"-5e10\"/>"))));
     EXPECT_TRUE(lights().isEmpty());
     EXPECT_EQ(document->world()->documentSize(), size);
-    EXPECT_EQ(status.levelOf(QVStagePluginImEx::OutOfRangeMessage.arg(2)), 1);
+    EXPECT_EQ(toldWithOneCheckLast(status), QStringList({QVStagePluginImEx::OutOfRangeMessage.arg(2),
+                                                         QVStagePluginImEx::NothingImportedMessage}));
 }
 
 TEST_F(QVStagePluginImExTest, AHundredThousandFixturesOfAnUnknownTypeAreToldOnce)
@@ -308,7 +325,8 @@ TEST_F(QVStagePluginImExTest, AHundredThousandFixturesOfAnUnknownTypeAreToldOnce
     StatusRecorder status;
     import(stageLayer(fixtures));
     EXPECT_TRUE(lights().isEmpty());
-    EXPECT_EQ(status.texts(), QStringList({"Type C not found", QVStagePluginImEx::NothingImportedMessage}));
+    EXPECT_EQ(toldWithOneCheckLast(status),
+              QStringList({"Type C not found", QVStagePluginImEx::NothingImportedMessage}));
 }
 
 TEST_F(QVStagePluginImExTest, OffThePageEnlargesThePage)

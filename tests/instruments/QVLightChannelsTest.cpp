@@ -29,8 +29,8 @@ public:
 
 std::shared_ptr<QVDeviceInfo> profileOf(const QString &channels)
 {
-    const ZQXMLObjectPtr device =
-        ZQXMLObject::rootWithString(QStringLiteral("<device>\n<dchans>\n%1</dchans>\n</device>\n").arg(channels));
+    const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(
+        QStringLiteral("<device>\n<dchans>\n%1</dchans>\n</device>\n").arg(channels));
     return device ? QVDeviceInfo::deviceInfoWithXMLObject(*device) : nullptr;
 }
 
@@ -47,8 +47,9 @@ protected:
     void SetUp() override
     {
         InstrumentFixture::SetUp();
-        observer = ZQStatusReporter::addStatusObserver(
-            [this](const QString &message, quint64 level) { reports.append({message, level}); });
+        observer = ZQStatusReporter::addStatusObserver([this](const QString &message, quint64 level) {
+            reports.append({message, level});
+        });
     }
     void TearDown() override
     {
@@ -76,7 +77,8 @@ TEST_F(QVLightChannelsTest, RegisteringChannelsPatchesEachAddressOnceAndReportsD
     EXPECT_TRUE(lightWith("S26", {})->addToMasterChannels(hookup));
     EXPECT_EQ(hookup.numberOfElements(), 0) << "no channels, nothing registered";
 
-    auto first = lightWith("S26", {{"chan", "1"}, {"dim", "513"}, {"grp", "Front"}, {"color", "R02"}, {"use", "Wash"}});
+    auto first = lightWith(
+        "S26", {{"chan", "1"}, {"dim", "513"}, {"grp", "Front"}, {"color", "R02"}, {"use", "Wash"}});
     auto second = lightWith("S26", {{"chan", "2;3"}, {"dim", "513;7"}, {"use", "Back"}});
     EXPECT_TRUE(first->addToMasterChannels(hookup));
     EXPECT_TRUE(reports.isEmpty());
@@ -87,11 +89,13 @@ TEST_F(QVLightChannelsTest, RegisteringChannelsPatchesEachAddressOnceAndReportsD
 
     const QVMasterChannel *one = hookup.masterChannelForNumber(1);
     ASSERT_NE(hookup.masterChannelForString(QStringLiteral("3"), false, QString()), nullptr);
-    EXPECT_EQ(hookup.masterChannelForString(QStringLiteral("3"), false, QString())->patchString(), QStringLiteral("7"))
+    EXPECT_EQ(hookup.masterChannelForString(QStringLiteral("3"), false, QString())->patchString(),
+              QStringLiteral("7"))
         << "the loop goes on after a duplicate";
     EXPECT_EQ(hookup.masterChannelForString(QStringLiteral("2"), false, QString())->patchString(),
               QStringLiteral("513"));
-    const QVMasterChannel *firstChannel = hookup.masterChannelForString(QStringLiteral("1"), false, QString());
+    const QVMasterChannel *firstChannel =
+        hookup.masterChannelForString(QStringLiteral("1"), false, QString());
     EXPECT_EQ(firstChannel->patchString(), QString()) << "the later instrument took the address";
     EXPECT_TRUE(firstChannel->hilite());
     EXPECT_EQ(firstChannel->group(), QStringLiteral("Front"));
@@ -111,9 +115,10 @@ TEST_F(QVLightChannelsTest, AColourMixingDeviceWithoutIntensityGetsAVirtualOne)
     ASSERT_NE(hookup.multiMasterChannelForNumber(20), nullptr);
     EXPECT_TRUE(hookup.multiMasterChannelForNumber(20)->virtualIntensity());
     EXPECT_EQ(hookup.multiMasterChannelForNumber(20)->numberOfSubItems(), 3) << "intensity, pan and tilt";
-    const QVSubindexRef *tilt = hookup.multiMasterChannelForNumber(20)->subIndices().constLast().subindex() > 0
-                                    ? &hookup.multiMasterChannelForNumber(20)->subIndices().constLast()
-                                    : nullptr;
+    const QVSubindexRef *tilt =
+        hookup.multiMasterChannelForNumber(20)->subIndices().constLast().subindex() > 0
+            ? &hookup.multiMasterChannelForNumber(20)->subIndices().constLast()
+            : nullptr;
     ASSERT_NE(tilt, nullptr);
     EXPECT_EQ(tilt->offset(), 1) << "the parameter's offset is recorded";
 
@@ -180,7 +185,8 @@ TEST_F(QVLightChannelsTest, DeviceValuesOfPartsGoThroughTheirOwner)
     auto part = lightWith("S26", {{"color", "R02"}});
     part->setInfo(owner->uuidString(), QStringLiteral("owner"));
     ASSERT_EQ(part->owner(), owner.get());
-    EXPECT_EQ(part->deviceValueForKey(QStringLiteral("color")).toString(), QStringLiteral("R02")) << "own first";
+    EXPECT_EQ(part->deviceValueForKey(QStringLiteral("color")).toString(), QStringLiteral("R02"))
+        << "own first";
     EXPECT_EQ(part->deviceValueForKey(QStringLiteral("mpan")).toString(), QStringLiteral("30"));
     EXPECT_FALSE(part->deviceValueForKey(QStringLiteral("wh1rot")).isValid());
 
@@ -289,11 +295,12 @@ TEST_F(QVLightChannelsTest, BuildingTheHookupFromTheLayersTellsConflictsAndStray
         EXPECT_EQ(level, 53u) << qPrintable(message);
         told.append(message);
     }
-    EXPECT_EQ(told, (QStringList{QStringLiteral("warning patch duplication error at address 5"),
-                                 QStringLiteral("warning channel 1025 left out of the channel summary: channels run "
-                                                "from 1 to 1024"),
-                                 QStringLiteral("warning channel 0 left out of the channel summary: channels run from "
-                                                "1 to 1024")}));
+    EXPECT_EQ(told, (QStringList{
+                        QStringLiteral("warning patch duplication error at address 5"),
+                        QStringLiteral("warning channel 1025 left out of the channel summary: channels run "
+                                       "from 1 to 1024"),
+                        QStringLiteral("warning channel 0 left out of the channel summary: channels run from "
+                                       "1 to 1024")}));
     EXPECT_EQ(hookup.masterChannelForNumber(13, 0)->patchString(), QStringLiteral("5"));
     EXPECT_EQ(hookup.masterChannelForNumber(12, 0)->patchString(), QString());
     EXPECT_EQ(hookup.numberOfElements(), 13);
@@ -353,8 +360,8 @@ TEST_F(QVLightChannelsTest, UnitsOfTypesWithEmptyProfilesAreRegisteredAtTheirDim
         QString patch;
         bool virtualIntensity;
     };
-    for (const Case &c : {Case{1, "11", false}, Case{2, "12", false}, Case{3, "2.1", false}, Case{4, "14@50", false},
-                          Case{5, "", true}}) {
+    for (const Case &c : {Case{1, "11", false}, Case{2, "12", false}, Case{3, "2.1", false},
+                          Case{4, "14@50", false}, Case{5, "", true}}) {
         const QVMultiMasterChannel *channel = hookup.multiMasterChannelForNumber(c.channel);
         ASSERT_NE(channel, nullptr) << c.channel;
         EXPECT_EQ(hookup.masterChannelForNumber(c.channel, 0)->patchString(), c.patch) << c.channel;
@@ -364,9 +371,10 @@ TEST_F(QVLightChannelsTest, UnitsOfTypesWithEmptyProfilesAreRegisteredAtTheirDim
     EXPECT_EQ(hookup.highestAddressForUniverseStartingAddress(-1, 0), 513);
 }
 
-// An address past the last universe (1024.512) is a slip: it is told once per channel in a
-// build, naming the channel and the address, and reaches no patch.
-TEST_F(QVLightChannelsTest, AddressesPastTheLastUniverseAreToldOnceAndLeftUnpatched)
+// An address past the last universe (1024.512) or below the first is a slip: each is told once
+// in a build, naming the channel and the address as typed, also two on one channel, and reaches
+// no patch. A plain "0" is an unpatched dimmer: it stays as written, untold.
+TEST_F(QVLightChannelsTest, AddressesOutsideTheUniversesAreNamedAsTypedAndLeftUnpatched)
 {
     const QVKeyEntryPtr profiled = addType("cmymvr", "PROF", {});
     profiled->setDeviceInfo(profileOf(channelElement("intensity", 0) + channelElement("mpan", 5)));
@@ -388,6 +396,14 @@ TEST_F(QVLightChannelsTest, AddressesPastTheLastUniverseAreToldOnceAndLeftUnpatc
         {"S26", "6;7", "6;524289", 6, 0, "6"},
         // A device's base fits; its second parameter lies three addresses past the end.
         {"PROF", "8", "1024.510", 8, 0, "1024.510"},
+        {"S26", "9;9.1", "1025.1;1025.2", 9, 0, ""},
+        {"S26", "10", "0.5", 10, 0, ""},
+        {"S26", "11", "-1.1", 11, 0, ""},
+        {"S26", "12", "1.0", 12, 0, ""},
+        {"S26", "13", "0.0@50", 13, 0, ""},
+        {"S26", "14", "0", 14, 0, "0"},
+        // A device whose base lies below the first places no parameter.
+        {"PROF", "16", "0.5", 16, 0, ""},
     };
     for (const Case &c : cases)
         lightWith(c.keyID, {{"chan", c.chan}, {"dim", c.dim}});
@@ -403,11 +419,15 @@ TEST_F(QVLightChannelsTest, AddressesPastTheLastUniverseAreToldOnceAndLeftUnpatc
         told.append(message);
     }
     const auto refused = [](int channel, const char *address) {
-        return QStringLiteral("warning patch of channel %1 at %2 left out of the channel summary: addresses run "
-                              "from 1 to 1024.512")
+        return QStringLiteral(
+                   "warning patch of channel %1 at %2 left out of the channel summary: addresses run "
+                   "from 1 to 1024.512")
             .arg(channel)
             .arg(QLatin1String(address));
     };
     EXPECT_EQ(told, (QStringList{refused(2, "1024.513"), refused(3, "1025.1"), refused(4, "524289@50"),
-                                 refused(5, "2147483647.1"), refused(7, "1025.1"), refused(8, "1025.3")}));
+                                 refused(5, "2147483647.1"), refused(7, "524289"), refused(8, "1025.3"),
+                                 refused(9, "1025.1"), refused(9, "1025.2"), refused(10, "0.5"),
+                                 refused(11, "-1.1"), refused(12, "1.0"), refused(13, "0.0@50"),
+                                 refused(16, "0.5")}));
 }

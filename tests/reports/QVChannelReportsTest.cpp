@@ -1,6 +1,7 @@
 // The channel summary, the cue sheet page (its head, fields, group links and level fields, its
 // library working in headless Chromium) and the ASCII patch: rows from the channel model of the shown layers'
-// instruments, a patch clash warned, alerted and still listed, the summary's HTML holding only
+// instruments, a patch clash warned, alerted and still listed, a slip in the plot's numbers
+// alerted again only when the slips changed, the summary's HTML holding only
 // channels that carry instruments, nothing editable; the patch as "Ident 3:0", six entries per
 // line and "ENDDATA" with its three flags, stored in both forms, never with a heading line.
 #include "../instruments/InstrumentFixture.h"
@@ -16,23 +17,27 @@
 #include "reports/QVChannelSummaryReport.h"
 #include "reports/QVReportClasses.h"
 
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace
 {
 
 std::shared_ptr<QVDeviceInfo> profileOf(const QString &channels)
 {
-    const ZQXMLObjectPtr device =
-        ZQXMLObject::rootWithString(QStringLiteral("<device>\n<dchans>\n%1</dchans>\n</device>\n").arg(channels));
+    const ZQXMLObjectPtr device = ZQXMLObject::rootWithString(
+        QStringLiteral("<device>\n<dchans>\n%1</dchans>\n</device>\n").arg(channels));
     return device ? QVDeviceInfo::deviceInfoWithXMLObject(*device) : nullptr;
 }
 
 QString channelElement(const char *key, int offset)
 {
-    return QStringLiteral("<devicechan><os>%1</os><key>%2</key></devicechan>\n").arg(offset).arg(QLatin1String(key));
+    return QStringLiteral("<devicechan><os>%1</os><key>%2</key></devicechan>\n")
+        .arg(offset)
+        .arg(QLatin1String(key));
 }
 
 class QVChannelReportsTest : public InstrumentFixture
@@ -95,7 +100,8 @@ TEST_F(QVChannelReportsTest, TheSummaryListsTheModelsRowsAndItsHTMLOnlyChannelsW
     report->reloadReport();
     ASSERT_TRUE(report->masterChannels());
     EXPECT_EQ(report->columns().size(), 5);
-    EXPECT_EQ(column(*report, "chan"), (QStringList{report->headerStringForColumnKey("chan"), "1", "2", "3"}));
+    EXPECT_EQ(column(*report, "chan"),
+              (QStringList{report->headerStringForColumnKey("chan"), "1", "2", "3"}));
     EXPECT_EQ(column(*report, "grp").mid(1), (QStringList{"Front", "", "Back"}));
     EXPECT_EQ(column(*report, "color").at(1), QStringLiteral("R02"));
     EXPECT_EQ(column(*report, "use").at(1), QStringLiteral("Wash"));
@@ -103,7 +109,8 @@ TEST_F(QVChannelReportsTest, TheSummaryListsTheModelsRowsAndItsHTMLOnlyChannelsW
     EXPECT_EQ(alerts, 0);
 
     const QString html = report->HTMLString();
-    EXPECT_EQ(html.count(QStringLiteral("<tr>")) - 4, 3) << "the heading and channels 1 and 3 after the border rows";
+    EXPECT_EQ(html.count(QStringLiteral("<tr>")) - 4, 3)
+        << "the heading and channels 1 and 3 after the border rows";
     EXPECT_TRUE(html.contains(QStringLiteral(">Front<")));
     EXPECT_TRUE(html.contains(QStringLiteral(">Back<")));
     EXPECT_FALSE(report->shouldAddRowToHTML(2)) << "channel 2 carries no instrument";
@@ -128,6 +135,76 @@ TEST_F(QVChannelReportsTest, APatchClashIsWarnedAlertedOnceAndBothChannelsListed
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports.first().first, QStringLiteral("warning patch duplication error at address 5"));
     EXPECT_EQ(column(*report, "chan").mid(1), (QStringList{"1", "2"}));
+}
+
+// A slip in the plot's numbers (an address outside the universes) stands in the cleared log at
+// every reload, but brings the window forward only when the slips changed since the report last
+// told them: an edit elsewhere, or an undo with the report in a tab, does not raise it over the
+// same slip again. A patch clash alerts at every reload.
+TEST_F(QVChannelReportsTest, ASlipAlertsAgainOnlyWhenTheSlipsChanged)
+{
+    const auto slip = [](int channel, const char *address) {
+        return QStringLiteral(
+                   "warning patch of channel %1 at %2 left out of the channel summary: addresses run "
+                   "from 1 to 1024.512")
+            .arg(channel)
+            .arg(QLatin1String(address));
+    };
+    const quint64 marked = 53;
+    const quint64 unmarked = 53 & ~ZQStatusReporter::InformUser;
+    auto summary = QVChannelSummaryReport::defaultReport();
+    auto patch = QVASCIIPatchReport::defaultReport();
+    for (QVReport *report : {static_cast<QVReport *>(summary.get()), static_cast<QVReport *>(patch.get())}) {
+        SCOPED_TRACE(report->reportClassName().toStdString());
+        report->setDocument(document.get());
+        while (!layer()->objects().isEmpty())
+            layer()->removeObject(layer()->objects().first());
+        auto first = lightWith({{"chan", "1"}, {"dim", "524289"}});
+        struct Step {
+            const char *what;
+            std::function<void()> edit;
+            int alerts;
+            QList<std::pair<QString, quint64>> told;
+        };
+        std::shared_ptr<QVLight> second;
+        const Step steps[] = {
+            {"first slip", [] {}, 1, {{slip(1, "524289"), marked}}},
+            {"the same slip again", [] {}, 0, {{slip(1, "524289"), unmarked}}},
+            {"a second slip",
+             [&] {
+                 second = lightWith({{"chan", "2"}, {"dim", "0.5"}});
+             },
+             1,
+             {{slip(1, "524289"), marked}, {slip(2, "0.5"), marked}}},
+            {"both again", [] {}, 0, {{slip(1, "524289"), unmarked}, {slip(2, "0.5"), unmarked}}},
+            {"one mended", [&] { second->setInfo("5", "dim"); }, 1, {{slip(1, "524289"), marked}}},
+            {"all mended", [&] { first->setInfo("4", "dim"); }, 0, {}},
+            {"the first slip back",
+             [&] { first->setInfo("524289", "dim"); },
+             1,
+             {{slip(1, "524289"), marked}}},
+            {"a clash alerts every time",
+             [&] {
+                 second->setInfo("4", "dim");
+                 lightWith({{"chan", "3"}, {"dim", "4"}});
+             },
+             1,
+             {{"warning patch duplication error at address 4", marked}, {slip(1, "524289"), unmarked}}},
+            {"the clash again",
+             [] {},
+             1,
+             {{"warning patch duplication error at address 4", marked}, {slip(1, "524289"), unmarked}}},
+        };
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.what);
+            step.edit();
+            alerts = 0;
+            reports.clear();
+            report->reloadReport();
+            EXPECT_EQ(alerts, step.alerts);
+            EXPECT_EQ(reports, step.told);
+        }
+    }
 }
 
 TEST_F(QVChannelReportsTest, ADevicesSubChannelsFollowItsRow)
@@ -160,7 +237,8 @@ TEST_F(QVChannelReportsTest, ThePatchIsFramedSixEntriesALineWithItsFlags)
     };
     for (const Case &c : cases) {
         auto report = patchReport(false, c.zero, c.hex);
-        EXPECT_EQ(column(*report, "item"), (QStringList{"Ident 3:0", c.first, c.second, "ENDDATA"})) << c.first;
+        EXPECT_EQ(column(*report, "item"), (QStringList{"Ident 3:0", c.first, c.second, "ENDDATA"}))
+            << c.first;
         EXPECT_EQ(UserDefaults::standard().boolForKey(QVMasterChannels::AsciiZeroPatchPreference), c.zero);
     }
 }
@@ -172,7 +250,8 @@ TEST_F(QVChannelReportsTest, OnlyTheExtendedReportWritesTheDevicePatch)
     mover->setDeviceInfo(profileOf(channelElement("intensity", 0) + channelElement("mpan", 1)));
     lightWith({{"chan", "1"}, {"dim", "1"}}, "MOVER");
     const auto hasExtended = [](const QStringList &lines) {
-        return std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("$$sPatch 1"); });
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QString &l) { return l.startsWith("$$sPatch 1"); });
     };
     EXPECT_FALSE(hasExtended(column(*patchReport(false, false, true), "item")));
     const QStringList extended = column(*patchReport(true, false, true), "item");
@@ -260,15 +339,16 @@ TEST_F(QVActiveMagicReportTest, ThePageHasItsScriptsFieldsLinksAndLevelFields)
     EXPECT_EQ(report->numberOfRowsInTableView(), 8) << "the heading, six channels and the pan row";
     EXPECT_FALSE(report->shouldAddRowToHTML(6)) << "channel 5's pan row";
     const QString html = report->HTMLString();
-    for (const char *text : {"var chan_col=0;\n", "var group_col=1;\n", "var input_col=4;\n",
-                             "<script src=\"/qv_active_magic.js\"></script>",
-                             "<a href='javascript:fd(1)'>&lt;b&gt;Front&lt;/b&gt;</a>",
-                             "<a href='javascript:fd(4)'>Back</a>", "id=cuenumber", "id=uptime", "id=downtime",
-                             "<textarea id=output cols=80 rows=10></textarea>"})
+    for (const char *text :
+         {"var chan_col=0;\n", "var group_col=1;\n", "var input_col=4;\n",
+          "<script src=\"/qv_active_magic.js\"></script>",
+          "<a href='javascript:fd(1)'>&lt;b&gt;Front&lt;/b&gt;</a>", "<a href='javascript:fd(4)'>Back</a>",
+          "id=cuenumber", "id=uptime", "id=downtime", "<textarea id=output cols=80 rows=10></textarea>"})
         EXPECT_TRUE(html.contains(QLatin1String(text))) << text;
     EXPECT_EQ(html.count("javascript:fd("), 2) << "one link per run of a group, none without a group";
     EXPECT_EQ(html.count("<td class=INPUT><input type=text size=4></td>"), 6);
-    EXPECT_TRUE(html.contains("<td class=INPUT>" + HTMLSafeString(report->headerStringForColumnKey("INPUT")) + "</td>"));
+    EXPECT_TRUE(html.contains("<td class=INPUT>" + HTMLSafeString(report->headerStringForColumnKey("INPUT")) +
+                              "</td>"));
     EXPECT_FALSE(html.contains("<b>"));
     EXPECT_FALSE(html.contains("http:")) << "no script from elsewhere";
     // The cue fields' cells close where they open.
@@ -288,7 +368,8 @@ TEST_F(QVActiveMagicReportTest, ARepeatedChannelTextIsWrittenOnce)
     public:
         QString stringValueForColumnIdentifier(const QString &key, qint64 row) const override
         {
-            return QVActiveMagicReport::stringValueForColumnIdentifier(key, key == ChanColumn && row == 2 ? 1 : row);
+            return QVActiveMagicReport::stringValueForColumnIdentifier(
+                key, key == ChanColumn && row == 2 ? 1 : row);
         }
     };
     auto repeating = std::make_shared<Repeating>();
@@ -309,8 +390,9 @@ TEST_F(QVActiveMagicReportTest, ACellsLineFeedsAreLineBreaks)
     public:
         QString stringValueForColumnIdentifier(const QString &key, qint64 row) const override
         {
-            return key == ColorColumn && row > 0 ? QStringLiteral("R02\n<L201>")
-                                                 : QVActiveMagicReport::stringValueForColumnIdentifier(key, row);
+            return key == ColorColumn && row > 0
+                       ? QStringLiteral("R02\n<L201>")
+                       : QVActiveMagicReport::stringValueForColumnIdentifier(key, row);
         }
     };
     auto report = std::make_shared<TwoLineColors>();
@@ -332,8 +414,8 @@ TEST_F(QVActiveMagicReportTest, AnExportedPageCarriesItsLibrary)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(file.readAll());
-    for (const char *function : {"function fillDownWhileEqual(", "function resetColumn(", "function resetElementValue(",
-                                 "function createASCII("})
+    for (const char *function : {"function fillDownWhileEqual(", "function resetColumn(",
+                                 "function resetElementValue(", "function createASCII("})
         EXPECT_TRUE(saved.contains(QLatin1String(function))) << function;
     EXPECT_FALSE(saved.contains(QVActiveMagicReport::ScriptLibraryPath));
     EXPECT_FALSE(saved.contains("<script src"));
@@ -350,22 +432,24 @@ TEST_F(QVActiveMagicReportTest, ItsLibraryWorksInABrowser)
 {
     const QString page = report->HTMLString();
     const QString trial = QString(page).replace(
-        "</body>", "<pre id=results></pre><script>\n"
-                   "var t=document.getElementById('qvtable');var out=[];\n"
-                   "function lv(r){return t.rows[r].cells[input_col].querySelector('input').value;}\n"
-                   "t.rows[1].cells[input_col].querySelector('input').value='50';fd(1);\n"
-                   "t.rows[4].cells[input_col].querySelector('input').value='FL';\n"
-                   "out.push('filled '+[lv(1),lv(2),lv(3),lv(4),lv(5)].join(','));\n"
-                   "document.getElementById('cuenumber').value='7';doASCII();\n"
-                   "out.push('ascii '+document.getElementById('output').value.split('\\n').join('|'));\n"
-                   "resetLevels();out.push('cleared '+[lv(1),lv(2),lv(4)].join(','));\n"
-                   "resetElementValue('output');out.push('output '+document.getElementById('output').value.length);\n"
-                   "document.getElementById('results').textContent=out.join(';');\n</script></body>");
+        "</body>",
+        "<pre id=results></pre><script>\n"
+        "var t=document.getElementById('qvtable');var out=[];\n"
+        "function lv(r){return t.rows[r].cells[input_col].querySelector('input').value;}\n"
+        "t.rows[1].cells[input_col].querySelector('input').value='50';fd(1);\n"
+        "t.rows[4].cells[input_col].querySelector('input').value='FL';\n"
+        "out.push('filled '+[lv(1),lv(2),lv(3),lv(4),lv(5)].join(','));\n"
+        "document.getElementById('cuenumber').value='7';doASCII();\n"
+        "out.push('ascii '+document.getElementById('output').value.split('\\n').join('|'));\n"
+        "resetLevels();out.push('cleared '+[lv(1),lv(2),lv(4)].join(','));\n"
+        "resetElementValue('output');out.push('output '+document.getElementById('output').value.length);\n"
+        "document.getElementById('results').textContent=out.join(';');\n</script></body>");
     ExternalTools::LoopbackServer server([&](QVSharingConnection &connection, const QString &path) {
         if (path == QVActiveMagicReport::ScriptLibraryPath)
             QVActiveMagicReport::writeScriptLibraryToFileHandle(connection);
         else if (path == "/trial.html")
-            connection.writeData("HTTP/1.1 200 OK\nContent-Type: text/html; charset=UTF-8\n\n" + trial.toUtf8());
+            connection.writeData("HTTP/1.1 200 OK\nContent-Type: text/html; charset=UTF-8\n\n" +
+                                 trial.toUtf8());
         else
             report->writeSharingDataToFileHandle(connection, path);
     });
@@ -373,7 +457,8 @@ TEST_F(QVActiveMagicReportTest, ItsLibraryWorksInABrowser)
     ASSERT_TRUE(served.finished);
     EXPECT_TRUE(served.out.contains("200 OK"));
     EXPECT_TRUE(served.out.contains(page.toUtf8()));
-    const ExternalTools::Run library = ExternalTools::curl(server.url(QVActiveMagicReport::ScriptLibraryPath));
+    const ExternalTools::Run library =
+        ExternalTools::curl(server.url(QVActiveMagicReport::ScriptLibraryPath));
     EXPECT_TRUE(library.out.contains("function createASCII")) << library.out.toStdString();
 
     const ExternalTools::Run dump = ExternalTools::chromium(server.url("/trial.html"), {"--dump-dom"});
@@ -393,8 +478,8 @@ TEST_F(QVActiveMagicReportTest, ItsLibraryWorksInABrowser)
 
     const QString picture = ExternalTools::screenshotPath("cue-sheet-page");
     QFile::remove(picture);
-    const ExternalTools::Run shot =
-        ExternalTools::chromium(server.url("/Plot-Cues/report.html"), {"--screenshot=" + picture, "--window-size=900,700"});
+    const ExternalTools::Run shot = ExternalTools::chromium(
+        server.url("/Plot-Cues/report.html"), {"--screenshot=" + picture, "--window-size=900,700"});
     EXPECT_TRUE(shot.finished);
     EXPECT_TRUE(QFile::exists(picture)) << shot.err.toStdString();
 }
