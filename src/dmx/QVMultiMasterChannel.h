@@ -25,12 +25,10 @@ public:
     std::shared_ptr<QVPatchableElement> copy() const override;
 
     const QVMasterChannels &subMasterChannels() const { return _subchannels; }
-    // Takes the list's members as the sub-channels; the caller keeps one reference per
-    // sub-channel, each reference's index its sub-channel's place (setSubIndices).
+    // The caller keeps one reference per sub-channel, its index the sub-channel's place (setSubIndices).
     void setSubMasterChannels(QVMasterChannels channels);
     const QList<QVSubindexRef> &subIndices() const { return _subindices; }
-    // Takes the references as they are; the caller keeps them in sort order, one per
-    // sub-channel, each index the place of its sub-channel (setSubMasterChannels).
+    // The caller keeps the references sorted, one per sub-channel, at its place (setSubMasterChannels).
     void setSubIndices(QList<QVSubindexRef> references) { _subindices = std::move(references); }
     qsizetype numberOfSubItems() const { return _subchannels.numberOfElements(); }
     bool virtualIntensity() const { return _virtualIntensity; }
