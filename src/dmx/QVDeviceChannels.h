@@ -77,6 +77,8 @@ public:
     qint64 indexOfOffset(qint64 offset) const;
     qint64 indexOfSubindex(qint64 subindex) const;
     qint64 indexOfKey(const QString &key) const;
+    // The first channel of the key, fine or not: the same answer as indexOfKey.
+    qint64 indexOfChannelForKey(const QString &key) const { return indexOfKey(key); }
     qint64 indexOfChannelForKey(const QString &key, bool fine) const;
     std::optional<QString> keyForIndex(qint64 index) const;
     QVDeviceChannel *deviceChannelForKey(const QString &key) const;
@@ -84,7 +86,8 @@ public:
 
     // The console sub-channel a channel gets without its own: the schema number of its key,
     // the number of the first channel with its key, its own (50 or more), else by position.
-    qint64 defaultSubindexForDeviceChannel(const QVDeviceChannel &channel, const QVDeviceKeyNames *names) const;
+    qint64 defaultSubindexForDeviceChannel(const QVDeviceChannel &channel,
+                                           const QVDeviceKeyNames *names) const;
     // With "auto_assign_device_dmx" on, every channel's offset becomes its index.
     void autoAssignOffsets();
 
@@ -122,7 +125,8 @@ public:
     qint64 numberOfRows(const TableDataSourceModel &table) const override { return numberOfChannels(); }
     QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
     bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
-    void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column, qint64 row) override;
+    void setObjectValue(TableDataSourceModel &table, const QVariant &value, const QString &column,
+                        qint64 row) override;
     QStringList dragTypes(const TableDataSourceModel &table) const override { return {RowDragType}; }
     QMimeData *writeRows(const TableDataSourceModel &table, const QList<qint64> &rows) const override;
     bool validateDrop(const TableDataSourceModel &table, const QMimeData *data, qint64 row) const override;

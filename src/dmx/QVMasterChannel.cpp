@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 std::shared_ptr<QVPatchableElement> QVMasterChannel::copy() const
 {
@@ -94,10 +95,11 @@ QString QVMasterChannel::levelOnlyWithPatchElement(const QVPatchElement &entry, 
     return stringWithLevel(float(entry.level()), hexFormat);
 }
 
-void QVMasterChannel::addPatchToArray(QStringList &channels, QStringList &levels, qint64 channel, qint64 subindex,
-                                      bool hexFormat) const
+void QVMasterChannel::addPatchToArray(QStringList &channels, QStringList &levels, qint64 channel,
+                                      qint64 subindex, bool hexFormat) const
 {
-    const QString text = subindex == 0 ? QString::number(channel) : QStringLiteral("%1.%2").arg(channel).arg(subindex);
+    const QString text =
+        subindex == 0 ? QString::number(channel) : QStringLiteral("%1.%2").arg(channel).arg(subindex);
     const qint64 slots = std::min(channels.size(), levels.size());
     for (const QVPatchElement &entry : patchArray()) {
         if (entry.address() < 1 || entry.address() > slots)
@@ -115,7 +117,8 @@ void QVMasterChannel::setLevel(double level, QList<double> &levels) const
             levels[entry.address() - 1] = value;
 }
 
-void QVMasterChannel::setLevel(double level, unsigned char *dmx, qint64 size, qint64 &maxAddress, qint64 limit) const
+void QVMasterChannel::setLevel(double level, unsigned char *dmx, qint64 size, qint64 &maxAddress,
+                               qint64 limit) const
 {
     if (!dmx)
         return;
@@ -160,4 +163,19 @@ std::optional<QString> QVMasterChannel::titleForDefinedValueAtLevel(double level
 float QVMasterChannel::levelForDefinedValueAtIndex(qsizetype index) const
 {
     return _definedValues ? _definedValues->levelForDefinedValueAtIndex(index) : 0.0f;
+}
+
+QString QVMasterChannel::description() const
+{
+    return QString::asprintf("<QVMasterChannel: %p>", static_cast<const void *>(this));
+}
+
+void QVMasterChannel::printChannel() const
+{
+    // A channel without a use prints what the C library prints for a null text.
+    std::printf("     %s %s %f\n", description().toUtf8().constData(),
+                _use ? _use->toUtf8().constData() : "(null)", double(_home));
+    for (const QVPatchElement &entry : patchArray())
+        std::printf("     %li", long(entry.address()));
+    std::printf("\n");
 }

@@ -8,8 +8,8 @@
 #include "foundation/ZQXMLObjectFwd.h"
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -72,6 +72,8 @@ public:
     // "0" and "-0".
     std::optional<QStringList> arrayOfDefinedValues() const;
     double levelForDefinedValue(const QString &name) const;
+    // The same look-up as levelForDefinedValue, labels searched too.
+    double levelForEntryWithDefinedValue(const QString &name) const { return levelForDefinedValue(name); }
     qsizetype indexForDefinedValueAtLevel(double level) const;
     std::optional<QString> valueForDefinedValueAtLevel(double level) const;
     std::optional<QString> titleForDefinedValueAtLevel(double level) const;
@@ -84,6 +86,14 @@ public:
     static inline const QString ChanTag = QStringLiteral("chan");
     virtual ZQXMLObjectPtr xmlObjectWithNumber(qint64 number) const;
     virtual void addToMutableString(QString &text, const QString &channel, const QString &delimiter) const;
+
+    // A dump to standard output for debugging: "     <description> <use> <home>", then each
+    // patched address on one line.
+    virtual void printChannel() const;
+
+protected:
+    // The object as the dump names it: its class and address, "<QVMasterChannel: 0x...>".
+    virtual QString description() const;
 
 private:
     std::optional<QString> _group;

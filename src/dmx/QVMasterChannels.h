@@ -13,6 +13,8 @@ public:
     static inline const QString ImportPatchPreference = QStringLiteral("import_patch");
     static inline const QString AsciiZeroPatchPreference = QStringLiteral("ascii_zero_patch_enabled");
 
+    // A new, empty list.
+    static std::shared_ptr<QVMasterChannels> masterChannels() { return std::make_shared<QVMasterChannels>(); }
     std::shared_ptr<QVPatchableElements> copy() const override { return copyAs<QVMasterChannels>(); }
     std::shared_ptr<QVPatchableElement> newElement() const override;
     QVMasterChannel *masterChannelForNumber(qint64 number) const;
@@ -26,7 +28,10 @@ public:
         return patchAddress(address, element, true);
     }
     // The patch grammar, exclusively.
-    bool patchAddressString(const QString &text, QVPatchableElement *element) { return patchString(text, element, true); }
+    bool patchAddressString(const QString &text, QVPatchableElement *element)
+    {
+        return patchString(text, element, true);
+    }
     using QVPatchableElements::patchStringToElementNumber;
     bool patchStringToElementNumber(const QString &text, qint64 number)
     {
@@ -66,8 +71,8 @@ public:
     // HighestChannel) read from <master_channels>; elements numbering no channel are skipped,
     // with one status message telling how many.
     // Group, use, colour and patch are read when importAll or their preference is on.
-    static std::shared_ptr<QVMasterChannels> masterChannelsWithXMLObject(const ZQXMLObject &element, qint64 count,
-                                                                         bool importAll);
+    static std::shared_ptr<QVMasterChannels> masterChannelsWithXMLObject(const ZQXMLObject &element,
+                                                                         qint64 count, bool importAll);
     QString delimitedStringUsingTabs(bool tabs) const;
     // The member at the place (from 0), which the caller keeps within the list.
     const QVMasterChannel &channelAt(qsizetype index) const;

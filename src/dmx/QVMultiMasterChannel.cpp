@@ -11,6 +11,7 @@
 #include "foundation/ZQStringUtilities.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -33,7 +34,6 @@ qint64 saturatingDifference(qint64 a, qint64 b)
 }
 } // namespace
 
-
 QVMultiMasterChannel::QVMultiMasterChannel()
 {
     _subchannels.setNumberOfElements(1);
@@ -47,7 +47,8 @@ std::shared_ptr<QVPatchableElement> QVMultiMasterChannel::copy() const
     channel->_subchannels.setNumberOfElements(0);
     channel->_subchannels.setNumberOfElements(_subchannels.numberOfElements());
     for (qsizetype n = 1; n <= _subchannels.numberOfElements(); ++n)
-        _subchannels.masterChannelForNumber(n)->copyChannelTo(*channel->_subchannels.masterChannelForNumber(n));
+        _subchannels.masterChannelForNumber(n)->copyChannelTo(
+            *channel->_subchannels.masterChannelForNumber(n));
     channel->_subindices = _subindices;
     channel->_virtualIntensity = _virtualIntensity;
     channel->_mixtype = _mixtype;
@@ -174,7 +175,8 @@ void QVMultiMasterChannel::addFineForSubmasterChannelAtListIndex(qint64 row)
     const QVSubindexRef *ref = subIndexRefAtIndex(row);
     if (!ref || ref->isFine())
         return;
-    std::optional<QString> title = ref->subindex() == 0 ? std::optional<QString>(QStringLiteral("intensity")) : ref->key();
+    std::optional<QString> title =
+        ref->subindex() == 0 ? std::optional<QString>(QStringLiteral("intensity")) : ref->key();
     if (title)
         title = QStringLiteral("%1 (fine)").arg(*title);
     // Made in its sort place: the references stay sorted.
@@ -262,12 +264,14 @@ qint64 QVMultiMasterChannel::findBaseAddress() const
 
 bool QVMultiMasterChannel::hasOffsets() const
 {
-    return std::all_of(_subindices.cbegin(), _subindices.cend(), [](const QVSubindexRef &ref) { return ref.offset() >= 0; });
+    return std::all_of(_subindices.cbegin(), _subindices.cend(),
+                       [](const QVSubindexRef &ref) { return ref.offset() >= 0; });
 }
 
 bool QVMultiMasterChannel::hasAnOffset() const
 {
-    return std::any_of(_subindices.cbegin(), _subindices.cend(), [](const QVSubindexRef &ref) { return ref.offset() >= 0; });
+    return std::any_of(_subindices.cbegin(), _subindices.cend(),
+                       [](const QVSubindexRef &ref) { return ref.offset() >= 0; });
 }
 
 qint64 QVMultiMasterChannel::highestOffset() const
@@ -384,7 +388,8 @@ qint64 QVMultiMasterChannel::highestAddressForUniverseStartingAddress(qint64 sta
     return highest;
 }
 
-qint64 QVMultiMasterChannel::highestIntensityAddressForUniverseStartingAddress(qint64 start, qint64 width) const
+qint64 QVMultiMasterChannel::highestIntensityAddressForUniverseStartingAddress(qint64 start,
+                                                                               qint64 width) const
 {
     const QVSubindexRef *intensity = refForSubindex(0);
     const QVMasterChannel *sub = intensity ? subchannelForRef(*intensity) : nullptr;
@@ -423,7 +428,8 @@ void QVMultiMasterChannel::fillSubindexRefArray(QList<std::optional<QVSubindexRe
             }
 }
 
-qint64 QVMultiMasterChannel::fillAddressRowArray(QList<qint64> &rows, qint64 first, qint64 size, qint64 row) const
+qint64 QVMultiMasterChannel::fillAddressRowArray(QList<qint64> &rows, qint64 first, qint64 size,
+                                                 qint64 row) const
 {
     const qint64 window = std::min<qint64>(size, rows.size());
     for (qsizetype r = 0; r < _subindices.size(); ++r)
@@ -442,4 +448,27 @@ std::optional<QString> QVMultiMasterChannel::infoForKey(const QString &key) cons
     for (qint64 p = 0; p < _subchannels.numberOfElements(); ++p)
         values.append(subchannelAt(p)->infoForKey(key).value_or(QString()));
     return values.join(QLatin1Char('\n'));
+}
+
+void QVMultiMasterChannel::setSubMasterChannels(QVMasterChannels channels)
+{
+    _subchannels = std::move(channels);
+    // Other patches now answer for this channel: the hookup's index of holders must see them.
+    QVPatchableElement::patchChanged();
+}
+
+QString QVMultiMasterChannel::description() const
+{
+    return QString::asprintf("<QVMultiMasterChannel: %p>", static_cast<const void *>(this));
+}
+
+void QVMultiMasterChannel::printChannel() const
+{
+    std::printf("QVMultiMasterChannel %s\n", description().toUtf8().constData());
+    for (const QVSubindexRef &ref : _subindices)
+        std::printf("   sir %i, %i, %s\n", int(ref.index()), int(ref.subindex()),
+                    ref.key() ? ref.key()->toUtf8().constData() : "(null)");
+    for (qint64 p = 0; p < _subchannels.numberOfElements(); ++p)
+        if (const QVMasterChannel *channel = subchannelAt(p))
+            channel->printChannel();
 }

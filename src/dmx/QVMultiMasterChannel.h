@@ -25,7 +25,11 @@ public:
     std::shared_ptr<QVPatchableElement> copy() const override;
 
     const QVMasterChannels &subMasterChannels() const { return _subchannels; }
+    // The caller keeps one reference per sub-channel, its index the sub-channel's place (setSubIndices).
+    void setSubMasterChannels(QVMasterChannels channels);
     const QList<QVSubindexRef> &subIndices() const { return _subindices; }
+    // The caller keeps the references sorted, one per sub-channel, at its place (setSubMasterChannels).
+    void setSubIndices(QList<QVSubindexRef> references) { _subindices = std::move(references); }
     qsizetype numberOfSubItems() const { return _subchannels.numberOfElements(); }
     bool virtualIntensity() const { return _virtualIntensity; }
     void setVirtualIntensity(bool flag) { _virtualIntensity = flag; }
@@ -37,7 +41,8 @@ public:
     // The place of the sub-channel for the subindex, made with the title when create is set (an
     // existing one keeps its title); -1 without one.
     qint64 indexForSubindex(qint64 subindex, bool create, const std::optional<QString> &key);
-    QVMasterChannel *subMasterChannelAtSubindex(qint64 subindex, bool create, const std::optional<QString> &key);
+    QVMasterChannel *subMasterChannelAtSubindex(qint64 subindex, bool create,
+                                                const std::optional<QString> &key);
     bool hasSubMasterChannelAtSubindex(qint64 subindex) const { return refForSubindex(subindex) != nullptr; }
     // The sub-channels' patching: the item adds the address, exclusively every other gives it up.
     bool patchAddressToItem(const QString &address, QVPatchableElement *item, bool exclusively)
@@ -45,7 +50,10 @@ public:
         return _subchannels.patchAddress(address, item, exclusively);
     }
 
-    void removeAddressesFromSubchannels(qint64 low, qint64 high) { _subchannels.removeAddressesFromPatches(low, high); }
+    void removeAddressesFromSubchannels(qint64 low, qint64 high)
+    {
+        _subchannels.removeAddressesFromPatches(low, high);
+    }
 
     // Rows: a reference's position in subIndices() is its sub-channel's row in the channel.
     // -1, none, 0 or NotFound where nothing is found.
@@ -124,6 +132,9 @@ public:
 
     // The sub-channels' answers in their order, joined by "\n" (an empty line for none).
     std::optional<QString> infoForKey(const QString &key) const override;
+    // A dump to standard output for debugging: "QVMultiMasterChannel <description>", one
+    // "   sir <index>, <subindex>, <title>" line per reference, then each sub-channel's dump.
+    void printChannel() const override;
 
     // Channel summary files (QVMasterChannelFiles.cpp): <mlchan> with its references, the
     // virtual-intensity mark and the sub-channels; one delimited row per reference.
@@ -144,8 +155,14 @@ public:
     void addExtendedPatchToArray(QStringList &channels, QStringList &levels, qint64 channel,
                                  const QVChannelTranslations *translations, bool hexFormat) const;
 
+protected:
+    QString description() const override;
+
 private:
-    QVMasterChannel *subchannelAt(qint64 index) const { return _subchannels.masterChannelForNumber(index + 1); }
+    QVMasterChannel *subchannelAt(qint64 index) const
+    {
+        return _subchannels.masterChannelForNumber(index + 1);
+    }
     QVMasterChannel *subchannelForRef(const QVSubindexRef &ref) const { return subchannelAt(ref.index()); }
 
     QVMasterChannels _subchannels;

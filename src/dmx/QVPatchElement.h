@@ -28,6 +28,8 @@ public:
     qint64 address() const { return _address; }
     void setAddress(qint64 address) { _address = address; }
     const std::optional<QString> &addressString() const { return _addressString; }
+    // The text alone: the caller keeps the address in step (setAddress).
+    void setAddressString(const std::optional<QString> &text) { _addressString = text; }
     double level() const { return _level; }
     void setLevel(double level) { _level = level; }
     const QString &levelString() const { return _levelString; }

@@ -2,6 +2,7 @@
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentWindowSide.h"
+#include "document/QVReportTable.h"
 #include "platform/Geometry.h"
 #include "platform/UndoManager.h"
 
@@ -114,6 +115,13 @@ QList<QVReportRef> QVDocumentReportsManager::tornOffReports() const
         if (report->tornOff())
             reports.append(report);
     return reports;
+}
+
+void QVDocumentReportsManager::addReportWindowsToArray(QList<QObject *> &windows) const
+{
+    for (const QVReportRef &report : _reports)
+        if (QObject *window = report->table() ? report->table()->sheetWindow() : nullptr)
+            windows.append(window);
 }
 
 ZQXMLObjectPtr QVDocumentReportsManager::xmlobject() const

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+class QObject;
 class QVDocument;
 
 class QVDocumentReportsManager
@@ -59,6 +60,9 @@ public:
     void updateWindowFrames();
     // The reports shown in windows of their own, in list order.
     QList<QVReportRef> tornOffReports() const;
+    // Appends the window of each report's table, in list order; a report without a table, or
+    // whose table is in no window, adds none.
+    void addReportWindowsToArray(QList<QObject *> &windows) const;
 
     ZQXMLObjectPtr xmlobject() const;
     // Replaces the list when the element holds at least one readable report.

@@ -37,6 +37,8 @@ public:
     bool hasMultipleValues() const override { return _multiple; }
     bool hasResponse() const { return _hasResponse; }
     bool hasNoResponse() const { return _noResponse; }
+    // Some objects answered with a value and some without one.
+    bool hasMixedResponse() const { return _hasResponse && _noResponse; }
     std::shared_ptr<QVShapeSelectionProperty> copyProperty() const override;
     // A property of the same key is taken in as one more object's reply (true); any other is
     // left alone (false).

@@ -2,6 +2,7 @@
 
 #include "document/QVReport.h"
 #include "foundation/ZQStringUtilities.h"
+#include "foundation/ZQSystemLog.h"
 
 #include <algorithm>
 
@@ -69,6 +70,19 @@ void QVLightCountItems::sort()
     std::stable_sort(_items.begin(), _items.end(),
                      [](const QVLightCountItemRef &a, const QVLightCountItemRef &b) { return *a < *b; });
     _indexed = false;
+}
+
+bool QVLightCountItems::containsNumericItem(qint64 number) const
+{
+    return std::any_of(_items.cbegin(), _items.cend(), [number](const QVLightCountItemRef &item) {
+        return leadingInt(item->item()) == number;
+    });
+}
+
+void QVLightCountItems::printItems() const
+{
+    for (const QVLightCountItemRef &item : _items)
+        zqSystemLog(QStringLiteral("#: ") + item->item());
 }
 
 void QVLightCountItems::addRowOfHeadingsForReport(const QVReport &report)

@@ -28,6 +28,10 @@ public:
     void countString(const std::optional<QString> &text, int increment);
     void ifNotZeroCountString(const QString &text, int increment) override;
     void sort();
+    // Whether some item's text reads as the number: its leading integer, 0 when it has none.
+    bool containsNumericItem(qint64 number) const;
+    // One system log line per item, "#: <item>", for debugging.
+    void printItems() const;
     // The report's header texts as a row before the items.
     void addRowOfHeadingsForReport(const QVReport &report);
     // The heading row, if any, then the items.

@@ -119,6 +119,14 @@ public:
     const QList<const QVShape *> &positions() const override { return _positions; }
     void setPositions(const QList<const QVShape *> &positions);
     qsizetype indexOfPosition(const QVShape *position) const override;
+    // A list of instruments the report keeps for its caller; the rows are gathered apart from it.
+    const QList<std::shared_ptr<QVLight>> &lights() const { return _lights; }
+    void setLights(const QList<std::shared_ptr<QVLight>> &lights) { _lights = lights; }
+    // None past the list.
+    QVLight *lightAtIndex(qint64 index) const
+    {
+        return index >= 0 && index < _lights.size() ? _lights.at(index).get() : nullptr;
+    }
     const QString &currentDivision() const { return _currentDivision; }
     void setCurrentDivision(const QString &division) { _currentDivision = division; }
     double currentSubtotal() const { return _currentSubtotal; }
@@ -205,6 +213,7 @@ private:
     std::optional<QSet<qint64>> _backgroundIndices;
     QList<const QVShape *> _positions;
     QHash<const QVShape *, qsizetype> _positionIndexes;
+    QList<std::shared_ptr<QVLight>> _lights;
     QString _currentDivision = InitialDivision;
     double _currentSubtotal = 0;
     // The instruments already in the current subtotal.

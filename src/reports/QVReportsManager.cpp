@@ -59,6 +59,12 @@ QVReportRef QVReportsManager::sharedReportForName(const QString &name, QString *
     return manager ? manager->reportForName(name, reason) : nullptr;
 }
 
+QVReportRef QVReportsManager::sharedReportForPopupButton(const ZQItemChooser &chooser, QString *reason)
+{
+    const std::shared_ptr<QVReportsManager> manager = sharedReportsManager();
+    return manager ? manager->reportForPopupButton(chooser, reason) : nullptr;
+}
+
 // ---- Template files ----
 
 namespace
@@ -115,7 +121,8 @@ QVReportRef QVReportsManager::reportFromData(const QByteArray &data, bool archiv
         if (!report && !root->childWithIdent(QVReport::ClassTag))
             setReason(reason, QStringLiteral("The file names no kind of report."));
         else if (!report)
-            setReason(reason, unknownKind(root->childWithIdent(QVReport::ClassTag)->data().value_or(QString())));
+            setReason(reason,
+                      unknownKind(root->childWithIdent(QVReport::ClassTag)->data().value_or(QString())));
     } else {
         setReason(reason, error.isEmpty() ? QStringLiteral("The file is not XML.")
                                           : QStringLiteral("The file is not XML: %1.").arg(error));
@@ -153,6 +160,12 @@ QVReportRef QVReportsManager::reportForName(const QString &name, QString *reason
         // One report shows in one table of one document: a built-in is handed out as a copy.
         return found->report->copy();
     return reportFromFile(found->path, reason);
+}
+
+QVReportRef QVReportsManager::reportForPopupButton(const ZQItemChooser &chooser, QString *reason) const
+{
+    // A selection past the items gives the null title, which names no template.
+    return reportForName(chooser.itemTitles().value(chooser.indexOfSelectedItem()), reason);
 }
 
 bool QVReportsManager::addReportsFromLibraryDirectory(const QString &folder)
@@ -219,9 +232,10 @@ constexpr int RightAligned = 1;
 QVReportRef QVReportsManager::createChannelList()
 {
     auto report = dividedList(QStringLiteral("Channel List"), {"chan", "hang", "num"},
-                              {column("space"), QVReportColumn::columnWithKeyAlignment(QStringLiteral("hang"), RightAligned),
-                               QVReportColumn::columnWithKey(QStringLiteral("num"), 20), column("name"), column("color"),
-                               column("cir")});
+                              {column("space"),
+                               QVReportColumn::columnWithKeyAlignment(QStringLiteral("hang"), RightAligned),
+                               QVReportColumn::columnWithKey(QStringLiteral("num"), 20), column("name"),
+                               column("color"), column("cir")});
     report->setLabelDivisions(true);
     return report;
 }
@@ -244,14 +258,15 @@ QVReportRef QVReportsManager::createColorList()
 QVReportRef QVReportsManager::createInstrumentSchedule()
 {
     return dividedList(QStringLiteral("Instrument Schedule 2"), {"hang", "num", "chan"},
-                       {QVReportColumn::columnWithKeyAlignment(QStringLiteral("num"), RightAligned), column("name"),
-                        column("chan"), column("color")});
+                       {QVReportColumn::columnWithKeyAlignment(QStringLiteral("num"), RightAligned),
+                        column("name"), column("chan"), column("color")});
 }
 
 QVReportRef QVReportsManager::createCircuitList()
 {
-    auto report = dividedList(QStringLiteral("Circuit List 2"), {"cir", "hang", "num"},
-                              {column("space"), column("chan"), column("hang"), column("num"), column("name")});
+    auto report =
+        dividedList(QStringLiteral("Circuit List 2"), {"cir", "hang", "num"},
+                    {column("space"), column("chan"), column("hang"), column("num"), column("name")});
     report->setLabelDivisions(true);
     report->setShowDivisionFooter(true);
     return report;

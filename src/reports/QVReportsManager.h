@@ -38,6 +38,8 @@ public:
     static void setupPopupWithSharedReports(ZQItemChooser &chooser);
     // The shared library's report of that name; none without a library.
     static QVReportRef sharedReportForName(const QString &name, QString *reason = nullptr);
+    // The shared library's report of the chooser's selected title; none without a library.
+    static QVReportRef sharedReportForPopupButton(const ZQItemChooser &chooser, QString *reason = nullptr);
 
     // The report a template file holds: "qvreport" an archive, "qvxreport" XML (the extension
     // compared exactly); none for another extension, a file that cannot be read or is too
@@ -56,10 +58,16 @@ public:
     void resetReports() { m_reports.clear(); }
     // Replaces any entry of that name.
     void addReport(const QString &path, const QString &name) { m_reports.insert(name, Entry{path, nullptr}); }
-    void addReport(const QVReportRef &report, const QString &name) { m_reports.insert(name, Entry{{}, report}); }
+    void addReport(const QVReportRef &report, const QString &name)
+    {
+        m_reports.insert(name, Entry{{}, report});
+    }
     // A file's entry is read anew, a built-in is copied: each call gives a report of its own.
     // None for a name not in the library or a file that no longer reads (why in `reason`).
     QVReportRef reportForName(const QString &name, QString *reason = nullptr) const;
+    // The report of the title selected in the chooser (the pop-up setupPopupButton fills); none
+    // when no item is selected.
+    QVReportRef reportForPopupButton(const ZQItemChooser &chooser, QString *reason = nullptr) const;
     // Every "qvreport" and "qvxreport" file of the folder, by its name without the extension; a
     // missing folder has none. Whether the library holds any entry afterwards.
     bool addReportsFromLibraryDirectory(const QString &folder);

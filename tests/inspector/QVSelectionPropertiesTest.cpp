@@ -1,8 +1,9 @@
 // Guards the measurement list as a table: it is rebuilt from the selection it is given (nothing
 // selected, no rows; no entry left from a previous selection), a merged row shows the first
-// value and marks its name " (...)" only when two objects gave different values, every cell is
-// blank while an edit is being handed over, and only the value column opens and commits, its
-// value going to the selection once.
+// value and marks its name " (...)" only when two objects gave different values (and tells when
+// some answered without a value while others gave one), every cell is blank while an edit is
+// being handed over, and only the value column opens and commits, its value going to the
+// selection once.
 #include "../database/KeyTestSupport.h"
 #include "SelectionFakes.h"
 
@@ -30,14 +31,18 @@ TEST(QVSelectionPropertiesTest, MergedRowsShowTheFirstValueAndMarkOnlyDisagreeme
         QList<QVariant> values; // one report of "size_w" per selected object
         QVariant shown;
         bool marked;
+        bool mixed; // later replies both with and without a value
     } const cases[] = {
-        {"equal values", {"2'", "2'"}, "2'", false},
-        {"one differs", {"1", "2", "1"}, "1", true},
-        {"none first", {none(), "5"}, "5", false},
-        {"none last", {"5", none()}, "5", false},
-        {"only none", {none(), none()}, none(), false},
+        {"equal values", {"2'", "2'"}, "2'", false, false},
+        {"one differs", {"1", "2", "1"}, "1", true, false},
+        {"none first", {none(), "5"}, "5", false, false},
+        {"none last", {"5", none()}, "5", false, false},
+        {"only none", {none(), none()}, none(), false, false},
+        {"none between", {"5", none(), "5"}, "5", false, true},
+        {"none around", {none(), "5", none()}, "5", false, true},
     };
-    TableDataSourceModel table({QVSelectionProperties::NameColumn, QVSelectionProperties::ValueColumn}, {"", ""});
+    TableDataSourceModel table({QVSelectionProperties::NameColumn, QVSelectionProperties::ValueColumn},
+                               {"", ""});
     for (const Case &c : cases) {
         ReportingSelection selection;
         for (const QVariant &value : c.values)
@@ -48,6 +53,7 @@ TEST(QVSelectionPropertiesTest, MergedRowsShowTheFirstValueAndMarkOnlyDisagreeme
         ASSERT_EQ(table.rowCount(), 1) << c.what;
         EXPECT_EQ(table.data(table.index(0, 1)), c.shown) << c.what;
         EXPECT_EQ(table.data(table.index(0, 0)).toString(), c.marked ? "size_w (...)" : "size_w") << c.what;
+        EXPECT_EQ(list.propertyAtIndex(0)->hasMixedResponse(), c.mixed) << c.what;
         list.setSelectionManager(nullptr);
     }
 
@@ -109,7 +115,8 @@ TEST(QVSelectionPropertiesTest, OnlyTheValueCellEditsAndItsCommitGoesToTheSelect
 {
     ReportingSelection selection;
     selection.objects = {{{"size_w", "1"}, {"size_h", "3"}}, {{"size_w", "2"}, {"size_h", "3"}}};
-    TableDataSourceModel table({QVSelectionProperties::NameColumn, QVSelectionProperties::ValueColumn}, {"", ""});
+    TableDataSourceModel table({QVSelectionProperties::NameColumn, QVSelectionProperties::ValueColumn},
+                               {"", ""});
     QVSelectionProperties list;
     list.makeDataSourceAndDelegateOfTableView(&table);
     list.setSelectionManager(&selection);
@@ -130,7 +137,8 @@ TEST(QVSelectionPropertiesTest, OnlyTheValueCellEditsAndItsCommitGoesToTheSelect
     EXPECT_TRUE(table.setData(table.index(0, 1), QStringLiteral("4'"), Qt::EditRole));
     EXPECT_FALSE(list.endingEdit());
     ASSERT_EQ(selection.applied.size(), 1);
-    EXPECT_EQ(selection.applied.at(0), std::make_pair(QStringLiteral("size_w"), QVariant(QStringLiteral("4'"))));
+    EXPECT_EQ(selection.applied.at(0),
+              std::make_pair(QStringLiteral("size_w"), QVariant(QStringLiteral("4'"))));
     EXPECT_EQ(table.data(table.index(1, 1)), "3");
 
     // The name column takes no value.

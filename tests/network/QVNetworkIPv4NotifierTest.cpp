@@ -1,8 +1,10 @@
 // Guards: the watcher's two lists stay index-aligned (a record with no broadcast or destination
 // has ""), a change rebuilds them before the notification goes out, a failed watch still reads
-// the lists once; the look-ups score and fall back as specified; netlink datagrams are read only
-// within their length and only from the kernel, a burst a bounded slice at a time; and on a real
-// kernel an address added or removed reaches the lists and the observers.
+// the lists once; the look-ups score addresses by their leading parts, prefer a prefix match or
+// the preferred address and fall back to the last address not beginning with "127"; netlink
+// datagrams are read only within their length and only from the kernel, a burst a bounded slice
+// at a time; and on a real kernel an address added or removed reaches the lists and the
+// observers.
 #include <gtest/gtest.h>
 
 #include "FakeIPv4AddressSource.h"

@@ -1,5 +1,5 @@
-// Menus described once as data and sent to a short chain of responders, as the desktop the
-// program was written for sends a menu command to the first object that takes it.
+// Menus described once as data and sent along a short chain of responders: a menu command goes
+// to the first object in the chain that takes it.
 //
 // A menu item names an action ("saveDocument:", "toggleGrid:"); the item's QAction carries that
 // name as its object name. When the item is chosen, the chain asks its responders in order (the
