@@ -1,9 +1,10 @@
 // Guards the file previews and thumbnails: a preview is the whole plot on a white page of the
 // document's size (shown layers in order, no grid, dimmed layers at full strength) from either
 // format; a thumbnail is only the stored image, at its own size (a stored PDF page within the
-// size asked for), read from the plot only as far as it; unknown types, damaged files
-// and images that are none end without output and, for damaged input, with the failure in the
-// request; both entry points always answer 0.
+// size asked for), read from the plot only as far as it; a plot read whole is read only up to a
+// bound; unknown types, damaged files and images that are none end without output and, for
+// damaged input, with the failure in the request; both entry points always answer 0, and the
+// program run by file managers ends with one line saying why, out of memory too.
 #include "ArchiveStandIn.h"
 #include "ProcessReads.h"
 
