@@ -1,11 +1,13 @@
-// A plot past the readers' old bounds (2,000,000 XML elements, 256 MiB of archive), through
-// the program's own save and open in both formats: saved as Save As saves it (saveToURL), opened
-// again (readFromURL), and written back, which must give the same bytes. Prints each file's
-// size, the XML's elements and depth, the time of each step and the process's peak resident
-// memory. The plot is `shapes` rectangles, ovals and lines on three layers (about 15 XML elements
-// and 290 bytes of archive each); the default is past both old bounds and takes some gigabytes.
+// A large plot through the program's own save and open in both formats: saved as Save As saves
+// it (saveToURL), opened again (readFromURL), and written back, which must give the same bytes.
+// Prints each file's size, the XML's elements and depth, the time of each step and the process's
+// peak resident memory. The plot is `shapes` rectangles, ovals and lines on three layers (about
+// 15 XML elements and 290 bytes of archive each).
 //
-//   bench_plot_limits [shapes] [xml|binary]      (default 1,000,000, both formats)
+//   bench_plot_limits [shapes] [xml|binary]      (default 20,000 shapes, both formats: seconds)
+//   bench_plot_limits 1000000                    past the readers' old bounds (2,000,000 XML
+//                                                elements, 256 MiB of archive): minutes, and
+//                                                some gigabytes of memory and disk
 #include "GeneratedPlots.h"
 
 #include "document/QVDocument.h"
@@ -54,7 +56,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int shapes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'000'000;
+    const int shapes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20'000;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
     std::unique_ptr<QVDocument> plot;
@@ -72,8 +74,9 @@ int main(int argc, char **argv)
         const QString path = dir.filePath(xml ? QStringLiteral("big.qvxplot") : QStringLiteral("big.qvplot"));
         QVDocumentError error;
         bool saved = false;
-        const double save = secondsOf(
-            [&] { saved = plot->saveToURL(QUrl::fromLocalFile(path), type, QVFileDocument::SaveAsOperation, &error); });
+        const double save = secondsOf([&] {
+            saved = plot->saveToURL(QUrl::fromLocalFile(path), type, QVFileDocument::SaveAsOperation, &error);
+        });
         if (!saved) {
             std::printf("%s: not saved: %s\n", xml ? "XML" : "binary", qPrintable(error.failureReason));
             whole = false;
@@ -85,21 +88,24 @@ int main(int argc, char **argv)
             ZQXMLObject::rootWithData(bytes)->nsdataWithDocType(std::nullopt, &extent);
         auto opened = std::make_unique<QVDocument>();
         bool read = false;
-        const double open = secondsOf([&] { read = opened->readFromURL(QUrl::fromLocalFile(path), type, &error); });
+        const double open =
+            secondsOf([&] { read = opened->readFromURL(QUrl::fromLocalFile(path), type, &error); });
         if (!read) {
-            std::printf("%s: %.1f MB saved, not opened: %s\n", xml ? "XML" : "binary", double(bytes.size()) / 1e6,
-                        qPrintable(error.failureReason));
+            std::printf("%s: %.1f MB saved, not opened: %s\n", xml ? "XML" : "binary",
+                        double(bytes.size()) / 1e6, qPrintable(error.failureReason));
             whole = false;
             continue;
         }
         const bool same = opened->dataOfType(type, nullptr) == bytes;
         whole = whole && same;
-        const QString shape = xml ? QStringLiteral(" (%1 elements, %2 deep)").arg(extent.elements).arg(extent.depth)
-                                  : QString();
-        std::printf("%-6s %8.1f MB (%.1f MiB)%s  save %5.1f s  open %5.1f s  writes the same bytes: %s  peak %6.0f "
-                    "MiB\n",
-                    xml ? "XML" : "binary", double(bytes.size()) / 1e6, double(bytes.size()) / 1048576.0,
-                    qPrintable(shape), save, open, same ? "yes" : "NO", peakResidentMiB());
+        const QString shape =
+            xml ? QStringLiteral(" (%1 elements, %2 deep)").arg(extent.elements).arg(extent.depth)
+                : QString();
+        std::printf(
+            "%-6s %8.1f MB (%.1f MiB)%s  save %5.1f s  open %5.1f s  writes the same bytes: %s  peak %6.0f "
+            "MiB\n",
+            xml ? "XML" : "binary", double(bytes.size()) / 1e6, double(bytes.size()) / 1048576.0,
+            qPrintable(shape), save, open, same ? "yes" : "NO", peakResidentMiB());
         std::fflush(stdout);
     }
     return whole ? 0 : 1;

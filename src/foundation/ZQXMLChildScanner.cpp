@@ -1,6 +1,7 @@
 #include "foundation/ZQXMLChildScanner.h"
 
 #include "foundation/ZQXMLParser.h"
+#include "platform/BoundedRead.h"
 
 #include <QIODevice>
 
@@ -22,6 +23,9 @@ namespace
 using Bytes = std::string_view;
 
 constexpr qint64 kChunkBytes = 256 * 1024;
+// The longest tag, comment or declaration scanned: the program's own are a few dozen bytes. A
+// longer one is refused rather than held whole.
+constexpr qsizetype kMaxMarkupBytes = qsizetype(1) << 20;
 
 // The first "<" or ">" in [p, end), or end; sixteen bytes at a time where the processor allows.
 const char *findMarkup(const char *p, const char *end)
@@ -30,7 +34,8 @@ const char *findMarkup(const char *p, const char *end)
     const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
     for (; p + 16 <= end; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt)))))
+        if (const unsigned found =
+                unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt)))))
             return p + std::countr_zero(found);
     }
 #endif
@@ -56,7 +61,7 @@ Bytes elementName(Bytes tag)
 
 QString shown(Bytes name)
 {
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return ZQXMLParser::shownName(name);
 }
 
 class Scan
@@ -103,7 +108,10 @@ private:
         const qsizetype held = m_buffer.size();
         m_buffer.resize(held + kChunkBytes);
         const qint64 got = m_device.read(m_buffer.data() + held, kChunkBytes);
-        m_buffer.resize(held + std::max<qint64>(got, 0));
+        // The characters the parser drops are gone before names are compared or a comment's
+        // end is looked for.
+        m_buffer.resize(
+            held + ZQXMLParser::removeDroppedCharacters(m_buffer.data() + held, std::max<qint64>(got, 0)));
         m_readFailed = got < 0;
         m_read += std::max<qint64>(got, 0);
         m_tooLarge = m_read > ZQXMLParser::limits().inputBytes;
@@ -132,6 +140,15 @@ private:
         return false;
     }
 
+    // Fails when the markup begun at the token runs past the bound; `what` names it.
+    bool tooLong(qsizetype length, const char *what)
+    {
+        if (length <= kMaxMarkupBytes)
+            return false;
+        fail(QStringLiteral("%1 is longer than %2").arg(QLatin1String(what), sizeLimitText(kMaxMarkupBytes)));
+        return true;
+    }
+
     bool failEarlyEnd()
     {
         return fail(m_openEnds.empty()
@@ -149,6 +166,8 @@ private:
             m_token += 3;
         if (tokenStartsWith("<?xml")) {
             for (qsizetype i = 5;; ++i) {
+                if (tooLong(i - 1, "the XML declaration"))
+                    return false;
                 if (!available(i + 1))
                     return fail(QStringLiteral("it holds no XML element"));
                 const char c = token()[i];
@@ -166,6 +185,8 @@ private:
             int open = 1;
             qsizetype i = 1;
             while (open > 0) {
+                if (tooLong(i, "a declaration"))
+                    return false;
                 if (!available(++i + 1))
                     return failEarlyEnd();
                 open += token()[i] == '<' ? 1 : token()[i] == '>' ? -1 : 0;
@@ -195,6 +216,8 @@ private:
         qsizetype searched = 1;
         for (;;) {
             const char *p = findMarkup(token() + searched, end());
+            if (tooLong((p < end() ? p : end()) - token() - 1, "a tag"))
+                return std::nullopt;
             if (p < end() && *p == '>')
                 return Bytes(token() + 1, size_t(p - token() - 1));
             if (p < end()) {
@@ -216,9 +239,13 @@ private:
         for (;;) {
             const Bytes text(token() + from, size_t(end() - token() - from));
             if (const size_t at = text.find("-->"); at != Bytes::npos) {
+                if (tooLong(from + qsizetype(at) + 1, "a comment"))
+                    return false;
                 m_token += from + qsizetype(at) + 3;
                 return true;
             }
+            if (tooLong(end() - token() - 1, "a comment"))
+                return false;
             from = std::max<qsizetype>(4, end() - token() - 2);
             if (!more())
                 return failEarlyEnd();
@@ -275,7 +302,8 @@ private:
             const qsizetype next = qsizetype(tag->size()) + 2;
             if (tag->starts_with('/')) {
                 if (tag->substr(1) != openName())
-                    return fail(QStringLiteral("mismatched tag, %1 != %2").arg(shown(*tag), shown(openName())));
+                    return fail(
+                        QStringLiteral("mismatched tag, %1 != %2").arg(shown(*tag), shown(openName())));
                 close();
                 if (m_openEnds.empty())
                     return true;

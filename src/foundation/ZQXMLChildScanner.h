@@ -10,13 +10,15 @@ class QIODevice;
 // Finds one element directly inside the root of an XML text without building a tree: the
 // elements before it are stepped over by their tags, a buffer's worth of the device at a time,
 // and nothing after it is read. The text is taken as ZQXMLParser takes it (a tag ends at its
-// first ">"; the prolog line, declarations and comments before the root; comments inside it),
-// within the parser's bounds of size and depth; the element found is read by ZQXMLParser.
+// first ">"; the prolog line, declarations and comments before the root; comments inside it;
+// the characters it drops), within the parser's bounds of size and depth; the element found is
+// read by ZQXMLParser. A tag, comment or declaration over 1 MiB is refused, not held whole: the
+// program writes none near that.
 namespace ZQXMLChildScanner
 {
 
 struct Result {
-    QString rootName;     // the root element's name; empty when the text holds none
+    QString rootName;     // the root element's name (ZQXMLParser::shownName); empty when none
     ZQXMLObjectPtr child; // none when the root has another name or holds no such element
     QString failure;      // why the text is not XML as far as it was read; empty when it is
 };

@@ -313,12 +313,14 @@ template <typename Parse> ZQXMLObjectPtr parseWith(Parse parse, QString *reason,
 
 ZQXMLObjectPtr ZQXMLParser::readDocument(const QByteArray &data, QString *reason, qint64 *droppedCharacters)
 {
-    return parseWith([&](ZQXMLParser &parser) { return parser.rootWithData(data); }, reason, droppedCharacters);
+    return parseWith([&](ZQXMLParser &parser) { return parser.rootWithData(data); }, reason,
+                     droppedCharacters);
 }
 
 ZQXMLObjectPtr ZQXMLParser::readDocument(const QString &text, QString *reason, qint64 *droppedCharacters)
 {
-    return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason, droppedCharacters);
+    return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason,
+                     droppedCharacters);
 }
 
 namespace
@@ -381,6 +383,59 @@ ZQXMLParser::~ZQXMLParser()
 std::string_view ZQXMLParser::plainTagName(std::string_view tag)
 {
     return cleanTagView(tag);
+}
+
+qsizetype ZQXMLParser::removeDroppedCharacters(char *bytes, qsizetype size)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Texts hold none: find the first a block at a time.
+    for (; i + 16 <= size; i += 16)
+        if (const unsigned found = unsigned(_mm_movemask_epi8(droppedBytes(block(bytes + i))))) {
+            i += std::countr_zero(found);
+            break;
+        }
+#endif
+    while (i < size && !isDropped(static_cast<unsigned char>(bytes[i])))
+        ++i;
+    qsizetype kept = i;
+    for (; i < size; ++i)
+        if (!isDropped(static_cast<unsigned char>(bytes[i])))
+            bytes[kept++] = bytes[i];
+    return kept;
+}
+
+QString ZQXMLParser::shownName(QStringView name)
+{
+    if (name.size() <= kShownTextLimit)
+        return name.toString();
+    qsizetype n = kShownTextLimit;
+    if (name[n - 1].isHighSurrogate())
+        --n;
+    return name.first(n).toString() + QStringLiteral("...");
+}
+
+namespace
+{
+
+// shownName of UTF-8 bytes, turned into text by `decode`: no more of them than the shown
+// characters can take (four bytes each) are decoded.
+template <typename Decode> QString shownBytes(Bytes name, Decode decode)
+{
+    size_t n = std::min(name.size(), size_t(4 * kShownTextLimit + 4));
+    while (n < name.size() && n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    const QString text = decode(name.substr(0, n));
+    if (n == name.size() || text.size() > kShownTextLimit)
+        return ZQXMLParser::shownName(QStringView(text));
+    return text + QStringLiteral("...");
+}
+
+} // namespace
+
+QString ZQXMLParser::shownName(std::string_view name)
+{
+    return shownBytes(name, [](Bytes b) { return QString::fromUtf8(b.data(), qsizetype(b.size())); });
 }
 
 ZQXMLObjectPtr ZQXMLParser::readElement(const QByteArray &data, QString *reason)
@@ -540,7 +595,7 @@ ZQXMLObjectPtr ZQXMLParser::readOnce(Bytes text, bool afterProlog)
     const bool complete = isComplete();
     const ZQXMLObject *unclosed = currentObject();
     const QString unclosedName = unclosed && !unclosed->ident().isEmpty()
-                                     ? unclosed->ident() + QStringLiteral(" not closed")
+                                     ? shownName(unclosed->ident()) + QStringLiteral(" not closed")
                                      : QStringLiteral("no element");
     while (!m_open.empty())
         closeElement();
@@ -968,8 +1023,8 @@ void ZQXMLParser::finishTag(Bytes tag, Bytes text)
         } else {
             if (text.data() != m_current.data())
                 m_current.assign(text);
-            const QString explanation = zqxml::toQString(tag) + QStringLiteral(" != ") +
-                                        (open ? open->m_ident : QStringLiteral("(null)"));
+            const QString explanation = shownBytes(tag, zqxml::toQString) + QStringLiteral(" != ") +
+                                        (open ? shownName(open->m_ident) : QStringLiteral("(null)"));
             printError(QStringLiteral("Parse Error: mismatched tag"), explanation);
             noteFailure(QStringLiteral("mismatched tag, ") + explanation);
             m_valid = false;

@@ -93,6 +93,15 @@ public:
     // A start tag without attributes as the parser names its element: without a closing "/"
     // and the line ends around it.
     static std::string_view plainTagName(std::string_view tag);
+    // Removes from the bytes the characters the parser drops wherever they stand (control
+    // characters other than tab and the line ends); answers how many bytes are left. A reader
+    // that looks at the text without parsing it sees what the parser sees.
+    static qsizetype removeDroppedCharacters(char *bytes, qsizetype size);
+    // A name as a failure text shows it: its first 200 characters, then "..." when it goes on,
+    // so that a crafted name of megabytes is never copied whole into a message. The bytes are
+    // UTF-8 (what is not becomes replacement characters).
+    static QString shownName(QStringView name);
+    static QString shownName(std::string_view name);
 
 private:
     using Bytes = std::string_view;
@@ -171,7 +180,7 @@ private:
     char m_stringterminator = 0;
 
     std::vector<qsizetype> m_referenceQuotes; // positions in the tag of quotes made by references
-    qint64 m_elementCount = 1; // the tree's nodes, the root and attributes included
+    qint64 m_elementCount = 1;                // the tree's nodes, the root and attributes included
     bool m_characterSteps = false;
     // Messages wait while a reading may still be replaced by a second one.
     bool m_holdMessages = false;

@@ -87,6 +87,8 @@ public:
     // of the archive: an invalid value when the key is missing or none, an error when the data is
     // no such archive or the key holds something other than bytes.
     static Result rootDictionaryData(const QByteArray &data, const QString &key);
+    // The root object, of class T; none, with the reason, when the archive holds none (no
+    // root, or one that is none) or the read fails.
     template <class T>
     static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray &data,
                                                       const QSet<QString> &allowedClasses,
@@ -94,6 +96,8 @@ public:
     {
         KeyedUnarchiver coder(data, allowedClasses);
         auto object = coder.decodeObjectOfClass<T>(QStringLiteral("root"));
+        if (!object && !coder.failed())
+            coder.failWithError(QStringLiteral("the archive holds no root object"));
         if (error)
             *error = coder.errorString();
         return coder.failed() ? nullptr : object;
@@ -102,7 +106,20 @@ public:
 private:
     // One CBOR item, read from the bytes when asked; the bytes were checked whole beforehand.
     struct Item {
-        enum Kind : quint8 { Integer, Double, False, True, Null, Undefined, Simple, Bytes, Text, Array, Map, Tag };
+        enum Kind : quint8 {
+            Integer,
+            Double,
+            False,
+            True,
+            Null,
+            Undefined,
+            Simple,
+            Bytes,
+            Text,
+            Array,
+            Map,
+            Tag
+        };
         Kind kind = Undefined;
         bool indefinite = false; // a string in chunks, or a list ended by a break
         qint64 integer = 0;
@@ -116,7 +133,7 @@ private:
         qsizetype key;       // the key's bytes, or its head when it comes in chunks
         qsizetype keyLength; // -1 for a key in chunks
         qsizetype value;
-        quint32 hash;        // of the key's UTF-8, so that most keys that differ are told apart at once
+        quint32 hash; // of the key's UTF-8, so that most keys that differ are told apart at once
     };
     struct Scope {
         qsizetype begin = 0; // into m_entries

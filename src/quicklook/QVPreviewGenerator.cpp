@@ -10,8 +10,8 @@
 #include "foundation/ZQXMLParser.h"
 #include "libraries/QVSymbolManager.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/PdfPage.h"
 #include "platform/Paths.h"
+#include "platform/PdfPage.h"
 #include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "quicklook/QVModelClasses.h"
@@ -25,17 +25,21 @@
 #include <poppler-qt6.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace
 {
 const QString BinaryPlotType = QStringLiteral(QV_BINARY_PLOT_CONTENT_TYPE);
 const QString XMLPlotType = QStringLiteral(QV_XML_PLOT_CONTENT_TYPE);
 const QString ShortXMLPlotType = QStringLiteral(QV_SHORT_XML_PLOT_CONTENT_TYPE);
+
+std::atomic<long long> wholePlotBytesBound{QVPreviewLimits::MaxWholePlotBytes};
 
 // The size in a file can ask for any bitmap or page: the drawing is scaled to fit these.
 constexpr double MaximumBitmapSide = 8192;
@@ -73,6 +77,14 @@ void fail(QVPreviewRequest *request, const QString &reason)
     const size_t n = std::min(sizeof(request->failure) - 1, size_t(text.size()));
     std::memcpy(request->failure, text.constData(), n);
     request->failure[n] = '\0';
+}
+
+// Out of memory, nothing is made to say so: the request is emptied and the text copied as it is.
+void failOutOfMemory(QVPreviewRequest *request)
+{
+    QVPreviewRequestClear(request);
+    std::snprintf(request->failure, sizeof(request->failure), "%s",
+                  "There is not enough memory to read the plot.");
 }
 
 void deliver(QVPreviewRequest *request, const QByteArray &bytes, QSize size)
@@ -129,6 +141,15 @@ std::optional<QByteArray> fileContents(const char *location, qint64 limit, QStri
     return bytes;
 }
 
+// How much of a plot read whole (to preview it, or to find a binary plot's stored image) is read:
+// no more than the generator's bound or its reader's.
+qint64 readLimit(PlotFormat format)
+{
+    return std::min<qint64>(QVPreviewLimits::maxWholePlotBytes(), format == PlotFormat::Binary
+                                                                      ? KeyedUnarchiver::maxInputBytes()
+                                                                      : ZQXMLParser::limits().inputBytes);
+}
+
 // Scales a size down, keeping its shape, so that its longer side is at most `limit`.
 QSizeF fitted(const QSizeF &size, double limit)
 {
@@ -166,8 +187,8 @@ std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPrevie
         const std::unique_ptr<Poppler::Page> page =
             document && !document->isLocked() && document->numPages() > 0 ? document->page(0) : nullptr;
         const QSizeF points = page ? page->pageSizeF() : QSizeF();
-        const bool usable =
-            page && points.width() >= 1 && points.height() >= 1 && std::isfinite(points.width() * points.height());
+        const bool usable = page && points.width() >= 1 && points.height() >= 1 &&
+                            std::isfinite(points.width() * points.height());
         if (usable && kind == QVPreviewVector) {
             preview.pdf = bytes;
             preview.pdfPoints = points;
@@ -201,7 +222,7 @@ std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPrevie
 // The "preview" bytes of a binary plot: none without a reason when the plot holds no preview.
 std::optional<QByteArray> binaryStoredPreviewBytes(const char *location, QString *reason)
 {
-    const std::optional<QByteArray> file = fileContents(location, KeyedUnarchiver::maxInputBytes(), reason);
+    const std::optional<QByteArray> file = fileContents(location, readLimit(PlotFormat::Binary), reason);
     if (!file)
         return std::nullopt;
     const KeyedUnarchiver::Result result = KeyedUnarchiver::rootDictionaryData(*file, QVDocument::PreviewKey);
@@ -246,7 +267,8 @@ std::optional<QByteArray> xmlStoredPreviewBytes(const char *location, QString *r
     }
     if (!found.child)
         return std::nullopt;
-    std::optional<QByteArray> bytes = ZQBase64Codec::decodeStringFromBase64(found.child->data().value_or(QString()));
+    std::optional<QByteArray> bytes =
+        ZQBase64Codec::decodeStringFromBase64(found.child->data().value_or(QString()));
     if (!bytes)
         *reason = QStringLiteral("The stored preview is not Base64 text.");
     return bytes;
@@ -275,9 +297,10 @@ void drawPreview(QVPreviewRequest *request, const QByteArray &file, PlotFormat f
     QVDocument document;
     QVDocumentError error;
     const QString type = Strings::localized(format == PlotFormat::Binary ? QStringLiteral("plot_uti_type")
-                                                                          : QStringLiteral("xml_uti_type"));
+                                                                         : QStringLiteral("xml_uti_type"));
     if (!document.readFromData(file, type, &error)) {
-        fail(request, error.failureReason.isEmpty() ? QStringLiteral("The plot could not be read.") : error.failureReason);
+        fail(request, error.failureReason.isEmpty() ? QStringLiteral("The plot could not be read.")
+                                                    : error.failureReason);
         return;
     }
     const QSizeF size = document.world()->documentSize();
@@ -311,7 +334,8 @@ void drawStoredPreview(QVPreviewRequest *request, const StoredPreview &stored)
         return;
     }
     if (!stored.pdf.isEmpty()) {
-        deliver(request, stored.pdf, QSize(qRound(stored.pdfPoints.width()), qRound(stored.pdfPoints.height())));
+        deliver(request, stored.pdf,
+                QSize(qRound(stored.pdfPoints.width()), qRound(stored.pdfPoints.height())));
         return;
     }
     const QSizeF page = fitted(QSizeF(stored.image.size()), MaximumPageSide);
@@ -343,12 +367,18 @@ std::optional<PlotFormat> startRequest(QVPreviewRequest *request, const char *co
     QVPreviewRequestClear(request);
     return format;
 }
-
-qint64 readLimit(PlotFormat format)
-{
-    return format == PlotFormat::Binary ? KeyedUnarchiver::maxInputBytes() : ZQXMLParser::limits().inputBytes;
-}
 } // namespace
+
+long long QVPreviewLimits::maxWholePlotBytes()
+{
+    return wholePlotBytesBound;
+}
+
+void QVPreviewLimits::setMaxWholePlotBytesForTesting(long long bytes)
+{
+    wholePlotBytesBound = bytes > 0 ? bytes : MaxWholePlotBytes;
+    SharedState::addReset(&wholePlotBytesBound, [] { wholePlotBytesBound = MaxWholePlotBytes; });
+}
 
 extern "C" {
 
@@ -370,11 +400,16 @@ int GeneratePreviewForURL(void *, QVPreviewRequest *preview, const char *url, co
     const std::optional<PlotFormat> format = startRequest(preview, contentTypeUTI);
     if (!format)
         return 0;
-    QString reason;
-    if (const std::optional<QByteArray> file = fileContents(url, readLimit(*format), &reason))
-        drawPreview(preview, *file, *format);
-    else
-        fail(preview, reason);
+    // Nothing is thrown to the host.
+    try {
+        QString reason;
+        if (const std::optional<QByteArray> file = fileContents(url, readLimit(*format), &reason))
+            drawPreview(preview, *file, *format);
+        else
+            fail(preview, reason);
+    } catch (const std::bad_alloc &) {
+        failOutOfMemory(preview);
+    }
     return 0;
 }
 
@@ -384,17 +419,24 @@ int GenerateThumbnailForURL(void *, QVPreviewRequest *thumbnail, const char *url
     const std::optional<PlotFormat> format = startRequest(thumbnail, contentTypeUTI);
     if (!format)
         return 0;
-    QString reason;
-    const std::optional<QByteArray> bytes = *format == PlotFormat::Binary ? binaryStoredPreviewBytes(url, &reason)
-                                                                          : xmlStoredPreviewBytes(url, &reason);
-    if (bytes) {
-        const QSizeF maximum(std::isfinite(maxWidth) ? maxWidth : 0, std::isfinite(maxHeight) ? maxHeight : 0);
-        if (const std::optional<StoredPreview> stored = readStoredPreview(*bytes, thumbnail->kind, maximum, &reason))
-            drawStoredPreview(thumbnail, *stored);
-        else
+    try {
+        QString reason;
+        const std::optional<QByteArray> bytes = *format == PlotFormat::Binary
+                                                    ? binaryStoredPreviewBytes(url, &reason)
+                                                    : xmlStoredPreviewBytes(url, &reason);
+        if (bytes) {
+            const QSizeF maximum(std::isfinite(maxWidth) ? maxWidth : 0,
+                                 std::isfinite(maxHeight) ? maxHeight : 0);
+            if (const std::optional<StoredPreview> stored =
+                    readStoredPreview(*bytes, thumbnail->kind, maximum, &reason))
+                drawStoredPreview(thumbnail, *stored);
+            else
+                fail(thumbnail, reason);
+        } else if (!reason.isEmpty()) {
             fail(thumbnail, reason);
-    } else if (!reason.isEmpty()) {
-        fail(thumbnail, reason);
+        }
+    } catch (const std::bad_alloc &) {
+        failOutOfMemory(thumbnail);
     }
     return 0;
 }

@@ -35,8 +35,8 @@ void QVPreviewRequestClear(QVPreviewRequest *request);
 #define QV_XML_PLOT_CONTENT_TYPE "com.brisolde.qvxplot"
 #define QV_SHORT_XML_PLOT_CONTENT_TYPE "com.brisolde.qvx"
 
-// The url is a local path or a file URL; the content type is one of the three above. Options are not read; the thumbnail's maximum
-// size is not consulted (the stored image comes at its own size).
+// The url is a local path or a file URL; the content type is one of the three above. Options are not read;
+// the thumbnail's maximum size is not consulted (the stored image comes at its own size).
 int GeneratePreviewForURL(void *thisInterface, QVPreviewRequest *preview, const char *url,
                           const char *contentTypeUTI, const void *options);
 int GenerateThumbnailForURL(void *thisInterface, QVPreviewRequest *thumbnail, const char *url,
@@ -48,4 +48,17 @@ void CancelThumbnailGeneration(void *thisInterface, QVPreviewRequest *thumbnail)
 
 #ifdef __cplusplus
 }
+
+// The most the generator reads whole of a plot: a plot it previews, and a binary plot it looks
+// through for its stored image (an XML plot is scanned only as far as its image). A file
+// manager runs the generator unasked on every plot it shows: a larger file is refused from its
+// size, at once.
+namespace QVPreviewLimits
+{
+constexpr long long MaxWholePlotBytes = 256LL << 20;
+long long maxWholePlotBytes();
+// Tests lower it, so that they need not write files of hundreds of megabytes; 0 restores it
+// (the shared test main does).
+void setMaxWholePlotBytesForTesting(long long bytes);
+} // namespace QVPreviewLimits
 #endif

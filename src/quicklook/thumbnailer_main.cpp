@@ -2,7 +2,8 @@
 // its factory and query, as a preview host would, and writes what the entry points give.
 //   zephlot-thumbnailer -s SIZE INPUT OUTPUT     the stored thumbnail as PNG, fitted into SIZE
 //   zephlot-thumbnailer --preview INPUT OUTPUT   the whole plot, PNG or PDF by OUTPUT's extension
-// Exit 0 when the output was written; otherwise non-zero, and no file is written.
+// Exit 0 when the output was written; otherwise non-zero with a line saying why (1 when out of
+// memory), and no file is written.
 #include "platform/AtomicFile.h"
 #include "quicklook/QVPreviewGenerator.h"
 #include "quicklook/QVQuickLookPlugin.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <new>
 
 namespace
 {
@@ -77,15 +79,8 @@ QByteArray pngOf(const QImage &image)
     return image.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(const QStringList &arguments)
 {
-    // No display is needed: the plot draws offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
     bool preview = false;
     int size = 0;
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--preview")) {
@@ -113,8 +108,8 @@ int main(int argc, char **argv)
     if (preview)
         generator.table->GeneratePreviewForURL(generator.instance, &request, path.constData(), type, nullptr);
     else
-        generator.table->GenerateThumbnailForURL(generator.instance, &request, path.constData(), type, nullptr,
-                                                 size, size);
+        generator.table->GenerateThumbnailForURL(generator.instance, &request, path.constData(), type,
+                                                 nullptr, size, size);
     QByteArray bytes;
     if (request.drawn)
         bytes = QByteArray(reinterpret_cast<const char *>(request.data), qsizetype(request.length));
@@ -137,4 +132,19 @@ int main(int argc, char **argv)
     if (!AtomicFile::write(output, bytes, &error))
         return failed(error.toLocal8Bit().constData());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No display is needed: the plot draws offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    try {
+        return run(application.arguments());
+    } catch (const std::bad_alloc &) {
+        return failed("out of memory");
+    }
 }

@@ -5,6 +5,7 @@
 #include "DocumentFakes.h"
 #include "FileDocumentFakes.h"
 #include "FileSizeLimit.h"
+#include "ProcessReads.h"
 
 #include "document/QVDocumentController.h"
 #include "document/QVURLContents.h"
@@ -23,8 +24,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -212,29 +211,29 @@ TEST_F(QVFileDocumentTest, AFailedSaveKeepsTheOldFileAndTheHistory)
     EXPECT_EQ(document.undoableSteps(), 25);
 }
 
+// The readers' limits are lowered: at the real ones (4 GiB) the files would be gigabytes.
 TEST_F(QVFileDocumentTest, AFileOverTheReadersLimitIsRefusedFromItsSize)
 {
+    const qint64 limit = qint64(1) << 20;
+    ZQXMLParser::setLimitsForTesting({.inputBytes = limit});
+    KeyedUnarchiver::setMaxInputBytesForTesting(limit);
     for (const QString &type : {XML, Binary}) {
         const QString path = dir.filePath(type == XML ? "huge.qvxplot" : "huge.qvplot");
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            // Sparse: no room taken on the disk.
-            ASSERT_TRUE(
-                file.resize((type == XML ? ZQXMLParser::MaxInputBytes : KeyedUnarchiver::MaxInputBytes) + 1));
+            ASSERT_EQ(file.write(QByteArray(limit + 1, '<')), limit + 1);
         }
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
+        const std::optional<qint64> before = bytesReadByProcess();
         FakeFileDocument reader;
         QVDocumentError error;
         EXPECT_FALSE(reader.readFromURL(QUrl::fromLocalFile(path), type, &error));
         EXPECT_TRUE(error.failureReason.contains(QLatin1String("too large")))
             << error.failureReason.toStdString();
         EXPECT_EQ(reader.text, QStringLiteral("plot"));
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        // Peak memory in KiB: the file was never read into it.
-        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << type.toStdString();
+        // The file's bytes were never read.
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+            EXPECT_LT(*after - *before, limit / 2) << type.toStdString();
         QFile::remove(path);
     }
 }

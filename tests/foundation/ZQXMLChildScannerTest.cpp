@@ -1,10 +1,12 @@
 // The scan for one child of the root finds what the whole parse finds (the first element of that
 // name directly inside the root, with its text read as the parser reads it), wherever the device's
-// chunks fall; it stops at another root; and damaged, cut-short, too deep and oversized texts
-// fail with a reason instead of being read on without bound.
+// chunks fall and whatever characters the parser drops; it stops at another root; and damaged,
+// cut-short, too deep and oversized texts, and tags, comments and declarations over 1 MiB, fail
+// with a reason (names in it cut short) instead of being read on without bound.
 #include "foundation/ZQXMLChildScanner.h"
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLParser.h"
+#include "platform/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,8 @@ TEST(ZQXMLChildScannerTest, FindsWhatTheWholeParseFinds)
         // The first of two is.
         "<qvplot><preview>QUJD</preview><preview>WFla</preview></qvplot>",
         // References, a comment and line ends inside it; attributes on it and on the root.
-        "<?xml version=\"1.0\"?>\n<qvplot v=\"1\"><preview a=\"x\">Q&#85;<!-- > < -->JD&amp;\r\n</preview></qvplot>",
+        "<?xml version=\"1.0\"?>\n<qvplot v=\"1\"><preview a=\"x\">Q&#85;<!-- > < "
+        "-->JD&amp;\r\n</preview></qvplot>",
         // Declarations and comments before the root, comments holding tags inside it.
         "<?xml version=\"1.0\"?>\n<!DOCTYPE qvplot [<!ENTITY a \"b\">]>\n<!-- note -->\n<qvplot>"
         "<!-- <preview>WFla</preview> --><preview>QUJD</preview></qvplot>",
@@ -112,6 +115,43 @@ TEST(ZQXMLChildScannerTest, FindsWhatTheWholeParseFinds)
     ASSERT_TRUE(nested.child);
     ASSERT_EQ(nested.child->children().size(), 1u);
     EXPECT_EQ(nested.child->children().front()->ident(), QStringLiteral("x"));
+}
+
+TEST(ZQXMLChildScannerTest, CharactersTheParserDropsAreDroppedBeforeNamesAndCommentEndsAreRead)
+{
+    // Control characters other than tab and the line ends are no text to the parser: a name or
+    // a comment's end with one inside is read as if it were not there.
+    const QByteArray controls(300 * 1024, '\x01');
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } rows[] = {
+        {"in the child's start tag", "<qvplot><pre\x01view>QUJD</preview></qvplot>"},
+        {"in the child's end tag", "<qvplot><preview>QUJD</pre\x1fview></qvplot>"},
+        {"in an end tag before the child", "<qvplot><layers>x</lay\x02"
+                                           "ers><preview>QUJD</preview></qvplot>"},
+        {"in the root's name", "<qv\x03plot><preview>QUJD</preview></qvplot>"},
+        {"NUL in a tag and in the text",
+         QByteArray("<qvplot><preview@>QU@JD</preview></qvplot>").replace('@', '\0')},
+        {"before a comment's end", "<qvplot><!-- a -\x01-><preview>QUJD</preview><!-- b --></qvplot>"},
+        {"in a comment's end", "<qvplot><!-- a --\x1e><preview>QUJD</preview><!-- b --></qvplot>"},
+        {"in a comment's start",
+         "<qvplot><!-\x02- <preview>WFla</preview> --><preview>QUJD</preview></qvplot>"},
+        {"in the XML declaration", "<?x\x04ml version=\"1.0\"?>\n<qvplot><preview>QUJD</preview></qvplot>"},
+        {"in a declaration's start", "<\x05!DOCTYPE qvplot>\n<qvplot><preview>QUJD</preview></qvplot>"},
+        {"across chunks, in text",
+         "<qvplot><layers>" + controls + "</layers><preview>QUJD</preview></qvplot>"},
+        {"across chunks, in a comment",
+         "<qvplot><!--" + controls + "-" + controls + "-" + controls + "><preview>QUJD</preview></qvplot>"},
+        {"across chunks, in a name", "<qvplot><pre" + controls + "view>QUJD</preview></qvplot>"},
+    };
+    for (const auto &row : rows) {
+        const ZQXMLChildScanner::Result result = scan(row.bytes);
+        EXPECT_EQ(result.failure, QString()) << row.name;
+        EXPECT_EQ(result.rootName, QStringLiteral("qvplot")) << row.name;
+        EXPECT_EQ(parsedChildText(row.bytes), QStringLiteral("QUJD")) << row.name;
+        EXPECT_EQ(scannedChildText(result), parsedChildText(row.bytes)) << row.name;
+    }
 }
 
 TEST(ZQXMLChildScannerTest, ChunksEndAnywhereInTheText)
@@ -140,8 +180,8 @@ TEST(ZQXMLChildScannerTest, ChunksEndAnywhereInTheText)
 TEST(ZQXMLChildScannerTest, AnotherRootEndsTheScan)
 {
     for (const QByteArray &bytes :
-         {QByteArray("<?xml version=\"1.0\"?>\n<svg><preview>QUJD</preview></svg>"),
-          QByteArray("<svg/>"), QByteArray("<qvplot2><preview>QUJD</preview></qvplot2>")}) {
+         {QByteArray("<?xml version=\"1.0\"?>\n<svg><preview>QUJD</preview></svg>"), QByteArray("<svg/>"),
+          QByteArray("<qvplot2><preview>QUJD</preview></qvplot2>")}) {
         const ZQXMLChildScanner::Result result = scan(bytes);
         EXPECT_EQ(result.failure, QString()) << bytes.toStdString();
         EXPECT_NE(result.rootName, QStringLiteral("qvplot")) << bytes.toStdString();
@@ -168,7 +208,8 @@ TEST(ZQXMLChildScannerTest, DamagedTextFailsWithAReason)
         {plot.left(plot.indexOf("<preview>") + 12), "the text ends early, preview not closed"},
         {"<qvplot><layers></shape><preview>QUJD</preview></qvplot>", "mismatched tag, /shape != layers"},
         {"<qvplot><layers <x>></layers><preview>QUJD</preview></qvplot>", "< found before >"},
-        {"<qvplot><!-- never closed <preview>QUJD</preview></qvplot>", "the text ends early, qvplot not closed"},
+        {"<qvplot><!-- never closed <preview>QUJD</preview></qvplot>",
+         "the text ends early, qvplot not closed"},
         {"<qvplot><preview>QUJD</pre></preview></qvplot>", "mismatched tag, /pre != preview"},
         {"<qvplot" + QByteArray(64, ' '), "the text ends early, no element"},
     };
@@ -183,16 +224,105 @@ TEST(ZQXMLChildScannerTest, DepthAndSizeAreBounded)
 {
     // Nesting as deep as the parser takes is scanned; one more level fails, as it does there.
     const auto nested = [](size_t depth) {
-        return "<qvplot>" + QByteArray("<a>").repeated(qsizetype(depth)) + QByteArray("</a>").repeated(qsizetype(depth)) +
-               "<preview>QUJD</preview></qvplot>";
+        return "<qvplot>" + QByteArray("<a>").repeated(qsizetype(depth)) +
+               QByteArray("</a>").repeated(qsizetype(depth)) + "<preview>QUJD</preview></qvplot>";
     };
     EXPECT_EQ(scannedChildText(scan(nested(ZQXMLParser::MaxDepth - 2))), QStringLiteral("QUJD"));
     EXPECT_EQ(scan(nested(ZQXMLParser::MaxDepth)).failure, QStringLiteral("elements nested too deeply"));
 
     // Text that never ends is read no further than the parser's limit, a chunk past it at most.
+    // The limit is lowered: the real one would stream gigabytes.
+    ZQXMLParser::setLimitsForTesting({.inputBytes = qint64(8) << 20});
     EndlessDevice endless("<qvplot><layers>", 'x');
     const ZQXMLChildScanner::Result result = ZQXMLChildScanner::findRootChild(endless, "qvplot", "preview");
     EXPECT_EQ(result.failure, QStringLiteral("the file is too large"));
     EXPECT_FALSE(result.child);
-    EXPECT_LE(endless.handedOut(), ZQXMLParser::MaxInputBytes + 1024 * 1024);
+    EXPECT_GT(endless.handedOut(), ZQXMLParser::limits().inputBytes);
+    EXPECT_LE(endless.handedOut(), ZQXMLParser::limits().inputBytes + 1024 * 1024);
+}
+
+TEST(ZQXMLChildScannerTest, MarkupOverOneMiBIsRefusedNotHeld)
+{
+    // The parser's limit is raised past what a refused piece of markup could take, so that only
+    // the bound on one tag, comment or declaration stops these.
+    ZQXMLParser::setLimitsForTesting({.inputBytes = qint64(64) << 20});
+    const struct {
+        const char *prefix;
+        char filler;
+        const char *failure;
+    } endless[] = {
+        {"<qvplot><layers><shape ", 'a', "a tag is longer than 1 MiB"},
+        {"<qvplot><layers></shape", 'a', "a tag is longer than 1 MiB"},
+        {"<q", 'q', "a tag is longer than 1 MiB"},
+        {"<qvplot><!--", '-', "a comment is longer than 1 MiB"},
+        {"<!DOCTYPE qvplot [", '<', "a declaration is longer than 1 MiB"},
+        {"<?xml version=\"1.0\"", ' ', "the XML declaration is longer than 1 MiB"},
+    };
+    for (const auto &row : endless) {
+        EndlessDevice device(row.prefix, row.filler);
+        const ZQXMLChildScanner::Result result =
+            ZQXMLChildScanner::findRootChild(device, "qvplot", "preview");
+        EXPECT_EQ(result.failure, QString::fromLatin1(row.failure)) << row.prefix;
+        EXPECT_FALSE(result.child) << row.prefix;
+        // The markup and a chunk or two: never the whole of it.
+        EXPECT_LE(device.handedOut(), (qint64(3) << 20) / 2) << row.prefix;
+    }
+
+    // The bound itself is scanned; a byte more is refused, wherever the chunks end.
+    const qsizetype bound = qsizetype(1) << 20;
+    const auto name = [](qsizetype length) { return QByteArray(length, 'n'); };
+    const struct {
+        QByteArray bytes;
+        const char *failure;
+    } edges[] = {
+        {"<qvplot><" + name(bound - 1) + "/><preview>QUJD</preview></qvplot>", ""},
+        {"<qvplot><" + name(bound) + "/><preview>QUJD</preview></qvplot>", "a tag is longer than 1 MiB"},
+        {"<qvplot><x a=\"" + name(bound - 7) + "\"/><preview>QUJD</preview></qvplot>", ""},
+        {"<qvplot><x a=\"" + name(bound - 6) + "\"/><preview>QUJD</preview></qvplot>",
+         "a tag is longer than 1 MiB"},
+        {"<?xml" + name(bound - 4) + ">\n<qvplot><preview>QUJD</preview></qvplot>", ""},
+        {"<?xml" + name(bound - 3) + ">\n<qvplot><preview>QUJD</preview></qvplot>",
+         "the XML declaration is longer than 1 MiB"},
+        {"<qvplot><!--" + name(bound - 5) + "--><preview>QUJD</preview></qvplot>", ""},
+        {"<qvplot><!--" + name(bound - 4) + "--><preview>QUJD</preview></qvplot>",
+         "a comment is longer than 1 MiB"},
+        {"<!" + name(bound - 1) + ">\n<qvplot><preview>QUJD</preview></qvplot>", ""},
+        {"<!" + name(bound) + ">\n<qvplot><preview>QUJD</preview></qvplot>",
+         "a declaration is longer than 1 MiB"},
+    };
+    for (const auto &row : edges) {
+        const ZQXMLChildScanner::Result result = scan(row.bytes);
+        EXPECT_EQ(result.failure, QString::fromLatin1(row.failure)) << row.bytes.size();
+        EXPECT_EQ(scannedChildText(result),
+                  *row.failure ? std::nullopt : std::optional(QStringLiteral("QUJD")))
+            << row.bytes.size();
+    }
+}
+
+TEST(ZQXMLChildScannerTest, NamesInFailuresAreCutShort)
+{
+    const QByteArray a(300 * 1024, 'a'), b(300 * 1024, 'b');
+    const QString shownA = QString(200, u'a') + QStringLiteral("..."),
+                  shownB = QStringLiteral("/") + QString(199, u'b') + QStringLiteral("...");
+    const struct {
+        QByteArray bytes;
+        QString failure;
+    } rows[] = {
+        {"<qvplot><" + a + "></" + b + ">", QStringLiteral("mismatched tag, %1 != %2").arg(shownB, shownA)},
+        {"<qvplot><" + a + ">", QStringLiteral("the text ends early, %1 not closed").arg(shownA)},
+        {"<qvplot><ab></" + b + ">", QStringLiteral("mismatched tag, %1 != ab").arg(shownB)},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(scan(row.bytes).failure, row.failure);
+    // The root's name, too, comes no longer.
+    EXPECT_EQ(scan("<" + a + "/>").rootName, shownA);
+}
+
+TEST(ZQXMLChildScannerTest, TheTestMainRestoresTheParsersLimits)
+{
+    ZQXMLParser::setLimitsForTesting({.inputBytes = 10, .depth = 2, .elements = 3});
+    SharedState::resetAll();
+    EXPECT_EQ(ZQXMLParser::limits().inputBytes, ZQXMLParser::MaxInputBytes);
+    EXPECT_EQ(ZQXMLParser::limits().depth, ZQXMLParser::MaxDepth);
+    EXPECT_EQ(ZQXMLParser::limits().elements, ZQXMLParser::MaxElements);
 }

@@ -2,6 +2,7 @@
 // references, comments, declarations), every message at its level, and safe failure on
 // truncated, oversized, deeply nested and malformed input.
 #include "foundation/ZQXMLParser.h"
+#include "ProcessReads.h"
 #include "StatusRecorder.h"
 #include "foundation/ZQXMLObject.h"
 
@@ -333,8 +334,8 @@ TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
             ok += "</d>";
         EXPECT_TRUE(parse(ok + "\n"));
     }
-    // The size bound, lowered so that the text need not be gigabytes; a file over the real
-    // one is refused from its size (sparse: it takes no room on the disk).
+    // The size bound, lowered so that the text need not be gigabytes; a file over it is refused
+    // from its size, its bytes never read.
     ZQXMLParser::setLimitsForTesting({.inputBytes = 1024});
     StatusRecorder status;
     QByteArray huge(1025, ' ');
@@ -342,15 +343,19 @@ TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
     EXPECT_EQ(ZQXMLObject::rootWithData(huge, &reason), nullptr);
     EXPECT_EQ(status.levelOf("Parse Error: text too large"), 17);
     EXPECT_EQ(reason, "the file is too large");
-    ZQXMLParser::setLimitsForTesting({});
+    const qint64 limit = qint64(1) << 20;
+    ZQXMLParser::setLimitsForTesting({.inputBytes = limit});
     QTemporaryDir dir;
     QFile file(dir.filePath("huge.xml"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(ZQXMLParser::MaxInputBytes + 1));
+    ASSERT_EQ(file.write("<a>" + QByteArray(limit - 7, 'x') + "</a>\n"), limit + 1);
     file.close();
     reason.clear();
+    const std::optional<qint64> before = bytesReadByProcess();
     EXPECT_EQ(ZQXMLObject::rootFromFilename(file.fileName(), &reason), nullptr);
     EXPECT_EQ(reason, "the file is too large");
+    if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+        EXPECT_LT(*after - *before, limit / 2);
 }
 
 // The parser's bounds count what the writer counts: a tree written within them reads back,
@@ -430,6 +435,41 @@ TEST(ZQXMLParserTest, AFailedParseNamesItsReason)
     }
 }
 
+TEST(ZQXMLParserTest, NamesInFailuresAreCutShort)
+{
+    // A crafted name of megabytes is shown by its first 200 characters, in the reason and in the
+    // explanation reported alike.
+    const QString a(300 * 1024, u'a'), b(300 * 1024, u'b');
+    const QString shownA = QString(200, u'a') + "...", shownB = "/" + QString(199, u'b') + "...";
+    const struct {
+        QString text;
+        QString reason;
+        QString explanation;
+    } cases[] = {
+        {kProlog + "<" + a + ">\n</" + b + ">\n", "mismatched tag, " + shownB + " != " + shownA,
+         "(" + shownB + " != " + shownA + ")"},
+        {kProlog + "<r>\n<" + a + ">1", "the text ends early, " + shownA + " not closed",
+         "(" + shownA + " not closed)"},
+        // Shorter names stay whole; a character beyond the first plane is never split.
+        {kProlog + "<a>\n</b>\n", "mismatched tag, /b != a", "(/b != a)"},
+        {kProlog + "<r>\n<" + QString(199, u'c') + QString::fromUtf8("\xF0\x9F\x92\xA1") + "x>1",
+         "the text ends early, " + QString(199, u'c') + "... not closed",
+         "(" + QString(199, u'c') + "... not closed)"},
+    };
+    for (const auto &c : cases) {
+        StatusRecorder status;
+        QString reason;
+        EXPECT_EQ(ZQXMLObject::rootWithData(c.text.toUtf8(), &reason), nullptr);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(status.has(c.explanation, 4)) << c.explanation.left(300).toStdString();
+    }
+    EXPECT_EQ(ZQXMLParser::shownName(std::string_view("\xC3\xA9t\xC3\xA9")),
+              QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(ZQXMLParser::shownName(std::string(300, 'x') + "\xC3\xA9"), QString(200, u'x') + "...");
+    EXPECT_EQ(ZQXMLParser::shownName(std::string(300, '\xC3')),
+              QString(200, QChar::ReplacementCharacter) + "...");
+}
+
 TEST(ZQXMLParserTest, BytesAreUtf8ElseMacRoman)
 {
     auto root = ZQXMLObject::rootWithData("<?xml version=\"1.0\"?>\n<a>caf\x8e</a>\n");
@@ -457,7 +497,10 @@ TEST(ZQXMLParserTest, DroppedCharactersAreCounted)
         {"in a tag and a comment", head + "<c\x1b>z</c>\n<!-- \x1f -->\n</a>\n", 2},
         {"with bytes that are not UTF-8", head + "<c>\x1a\x8e\x1c</c>\n</a>\n", 2},
         {"after the root", head + "</a>\n\x1a", 1},
-        {"in an attribute value", head + "<c x=\"1\x1a\x1a" "2\">z</c>\n</a>\n", 2},
+        {"in an attribute value",
+         head + "<c x=\"1\x1a\x1a"
+                "2\">z</c>\n</a>\n",
+         2},
     };
     for (const auto &c : cases) {
         qint64 dropped = -1;

@@ -6,6 +6,7 @@
 #include "platform/FileNumbers.h"
 #include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,10 @@ TEST_F(KeyedArchiverTest, AnArchiveOverTheReadersBoundIsNotWritten)
     EXPECT_EQ(KeyedUnarchiver::unarchivedObject(*atLimit, {}).error, "The archive is too large.");
     KeyedUnarchiver::setMaxInputBytesForTesting(0);
     EXPECT_EQ(KeyedUnarchiver::maxInputBytes(), qint64(4) << 30);
+    // The shared test main restores it before the next test, as it does here.
+    KeyedUnarchiver::setMaxInputBytesForTesting(limit);
+    SharedState::resetAll();
+    EXPECT_EQ(KeyedUnarchiver::maxInputBytes(), KeyedUnarchiver::MaxInputBytes);
 }
 
 TEST_F(KeyedArchiverTest, NumberWidthsAreDistinctAndRangeChecked)
@@ -499,6 +504,34 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
         const auto result = KeyedUnarchiver::unarchivedObject(c.bytes, kAll);
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_FALSE(result.value.isValid()) << c.name;
+    }
+}
+
+// An archive that holds no root object is refused with that reason; one whose root is of
+// another class keeps its own.
+TEST_F(KeyedArchiverTest, AnArchiveWithoutARootObjectIsRefusedWithAReason)
+{
+    QVariantMap noRoot;
+    noRoot.insert(QStringLiteral("other"), 1);
+    KeyedArchiver withoutRoot;
+    withoutRoot.encodeObject(QStringLiteral("x"), QStringLiteral("other"));
+    auto empty = std::make_shared<Picky>();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *error;
+    } cases[] = {
+        {"no root key", *withoutRoot.encodedData(), "the archive holds no root object"},
+        {"a root that is none", *KeyedArchiver::archivedData(QVariant()), "the archive holds no root object"},
+        {"a root that refuses itself", *KeyedArchiver::archivedData(ArchivableRef(empty)),
+         "the archive holds no root object"},
+        {"a root of another class", *KeyedArchiver::archivedData(QVariant(noRoot)),
+         "The value under \"root\" is not of the expected class."},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<Node>(c.bytes, kAll, &error)) << c.name;
+        EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.name;
     }
 }
 

@@ -1,10 +1,12 @@
 // Guards the file previews and thumbnails: a preview is the whole plot on a white page of the
 // document's size (shown layers in order, no grid, dimmed layers at full strength) from either
 // format; a thumbnail is only the stored image, at its own size (a stored PDF page within the
-// size asked for), read from the plot only as far as it; unknown types, damaged files
-// and images that are none end without output and, for damaged input, with the failure in the
-// request; both entry points always answer 0.
+// size asked for), read from the plot only as far as it; a plot read whole is read only up to a
+// bound; unknown types, damaged files and images that are none end without output and, for
+// damaged input, with the failure in the request; both entry points always answer 0, and the
+// program run by file managers ends with one line saying why, out of memory too.
 #include "ArchiveStandIn.h"
+#include "ProcessReads.h"
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentError.h"
@@ -19,6 +21,7 @@
 #include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/PdfPage.h"
+#include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "quicklook/QVModelClasses.h"
 #include "quicklook/QVPreviewGenerator.h"
@@ -27,9 +30,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -147,8 +151,8 @@ protected:
     }
     QString xmlPlotWithPreview(const QByteArray &preview)
     {
-        return write(QStringLiteral("stored.qvxplot"),
-                     "<?xml version=\"1.0\"?>\n<qvplot><preview>" + preview.toBase64() + "</preview></qvplot>\n");
+        return write(QStringLiteral("stored.qvxplot"), "<?xml version=\"1.0\"?>\n<qvplot><preview>" +
+                                                           preview.toBase64() + "</preview></qvplot>\n");
     }
 };
 
@@ -161,10 +165,10 @@ QColor at(const QImage &image, int x, int y)
 void expectLayeredPicture(const QImage &image, const char *what)
 {
     ASSERT_EQ(image.size(), QSize(864, 576)) << what;
-    EXPECT_TRUE(near(at(image, 150, 150), 255, 0, 0)) << what;   // red alone
-    EXPECT_TRUE(near(at(image, 250, 150), 0, 255, 0)) << what;   // green over red
+    EXPECT_TRUE(near(at(image, 150, 150), 255, 0, 0)) << what;     // red alone
+    EXPECT_TRUE(near(at(image, 250, 150), 0, 255, 0)) << what;     // green over red
     EXPECT_TRUE(near(at(image, 550, 350), 255, 255, 255)) << what; // hidden layer
-    EXPECT_TRUE(near(at(image, 650, 150), 0, 0, 0)) << what;     // dimmed, at full strength
+    EXPECT_TRUE(near(at(image, 650, 150), 0, 0, 0)) << what;       // dimmed, at full strength
     // No grid: an empty corner of the page is white throughout.
     int marked = 0;
     for (int y = 400; y < 576; ++y)
@@ -177,7 +181,8 @@ void expectLayeredPicture(const QImage &image, const char *what)
 
 TEST_F(QVPreviewGeneratorTest, PreviewDrawsTheWholePlotOnAWhitePageFromEitherFormat)
 {
-    const QString binary = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const QString binary =
+        write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
     const QString xml = write(QStringLiteral("layers.qvxplot"), layeredPlot(QStringLiteral("xml_uti_type")));
     struct Case {
         QString location;
@@ -186,7 +191,8 @@ TEST_F(QVPreviewGeneratorTest, PreviewDrawsTheWholePlotOnAWhitePageFromEitherFor
     for (const Case &c : {Case{binary, BinaryType}, Case{QUrl::fromLocalFile(xml).toString(), XMLType},
                           Case{xml, ShortXMLType}}) {
         Request request;
-        EXPECT_EQ(GeneratePreviewForURL(nullptr, &request, c.location.toUtf8().constData(), c.type, nullptr), 0);
+        EXPECT_EQ(GeneratePreviewForURL(nullptr, &request, c.location.toUtf8().constData(), c.type, nullptr),
+                  0);
         ASSERT_TRUE(request.drawn) << c.type << ' ' << request.why().toStdString();
         EXPECT_EQ(QSize(request.width, request.height), QSize(864, 576));
         expectLayeredPicture(request.image(), c.type);
@@ -232,7 +238,8 @@ TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
         const char *type;
         double maximum;
     };
-    for (const Case &c : {Case{binary, BinaryType, 64}, Case{xml, XMLType, 1024}, Case{xml, ShortXMLType, 0}}) {
+    for (const Case &c :
+         {Case{binary, BinaryType, 64}, Case{xml, XMLType, 1024}, Case{xml, ShortXMLType, 0}}) {
         Request request;
         EXPECT_EQ(GenerateThumbnailForURL(nullptr, &request, c.path.toUtf8().constData(), c.type, nullptr,
                                           c.maximum, c.maximum),
@@ -254,22 +261,24 @@ TEST_F(QVPreviewGeneratorTest, ThumbnailIsTheStoredImageAtItsOwnSize)
         QSizeF maximum;
         QSize expected;
     };
-    const QString huge = write(QStringLiteral("huge.qvxplot"),
-                               "<?xml version=\"1.0\"?>\n<qvplot><preview>" + pdf(QSizeF(1e7, 1e7)).toBase64() +
-                                   "</preview></qvplot>\n");
-    for (const PageCase &c : {PageCase{stored, QSizeF(32, 32), QSize(32, 16)},
-                              PageCase{stored, QSizeF(0, 0), QSize(200, 100)},
-                              PageCase{stored, QSizeF(1000, 50), QSize(100, 50)},
-                              PageCase{stored, QSizeF(1000, 1000), QSize(200, 100)},
-                              PageCase{huge, QSizeF(256, 256), QSize(256, 256)}}) {
+    const QString huge =
+        write(QStringLiteral("huge.qvxplot"), "<?xml version=\"1.0\"?>\n<qvplot><preview>" +
+                                                  pdf(QSizeF(1e7, 1e7)).toBase64() + "</preview></qvplot>\n");
+    for (const PageCase &c :
+         {PageCase{stored, QSizeF(32, 32), QSize(32, 16)}, PageCase{stored, QSizeF(0, 0), QSize(200, 100)},
+          PageCase{stored, QSizeF(1000, 50), QSize(100, 50)},
+          PageCase{stored, QSizeF(1000, 1000), QSize(200, 100)},
+          PageCase{huge, QSizeF(256, 256), QSize(256, 256)}}) {
         Request bitmap;
         GenerateThumbnailForURL(nullptr, &bitmap, c.path.toUtf8().constData(),
-                                c.path == huge ? XMLType : BinaryType, nullptr, c.maximum.width(), c.maximum.height());
+                                c.path == huge ? XMLType : BinaryType, nullptr, c.maximum.width(),
+                                c.maximum.height());
         ASSERT_TRUE(bitmap.drawn) << bitmap.why().toStdString();
         const QImage image = bitmap.image();
         EXPECT_EQ(image.size(), c.expected) << c.maximum.width();
         EXPECT_EQ(QSize(bitmap.width, bitmap.height), c.expected) << c.maximum.width();
-        EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), 0, 0, 255)) << c.maximum.width();
+        EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), 0, 0, 255))
+            << c.maximum.width();
     }
     Request vector(QVPreviewVector);
     GenerateThumbnailForURL(nullptr, &vector, stored.toUtf8().constData(), BinaryType, nullptr, 32, 32);
@@ -286,7 +295,8 @@ TEST_F(QVPreviewGeneratorTest, AnXMLPlotIsReadOnlyAsFarAsItsStoredPreview)
     QString reason;
     const ZQXMLObjectPtr root = ZQXMLParser::readDocument(written, &reason);
     ASSERT_TRUE(root) << reason.toStdString();
-    root->childWithIdent(QStringLiteral("layers"))->addChildWithIdent(QVDocument::PreviewKey, QStringLiteral("@@@@"));
+    root->childWithIdent(QStringLiteral("layers"))
+        ->addChildWithIdent(QVDocument::PreviewKey, QStringLiteral("@@@@"));
     root->addChildWithIdent(QVDocument::PreviewKey, ZQBase64Codec::encodeDataAsBase64(jpeg(QSize(40, 30))));
     root->addChildWithIdent(QStringLiteral("tablist"), QStringLiteral("0"));
     const QByteArray plot = root->nsdataWithDocType(std::nullopt);
@@ -316,16 +326,71 @@ TEST_F(QVPreviewGeneratorTest, AnXMLPlotIsReadOnlyAsFarAsItsStoredPreview)
             EXPECT_TRUE(request.why().startsWith(QStringLiteral("The file is not readable XML: "))) << c.name;
     }
 
-    // A file over the reader's limit is refused from its size, before it is read.
-    QFile sparse(dir.filePath(QStringLiteral("huge.qvxplot")));
-    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
-    sparse.write("<qvplot>");
-    ASSERT_TRUE(sparse.resize(ZQXMLParser::MaxInputBytes + 1));
-    sparse.close();
+    // A file over the reader's limit is refused from its size, before it is read. The limit is
+    // lowered: the real one would take a file of gigabytes.
+    const qint64 limit = qint64(1) << 20;
+    ZQXMLParser::setLimitsForTesting({.inputBytes = limit});
+    const QString huge = write(QStringLiteral("huge.qvxplot"), "<qvplot>" + QByteArray(limit - 7, ' '));
+    const std::optional<qint64> before = bytesReadByProcess();
     Request request;
-    GenerateThumbnailForURL(nullptr, &request, sparse.fileName().toUtf8().constData(), XMLType, nullptr, 128, 128);
+    GenerateThumbnailForURL(nullptr, &request, huge.toUtf8().constData(), XMLType, nullptr, 128, 128);
     EXPECT_FALSE(request.drawn);
     EXPECT_TRUE(request.why().contains(QStringLiteral("too large"))) << request.why().toStdString();
+    if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+        EXPECT_LT(*after - *before, limit / 2);
+}
+
+// A plot read whole, to preview it or to find the image stored in a binary plot, is read only
+// up to a bound far below the readers' own, and a larger one is refused from its size at once;
+// an XML plot's stored image is found by scanning, as far as it, whatever the plot's size. The
+// bound is lowered: the real one, 256 MiB, would take files of that size.
+TEST_F(QVPreviewGeneratorTest, PlotsReadWholeAreReadOnlyUpToABound)
+{
+    EXPECT_EQ(QVPreviewLimits::maxWholePlotBytes(), 256LL << 20);
+    const qint64 bound = qint64(1) << 20;
+    QVPreviewLimits::setMaxWholePlotBytesForTesting(bound);
+    // Stored images of 40 × 30 pixels after a megabyte of other data.
+    QVariantMap dict;
+    dict.insert(QVDocument::PreviewKey, jpeg(QSize(40, 30)));
+    dict.insert(QStringLiteral("filler"), QByteArray(bound, 'f'));
+    const QString binary = write(QStringLiteral("big.qvplot"), *KeyedArchiver::archivedData(QVariant(dict)));
+    const QString xml =
+        write(QStringLiteral("big.qvxplot"), "<?xml version=\"1.0\"?>\n<qvplot><filler>" +
+                                                 QByteArray(bound, 'f') + "</filler><preview>" +
+                                                 jpeg(QSize(40, 30)).toBase64() + "</preview></qvplot>\n");
+    struct Case {
+        const char *name;
+        QString path;
+        const char *type;
+        bool thumbnail;
+        bool drawn;
+    };
+    for (const Case &c :
+         {Case{"binary thumbnail", binary, BinaryType, true, false},
+          Case{"binary preview", binary, BinaryType, false, false},
+          Case{"XML preview", xml, XMLType, false, false}, Case{"XML thumbnail", xml, XMLType, true, true}}) {
+        const std::optional<qint64> before = bytesReadByProcess();
+        Request request;
+        if (c.thumbnail)
+            GenerateThumbnailForURL(nullptr, &request, c.path.toUtf8().constData(), c.type, nullptr, 128,
+                                    128);
+        else
+            GeneratePreviewForURL(nullptr, &request, c.path.toUtf8().constData(), c.type, nullptr);
+        EXPECT_EQ(bool(request.drawn), c.drawn) << c.name << ' ' << request.why().toStdString();
+        if (c.drawn)
+            continue;
+        EXPECT_EQ(request.why(), QStringLiteral("The plot is too large: it is over 1 MB.")) << c.name;
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+            EXPECT_LT(*after - *before, bound / 2) << c.name;
+    }
+    // Up to the bound, a plot is read.
+    QVPreviewLimits::setMaxWholePlotBytesForTesting(QFileInfo(binary).size());
+    Request request;
+    GenerateThumbnailForURL(nullptr, &request, binary.toUtf8().constData(), BinaryType, nullptr, 128, 128);
+    EXPECT_TRUE(request.drawn) << request.why().toStdString();
+    // The shared test main restores the bound before the next test, as it does here.
+    SharedState::resetAll();
+    EXPECT_EQ(QVPreviewLimits::maxWholePlotBytes(), QVPreviewLimits::MaxWholePlotBytes);
 }
 
 TEST_F(QVPreviewGeneratorTest, PreviewsShareOneSetUpAndKeepTheProcesssSymbols)
@@ -379,8 +444,9 @@ TEST_F(QVPreviewGeneratorTest, NoStoredImageMeansNoThumbnail)
     EXPECT_TRUE(preview.drawn);
 
     // Stored bytes that are not an image (or not Base64) give none, and say so.
-    for (const QString &path : {binaryPlotWithPreview("not an image"), xmlPlotWithPreview(QByteArray(50, '\xff')),
-                                write(QStringLiteral("bad64.qvxplot"), "<qvplot><preview>@@@</preview></qvplot>")}) {
+    for (const QString &path :
+         {binaryPlotWithPreview("not an image"), xmlPlotWithPreview(QByteArray(50, '\xff')),
+          write(QStringLiteral("bad64.qvxplot"), "<qvplot><preview>@@@</preview></qvplot>")}) {
         Request request;
         GenerateThumbnailForURL(nullptr, &request, path.toUtf8().constData(),
                                 path.endsWith(u"qvplot") && !path.endsWith(u"qvxplot") ? BinaryType : XMLType,
@@ -396,8 +462,9 @@ TEST_F(QVPreviewGeneratorTest, UnknownContentTypeIsPrintedAndDrawsNothing)
     testing::internal::CaptureStdout();
     Request preview, thumbnail;
     EXPECT_EQ(GeneratePreviewForURL(nullptr, &preview, path.toUtf8().constData(), "public.data", nullptr), 0);
-    EXPECT_EQ(GenerateThumbnailForURL(nullptr, &thumbnail, path.toUtf8().constData(), "public.data", nullptr, 9, 9),
-              0);
+    EXPECT_EQ(
+        GenerateThumbnailForURL(nullptr, &thumbnail, path.toUtf8().constData(), "public.data", nullptr, 9, 9),
+        0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown uti public.data\nUnknown uti public.data\n");
     EXPECT_FALSE(preview.drawn);
     EXPECT_FALSE(thumbnail.drawn);
@@ -408,8 +475,8 @@ TEST_F(QVPreviewGeneratorTest, DamagedFilesGiveNothingAndRecordTheFailure)
     const QByteArray binary = layeredPlot(QStringLiteral("plot_uti_type"));
     const QByteArray xml = layeredPlot(QStringLiteral("xml_uti_type"));
     QVariantMap foreign;
-    foreign.insert(QStringLiteral("laymgr"),
-                   archivableVariant(std::make_shared<ArchiveStandIn>(QVariantMap(), QStringLiteral("NSTask"))));
+    foreign.insert(QStringLiteral("laymgr"), archivableVariant(std::make_shared<ArchiveStandIn>(
+                                                 QVariantMap(), QStringLiteral("NSTask"))));
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -429,7 +496,9 @@ TEST_F(QVPreviewGeneratorTest, DamagedFilesGiveNothingAndRecordTheFailure)
         const QString path = write(QString::fromLatin1(c.name), c.bytes);
         Request preview, thumbnail;
         EXPECT_EQ(GeneratePreviewForURL(nullptr, &preview, path.toUtf8().constData(), c.type, nullptr), 0);
-        EXPECT_EQ(GenerateThumbnailForURL(nullptr, &thumbnail, path.toUtf8().constData(), c.type, nullptr, 9, 9), 0);
+        EXPECT_EQ(
+            GenerateThumbnailForURL(nullptr, &thumbnail, path.toUtf8().constData(), c.type, nullptr, 9, 9),
+            0);
         EXPECT_FALSE(preview.drawn) << c.name;
         EXPECT_FALSE(preview.why().isEmpty()) << c.name;
         EXPECT_FALSE(thumbnail.drawn) << c.name;
@@ -466,7 +535,8 @@ TEST_F(QVPreviewGeneratorTest, HugePagesAreScaledToFit)
 
 TEST_F(QVPreviewGeneratorTest, PreviewsOnTwoThreadsAtOnceGiveTheRightPictures)
 {
-    const QString binary = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
+    const QString binary =
+        write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
     const QString xml = write(QStringLiteral("layers.qvxplot"), layeredPlot(QStringLiteral("xml_uti_type")));
     QImage images[2];
     QString reasons[2];
@@ -495,11 +565,28 @@ class ZephlotThumbnailerTest : public QVPreviewGeneratorTest
 protected:
     static int run(const QStringList &arguments, const QString &program = QStringLiteral(ZEPHLOT_THUMBNAILER))
     {
+        return runFor(arguments, program).exitCode;
+    }
+    struct Outcome {
+        int exitCode = -1;   // -1 when the program did not end by itself
+        QStringList reasons; // the lines it wrote that say why it failed
+    };
+    static Outcome runFor(const QStringList &arguments,
+                          const QString &program = QStringLiteral(ZEPHLOT_THUMBNAILER),
+                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(program, arguments);
+        Outcome outcome;
         if (!process.waitForFinished(120000))
-            return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+            return outcome;
+        if (process.exitStatus() == QProcess::NormalExit)
+            outcome.exitCode = process.exitCode();
+        for (const QString &line : QString::fromUtf8(process.readAllStandardError()).split(u'\n'))
+            if (line.startsWith(QLatin1String("zephlot-thumbnailer: ")))
+                outcome.reasons.append(line);
+        return outcome;
     }
     static QSize pngSize(const QString &path)
     {
@@ -527,7 +614,8 @@ TEST_F(ZephlotThumbnailerTest, ThumbnailsFitTheSizeAndAreNeverEnlarged)
         const QString output = dir.filePath(QStringLiteral("thumb.png"));
         // An existing output is replaced whole.
         write(QStringLiteral("thumb.png"), QByteArray(100000, 'x'));
-        EXPECT_EQ(run({QStringLiteral("-s"), QLatin1String(c.size), c.input, output}), 0) << c.input.toStdString();
+        EXPECT_EQ(run({QStringLiteral("-s"), QLatin1String(c.size), c.input, output}), 0)
+            << c.input.toStdString();
         EXPECT_EQ(pngSize(output), c.expected) << c.input.toStdString() << ' ' << c.size;
     }
 }
@@ -553,10 +641,45 @@ TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
         {"no arguments", {}},
     };
     for (const auto &c : cases) {
-        EXPECT_NE(run(c.arguments), 0) << c.name;
+        const Outcome outcome = runFor(c.arguments);
+        EXPECT_GT(outcome.exitCode, 0) << c.name;
         EXPECT_FALSE(QFile::exists(output)) << c.name;
+        // One line says why (the usage goes to the same place).
+        if (!c.arguments.isEmpty())
+            EXPECT_EQ(outcome.reasons.size(), 1) << c.name;
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).isEmpty());
+}
+
+// Memory that cannot be had ends the program with a reason, not with an uncaught exception: here
+// the address sanitizer refuses every allocation over 4 MiB, and the plot is read whole into one.
+TEST_F(ZephlotThumbnailerTest, OutOfMemoryEndsWithAReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QVariantMap dict;
+    dict.insert(QVDocument::PreviewKey, jpeg(QSize(40, 30)));
+    dict.insert(QStringLiteral("filler"), QByteArray(8 << 20, 'f'));
+    const QString plot = write(QStringLiteral("big.qvplot"), *KeyedArchiver::archivedData(QVariant(dict)));
+    const QString output = dir.filePath(QStringLiteral("out.png"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options + (options.isEmpty() ? "" : ":") +
+                           "allocator_may_return_null=1:max_allocation_size_mb=4");
+    for (const QStringList &arguments :
+         {QStringList{"-s", "128", plot, output}, QStringList{"--preview", plot, output}}) {
+        const Outcome outcome = runFor(arguments, QStringLiteral(ZEPHLOT_THUMBNAILER), environment);
+        EXPECT_EQ(outcome.exitCode, 1) << arguments.first().toStdString();
+        EXPECT_EQ(outcome.reasons,
+                  QStringList{"zephlot-thumbnailer: There is not enough memory to read the plot."})
+            << arguments.first().toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    // Without the limit, the same plot gives its thumbnail.
+    EXPECT_EQ(run({"-s", "128", plot, output}), 0);
+#else
+    GTEST_SKIP() << "refusing large allocations needs the address sanitizer's allocator";
+#endif
 }
 
 TEST_F(ZephlotThumbnailerTest, PreviewsAreThePlotAsPNGOrOnePDFPage)
@@ -598,7 +721,8 @@ TEST_F(ZephlotThumbnailerTest, TheDesktopFilesNameTheProgramAndThePlotTypes)
     const QString output = dir.filePath(QStringLiteral("exec.png"));
     QStringList words = exec.split(u' ');
     for (QString &word : words)
-        word.replace(QStringLiteral("%s"), QStringLiteral("256")).replace(QStringLiteral("%i"), input)
+        word.replace(QStringLiteral("%s"), QStringLiteral("256"))
+            .replace(QStringLiteral("%i"), input)
             .replace(QStringLiteral("%o"), output);
     ASSERT_EQ(run(words.mid(1)), 0);
     EXPECT_EQ(pngSize(output), QSize(256, 192));
@@ -606,7 +730,8 @@ TEST_F(ZephlotThumbnailerTest, TheDesktopFilesNameTheProgramAndThePlotTypes)
     // The MIME package: globs for the three extensions, and the XML plot by its root element.
     const QString mime = dir.filePath(QStringLiteral("mime"));
     ASSERT_TRUE(QDir().mkpath(mime + QStringLiteral("/packages")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPHLOT_RESOURCES "/zephlot-mime.xml"), mime + QStringLiteral("/packages/zephlot.xml")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPHLOT_RESOURCES "/zephlot-mime.xml"),
+                            mime + QStringLiteral("/packages/zephlot.xml")));
     ASSERT_EQ(run({mime}, QStringLiteral("update-mime-database")), 0);
     QFile globs(mime + QStringLiteral("/globs2"));
     ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
