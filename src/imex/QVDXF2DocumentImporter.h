@@ -217,13 +217,19 @@ protected:
     double justifyText(const QVDXFSection &entity, QVTextfield &field) const;
     // A new TEXT or MTEXT field justified, given its font, text and the entity's colour, its
     // lower edge on the point (moved by the justification); the point, none when out of range.
-    // With an alignment point, the point is where the justification puts the text (its centre
-    // or its right end), and the field is moved back from it by that share of its width.
+    // With an alignment point, the point is where the justification puts the text (its left end,
+    // centre or right end), and the field is moved back from it by that share of its width and
+    // down by baselineBelow, to where the baseline lies; the point stays the one to turn about.
     std::optional<QPointF> placeText(const QVDXFSection &entity, QVTextfield &field, const QFont &font,
                                      const QString &text, double height, QPointF point,
-                                     bool atAlignmentPoint = false) const;
+                                     bool atAlignmentPoint = false, double baselineBelow = 0) const;
+    // How far the baseline lies below a TEXT's alignment point, in text heights, by code 73 (0
+    // baseline, 1 bottom, 2 middle, 3 top; others as 0).
+    static double baselineBelowAlignmentPoint(int vertical);
     // Turns a new text field counter-clockwise on the page by the drawing's degrees.
     void turnText(QVTextfield &field, const QPointF &pivot, double degrees) const;
+    // addShape for a text field, whose outline then follows the page it lies on.
+    void addText(const std::shared_ptr<QVTextfield> &field, QVShapeContainer *container);
     // The first block of that name, ignoring case, through a hash made on first use.
     const QVDXFBlock *blockNamed(const QString &name);
 

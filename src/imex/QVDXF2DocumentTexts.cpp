@@ -45,6 +45,15 @@ void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, 
     field.setRotation(normalizeDegrees(-turn));
 }
 
+void QVDXF2DocumentImporter::addText(const std::shared_ptr<QVTextfield> &field, QVShapeContainer *container)
+{
+    // Turned while it lay on no layer, its outline was built as on an unflipped page: on a
+    // flipped page it is built again once it lies there. (A group's members are built again
+    // when the group joins its layer.)
+    if (addShape(field, container) && _blocksInUse.empty() && isFlipped() && field->rotation() != 0)
+        field->createPath();
+}
+
 double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfield &field) const
 {
     // The alignment now; the offset as a share of the width, known once the text is set.
@@ -62,9 +71,26 @@ double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfie
     }
 }
 
+double QVDXF2DocumentImporter::baselineBelowAlignmentPoint(int vertical)
+{
+    // Bottom: the descenders' foot, a third of the height under the baseline, as CAD programs
+    // write it; middle: half the height over it; top: the whole height over it.
+    switch (vertical) {
+    case 1:
+        return -1.0 / 3.0;
+    case 2:
+        return 0.5;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &entity, QVTextfield &field,
-                                                         const QFont &font, const QString &text, double height,
-                                                         QPointF point, bool atAlignmentPoint) const
+                                                         const QFont &font, const QString &text,
+                                                         double height, QPointF point, bool atAlignmentPoint,
+                                                         double baselineBelow) const
 {
     const double share = justifyText(entity, field);
     field.setFont(font);
@@ -75,6 +101,7 @@ std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &ent
     QPointF location = point;
     if (atAlignmentPoint) {
         location.rx() -= share * size.width();
+        location.ry() -= baselineBelow;
     } else {
         location.rx() += share * size.width();
         point = location;
@@ -100,21 +127,29 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     if (text->isEmpty())
         return true;
     const double h = convert(*height, scale.y);
-    // A centred or right-aligned text is placed from its alignment point (code 11) when it has
-    // one: the writer computed code 10 as the text's left end in its own font, which is not ours.
+    // A centred or right-aligned text, or one aligned by its bottom, middle or top, is placed
+    // from its alignment point (code 11) when it has one: the writer computed code 10, the
+    // baseline's start, in its own font, which is not ours (and some writers leave code 10 equal
+    // to code 11). The point is the text's left end, centre or right end by code 72, and lies
+    // on the baseline or off it by code 73; the field's lower edge goes on the baseline.
     const int justification = dxfInteger(entity.valueForCode(72));
+    const int vertical = dxfInteger(entity.valueForCode(73));
     const auto alignX = dxfNumber(entity, 11), alignY = dxfNumber(entity, 21);
-    const bool aligned = (justification == 1 || justification == 2) && alignX && alignY;
-    const QPointF at = aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
-                               : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
+    const bool aligned = (justification == 1 || justification == 2 ||
+                          (justification == 0 && vertical >= 1 && vertical <= 3)) &&
+                         alignX && alignY;
+    const QPointF at =
+        aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
+                : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
     auto field = newTextfield();
-    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h, at, aligned);
+    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h, at, aligned,
+                                 aligned ? baselineBelowAlignmentPoint(vertical) * h : 0);
     if (!point)
         return false;
     // About the text's point on the page, which on a flipped page is the field's lower corner.
     if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
         turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
-    addShape(field, container);
+    addText(field, container);
     return true;
 }
 
@@ -137,8 +172,8 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
     auto field = newTextfield();
     const auto point = placeText(
         entity, *field,
-        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)), plain,
-        h, QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
+        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)),
+        plain, h, QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
     if (!point)
         return false;
     // The insertion point is the text's top edge: the field moves down the page by its height,
@@ -147,7 +182,7 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
     field->offsetLocationByX(0, isFlipped() ? fieldHeight : -fieldHeight);
     if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
         turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
-    addShape(field, container);
+    addText(field, container);
     return true;
 }
 

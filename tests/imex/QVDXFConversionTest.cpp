@@ -31,7 +31,9 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -1258,5 +1260,85 @@ TEST_F(QVDXFConversionTest, MultilinesCloseByTheirFlagsNotTheirJustification)
         const std::vector<QPointF> points = pathPoints(*path->path());
         EXPECT_EQ(path->path()->elementCount(), closed ? 5 : 4) << "justification " << i / 2 << ", closed " << closed;
         EXPECT_EQ(points.back() == points.front(), closed) << "justification " << i / 2;
+    }
+}
+
+TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
+{
+    // Every justification 0 to 2 by every vertical alignment 0 to 3, written as a CAD program
+    // writes them, turned 30 degrees, and with code 10 left equal to code 11 (see
+    // tests/data/README.md): each field's lower edge lies on the text's baseline, and its left
+    // end, centre or right end on the anchor, on either page.
+    const QString sample = sampleText("aligned_texts_r2000.dxf");
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 1000));
+        world()->setOrigin(QPointF(0, 0));
+        import(sample);
+        ASSERT_EQ(world()->origin(), QPointF(0, 0));
+        ASSERT_EQ(importer->importedLayers().size(), 3u);
+        int checked = 0;
+        for (const auto &layer : importer->importedLayers()) {
+            const double y0 = layer->name() == "Written" ? 0 : layer->name() == "Turned" ? 300 : 600;
+            const double radians = layer->name() == "Turned" ? std::numbers::pi / 6 : 0;
+            // The text's direction and its up on the page.
+            const double flip = flipped ? -1 : 1;
+            const QPointF along(std::cos(radians), flip * std::sin(radians));
+            const QPointF up(-std::sin(radians), flip * std::cos(radians));
+            for (const auto &shape : layer->objects()) {
+                auto field = std::dynamic_pointer_cast<QVTextfield>(shape);
+                ASSERT_TRUE(field && field->path());
+                const QString label = field->text().value_or(QString());
+                const int h = label.mid(3, 1).toInt(), v = label.mid(8, 1).toInt();
+                const QPointF anchor(200 + 150 * h, flipped ? 1000 - (y0 + 100 + 50 * v) : y0 + 100 + 50 * v);
+                // The outline's corners, by how far along and above the baseline each lies.
+                std::vector<std::pair<double, double>> corners;
+                for (const QPointF &corner : pathPoints(*field->path())) {
+                    const QPointF d = corner - anchor;
+                    corners.emplace_back(QPointF::dotProduct(d, along), QPointF::dotProduct(d, up));
+                }
+                ASSERT_GE(corners.size(), 4u);
+                std::sort(corners.begin(), corners.end(),
+                          [](const auto &a, const auto &b) { return a.second < b.second; });
+                const std::string where =
+                    (layer->name() + ' ' + label + (flipped ? " flipped" : "")).toStdString();
+                EXPECT_NEAR(corners[0].second, 0, 0.5) << where;
+                EXPECT_NEAR(corners[1].second, 0, 0.5) << where;
+                EXPECT_GT(corners[2].second, 5) << where;
+                const double left = std::min(corners[0].first, corners[1].first);
+                const double right = std::max(corners[0].first, corners[1].first);
+                EXPECT_NEAR(left + (right - left) * (h == 0 ? 0 : h == 1 ? 0.5 : 1), 0, 0.5) << where;
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 36);
+
+        // A text of a block turned 30 degrees, by the insert or by the text itself: its
+        // baseline starts at the insertion point and runs up the drawing at 30 degrees.
+        const Pairs turned = {{50, "30"}};
+        for (const bool byInsert : {true, false}) {
+            const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+                {"Label", QPointF(0, 0), {text("Turned", 0, 0, 10, byInsert ? Pairs() : turned)}}};
+            import(dxfWithBlocks(blocks, {insert("Label", 100, 100, byInsert ? turned : Pairs())}));
+            auto group = std::dynamic_pointer_cast<QVGroup>(only<QVShape>());
+            ASSERT_TRUE(group && group->objects().size() == 1u);
+            auto field = std::dynamic_pointer_cast<QVTextfield>(group->objects().front());
+            ASSERT_TRUE(field && field->path());
+            const std::vector<QPointF> corners = pathPoints(*field->path());
+            ASSERT_EQ(corners.size(), 4u);
+            const QPointF start(100, flipped ? 900 : 100);
+            const auto distance = [&start](const QPointF &p) { return QLineF(p, start).length(); };
+            const auto nearest =
+                std::min_element(corners.begin(), corners.end(), [&](const QPointF &a, const QPointF &b) {
+                    return distance(a) < distance(b);
+                });
+            EXPECT_LT(distance(*nearest), 0.5) << flipped << byInsert;
+            // The baseline's other end lies up the drawing from its start.
+            const QPointF next = corners[(nearest - corners.begin() + 1) % 4];
+            const QPointF previous = corners[(nearest - corners.begin() + 3) % 4];
+            const QPointF run = (distance(next) > distance(previous) ? next : previous) - start;
+            EXPECT_NEAR(std::atan2(flipped ? -run.y() : run.y(), run.x()) * 180 / std::numbers::pi, 30, 0.5)
+                << flipped << byInsert;
+        }
     }
 }
