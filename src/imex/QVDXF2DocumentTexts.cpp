@@ -258,7 +258,8 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
         _blocksInUse.push_back(block);
         importEntities(block->entities(), blockTranslate, blockScale, degrees, group.get());
     }
-    group->setBoundsFromObjects();
+    // Complete now: its outline is built once, from its members as they stand.
+    group->setBoundsFromMembers();
     const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
     if (world && world->flip()) {
         group->offsetLocationByX(at.x(), -at.y());

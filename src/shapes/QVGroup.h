@@ -100,10 +100,15 @@ public:
     {
     }
 
-    // Geometry (bounds follow from the members)
+    // Geometry (bounds follow from the members). Each member keeps its own outline up to date
+    // as it moves or turns, so the group's own moves and turns refit from the members' outlines
+    // as they stand; createPath and setBoundsFromObjects build every member's outline again.
     QRectF boundsFromObjects() const;
     void createPath() override;
     void setBoundsFromObjects();
+    // Bounds and outline from the members' outlines as they stand, without building those
+    // again: for a group whose members are up to date, such as one just filled.
+    void setBoundsFromMembers();
     void setBoundsFromObjectsForUndoAndRepaint();
     // The widest member stroke, 0 without members; kept as the group's stroke width.
     double membersStrokeWidth() const;
@@ -221,10 +226,19 @@ public:
 
 private:
     void registerBoundsFirst();
+    // setBoundsFromObjectsForUndoAndRepaint after the members moved or turned themselves.
+    void setBoundsFromMovedObjects();
     // Tells the layer, whose lookups reach into groups.
     void membersChanged() const;
-    // Path, size and location from the members, without undo or repaint.
-    void fitToObjects();
+    // Path, size and location from the members, without undo or repaint; their outlines are
+    // built again first unless rebuildMembers is false.
+    void fitToObjects(bool rebuildMembers = true);
+    // The group's own outline and stroke from its members' outlines.
+    void createOwnPath();
+    // Every member's outline at any depth built again, then every group fitted, once each.
+    void rebuildOutlines();
+    // setContainer; only the outermost group placed refits (nested ones are refitted by it).
+    void placeIn(QVShapeContainer *newContainer, bool outermost);
     void readMembers(const ZQXMLObject &xml);
     // The special object while the group is in direct selection, else none.
     QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }

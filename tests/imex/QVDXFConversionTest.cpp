@@ -1342,3 +1342,62 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
         }
     }
 }
+
+namespace
+{
+
+// Every group within the group, deepest first, and the group itself last.
+void collectGroups(QVGroup &group, std::vector<QVGroup *> &groups)
+{
+    for (const auto &member : group.objects())
+        if (auto *inner = dynamic_cast<QVGroup *>(member.get()))
+            collectGroups(*inner, groups);
+    groups.push_back(&group);
+}
+
+// Each group's outline and box in that order.
+std::vector<QRectF> outlinesOf(const std::vector<QVGroup *> &groups)
+{
+    std::vector<QRectF> outlines;
+    for (const QVGroup *group : groups) {
+        outlines.push_back(group->path() ? group->path()->bounds() : QRectF());
+        outlines.push_back(QRectF(group->location(), group->size()));
+    }
+    return outlines;
+}
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, NestedInsertsHaveTheOutlinesTheirGroupsFitOnTheirOwn)
+{
+    // Blocks three deep, turned at each level, with lines and turned texts: the outline the
+    // import builds once for each group is the one the group fits when every member's outline
+    // is built again, on either page.
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Leaf", QPointF(0, 0), {line(0, 0, 30, 0), text("Leaf", 0, 5, 8, {{50, "20"}})}},
+        {"Twig",
+         QPointF(5, 5),
+         {insert("Leaf", 0, 0), insert("Leaf", 40, 0, {{50, "45"}}), insert("Leaf", 0, 40),
+          line(0, 0, 0, 60)}},
+        {"Branch", QPointF(0, 0), {insert("Twig", 0, 0), insert("Twig", 100, 0, {{50, "90"}})}},
+    };
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 1000));
+        world()->setOrigin(QPointF(0, 0));
+        const Pairs turned = {{50, "30"}};
+        import(dxfWithBlocks(blocks, {insert("Branch", 300, 300, turned), insert("Branch", 600, 300)}));
+        ASSERT_EQ(shapes().size(), 2) << flipped;
+        for (const auto &shape : shapes()) {
+            auto group = std::dynamic_pointer_cast<QVGroup>(shape);
+            ASSERT_TRUE(group);
+            std::vector<QVGroup *> groups;
+            collectGroups(*group, groups);
+            ASSERT_EQ(groups.size(), 1u + 2u + 2u * 3u);
+            const std::vector<QRectF> built = outlinesOf(groups);
+            for (QVGroup *each : groups)
+                each->setBoundsFromObjects();
+            EXPECT_EQ(outlinesOf(groups), built) << flipped;
+        }
+    }
+}
