@@ -256,7 +256,14 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
             ~InUse() { blocks.pop_back(); }
         } inUse{_blocksInUse};
         _blocksInUse.push_back(block);
-        importEntities(block->entities(), blockTranslate, blockScale, degrees, group.get());
+        const int importedBefore = importedSoFar();
+        try {
+            importEntities(block->entities(), blockTranslate, blockScale, degrees, group.get());
+        } catch (const std::exception &) {
+            // The conversion stops and the group is dropped: what its walk made never lands.
+            _incomplete += importedSoFar() - importedBefore;
+            throw;
+        }
     }
     // Complete now: its outline is built once, from its members as they stand.
     group->setBoundsFromMembers();

@@ -297,7 +297,8 @@ TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesAndCountsThemApart)
     ASSERT_EQ(shapes().size(), 2);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(shapes().front()));
     EXPECT_TRUE(std::dynamic_pointer_cast<QVTextfield>(shapes().back()));
-    EXPECT_EQ(completion(), "2 of 3 entities imported.\n1 entities smaller than the minimum size were left out.");
+    EXPECT_EQ(completion(),
+              "2 of 3 entities imported.\n1 entity smaller than the minimum size was left out.");
     minSize = 25;
     import(dxfText({circle10}));
     EXPECT_TRUE(shapes().empty());
@@ -869,7 +870,8 @@ TEST_F(QVDXFConversionTest, AnInsertPlacesAFreshGroupOfItsBlock)
     import(dxfWithBlocks(blocks, {insert("Nowhere", 0, 0), insert("Points", 0, 0)}));
     EXPECT_TRUE(shapes().empty());
     EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT (2 times)", "21:Empty object error--can't import entity"}));
-    EXPECT_EQ(completion(), "2 of 4 entities imported.\n(see messages for details)");
+    // The insert whose group came out empty made nothing either.
+    EXPECT_EQ(completion(), "1 of 4 entities imported.\n(see messages for details)");
 }
 
 TEST_F(QVDXFConversionTest, NestedInsertsTurnOnceAndKeepThePageWhereTheyLand)
@@ -1079,16 +1081,19 @@ TEST_F(QVDXFConversionTest, WhatTheMinimumSizeLeavesOutIsSaidAsSuch)
     const Pairs noRadius = {{0, "CIRCLE"}, {10, "5"}, {20, "5"}, {40, "0"}};
     const Pairs negativeRadius = {{0, "CIRCLE"}, {10, "5"}, {20, "5"}, {40, "-1"}};
     const Case cases[] = {
-        {"a thousand lines of no length", std::vector<Pairs>(1000, line(5, 5, 5, 5)),
+        {"a thousand lines of no length",
+         std::vector<Pairs>(1000, line(5, 5, 5, 5)),
          "0 of 1000 entities imported.\n1000 entities smaller than the minimum size were left out.",
          {"21:1000 entities smaller than the minimum size were left out"}},
-        {"circles of no radius, a line kept", {noRadius, negativeRadius, line(0, 0, 50, 0)},
+        {"circles of no radius, a line kept",
+         {noRadius, negativeRadius, line(0, 0, 50, 0)},
          "1 of 3 entities imported.\n2 entities smaller than the minimum size were left out.",
          {"21:2 entities smaller than the minimum size were left out"}},
         {"with an entity of a kind not converted",
          {line(5, 5, 5, 5), {{0, "POINT"}, {10, "0"}, {20, "0"}}, line(0, 0, 50, 0)},
-         "1 of 3 entities imported.\n1 entities smaller than the minimum size were left out.\n(see messages for details)",
-         {"21:Unsupported Entity POINT", "21:1 entities smaller than the minimum size were left out"}},
+         "1 of 3 entities imported.\n1 entity smaller than the minimum size was left out.\n(see messages for "
+         "details)",
+         {"21:Unsupported Entity POINT", "21:1 entity smaller than the minimum size was left out"}},
     };
     minSize = 1;
     for (const Case &c : cases) {
@@ -1400,4 +1405,125 @@ TEST_F(QVDXFConversionTest, NestedInsertsHaveTheOutlinesTheirGroupsFitOnTheirOwn
             EXPECT_EQ(outlinesOf(groups), built) << flipped;
         }
     }
+}
+
+TEST_F(QVDXFConversionTest, EntitiesWhoseShapesAreAllRefusedAreNotImported)
+{
+    // An entity whose every shape is refused as empty made nothing: it counts with those not
+    // imported, and is said. A face written with its third corner twice keeps its other edges.
+    const Pairs triangle = {{0, "3DFACE"}, {10, "0"},  {20, "0"},  {30, "0"},  {11, "50"},
+                            {21, "0"},     {31, "0"},  {12, "50"}, {22, "50"}, {32, "0"},
+                            {13, "50"},    {23, "50"}, {33, "0"}};
+    struct Case {
+        std::vector<Pairs> entities;
+        const char *completion;
+        qsizetype shapes;
+    };
+    const Case cases[] = {
+        {{line(5, 5, 5, 5), line(0, 0, 10, 0)}, "1 of 2 entities imported.\n(see messages for details)", 1},
+        {{line(5, 5, 5, 5), line(1, 1, 1, 1)}, "0 of 2 entities imported.\n(see messages for details)", 0},
+        {{triangle}, "1 entity imported.", 3},
+    };
+    for (const Case &c : cases) {
+        told.clear();
+        import(dxfText(c.entities));
+        EXPECT_EQ(completion(), c.completion);
+        EXPECT_EQ(shapes().size(), c.shapes) << c.completion;
+        EXPECT_TRUE(
+            told.contains(QStringLiteral("21:") + QVDXF2DocumentImporter::EmptyObjectErrorMessage) ||
+            told.contains(
+                QStringLiteral("21:%1 (2 times)").arg(QVDXF2DocumentImporter::EmptyObjectErrorMessage)))
+            << c.completion;
+    }
+}
+
+TEST(QVDXFCountMessagesTest, CountsAgreeInNumber)
+{
+    // One entity, one record; two of each (and 0) in the plural.
+    struct Case {
+        QString message;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {QVDXF2DocumentImporter::completionMessage(1, 0), "1 entity imported."},
+        {QVDXF2DocumentImporter::completionMessage(2, 0), "2 entities imported."},
+        {QVDXF2DocumentImporter::completionMessage(0, 0), "0 entities imported."},
+        {QVDXF2DocumentImporter::completionMessage(1, 1),
+         "0 of 1 entity imported.\n(see messages for details)"},
+        {QVDXF2DocumentImporter::completionMessage(2, 1),
+         "1 of 2 entities imported.\n(see messages for details)"},
+        {QVDXF2DocumentImporter::tooSmallMessage(1), "1 entity smaller than the minimum size was left out"},
+        {QVDXF2DocumentImporter::tooSmallMessage(2),
+         "2 entities smaller than the minimum size were left out"},
+        {QVDXF2DocumentImporter::notReadMessage(1, 1),
+         "1 entity was not read: a drawing is read up to 1 record."},
+        {QVDXF2DocumentImporter::notReadMessage(2, 2),
+         "2 entities were not read: a drawing is read up to 2 records."},
+        {QVDXF2DocumentImporter::blockEntityCapMessage(1),
+         "Blocks gave more than 1 entity--the blocks after that were not imported"},
+        {QVDXF2DocumentImporter::blockEntityCapMessage(2),
+         "Blocks gave more than 2 entities--the blocks after that were not imported"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.message, c.expected);
+}
+
+namespace
+{
+
+// The conversion runs out of memory at a TEXT reading "boom".
+class OutOfMemoryImporter : public QVDXF2DocumentImporter
+{
+protected:
+    bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                       const CG3df &scale) override
+    {
+        if (entity.valueForCode(1) == QStringLiteral("boom"))
+            throw std::bad_alloc();
+        return QVDXF2DocumentImporter::addTextEntity(entity, container, translate, scale);
+    }
+};
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, AConversionThatRunsOutOfMemoryStopsAndSaysSo)
+{
+    // Stopped inside a block: what was added before stays, one undo step; the block's group and
+    // what its walk made are gone and not counted; the alert says why and how many entities
+    // were imported, and the messages gathered so far are told.
+    const qsizetype layers = document.layerManager()->layers().size();
+    document.undoManager()->removeAllActions();
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Bomb", QPointF(0, 0), {line(0, 0, 10, 0), text("boom", 0, 0, 10)}}};
+    told.clear();
+    OutOfMemoryImporter stopping;
+    stopping.setDXFUnits(2);
+    stopping.setImportScale(100);
+    stopping.setImportIsUndoable(true);
+    ASSERT_TRUE(stopping.readFromString(dxfWithBlocks(blocks, {line(0, 0, 100, 0, "Walls"),
+                                                               line(5, 5, 5, 5, "Walls"),
+                                                               {{0, "POINT"}},
+                                                               insert("Bomb", 50, 50),
+                                                               line(0, 50, 100, 50, "After")})));
+    stopping.setDelegate(&document);
+    stopping.importToDelegate();
+    ASSERT_TRUE(stopping.closingAlert());
+    EXPECT_EQ(stopping.closingAlert()->messageText, QVDXFImporter::StoppedTitle);
+    EXPECT_EQ(
+        stopping.closingAlert()->informativeText,
+        "The import stopped: there was not enough memory.\n1 of 6 entities imported.\n(see messages for "
+        "details)");
+    EXPECT_EQ(told,
+              QStringList({"21:Empty object error--can't import entity", "21:Unsupported Entity POINT"}));
+    ASSERT_EQ(stopping.importedLayers().size(), 1u);
+    EXPECT_EQ(stopping.importedLayers().front()->name(), "Walls");
+    EXPECT_EQ(stopping.importedLayers().front()->objects().size(), 1);
+    EXPECT_EQ(document.layerManager()->layers().size(), layers + 1);
+
+    // One undo takes it all back.
+    ASSERT_TRUE(document.undoManager()->canUndo());
+    EXPECT_EQ(document.undoManager()->undoActionName(), "Import DXF");
+    document.undoManager()->undo();
+    EXPECT_EQ(document.layerManager()->layers().size(), layers);
+    EXPECT_FALSE(document.undoManager()->canUndo());
 }
