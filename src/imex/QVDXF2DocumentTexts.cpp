@@ -239,8 +239,12 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
                                -convert(dxfNumber(*block, 20).value_or(0), blockScale.y),
                                -convert(dxfNumber(*block, 30).value_or(0), blockScale.z)};
     const QPointF at(translate.x + convert(*x, scale.x), translate.y + convert(*y, scale.y));
-    if (!isSaneCoordinate(at.x()) || !isSaneCoordinate(at.y()) || !isSaneCoordinate(blockTranslate.x) ||
-        !isSaneCoordinate(blockTranslate.y) || !isSaneCoordinate(blockTranslate.z))
+    // The block's entities are converted where the insert puts them, its base point on the
+    // insertion point: no group is moved afterwards, which in blocks nested n deep moved every
+    // shape n times. Only a turn moves them.
+    const CG3df walkTranslate{at.x() + blockTranslate.x, at.y() + blockTranslate.y, blockTranslate.z};
+    if (!isSaneCoordinate(at.x()) || !isSaneCoordinate(at.y()) || !isSaneCoordinate(walkTranslate.x) ||
+        !isSaneCoordinate(walkTranslate.y) || !isSaneCoordinate(walkTranslate.z))
         return false;
     // Only the insert's own rotation: the group of an enclosing insert is turned afterwards and
     // turns this one with it.
@@ -258,7 +262,7 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
         _blocksInUse.push_back(block);
         const int importedBefore = importedSoFar();
         try {
-            importEntities(block->entities(), blockTranslate, blockScale, degrees, group.get());
+            importEntities(block->entities(), walkTranslate, blockScale, degrees, group.get());
         } catch (const std::exception &) {
             // The conversion stops and the group is dropped: what its walk made never lands.
             _incomplete += importedSoFar() - importedBefore;
@@ -268,16 +272,11 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
     // Complete now: its outline is built once, from its members as they stand.
     group->setBoundsFromMembers();
     const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
-    if (world && world->flip()) {
-        group->offsetLocationByX(at.x(), -at.y());
-        if (degrees != 0) {
-            group->rotateAboutPoint(QPointF(at.x(), world->flipY(at.y())), normalizeDegrees(-degrees));
-            turnTextsBack(*group, normalizeDegrees(-degrees));
-        }
-    } else {
-        group->offsetLocationByX(at.x(), at.y());
-        if (degrees != 0)
-            group->rotateAboutPoint(at, degrees);
+    if (degrees != 0 && world && world->flip()) {
+        group->rotateAboutPoint(QPointF(at.x(), world->flipY(at.y())), normalizeDegrees(-degrees));
+        turnTextsBack(*group, normalizeDegrees(-degrees));
+    } else if (degrees != 0) {
+        group->rotateAboutPoint(at, degrees);
     }
     addShape(group, container);
     return true;
