@@ -467,6 +467,8 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
     // on a layer counts.
     if (!_blocksInUse.empty())
         return true;
+    if (isFlipped())
+        settleTurnedTexts(*shape);
     _tracked = !_tracked ? bounds
                          : QRectF(QPointF(std::min(_tracked->left(), bounds.left()),
                                           std::min(_tracked->top(), bounds.top())),

@@ -35,6 +35,21 @@ void turnTextsBack(const QVGroup &group, double degrees)
 
 } // namespace
 
+void QVDXF2DocumentImporter::settleTurnedTexts(QVShape &shape)
+{
+    // Turned while they lay on no layer, as on an unflipped page: their outline and the point
+    // their text is drawn from are taken again now that they lie on the page.
+    if (auto *field = dynamic_cast<QVTextfield *>(&shape)) {
+        if (field->rotation() != 0) {
+            field->createPath();
+            field->updateDrawPoint();
+        }
+    } else if (auto *group = dynamic_cast<QVGroup *>(&shape)) {
+        for (const auto &member : group->objects())
+            settleTurnedTexts(*member);
+    }
+}
+
 void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, double degrees) const
 {
     // The field lies on no layer yet, so its centre turns as on an unflipped page: on a flipped
@@ -43,15 +58,6 @@ void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, 
     const double turn = normalizeDegrees(degrees);
     field.rotateAboutPoint(pivot, isFlipped() ? turn : normalizeDegrees(-turn));
     field.setRotation(normalizeDegrees(-turn));
-}
-
-void QVDXF2DocumentImporter::addText(const std::shared_ptr<QVTextfield> &field, QVShapeContainer *container)
-{
-    // Turned while it lay on no layer, its outline was built as on an unflipped page: on a
-    // flipped page it is built again once it lies there. (A group's members are built again
-    // when the group joins its layer.)
-    if (addShape(field, container) && _blocksInUse.empty() && isFlipped() && field->rotation() != 0)
-        field->createPath();
 }
 
 double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfield &field) const
@@ -149,7 +155,7 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     // About the text's point on the page, which on a flipped page is the field's lower corner.
     if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
         turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
-    addText(field, container);
+    addShape(field, container);
     return true;
 }
 
@@ -182,7 +188,7 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
     field->offsetLocationByX(0, isFlipped() ? fieldHeight : -fieldHeight);
     if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
         turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
-    addText(field, container);
+    addShape(field, container);
     return true;
 }
 

@@ -1313,6 +1313,8 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
                 const double left = std::min(corners[0].first, corners[1].first);
                 const double right = std::max(corners[0].first, corners[1].first);
                 EXPECT_NEAR(left + (right - left) * (h == 0 ? 0 : h == 1 ? 0.5 : 1), 0, 0.5) << where;
+                // Its text is drawn from where the field on this page puts it, inside its outline.
+                expectNear(field->drawPoint(), field->findDrawPoint());
                 ++checked;
             }
         }
@@ -1344,6 +1346,7 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
             const QPointF run = (distance(next) > distance(previous) ? next : previous) - start;
             EXPECT_NEAR(std::atan2(flipped ? -run.y() : run.y(), run.x()) * 180 / std::numbers::pi, 30, 0.5)
                 << flipped << byInsert;
+            expectNear(field->drawPoint(), field->findDrawPoint());
         }
     }
 }
