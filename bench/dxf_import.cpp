@@ -12,13 +12,13 @@
 // another size in MB, to compare with a build whose reader would not survive 120 MB.
 //
 // Drawings whose cost is not their size, each whole import (read and conversion, one undo
-// step) timed once beside its baseline: one LINE on each of many layers against as many LINEs
-// on one layer (BM_ImportLayers, layers:1 against layers:0), and 20 block levels, each block
-// inserting the one below 10 times, up to the cap on entities met inside blocks, against as
-// many plain LINEs (BM_ImportBlocks, nested:1 against nested:0). By default they are a tenth of
-// their full size (30,000 layers; a cap of 100,000); with ZEPHLOT_BENCH_DXF_FULL set, 300,000
-// layers and the cap of 1,000,000 entities. Peak memory: /usr/bin/time -v on a run of one case
-// (--benchmark_filter).
+// step) timed once (Iterations(1)) beside its baseline: one LINE on each of many layers against
+// as many LINEs on one layer (BM_ImportLayers, layers:1 against layers:0); 20 block levels, each
+// block inserting the one below 10 times, up to the cap on entities met inside blocks, and one
+// block of as many LINEs inserted once, against as many plain LINEs (BM_ImportBlocks, nested:1
+// and nested:2 against nested:0). By default they are a tenth of their full size (30,000
+// layers; a cap of 100,000); with ZEPHLOT_BENCH_DXF_FULL set, 300,000 layers and the cap of
+// 1,000,000 entities. Peak memory: /usr/bin/time -v on a run of one case (--benchmark_filter).
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
 #include "imex/QVDXF2DocumentImporter.h"
@@ -127,6 +127,19 @@ QByteArray layeredLines(int count, bool layerEach)
     return bytes + "0\nENDSEC\n0\nEOF\n";
 }
 
+// One block of that many LINEs, inserted once.
+QByteArray oneBigBlock(int count)
+{
+    QByteArray bytes = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nBIG\n70\n0\n10\n0\n20\n0\n30\n0\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray x = QByteArray::number(i % 1000), y = QByteArray::number(i / 1000);
+        bytes += "0\nLINE\n8\n0\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
+    }
+    return bytes +
+           "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nBlocks\n2\nBIG\n10\n0\n20\n0\n"
+           "0\nENDSEC\n0\nEOF\n";
+}
+
 // Blocks B0 to B19 each inserting the next 10 times, B20 one LINE, and one INSERT of B0.
 QByteArray nestedBlocks()
 {
@@ -209,12 +222,18 @@ BENCHMARK(BM_ImportLayers)
 void BM_ImportBlocks(benchmark::State &state)
 {
     const int cap = fullSize() ? QVDXF2DocumentImporter::MaximumBlockEntities : 100000;
-    timeWholeImport(state, state.range(0) ? nestedBlocks() : layeredLines(cap, false), cap);
+    const int kind = int(state.range(0));
+    timeWholeImport(state,
+                    kind == 1   ? nestedBlocks()
+                    : kind == 2 ? oneBigBlock(cap)
+                                : layeredLines(cap, false),
+                    cap);
 }
-// nested: 0 as many plain LINEs as the cap (the baseline), 1 the nested blocks up to the cap.
+// nested: 0 as many plain LINEs as the cap (the baseline), 1 the nested blocks up to the cap,
+// 2 one block of as many LINEs.
 BENCHMARK(BM_ImportBlocks)
     ->ArgName("nested")
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

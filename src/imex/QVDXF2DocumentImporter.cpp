@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
+#include "shapes/QVGroup.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeContainer.h"
 #include "shapes/QVToolDefaults.h"
@@ -462,7 +463,11 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
     if (const std::shared_ptr<QVLayer> layer = _waitingLayers.take(container);
         layer && delegate() && delegate()->layerManager())
         delegate()->layerManager()->addLayer(layer);
-    container->addObject(shape);
+    // The shape is new: a block's group does not search its members for it.
+    if (auto *group = dynamic_cast<QVGroup *>(container))
+        group->appendNewObject(shape);
+    else
+        container->addObject(shape);
     // A block's members lie about its base point until their group is placed: only what lands
     // on a layer counts.
     if (!_blocksInUse.empty())

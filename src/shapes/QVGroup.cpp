@@ -306,6 +306,22 @@ void QVGroup::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
 {
     if (!object || object.get() == this || containsObject(object.get()))
         return;
+    placeObject(object, index);
+}
+
+void QVGroup::appendNewObject(const std::shared_ptr<QVShape> &object)
+{
+    // One in a container may be here already: that one is looked for.
+    if (!object || object.get() == this)
+        return;
+    if (object->container())
+        insertObject(object, static_cast<qint64>(_objects.size()));
+    else
+        placeObject(object, static_cast<qint64>(_objects.size()));
+}
+
+void QVGroup::placeObject(const std::shared_ptr<QVShape> &object, qint64 index)
+{
     const std::weak_ptr<QVShape> added = object;
     registerUndo([added](QVShape &shape) {
         if (const std::shared_ptr<QVShape> alive = added.lock())

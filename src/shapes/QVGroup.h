@@ -67,6 +67,9 @@ public:
     QVShapeLayer *layer() const override { return QVShape::layer(); }
     void addObject(const std::shared_ptr<QVShape> &object) override;
     void insertObject(const std::shared_ptr<QVShape> &object, qint64 index) override;
+    // addObject for a shape just made, in no container yet, so not a member either: the members
+    // are not searched for it, which made filling a group of n shapes cost n * n / 2 steps.
+    void appendNewObject(const std::shared_ptr<QVShape> &object);
     void removeObject(const std::shared_ptr<QVShape> &object) override;
     bool containsObject(const QVShape *object) const override;
     qint64 indexOfObject(const QVShape *object) const override;
@@ -239,6 +242,8 @@ private:
     void rebuildOutlines();
     // setContainer; only the outermost group placed refits (nested ones are refitted by it).
     void placeIn(QVShapeContainer *newContainer, bool outermost);
+    // insertObject once the object is known not to be a member.
+    void placeObject(const std::shared_ptr<QVShape> &object, qint64 index);
     void readMembers(const ZQXMLObject &xml);
     // The special object while the group is in direct selection, else none.
     QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }

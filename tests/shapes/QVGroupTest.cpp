@@ -128,6 +128,24 @@ TEST(QVGroupTest, AddRemoveAndUndo)
     EXPECT_EQ(group->objects(), (ShapeList{y}));
     layer.undo.undo();
     EXPECT_EQ(group->objects(), (ShapeList{x, y}));
+
+    // A shape just made joins at the end, unlocked and linked, without a search of the members;
+    // one in a container is looked for first, so a member is not added twice.
+    auto fresh = makeRect(QRectF(60, 0, 10, 10));
+    fresh->setLocked(true);
+    ASSERT_EQ(fresh->container(), nullptr);
+    layer.undo.beginUndoGrouping();
+    group->appendNewObject(fresh);
+    layer.undo.endUndoGrouping();
+    EXPECT_EQ(group->objects(), (ShapeList{x, y, fresh}));
+    EXPECT_EQ(fresh->container(), group.get());
+    EXPECT_FALSE(fresh->isLocked());
+    group->appendNewObject(x);
+    group->appendNewObject(fresh);
+    group->appendNewObject(group);
+    EXPECT_EQ(group->objects(), (ShapeList{x, y, fresh}));
+    layer.undo.undo();
+    EXPECT_EQ(group->objects(), (ShapeList{x, y}));
 }
 
 TEST(QVGroupTest, ContainsShapeSearchesNestedGroups)
