@@ -223,11 +223,11 @@ void BM_ImportBlocks(benchmark::State &state)
 {
     const int cap = fullSize() ? QVDXF2DocumentImporter::MaximumBlockEntities : 100000;
     const int kind = int(state.range(0));
-    timeWholeImport(state,
-                    kind == 1   ? nestedBlocks()
-                    : kind == 2 ? oneBigBlock(cap)
-                                : layeredLines(cap, false),
-                    cap);
+    // The block's BLOCK and ENDBLK records and its INSERT count towards the reader's cap too.
+    const QByteArray drawing = kind == 1   ? nestedBlocks()
+                               : kind == 2 ? oneBigBlock(cap - 3)
+                                           : layeredLines(cap, false);
+    timeWholeImport(state, drawing, cap);
 }
 // nested: 0 as many plain LINEs as the cap (the baseline), 1 the nested blocks up to the cap,
 // 2 one block of as many LINEs.
