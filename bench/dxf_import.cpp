@@ -10,10 +10,21 @@
 // memory that the child was forked with); the counters give it in MiB, as a multiple of the
 // file's size, and the child's resident size before the import. ZEPHLOT_BENCH_DXF_MB sets
 // another size in MB, to compare with a build whose reader would not survive 120 MB.
+//
+// Drawings whose cost is not their size, each whole import (read and conversion, one undo
+// step) timed once (Iterations(1)) beside its baseline: one LINE on each of many layers against
+// as many LINEs on one layer (BM_ImportLayers, layers:1 against layers:0); 20 block levels, each
+// block inserting the one below 10 times, up to the cap on entities met inside blocks, and one
+// block of as many LINEs inserted once, against as many plain LINEs (BM_ImportBlocks, nested:1
+// and nested:2 against nested:0). By default they are a tenth of their full size (30,000
+// layers; a cap of 100,000); with ZEPHLOT_BENCH_DXF_FULL set, 300,000 layers and the cap of
+// 1,000,000 entities. Peak memory: /usr/bin/time -v on a run of one case (--benchmark_filter).
 #include "document/QVDocument.h"
+#include "document/QVLayer.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "imex/QVDXFImporter.h"
 #include "platform/UserDefaults.h"
+#include "shapes/QVGroup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +37,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -94,6 +107,136 @@ void BM_ConvertDXF(benchmark::State &state)
     state.SetItemsProcessed(entities);
 }
 BENCHMARK(BM_ConvertDXF)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- Drawings whose cost is not their size ----
+
+bool fullSize()
+{
+    return !qEnvironmentVariableIsEmpty("ZEPHLOT_BENCH_DXF_FULL");
+}
+
+// One LINE per record, on a layer of its own or all on one.
+QByteArray layeredLines(int count, bool layerEach)
+{
+    QByteArray bytes = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray x = QByteArray::number(i % 1000), y = QByteArray::number(i / 1000);
+        bytes += "0\nLINE\n8\n" + (layerEach ? "L" + QByteArray::number(i) : QByteArray("Walls")) + "\n10\n" +
+                 x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
+    }
+    return bytes + "0\nENDSEC\n0\nEOF\n";
+}
+
+// One block of that many LINEs, inserted once.
+QByteArray oneBigBlock(int count)
+{
+    QByteArray bytes = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nBIG\n70\n0\n10\n0\n20\n0\n30\n0\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray x = QByteArray::number(i % 1000), y = QByteArray::number(i / 1000);
+        bytes += "0\nLINE\n8\n0\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
+    }
+    return bytes +
+           "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nBlocks\n2\nBIG\n10\n0\n20\n0\n"
+           "0\nENDSEC\n0\nEOF\n";
+}
+
+// Blocks B0 to B19 each inserting the next 10 times, B20 one LINE, and one INSERT of B0.
+QByteArray nestedBlocks()
+{
+    constexpr int Levels = 20, Fan = 10;
+    QByteArray bytes = "0\nSECTION\n2\nBLOCKS\n";
+    for (int level = 0; level <= Levels; ++level) {
+        bytes += "0\nBLOCK\n8\n0\n2\nB" + QByteArray::number(level) + "\n70\n0\n10\n0\n20\n0\n30\n0\n";
+        if (level == Levels) {
+            bytes += "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.5\n21\n0\n";
+        } else {
+            for (int i = 0; i < Fan; ++i)
+                bytes += "0\nINSERT\n8\n0\n2\nB" + QByteArray::number(level + 1) + "\n10\n" +
+                         QByteArray::number(i) + "\n20\n" + QByteArray::number(level) + "\n";
+        }
+        bytes += "0\nENDBLK\n8\n0\n";
+    }
+    bytes +=
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nBlocks\n2\nB0\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    return bytes;
+}
+
+// Reads and converts the drawing as the options sheet starts (drawing units, full size, one
+// undo step), timed; counts the shapes it left on the layers, groups' members included.
+void timeWholeImport(benchmark::State &state, const QByteArray &bytes, int blockCap)
+{
+    qint64 shapes = 0;
+    int entities = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<QVDocument>();
+        auto importer = std::make_unique<QVDXF2DocumentImporter>();
+        importer->setDXFUnits(2);
+        importer->setImportScale(100);
+        importer->setImportIsUndoable(true);
+        importer->setMaximumBlockEntities(blockCap);
+        importer->setDelegate(document.get());
+        state.ResumeTiming();
+        if (!importer->readFromData(bytes)) {
+            state.SkipWithError("the drawing did not read");
+            return;
+        }
+        importer->importToDelegate();
+        state.PauseTiming();
+        entities = importer->entityCount();
+        const std::function<qint64(const QVShapeList &)> count = [&count](const QVShapeList &list) {
+            qint64 total = 0;
+            for (const auto &shape : list) {
+                ++total;
+                if (const auto *group = dynamic_cast<const QVGroup *>(shape.get()))
+                    total += count(QVShapeList(group->objects().begin(), group->objects().end()));
+            }
+            return total;
+        };
+        shapes = 0;
+        for (const auto &layer : importer->importedLayers())
+            shapes += count(layer->objects());
+        // The document and its undo steps go outside the timing.
+        importer.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entities"] = entities;
+    state.counters["shapes"] = double(shapes);
+}
+
+void BM_ImportLayers(benchmark::State &state)
+{
+    const int count = fullSize() ? 300000 : 30000;
+    timeWholeImport(state, layeredLines(count, state.range(0) != 0),
+                    QVDXF2DocumentImporter::MaximumBlockEntities);
+}
+// layers: 0 every LINE on one layer (the baseline), 1 each LINE on a layer of its own.
+BENCHMARK(BM_ImportLayers)
+    ->ArgName("layers")
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_ImportBlocks(benchmark::State &state)
+{
+    const int cap = fullSize() ? QVDXF2DocumentImporter::MaximumBlockEntities : 100000;
+    const int kind = int(state.range(0));
+    // The block's BLOCK and ENDBLK records and its INSERT count towards the reader's cap too.
+    const QByteArray drawing = kind == 1   ? nestedBlocks()
+                               : kind == 2 ? oneBigBlock(cap - 3)
+                                           : layeredLines(cap, false);
+    timeWholeImport(state, drawing, cap);
+}
+// nested: 0 as many plain LINEs as the cap (the baseline), 1 the nested blocks up to the cap,
+// 2 one block of as many LINEs.
+BENCHMARK(BM_ImportBlocks)
+    ->ArgName("nested")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // ---- Peak memory of whole imports ----
 

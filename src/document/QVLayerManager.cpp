@@ -47,6 +47,7 @@ std::shared_ptr<QVLayerManager> QVLayerManager::layerManager()
 void QVLayerManager::init()
 {
     _layers.clear();
+    reindexLayers();
     addLayer(std::make_shared<QVLayer>());
     setIndexOfCurrentLayer(0, false);
     _inGroupOp = false;
@@ -75,6 +76,7 @@ void QVLayerManager::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocumen
             layerElements.push_back(child);
     if (!layerElements.empty()) {
         _layers.clear();
+        reindexLayers();
         for (const ZQXMLObjectPtr &element : layerElements) {
             addLayer(QVLayer::layerWithXMLObject(element, this));
             xml->removeChild(element);
@@ -115,6 +117,7 @@ void QVLayerManager::encodeWithCoder(KeyedArchiver &coder) const
 bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
 {
     _layers.clear();
+    reindexLayers();
     lightOrderChanged();
     _current = -1;
     _owner = nullptr;
@@ -212,6 +215,7 @@ void QVLayerManager::setLayers(const QVLayerList &layers)
     const QVLayerList old = _layers;
     registerUndo([old](QVLayerManager &manager) { manager.setLayers(old); });
     _layers = layers;
+    reindexLayers();
     lightOrderChanged();
     refreshAllViews();
     postLayerChange();
@@ -244,6 +248,7 @@ bool QVLayerManager::placeLayer(const QVLayerRef &layer, qint64 index)
             manager.removeLayer(alive);
     });
     _layers.insert(index, layer);
+    reindexLayers(index);
     layer->setOwner(this);
     lightOrderChanged();
     setIndexOfCurrentLayer(index, false);
@@ -268,7 +273,11 @@ void QVLayerManager::removeLayer(const QVLayerRef &layer)
     } else if (currentLayer() && index < current) {
         setIndexOfCurrentLayer(current - 1);
     }
+    // The layer may be given as the list's own element, gone once removed.
+    const QVLayer *removed = layer.get();
     _layers.removeAt(index);
+    _layerIndexes.remove(removed);
+    reindexLayers(index);
     lightOrderChanged();
     // New objects go into the current layer: never leave the plot without one.
     if (!currentLayer()) {
@@ -286,12 +295,19 @@ void QVLayerManager::removeLayerAtIndex(qint64 index)
         removeLayer(_layers.at(index));
 }
 
-qint64 QVLayerManager::indexOfLayer(const QVLayer *layer) const
+void QVLayerManager::reindexLayers(qsizetype from)
 {
-    for (qsizetype i = 0; i < _layers.size(); ++i)
-        if (_layers.at(i).get() == layer)
-            return i;
-    return NotFound;
+    if (from == 0)
+        _layerIndexes.clear();
+    // From the top down, so that a layer listed twice keeps its first place; a place before
+    // `from` did not move.
+    for (qsizetype i = _layers.size() - 1; i >= from; --i) {
+        const QVLayer *layer = _layers.at(i).get();
+        if (const auto kept = _layerIndexes.constFind(layer);
+            kept != _layerIndexes.constEnd() && *kept < from)
+            continue;
+        _layerIndexes.insert(layer, i);
+    }
 }
 
 QVLayer *QVLayerManager::layerAtIndex(qint64 index) const

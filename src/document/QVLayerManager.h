@@ -82,16 +82,21 @@ public:
     // The layer list
     const QVLayerList &layers() const { return _layers; }
     const QVLayerList &_layersList() const { return _layers; }
-    void set_layers(const QVLayerList &layers) { _layers = layers; }
+    void set_layers(const QVLayerList &layers)
+    {
+        _layers = layers;
+        reindexLayers();
+    }
     void setLayers(const QVLayerList &layers);
     void addLayer(const QVLayerRef &layer);
     void addNewLayer();
     void insertLayer(const QVLayerRef &layer, qint64 index);
     void removeLayer(const QVLayerRef &layer);
     void removeLayerAtIndex(qint64 index);
-    bool containsLayer(const QVLayer *layer) const { return indexOfLayer(layer) != NotFound; }
-    // NotFound when the layer is not held.
-    qint64 indexOfLayer(const QVLayer *layer) const;
+    bool containsLayer(const QVLayer *layer) const { return _layerIndexes.contains(layer); }
+    // NotFound when the layer is not held. Through an index kept with the list: a drawing of
+    // hundreds of thousands of layers adds each one after asking whether it is held.
+    qint64 indexOfLayer(const QVLayer *layer) const { return _layerIndexes.value(layer, NotFound); }
     // None for an index out of range.
     QVLayer *layerAtIndex(qint64 index) const;
     // NotFound when no layer has the name.
@@ -241,8 +246,12 @@ private:
     void refreshAllViews() const;
     // The current layer and every shown, selectable one.
     bool isEligible(qsizetype index) const;
+    // Brings the index up to date for the places from `from` on, after the list changed there.
+    void reindexLayers(qsizetype from = 0);
 
     QVLayerList _layers;
+    // Each held layer's place in _layers (the first, should a list hold one twice).
+    QHash<const QVLayer *, qint64> _layerIndexes;
     qint64 _current = -1;
     QVLayerDocument *_owner = nullptr;
     bool _stopSelectionChange = false;

@@ -12,6 +12,8 @@
 #include "shapes/QVOvalShape.h"
 #include "shapes/QVPathShape.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <numbers>
 
@@ -127,7 +129,7 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
             if (inBlock) {
                 if (_blockEntities >= _maximumBlockEntities) {
                     if (!std::exchange(_blockCapSaid, true))
-                        tell(BlockEntityCapMessage.arg(_maximumBlockEntities));
+                        tell(blockEntityCapMessage(_maximumBlockEntities));
                     break;
                 }
                 ++_blockEntities;
@@ -145,44 +147,7 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
                     continue;
                 // A polyline whose SEQEND is missing ended here, and this record is handled.
             }
-            // The container (maybe a new layer) only for a kind that converts, so that a record
-            // passed over leaves no empty layer behind.
-            const auto into = [&] { return containerForEntity(*entity, *document, container); };
-            bool made = true;
-            _droppedForSize = false;
-            if (type == QLatin1String("ARC"))
-                made = addArcEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("CIRCLE"))
-                made = addCircleEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("ELLIPSE"))
-                made = addEllipseEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("INSERT"))
-                made = addInsertEntity(*entity, into(), translate, scale, rotate);
-            else if (type == QLatin1String("LINE"))
-                made = addLineEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("MLINE"))
-                made = addMLineEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("LWPOLYLINE"))
-                made = addLWPolylineEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("SPLINE"))
-                made = addSplineEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("TEXT"))
-                made = addTextEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("MTEXT"))
-                made = addMTextEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("3DFACE"))
-                made = add3DFaceEntity(*entity, into(), translate, scale);
-            else if (type == QLatin1String("POLYLINE")) {
-                _pendingPolyline = entity;
-                _pendingContainer = into();
-                _pendingVertices.clear();
-            } else {
-                noteUnsupported(type);
-            }
-            if (!made)
-                noteIncomplete(*entity);
-            else if (takeDroppedForSize())
-                ++_tooSmall;
+            convertEntity(*entity, type, *document, container, translate, scale, rotate);
         }
         // A list that ends inside a polyline still gives the polyline.
         if (_pendingPolyline)
@@ -190,12 +155,62 @@ bool QVDXF2DocumentImporter::importEntities(const QVDXFEntities &entities, const
     } catch (const std::exception &) {
         _pendingPolyline = nullptr;
         _pendingVertices.clear();
-        // The whole walk ends, not just the block's.
-        if (inBlock)
-            throw;
-        return false;
+        // The whole walk ends, not just the block's; the entity it stopped in (and each insert
+        // around it) made nothing.
+        ++_incomplete;
+        throw;
     }
     return true;
+}
+
+void QVDXF2DocumentImporter::convertEntity(const QVDXFSection &entity, const QString &type,
+                                           QVDocument &document, QVShapeContainer *container,
+                                           const CG3df &translate, const CG3df &scale, double rotate)
+{
+    // The container (maybe a new layer) only for a kind that converts, so that a record passed
+    // over leaves no empty layer behind.
+    const auto into = [&] { return containerForEntity(entity, document, container); };
+    // This entity's own shapes: those of a block it inserts count for their own entities.
+    const ShapeTally outer = std::exchange(_entityShapes, {});
+    // The kinds converted alike, by record type (compared exactly).
+    using Conversion = bool (QVDXF2DocumentImporter::*)(const QVDXFSection &, QVShapeContainer *,
+                                                        const CG3df &, const CG3df &);
+    static const QHash<QString, Conversion> conversions = {
+        {QStringLiteral("ARC"), &QVDXF2DocumentImporter::addArcEntity},
+        {QStringLiteral("CIRCLE"), &QVDXF2DocumentImporter::addCircleEntity},
+        {QStringLiteral("ELLIPSE"), &QVDXF2DocumentImporter::addEllipseEntity},
+        {QStringLiteral("LINE"), &QVDXF2DocumentImporter::addLineEntity},
+        {QStringLiteral("MLINE"), &QVDXF2DocumentImporter::addMLineEntity},
+        {QStringLiteral("LWPOLYLINE"), &QVDXF2DocumentImporter::addLWPolylineEntity},
+        {QStringLiteral("SPLINE"), &QVDXF2DocumentImporter::addSplineEntity},
+        {QStringLiteral("TEXT"), &QVDXF2DocumentImporter::addTextEntity},
+        {QStringLiteral("MTEXT"), &QVDXF2DocumentImporter::addMTextEntity},
+        {QStringLiteral("3DFACE"), &QVDXF2DocumentImporter::add3DFaceEntity},
+    };
+    bool made = true;
+    _droppedForSize = false;
+    if (const Conversion conversion = conversions.value(type)) {
+        made = (this->*conversion)(entity, into(), translate, scale);
+    } else if (type == QLatin1String("INSERT")) {
+        made = addInsertEntity(entity, into(), translate, scale, rotate);
+    } else if (type == QLatin1String("POLYLINE")) {
+        _pendingPolyline = &entity;
+        _pendingContainer = into();
+        _pendingVertices.clear();
+    } else {
+        noteUnsupported(type);
+    }
+    countOutcome(entity, made, std::exchange(_entityShapes, outer));
+}
+
+void QVDXF2DocumentImporter::countOutcome(const QVDXFSection &entity, bool made, const ShapeTally &shapes)
+{
+    if (!made)
+        noteIncomplete(entity);
+    else if (shapes.refused > 0 && shapes.added == 0)
+        ++_incomplete; // every shape it made was refused as empty (and said so)
+    else if (takeDroppedForSize())
+        ++_tooSmall;
 }
 
 void QVDXF2DocumentImporter::convertPendingPolyline(QVShapeContainer *container, const CG3df &translate,
@@ -206,10 +221,9 @@ void QVDXF2DocumentImporter::convertPendingPolyline(QVShapeContainer *container,
     if (!polyline)
         return;
     _droppedForSize = false;
-    if (!addPolyLineEntity(*polyline, vertices, container, translate, scale))
-        noteIncomplete(*polyline);
-    else if (takeDroppedForSize())
-        ++_tooSmall;
+    const ShapeTally outer = std::exchange(_entityShapes, {});
+    const bool made = addPolyLineEntity(*polyline, vertices, container, translate, scale);
+    countOutcome(*polyline, made, std::exchange(_entityShapes, outer));
 }
 
 void QVDXF2DocumentImporter::addPathShape(BezierPath path, const QVDXFSection &entity,

@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
+#include "shapes/QVGroup.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeContainer.h"
 #include "shapes/QVToolDefaults.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace
@@ -44,22 +46,52 @@ void QVDXF2DocumentImporter::importDXFFile(const QString &path, QVDocument &docu
     importer.importDXFFile(path, document, sheetWindowOf(document));
 }
 
+namespace
+{
+
+// The text for the count: the first for 1, the second for 0 and 2 or more; %1 is the count.
+QString counted(qint64 count, const char *one, const char *many)
+{
+    return QString::fromLatin1(count == 1 ? one : many).arg(count);
+}
+
+} // namespace
+
+QString QVDXF2DocumentImporter::tooSmallMessage(qint64 count)
+{
+    return counted(count, "%1 entity smaller than the minimum size was left out",
+                   "%1 entities smaller than the minimum size were left out");
+}
+
+QString QVDXF2DocumentImporter::notReadMessage(qint64 count, int maximumRecords)
+{
+    return counted(count, "%1 entity was not read: ", "%1 entities were not read: ") +
+           counted(maximumRecords, "a drawing is read up to %1 record.",
+                   "a drawing is read up to %1 records.");
+}
+
+QString QVDXF2DocumentImporter::blockEntityCapMessage(int cap)
+{
+    return counted(cap, "Blocks gave more than %1 entity--the blocks after that were not imported",
+                   "Blocks gave more than %1 entities--the blocks after that were not imported");
+}
+
 QString QVDXF2DocumentImporter::completionMessage(int entities, int notImported, int tooSmall, qint64 notRead,
                                                   int maximumRecords)
 {
     QString message;
     if (notImported == 0 && tooSmall == 0) {
-        message = QStringLiteral("%1 entities imported.").arg(entities);
+        message = counted(entities, "%1 entity imported.", "%1 entities imported.");
     } else {
-        message = QStringLiteral("%1 of %2 entities imported.")
-                      .arg(entities - notImported - tooSmall)
-                      .arg(entities);
+        // In the number of the whole: "0 of 1 entity", "1 of 2 entities".
+        message = QString::number(entities - notImported - tooSmall) + QStringLiteral(" of ") +
+                  counted(entities, "%1 entity imported.", "%1 entities imported.");
         // Left out as the user chose: said as such, not as a failure.
         if (tooSmall > 0)
-            message += u'\n' + TooSmallMessage.arg(tooSmall) + u'.';
+            message += u'\n' + tooSmallMessage(tooSmall) + u'.';
     }
     if (notRead > 0)
-        message += u'\n' + NotReadMessage.arg(notRead).arg(maximumRecords);
+        message += u'\n' + notReadMessage(notRead, maximumRecords);
     if (notImported > 0)
         message += QStringLiteral("\n(see messages for details)");
     return message;
@@ -85,6 +117,7 @@ void QVDXF2DocumentImporter::importToDelegate()
     _incomplete = 0;
     _tooSmall = 0;
     _droppedForSize = false;
+    _entityShapes = {};
     _told.clear();
     _toldIndex.clear();
     _layers.clear();
@@ -96,6 +129,7 @@ void QVDXF2DocumentImporter::importToDelegate()
     _blocksByName.reset();
     _tracked.reset();
     _headerExtents.reset();
+    std::optional<QString> stopped;
     {
         UndoManager *undo = document->undoManager();
         std::optional<UndoGroup> group;
@@ -114,10 +148,22 @@ void QVDXF2DocumentImporter::importToDelegate()
         };
         const CG3df translate{origin.x() + parsed(translateX()), origin.y() + parsed(translateY()),
                               parsed(translateZ())};
-        setExtentsWithScale(s, translate);
-        if (entities() && !importEntities(*entities(), translate, CG3df{s, s, s}, 0, nullptr))
-            zqSystemLog(QStringLiteral("DXF import stopped after %1 entities").arg(_entcount));
-        checkExtents();
+        // A step that throws (out of memory) stops the conversion; what was added stays, on a
+        // page grown to hold it, one undo step, and the user is told.
+        const auto attempt = [&stopped](const std::function<void()> &step) {
+            try {
+                step();
+            } catch (const std::exception &error) {
+                if (!stopped)
+                    stopped = stopReason(error);
+            }
+        };
+        attempt([&] {
+            setExtentsWithScale(s, translate);
+            if (entities())
+                importEntities(*entities(), translate, CG3df{s, s, s}, 0, nullptr);
+        });
+        attempt([this] { checkExtents(); });
         if (importIsUndoable() && undo)
             undo->setActionName(Strings::localized(QStringLiteral("Import DXF")));
     }
@@ -127,18 +173,35 @@ void QVDXF2DocumentImporter::importToDelegate()
     });
     _waitingLayers.clear();
     _layersByName.clear();
-    reportTold();
-    if (_tooSmall > 0)
-        ZQStatusReporter::reportStatus(TooSmallMessage.arg(_tooSmall), MessageLevel);
     if (_tracked)
         document->documentChange();
+    if (stopped) {
+        zqSystemLog(QStringLiteral("DXF import stopped after %1 entities: %2").arg(_entcount).arg(*stopped));
+        conversionStopped(*stopped);
+        return;
+    }
+    closeWithCounts(CompleteTitle, QString(), AlertStyle::Informational);
+}
 
+void QVDXF2DocumentImporter::conversionStopped(const QString &reason)
+{
+    // The messages gathered so far are told as at the end of any import.
+    closeWithCounts(Strings::localized(StoppedTitle),
+                    Strings::localized(QStringLiteral("The import stopped: %1.")).arg(reason) + u'\n',
+                    AlertStyle::Warning);
+}
+
+void QVDXF2DocumentImporter::closeWithCounts(const QString &title, const QString &lead, AlertStyle style)
+{
+    reportTold();
+    if (_tooSmall > 0)
+        ZQStatusReporter::reportStatus(tooSmallMessage(_tooSmall), MessageLevel);
     Alert alert;
-    alert.messageText = CompleteTitle;
-    alert.informativeText = completionMessage(_entcount, _unsupported + _incomplete, _tooSmall,
-                                              leftOutEntities(), maximumRecords());
+    alert.messageText = title;
+    alert.informativeText = lead + completionMessage(_entcount, _unsupported + _incomplete, _tooSmall,
+                                                     leftOutEntities(), maximumRecords());
     alert.buttons = {Strings::localized(QStringLiteral("OK"))};
-    alert.style = AlertStyle::Informational;
+    alert.style = style;
     setClosingAlert(alert);
 }
 
@@ -393,16 +456,24 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
     }
     if (!shape || !container || !shape->isNotEmptyObject()) {
         tell(EmptyObjectErrorMessage);
+        ++_entityShapes.refused;
         return false;
     }
+    ++_entityShapes.added;
     if (const std::shared_ptr<QVLayer> layer = _waitingLayers.take(container);
         layer && delegate() && delegate()->layerManager())
         delegate()->layerManager()->addLayer(layer);
-    container->addObject(shape);
+    // The shape is new: a block's group does not search its members for it.
+    if (auto *group = dynamic_cast<QVGroup *>(container))
+        group->appendNewObject(shape);
+    else
+        container->addObject(shape);
     // A block's members lie about its base point until their group is placed: only what lands
     // on a layer counts.
     if (!_blocksInUse.empty())
         return true;
+    if (isFlipped())
+        settleTurnedTexts(*shape);
     _tracked = !_tracked ? bounds
                          : QRectF(QPointF(std::min(_tracked->left(), bounds.left()),
                                           std::min(_tracked->top(), bounds.top())),

@@ -1,8 +1,11 @@
 // The DXF importer the application uses: the conversation of QVDXFImporter with a conversion
 // that turns the drawing's entities into layers and shapes of the plot. The conversion runs as
 // one undo step (or with undo off, as the sheet says) and ends with "DXF Import Complete" and
-// the counts of entities met and imported. Its messages are told once each, with a count, at
-// the end: a drawing of a million records of one kind says so in one line.
+// the counts of entities met and imported (an entity whose every shape was refused as empty is
+// not imported). Its messages are told once each, with a count, at the end: a drawing of a
+// million records of one kind says so in one line. A conversion that stops (out of memory)
+// keeps what it added, one undo step, tells what it gathered, and ends with "DXF Import
+// Stopped", the reason and the counts reached.
 //
 // The page grows to hold both what was on it and what came in, so nothing already drawn leaves
 // it; an import that adds nothing changes nothing (no page change, no empty layer).
@@ -64,14 +67,8 @@ public:
         QStringLiteral("Block %1 inserts itself--can't import entity");
     static inline const QString InsertDepthMessage =
         QStringLiteral("Block %1 is nested too deeply--can't import entity");
-    static inline const QString BlockEntityCapMessage =
-        QStringLiteral("Blocks gave more than %1 entities--the blocks after that were not imported");
-    // A message told more than once, with its count.
+    // A message told more than once, with its count (always 2 or more).
     static inline const QString RepeatedMessage = QStringLiteral("%1 (%2 times)");
-    static inline const QString TooSmallMessage =
-        QStringLiteral("%1 entities smaller than the minimum size were left out");
-    static inline const QString NotReadMessage =
-        QStringLiteral("%1 entities were not read: a drawing is read up to %2 records.");
     // A SPLINE without fit points is told as a kind not imported.
     static inline const QString ControlPointSplineKind = QStringLiteral("SPLINE by control points");
 
@@ -82,6 +79,9 @@ public:
     using QVDXFImporter::importDXFFile;
 
     void importToDelegate() override;
+    // Tells the message window what was gathered and the user that the conversion stopped, why,
+    // and how many entities it imported; what was added stays, one undo step.
+    void conversionStopped(const QString &reason) override;
 
     // Entities met by the conversion, those of a kind it does not convert, those of a kind it
     // converts whose values made nothing, and those the minimum size left out.
@@ -96,6 +96,11 @@ public:
     // tooSmall those the minimum size left out, and notRead those past the reader's cap.
     static QString completionMessage(int entities, int notImported, int tooSmall = 0, qint64 notRead = 0,
                                      int maximumRecords = MaximumRecords);
+    // The count messages, each in the number of its count ("1 entity ... was", "2 entities ...
+    // were", "0 entities ... were").
+    static QString tooSmallMessage(qint64 count);
+    static QString notReadMessage(qint64 count, int maximumRecords);
+    static QString blockEntityCapMessage(int cap);
 
     // ---- Shared services of the conversion ----
     // A value's text as a finite number; none when absent or not one.
@@ -151,8 +156,9 @@ public:
     // Notes the drawing's header extents on the page, where the translation puts them; the
     // page holds them too once something was added. Sentinel or damaged extents are no size.
     virtual void setExtentsWithScale(double scale, const CG3df &translate);
-    // Converts the list into the container (none: each entity's layer). False when the
-    // conversion had to stop early; what was met so far stays counted.
+    // Converts the list into the container (none: each entity's layer). What stops the
+    // conversion (out of memory) is thrown on, the entity it stopped in counted as not imported
+    // and what was met so far counted; false only without a document.
     virtual bool importEntities(const QVDXFEntities &entities, const CG3df &translate, const CG3df &scale,
                                 double rotate, QVShapeContainer *container);
     // When something was added: enlarges the page to hold the page as it was, what was added and
@@ -211,19 +217,27 @@ protected:
     int _unsupported = 0;
     int _incomplete = 0;
     int _tooSmall = 0;
+    int importedSoFar() const { return _entcount - _unsupported - _incomplete - _tooSmall; }
 
     // The justification of code 72 on a new text field: sets its alignment and answers the x
     // offset as a share of its width.
     double justifyText(const QVDXFSection &entity, QVTextfield &field) const;
     // A new TEXT or MTEXT field justified, given its font, text and the entity's colour, its
     // lower edge on the point (moved by the justification); the point, none when out of range.
-    // With an alignment point, the point is where the justification puts the text (its centre
-    // or its right end), and the field is moved back from it by that share of its width.
+    // With an alignment point, the point is where the justification puts the text (its left end,
+    // centre or right end), and the field is moved back from it by that share of its width and
+    // down by baselineBelow, to where the baseline lies; the point stays the one to turn about.
     std::optional<QPointF> placeText(const QVDXFSection &entity, QVTextfield &field, const QFont &font,
                                      const QString &text, double height, QPointF point,
-                                     bool atAlignmentPoint = false) const;
+                                     bool atAlignmentPoint = false, double baselineBelow = 0) const;
+    // How far the baseline lies below a TEXT's alignment point, in text heights, by code 73 (0
+    // baseline, 1 bottom, 2 middle, 3 top; others as 0).
+    static double baselineBelowAlignmentPoint(int vertical);
     // Turns a new text field counter-clockwise on the page by the drawing's degrees.
     void turnText(QVTextfield &field, const QPointF &pivot, double degrees) const;
+    // On a flipped page, the text fields turned before the shape reached it (at any depth of
+    // groups) take their outline and draw point for the page.
+    static void settleTurnedTexts(QVShape &shape);
     // The first block of that name, ignoring case, through a hash made on first use.
     const QVDXFBlock *blockNamed(const QString &name);
 
@@ -236,6 +250,13 @@ private:
     bool takeDroppedForSize() { return std::exchange(_droppedForSize, false); }
     // Reports what tell() gathered, in the order first told.
     void reportTold();
+    // Reports what was gathered and closes with the alert of that title, its text the lead and
+    // the completion message.
+    void closeWithCounts(const QString &title, const QString &lead, AlertStyle style);
+    // Converts one entity of a walk and counts what came of it.
+    void convertEntity(const QVDXFSection &entity, const QString &type, QVDocument &document,
+                       QVShapeContainer *container, const CG3df &translate, const CG3df &scale,
+                       double rotate);
 
     std::vector<Color> _autocadColors;
     std::vector<std::shared_ptr<QVLayer>> _layers;
@@ -245,6 +266,15 @@ private:
     std::optional<QRectF> _tracked;
     std::optional<QRectF> _headerExtents;
     bool _droppedForSize = false;
+    // The shapes the entity being converted added and had refused as empty (addShape).
+    struct ShapeTally {
+        int added = 0;
+        int refused = 0;
+    };
+    ShapeTally _entityShapes;
+    // An entity that made nothing (said), whose every shape was refused, or that the minimum
+    // size left out is counted so; any other was imported.
+    void countOutcome(const QVDXFSection &entity, bool made, const ShapeTally &shapes);
     std::vector<std::pair<QString, int>> _told;
     QHash<QString, std::size_t> _toldIndex;
     // The POLYLINE being collected and its VERTEX records.

@@ -35,6 +35,21 @@ void turnTextsBack(const QVGroup &group, double degrees)
 
 } // namespace
 
+void QVDXF2DocumentImporter::settleTurnedTexts(QVShape &shape)
+{
+    // Turned while they lay on no layer, as on an unflipped page: their outline and the point
+    // their text is drawn from are taken again now that they lie on the page.
+    if (auto *field = dynamic_cast<QVTextfield *>(&shape)) {
+        if (field->rotation() != 0) {
+            field->createPath();
+            field->updateDrawPoint();
+        }
+    } else if (auto *group = dynamic_cast<QVGroup *>(&shape)) {
+        for (const auto &member : group->objects())
+            settleTurnedTexts(*member);
+    }
+}
+
 void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, double degrees) const
 {
     // The field lies on no layer yet, so its centre turns as on an unflipped page: on a flipped
@@ -62,9 +77,26 @@ double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfie
     }
 }
 
+double QVDXF2DocumentImporter::baselineBelowAlignmentPoint(int vertical)
+{
+    // Bottom: the descenders' foot, a third of the height under the baseline, as CAD programs
+    // write it; middle: half the height over it; top: the whole height over it.
+    switch (vertical) {
+    case 1:
+        return -1.0 / 3.0;
+    case 2:
+        return 0.5;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &entity, QVTextfield &field,
-                                                         const QFont &font, const QString &text, double height,
-                                                         QPointF point, bool atAlignmentPoint) const
+                                                         const QFont &font, const QString &text,
+                                                         double height, QPointF point, bool atAlignmentPoint,
+                                                         double baselineBelow) const
 {
     const double share = justifyText(entity, field);
     field.setFont(font);
@@ -75,6 +107,7 @@ std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &ent
     QPointF location = point;
     if (atAlignmentPoint) {
         location.rx() -= share * size.width();
+        location.ry() -= baselineBelow;
     } else {
         location.rx() += share * size.width();
         point = location;
@@ -100,15 +133,23 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     if (text->isEmpty())
         return true;
     const double h = convert(*height, scale.y);
-    // A centred or right-aligned text is placed from its alignment point (code 11) when it has
-    // one: the writer computed code 10 as the text's left end in its own font, which is not ours.
+    // A centred or right-aligned text, or one aligned by its bottom, middle or top, is placed
+    // from its alignment point (code 11) when it has one: the writer computed code 10, the
+    // baseline's start, in its own font, which is not ours (and some writers leave code 10 equal
+    // to code 11). The point is the text's left end, centre or right end by code 72, and lies
+    // on the baseline or off it by code 73; the field's lower edge goes on the baseline.
     const int justification = dxfInteger(entity.valueForCode(72));
+    const int vertical = dxfInteger(entity.valueForCode(73));
     const auto alignX = dxfNumber(entity, 11), alignY = dxfNumber(entity, 21);
-    const bool aligned = (justification == 1 || justification == 2) && alignX && alignY;
-    const QPointF at = aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
-                               : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
+    const bool aligned = (justification == 1 || justification == 2 ||
+                          (justification == 0 && vertical >= 1 && vertical <= 3)) &&
+                         alignX && alignY;
+    const QPointF at =
+        aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
+                : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
     auto field = newTextfield();
-    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h, at, aligned);
+    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h, at, aligned,
+                                 aligned ? baselineBelowAlignmentPoint(vertical) * h : 0);
     if (!point)
         return false;
     // About the text's point on the page, which on a flipped page is the field's lower corner.
@@ -137,8 +178,8 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
     auto field = newTextfield();
     const auto point = placeText(
         entity, *field,
-        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)), plain,
-        h, QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
+        FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)),
+        plain, h, QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
     if (!point)
         return false;
     // The insertion point is the text's top edge: the field moves down the page by its height,
@@ -204,8 +245,12 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
                                -convert(dxfNumber(*block, 20).value_or(0), blockScale.y),
                                -convert(dxfNumber(*block, 30).value_or(0), blockScale.z)};
     const QPointF at(translate.x + convert(*x, scale.x), translate.y + convert(*y, scale.y));
-    if (!isSaneCoordinate(at.x()) || !isSaneCoordinate(at.y()) || !isSaneCoordinate(blockTranslate.x) ||
-        !isSaneCoordinate(blockTranslate.y) || !isSaneCoordinate(blockTranslate.z))
+    // The block's entities are converted where the insert puts them, its base point on the
+    // insertion point: no group is moved afterwards, which in blocks nested n deep moved every
+    // shape n times. Only a turn moves them.
+    const CG3df walkTranslate{at.x() + blockTranslate.x, at.y() + blockTranslate.y, blockTranslate.z};
+    if (!isSaneCoordinate(at.x()) || !isSaneCoordinate(at.y()) || !isSaneCoordinate(walkTranslate.x) ||
+        !isSaneCoordinate(walkTranslate.y) || !isSaneCoordinate(walkTranslate.z))
         return false;
     // Only the insert's own rotation: the group of an enclosing insert is turned afterwards and
     // turns this one with it.
@@ -221,20 +266,23 @@ bool QVDXF2DocumentImporter::addInsertEntity(const QVDXFSection &entity, QVShape
             ~InUse() { blocks.pop_back(); }
         } inUse{_blocksInUse};
         _blocksInUse.push_back(block);
-        importEntities(block->entities(), blockTranslate, blockScale, degrees, group.get());
-    }
-    group->setBoundsFromObjects();
-    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
-    if (world && world->flip()) {
-        group->offsetLocationByX(at.x(), -at.y());
-        if (degrees != 0) {
-            group->rotateAboutPoint(QPointF(at.x(), world->flipY(at.y())), normalizeDegrees(-degrees));
-            turnTextsBack(*group, normalizeDegrees(-degrees));
+        const int importedBefore = importedSoFar();
+        try {
+            importEntities(block->entities(), walkTranslate, blockScale, degrees, group.get());
+        } catch (const std::exception &) {
+            // The conversion stops and the group is dropped: what its walk made never lands.
+            _incomplete += importedSoFar() - importedBefore;
+            throw;
         }
-    } else {
-        group->offsetLocationByX(at.x(), at.y());
-        if (degrees != 0)
-            group->rotateAboutPoint(at, degrees);
+    }
+    // Complete now: its outline is built once, from its members as they stand.
+    group->setBoundsFromMembers();
+    const QVDocumentWorldSpace *world = delegate() ? delegate()->world() : nullptr;
+    if (degrees != 0 && world && world->flip()) {
+        group->rotateAboutPoint(QPointF(at.x(), world->flipY(at.y())), normalizeDegrees(-degrees));
+        turnTextsBack(*group, normalizeDegrees(-degrees));
+    } else if (degrees != 0) {
+        group->rotateAboutPoint(at, degrees);
     }
     addShape(group, container);
     return true;

@@ -106,11 +106,17 @@ void QVDXFImporter::didEndSheet(int returnCode)
         _closingAlert.reset();
         {
             const ProcessHUD hud(_delegate);
-            // A conversion that runs out of memory ends here, not the program.
+            // A conversion that runs out of memory ends here, not the program, and says so.
             try {
                 importToDelegate();
             } catch (const std::exception &error) {
-                zqSystemLog(QStringLiteral("DXF import ended: %1").arg(QString::fromLocal8Bit(error.what())));
+                const QString reason = stopReason(error);
+                zqSystemLog(QStringLiteral("DXF import ended: %1").arg(reason));
+                try {
+                    conversionStopped(reason);
+                } catch (const std::exception &) {
+                    // Not even the alert could be made: the log line above is all there is.
+                }
             }
         }
         // Our alerts wait for their answer, so the progress display must have gone first.

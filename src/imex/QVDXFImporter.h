@@ -20,6 +20,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,8 @@ public:
         "DXF is a UTF-16 text file. Only ASCII or UTF-8 DXF files can be imported; save it as ASCII or UTF-8 DXF.");
     static inline const QString RecordCapMessage =
         QStringLiteral("DXF has more than %1 records: the %2 records after them were left out, %3 of them entities.");
+    // The title of the alert of a conversion that stopped before its end.
+    static inline const QString StoppedTitle = QStringLiteral("DXF Import Stopped");
     static constexpr quint64 MessageLevel = 21;
     static constexpr quint64 AlertLevel = 1;
 
@@ -66,6 +69,11 @@ public:
     void didEndSheet(int returnCode);
     // The conversion. Here only a diagnostic dump of what was read, on the standard output.
     virtual void importToDelegate();
+    // The conversion ended on an exception (out of memory, say): the closing alert says so, with
+    // the reason. Called by the conversation for what the conversion did not catch itself.
+    virtual void conversionStopped(const QString &reason);
+    // The reason an exception gives, in words for the user.
+    static QString stopReason(const std::exception &error);
     // Ends the conversation and lets go of what was read.
     void finishAndCleanUp();
 

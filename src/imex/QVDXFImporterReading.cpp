@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <climits>
+#include <new>
 
 namespace
 {
@@ -81,6 +82,24 @@ void QVDXFImporter::importToDelegate()
         section->printObjects(out);
     if (entities())
         entities()->printObjects(out);
+}
+
+// Beside the plain conversion: the reader's files alone (the fuzz harness) must link the class.
+QString QVDXFImporter::stopReason(const std::exception &error)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return Strings::localized(QStringLiteral("there was not enough memory"));
+    return QString::fromLocal8Bit(error.what());
+}
+
+void QVDXFImporter::conversionStopped(const QString &reason)
+{
+    Alert alert;
+    alert.messageText = Strings::localized(StoppedTitle);
+    alert.informativeText = Strings::localized(QStringLiteral("The import stopped: %1.")).arg(reason);
+    alert.buttons = {Strings::localized(QStringLiteral("OK"))};
+    alert.style = AlertStyle::Warning;
+    setClosingAlert(alert);
 }
 
 void QVDXFImporter::resetModel()

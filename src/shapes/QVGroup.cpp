@@ -306,6 +306,22 @@ void QVGroup::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
 {
     if (!object || object.get() == this || containsObject(object.get()))
         return;
+    placeObject(object, index);
+}
+
+void QVGroup::appendNewObject(const std::shared_ptr<QVShape> &object)
+{
+    // One in a container may be here already: that one is looked for.
+    if (!object || object.get() == this)
+        return;
+    if (object->container())
+        insertObject(object, static_cast<qint64>(_objects.size()));
+    else
+        placeObject(object, static_cast<qint64>(_objects.size()));
+}
+
+void QVGroup::placeObject(const std::shared_ptr<QVShape> &object, qint64 index)
+{
     const std::weak_ptr<QVShape> added = object;
     registerUndo([added](QVShape &shape) {
         if (const std::shared_ptr<QVShape> alive = added.lock())
@@ -379,11 +395,33 @@ std::shared_ptr<QVShape> QVGroup::nextObjectAfter(const QVShape *object, qint64 
 
 void QVGroup::setContainer(QVShapeContainer *newContainer)
 {
+    placeIn(newContainer, true);
+}
+
+void QVGroup::placeIn(QVShapeContainer *newContainer, bool outermost)
+{
     QVShape::setContainer(newContainer);
-    for (const auto &member : _objects)
-        member->setContainer(this);
-    if (newContainer)
-        setBoundsFromObjects();
+    // Off any layer (a group being filled) a member already linked here has nothing new to
+    // hear; on a layer every member hears where it now lies.
+    const bool onLayer = layer() != nullptr;
+    for (const auto &member : _objects) {
+        if (!onLayer && member->container() == this)
+            continue;
+        if (auto *group = dynamic_cast<QVGroup *>(member.get()))
+            group->placeIn(this, false);
+        else
+            member->setContainer(this);
+    }
+    // The outermost group refits for all, so that each outline is built once however deep the
+    // groups nest. On a layer the members' outlines are built again for the page they now lie
+    // on; off any layer the group fits its members as they stand.
+    if (!outermost || !newContainer)
+        return;
+    registerUndo([](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjects(); });
+    if (onLayer)
+        rebuildOutlines();
+    else
+        fitToObjects(false);
 }
 
 void QVGroup::connectDatabaseObjects()
@@ -492,15 +530,37 @@ void QVGroup::createPath()
 {
     for (const auto &member : _objects)
         member->createPath();
+    createOwnPath();
+}
+
+void QVGroup::createOwnPath()
+{
     _strokeWidth = membersStrokeWidth();
     _path = BezierPath::bezierPathWithRect(boundsFromObjects());
     drawingAreaChanged();
+}
+
+void QVGroup::rebuildOutlines()
+{
+    for (const auto &member : _objects) {
+        if (auto *group = dynamic_cast<QVGroup *>(member.get()))
+            group->rebuildOutlines();
+        else
+            member->createPath();
+    }
+    fitToObjects(false);
 }
 
 void QVGroup::setBoundsFromObjects()
 {
     registerUndo([](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjects(); });
     fitToObjects();
+}
+
+void QVGroup::setBoundsFromMembers()
+{
+    registerUndo([](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjects(); });
+    fitToObjects(false);
 }
 
 void QVGroup::setBoundsFromObjectsForUndoAndRepaint()
@@ -511,15 +571,26 @@ void QVGroup::setBoundsFromObjectsForUndoAndRepaint()
     repaint();
 }
 
+void QVGroup::setBoundsFromMovedObjects()
+{
+    registerBoundsFirst();
+    repaint();
+    fitToObjects(false);
+    repaint();
+}
+
 void QVGroup::registerBoundsFirst()
 {
     registerUndo(
         [](QVShape &shape) { static_cast<QVGroup &>(shape).setBoundsFromObjectsForUndoAndRepaint(); });
 }
 
-void QVGroup::fitToObjects()
+void QVGroup::fitToObjects(bool rebuildMembers)
 {
-    createPath();
+    if (rebuildMembers)
+        createPath();
+    else
+        createOwnPath();
     const QRectF b = bounds();
     assignSize(b.size());
     assignLocation(QPointF(minX(b), minY(b)));
@@ -560,7 +631,7 @@ void QVGroup::setRotation(double degrees)
     _rotation = normalizeDegrees(degrees);
     const QPointF centre = centerOfRect(bounds());
     forEachMember([&](QVShape &member) { member.rotateAboutPoint(centre, turn); });
-    setBoundsFromObjectsForUndoAndRepaint();
+    setBoundsFromMovedObjects();
 }
 
 void QVGroup::offsetLocationByX(double dx, double dy)
@@ -569,14 +640,14 @@ void QVGroup::offsetLocationByX(double dx, double dy)
         return;
     registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.offsetLocationByX(dx, dy); });
-    setBoundsFromObjectsForUndoAndRepaint();
+    setBoundsFromMovedObjects();
 }
 
 void QVGroup::nudgeByX(double dx, double dy)
 {
     if (_hasDirectSelection && _specialObject) {
         _specialObject->offsetLocationByX(dx, dy);
-        setBoundsFromObjectsForUndoAndRepaint();
+        setBoundsFromMovedObjects();
         return;
     }
     offsetLocationByX(dx, dy);

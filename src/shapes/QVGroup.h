@@ -67,6 +67,9 @@ public:
     QVShapeLayer *layer() const override { return QVShape::layer(); }
     void addObject(const std::shared_ptr<QVShape> &object) override;
     void insertObject(const std::shared_ptr<QVShape> &object, qint64 index) override;
+    // addObject for a shape just made, in no container yet, so not a member either: the members
+    // are not searched for it, which made filling a group of n shapes cost n * n / 2 steps.
+    void appendNewObject(const std::shared_ptr<QVShape> &object);
     void removeObject(const std::shared_ptr<QVShape> &object) override;
     bool containsObject(const QVShape *object) const override;
     qint64 indexOfObject(const QVShape *object) const override;
@@ -100,10 +103,15 @@ public:
     {
     }
 
-    // Geometry (bounds follow from the members)
+    // Geometry (bounds follow from the members). Each member keeps its own outline up to date
+    // as it moves or turns, so the group's own moves and turns refit from the members' outlines
+    // as they stand; createPath and setBoundsFromObjects build every member's outline again.
     QRectF boundsFromObjects() const;
     void createPath() override;
     void setBoundsFromObjects();
+    // Bounds and outline from the members' outlines as they stand, without building those
+    // again: for a group whose members are up to date, such as one just filled.
+    void setBoundsFromMembers();
     void setBoundsFromObjectsForUndoAndRepaint();
     // The widest member stroke, 0 without members; kept as the group's stroke width.
     double membersStrokeWidth() const;
@@ -221,10 +229,21 @@ public:
 
 private:
     void registerBoundsFirst();
+    // setBoundsFromObjectsForUndoAndRepaint after the members moved or turned themselves.
+    void setBoundsFromMovedObjects();
     // Tells the layer, whose lookups reach into groups.
     void membersChanged() const;
-    // Path, size and location from the members, without undo or repaint.
-    void fitToObjects();
+    // Path, size and location from the members, without undo or repaint; their outlines are
+    // built again first unless rebuildMembers is false.
+    void fitToObjects(bool rebuildMembers = true);
+    // The group's own outline and stroke from its members' outlines.
+    void createOwnPath();
+    // Every member's outline at any depth built again, then every group fitted, once each.
+    void rebuildOutlines();
+    // setContainer; only the outermost group placed refits (nested ones are refitted by it).
+    void placeIn(QVShapeContainer *newContainer, bool outermost);
+    // insertObject once the object is known not to be a member.
+    void placeObject(const std::shared_ptr<QVShape> &object, qint64 index);
     void readMembers(const ZQXMLObject &xml);
     // The special object while the group is in direct selection, else none.
     QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }

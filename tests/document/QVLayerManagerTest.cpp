@@ -280,3 +280,60 @@ TEST(QVLayerManagerTest, UndoReplaysTheGroupOperationBracket)
     EXPECT_EQ(shape->flags, QList<bool>{true});
     EXPECT_FALSE(f.manager->inGroupOperation());
 }
+
+TEST(QVLayerManagerTest, LayerLookupsFollowEveryChangeOfTheList)
+{
+    // Each edit of the list, then each undone and each redone: every held layer is found at its
+    // place, every other one is not, and titles are found by their current names.
+    LayerFixture f({"a", "b", "c"});
+    const QVLayerRef a = f.layerRef(0), b = f.layerRef(1), c = f.layerRef(2);
+    const auto d = std::make_shared<QVLayer>(), e = std::make_shared<QVLayer>();
+    d->setName("d");
+    e->setName("e");
+    const QList<QVLayerRef> every = {a, b, c, d, e};
+    const auto expectFound = [&](const std::string &when) {
+        const QVLayerList &held = f.manager->layers();
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(f.manager->indexOfLayer(held.at(i).get()), i) << when;
+            EXPECT_EQ(f.manager->layerWithTitle(held.at(i)->name()), held.at(i).get()) << when;
+        }
+        for (const QVLayerRef &layer : every)
+            EXPECT_EQ(f.manager->containsLayer(layer.get()), held.contains(layer)) << when;
+        EXPECT_EQ(f.manager->indexOfLayer(nullptr), NotFound) << when;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+        {"added on top", [&] { f.manager->addLayer(d); }},
+        {"inserted in the middle", [&] { f.manager->insertLayer(e, 1); }},
+        {"added twice", [&] { f.manager->addLayer(d); }},
+        {"removed from the middle", [&] { f.manager->removeLayer(b); }},
+        {"moved to the bottom",
+         [&] {
+             f.manager->removeLayerAtIndex(2);
+             f.manager->insertLayer(c, 0);
+         }},
+        {"renamed", [&] { a->setName("z"); }},
+        {"listed anew",
+         [&] {
+             f.manager->setLayers({e, d, a});
+         }},
+        {"removed from the top", [&] { f.manager->removeLayer(a); }},
+        {"removed when not held", [&] { f.manager->removeLayer(b); }},
+    };
+    expectFound("at first");
+    for (const auto &[what, edit] : edits) {
+        f.document.undo.beginUndoGrouping();
+        edit();
+        f.document.undo.endUndoGrouping();
+        expectFound(what);
+    }
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        f.document.undo.undo();
+        expectFound("undone: " + it->first);
+    }
+    EXPECT_EQ(layerNames(*f.manager), QStringList({"a", "b", "c"}));
+    for (const auto &[what, edit] : edits) {
+        f.document.undo.redo();
+        expectFound("redone: " + what);
+    }
+    EXPECT_EQ(layerNames(*f.manager), QStringList({"e", "d"}));
+}

@@ -31,7 +31,9 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -295,7 +297,8 @@ TEST_F(QVDXFConversionTest, TheMinimumSizeDropsSmallShapesAndCountsThemApart)
     ASSERT_EQ(shapes().size(), 2);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVLineShape>(shapes().front()));
     EXPECT_TRUE(std::dynamic_pointer_cast<QVTextfield>(shapes().back()));
-    EXPECT_EQ(completion(), "2 of 3 entities imported.\n1 entities smaller than the minimum size were left out.");
+    EXPECT_EQ(completion(),
+              "2 of 3 entities imported.\n1 entity smaller than the minimum size was left out.");
     minSize = 25;
     import(dxfText({circle10}));
     EXPECT_TRUE(shapes().empty());
@@ -867,7 +870,8 @@ TEST_F(QVDXFConversionTest, AnInsertPlacesAFreshGroupOfItsBlock)
     import(dxfWithBlocks(blocks, {insert("Nowhere", 0, 0), insert("Points", 0, 0)}));
     EXPECT_TRUE(shapes().empty());
     EXPECT_EQ(told, QStringList({"21:Unsupported Entity POINT (2 times)", "21:Empty object error--can't import entity"}));
-    EXPECT_EQ(completion(), "2 of 4 entities imported.\n(see messages for details)");
+    // The insert whose group came out empty made nothing either.
+    EXPECT_EQ(completion(), "1 of 4 entities imported.\n(see messages for details)");
 }
 
 TEST_F(QVDXFConversionTest, NestedInsertsTurnOnceAndKeepThePageWhereTheyLand)
@@ -1077,16 +1081,19 @@ TEST_F(QVDXFConversionTest, WhatTheMinimumSizeLeavesOutIsSaidAsSuch)
     const Pairs noRadius = {{0, "CIRCLE"}, {10, "5"}, {20, "5"}, {40, "0"}};
     const Pairs negativeRadius = {{0, "CIRCLE"}, {10, "5"}, {20, "5"}, {40, "-1"}};
     const Case cases[] = {
-        {"a thousand lines of no length", std::vector<Pairs>(1000, line(5, 5, 5, 5)),
+        {"a thousand lines of no length",
+         std::vector<Pairs>(1000, line(5, 5, 5, 5)),
          "0 of 1000 entities imported.\n1000 entities smaller than the minimum size were left out.",
          {"21:1000 entities smaller than the minimum size were left out"}},
-        {"circles of no radius, a line kept", {noRadius, negativeRadius, line(0, 0, 50, 0)},
+        {"circles of no radius, a line kept",
+         {noRadius, negativeRadius, line(0, 0, 50, 0)},
          "1 of 3 entities imported.\n2 entities smaller than the minimum size were left out.",
          {"21:2 entities smaller than the minimum size were left out"}},
         {"with an entity of a kind not converted",
          {line(5, 5, 5, 5), {{0, "POINT"}, {10, "0"}, {20, "0"}}, line(0, 0, 50, 0)},
-         "1 of 3 entities imported.\n1 entities smaller than the minimum size were left out.\n(see messages for details)",
-         {"21:Unsupported Entity POINT", "21:1 entities smaller than the minimum size were left out"}},
+         "1 of 3 entities imported.\n1 entity smaller than the minimum size was left out.\n(see messages for "
+         "details)",
+         {"21:Unsupported Entity POINT", "21:1 entity smaller than the minimum size was left out"}},
     };
     minSize = 1;
     for (const Case &c : cases) {
@@ -1259,4 +1266,267 @@ TEST_F(QVDXFConversionTest, MultilinesCloseByTheirFlagsNotTheirJustification)
         EXPECT_EQ(path->path()->elementCount(), closed ? 5 : 4) << "justification " << i / 2 << ", closed " << closed;
         EXPECT_EQ(points.back() == points.front(), closed) << "justification " << i / 2;
     }
+}
+
+TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
+{
+    // Every justification 0 to 2 by every vertical alignment 0 to 3, written as a CAD program
+    // writes them, turned 30 degrees, and with code 10 left equal to code 11 (see
+    // tests/data/README.md): each field's lower edge lies on the text's baseline, and its left
+    // end, centre or right end on the anchor, on either page.
+    const QString sample = sampleText("aligned_texts_r2000.dxf");
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 1000));
+        world()->setOrigin(QPointF(0, 0));
+        import(sample);
+        ASSERT_EQ(world()->origin(), QPointF(0, 0));
+        ASSERT_EQ(importer->importedLayers().size(), 3u);
+        int checked = 0;
+        for (const auto &layer : importer->importedLayers()) {
+            const double y0 = layer->name() == "Written" ? 0 : layer->name() == "Turned" ? 300 : 600;
+            const double radians = layer->name() == "Turned" ? std::numbers::pi / 6 : 0;
+            // The text's direction and its up on the page.
+            const double flip = flipped ? -1 : 1;
+            const QPointF along(std::cos(radians), flip * std::sin(radians));
+            const QPointF up(-std::sin(radians), flip * std::cos(radians));
+            for (const auto &shape : layer->objects()) {
+                auto field = std::dynamic_pointer_cast<QVTextfield>(shape);
+                ASSERT_TRUE(field && field->path());
+                const QString label = field->text().value_or(QString());
+                const int h = label.mid(3, 1).toInt(), v = label.mid(8, 1).toInt();
+                const QPointF anchor(200 + 150 * h, flipped ? 1000 - (y0 + 100 + 50 * v) : y0 + 100 + 50 * v);
+                // The outline's corners, by how far along and above the baseline each lies.
+                std::vector<std::pair<double, double>> corners;
+                for (const QPointF &corner : pathPoints(*field->path())) {
+                    const QPointF d = corner - anchor;
+                    corners.emplace_back(QPointF::dotProduct(d, along), QPointF::dotProduct(d, up));
+                }
+                ASSERT_GE(corners.size(), 4u);
+                std::sort(corners.begin(), corners.end(),
+                          [](const auto &a, const auto &b) { return a.second < b.second; });
+                const std::string where =
+                    (layer->name() + ' ' + label + (flipped ? " flipped" : "")).toStdString();
+                EXPECT_NEAR(corners[0].second, 0, 0.5) << where;
+                EXPECT_NEAR(corners[1].second, 0, 0.5) << where;
+                EXPECT_GT(corners[2].second, 5) << where;
+                const double left = std::min(corners[0].first, corners[1].first);
+                const double right = std::max(corners[0].first, corners[1].first);
+                EXPECT_NEAR(left + (right - left) * (h == 0 ? 0 : h == 1 ? 0.5 : 1), 0, 0.5) << where;
+                // Its text is drawn from where the field on this page puts it, inside its outline.
+                expectNear(field->drawPoint(), field->findDrawPoint());
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 36);
+
+        // A text of a block turned 30 degrees, by the insert or by the text itself: its
+        // baseline starts at the insertion point and runs up the drawing at 30 degrees.
+        const Pairs turned = {{50, "30"}};
+        for (const bool byInsert : {true, false}) {
+            const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+                {"Label", QPointF(0, 0), {text("Turned", 0, 0, 10, byInsert ? Pairs() : turned)}}};
+            import(dxfWithBlocks(blocks, {insert("Label", 100, 100, byInsert ? turned : Pairs())}));
+            auto group = std::dynamic_pointer_cast<QVGroup>(only<QVShape>());
+            ASSERT_TRUE(group && group->objects().size() == 1u);
+            auto field = std::dynamic_pointer_cast<QVTextfield>(group->objects().front());
+            ASSERT_TRUE(field && field->path());
+            const std::vector<QPointF> corners = pathPoints(*field->path());
+            ASSERT_EQ(corners.size(), 4u);
+            const QPointF start(100, flipped ? 900 : 100);
+            const auto distance = [&start](const QPointF &p) { return QLineF(p, start).length(); };
+            const auto nearest =
+                std::min_element(corners.begin(), corners.end(), [&](const QPointF &a, const QPointF &b) {
+                    return distance(a) < distance(b);
+                });
+            EXPECT_LT(distance(*nearest), 0.5) << flipped << byInsert;
+            // The baseline's other end lies up the drawing from its start.
+            const QPointF next = corners[(nearest - corners.begin() + 1) % 4];
+            const QPointF previous = corners[(nearest - corners.begin() + 3) % 4];
+            const QPointF run = (distance(next) > distance(previous) ? next : previous) - start;
+            EXPECT_NEAR(std::atan2(flipped ? -run.y() : run.y(), run.x()) * 180 / std::numbers::pi, 30, 0.5)
+                << flipped << byInsert;
+            expectNear(field->drawPoint(), field->findDrawPoint());
+        }
+    }
+}
+
+namespace
+{
+
+// Every group within the group, deepest first, and the group itself last.
+void collectGroups(QVGroup &group, std::vector<QVGroup *> &groups)
+{
+    for (const auto &member : group.objects())
+        if (auto *inner = dynamic_cast<QVGroup *>(member.get()))
+            collectGroups(*inner, groups);
+    groups.push_back(&group);
+}
+
+// Each group's outline and box in that order.
+std::vector<QRectF> outlinesOf(const std::vector<QVGroup *> &groups)
+{
+    std::vector<QRectF> outlines;
+    for (const QVGroup *group : groups) {
+        outlines.push_back(group->path() ? group->path()->bounds() : QRectF());
+        outlines.push_back(QRectF(group->location(), group->size()));
+    }
+    return outlines;
+}
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, NestedInsertsHaveTheOutlinesTheirGroupsFitOnTheirOwn)
+{
+    // Blocks three deep, turned at each level, with lines and turned texts: the outline the
+    // import builds once for each group is the one the group fits when every member's outline
+    // is built again, on either page.
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Leaf", QPointF(0, 0), {line(0, 0, 30, 0), text("Leaf", 0, 5, 8, {{50, "20"}})}},
+        {"Twig",
+         QPointF(5, 5),
+         {insert("Leaf", 0, 0), insert("Leaf", 40, 0, {{50, "45"}}), insert("Leaf", 0, 40),
+          line(0, 0, 0, 60)}},
+        {"Branch", QPointF(0, 0), {insert("Twig", 0, 0), insert("Twig", 100, 0, {{50, "90"}})}},
+    };
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 1000));
+        world()->setOrigin(QPointF(0, 0));
+        const Pairs turned = {{50, "30"}};
+        import(dxfWithBlocks(blocks, {insert("Branch", 300, 300, turned), insert("Branch", 600, 300)}));
+        ASSERT_EQ(shapes().size(), 2) << flipped;
+        for (const auto &shape : shapes()) {
+            auto group = std::dynamic_pointer_cast<QVGroup>(shape);
+            ASSERT_TRUE(group);
+            std::vector<QVGroup *> groups;
+            collectGroups(*group, groups);
+            ASSERT_EQ(groups.size(), 1u + 2u + 2u * 3u);
+            const std::vector<QRectF> built = outlinesOf(groups);
+            for (QVGroup *each : groups)
+                each->setBoundsFromObjects();
+            EXPECT_EQ(outlinesOf(groups), built) << flipped;
+        }
+    }
+}
+
+TEST_F(QVDXFConversionTest, EntitiesWhoseShapesAreAllRefusedAreNotImported)
+{
+    // An entity whose every shape is refused as empty made nothing: it counts with those not
+    // imported, and is said. A face written with its third corner twice keeps its other edges.
+    const Pairs triangle = {{0, "3DFACE"}, {10, "0"},  {20, "0"},  {30, "0"},  {11, "50"},
+                            {21, "0"},     {31, "0"},  {12, "50"}, {22, "50"}, {32, "0"},
+                            {13, "50"},    {23, "50"}, {33, "0"}};
+    struct Case {
+        std::vector<Pairs> entities;
+        const char *completion;
+        qsizetype shapes;
+    };
+    const Case cases[] = {
+        {{line(5, 5, 5, 5), line(0, 0, 10, 0)}, "1 of 2 entities imported.\n(see messages for details)", 1},
+        {{line(5, 5, 5, 5), line(1, 1, 1, 1)}, "0 of 2 entities imported.\n(see messages for details)", 0},
+        {{triangle}, "1 entity imported.", 3},
+    };
+    for (const Case &c : cases) {
+        told.clear();
+        import(dxfText(c.entities));
+        EXPECT_EQ(completion(), c.completion);
+        EXPECT_EQ(shapes().size(), c.shapes) << c.completion;
+        EXPECT_TRUE(
+            told.contains(QStringLiteral("21:") + QVDXF2DocumentImporter::EmptyObjectErrorMessage) ||
+            told.contains(
+                QStringLiteral("21:%1 (2 times)").arg(QVDXF2DocumentImporter::EmptyObjectErrorMessage)))
+            << c.completion;
+    }
+}
+
+TEST(QVDXFCountMessagesTest, CountsAgreeInNumber)
+{
+    // One entity, one record; two of each (and 0) in the plural.
+    struct Case {
+        QString message;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {QVDXF2DocumentImporter::completionMessage(1, 0), "1 entity imported."},
+        {QVDXF2DocumentImporter::completionMessage(2, 0), "2 entities imported."},
+        {QVDXF2DocumentImporter::completionMessage(0, 0), "0 entities imported."},
+        {QVDXF2DocumentImporter::completionMessage(1, 1),
+         "0 of 1 entity imported.\n(see messages for details)"},
+        {QVDXF2DocumentImporter::completionMessage(2, 1),
+         "1 of 2 entities imported.\n(see messages for details)"},
+        {QVDXF2DocumentImporter::tooSmallMessage(1), "1 entity smaller than the minimum size was left out"},
+        {QVDXF2DocumentImporter::tooSmallMessage(2),
+         "2 entities smaller than the minimum size were left out"},
+        {QVDXF2DocumentImporter::notReadMessage(1, 1),
+         "1 entity was not read: a drawing is read up to 1 record."},
+        {QVDXF2DocumentImporter::notReadMessage(2, 2),
+         "2 entities were not read: a drawing is read up to 2 records."},
+        {QVDXF2DocumentImporter::blockEntityCapMessage(1),
+         "Blocks gave more than 1 entity--the blocks after that were not imported"},
+        {QVDXF2DocumentImporter::blockEntityCapMessage(2),
+         "Blocks gave more than 2 entities--the blocks after that were not imported"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.message, c.expected);
+}
+
+namespace
+{
+
+// The conversion runs out of memory at a TEXT reading "boom".
+class OutOfMemoryImporter : public QVDXF2DocumentImporter
+{
+protected:
+    bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &translate,
+                       const CG3df &scale) override
+    {
+        if (entity.valueForCode(1) == QStringLiteral("boom"))
+            throw std::bad_alloc();
+        return QVDXF2DocumentImporter::addTextEntity(entity, container, translate, scale);
+    }
+};
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, AConversionThatRunsOutOfMemoryStopsAndSaysSo)
+{
+    // Stopped inside a block: what was added before stays, one undo step; the block's group and
+    // what its walk made are gone and not counted; the alert says why and how many entities
+    // were imported, and the messages gathered so far are told.
+    const qsizetype layers = document.layerManager()->layers().size();
+    document.undoManager()->removeAllActions();
+    const std::vector<std::tuple<QString, QPointF, std::vector<Pairs>>> blocks = {
+        {"Bomb", QPointF(0, 0), {line(0, 0, 10, 0), text("boom", 0, 0, 10)}}};
+    told.clear();
+    OutOfMemoryImporter stopping;
+    stopping.setDXFUnits(2);
+    stopping.setImportScale(100);
+    stopping.setImportIsUndoable(true);
+    ASSERT_TRUE(stopping.readFromString(dxfWithBlocks(blocks, {line(0, 0, 100, 0, "Walls"),
+                                                               line(5, 5, 5, 5, "Walls"),
+                                                               {{0, "POINT"}},
+                                                               insert("Bomb", 50, 50),
+                                                               line(0, 50, 100, 50, "After")})));
+    stopping.setDelegate(&document);
+    stopping.importToDelegate();
+    ASSERT_TRUE(stopping.closingAlert());
+    EXPECT_EQ(stopping.closingAlert()->messageText, QVDXFImporter::StoppedTitle);
+    EXPECT_EQ(
+        stopping.closingAlert()->informativeText,
+        "The import stopped: there was not enough memory.\n1 of 6 entities imported.\n(see messages for "
+        "details)");
+    EXPECT_EQ(told,
+              QStringList({"21:Empty object error--can't import entity", "21:Unsupported Entity POINT"}));
+    ASSERT_EQ(stopping.importedLayers().size(), 1u);
+    EXPECT_EQ(stopping.importedLayers().front()->name(), "Walls");
+    EXPECT_EQ(stopping.importedLayers().front()->objects().size(), 1);
+    EXPECT_EQ(document.layerManager()->layers().size(), layers + 1);
+
+    // One undo takes it all back.
+    ASSERT_TRUE(document.undoManager()->canUndo());
+    EXPECT_EQ(document.undoManager()->undoActionName(), "Import DXF");
+    document.undoManager()->undo();
+    EXPECT_EQ(document.layerManager()->layers().size(), layers);
+    EXPECT_FALSE(document.undoManager()->canUndo());
 }

@@ -24,6 +24,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <new>
+#include <optional>
+#include <stdexcept>
+
 namespace
 {
 
@@ -81,8 +85,16 @@ public:
     bool hudShowing = false;
     HUDWindow *window = nullptr;
 
+    // Thrown from the colour table, outside the conversion's own handling.
+    std::optional<std::runtime_error> colorTableThrows;
+
 protected:
-    bool initColorTable() override { return colorTable; }
+    bool initColorTable() override
+    {
+        if (colorTableThrows)
+            throw *colorTableThrows;
+        return colorTable;
+    }
     bool importEntities(const QVDXFEntities &, const CG3df &translate, const CG3df &scale, double,
                         QVShapeContainer *) override
     {
@@ -94,6 +106,16 @@ protected:
         _entcount = 5;
         _unsupported = unsupportedToReport;
         return true;
+    }
+};
+
+// The real conversion, which runs out of memory at the first TEXT.
+class OutOfMemoryAtTextImporter : public QVDXF2DocumentImporter
+{
+protected:
+    bool addTextEntity(const QVDXFSection &, QVShapeContainer *, const CG3df &, const CG3df &) override
+    {
+        throw std::bad_alloc();
     }
 };
 
@@ -360,4 +382,36 @@ TEST_F(QVDXFImportFlowTest, ADrawingPastTheRecordCapSaysWhatWasLeftOut)
     EXPECT_EQ(alertTexts().last(),
               "DXF Import Complete|5 entities imported.\n3 entities were not read: a drawing is read up to 5 records.");
     EXPECT_TRUE(told.contains("21:" + QVDXFImporter::RecordCapMessage.arg(5).arg(3).arg(3))) << told.join('|').toStdString();
+}
+
+TEST_F(QVDXFImportFlowTest, AConversionThatThrowsEndsWithAnAlertThatSaysSo)
+{
+    // Out of memory in the conversion, and an exception from outside the conversion's own
+    // handling: each ends with an alert after the progress display, saying why and how many
+    // entities were imported; what was added is one undo step.
+    const qsizetype layers = document.layerManager()->layers().size();
+    OutOfMemoryAtTextImporter stopping;
+    dialogs.answerAlert(0);
+    told.clear();
+    stopping.importDXFFile(sample("plan_r12.dxf"), document, nullptr);
+    // Four LINEs and the CIRCLE came before the TEXT.
+    EXPECT_EQ(alertTexts().last(), "DXF Import Stopped|The import stopped: there was not enough memory.\n"
+                                   "5 of 6 entities imported.\n(see messages for details)");
+    EXPECT_EQ(document.layerManager()->layers().size(), layers + 2);
+    EXPECT_EQ(window.begun, window.ended);
+    ASSERT_TRUE(document.undoManager()->canUndo());
+    document.undoManager()->undo();
+    EXPECT_EQ(document.layerManager()->layers().size(), layers);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+
+    CountingImporter failing;
+    failing.colorTableThrows.emplace("the colour table burst");
+    dialogs.answerAlert(0);
+    failing.importDXFFile(sample("plan_r12.dxf"), document, nullptr);
+    EXPECT_EQ(alertTexts().last(), "DXF Import Stopped|The import stopped: the colour table burst.\n"
+                                   "0 entities imported.");
+    EXPECT_EQ(document.layerManager()->layers().size(), layers);
+    EXPECT_EQ(window.begun, window.ended);
+    EXPECT_EQ(dialogs.alertsOverTheHUD, 0);
+    EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('|').toStdString();
 }

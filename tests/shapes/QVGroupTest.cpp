@@ -128,6 +128,24 @@ TEST(QVGroupTest, AddRemoveAndUndo)
     EXPECT_EQ(group->objects(), (ShapeList{y}));
     layer.undo.undo();
     EXPECT_EQ(group->objects(), (ShapeList{x, y}));
+
+    // A shape just made joins at the end, unlocked and linked, without a search of the members;
+    // one in a container is looked for first, so a member is not added twice.
+    auto fresh = makeRect(QRectF(60, 0, 10, 10));
+    fresh->setLocked(true);
+    ASSERT_EQ(fresh->container(), nullptr);
+    layer.undo.beginUndoGrouping();
+    group->appendNewObject(fresh);
+    layer.undo.endUndoGrouping();
+    EXPECT_EQ(group->objects(), (ShapeList{x, y, fresh}));
+    EXPECT_EQ(fresh->container(), group.get());
+    EXPECT_FALSE(fresh->isLocked());
+    group->appendNewObject(x);
+    group->appendNewObject(fresh);
+    group->appendNewObject(group);
+    EXPECT_EQ(group->objects(), (ShapeList{x, y, fresh}));
+    layer.undo.undo();
+    EXPECT_EQ(group->objects(), (ShapeList{x, y}));
 }
 
 TEST(QVGroupTest, ContainsShapeSearchesNestedGroups)
@@ -592,4 +610,110 @@ TEST(QVGroupArchiveTest, RoundTripKeepsMembersLockPlanLayerAndRotation)
     for (qsizetype cut : {qsizetype(0), data->size() / 2, data->size() - 1})
         EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<QVGroup>(data->left(cut),
                                                                        QVShapeFactory::archiveAllowList()));
+}
+
+namespace
+{
+
+// A rectangle that counts how often its outline is built.
+class CountingRect : public QVShape
+{
+public:
+    int built = 0;
+    void createPath() override
+    {
+        ++built;
+        QVShape::createPath();
+    }
+};
+
+// Groups nested `depth` deep, two members each, filled off any layer as an import fills them:
+// each group complete before it joins the next. The leaves are 10 x 10 rectangles in a row.
+std::shared_ptr<QVGroup> nestedGroups(int depth, std::vector<std::shared_ptr<CountingRect>> &leaves)
+{
+    auto group = std::make_shared<QVGroup>();
+    group->initForAlgorithm();
+    for (int i = 0; i < 2; ++i) {
+        std::shared_ptr<QVShape> member;
+        if (depth > 1) {
+            member = nestedGroups(depth - 1, leaves);
+        } else {
+            auto leaf = std::make_shared<CountingRect>();
+            leaf->init();
+            leaf->setLocation(QPointF(20.0 * double(leaves.size()), 0));
+            leaf->setSize(QSizeF(10, 10));
+            leaves.push_back(leaf);
+            member = leaf;
+        }
+        group->addObject(member);
+    }
+    group->setBoundsFromMembers();
+    return group;
+}
+
+// Every group's outline, size and place, deepest first.
+std::vector<QRectF> groupOutlines(const QVGroup &group)
+{
+    std::vector<QRectF> outlines;
+    for (const auto &member : group.objects())
+        if (const auto *inner = dynamic_cast<const QVGroup *>(member.get())) {
+            const std::vector<QRectF> more = groupOutlines(*inner);
+            outlines.insert(outlines.end(), more.begin(), more.end());
+        }
+    outlines.push_back(group.path() ? group.path()->bounds() : QRectF());
+    outlines.push_back(QRectF(group.location(), group.size()));
+    return outlines;
+}
+
+// The same, each group fitted again on its own from its members built again.
+std::vector<QRectF> groupOutlinesFittedAgain(QVGroup &group)
+{
+    for (const auto &member : group.objects())
+        if (auto *inner = dynamic_cast<QVGroup *>(member.get()))
+            groupOutlinesFittedAgain(*inner);
+    group.setBoundsFromObjects();
+    return groupOutlines(group);
+}
+
+} // namespace
+
+TEST(QVGroupTest, NestedGroupsBuildEachOutlineOncePerChange)
+{
+    // Filling, moving and placing groups nested five deep builds each member's outline once
+    // per change, not once per level above it, and leaves every group the outline it would fit
+    // on its own.
+    std::vector<std::shared_ptr<CountingRect>> leaves;
+    const std::shared_ptr<QVGroup> top = nestedGroups(5, leaves);
+    ASSERT_EQ(leaves.size(), 32u);
+    const auto builtOnce = [&leaves](const char *when) {
+        for (const auto &leaf : leaves) {
+            EXPECT_EQ(leaf->built, 1) << when;
+            leaf->built = 0;
+        }
+    };
+    const std::vector<QRectF> filled = groupOutlines(*top);
+    EXPECT_EQ(groupOutlinesFittedAgain(*top), filled);
+    for (const auto &leaf : leaves)
+        leaf->built = 0;
+
+    top->offsetLocationByX(5, 7);
+    builtOnce("moved");
+    std::vector<QRectF> moved = filled;
+    for (QRectF &outline : moved)
+        outline.translate(5, 7);
+    EXPECT_EQ(groupOutlines(*top), moved);
+
+    FakeLayer layer;
+    layer.addObject(top);
+    builtOnce("placed on a layer");
+    EXPECT_EQ(groupOutlines(*top), moved);
+
+    // Edited later, turned and one member nudged on its own: each group still has the outline
+    // it would fit on its own.
+    top->setRotation(30);
+    top->setDirectSelection(top->objects().front().get());
+    top->nudgeByX(-3, 4);
+    top->setDirectSelection(nullptr);
+    const std::vector<QRectF> edited = groupOutlines(*top);
+    EXPECT_EQ(groupOutlinesFittedAgain(*top), edited);
 }
