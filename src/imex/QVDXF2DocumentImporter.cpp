@@ -5,6 +5,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "foundation/ZQCountMessage.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
 #include "platform/Dialogs.h"
@@ -52,7 +53,7 @@ namespace
 // The text for the count: the first for 1, the second for 0 and 2 or more; %1 is the count.
 QString counted(qint64 count, const char *one, const char *many)
 {
-    return QString::fromLatin1(count == 1 ? one : many).arg(count);
+    return ZQCountMessage(QString::fromLatin1(one), QString::fromLatin1(many)).arg(count);
 }
 
 } // namespace

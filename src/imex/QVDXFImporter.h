@@ -13,6 +13,7 @@
 // small multiple of the file's size.
 #pragma once
 
+#include "foundation/ZQCountMessage.h"
 #include "imex/QVDXFDocument.h"
 #include "platform/Dialogs.h"
 
@@ -39,17 +40,28 @@ public:
     static constexpr int MaximumRecords = 1000000;
 
     // The reader's messages (status level 21 unless said otherwise).
-    static inline const QString NoDataMessage =
-        QStringLiteral("DXF has no data. Check to be sure that it is a UTF-8 encoded ascii DXF file."); // level 1
+    static inline const QString NoDataMessage = QStringLiteral(
+        "DXF has no data. Check to be sure that it is a UTF-8 encoded ascii DXF file."); // level 1
     static inline const QString NoEntitiesMessage = QStringLiteral("DXF has no entities to import.");
     static inline const QString NoEOFMessage = QStringLiteral("DXF is invalid, no EOF.");
-    static inline const QString SectionBeforeEndMessage = QStringLiteral("DXF is invalid, SECTION before ENDSEC!");
-    static inline const QString BinaryMessage =
-        QStringLiteral("DXF is a binary DXF file. Only ASCII DXF files can be imported; save it as ASCII DXF.");
-    static inline const QString Utf16Message = QStringLiteral(
-        "DXF is a UTF-16 text file. Only ASCII or UTF-8 DXF files can be imported; save it as ASCII or UTF-8 DXF.");
-    static inline const QString RecordCapMessage =
-        QStringLiteral("DXF has more than %1 records: the %2 records after them were left out, %3 of them entities.");
+    static inline const QString SectionBeforeEndMessage =
+        QStringLiteral("DXF is invalid, SECTION before ENDSEC!");
+    static inline const QString BinaryMessage = QStringLiteral(
+        "DXF is a binary DXF file. Only ASCII DXF files can be imported; save it as ASCII DXF.");
+    static inline const QString Utf16Message =
+        QStringLiteral("DXF is a UTF-16 text file. Only ASCII or UTF-8 DXF files can be imported; save it as "
+                       "ASCII or UTF-8 DXF.");
+    // The options sheet's count of the file's entities (%1) in "%2", and of those past the cap.
+    static inline const ZQCountMessage HoldsEntitiesMessage{QStringLiteral("“%2” holds %1 entity."),
+                                                            QStringLiteral("“%2” holds %1 entities.")};
+    static inline const ZQCountMessage MoreLeftOutMessage{
+        QStringLiteral("%1 more was left out: a drawing is read up to %2 records."),
+        QStringLiteral("%1 more were left out: a drawing is read up to %2 records.")};
+    static inline const ZQCountMessage SkippedPairsMessage{
+        QStringLiteral("DXF: %1 pair outside any section or record was skipped."),
+        QStringLiteral("DXF: %1 pairs outside any section or record were skipped.")};
+    static inline const QString RecordCapMessage = QStringLiteral(
+        "DXF has more than %1 records: the %2 records after them were left out, %3 of them entities.");
     // The title of the alert of a conversion that stopped before its end.
     static inline const QString StoppedTitle = QStringLiteral("DXF Import Stopped");
     static constexpr quint64 MessageLevel = 21;

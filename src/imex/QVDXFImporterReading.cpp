@@ -65,13 +65,9 @@ QVDXFImporter::~QVDXFImporter() = default;
 QString QVDXFImporter::optionsMessageForFile(const QString &path) const
 {
     const qsizetype count = entities() ? qsizetype(entities()->entityCount()) : 0;
-    QString message = Strings::localized(QStringLiteral("“%1” holds %2 entities."))
-                          .arg(QFileInfo(path).fileName())
-                          .arg(count);
+    QString message = HoldsEntitiesMessage.arg(count, QFileInfo(path).fileName());
     if (_leftOutEntities > 0)
-        message += u' ' + Strings::localized(QStringLiteral("%1 more were left out: a drawing is read up to %2 records."))
-                              .arg(_leftOutEntities)
-                              .arg(_maximumRecords);
+        message += u' ' + MoreLeftOutMessage.arg(_leftOutEntities, _maximumRecords);
     return message;
 }
 
@@ -229,7 +225,7 @@ bool QVDXFImporter::finishRead(bool sawEOF)
             QStringLiteral("%1 (%2 times)").arg(SectionBeforeEndMessage).arg(_sectionsBeforeEnd), MessageLevel);
     if (_skippedPairs > 0)
         ZQStatusReporter::reportStatus(
-            QStringLiteral("DXF: %1 pairs outside any section or record were skipped.").arg(_skippedPairs),
+            SkippedPairsMessage.arg(_skippedPairs),
             MessageLevel);
     if (_textAfterEOF)
         ZQStatusReporter::reportStatus(QStringLiteral("DXF: the text after the EOF record was ignored."),

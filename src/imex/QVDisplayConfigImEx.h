@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/QVDocumentImporters.h"
+#include "foundation/ZQCountMessage.h"
 #include "foundation/ZQXMLObjectFwd.h"
 
 #include <QString>
@@ -67,10 +68,13 @@ public:
         QStringLiteral("Not a Tramlite display configuration file");
     static inline const QString NoLayerMessage =
         QStringLiteral("Display configuration: the plot has no current layer to import into.");
-    static inline const QString OutOfRangeMessage =
-        QStringLiteral("Display configuration: %1 items whose coordinates are out of range were skipped.");
-    static inline const QString SkippedGraphicsMessage =
-        QStringLiteral("Display configuration: %1 graphics without a known kind or their text were skipped.");
+    static inline const ZQCountMessage OutOfRangeMessage{
+        QStringLiteral("Display configuration: %1 item whose coordinates are out of range was skipped."),
+        QStringLiteral("Display configuration: %1 items whose coordinates are out of range were skipped.")};
+    static inline const ZQCountMessage SkippedGraphicsMessage{
+        QStringLiteral("Display configuration: %1 graphic without a known kind or its text was skipped."),
+        QStringLiteral(
+            "Display configuration: %1 graphics without a known kind or their text were skipped.")};
 
 private:
     QVDocument *_document;

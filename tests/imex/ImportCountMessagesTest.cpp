@@ -1,7 +1,10 @@
 // Guards the words of the messages that tell a count of what an import or a device profile read
-// passed over: they agree in number with the count ("1 note was", "2 notes were"), the plural
+// passed over or took: they agree in number with the count ("1 note was", "2 notes were"), the plural
 // kept for 0.
 #include "dmx/QVXMLReadLayout.h"
+#include "imex/QVDXF2DocumentImporter.h"
+#include "imex/QVDXFImporter.h"
+#include "imex/QVDisplayConfigImEx.h"
 #include "imex/QVFlyImporter.h"
 #include "imex/QVStagePluginImEx.h"
 
@@ -50,6 +53,41 @@ TEST(ImportCountMessagesTest, CountsAgreeInNumber)
          "2 elements of the device profile <device> left out: their names are not XML names"},
         {QVFlyImporter::NotesNotKeptMessage.arg(0),
          "Fly data: 0 notes were not imported: the plot's positions have no note field."},
+        {QVDXF2DocumentImporter::completionMessage(1, 0), "1 entity imported."},
+        {QVDXF2DocumentImporter::completionMessage(2, 0), "2 entities imported."},
+        {QVDXF2DocumentImporter::completionMessage(0, 0), "0 entities imported."},
+        {QVDXF2DocumentImporter::completionMessage(1, 1),
+         "0 of 1 entity imported.\n(see messages for details)"},
+        {QVDXF2DocumentImporter::completionMessage(2, 1),
+         "1 of 2 entities imported.\n(see messages for details)"},
+        {QVDXF2DocumentImporter::tooSmallMessage(1), "1 entity smaller than the minimum size was left out"},
+        {QVDXF2DocumentImporter::tooSmallMessage(2),
+         "2 entities smaller than the minimum size were left out"},
+        {QVDXF2DocumentImporter::notReadMessage(1, 1),
+         "1 entity was not read: a drawing is read up to 1 record."},
+        {QVDXF2DocumentImporter::notReadMessage(2, 2),
+         "2 entities were not read: a drawing is read up to 2 records."},
+        {QVDXF2DocumentImporter::blockEntityCapMessage(1),
+         "Blocks gave more than 1 entity--the blocks after that were not imported"},
+        {QVDXF2DocumentImporter::blockEntityCapMessage(2),
+         "Blocks gave more than 2 entities--the blocks after that were not imported"},
+        {QVDXFImporter::HoldsEntitiesMessage.arg(1, QStringLiteral("a.dxf")), "“a.dxf” holds 1 entity."},
+        {QVDXFImporter::HoldsEntitiesMessage.arg(2, QStringLiteral("a.dxf")), "“a.dxf” holds 2 entities."},
+        {QVDXFImporter::MoreLeftOutMessage.arg(1, 5),
+         "1 more was left out: a drawing is read up to 5 records."},
+        {QVDXFImporter::MoreLeftOutMessage.arg(2, 5),
+         "2 more were left out: a drawing is read up to 5 records."},
+        {QVDXFImporter::SkippedPairsMessage.arg(1), "DXF: 1 pair outside any section or record was skipped."},
+        {QVDXFImporter::SkippedPairsMessage.arg(2),
+         "DXF: 2 pairs outside any section or record were skipped."},
+        {QVDisplayConfigImEx::OutOfRangeMessage.arg(1),
+         "Display configuration: 1 item whose coordinates are out of range was skipped."},
+        {QVDisplayConfigImEx::OutOfRangeMessage.arg(2),
+         "Display configuration: 2 items whose coordinates are out of range were skipped."},
+        {QVDisplayConfigImEx::SkippedGraphicsMessage.arg(1),
+         "Display configuration: 1 graphic without a known kind or its text was skipped."},
+        {QVDisplayConfigImEx::SkippedGraphicsMessage.arg(2),
+         "Display configuration: 2 graphics without a known kind or their text were skipped."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.told, c.text);

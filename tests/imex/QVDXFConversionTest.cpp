@@ -1440,37 +1440,6 @@ TEST_F(QVDXFConversionTest, EntitiesWhoseShapesAreAllRefusedAreNotImported)
     }
 }
 
-TEST(QVDXFCountMessagesTest, CountsAgreeInNumber)
-{
-    // One entity, one record; two of each (and 0) in the plural.
-    struct Case {
-        QString message;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {QVDXF2DocumentImporter::completionMessage(1, 0), "1 entity imported."},
-        {QVDXF2DocumentImporter::completionMessage(2, 0), "2 entities imported."},
-        {QVDXF2DocumentImporter::completionMessage(0, 0), "0 entities imported."},
-        {QVDXF2DocumentImporter::completionMessage(1, 1),
-         "0 of 1 entity imported.\n(see messages for details)"},
-        {QVDXF2DocumentImporter::completionMessage(2, 1),
-         "1 of 2 entities imported.\n(see messages for details)"},
-        {QVDXF2DocumentImporter::tooSmallMessage(1), "1 entity smaller than the minimum size was left out"},
-        {QVDXF2DocumentImporter::tooSmallMessage(2),
-         "2 entities smaller than the minimum size were left out"},
-        {QVDXF2DocumentImporter::notReadMessage(1, 1),
-         "1 entity was not read: a drawing is read up to 1 record."},
-        {QVDXF2DocumentImporter::notReadMessage(2, 2),
-         "2 entities were not read: a drawing is read up to 2 records."},
-        {QVDXF2DocumentImporter::blockEntityCapMessage(1),
-         "Blocks gave more than 1 entity--the blocks after that were not imported"},
-        {QVDXF2DocumentImporter::blockEntityCapMessage(2),
-         "Blocks gave more than 2 entities--the blocks after that were not imported"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.message, c.expected);
-}
-
 namespace
 {
 

@@ -129,7 +129,7 @@ TEST(QVDXFReaderTest, PairsAndSections)
          "0\nSECTION\n2\nCLASSES\n0\nCLASS\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nENDSEC\n" + drawing("0\nLINE\n"),
          true, {"LINE"}, {"CLASSES", "OBJECTS"}, {}},
         {"pairs outside sections are counted", "5\nstray\n" + drawing("0\nLINE\n"), true, {"LINE"}, {},
-         "DXF: 1 pairs outside any section or record were skipped."},
+         "DXF: 1 pair outside any section or record was skipped."},
         {"empty text", "", false, {}, {}, QVDXFImporter::NoEntitiesMessage},
         {"a code line without its value", "0\nSECTION\n2\nENTITIES\n0\nLINE\n0", false, {"LINE"}, {},
          QVDXFImporter::NoEOFMessage},
