@@ -76,7 +76,7 @@ public:
     static constexpr double SplitAnimationSeconds = 0.25;
 
     // Builds the window for the document (required) and becomes its window side;
-    // initialDocumentSetup runs once (through the document's nib hook).
+    // initialDocumentSetup runs once (from the document's windowControllerDidLoadNib).
     explicit QVDocumentWindow(const std::shared_ptr<QVDocument> &document, Application *application = nullptr,
                               QWidget *parent = nullptr);
     ~QVDocumentWindow() override;
