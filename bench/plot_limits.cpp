@@ -1,13 +1,16 @@
 // A large plot through the program's own save and open in both formats: saved as Save As saves
 // it (saveToURL), opened again (readFromURL), and written back, which must give the same bytes.
 // Prints each file's size, the XML's elements and depth, the time of each step and the process's
-// peak resident memory. The plot is `shapes` rectangles, ovals and lines on three layers (about
-// 15 XML elements and 290 bytes of archive each).
+// peak resident memory. The plot is `shapes` rectangles, ovals and lines dealt to `layers` layers
+// (default three; about 15 XML elements and 290 bytes of archive each).
 //
-//   bench_plot_limits [shapes] [xml|binary]      (default 20,000 shapes, both formats: seconds)
+//   bench_plot_limits [shapes] [xml|binary|both] [layers]
+//                                                (default 20,000 shapes, both formats: seconds)
 //   bench_plot_limits 1000000                    past the readers' old bounds (2,000,000 XML
 //                                                elements, 256 MiB of archive): minutes, and
 //                                                some gigabytes of memory and disk
+//   bench_plot_limits 300000 both 300000         a shape on each of 300,000 layers, as a DXF
+//                                                import of as many layers leaves: seconds
 #include "GeneratedPlots.h"
 
 #include "document/QVDocument.h"
@@ -57,13 +60,16 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int shapes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20'000;
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only == QStringLiteral("both"))
+        only.clear();
+    const int layers = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     QTemporaryDir dir;
     std::unique_ptr<QVDocument> plot;
-    const double made = secondsOf([&] { plot = generated::shapePlot(shapes, 3); });
-    std::printf("%d shapes made in %.1f s; bounds: XML %lld bytes, %lld elements, %zu deep; archive %lld "
+    const double made = secondsOf([&] { plot = generated::shapePlot(shapes, layers); });
+    std::printf("%d shapes on %d layers made in %.1f s; bounds: XML %lld bytes, %lld elements, %zu deep; archive %lld "
                 "bytes\n",
-                shapes, made, qint64(ZQXMLParser::MaxInputBytes), qint64(ZQXMLParser::MaxElements),
+                shapes, layers, made, qint64(ZQXMLParser::MaxInputBytes), qint64(ZQXMLParser::MaxElements),
                 ZQXMLParser::MaxDepth, qint64(KeyedUnarchiver::MaxInputBytes));
     std::fflush(stdout);
     bool whole = true;

@@ -77,10 +77,10 @@ void QVLayerManager::initWithXMLObject(const ZQXMLObjectPtr &xml, QVLayerDocumen
     if (!layerElements.empty()) {
         _layers.clear();
         reindexLayers();
-        for (const ZQXMLObjectPtr &element : layerElements) {
+        for (const ZQXMLObjectPtr &element : layerElements)
             addLayer(QVLayer::layerWithXMLObject(element, this));
-            xml->removeChild(element);
-        }
+        // In one pass: removed one by one, a plot of many layers opened in quadratic time.
+        xml->removeChildren(layerElements);
     }
     if (ZQXMLObjectPtr currlay = QVLayer::firstChild(xml, CurrentLayerKey))
         setIndexOfCurrentLayer(storedCurrentIndex(currlay->intData(), _layers.size()), false);
@@ -124,6 +124,9 @@ bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
     _currentSectionLayer = nullptr;
     _inGroupOp = _stopSelectionChange = false;
     QVLayerList layers;
+    // A layer listed twice keeps its first place; looked up in a set, not the list, so that a
+    // plot of many layers opens in linear time.
+    QSet<const QVLayer *> listed;
     for (const QVariant &value : coder.decodeArrayForKey(LayersKey).value_or(QVariantList())) {
         auto layer = archivableCast<QVLayer>(value);
         // Section layers belong under their own keys, never in the plan's list.
@@ -131,8 +134,10 @@ bool QVLayerManager::initWithCoder(KeyedUnarchiver &coder)
             coder.failWithError(QStringLiteral("The layer list holds something that is not a layer."));
             return false;
         }
-        if (!layers.contains(layer))
+        if (!listed.contains(layer.get())) {
+            listed.insert(layer.get());
             layers.append(layer);
+        }
     }
     setLayers(layers);
     setIndexOfCurrentLayer(storedCurrentIndex(coder.decodeInt32ForKey(CurrentLayerKey), _layers.size()),
