@@ -116,14 +116,18 @@ bool fullSize()
 }
 
 // One LINE per record, on a layer of its own or all on one.
+// The i-th of many half-unit LINEs on the layer, a thousand to a row.
+QByteArray lineRecord(int i, const QByteArray &layer)
+{
+    const QByteArray x = QByteArray::number(i % 1000), y = QByteArray::number(i / 1000);
+    return "0\nLINE\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
+}
+
 QByteArray layeredLines(int count, bool layerEach)
 {
     QByteArray bytes = "0\nSECTION\n2\nENTITIES\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray x = QByteArray::number(i % 1000), y = QByteArray::number(i / 1000);
-        bytes += "0\nLINE\n8\n" + (layerEach ? "L" + QByteArray::number(i) : QByteArray("Walls")) + "\n10\n" +
-                 x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
-    }
+    for (int i = 0; i < count; ++i)
+        bytes += lineRecord(i, layerEach ? "L" + QByteArray::number(i) : QByteArray("Walls"));
     return bytes + "0\nENDSEC\n0\nEOF\n";
 }
 
@@ -131,10 +135,8 @@ QByteArray layeredLines(int count, bool layerEach)
 QByteArray oneBigBlock(int count)
 {
     QByteArray bytes = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nBIG\n70\n0\n10\n0\n20\n0\n30\n0\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray x = QByteArray::number(i % 1000), y = QByteArray::number(i / 1000);
-        bytes += "0\nLINE\n8\n0\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
-    }
+    for (int i = 0; i < count; ++i)
+        bytes += lineRecord(i, "0");
     return bytes +
            "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nBlocks\n2\nBIG\n10\n0\n20\n0\n"
            "0\nENDSEC\n0\nEOF\n";
@@ -148,7 +150,7 @@ QByteArray nestedBlocks()
     for (int level = 0; level <= Levels; ++level) {
         bytes += "0\nBLOCK\n8\n0\n2\nB" + QByteArray::number(level) + "\n70\n0\n10\n0\n20\n0\n30\n0\n";
         if (level == Levels) {
-            bytes += "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.5\n21\n0\n";
+            bytes += lineRecord(0, "0");
         } else {
             for (int i = 0; i < Fan; ++i)
                 bytes += "0\nINSERT\n8\n0\n2\nB" + QByteArray::number(level + 1) + "\n10\n" +

@@ -15,7 +15,6 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeReading.h"
 
-#include <QCborStreamReader>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,15 +86,7 @@ bool QVFileDocument::readsAsBinaryPlot(const QByteArray &data, bool binaryType)
             ++start;
         return !(start < data.size() && data.at(start) == '<');
     }
-    // Only the head is read: the first key of the archive's outer map.
-    QCborStreamReader reader(data.constData(), std::min<qsizetype>(data.size(), 64));
-    if (!reader.isMap() || !reader.enterContainer() || !reader.isString())
-        return false;
-    QString key;
-    QCborStreamReader::StringResult<QString> chunk = reader.readString();
-    for (; chunk.status == QCborStreamReader::Ok && key.size() <= 16; chunk = reader.readString())
-        key += chunk.data;
-    return chunk.status == QCborStreamReader::EndOfString && key == QLatin1String("$archiver");
+    return KeyedUnarchiver::beginsAsArchive(data);
 }
 
 bool QVFileDocument::isXMLTypeForWriting(const QString &type)

@@ -12,9 +12,18 @@ class ZQCountMessage
 public:
     ZQCountMessage(QString one, QString many) : m_one(std::move(one)), m_many(std::move(many)) {}
 
+    // The text for the count, its arguments not yet filled (a key for a string table).
+    const QString &form(qint64 count) const { return count == 1 ? m_one : m_many; }
+
     template <typename... More> QString arg(qint64 count, const More &...more) const
     {
-        QString text = (count == 1 ? m_one : m_many).arg(count);
+        return fill(form(count), count, more...);
+    }
+
+    // The form given (a translation of form(count)) filled as arg fills it.
+    template <typename... More> static QString fill(const QString &form, qint64 count, const More &...more)
+    {
+        QString text = form.arg(count);
         ((text = text.arg(more)), ...);
         return text;
     }

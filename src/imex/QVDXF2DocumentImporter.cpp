@@ -187,8 +187,7 @@ void QVDXF2DocumentImporter::importToDelegate()
 void QVDXF2DocumentImporter::conversionStopped(const QString &reason)
 {
     // The messages gathered so far are told as at the end of any import.
-    closeWithCounts(Strings::localized(StoppedTitle),
-                    Strings::localized(QStringLiteral("The import stopped: %1.")).arg(reason) + u'\n',
+    closeWithCounts(Strings::localized(StoppedTitle), Strings::localized(StoppedMessage).arg(reason) + u'\n',
                     AlertStyle::Warning);
 }
 

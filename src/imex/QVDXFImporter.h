@@ -62,8 +62,10 @@ public:
         QStringLiteral("DXF: %1 pairs outside any section or record were skipped.")};
     static inline const QString RecordCapMessage = QStringLiteral(
         "DXF has more than %1 records: the %2 records after them were left out, %3 of them entities.");
-    // The title of the alert of a conversion that stopped before its end.
+    // The title and first line of the alert of a conversion that stopped before its end; %1 is
+    // the reason.
     static inline const QString StoppedTitle = QStringLiteral("DXF Import Stopped");
+    static inline const QString StoppedMessage = QStringLiteral("The import stopped: %1.");
     static constexpr quint64 MessageLevel = 21;
     static constexpr quint64 AlertLevel = 1;
 

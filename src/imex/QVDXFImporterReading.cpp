@@ -65,9 +65,12 @@ QVDXFImporter::~QVDXFImporter() = default;
 QString QVDXFImporter::optionsMessageForFile(const QString &path) const
 {
     const qsizetype count = entities() ? qsizetype(entities()->entityCount()) : 0;
-    QString message = HoldsEntitiesMessage.arg(count, QFileInfo(path).fileName());
+    // The options sheet speaks the user's language where a string table has its words.
+    QString message = ZQCountMessage::fill(Strings::localized(HoldsEntitiesMessage.form(count)), count,
+                                           QFileInfo(path).fileName());
     if (_leftOutEntities > 0)
-        message += u' ' + MoreLeftOutMessage.arg(_leftOutEntities, _maximumRecords);
+        message += u' ' + ZQCountMessage::fill(Strings::localized(MoreLeftOutMessage.form(_leftOutEntities)),
+                                               _leftOutEntities, _maximumRecords);
     return message;
 }
 
@@ -92,7 +95,7 @@ void QVDXFImporter::conversionStopped(const QString &reason)
 {
     Alert alert;
     alert.messageText = Strings::localized(StoppedTitle);
-    alert.informativeText = Strings::localized(QStringLiteral("The import stopped: %1.")).arg(reason);
+    alert.informativeText = Strings::localized(StoppedMessage).arg(reason);
     alert.buttons = {Strings::localized(QStringLiteral("OK"))};
     alert.style = AlertStyle::Warning;
     setClosingAlert(alert);

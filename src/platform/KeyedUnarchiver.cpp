@@ -7,6 +7,7 @@
 
 #include <QAnyStringView>
 #include <QCborError>
+#include <QCborStreamReader>
 #include <QUtf8StringView>
 #include <QVarLengthArray>
 #include <QFloat16>
@@ -965,6 +966,18 @@ QVariant KeyedUnarchiver::inlineValue(const Item &recordValue, int depth)
     QVariant value = type->decode(*this);
     closeScope();
     return failed() ? QVariant() : value;
+}
+
+bool KeyedUnarchiver::beginsAsArchive(const QByteArray &head)
+{
+    QCborStreamReader reader(head.constData(), std::min<qsizetype>(head.size(), 64));
+    if (!reader.isMap() || !reader.enterContainer() || !reader.isString())
+        return false;
+    QString key;
+    QCborStreamReader::StringResult<QString> chunk = reader.readString();
+    for (; chunk.status == QCborStreamReader::Ok && key.size() <= 16; chunk = reader.readString())
+        key += chunk.data;
+    return chunk.status == QCborStreamReader::EndOfString && key == QLatin1String("$archiver");
 }
 
 KeyedUnarchiver::Result KeyedUnarchiver::unarchivedObject(const QByteArray &data,

@@ -81,6 +81,9 @@ public:
         QString error;  // empty when the read succeeded
         bool ok() const { return error.isEmpty(); }
     };
+    // Whether the bytes begin as an archive KeyedArchiver writes: a map whose first key is
+    // "$archiver". Only the head is looked at; the bytes may be cut short after it.
+    static bool beginsAsArchive(const QByteArray &head);
     // The root value archived by KeyedArchiver::archivedData.
     static Result unarchivedObject(const QByteArray &data, const QSet<QString> &allowedClasses);
     // The bytes under one key of an archived root dictionary, read without creating any object

@@ -239,6 +239,32 @@ TEST_F(KeyedArchiverTest, TextsBeginningWithAByteOrderMarkRoundTrip)
     EXPECT_FALSE(chunks.failed()) << chunks.errorString().toStdString();
 }
 
+// Whether bytes begin as an archive is told from their head alone, cut anywhere after its first
+// key; other CBOR and other texts are not archives.
+TEST_F(KeyedArchiverTest, AnArchiveIsKnownByItsHead)
+{
+    const auto data = KeyedArchiver::archivedData(QVariant(QVariantMap{{"name", "Hamlet"}}));
+    ASSERT_TRUE(data.has_value());
+    QCborMap otherFirst;
+    otherFirst.insert(QStringLiteral("$version"), 1);
+    otherFirst.insert(QStringLiteral("$archiver"), QStringLiteral("Zephlot"));
+    const struct {
+        const char *bytes;
+        QByteArray head;
+        bool archive;
+    } cases[] = {
+        {"a whole archive", *data, true},
+        {"its first 12 bytes", data->left(12), true},
+        {"cut inside the first key", data->left(5), false},
+        {"another first key", QCborValue(otherFirst).toCbor(), false},
+        {"a CBOR array", QCborValue(QCborArray{QStringLiteral("$archiver")}).toCbor(), false},
+        {"an XML plot", "<?xml version=\"1.0\"?><qvplot/>", false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeyedUnarchiver::beginsAsArchive(c.head), c.archive) << c.bytes;
+}
+
 // An archive larger than the reader takes is not written: the writer fails with the reason.
 // The bound is lowered here; the real one, 4 GiB, would take gigabytes.
 TEST_F(KeyedArchiverTest, AnArchiveOverTheReadersBoundIsNotWritten)
