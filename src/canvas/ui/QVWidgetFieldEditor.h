@@ -22,8 +22,8 @@ public:
     QWidget *widget() const { return _widget; }
     // The text view the user types into.
     QTextEdit *textEdit() const;
-    // Pixels per document point: the widget shows the text at the canvas's zoom, while font(),
-    // attributedString() and the selected-run calls speak in points.
+    // Pixels per document point: the widget shows the text as large as the canvas draws it at
+    // that zoom, while font(), attributedString() and the selected-run calls speak in points.
     void setDisplayScale(double scale);
     // Told the new geometry (viewport pixels) when the field grows with its text by itself.
     std::function<void(const QRect &geometry)> resized;
@@ -52,8 +52,9 @@ protected:
 
 private:
     QTextEdit *richText() const;
-    // The scale of the sizes in the widget's document: the display scale in a field, else 1.
-    double documentScale() const { return _line ? _scale : 1; }
+    // The scale of the sizes in the widget's document: the display scale, over the widget's
+    // points in pixels (the canvas draws a point of text as a point of its plan).
+    double documentScale() const;
     void lineTextChanged();
 
     Kind _kind;

@@ -1,7 +1,7 @@
 // Guards the text field's editor on screen: a one-line rich-text view over the field that grows
-// with the field as the user types, shows the text at the canvas's zoom while speaking in points,
-// keeps pasted text on one line, and on Return hands a word styled in it to a text area and the
-// keyboard back to the canvas.
+// with the field as the user types, shows the text as large as the canvas draws it at its zoom
+// while speaking in points, keeps pasted text on one line, and on Return hands a word styled in
+// it to a text area and the keyboard back to the canvas.
 #include "ShownCanvasArea.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -12,6 +12,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVViewSettingsModel.h"
+#include "platform/PointText.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "text/QVTextShapeClasses.h"
@@ -93,7 +94,9 @@ TEST_F(QVWidgetFieldEditorTest, ZoomedEditorSpeaksInPoints)
     QVTextfield *field = clickNewField(QPointF(100, 100));
     const double points = field->font()->pointSizeF();
     QTest::keyClicks(editor()->textEdit(), QStringLiteral("Pipe"));
-    EXPECT_DOUBLE_EQ(editor()->textEdit()->font().pointSizeF(), 2 * points);
+    // A point of the plan is two pixels: the widget's font is as many of its own points.
+    EXPECT_DOUBLE_EQ(editor()->textEdit()->font().pointSizeF(),
+                     2 * points * PointText::fontScale(editor()->widget()));
     editor()->setSelectedRange(0, 4);
     EXPECT_DOUBLE_EQ(editor()->selectedFont().pointSizeF(), points);
     editor()->convertSelectedFont([](const QFont &font) {
