@@ -153,7 +153,12 @@ QFont QVWidgetFieldEditor::font() const
 {
     if (!_widget)
         return {};
-    return _line ? _font : richText()->currentFont();
+    if (_line)
+        return _font;
+    QFont current = richText()->currentFont();
+    if (current.pointSizeF() > 0)
+        current.setPointSizeF(current.pointSizeF() / documentScale());
+    return current;
 }
 
 void QVWidgetFieldEditor::setFont(const QFont &font)
@@ -177,8 +182,10 @@ void QVWidgetFieldEditor::setDisplayScale(double scale)
     if (_font.pointSizeF() > 0)
         shown.setPointSizeF(_font.pointSizeF() * documentScale());
     _widget->setFont(shown);
-    // Styled runs carry sizes of their own.
+    // Styled runs carry sizes of their own, and so does the font typing takes in an empty view.
     scaleFontSizes(*richText()->document(), documentScale() / old);
+    if (_typingFont && richText()->document()->isEmpty())
+        setTypingFont(*_typingFont);
     if (_line)
         static_cast<OneLineTextEdit *>(_line)->setInset(int(std::lround(6 * _scale)),
                                                         int(std::lround(5 * _scale)));
@@ -223,6 +230,7 @@ void QVWidgetFieldEditor::setAttributedString(const QTextDocument &text)
 
 void QVWidgetFieldEditor::setTypingFont(const QFont &font)
 {
+    _typingFont = font;
     if (QTextEdit *rich = _widget && !_line ? richText() : nullptr) {
         QFont shown = font;
         if (font.pointSizeF() > 0)

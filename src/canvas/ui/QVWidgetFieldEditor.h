@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QTextEdit;
 class QVTextEditorView;
 
@@ -61,6 +63,8 @@ private:
     QRectF _frame;
     Color _color;
     QFont _font;
+    // The font typing takes in a rich-text view, in points.
+    std::optional<QFont> _typingFont;
     double _scale = 1;
     QPointer<QWidget> _widget;
     QTextEdit *_line = nullptr;

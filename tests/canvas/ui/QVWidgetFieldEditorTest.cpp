@@ -109,6 +109,34 @@ TEST_F(QVWidgetFieldEditorTest, ZoomedEditorSpeaksInPoints)
     EXPECT_EQ(field->font()->pointSizeF(), 20) << "one style: the field takes it, in points";
 }
 
+TEST_F(QVWidgetFieldEditorTest, ZoomedTextAreaEditorShowsThePlansSizeAndKeepsPoints)
+{
+    doc->qvviewSettings()->setZoom(2);
+    area->syncWithDocument();
+    auto made = std::make_shared<QVTextarea>();
+    made->initWithDefaults();
+    doc->currentLayer()->addObject(made);
+    made->setLocation(QPointF(100, 100));
+    view().startEditingField(made.get(), QPointF(100, 100));
+    ASSERT_TRUE(editor());
+    const double points = QVTextfield::defaultFont().pointSizeF();
+    const double shown = 2 * points * PointText::fontScale(editor()->widget());
+    EXPECT_DOUBLE_EQ(editor()->textEdit()->currentFont().pointSizeF(), shown) << "what typing takes";
+    QTest::keyClicks(editor()->textEdit(), QStringLiteral("Booms"));
+    view().endEditing();
+    ASSERT_EQ(made->text().runs().size(), 1);
+    EXPECT_DOUBLE_EQ(made->text().runs()[0].attributes.fontSize, points) << "typed in points";
+
+    // Edited again, the text shows at the plan's size and comes back in its points.
+    view().startEditingField(made.get(), QPointF(100, 100));
+    ASSERT_TRUE(editor());
+    EXPECT_DOUBLE_EQ(editor()->textEdit()->currentFont().pointSizeF(), shown);
+    EXPECT_DOUBLE_EQ(editor()->font().pointSizeF(), points);
+    view().endEditing();
+    ASSERT_EQ(made->text().runs().size(), 1);
+    EXPECT_DOUBLE_EQ(made->text().runs()[0].attributes.fontSize, points);
+}
+
 TEST_F(QVWidgetFieldEditorTest, BoldWordOnReturnMakesAnAreaAndUndoBringsTheFieldBack)
 {
     QVTextfield *field = clickNewField(QPointF(300, 300));
