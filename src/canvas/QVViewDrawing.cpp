@@ -11,6 +11,7 @@
 #include "document/QVViewSettingsModel.h"
 #include "platform/Geometry.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/PointText.h"
 #include "shapes/QVShape.h"
 
 #include <QFont>
@@ -240,7 +241,7 @@ void QVView::drawPointByPoint(QPainter &painter)
     QFont font;
     font.setPointSizeF(9);
     const PainterStateGuard saved(painter);
-    painter.setFont(font);
+    PointText::setFont(painter, font);
     const bool yUp = painter.worldTransform().determinant() < 0;
     for (double i = firstX; i <= lastX && i * step < bounds.width(); ++i)
         for (double j = firstY; j <= lastY && j * step < bounds.height(); ++j) {

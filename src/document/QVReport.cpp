@@ -11,6 +11,7 @@
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PointText.h"
 #include "platform/PrinterInfo.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeReading.h"
@@ -623,8 +624,8 @@ const QString HeightSample = QStringLiteral("Tygj");
 
 double QVReport::minimumHeaderHeight() const
 {
-    const QFontMetricsF header(_headerFont);
-    double height = 15 + textHeight(QFontMetricsF(_titleFont), _title.isEmpty() ? HeightSample : _title);
+    const QFontMetricsF header = PointText::metrics(_headerFont);
+    double height = 15 + textHeight(PointText::metrics(_titleFont), _title.isEmpty() ? HeightSample : _title);
     if (const QVDocumentInfo *info = _document ? _document->documentInfo() : nullptr) {
         for (const QString &text : {info->show(), info->venue(), info->designer()})
             height += textHeight(header, text);
@@ -636,7 +637,7 @@ double QVReport::minimumHeaderHeight() const
 
 double QVReport::minimumFooterHeight() const
 {
-    return 15 + textHeight(QFontMetricsF(_headerFont), QStringLiteral("123456789"));
+    return 15 + textHeight(PointText::metrics(_headerFont), QStringLiteral("123456789"));
 }
 
 void QVReport::setLeftMargin(double margin)

@@ -223,13 +223,15 @@ protected:
     // offset as a share of its width.
     double justifyText(const QVDXFSection &entity, QVTextfield &field) const;
     // A new TEXT or MTEXT field justified, given its font, text and the entity's colour, its
-    // lower edge on the point (moved by the justification); the point, none when out of range.
-    // With an alignment point, the point is where the justification puts the text (its left end,
-    // centre or right end), and the field is moved back from it by that share of its width and
-    // down by baselineBelow, to where the baseline lies; the point stays the one to turn about.
+    // lower edge on the point (moved by the justification), or with onBaseline its text's
+    // baseline; the point, none when out of range. With an alignment point, the point is where
+    // the justification puts the text (its left end, centre or right end), and the field is
+    // moved back from it by that share of its width and down by baselineBelow, to where the
+    // baseline lies; the point stays the one to turn about.
     std::optional<QPointF> placeText(const QVDXFSection &entity, QVTextfield &field, const QFont &font,
                                      const QString &text, double height, QPointF point,
-                                     bool atAlignmentPoint = false, double baselineBelow = 0) const;
+                                     bool atAlignmentPoint = false, double baselineBelow = 0,
+                                     bool onBaseline = false) const;
     // How far the baseline lies below a TEXT's alignment point, in text heights, by code 73 (0
     // baseline, 1 bottom, 2 middle, 3 top; others as 0).
     static double baselineBelowAlignmentPoint(int vertical);

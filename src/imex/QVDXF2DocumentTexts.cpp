@@ -5,8 +5,13 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/PointText.h"
 #include "shapes/QVGroup.h"
 #include "text/QVTextfield.h"
+
+#include <QLineF>
+
+#include <cmath>
 
 namespace
 {
@@ -31,6 +36,26 @@ void turnTextsBack(const QVGroup &group, double degrees)
         else if (const auto *inner = dynamic_cast<const QVGroup *>(member.get()))
             turnTextsBack(*inner, degrees);
     }
+}
+
+// The size at which the label font sets the text nearest to the span's length. Widths grow in
+// proportion to the size, but a font is drawn at whole pixels of its device, so whole points on
+// a 72-dot one: of the proportional size and the whole sizes about it, the nearest, whole on a
+// tie.
+double fittedFontSize(const QString &text, double size, double span)
+{
+    const auto miss = [&text, span](double points) {
+        return std::abs(PointText::metrics(QVTextfield::labelFontOfSize(points)).horizontalAdvance(text) -
+                        span);
+    };
+    const double width = PointText::metrics(QVTextfield::labelFontOfSize(size)).horizontalAdvance(text);
+    if (!(width > 0))
+        return size;
+    double best = size * span / width;
+    for (const double whole : {std::floor(best), std::ceil(best)})
+        if (whole > 0 && miss(whole) <= miss(best))
+            best = whole;
+    return best;
 }
 
 } // namespace
@@ -96,7 +121,7 @@ double QVDXF2DocumentImporter::baselineBelowAlignmentPoint(int vertical)
 std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &entity, QVTextfield &field,
                                                          const QFont &font, const QString &text,
                                                          double height, QPointF point, bool atAlignmentPoint,
-                                                         double baselineBelow) const
+                                                         double baselineBelow, bool onBaseline) const
 {
     const double share = justifyText(entity, field);
     field.setFont(font);
@@ -112,6 +137,10 @@ std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &ent
         location.rx() += share * size.width();
         point = location;
     }
+    // The text is drawn with its baseline above the field's lower edge, by the font's descent
+    // and whatever the box has more than the line: the field goes down by that much.
+    if (onBaseline)
+        location.ry() -= field.baselineAboveFoot();
     if (!isSaneCoordinate(height) || !isSaneCoordinate(location.x()) || !isSaneCoordinate(location.y()))
         return std::nullopt;
     // The field's lower edge on the point on either page: on a flipped one it is measured down
@@ -137,7 +166,7 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     // from its alignment point (code 11) when it has one: the writer computed code 10, the
     // baseline's start, in its own font, which is not ours (and some writers leave code 10 equal
     // to code 11). The point is the text's left end, centre or right end by code 72, and lies
-    // on the baseline or off it by code 73; the field's lower edge goes on the baseline.
+    // on the baseline or off it by code 73; the glyphs' baseline goes on the baseline.
     const int justification = dxfInteger(entity.valueForCode(72));
     const int vertical = dxfInteger(entity.valueForCode(73));
     const auto alignX = dxfNumber(entity, 11), alignY = dxfNumber(entity, 21);
@@ -147,9 +176,19 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     const QPointF at =
         aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
                 : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
+    // A fitted text (72 = 5) runs from code 10 to code 11 at its height, its characters narrowed
+    // or widened to fit: without a width factor, the font takes the size that makes it as long.
+    double size = h;
+    if (justification == 5 && alignX && alignY) {
+        const double span = QLineF(convert(*x, scale.x), convert(*y, scale.y), convert(*alignX, scale.x),
+                                   convert(*alignY, scale.y))
+                                .length();
+        if (isSaneCoordinate(span) && span > 0)
+            size = fittedFontSize(*text, h, span);
+    }
     auto field = newTextfield();
-    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(h), *text, h, at, aligned,
-                                 aligned ? baselineBelowAlignmentPoint(vertical) * h : 0);
+    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(size), *text, h, at, aligned,
+                                 aligned ? baselineBelowAlignmentPoint(vertical) * h : 0, true);
     if (!point)
         return false;
     // About the text's point on the page, which on a flipped page is the field's lower corner.

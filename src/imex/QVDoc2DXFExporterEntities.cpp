@@ -27,8 +27,6 @@
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
-#include <QFontMetricsF>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -631,8 +629,10 @@ void QVDoc2DXFExporter::addTextEntityWithShape(QVTextfield &field, const QVShape
     entity->addObjectWithCode(10, dxfXFrom(at.x()));
     entity->addObjectWithCode(20, dxfYFrom(at.y()));
     entity->addObjectWithCode(30, QStringLiteral("0"));
+    // The height is the font's size, which is what the reader makes the font of a TEXT: a text
+    // written and read back keeps its size.
     const QFont font = field.font().value_or(QVTextfield::labelFontOfSize(12));
-    entity->addObjectWithCode(40, dxfDistanceFrom(QFontMetricsF(font).boundingRect(text).height() - 2));
+    entity->addObjectWithCode(40, dxfDistanceFrom(font.pointSizeF() > 0 ? font.pointSizeF() : 12));
     entity->addObjectWithCode(41, 0.5);
     entity->addObjectWithCode(50, dxfAngleFromRotation(field.rotation()));
     addColor(strokeColorFromShape(field), *entity);

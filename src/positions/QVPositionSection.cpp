@@ -5,6 +5,7 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/PointText.h"
 #include "positions/QVSectionShape.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
@@ -52,7 +53,7 @@ QRectF QVPosition::boundsInSectionLayer(QVShapeSectionLayer *sectionLayer) const
     if (!name)
         return line;
     // The text box turned by 90 degrees about the start: it runs upward, to the left of it.
-    const QSizeF text = QFontMetricsF(sectionLayer->namesFont()).size(Qt::TextSingleLine, *name);
+    const QSizeF text = PointText::metrics(sectionLayer->namesFont()).size(Qt::TextSingleLine, *name);
     const QRectF turned(s.x() - text.height(), s.y(), text.height(), text.width());
     return NSRectCombiningRects(line, insetRect(turned, -1, -1));
 }
@@ -78,8 +79,8 @@ void QVPosition::drawWithSection(QPainter &painter, QVShapeSectionLayer *section
     if (!name)
         return;
     const QFont font = sectionLayer->namesFont();
-    const QSizeF text = QFontMetricsF(font).size(Qt::TextSingleLine, *name);
-    painter.setFont(font);
+    const QSizeF text = PointText::metrics(font).size(Qt::TextSingleLine, *name);
+    PointText::setFont(painter, font);
     // A pen of its own in the line's colour: the painter's may draw nothing (no style).
     painter.setPen(QPen(painter.pen().color()));
     painter.translate(s);

@@ -2,11 +2,11 @@
 
 #include "document/QVReportBorderItem.h"
 #include "document/QVReportBorderItems.h"
+#include "platform/PointText.h"
 #include "platform/Strings.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -16,19 +16,6 @@
 
 namespace
 {
-// Text measured in points, as the 72-dot devices the pages are drawn on measure it.
-QFontMetricsF pointMetrics(const QFont &font)
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = int(std::lround(72 / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return QFontMetricsF(font, &device);
-}
-
 double finiteOr(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
@@ -164,8 +151,8 @@ QVReportPages::Border QVReportPages::borderGeometry(QSizeF pageSize) const
     const QPageLayout &layout = _report.printInfo();
     const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
     const QMarginsF margins = layout.margins(QPageLayout::Point);
-    const QFontMetricsF title = pointMetrics(_report.titleFont());
-    const QFontMetricsF header = pointMetrics(_report.headerFont());
+    const QFontMetricsF title = PointText::metrics(_report.titleFont());
+    const QFontMetricsF header = PointText::metrics(_report.headerFont());
     const double d = -title.descent();
     const double tH = title.height();
     const double hH = header.height();
@@ -204,7 +191,7 @@ std::optional<QVReportPages::BorderText> QVReportPages::borderText(const QVRepor
             text.font = _report.titleFont();
         text.text = _report.stringForBorderString(item.string()).value_or(QString());
     }
-    const double width = pointMetrics(text.font).horizontalAdvance(text.text);
+    const double width = PointText::metrics(text.font).horizontalAdvance(text.text);
     const double x = item.column() == 0   ? border.x[0]
                      : item.column() == 1 ? border.x[1] - width / 2
                                           : border.x[2] - width;
@@ -264,7 +251,7 @@ void QVReportPages::drawRows(QPainter &painter, const QRectF &rect, const QList<
                 const int horizontal = column->alignment() == 1   ? Qt::AlignRight
                                        : column->alignment() == 2 ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft;
-                painter.setFont(cellFont(*column));
+                PointText::setFont(painter, cellFont(*column));
                 painter.drawText(QRectF(x + CellPadding, r.top(), width - 2 * CellPadding, r.height()),
                                  horizontal | Qt::AlignTop, text);
             }
@@ -291,9 +278,9 @@ void QVReportPages::drawPage(QPainter &painter, qint64 page, const QList<double>
     if (const QVReportBorderItemsRef &items = _report.borderItems())
         for (const QVReportBorderItemRef &item : items->items())
             if (const std::optional<BorderText> text = borderText(*item, border, page)) {
-                painter.setFont(text->font);
+                PointText::setFont(painter, text->font);
                 painter.setPen(Qt::black);
-                painter.drawText(text->at + QPointF(0, pointMetrics(text->font).ascent()), text->text);
+                painter.drawText(text->at + QPointF(0, PointText::metrics(text->font).ascent()), text->text);
             }
     // The table's part of the page, at the margins, never wider than the printable width.
     const QRectF part = rectForPage(page, starts);

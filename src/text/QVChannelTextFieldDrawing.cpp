@@ -8,6 +8,7 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "platform/Geometry.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/PointText.h"
 
 #include <QPainter>
 
@@ -21,8 +22,8 @@ namespace
 void drawStringAtPoint(QPainter &painter, const QFont &font, const QString &text, const QPointF &point)
 {
     const PainterStateGuard saved(painter);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
+    PointText::setFont(painter, font);
+    const QFontMetricsF metrics = PointText::metrics(font);
     QRectF where(point.x(), point.y(), metrics.horizontalAdvance(text), metrics.height());
     if (painter.worldTransform().determinant() < 0) {
         painter.translate(point);

@@ -11,6 +11,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/PointText.h"
 #include "platform/StyledTextDocument.h"
 #include "platform/UndoGuards.h"
 #include "platform/UserDefaults.h"
@@ -333,6 +334,7 @@ void QVTextarea::drawText(QPainter &painter)
         auto layout = std::make_shared<Layout>();
         layout->text = _text;
         layout->width = box.width();
+        PointText::layOutInPoints(layout->document);
         StyledTextDocument::fill(layout->document, _text);
         layout->document.setTextWidth(box.width());
         _layout = layout;

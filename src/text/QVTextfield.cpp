@@ -11,15 +11,15 @@
 #include "database/FieldFormat.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/FixedText.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PointText.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeContainer.h"
-
-#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -243,7 +243,7 @@ QRectF QVTextfield::textBoundsOf(const QString &shown) const
     const QFont font = cachedFontFromAttributes(_attributes.value_or(QVariantMap()));
     TextCache &cache = _textCache;
     if (!cache.measured || cache.measuredText != shown || cache.measuredFont != font) {
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF metrics = PointText::metrics(font);
         cache.measured = QSizeF(metrics.horizontalAdvance(shown), metrics.height());
         cache.measuredText = shown;
         cache.measuredFont = font;
@@ -344,6 +344,12 @@ QPointF QVTextfield::referencePoint() const
     else if (_alignment == AlignRight)
         x = maxX(b);
     return QPointF(x, midY(b));
+}
+
+double QVTextfield::baselineAboveFoot() const
+{
+    const QFont font = cachedFontFromAttributes(_attributes.value_or(QVariantMap()));
+    return (size().height() - textBounds().height()) / 2 + PointText::metrics(font).descent();
 }
 
 void QVTextfield::centerOnPoint(const QPointF &point)
@@ -560,7 +566,17 @@ void QVTextfield::setFontFromXMLRoot(const ZQXMLObject &xml)
 
 void QVTextfield::finishInitWithXMLObject()
 {
+    // The box comes back rounded to the six decimals a file keeps, so the draw point computed
+    // from it may be written with another last digit than was read: then the stored value
+    // stays, so that a plot read and written again gives the same bytes.
+    const QPointF stored = _drawPoint;
     findBoundsIfNeeded();
+    const auto kept = [](double computed, double read) {
+        return std::abs(computed - read) <= 1e-5 && FixedText::text(computed) != FixedText::text(read)
+                   ? read
+                   : computed;
+    };
+    _drawPoint = QPointF(kept(_drawPoint.x(), stored.x()), kept(_drawPoint.y(), stored.y()));
 }
 
 // Keyed archive

@@ -16,6 +16,7 @@ enum class TextAlignment;
 class QVFieldEditor;
 
 class QVFindContext;
+class QPaintDevice;
 
 #include <QFont>
 #include <QSizeF>
@@ -128,6 +129,9 @@ public:
     void findBoundsForDrawPoint();
     // The anchor at mid height: left edge, right edge or centre by alignment.
     QPointF referencePoint() const;
+    // How far above the foot of the unturned box (its lower edge as the text reads) the text's
+    // baseline lies: the line, as tall as the font's ascent and descent, is centred in the box.
+    double baselineAboveFoot() const;
     // Moves the field (undoably) so that its reference point lies on the point.
     void centerOnPoint(const QPointF &point);
     // The box exactly the text's size.
@@ -274,6 +278,10 @@ private:
         // anew copies and changes a QFont, and a fresh QFont compares slowly with the kept ones.
         QVariantMap fontAttributes;
         QFont font;
+        // That font for the resolution last drawn on (PointText::fontFor).
+        QFont deviceSource;
+        QFont deviceFont;
+        int deviceDpi = 0;
         QString measuredText;
         QFont measuredFont;
         std::optional<QSizeF> measured;
@@ -286,4 +294,6 @@ private:
     const KeptLine *keptLine(const QPainter &painter, const QString &text) const;
     // fontFromAttributes, from the cache.
     QFont cachedFontFromAttributes(const QVariantMap &attributes) const;
+    // The font to set on a painter of the device, so that the text draws in points.
+    QFont cachedDeviceFont(const QVariantMap &attributes, const QPaintDevice *device) const;
 };

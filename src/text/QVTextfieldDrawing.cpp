@@ -5,11 +5,12 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/PointText.h"
 #include "platform/StyledTextDocument.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVFieldEditor.h"
-#include "shapes/QVShapeView.h"
 #include "shapes/QVShapeContainer.h"
+#include "shapes/QVShapeView.h"
 #include "shapes/QVToolDefaults.h"
 #include "text/QVTextarea.h"
 
@@ -98,7 +99,7 @@ void QVTextfield::drawShownText(QPainter &painter, const QVariantMap &attributes
 {
     const QRectF tb = textBoundsOf(shown);
     const PainterStateGuard saved(painter);
-    painter.setFont(cachedFontFromAttributes(attributes));
+    painter.setFont(cachedDeviceFont(attributes, painter.device()));
     painter.translate(_drawPoint);
     if (_rotation != 0)
         painter.rotate(isFlipped() ? _rotation : 360 - _rotation);
@@ -126,6 +127,19 @@ void QVTextfield::drawShownText(QPainter &painter, const QVariantMap &attributes
     kept->layout.lineAt(0).draw(&painter, drawn.topLeft());
     if (clip)
         painter.restore();
+}
+
+QFont QVTextfield::cachedDeviceFont(const QVariantMap &attributes, const QPaintDevice *device) const
+{
+    const QFont font = cachedFontFromAttributes(attributes);
+    const int dpi = device ? device->logicalDpiY() : 0;
+    TextCache &cache = _textCache;
+    if (cache.deviceDpi != dpi || cache.deviceSource != font) {
+        cache.deviceFont = PointText::fontFor(font, device);
+        cache.deviceSource = font;
+        cache.deviceDpi = dpi;
+    }
+    return cache.deviceFont;
 }
 
 const QVTextfield::KeptLine *QVTextfield::keptLine(const QPainter &painter, const QString &text) const
@@ -385,6 +399,7 @@ void QVTextfield::endEditingInQVView(QVShapeView *view)
             // The box was grown for the plain text; an area wraps and clips to its box, so a
             // wider styled run would vanish from the line. The box grows about its centre.
             QTextDocument layout;
+            PointText::layOutInPoints(layout);
             StyledTextDocument::fill(layout, styled);
             const QSizeF needed = layout.size();
             const QRectF box(made->location(), made->size());

@@ -16,6 +16,7 @@
 #include "foundation/ZQStatusReporter.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "platform/BezierPath.h"
+#include "platform/PointText.h"
 #include "platform/UndoManager.h"
 #include "positions/QVLine3d.h"
 #include "shapes/QVGroup.h"
@@ -30,10 +31,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace
 {
@@ -720,17 +725,20 @@ TEST_F(QVDXFConversionTest, TextsTakeTheirJustificationHeightAndColour)
         EXPECT_EQ(field->strokeColor(), importer->colorForIndex(1));
         EXPECT_FALSE(field->drawFill());
         EXPECT_GT(field->bounds().width(), 0);
-        expectNear(field->location(), QPointF(110 + c.widths * field->bounds().width(), 70));
+        // The text's baseline on the point: the field's lower edge the font's descent below it.
+        const double descent = PointText::metrics(*field->font()).descent();
+        expectNear(field->location(), QPointF(110 + c.widths * field->bounds().width(), 70 - descent));
     }
 
-    // On a flipped page the field's lower edge lies on the mirrored point too.
+    // On a flipped page the baseline lies on the mirrored point too.
     world()->setFlip(true);
     document.setDocumentSize(QSizeF(1000, 800));
     world()->setOrigin(QPointF(0, 0));
     import(dxfText({text("x", 100, 50, 18)}));
     auto flipped = only<QVTextfield>();
     ASSERT_TRUE(flipped);
-    expectNear(flipped->location(), QPointF(100, 800 - 50 - flipped->bounds().height()));
+    expectNear(flipped->location(), QPointF(100, 800 - 50 - flipped->bounds().height() +
+                                                     PointText::metrics(*flipped->font()).descent()));
 
     // An empty text makes nothing and is counted as imported; one without a height is not.
     told.clear();
@@ -766,14 +774,18 @@ TEST_F(QVDXFConversionTest, TurnedTextsAndInsertsTurnTheWayTheDrawingDoes)
         expectNear(arm->start(), page(100, 100), 0.01);
         expectNear(arm->end(), page(100, 110), 0.01);
 
-        // Each text runs up the page from its point: its box lies left of and above the point.
+        // Each text runs up the page from its point, its baseline through the point: its box
+        // lies left of it (but for the foot below the baseline) and above it.
         auto inBlock = std::dynamic_pointer_cast<QVTextfield>(group->objects().back());
         auto field = std::dynamic_pointer_cast<QVTextfield>(all[1]);
         ASSERT_TRUE(field && inBlock);
         for (const auto &[turnedText, x] : {std::pair(field, 300.0), std::pair(inBlock, 100.0)}) {
             EXPECT_EQ(turnedText->rotation(), 270) << flipped;
             const QRectF b = turnedText->bounds();
-            EXPECT_NEAR(b.right(), x, 0.01) << flipped;
+            // The line is centred in the box, which for a small text is taller than the line.
+            const QFontMetricsF points = PointText::metrics(*turnedText->font());
+            const double foot = points.descent() + (turnedText->size().height() - points.height()) / 2;
+            EXPECT_NEAR(b.right(), x + foot, 0.01) << flipped;
             EXPECT_LT(b.left(), x - 1) << flipped;
             EXPECT_NEAR(flipped ? 800 - b.bottom() : b.top(), 100, 0.01) << flipped;
             EXPECT_GT(b.height(), b.width());
@@ -1005,6 +1017,7 @@ TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
         ASSERT_EQ(texts.size(), c.texts) << c.file;
         // The six justifications: left; centre and right on their alignment point (code 11, here
         // the insertion point too), so moved back half a width and a width; three left as made.
+        // Each has its text's baseline on the point, its lower edge the font's descent below.
         const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight,
                                      QVTextfield::AlignCenter, QVTextfield::AlignCenter, QVTextfield::AlignCenter};
         const double widths[] = {0, -0.5, -1, 0, 0, 0};
@@ -1013,7 +1026,9 @@ TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
             ASSERT_TRUE(field);
             EXPECT_EQ(field->text(), QStringLiteral("Align %1").arg(i));
             EXPECT_EQ(field->alignment(), alignments[i]) << i;
-            expectNear(field->location(), QPointF(100 + widths[i] * field->bounds().width(), 100 + 20 * i));
+            expectNear(field->location(),
+                       QPointF(100 + widths[i] * field->bounds().width(),
+                               100 + 20 * i - PointText::metrics(*field->font()).descent()));
             EXPECT_EQ(field->strokeColor(), importer->colorForIndex(2));
         }
         if (c.texts == 7) {
@@ -1214,7 +1229,7 @@ TEST_F(QVDXFConversionTest, JustifiedTextsSitAtTheirAlignmentPoint)
 {
     // The venue's centred and right-aligned labels: those with code 11 have their centre or
     // right end on it (the writer's code 10 came from its own font); those without are moved
-    // from code 10 by half or a whole width.
+    // from code 10 by half or a whole width. Each has its text's baseline on the point.
     document.setDocumentSize(QSizeF(3000, 2000));
     world()->setOrigin(QPointF(200, 100));
     import(sampleText("venue_r2000.dxf"));
@@ -1242,7 +1257,8 @@ TEST_F(QVDXFConversionTest, JustifiedTextsSitAtTheirAlignmentPoint)
         const QRectF box = field->bounds();
         const QPointF point = label.point + QPointF(200, 100);
         const double share = label.justification == 1 ? 0.5 : label.justification == 2 ? 1.0 : 0.0;
-        EXPECT_NEAR(box.y(), point.y(), 0.5) << label.text.toStdString();
+        EXPECT_NEAR(box.y() + PointText::metrics(*field->font()).descent(), point.y(), 0.5)
+            << label.text.toStdString();
         if (label.aligned)
             EXPECT_NEAR(box.x() + share * box.width(), point.x(), 0.5) << label.text.toStdString();
         else
@@ -1268,12 +1284,67 @@ TEST_F(QVDXFConversionTest, MultilinesCloseByTheirFlagsNotTheirJustification)
     }
 }
 
+namespace
+{
+
+// The ink of the field drawn alone as a screen draws it (a 96-dot image) within so many points
+// left and right and 20 above and below the point, in the drawing's coordinates (y up, on a
+// flipped page too), at 8 pixels a point.
+std::optional<QRectF> inkAround(QVTextfield &field, const QPointF &drawingPoint, bool flipped,
+                                double pageHeight, double reach = 70)
+{
+    constexpr double scale = 8;
+    const QPointF onPage(drawingPoint.x(), flipped ? pageHeight - drawingPoint.y() : drawingPoint.y());
+    const QRectF around(onPage - QPointF(reach, 20), QSizeF(2 * reach, 40));
+    QImage image((around.size() * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QTransform toImage;
+    if (flipped)
+        toImage.scale(scale, scale).translate(-around.left(), -around.top());
+    else
+        toImage.translate(0, image.height()).scale(scale, -scale).translate(-around.left(), -around.top());
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(toImage);
+        field.draw(painter);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < 128)
+                ink |= QRect(x, y, 1, 1);
+    }
+    if (ink.isEmpty())
+        return std::nullopt;
+    QRectF drawn = toImage.inverted().mapRect(QRectF(ink));
+    if (flipped)
+        drawn = QRectF(drawn.x(), pageHeight - drawn.y() - drawn.height(), drawn.width(), drawn.height());
+    return drawn;
+}
+
+// The ink of the text's glyphs from its left end on the baseline (y down), in points, measured
+// on the font at twenty times the whole points it is drawn at: a small font's own measure is
+// whole pixels.
+QRectF glyphInk(const QFont &font, const QString &text)
+{
+    QFont large(font);
+    large.setPixelSize(20 * QFontInfo(QFont(font, PointText::device())).pixelSize());
+    const QRectF ink = QFontMetricsF(large).tightBoundingRect(text);
+    return QRectF(ink.topLeft() / 20, ink.size() / 20);
+}
+
+} // namespace
+
 TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
 {
     // Every justification 0 to 2 by every vertical alignment 0 to 3, written as a CAD program
     // writes them, turned 30 degrees, and with code 10 left equal to code 11 (see
-    // tests/data/README.md): each field's lower edge lies on the text's baseline, and its left
-    // end, centre or right end on the anchor, on either page.
+    // tests/data/README.md): each field's text has its baseline on the text's baseline (the
+    // field's lower edge a descent below it), and its left end, centre or right end on the
+    // anchor, on either page. Unturned, the drawn glyphs show it: the digits stand on the
+    // baseline, and the ink runs from the anchor as the font's own glyphs do.
     const QString sample = sampleText("aligned_texts_r2000.dxf");
     for (const bool flipped : {false, true}) {
         world()->setFlip(flipped);
@@ -1307,14 +1378,27 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
                           [](const auto &a, const auto &b) { return a.second < b.second; });
                 const std::string where =
                     (layer->name() + ' ' + label + (flipped ? " flipped" : "")).toStdString();
-                EXPECT_NEAR(corners[0].second, 0, 0.5) << where;
-                EXPECT_NEAR(corners[1].second, 0, 0.5) << where;
+                const QFontMetricsF points = PointText::metrics(*field->font());
+                EXPECT_NEAR(corners[0].second, -points.descent(), 0.5) << where;
+                EXPECT_NEAR(corners[1].second, -points.descent(), 0.5) << where;
                 EXPECT_GT(corners[2].second, 5) << where;
+                const double share = h == 0 ? 0 : h == 1 ? 0.5 : 1;
                 const double left = std::min(corners[0].first, corners[1].first);
                 const double right = std::max(corners[0].first, corners[1].first);
-                EXPECT_NEAR(left + (right - left) * (h == 0 ? 0 : h == 1 ? 0.5 : 1), 0, 0.5) << where;
+                EXPECT_NEAR(left + (right - left) * share, 0, 0.5) << where;
                 // Its text is drawn from where the field on this page puts it, inside its outline.
                 expectNear(field->drawPoint(), field->findDrawPoint());
+                if (radians == 0) {
+                    const QPointF baseline(200 + 150 * h, y0 + 100 + 50 * v);
+                    const std::optional<QRectF> ink = inkAround(*field, baseline, flipped, 1000);
+                    ASSERT_TRUE(ink) << where;
+                    const QRectF glyphs = glyphInk(*field->font(), label);
+                    const double start = baseline.x() - share * points.horizontalAdvance(label);
+                    const double within = std::max(0.5, 0.03 * field->font()->pointSizeF());
+                    EXPECT_NEAR(ink->y(), baseline.y(), within) << where;
+                    EXPECT_NEAR(ink->left(), start + glyphs.left(), within) << where;
+                    EXPECT_NEAR(ink->right(), start + glyphs.right(), within) << where;
+                }
                 ++checked;
             }
         }
@@ -1333,7 +1417,11 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
             ASSERT_TRUE(field && field->path());
             const std::vector<QPointF> corners = pathPoints(*field->path());
             ASSERT_EQ(corners.size(), 4u);
-            const QPointF start(100, flipped ? 900 : 100);
+            // The field's lower edge starts the font's descent below the baseline's start.
+            const double radians = std::numbers::pi / 6;
+            const QPointF up(-std::sin(radians), (flipped ? -1 : 1) * std::cos(radians));
+            const QPointF start =
+                QPointF(100, flipped ? 900 : 100) - up * PointText::metrics(*field->font()).descent();
             const auto distance = [&start](const QPointF &p) { return QLineF(p, start).length(); };
             const auto nearest =
                 std::min_element(corners.begin(), corners.end(), [&](const QPointF &a, const QPointF &b) {
@@ -1348,6 +1436,41 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
                 << flipped << byInsert;
             expectNear(field->drawPoint(), field->findDrawPoint());
         }
+    }
+}
+
+TEST_F(QVDXFConversionTest, AFittedTextTakesTheSizeThatSpansItsTwoPoints)
+{
+    // A FIT text (72 = 5) runs from code 10 to code 11 at its height, its characters narrowed
+    // (here to a fifth, code 41) or widened to fit. At the font's own width of its height it
+    // would run far past code 11: it takes the size whose text comes nearest to spanning the
+    // two points (fonts are drawn at whole points, so no whole size comes nearer), its glyphs on
+    // their baseline from code 10. (Without code 11 it keeps its height, as other
+    // justifications do.)
+    const Pairs fitted = {{72, "5"}, {11, "392"}, {21, "100"}, {41, "0.2"}};
+    const auto widthAt = [](double size, const QString &label) {
+        return PointText::metrics(QVTextfield::labelFontOfSize(size)).horizontalAdvance(label);
+    };
+    for (const bool flipped : {false, true}) {
+        world()->setFlip(flipped);
+        document.setDocumentSize(QSizeF(1000, 1000));
+        world()->setOrigin(QPointF(0, 0));
+        import(dxfText({text("FOH truss 2 front of house left", 100, 100, 28.3, fitted)}));
+        auto field = only<QVTextfield>();
+        ASSERT_TRUE(field);
+        const QString label = field->text().value_or(QString());
+        const double size = field->font()->pointSizeF();
+        const double width = widthAt(size, label);
+        EXPECT_LT(width, 300) << flipped;
+        for (const double other : {std::round(size) - 1, std::round(size) + 1})
+            EXPECT_LE(std::abs(width - 292), std::abs(widthAt(other, label) - 292)) << other;
+        const std::optional<QRectF> ink = inkAround(*field, QPointF(246, 100), flipped, 1000, 170);
+        ASSERT_TRUE(ink) << flipped;
+        const QRectF glyphs = glyphInk(*field->font(), label);
+        const double within = std::max(0.5, 0.03 * size);
+        EXPECT_NEAR(ink->left(), 100 + glyphs.left(), within) << flipped;
+        EXPECT_NEAR(ink->right(), 100 + glyphs.right(), within) << flipped;
+        EXPECT_NEAR(ink->y(), 100, within) << flipped;
     }
 }
 

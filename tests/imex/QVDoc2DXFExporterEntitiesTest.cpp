@@ -509,8 +509,13 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, AWrittenPlotImportsBackAtItsOwnSizeInTheUn
         document->world()->setRulerUnits(c.units);
         document->world()->setOrigin(QPointF(36, 18));
         auto outline = pathShape(BezierPath::bezierPathWithRect(drawn));
+        // A text's height is its font's size, which the reader gives it back.
+        auto label = textField(QStringLiteral("Stage"));
+        label->setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        label->setLocation(QPointF(200, 80));
         auto writer = written(1015);
         layer()->removeObject(outline);
+        layer()->removeObject(label);
         const QString text = writer->dxfString();
         EXPECT_EQ(writer->header()->valueForVariable(QStringLiteral("$INSUNITS"), 70).value_or(""), c.insunits)
             << c.units.toStdString();
@@ -524,8 +529,13 @@ TEST_F(QVDoc2DXFExporterEntitiesTest, AWrittenPlotImportsBackAtItsOwnSizeInTheUn
         importer.importDXFFile(path, imported, nullptr);
         const auto &layers = importer.importedLayers();
         ASSERT_EQ(layers.size(), 1u) << c.units.toStdString();
-        ASSERT_EQ(layers.front()->objects().size(), 1u);
-        const QRectF back = layers.front()->objects().front()->bounds();
+        ASSERT_EQ(layers.front()->objects().size(), 2u);
+        const QVShapeList objects = layers.front()->objects();
+        const bool textFirst = bool(std::dynamic_pointer_cast<QVTextfield>(objects.front()));
+        auto readLabel = std::dynamic_pointer_cast<QVTextfield>(textFirst ? objects.front() : objects.back());
+        ASSERT_TRUE(readLabel && readLabel->font()) << c.units.toStdString();
+        EXPECT_NEAR(readLabel->font()->pointSizeF(), 20, 0.01) << c.units.toStdString();
+        const QRectF back = (textFirst ? objects.back() : objects.front())->bounds();
         for (const auto &[got, want] : {std::pair(minX(back), minX(drawn)), std::pair(minY(back), minY(drawn)),
                                         std::pair(back.width(), drawn.width()),
                                         std::pair(back.height(), drawn.height())})

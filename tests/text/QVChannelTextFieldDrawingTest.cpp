@@ -14,6 +14,7 @@
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
+#include "platform/PointText.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVGroup.h"
@@ -94,7 +95,7 @@ TEST_F(QVChannelTextFieldDrawingTest, ConsoleModeDrawsTheChannelAboveItsLevelAnd
     channel->setDrawFill(true);
     channel->addInfoTextFieldForKey(QStringLiteral("chan"));
     const QRectF b = channel->bounds();
-    const QFontMetricsF metrics(*channel->font());
+    const QFontMetricsF metrics = PointText::metrics(*channel->font());
     const double line = metrics.height();
     EXPECT_DOUBLE_EQ(b.height(), line + 16);
 
@@ -209,7 +210,7 @@ TEST_F(QVChannelTextFieldDrawingTest, AnInspectorValueSetsTheChannelAndNamesTheS
     // Console mode: the box follows the new channel.
     channel->setConsoleMode(true);
     channel->setWithInfoProperty(Value());
-    EXPECT_DOUBLE_EQ(channel->size().width(), QFontMetricsF(*channel->font()).horizontalAdvance("20"));
+    EXPECT_DOUBLE_EQ(channel->size().width(), PointText::metrics(*channel->font()).horizontalAdvance("20"));
 }
 
 TEST_F(QVChannelTextFieldDrawingTest, LevelsSetThroughTheDocumentReachEveryFieldOfTheChannel)

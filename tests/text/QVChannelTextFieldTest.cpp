@@ -9,6 +9,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PointText.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeFactory.h"
@@ -16,8 +17,6 @@
 #include "text/QVChannelTextField.h"
 #include "text/QVCircuitTextField.h"
 #include "text/QVTextShapeClasses.h"
-
-#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -267,7 +266,7 @@ TEST_F(QVChannelTextFieldTest, TheLabelBoxSwitchesConsoleModeOrUsedUndoably)
     EXPECT_TRUE(channel->consoleMode());
     EXPECT_TRUE(circuit->used());
     // Console mode measures the channel, "FL" for fewer than two characters, 16 taller.
-    const QFontMetricsF metrics(*channel->font());
+    const QFontMetricsF metrics = PointText::metrics(*channel->font());
     EXPECT_DOUBLE_EQ(channel->size().width(), metrics.horizontalAdvance(QStringLiteral("FL")));
     EXPECT_DOUBLE_EQ(channel->size().height(), metrics.height() + 16);
     {

@@ -9,6 +9,7 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVLayer.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/PointText.h"
 #include "platform/StyledText.h"
 #include "platform/StyledTextDocument.h"
 #include "shapes/QVFieldEditor.h"
@@ -16,7 +17,6 @@
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
 
-#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -93,7 +93,8 @@ TEST_F(QVTextfieldEditingTest, BoxFollowsTheTypingAboutItsCentre)
         typed += c;
         canvas.type(typed);
         EXPECT_EQ(field->text(), typed);
-        EXPECT_GE(field->size().width(), QFontMetricsF(*field->font()).horizontalAdvance(typed)) << typed.toStdString();
+        EXPECT_GE(field->size().width(), PointText::metrics(*field->font()).horizontalAdvance(typed))
+            << typed.toStdString();
         EXPECT_NEAR(field->bounds().center().x(), centre, 1e-9) << typed.toStdString();
         // The editor follows the box, 6 by 5 around it.
         EXPECT_EQ(canvas.editor->frame(), QRectF(field->location(), field->size()).adjusted(-6, -5, 6, 5));
@@ -167,6 +168,7 @@ TEST_F(QVTextfieldEditingTest, OneBoldWordTurnsTheFieldIntoAStyledArea)
     EXPECT_EQ(area->text().runs()[1].attributes.alignment, TextAlignment::Center);
     // The area's box holds the styled line, which no longer fits the plain text's box.
     QTextDocument layout;
+    PointText::layOutInPoints(layout);
     StyledTextDocument::fill(layout, area->text());
     EXPECT_GE(area->size().width(), layout.size().width());
     EXPECT_NEAR(area->bounds().center().x(), field->bounds().center().x(), 0.5);
@@ -242,7 +244,8 @@ TEST_F(QVTextfieldEditingTest, CopyFromAnAreaTakesItsFirstCharacter)
     EXPECT_TRUE(field->font()->bold());
     EXPECT_EQ(field->strokeColor(), first.color);
     EXPECT_EQ(field->alignment(), QVTextfield::AlignCenter);
-    EXPECT_GE(field->size().width(), QFontMetricsF(*field->font()).horizontalAdvance(QStringLiteral("Pipe one")));
+    EXPECT_GE(field->size().width(),
+              PointText::metrics(*field->font()).horizontalAdvance(QStringLiteral("Pipe one")));
     EXPECT_TRUE(field->isLocked());
 
     // The convert command keeps the area's alignment besides.

@@ -8,12 +8,12 @@
 #include "foundation/ZQGraphicUtilities.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PointText.h"
 #include "platform/UndoGuards.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextfield.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -45,7 +45,7 @@ protected:
     }
     static double textWidth(const QVTextfield &f)
     {
-        return QFontMetricsF(*f.font()).horizontalAdvance(*f.text());
+        return PointText::metrics(*f.font()).horizontalAdvance(*f.text());
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(QVTextfieldTest, BoxGrowsKeepingTheAlignedEdgeAndNeverShrinks)
         EXPECT_DOUBLE_EQ(f->location().x() + c.fixedFraction * tw, 100 + c.fixedFraction * 10) << c.alignment;
         EXPECT_EQ(f->size().height(), 40);
         // The text sits mid-height in the box.
-        EXPECT_DOUBLE_EQ(f->drawPoint().y() + QFontMetricsF(*f->font()).height() / 2, 120);
+        EXPECT_DOUBLE_EQ(f->drawPoint().y() + PointText::metrics(*f->font()).height() / 2, 120);
         f->setText(QStringLiteral("A"));
         EXPECT_DOUBLE_EQ(f->size().width(), tw) << c.alignment;
     }
@@ -228,7 +228,7 @@ QImage picture(QVTextfield &f, int dotsPerMeter = 3780, double zoom = 1, bool fl
     return image;
 }
 
-// An unturned field's text as QPainter::drawText draws it at the field's draw point.
+// An unturned field's text as QPainter::drawText draws it, in points, at the field's draw point.
 QImage pictureByDrawText(const QVTextfield &f, const QFont &font, double zoom, bool flipped)
 {
     QImage image = blank(3780);
@@ -236,7 +236,7 @@ QImage pictureByDrawText(const QVTextfield &f, const QFont &font, double zoom, b
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(canvasTransform(zoom, flipped));
     zqSetStrokeColorLighter(painter, *f.strokeColor(), 1.0);
-    painter.setFont(font);
+    PointText::setFont(painter, font);
     painter.translate(f.drawPoint());
     const QRectF tb = f.textBounds();
     QRectF where(0, 0, tb.width(), tb.height());

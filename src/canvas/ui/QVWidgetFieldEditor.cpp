@@ -3,6 +3,7 @@
 #include "canvas/ui/QVFontPanel.h"
 #include "canvas/ui/QVTextEditorView.h"
 #include "platform/FontManager.h"
+#include "platform/PointText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -152,7 +153,12 @@ QFont QVWidgetFieldEditor::font() const
 {
     if (!_widget)
         return {};
-    return _line ? _font : richText()->currentFont();
+    if (_line)
+        return _font;
+    QFont current = richText()->currentFont();
+    if (current.pointSizeF() > 0)
+        current.setPointSizeF(current.pointSizeF() / documentScale());
+    return current;
 }
 
 void QVWidgetFieldEditor::setFont(const QFont &font)
@@ -161,21 +167,28 @@ void QVWidgetFieldEditor::setFont(const QFont &font)
     setDisplayScale(_scale);
 }
 
+double QVWidgetFieldEditor::documentScale() const
+{
+    return _scale * PointText::fontScale(_widget);
+}
+
 void QVWidgetFieldEditor::setDisplayScale(double scale)
 {
-    const double old = _scale;
+    const double old = documentScale();
     _scale = scale > 0 ? scale : 1;
     if (!_widget)
         return;
     QFont shown = _font;
     if (_font.pointSizeF() > 0)
-        shown.setPointSizeF(_font.pointSizeF() * _scale);
+        shown.setPointSizeF(_font.pointSizeF() * documentScale());
     _widget->setFont(shown);
-    if (_line) {
-        // Styled runs carry sizes of their own.
-        scaleFontSizes(*_line->document(), _scale / old);
-        static_cast<OneLineTextEdit *>(_line)->setInset(int(std::lround(6 * _scale)), int(std::lround(5 * _scale)));
-    }
+    // Styled runs carry sizes of their own, and so does the font typing takes in an empty view.
+    scaleFontSizes(*richText()->document(), documentScale() / old);
+    if (_typingFont && richText()->document()->isEmpty())
+        setTypingFont(*_typingFont);
+    if (_line)
+        static_cast<OneLineTextEdit *>(_line)->setInset(int(std::lround(6 * _scale)),
+                                                        int(std::lround(5 * _scale)));
 }
 
 void QVWidgetFieldEditor::setTextColor(const Color &color)
@@ -201,10 +214,9 @@ std::unique_ptr<QTextDocument> QVWidgetFieldEditor::attributedString() const
     if (!_widget)
         return std::make_unique<QTextDocument>();
     std::unique_ptr<QTextDocument> copy(richText()->document()->clone());
-    if (_line) {
-        scaleFontSizes(*copy, 1 / _scale);
+    scaleFontSizes(*copy, 1 / documentScale());
+    if (_line)
         copy->setDefaultFont(_font);
-    }
     return copy;
 }
 
@@ -213,14 +225,18 @@ void QVWidgetFieldEditor::setAttributedString(const QTextDocument &text)
     if (!_widget)
         return;
     richText()->document()->setHtml(text.toHtml());
-    if (_line)
-        scaleFontSizes(*_line->document(), _scale);
+    scaleFontSizes(*richText()->document(), documentScale());
 }
 
 void QVWidgetFieldEditor::setTypingFont(const QFont &font)
 {
-    if (QTextEdit *rich = _widget && !_line ? richText() : nullptr)
-        rich->setCurrentFont(font);
+    _typingFont = font;
+    if (QTextEdit *rich = _widget && !_line ? richText() : nullptr) {
+        QFont shown = font;
+        if (font.pointSizeF() > 0)
+            shown.setPointSizeF(font.pointSizeF() * documentScale());
+        rich->setCurrentFont(shown);
+    }
 }
 
 void QVWidgetFieldEditor::setSelectedRange(int start, int length)

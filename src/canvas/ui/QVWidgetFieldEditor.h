@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QTextEdit;
 class QVTextEditorView;
 
@@ -22,8 +24,8 @@ public:
     QWidget *widget() const { return _widget; }
     // The text view the user types into.
     QTextEdit *textEdit() const;
-    // Pixels per document point: the widget shows the text at the canvas's zoom, while font(),
-    // attributedString() and the selected-run calls speak in points.
+    // Pixels per document point: the widget shows the text as large as the canvas draws it at
+    // that zoom, while font(), attributedString() and the selected-run calls speak in points.
     void setDisplayScale(double scale);
     // Told the new geometry (viewport pixels) when the field grows with its text by itself.
     std::function<void(const QRect &geometry)> resized;
@@ -52,14 +54,17 @@ protected:
 
 private:
     QTextEdit *richText() const;
-    // The scale of the sizes in the widget's document: the display scale in a field, else 1.
-    double documentScale() const { return _line ? _scale : 1; }
+    // The scale of the sizes in the widget's document: the display scale, over the widget's
+    // points in pixels (the canvas draws a point of text as a point of its plan).
+    double documentScale() const;
     void lineTextChanged();
 
     Kind _kind;
     QRectF _frame;
     Color _color;
     QFont _font;
+    // The font typing takes in a rich-text view, in points.
+    std::optional<QFont> _typingFont;
     double _scale = 1;
     QPointer<QWidget> _widget;
     QTextEdit *_line = nullptr;

@@ -1,7 +1,7 @@
 // Guards the text field's editor on screen: a one-line rich-text view over the field that grows
-// with the field as the user types, shows the text at the canvas's zoom while speaking in points,
-// keeps pasted text on one line, and on Return hands a word styled in it to a text area and the
-// keyboard back to the canvas.
+// with the field as the user types, shows the text as large as the canvas draws it at its zoom
+// while speaking in points, keeps pasted text on one line, and on Return hands a word styled in
+// it to a text area and the keyboard back to the canvas.
 #include "ShownCanvasArea.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -12,6 +12,7 @@
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVViewSettingsModel.h"
+#include "platform/PointText.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "text/QVTextShapeClasses.h"
@@ -93,7 +94,9 @@ TEST_F(QVWidgetFieldEditorTest, ZoomedEditorSpeaksInPoints)
     QVTextfield *field = clickNewField(QPointF(100, 100));
     const double points = field->font()->pointSizeF();
     QTest::keyClicks(editor()->textEdit(), QStringLiteral("Pipe"));
-    EXPECT_DOUBLE_EQ(editor()->textEdit()->font().pointSizeF(), 2 * points);
+    // A point of the plan is two pixels: the widget's font is as many of its own points.
+    EXPECT_DOUBLE_EQ(editor()->textEdit()->font().pointSizeF(),
+                     2 * points * PointText::fontScale(editor()->widget()));
     editor()->setSelectedRange(0, 4);
     EXPECT_DOUBLE_EQ(editor()->selectedFont().pointSizeF(), points);
     editor()->convertSelectedFont([](const QFont &font) {
@@ -104,6 +107,34 @@ TEST_F(QVWidgetFieldEditorTest, ZoomedEditorSpeaksInPoints)
     EXPECT_DOUBLE_EQ(editor()->selectedFont().pointSizeF(), 20);
     QTest::keyClick(editor()->textEdit(), Qt::Key_Return);
     EXPECT_EQ(field->font()->pointSizeF(), 20) << "one style: the field takes it, in points";
+}
+
+TEST_F(QVWidgetFieldEditorTest, ZoomedTextAreaEditorShowsThePlansSizeAndKeepsPoints)
+{
+    doc->qvviewSettings()->setZoom(2);
+    area->syncWithDocument();
+    auto made = std::make_shared<QVTextarea>();
+    made->initWithDefaults();
+    doc->currentLayer()->addObject(made);
+    made->setLocation(QPointF(100, 100));
+    view().startEditingField(made.get(), QPointF(100, 100));
+    ASSERT_TRUE(editor());
+    const double points = QVTextfield::defaultFont().pointSizeF();
+    const double shown = 2 * points * PointText::fontScale(editor()->widget());
+    EXPECT_DOUBLE_EQ(editor()->textEdit()->currentFont().pointSizeF(), shown) << "what typing takes";
+    QTest::keyClicks(editor()->textEdit(), QStringLiteral("Booms"));
+    view().endEditing();
+    ASSERT_EQ(made->text().runs().size(), 1);
+    EXPECT_DOUBLE_EQ(made->text().runs()[0].attributes.fontSize, points) << "typed in points";
+
+    // Edited again, the text shows at the plan's size and comes back in its points.
+    view().startEditingField(made.get(), QPointF(100, 100));
+    ASSERT_TRUE(editor());
+    EXPECT_DOUBLE_EQ(editor()->textEdit()->currentFont().pointSizeF(), shown);
+    EXPECT_DOUBLE_EQ(editor()->font().pointSizeF(), points);
+    view().endEditing();
+    ASSERT_EQ(made->text().runs().size(), 1);
+    EXPECT_DOUBLE_EQ(made->text().runs()[0].attributes.fontSize, points);
 }
 
 TEST_F(QVWidgetFieldEditorTest, BoldWordOnReturnMakesAnAreaAndUndoBringsTheFieldBack)

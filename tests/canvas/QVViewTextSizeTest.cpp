@@ -1,0 +1,186 @@
+// Guards the size of text on the plan: a font of N points draws N document points tall on a
+// screen-like 96-dot image, at every zoom, as it does in the page's PDF (72 dots an inch), and
+// inside the box measured for it, left, centred or right as the field is aligned. Compared by
+// the ink each draws, not by the model's numbers.
+#include "CanvasFakes.h"
+
+#include "document/QVDocumentWorldSpace.h"
+#include "platform/PointText.h"
+#include "text/QVTextfield.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+namespace
+{
+
+// Pixels of the pictures per document point: fine enough to tell 2 % of the text's size.
+constexpr double PixelsPerPoint = 4;
+constexpr double FontSize = 28.35;
+const QString Label = QStringLiteral("1st Electric");
+
+// The ink's bounds within the rectangle of document points, in document points, on a picture
+// of the page whose top left is the page's top left (y down) at the given pixels per point.
+std::optional<QRectF> inkWithin(const QImage &picture, const QRectF &pageRect, double pixelsPerPoint)
+{
+    const QRect pixels = QRectF(pageRect.topLeft() * pixelsPerPoint, pageRect.size() * pixelsPerPoint)
+                             .toAlignedRect()
+                             .intersected(picture.rect());
+    int left = pixels.right() + 1, right = -1, top = pixels.bottom() + 1, bottom = -1;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return std::nullopt;
+    return QRectF(left / pixelsPerPoint, top / pixelsPerPoint, (right + 1 - left) / pixelsPerPoint,
+                  (bottom + 1 - top) / pixelsPerPoint);
+}
+
+// The ink of the text's glyphs from its left end on the baseline (y down), in points, measured
+// on the font at twenty times the whole points it is drawn at: a font's own measure is whole
+// pixels.
+QRectF glyphInk(const QFont &font, const QString &text)
+{
+    QFont large(font);
+    large.setPixelSize(20 * QFontInfo(QFont(font, PointText::device())).pixelSize());
+    const QRectF ink = QFontMetricsF(large).tightBoundingRect(text);
+    return QRectF(ink.topLeft() / 20, ink.size() / 20);
+}
+
+class QVViewTextSizeTest : public CanvasFixture
+{
+protected:
+    std::array<std::shared_ptr<QVTextfield>, 3> fields;
+    static constexpr double PageWidth = 400, PageHeight = 300;
+
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        doc->world()->setDocumentSize(QSizeF(PageWidth, PageHeight));
+        doc->qvviewSettings()->setDrawGrid(false);
+        doc->qvviewSettings()->setShowPageBreaks(false);
+        // Left, centred and right in boxes far wider and taller than their text.
+        const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter,
+                                     QVTextfield::AlignRight};
+        for (int i = 0; i < 3; ++i) {
+            auto field = std::make_shared<QVTextfield>();
+            field->initForAlgorithm();
+            field->setDrawFill(false);
+            layer()->addObject(field);
+            field->setFont(QFont(QStringLiteral("DejaVu Sans"), FontSize));
+            field->setText(Label);
+            field->setAlignment(alignments[i]);
+            field->setLocation(QPointF(40, 30 + 90 * i));
+            field->setSize(QSizeF(320, 60));
+            fields[std::size_t(i)] = field;
+        }
+        settle();
+    }
+
+    // The page as the canvas draws it on screen (the zoom times the picture's scale) into
+    // an image of the screen's 96 dots an inch, top left the page's top left.
+    QImage screenPicture(double zoom)
+    {
+        doc->qvviewSettings()->setZoom(zoom);
+        const double scale = zoom * PixelsPerPoint;
+        QImage image(QSize(int(PageWidth * scale), int(PageHeight * scale)), QImage::Format_RGB32);
+        EXPECT_EQ(image.logicalDpiY(), 96);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (view->isFlipped()) {
+            painter.scale(scale, scale);
+        } else {
+            painter.translate(0, PageHeight * scale);
+            painter.scale(scale, -scale);
+        }
+        view->drawRect(painter, QRectF(0, 0, PageWidth, PageHeight), true);
+        return image;
+    }
+
+    // The page's PDF at the zoom, rendered at the same pixels per document point.
+    QImage pdfPicture(double zoom)
+    {
+        doc->qvviewSettings()->setZoom(zoom);
+        const std::optional<QByteArray> pdf = view->pdfData();
+        EXPECT_TRUE(pdf);
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf.value_or(""));
+        if (!document || document->numPages() != 1)
+            return QImage();
+        document->setRenderHint(Poppler::Document::Antialiasing);
+        document->setRenderHint(Poppler::Document::TextAntialiasing);
+        const double dpi = 72 * PixelsPerPoint;
+        return document->page(0)->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A field's box on the page, y down.
+    QRectF pageBox(const QVTextfield &field) const
+    {
+        const QRectF box = field.bounds();
+        return view->isFlipped()
+                   ? box
+                   : QRectF(box.x(), PageHeight - box.y() - box.height(), box.width(), box.height());
+    }
+};
+
+} // namespace
+
+TEST_F(QVViewTextSizeTest, TextInkIsTheSameOnScreenAtEveryZoomAsInThePDFAndInsideItsBox)
+{
+    // The text's own ink, from its left end on the baseline (y down), as measured in points.
+    const QFont font(QStringLiteral("DejaVu Sans"), FontSize);
+    const QFontMetricsF points = PointText::metrics(font);
+    const double width = points.horizontalAdvance(Label);
+    const QRectF glyphs = glyphInk(font, Label);
+    const double tolerance = 0.02 * FontSize;
+    for (const double zoom : {1.0, 2.0}) {
+        const QImage screen = screenPicture(zoom);
+        const QImage paper = pdfPicture(zoom);
+        ASSERT_FALSE(paper.isNull());
+        ASSERT_EQ(paper.size(), screen.size()) << "the PDF's page is the plot at the zoom";
+        for (const auto &field : fields) {
+            const QRectF box = pageBox(*field);
+            const std::string where =
+                QStringLiteral("alignment %1 at %2 %").arg(field->alignment()).arg(zoom * 100).toStdString();
+            const std::optional<QRectF> onScreen =
+                inkWithin(screen, box.adjusted(-20, -20, 20, 20), zoom * PixelsPerPoint);
+            const std::optional<QRectF> onPaper =
+                inkWithin(paper, box.adjusted(-20, -20, 20, 20), zoom * PixelsPerPoint);
+            ASSERT_TRUE(onScreen && onPaper) << where;
+            // As tall and as long, at the same place.
+            EXPECT_NEAR(onScreen->height(), onPaper->height(), 0.02 * onPaper->height()) << where;
+            EXPECT_NEAR(onScreen->width(), onPaper->width(), 0.02 * onPaper->width()) << where;
+            EXPECT_NEAR(onScreen->left(), onPaper->left(), tolerance) << where;
+            EXPECT_NEAR(onScreen->right(), onPaper->right(), tolerance) << where;
+            EXPECT_NEAR(onScreen->top(), onPaper->top(), tolerance) << where;
+            EXPECT_NEAR(onScreen->bottom(), onPaper->bottom(), tolerance) << where;
+            EXPECT_NEAR(onPaper->height(), glyphs.height(), tolerance) << where;
+            for (const QRectF &ink : {*onScreen, *onPaper}) {
+                EXPECT_TRUE(box.contains(ink)) << where;
+                // The text's left end against the left edge, about the centre, or its right end
+                // against the right edge; its line in the middle of the box's height.
+                const double start = field->alignment() == QVTextfield::AlignLeft ? box.left()
+                                     : field->alignment() == QVTextfield::AlignCenter
+                                         ? box.center().x() - width / 2
+                                         : box.right() - width;
+                const double baseline = box.center().y() - points.height() / 2 + points.ascent();
+                EXPECT_NEAR(ink.left(), start + glyphs.left(), tolerance) << where;
+                EXPECT_NEAR(ink.right(), start + glyphs.right(), tolerance) << where;
+                EXPECT_NEAR(ink.bottom(), baseline + glyphs.bottom(), tolerance) << where;
+            }
+        }
+    }
+}
