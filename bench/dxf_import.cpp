@@ -13,16 +13,26 @@
 //
 // Drawings whose cost is not their size, each whole import (read and conversion, one undo
 // step) timed once (Iterations(1)) beside its baseline: one LINE on each of many layers against
-// as many LINEs on one layer (BM_ImportLayers, layers:1 against layers:0); 20 block levels, each
-// block inserting the one below 10 times, up to the cap on entities met inside blocks, and one
-// block of as many LINEs inserted once, against as many plain LINEs (BM_ImportBlocks, nested:1
-// and nested:2 against nested:0). By default they are a tenth of their full size (30,000
-// layers; a cap of 100,000); with ZEPHLOT_BENCH_DXF_FULL set, 300,000 layers and the cap of
-// 1,000,000 entities. Peak memory: /usr/bin/time -v on a run of one case (--benchmark_filter).
+// as many LINEs on one layer (BM_ImportLayers, layers:1 against layers:0), and the same layers
+// declared in the LAYER table with a colour each, as real writers declare them, against the
+// same undeclared (layers:2 against layers:1); 20 block levels, each block inserting the one
+// below 10 times, up to the cap on entities met inside blocks, and one block of as many LINEs
+// inserted once, against as many plain LINEs (BM_ImportBlocks, nested:1 and nested:2 against
+// nested:0). By default they are a tenth of their full size (30,000 layers; a cap of 100,000);
+// with ZEPHLOT_BENCH_DXF_FULL set, 300,000 layers and the cap of 1,000,000 entities. Peak
+// memory: /usr/bin/time -v on a run of one case (--benchmark_filter).
+//
+// Edit > Undo of a whole import (BM_UndoImport), timed against the import itself (counter
+// undo_x_import): as many LINEs on one layer as BM_ImportLayers draws (kind:0), and the nested
+// blocks (kind:1). The counters peak_import_MiB and peak_undo_MiB are the process's peak
+// resident size after the import and after its undo, and undo_x_peak their ratio: run one case
+// alone (--benchmark_filter) for figures of that case only.
 #include "document/QVDocument.h"
 #include "document/QVLayer.h"
+#include "document/QVLayerManager.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "imex/QVDXFImporter.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVGroup.h"
 
@@ -35,6 +45,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -123,9 +134,19 @@ QByteArray lineRecord(int i, const QByteArray &layer)
     return "0\nLINE\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + "\n";
 }
 
-QByteArray layeredLines(int count, bool layerEach)
+// With declared, each layer also has an entry in the LAYER table giving its colour, which the
+// LINEs take (they name no colour of their own).
+QByteArray layeredLines(int count, bool layerEach, bool declared = false)
 {
-    QByteArray bytes = "0\nSECTION\n2\nENTITIES\n";
+    QByteArray bytes;
+    if (declared) {
+        bytes = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n" + QByteArray::number(count) + "\n";
+        for (int i = 0; i < count; ++i)
+            bytes += "0\nLAYER\n2\nL" + QByteArray::number(i) + "\n70\n0\n62\n" +
+                     QByteArray::number(1 + i % 255) + "\n6\nCONTINUOUS\n";
+        bytes += "0\nENDTAB\n0\nENDSEC\n";
+    }
+    bytes += "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < count; ++i)
         bytes += lineRecord(i, layerEach ? "L" + QByteArray::number(i) : QByteArray("Walls"));
     return bytes + "0\nENDSEC\n0\nEOF\n";
@@ -163,8 +184,39 @@ QByteArray nestedBlocks()
     return bytes;
 }
 
-// Reads and converts the drawing as the options sheet starts (drawing units, full size, one
-// undo step), timed; counts the shapes it left on the layers, groups' members included.
+// An importer of the drawing into the document as the options sheet starts (drawing units, full
+// size, one undo step).
+std::unique_ptr<QVDXF2DocumentImporter> sheetImporter(QVDocument &document, int blockCap)
+{
+    auto importer = std::make_unique<QVDXF2DocumentImporter>();
+    importer->setDXFUnits(2);
+    importer->setImportScale(100);
+    importer->setImportIsUndoable(true);
+    importer->setMaximumBlockEntities(blockCap);
+    importer->setDelegate(&document);
+    return importer;
+}
+
+// The shapes the import left on its layers, groups' members included.
+qint64 importedShapes(const QVDXF2DocumentImporter &importer)
+{
+    const std::function<qint64(const QVShapeList &)> count = [&count](const QVShapeList &list) {
+        qint64 total = 0;
+        for (const auto &shape : list) {
+            ++total;
+            if (const auto *group = dynamic_cast<const QVGroup *>(shape.get()))
+                total += count(QVShapeList(group->objects().begin(), group->objects().end()));
+        }
+        return total;
+    };
+    qint64 shapes = 0;
+    for (const auto &layer : importer.importedLayers())
+        shapes += count(layer->objects());
+    return shapes;
+}
+
+// Reads and converts the drawing as the options sheet starts, timed; counts the shapes it left
+// on the layers.
 void timeWholeImport(benchmark::State &state, const QByteArray &bytes, int blockCap)
 {
     qint64 shapes = 0;
@@ -172,12 +224,7 @@ void timeWholeImport(benchmark::State &state, const QByteArray &bytes, int block
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<QVDocument>();
-        auto importer = std::make_unique<QVDXF2DocumentImporter>();
-        importer->setDXFUnits(2);
-        importer->setImportScale(100);
-        importer->setImportIsUndoable(true);
-        importer->setMaximumBlockEntities(blockCap);
-        importer->setDelegate(document.get());
+        auto importer = sheetImporter(*document, blockCap);
         state.ResumeTiming();
         if (!importer->readFromData(bytes)) {
             state.SkipWithError("the drawing did not read");
@@ -186,18 +233,7 @@ void timeWholeImport(benchmark::State &state, const QByteArray &bytes, int block
         importer->importToDelegate();
         state.PauseTiming();
         entities = importer->entityCount();
-        const std::function<qint64(const QVShapeList &)> count = [&count](const QVShapeList &list) {
-            qint64 total = 0;
-            for (const auto &shape : list) {
-                ++total;
-                if (const auto *group = dynamic_cast<const QVGroup *>(shape.get()))
-                    total += count(QVShapeList(group->objects().begin(), group->objects().end()));
-            }
-            return total;
-        };
-        shapes = 0;
-        for (const auto &layer : importer->importedLayers())
-            shapes += count(layer->objects());
+        shapes = importedShapes(*importer);
         // The document and its undo steps go outside the timing.
         importer.reset();
         document.reset();
@@ -210,13 +246,14 @@ void timeWholeImport(benchmark::State &state, const QByteArray &bytes, int block
 void BM_ImportLayers(benchmark::State &state)
 {
     const int count = fullSize() ? 300000 : 30000;
-    timeWholeImport(state, layeredLines(count, state.range(0) != 0),
+    timeWholeImport(state, layeredLines(count, state.range(0) != 0, state.range(0) == 2),
                     QVDXF2DocumentImporter::MaximumBlockEntities);
 }
-// layers: 0 every LINE on one layer (the baseline), 1 each LINE on a layer of its own.
+// layers: 0 every LINE on one layer (the baseline), 1 each LINE on a layer of its own, 2 the
+// same with each layer declared in the LAYER table.
 BENCHMARK(BM_ImportLayers)
     ->ArgName("layers")
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -236,6 +273,64 @@ void BM_ImportBlocks(benchmark::State &state)
 BENCHMARK(BM_ImportBlocks)
     ->ArgName("nested")
     ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The drawing of BM_UndoImport's kind.
+QByteArray undoneDrawing(int kind)
+{
+    return kind == 1 ? nestedBlocks() : layeredLines(fullSize() ? 300000 : 30000, false);
+}
+
+qint64 residentKiB(const char *field);
+
+void BM_UndoImport(benchmark::State &state)
+{
+    const int cap = fullSize() ? QVDXF2DocumentImporter::MaximumBlockEntities : 100000;
+    const QByteArray drawing = undoneDrawing(int(state.range(0)));
+    double importSeconds = 0, undoSeconds = 0;
+    qint64 importPeak = 0, undoPeak = 0, shapes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<QVDocument>();
+        auto importer = sheetImporter(*document, cap);
+        const qsizetype layersBefore = document->layerManager()->layers().size();
+        const auto started = std::chrono::steady_clock::now();
+        if (!importer->readFromData(drawing)) {
+            state.SkipWithError("the drawing did not read");
+            return;
+        }
+        importer->importToDelegate();
+        importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        importPeak = residentKiB("VmHWM:");
+        shapes = importedShapes(*importer);
+        UndoManager *undo = document->undoManager();
+        state.ResumeTiming();
+        const auto undoing = std::chrono::steady_clock::now();
+        const bool undone = undo->undo();
+        undoSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - undoing).count();
+        state.PauseTiming();
+        undoPeak = residentKiB("VmHWM:");
+        if (!undone || document->layerManager()->layers().size() != layersBefore) {
+            state.SkipWithError("the import was not undone");
+            return;
+        }
+        importer.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["shapes"] = double(shapes);
+    state.counters["import_s"] = importSeconds;
+    state.counters["undo_x_import"] = importSeconds > 0 ? undoSeconds / importSeconds : 0;
+    state.counters["peak_import_MiB"] = double(importPeak) / 1024;
+    state.counters["peak_undo_MiB"] = double(undoPeak) / 1024;
+    state.counters["undo_x_peak"] = importPeak > 0 ? double(undoPeak) / double(importPeak) : 0;
+}
+// kind: 0 the LINEs on one layer, 1 the nested blocks.
+BENCHMARK(BM_UndoImport)
+    ->ArgName("kind")
+    ->DenseRange(0, 1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -16,6 +16,7 @@
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/Strings.h"
 #include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -191,7 +192,7 @@ bool QVDocument::loadArchiveData(const QByteArray &data, QString *error, bool ne
     }
     if (result.value.typeId() != QMetaType::QVariantMap) {
         if (error)
-            *error = QStringLiteral("The file is not a plot.");
+            *error = Strings::withReason(QStringLiteral("The file is not a plot"), result.noValueReason);
         return false;
     }
     const QVariantMap dict = result.value.toMap();

@@ -430,10 +430,12 @@ void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
         index = std::clamp<qint64>(index, 0, _objects.size());
     }
     QVShape *raw = object.get();
-    registerUndo([raw](QVLayer &layer) {
-        const qint64 at = layer.indexOfObject(raw);
+    // Undone steps come last first, so the object is still where it was put: looked for there
+    // first, undoing n insertions costs n steps, not n * n / 2.
+    registerUndo([raw, index](QVLayer &layer) {
+        const qint64 at = layer.placeOfObject(raw, index);
         if (at != NotFound)
-            layer.removeObject(layer._objects.at(at));
+            layer.removeObjectAt(at);
     });
     _objects.insert(index, object);
     ++_members[raw];
@@ -451,10 +453,15 @@ void QVLayer::insertObject(const std::shared_ptr<QVShape> &object, qint64 index)
 
 void QVLayer::removeObject(const std::shared_ptr<QVShape> &object)
 {
-    const qint64 index = object ? indexOfObject(object.get()) : NotFound;
-    if (index == NotFound)
-        return;
-    const QVShapeRef keep = object;
+    // A member's place is looked for; anything else costs no walk.
+    const qint64 index = object && containsObject(object.get()) ? indexOfObject(object.get()) : NotFound;
+    if (index != NotFound)
+        removeObjectAt(index);
+}
+
+void QVLayer::removeObjectAt(qint64 index)
+{
+    const QVShapeRef keep = _objects.at(index);
     registerUndo([keep, index](QVLayer &layer) { layer.insertObject(keep, index); });
     if (!inGroupOperation())
         if (QVLayerDocument *doc = qvdocument())
@@ -475,6 +482,13 @@ bool QVLayer::containsObject(const QVShape *object) const
 QHash<const QVShape *, qint64> QVLayer::indexesOfObjects() const
 {
     return indexesOfShapesIn(_objects);
+}
+
+qint64 QVLayer::placeOfObject(const QVShape *object, qint64 hint) const
+{
+    if (hint >= 0 && hint < _objects.size() && _objects.at(hint).get() == object)
+        return hint;
+    return indexOfObject(object);
 }
 
 qint64 QVLayer::indexOfObject(const QVShape *object) const

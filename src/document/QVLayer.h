@@ -345,6 +345,10 @@ private:
     void lightOrderChanged() const;
     std::shared_ptr<QVShape> nextObjectInOtherLayer(qint64 offset);
     bool hasObjectsToStepTo() const;
+    // The object's index, looked for first at the hint (where it was put).
+    qint64 placeOfObject(const QVShape *object, qint64 hint) const;
+    // removeObject of the member at that index.
+    void removeObjectAt(qint64 index);
 
     // Calls draw for each object drawAllInRect draws for the rect, in drawing order.
     void forEachObjectToDrawInRect(const QRectF &rect, const std::function<void(QVShape &)> &draw) const;

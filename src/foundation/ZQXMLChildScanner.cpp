@@ -26,6 +26,9 @@ constexpr qint64 kChunkBytes = 256 * 1024;
 // The longest tag, comment or declaration scanned: the program's own are a few dozen bytes. A
 // longer one is refused rather than held whole.
 constexpr qsizetype kMaxMarkupBytes = qsizetype(1) << 20;
+// The names of the elements open at once, in all: a plot's are a few short words. Each is held
+// until its end tag, so a thousand nested tags of a near-1-MiB name would hold a gigabyte.
+constexpr qsizetype kMaxOpenNameBytes = qsizetype(1) << 20;
 
 // The first "<" or ">" in [p, end), or end; sixteen bytes at a time where the processor allows.
 const char *findMarkup(const char *p, const char *end)
@@ -67,8 +70,8 @@ QString shown(Bytes name)
 class Scan
 {
 public:
-    Scan(QIODevice &device, Bytes rootName, Bytes childName)
-        : m_device(device), m_rootName(rootName), m_childName(childName)
+    Scan(QIODevice &device, Bytes rootName, Bytes childName, qint64 maxChildBytes)
+        : m_device(device), m_rootName(rootName), m_childName(childName), m_maxChildBytes(maxChildBytes)
     {
     }
 
@@ -96,7 +99,10 @@ private:
     // end of the input.
     bool more()
     {
-        if (m_tooLarge || m_readFailed)
+        if (m_tooLarge || m_readFailed || m_result.childTooLarge)
+            return false;
+        // The child's bytes are held from its start on: past the bound, it is refused unread.
+        if (m_mark >= 0 && childTooLong(m_buffer.size() - m_mark))
             return false;
         const qsizetype from = m_mark >= 0 ? std::min(m_mark, m_token) : m_token;
         if (from > 0) {
@@ -146,6 +152,16 @@ private:
         if (length <= kMaxMarkupBytes)
             return false;
         fail(QStringLiteral("%1 is longer than %2").arg(QLatin1String(what), sizeLimitText(kMaxMarkupBytes)));
+        return true;
+    }
+
+    // Fails when the child, of that length so far, runs past its bound.
+    bool childTooLong(qint64 length)
+    {
+        if (m_maxChildBytes < 0 || length <= m_maxChildBytes)
+            return false;
+        m_result.childTooLarge = true;
+        fail(QStringLiteral("%1 is longer than %2").arg(shown(m_childName), sizeLimitText(m_maxChildBytes)));
         return true;
     }
 
@@ -259,10 +275,14 @@ private:
         const size_t start = m_openEnds.size() > 1 ? m_openEnds[m_openEnds.size() - 2] : 0;
         return Bytes(m_openNames).substr(start, m_openEnds.back() - start);
     }
-    void open(Bytes name)
+    bool open(Bytes name)
     {
+        if (qsizetype(m_openNames.size() + name.size()) > kMaxOpenNameBytes)
+            return fail(QStringLiteral("the names of the open elements are longer than %1 in all")
+                            .arg(sizeLimitText(kMaxOpenNameBytes)));
         m_openNames.append(name);
         m_openEnds.push_back(m_openNames.size());
+        return true;
     }
     void close()
     {
@@ -279,7 +299,8 @@ private:
         m_result.rootName = shown(name);
         if (name != m_rootName || tag->ends_with('/'))
             return true;
-        open(name);
+        if (!open(name))
+            return false;
         m_token += qsizetype(tag->size()) + 2;
         return readContent();
     }
@@ -322,7 +343,8 @@ private:
                 } else {
                     if (m_openEnds.size() >= ZQXMLParser::limits().depth)
                         return fail(QStringLiteral("elements nested too deeply"));
-                    open(name);
+                    if (!open(name))
+                        return false;
                 }
             }
             m_token += next;
@@ -332,6 +354,8 @@ private:
     // The child, from the mark to the end of the tag at the token, read by the parser.
     bool takeChild(qsizetype tagLength)
     {
+        if (childTooLong(m_token + tagLength - m_mark))
+            return false;
         const QByteArray bytes = m_buffer.mid(m_mark, m_token + tagLength - m_mark);
         QString reason;
         m_result.child = ZQXMLParser::readElement(bytes, &reason);
@@ -340,6 +364,7 @@ private:
 
     QIODevice &m_device;
     Bytes m_rootName, m_childName;
+    qint64 m_maxChildBytes;
     QByteArray m_buffer;
     qsizetype m_token = 0; // where the token being read starts in the buffer
     qsizetype m_mark = -1; // where the child found starts, while it is read
@@ -355,9 +380,9 @@ private:
 } // namespace
 
 ZQXMLChildScanner::Result ZQXMLChildScanner::findRootChild(QIODevice &input, QByteArrayView rootName,
-                                                           QByteArrayView childName)
+                                                           QByteArrayView childName, qint64 maxChildBytes)
 {
     return Scan(input, Bytes(rootName.data(), size_t(rootName.size())),
-                Bytes(childName.data(), size_t(childName.size())))
+                Bytes(childName.data(), size_t(childName.size())), maxChildBytes)
         .run();
 }

@@ -123,6 +123,7 @@ void QVDXF2DocumentImporter::importToDelegate()
     _toldIndex.clear();
     _layers.clear();
     _waitingLayers.clear();
+    _ownLayers.clear();
     _layersByName.clear();
     _blocksInUse.clear();
     _blockEntities = 0;
@@ -173,6 +174,7 @@ void QVDXF2DocumentImporter::importToDelegate()
         return _waitingLayers.contains(layer.get());
     });
     _waitingLayers.clear();
+    _ownLayers.clear();
     _layersByName.clear();
     if (_tracked)
         document->documentChange();
@@ -388,6 +390,7 @@ QVLayer *QVDXF2DocumentImporter::layerForName(const std::optional<QString> &name
     // makes nothing leaves no empty layer behind.
     auto layer = std::make_shared<QVLayer>();
     _layers.push_back(layer);
+    _ownLayers.insert(layer.get());
     if (document.layerManager())
         _waitingLayers.insert(layer.get(), layer);
     if (name)
@@ -464,10 +467,18 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
         layer && delegate() && delegate()->layerManager())
         delegate()->layerManager()->addLayer(layer);
     // The shape is new: a block's group does not search its members for it.
-    if (auto *group = dynamic_cast<QVGroup *>(container))
+    if (auto *group = dynamic_cast<QVGroup *>(container)) {
         group->appendNewObject(shape);
-    else
+    } else if (_ownLayers.contains(container)) {
+        // A layer of this import leaves the document whole when the import is undone (its
+        // addition is the step undone) and comes back whole with its shapes: a step of each
+        // shape's own (its place, its container, every member of its groups) would only make
+        // Undo cost seconds and gigabytes for a large drawing.
+        const DisabledUndoRegistration quiet(delegate() ? delegate()->undoManager() : nullptr);
         container->addObject(shape);
+    } else {
+        container->addObject(shape);
+    }
     // A block's members lie about its base point until their group is placed: only what lands
     // on a layer counts.
     if (!_blocksInUse.empty())

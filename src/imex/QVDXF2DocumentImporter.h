@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -264,6 +265,8 @@ private:
     std::vector<std::shared_ptr<QVLayer>> _layers;
     // This import's layers not yet in the document: none of their entities made a shape yet.
     QHash<const QVShapeContainer *, std::shared_ptr<QVLayer>> _waitingLayers;
+    // Every layer this import made.
+    QSet<const QVShapeContainer *> _ownLayers;
     QHash<QString, QVLayer *> _layersByName;
     std::optional<QRectF> _tracked;
     std::optional<QRectF> _headerExtents;

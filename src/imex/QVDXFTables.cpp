@@ -29,6 +29,7 @@ bool QVDXFTable::addObjectWithCodeUtf8(int code, QByteArrayView value)
 {
     if (code == 2) {
         _current = appendSection(std::make_unique<QVDXFTableEntry>(QString::fromUtf8(value)));
+        _entriesByName.reset();
         return true;
     }
     if (_current)
@@ -47,12 +48,36 @@ int QVDXFTable::numberOfTableEntries() const
     return count;
 }
 
+namespace
+{
+
+// The first section of each case-folded name among the list's members of the kind, as a search
+// in list order finds them.
+template <class Kind> QHash<QString, const Kind *> firstOfEachName(const QVDXFSection &list)
+{
+    QHash<QString, const Kind *> index;
+    for (const QVDXFMember &member : list.objects())
+        if (const auto *found = dynamic_cast<const Kind *>(member.section())) {
+            const QString name = found->name().toCaseFolded();
+            if (!index.contains(name))
+                index.insert(name, found);
+        }
+    return index;
+}
+
+} // namespace
+
+const QVDXFTableEntry *QVDXFTable::entryNamed(const QString &entry) const
+{
+    if (!_entriesByName)
+        _entriesByName = firstOfEachName<QVDXFTableEntry>(*this);
+    return _entriesByName->value(entry.toCaseFolded());
+}
+
 std::optional<QString> QVDXFTable::valueForEntry(const QString &entry, int code) const
 {
-    for (const QVDXFMember &member : objects())
-        if (const auto *found = dynamic_cast<const QVDXFTableEntry *>(member.section());
-            found && dxfNamesMatch(found->name(), entry))
-            return found->valueForCode(code);
+    if (const QVDXFTableEntry *found = entryNamed(entry))
+        return found->valueForCode(code);
     return std::nullopt;
 }
 
@@ -105,7 +130,7 @@ bool QVDXFTables::addObjectWithCodeUtf8(int code, QByteArrayView value)
         return true;
     }
     if (code == 2 && _shouldAddTable) {
-        _current = appendSection(std::make_unique<QVDXFTable>(QString::fromUtf8(value)));
+        _current = addTable(std::make_unique<QVDXFTable>(QString::fromUtf8(value)));
         _shouldAddTable = false;
         return true;
     }
@@ -114,12 +139,17 @@ bool QVDXFTables::addObjectWithCodeUtf8(int code, QByteArrayView value)
     return _current->addObjectWithCodeUtf8(code, value);
 }
 
+const QVDXFTable *QVDXFTables::tableNamed(const QString &table) const
+{
+    if (!_tablesByName)
+        _tablesByName = firstOfEachName<QVDXFTable>(*this);
+    return _tablesByName->value(table.toCaseFolded());
+}
+
 std::optional<QString> QVDXFTables::valueForTable(const QString &table, const QString &entry, int code) const
 {
-    for (const QVDXFMember &member : objects())
-        if (const auto *found = dynamic_cast<const QVDXFTable *>(member.section());
-            found && dxfNamesMatch(found->name(), table))
-            return found->valueForEntry(entry, code);
+    if (const QVDXFTable *found = tableNamed(table))
+        return found->valueForEntry(entry, code);
     return std::nullopt;
 }
 

@@ -3,6 +3,10 @@
 
 #include "imex/QVDXFEntities.h"
 
+#include <QHash>
+
+#include <optional>
+
 // One entry of a table; its name is not written (it must be among its pairs if wanted).
 class QVDXFTableEntry : public QVDXFAcDbEntity
 {
@@ -35,12 +39,18 @@ public:
     // Appended to the table's own list, past the dispatch (which would start an entry).
     void addDXFPairObjectWithCode(int code, const std::optional<QString> &value) { appendPair(code, value); }
     // A ready-made entry (of the writer).
-    void addEntry(std::unique_ptr<QVDXFTableEntry> entry) { _current = appendSection(std::move(entry)); }
+    void addEntry(std::unique_ptr<QVDXFTableEntry> entry)
+    {
+        _current = appendSection(std::move(entry));
+        _entriesByName.reset();
+    }
 
     int maxEntries() const { return _maxEntries; }
     int numberOfTableEntries() const;
     // The value of the code in the first entry of that name, ignoring case.
     std::optional<QString> valueForEntry(const QString &entry, int code) const;
+    // That entry; none when the table has no entry of the name.
+    const QVDXFTableEntry *entryNamed(const QString &entry) const;
 
     void appendDXFStringToMutableString(QString &text) const override;
     // Each entry after "0 LF table name LF"; a code-70 pair written with the entry count.
@@ -50,6 +60,10 @@ public:
 private:
     QVDXFTableEntry *_current = nullptr;
     int _maxEntries = 0;
+    // The first entry of each case-folded name, made at the first look-up and dropped when an
+    // entry is added: a drawing's entities each ask the LAYER table for their layer's colour, and
+    // real drawings declare thousands of layers.
+    mutable std::optional<QHash<QString, const QVDXFTableEntry *>> _entriesByName;
 };
 
 class QVDXFTables : public QVDXFSection
@@ -59,14 +73,22 @@ public:
 
     bool addObjectWithCodeUtf8(int code, QByteArrayView value) override;
     // A ready-made table (of the writer).
-    QVDXFTable *addTable(std::unique_ptr<QVDXFTable> table) { return appendSection(std::move(table)); }
+    QVDXFTable *addTable(std::unique_ptr<QVDXFTable> table)
+    {
+        _tablesByName.reset();
+        return appendSection(std::move(table));
+    }
 
     // The value of the code in the entry of the table, both found ignoring case.
     std::optional<QString> valueForTable(const QString &table, const QString &entry, int code) const;
+    // The first table of that name, ignoring case; none when there is none.
+    const QVDXFTable *tableNamed(const QString &table) const;
 
     void printObjects(QTextStream &out) const override;
 
 private:
     QVDXFTable *_current = nullptr;
     bool _shouldAddTable = false;
+    // The first table of each case-folded name, as the entries of a table are indexed.
+    mutable std::optional<QHash<QString, const QVDXFTable *>> _tablesByName;
 };

@@ -980,6 +980,13 @@ bool KeyedUnarchiver::beginsAsArchive(const QByteArray &head)
     return chunk.status == QCborStreamReader::EndOfString && key == QLatin1String("$archiver");
 }
 
+QString KeyedUnarchiver::noRootReason() const
+{
+    const auto root = lookup(QStringLiteral("root"));
+    return !root || root->kind == Item::Null || root->kind == Item::Undefined ? NoRootObjectReason
+                                                                              : UnreadRootObjectReason;
+}
+
 KeyedUnarchiver::Result KeyedUnarchiver::unarchivedObject(const QByteArray &data,
                                                           const QSet<QString> &allowedClasses)
 {
@@ -989,6 +996,8 @@ KeyedUnarchiver::Result KeyedUnarchiver::unarchivedObject(const QByteArray &data
     result.error = coder.errorString();
     if (!result.ok())
         result.value = QVariant();
+    else if (!result.value.isValid())
+        result.noValueReason = coder.noRootReason();
     return result;
 }
 

@@ -79,8 +79,14 @@ public:
     struct Result {
         QVariant value; // invalid when the root is none or the read failed
         QString error;  // empty when the read succeeded
+        // Why a read that succeeded gave no value: NoRootObjectReason or UnreadRootObjectReason.
+        QString noValueReason;
         bool ok() const { return error.isEmpty(); }
     };
+    // The archive has no root key, or its root is none; and a root object that refused itself.
+    // Clauses, to follow what the caller was reading ("The file is not a plot: ...").
+    static inline const QString NoRootObjectReason = QStringLiteral("the archive holds no root object");
+    static inline const QString UnreadRootObjectReason = QStringLiteral("the root object could not be read");
     // Whether the bytes begin as an archive KeyedArchiver writes: a map whose first key is
     // "$archiver". Only the head is looked at; the bytes may be cut short after it.
     static bool beginsAsArchive(const QByteArray &head);
@@ -91,7 +97,7 @@ public:
     // no such archive or the key holds something other than bytes.
     static Result rootDictionaryData(const QByteArray &data, const QString &key);
     // The root object, of class T; none, with the reason, when the archive holds none (no
-    // root, or one that is none) or the read fails.
+    // root, or one that is none), when the root object refuses itself, or when the read fails.
     template <class T>
     static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray &data,
                                                       const QSet<QString> &allowedClasses,
@@ -100,13 +106,16 @@ public:
         KeyedUnarchiver coder(data, allowedClasses);
         auto object = coder.decodeObjectOfClass<T>(QStringLiteral("root"));
         if (!object && !coder.failed())
-            coder.failWithError(QStringLiteral("the archive holds no root object"));
+            coder.failWithError(coder.noRootReason());
         if (error)
             *error = coder.errorString();
         return coder.failed() ? nullptr : object;
     }
 
 private:
+    // Why the root read as no value: NoRootObjectReason or UnreadRootObjectReason.
+    QString noRootReason() const;
+
     // One CBOR item, read from the bytes when asked; the bytes were checked whole beforehand.
     struct Item {
         enum Kind : quint8 {

@@ -86,3 +86,16 @@ void Strings::reload()
     std::lock_guard<std::mutex> lock(tablesMutex);
     tables.clear();
 }
+
+QString Strings::withReason(const QString &lead, const QString &reason)
+{
+    QString clause = reason.trimmed();
+    const bool trailsOff = clause.endsWith(QLatin1String("...")) || clause.endsWith(QChar(0x2026));
+    if (!trailsOff && clause.endsWith(u'.'))
+        clause.chop(1);
+    if (clause.isEmpty())
+        return lead + u'.';
+    if (clause.size() > 1 && clause.at(0).isUpper() && clause.at(1).isLower())
+        clause[0] = clause.at(0).toLower();
+    return lead + QStringLiteral(": ") + clause + (trailsOff ? QString() : QStringLiteral("."));
+}

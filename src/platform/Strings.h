@@ -14,4 +14,9 @@ public:
 
     // Forgets the tables read so far (after the language or the resources folder changed).
     static void reload();
+
+    // One sentence of what failed and why: "lead: reason." A reason written as a sentence of its
+    // own goes on in this one (its first word lower case, unless written in capitals, and its
+    // stop dropped); an empty reason leaves "lead.".
+    static QString withReason(const QString &lead, const QString &reason);
 };

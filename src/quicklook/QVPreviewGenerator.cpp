@@ -4,11 +4,13 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentError.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVFileDocument.h"
 #include "document/QVURLContents.h"
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQXMLChildScanner.h"
 #include "foundation/ZQXMLParser.h"
 #include "libraries/QVSymbolManager.h"
+#include "platform/BoundedRead.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
 #include "platform/PdfPage.h"
@@ -40,6 +42,7 @@ const QString XMLPlotType = QStringLiteral(QV_XML_PLOT_CONTENT_TYPE);
 const QString ShortXMLPlotType = QStringLiteral(QV_SHORT_XML_PLOT_CONTENT_TYPE);
 
 std::atomic<long long> wholePlotBytesBound{QVPreviewLimits::MaxWholePlotBytes};
+std::atomic<long long> storedPreviewBytesBound{QVPreviewLimits::MaxStoredPreviewBytes};
 
 // The size in a file can ask for any bitmap or page: the drawing is scaled to fit these.
 constexpr double MaximumBitmapSide = 8192;
@@ -219,6 +222,12 @@ std::optional<StoredPreview> readStoredPreview(const QByteArray &bytes, QVPrevie
     return preview;
 }
 
+QString storedPreviewTooLarge()
+{
+    return QStringLiteral("The stored preview is larger than %1.")
+        .arg(sizeLimitText(QVPreviewLimits::maxStoredPreviewBytes()));
+}
+
 // The "preview" bytes of a binary plot: none without a reason when the plot holds no preview.
 std::optional<QByteArray> binaryStoredPreviewBytes(const char *location, QString *reason)
 {
@@ -232,7 +241,20 @@ std::optional<QByteArray> binaryStoredPreviewBytes(const char *location, QString
     }
     if (!result.value.isValid())
         return std::nullopt;
-    return result.value.toByteArray();
+    QByteArray bytes = result.value.toByteArray();
+    if (bytes.size() > QVPreviewLimits::maxStoredPreviewBytes()) {
+        *reason = storedPreviewTooLarge();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The longest <preview> element of a preview within the bound: its Base64 text in lines of 76
+// characters, each ending in CR LF at most, its tags and room for blanks around them.
+qint64 maxPreviewElementBytes()
+{
+    const qint64 text = (QVPreviewLimits::maxStoredPreviewBytes() + 2) / 3 * 4;
+    return text + (text / 76 + 1) * 2 + 64 * 1024;
 }
 
 // The decoded <qvplot><preview> text of an XML plot: none without a reason when the plot holds
@@ -256,7 +278,12 @@ std::optional<QByteArray> xmlStoredPreviewBytes(const char *location, QString *r
         return std::nullopt;
     }
     const QByteArray rootTag = QVDocument::RootTag.toUtf8(), previewTag = QVDocument::PreviewKey.toUtf8();
-    const ZQXMLChildScanner::Result found = ZQXMLChildScanner::findRootChild(file, rootTag, previewTag);
+    const ZQXMLChildScanner::Result found =
+        ZQXMLChildScanner::findRootChild(file, rootTag, previewTag, maxPreviewElementBytes());
+    if (found.childTooLarge) {
+        *reason = storedPreviewTooLarge();
+        return std::nullopt;
+    }
     if (!found.failure.isEmpty()) {
         *reason = QStringLiteral("The file is not readable XML: %1.").arg(found.failure);
         return std::nullopt;
@@ -269,8 +296,12 @@ std::optional<QByteArray> xmlStoredPreviewBytes(const char *location, QString *r
         return std::nullopt;
     std::optional<QByteArray> bytes =
         ZQBase64Codec::decodeStringFromBase64(found.child->data().value_or(QString()));
-    if (!bytes)
+    if (!bytes) {
         *reason = QStringLiteral("The stored preview is not Base64 text.");
+    } else if (bytes->size() > QVPreviewLimits::maxStoredPreviewBytes()) {
+        *reason = storedPreviewTooLarge();
+        bytes.reset();
+    }
     return bytes;
 }
 
@@ -353,9 +384,29 @@ void drawStoredPreview(QVPreviewRequest *request, const StoredPreview &stored)
         fail(request, reason);
 }
 
-// The format of a known content type, with the request emptied for it; none after printing
-// the unknown type, or without a request.
-std::optional<PlotFormat> startRequest(QVPreviewRequest *request, const char *contentType)
+// The format the file's first bytes choose, as the program opens a plot: the one its content
+// type (its extension) names, unless the bytes are plainly the other. A file that cannot be read
+// keeps the named one, whose reader says why.
+PlotFormat formatOfFile(PlotFormat named, const char *location)
+{
+    QString reason;
+    const std::optional<QUrl> url = localFile(location, &reason);
+    if (!url)
+        return named;
+    QFile file(url->toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return named;
+    const QByteArray head = file.read(4096);
+    if (head.isEmpty())
+        return named;
+    return QVFileDocument::readsAsBinaryPlot(head, named == PlotFormat::Binary) ? PlotFormat::Binary
+                                                                                : PlotFormat::XML;
+}
+
+// The format of a known content type, by the file's first bytes, with the request emptied for
+// it; none after printing the unknown type, or without a request.
+std::optional<PlotFormat> startRequest(QVPreviewRequest *request, const char *contentType,
+                                       const char *location)
 {
     const PlotFormat format = formatOf(contentType);
     if (format == PlotFormat::Unknown) {
@@ -365,7 +416,7 @@ std::optional<PlotFormat> startRequest(QVPreviewRequest *request, const char *co
     if (!request)
         return std::nullopt;
     QVPreviewRequestClear(request);
-    return format;
+    return formatOfFile(format, location);
 }
 } // namespace
 
@@ -378,6 +429,17 @@ void QVPreviewLimits::setMaxWholePlotBytesForTesting(long long bytes)
 {
     wholePlotBytesBound = bytes > 0 ? bytes : MaxWholePlotBytes;
     SharedState::addReset(&wholePlotBytesBound, [] { wholePlotBytesBound = MaxWholePlotBytes; });
+}
+
+long long QVPreviewLimits::maxStoredPreviewBytes()
+{
+    return storedPreviewBytesBound;
+}
+
+void QVPreviewLimits::setMaxStoredPreviewBytesForTesting(long long bytes)
+{
+    storedPreviewBytesBound = bytes > 0 ? bytes : MaxStoredPreviewBytes;
+    SharedState::addReset(&storedPreviewBytesBound, [] { storedPreviewBytesBound = MaxStoredPreviewBytes; });
 }
 
 extern "C" {
@@ -397,7 +459,7 @@ void QVPreviewRequestClear(QVPreviewRequest *request)
 int GeneratePreviewForURL(void *, QVPreviewRequest *preview, const char *url, const char *contentTypeUTI,
                           const void *)
 {
-    const std::optional<PlotFormat> format = startRequest(preview, contentTypeUTI);
+    const std::optional<PlotFormat> format = startRequest(preview, contentTypeUTI, url);
     if (!format)
         return 0;
     // Nothing is thrown to the host.
@@ -416,7 +478,7 @@ int GeneratePreviewForURL(void *, QVPreviewRequest *preview, const char *url, co
 int GenerateThumbnailForURL(void *, QVPreviewRequest *thumbnail, const char *url, const char *contentTypeUTI,
                             const void *, double maxWidth, double maxHeight)
 {
-    const std::optional<PlotFormat> format = startRequest(thumbnail, contentTypeUTI);
+    const std::optional<PlotFormat> format = startRequest(thumbnail, contentTypeUTI, url);
     if (!format)
         return 0;
     try {

@@ -56,6 +56,13 @@ void CancelThumbnailGeneration(void *thisInterface, QVPreviewRequest *thumbnail)
 namespace QVPreviewLimits
 {
 constexpr long long MaxWholePlotBytes = 256LL << 20;
+// The largest preview image a thumbnail takes from a plot. What the program stores (a JPEG, or a
+// page's PDF) is far smaller: a larger one is refused from its length, before it is held or
+// decoded (an XML plot's Base64 text is bounded by the length of that many bytes in it).
+constexpr long long MaxStoredPreviewBytes = 16LL << 20;
+long long maxStoredPreviewBytes();
+// Tests lower it too; 0 restores it.
+void setMaxStoredPreviewBytesForTesting(long long bytes);
 long long maxWholePlotBytes();
 // Tests lower it, so that they need not write files of hundreds of megabytes; 0 restores it
 // (the shared test main does).

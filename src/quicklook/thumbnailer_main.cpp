@@ -32,7 +32,8 @@ int failed(const char *why)
     return 1;
 }
 
-// The content type by the input's extension, ignoring case; none for another file.
+// The content type by the input's extension, ignoring case; none for another file. The
+// generator then reads the plot by its first bytes, as the program opens it.
 const char *contentTypeOf(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();

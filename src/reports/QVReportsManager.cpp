@@ -113,7 +113,7 @@ QVReportRef QVReportsManager::reportFromData(const QByteArray &data, bool archiv
     if (archived) {
         report = KeyedUnarchiver::unarchivedObjectOfClass<QVReport>(data, QVReport::archiveClasses(), &error);
         if (!report)
-            setReason(reason, QStringLiteral("The file is not a report archive. %1").arg(error).trimmed());
+            setReason(reason, Strings::withReason(QStringLiteral("The file is not a report archive"), error));
     } else if (const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data, &error)) {
         if (parsed)
             *parsed = root;

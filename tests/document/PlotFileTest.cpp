@@ -334,15 +334,24 @@ TEST_F(PlotFileTest, BinaryReaderRefusesWhatIsNotAPlot)
     wrongReports.insert(QStringLiteral("reports"), QVariantList{archivableVariant(ZQNotes::zqnotes())});
     const QByteArray good = *KeyedArchiver::archivedData(QVariant(source.documentDictionary()));
 
+    KeyedArchiver withoutRoot;
+    withoutRoot.encodeObject(source.documentDictionary(), QStringLiteral("plot"));
+
     struct Case {
         const char *name;
         QByteArray bytes;
+        const char *reason = nullptr; // one the archive gives, when none is named
     };
     for (const Case &c :
          {Case{"class outside the allow-list", *KeyedArchiver::archivedData(QVariant(stranger))},
           Case{"layer manager of the wrong kind", *KeyedArchiver::archivedData(QVariant(wrongKind))},
           Case{"a report that is not one", *KeyedArchiver::archivedData(QVariant(wrongReports))},
-          Case{"root that is not a dictionary", *KeyedArchiver::archivedData(QVariant(3))},
+          Case{"root that is not a dictionary", *KeyedArchiver::archivedData(QVariant(3)),
+               "The file is not a plot."},
+          Case{"no root key", *withoutRoot.encodedData(),
+               "The file is not a plot: the archive holds no root object."},
+          Case{"a root that is none", *KeyedArchiver::archivedData(QVariant()),
+               "The file is not a plot: the archive holds no root object."},
           Case{"truncated", good.left(good.size() / 2)}, Case{"empty", QByteArray()},
           Case{"garbage", QByteArray(300, '\xff')}}) {
         QVDocument doc;
@@ -351,6 +360,8 @@ TEST_F(PlotFileTest, BinaryReaderRefusesWhatIsNotAPlot)
         QString error;
         EXPECT_FALSE(doc.loadArchiveData(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
+        if (c.reason)
+            EXPECT_EQ(error, QString::fromLatin1(c.reason)) << c.name;
         EXPECT_EQ(doc.documentInfo()->show(), QStringLiteral("Keep")) << c.name;
         EXPECT_EQ(doc.layerManager().get(), layers) << c.name;
         EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled()) << c.name;

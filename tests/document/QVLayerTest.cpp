@@ -6,9 +6,12 @@
 #include "foundation/ZQXMLParser.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/UndoGuards.h"
 #include "shapes/QVShapeFactory.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -194,6 +197,62 @@ TEST(QVLayerTest, UndoAfterUnrecordedChangeInsertsWithinRange)
     ASSERT_TRUE(f.document.undo.undo());
     EXPECT_EQ(layer.objects(), (QVShapeList{c}));
     EXPECT_EQ(log.messages.size(), 1u);
+}
+
+namespace
+{
+// A layer that counts its searches for an object's place.
+class SearchCountingLayer : public QVLayer
+{
+public:
+    qint64 indexOfObject(const QVShape *object) const override
+    {
+        ++searches;
+        return QVLayer::indexOfObject(object);
+    }
+    mutable int searches = 0;
+};
+} // namespace
+
+TEST(QVLayerTest, UndoingInsertionsFindsEachWhereItWasPut)
+{
+    // Undoing a paste of n shapes takes them out last first, each still where it was put: found
+    // there, the undo costs n steps, where a search of the list for each cost n * n / 2. One
+    // moved since (a change not recorded) is searched for, and the right one still leaves.
+    LayerFixture f;
+    auto layer = std::make_shared<SearchCountingLayer>();
+    f.manager->addLayer(layer);
+    const QVShapeRef first = plainShape();
+    layer->addObject(first);
+    f.document.undo.removeAllActions();
+    QVShapeList added;
+    {
+        const UndoGroup paste(&f.document.undo);
+        for (int i = 0; i < 100; ++i) {
+            added.append(plainShape());
+            layer->addObject(added.back());
+        }
+    }
+    const auto onlyFirstLeft = [&] {
+        return layer->objects().size() == 1 && layer->objects().front() == first;
+    };
+    layer->searches = 0;
+    ASSERT_TRUE(f.document.undo.undo());
+    EXPECT_TRUE(onlyFirstLeft());
+    EXPECT_EQ(layer->searches, 0);
+    ASSERT_TRUE(f.document.undo.redo());
+    EXPECT_TRUE(layer->objects() == QVShapeList{first} + added);
+    ASSERT_TRUE(f.document.undo.undo());
+    EXPECT_TRUE(onlyFirstLeft());
+    EXPECT_EQ(layer->searches, 0);
+
+    ASSERT_TRUE(f.document.undo.redo());
+    QVShapeList turned = added;
+    std::reverse(turned.begin(), turned.end());
+    layer->set_objects(QVShapeList{first} + turned);
+    ASSERT_TRUE(f.document.undo.undo());
+    EXPECT_TRUE(onlyFirstLeft());
+    EXPECT_GT(layer->searches, 0);
 }
 
 TEST(QVLayerTest, FixUpDropsWhatCannotBeKeptFromVersionsAbove06)

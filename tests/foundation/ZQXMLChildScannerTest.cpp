@@ -1,8 +1,9 @@
 // The scan for one child of the root finds what the whole parse finds (the first element of that
 // name directly inside the root, with its text read as the parser reads it), wherever the device's
 // chunks fall and whatever characters the parser drops; it stops at another root; and damaged,
-// cut-short, too deep and oversized texts, and tags, comments and declarations over 1 MiB, fail
-// with a reason (names in it cut short) instead of being read on without bound.
+// cut-short, too deep and oversized texts, tags, comments and declarations over 1 MiB, open
+// elements whose names come to more than 1 MiB and a child over the caller's bound, fail with a
+// reason (names in it cut short) instead of being read on without bound.
 #include "foundation/ZQXMLChildScanner.h"
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLParser.h"
@@ -297,6 +298,75 @@ TEST(ZQXMLChildScannerTest, MarkupOverOneMiBIsRefusedNotHeld)
                   *row.failure ? std::nullopt : std::optional(QStringLiteral("QUJD")))
             << row.bytes.size();
     }
+}
+
+TEST(ZQXMLChildScannerTest, TheNamesOfOpenElementsAreBoundedInAll)
+{
+    // Each open element's name is held until its end tag: a thousand nested tags of names just
+    // under the bound of one tag would hold a gigabyte. The names open at once (the root's
+    // included) may come to 1 MiB; a byte more is refused, as soon as the tag that passes it is
+    // read.
+    const qsizetype bound = qsizetype(1) << 20;
+    const QByteArray outer(600 * 1024, 'a');
+    const auto plot = [&outer](qsizetype innerLength) {
+        const QByteArray inner(innerLength, 'b');
+        return "<qvplot><" + outer + "><" + inner + ">x</" + inner + "></" + outer +
+               "><preview>QUJD</preview></qvplot>";
+    };
+    const qsizetype fits = bound - 6 - outer.size();
+    EXPECT_EQ(scannedChildText(scan(plot(fits))), QStringLiteral("QUJD"));
+    const ZQXMLChildScanner::Result refused = scan(plot(fits + 1));
+    EXPECT_EQ(refused.failure, QStringLiteral("the names of the open elements are longer than 1 MiB in all"));
+    EXPECT_FALSE(refused.child);
+
+    // Nested names of 100 KiB without end: refused after a little over a megabyte of them.
+    ZQXMLParser::setLimitsForTesting({.inputBytes = qint64(64) << 20});
+    QByteArray nested = "<qvplot>";
+    for (int i = 0; i < 40; ++i)
+        nested += "<" + QByteArray(100 * 1024, char('a' + i % 26)) + ">";
+    QBuffer device;
+    device.setData(nested);
+    device.open(QIODevice::ReadOnly);
+    const ZQXMLChildScanner::Result deep = ZQXMLChildScanner::findRootChild(device, "qvplot", "preview");
+    EXPECT_EQ(deep.failure, QStringLiteral("the names of the open elements are longer than 1 MiB in all"));
+    EXPECT_LE(device.pos(), qint64(2) << 20);
+}
+
+TEST(ZQXMLChildScannerTest, AChildOverItsBoundIsRefusedBeforeItIsHeld)
+{
+    // The child, start tag to end tag, may be as long as the bound the caller gives; a byte more
+    // is refused, said as such, wherever the chunks end; one that never ends is read no further
+    // than the bound and a chunk or two.
+    const QByteArray plot = "<qvplot><layers>x</layers><preview>QUJD</preview></qvplot>";
+    const qint64 length = QByteArray("<preview>QUJD</preview>").size();
+    const auto scanWithin = [](const QByteArray &bytes, qint64 bound) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return ZQXMLChildScanner::findRootChild(buffer, "qvplot", "preview", bound);
+    };
+    const ZQXMLChildScanner::Result within = scanWithin(plot, length);
+    EXPECT_EQ(scannedChildText(within), QStringLiteral("QUJD"));
+    EXPECT_FALSE(within.childTooLarge);
+    const ZQXMLChildScanner::Result over = scanWithin(plot, length - 1);
+    EXPECT_TRUE(over.childTooLarge);
+    EXPECT_EQ(over.failure, QStringLiteral("preview is longer than 22 bytes"));
+    EXPECT_FALSE(over.child);
+    // Across chunks: a text of a megabyte and a half against a bound of a megabyte.
+    const QByteArray text(3 << 19, 'Q');
+    const QByteArray large = "<qvplot><preview>" + text + "</preview></qvplot>";
+    EXPECT_FALSE(scanWithin(large, qint64(2) << 20).childTooLarge);
+    EXPECT_EQ(scanWithin(large, qint64(1) << 20).failure, QStringLiteral("preview is longer than 1 MiB"));
+    // Without a bound, the child is read whole.
+    EXPECT_EQ(scanWithin(large, ZQXMLChildScanner::NoChildBound).child->data()->size(), text.size());
+
+    ZQXMLParser::setLimitsForTesting({.inputBytes = qint64(64) << 20});
+    EndlessDevice endless("<qvplot><preview>", 'Q');
+    const ZQXMLChildScanner::Result result =
+        ZQXMLChildScanner::findRootChild(endless, "qvplot", "preview", qint64(1) << 20);
+    EXPECT_TRUE(result.childTooLarge);
+    EXPECT_FALSE(result.child);
+    EXPECT_LE(endless.handedOut(), (qint64(3) << 20) / 2);
 }
 
 TEST(ZQXMLChildScannerTest, NamesInFailuresAreCutShort)

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -247,7 +248,7 @@ TEST_F(QVDXFConversionTest, EachDXFLayerBecomesANewLayerOfThisImport)
     document.undoManager()->undo();
     EXPECT_EQ(document.layerManager()->layers().size(), before);
     for (const auto &layer : importer->importedLayers())
-        EXPECT_TRUE(layer->objects().isEmpty());
+        EXPECT_EQ(document.layerManager()->indexOfLayer(layer.get()), NotFound);
     import(dxfText({line(0, 0, 10, 0, "Walls"), line(0, 0, 10, 0, "walls"), unnamed}));
 
     const QString defaultName = QVLayer().name();
@@ -1621,4 +1622,119 @@ TEST_F(QVDXFConversionTest, AConversionThatRunsOutOfMemoryStopsAndSaysSo)
     document.undoManager()->undo();
     EXPECT_EQ(document.layerManager()->layers().size(), layers);
     EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+namespace
+{
+
+// A shape that counts what is asked of it that an undo of its placing could ask: its container,
+// its connection to the key, its outline, its removal.
+class CountingShape : public QVShape
+{
+public:
+    explicit CountingShape(int &calls) : _calls(calls) {}
+    void setContainer(QVShapeContainer *container) override
+    {
+        ++_calls;
+        QVShape::setContainer(container);
+    }
+    void connectDatabaseObjects() override { ++_calls; }
+    void createPath() override
+    {
+        ++_calls;
+        QVShape::createPath();
+    }
+    void wasRemoved() override
+    {
+        ++_calls;
+        QVShape::wasRemoved();
+    }
+
+private:
+    int &_calls;
+};
+
+// Each TEXT becomes one counting shape, or with the text "nested" groups three deep of them, as
+// nested blocks make.
+class CountingShapesImporter : public QVDXF2DocumentImporter
+{
+public:
+    int calls = 0;
+
+protected:
+    bool addTextEntity(const QVDXFSection &entity, QVShapeContainer *container, const CG3df &,
+                       const CG3df &) override
+    {
+        const double x = dxfNumber(entity, 10).value_or(0);
+        const auto counting = [this](double at) {
+            auto shape = std::make_shared<CountingShape>(calls);
+            shape->initForAlgorithm();
+            shape->setLocation(QPointF(at, 10));
+            shape->setSize(QSizeF(4, 4));
+            return shape;
+        };
+        if (entity.valueForCode(1) != QStringLiteral("nested")) {
+            addShape(counting(x), container);
+            return true;
+        }
+        const std::function<std::shared_ptr<QVGroup>(int)> nested = [&](int depth) {
+            auto group = std::make_shared<QVGroup>();
+            group->initForAlgorithm();
+            for (int i = 0; i < 2; ++i)
+                group->appendNewObject(depth > 1 ? std::shared_ptr<QVShape>(nested(depth - 1))
+                                                 : counting(x + i * 2));
+            group->setBoundsFromMembers();
+            return group;
+        };
+        addShape(nested(3), container);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(QVDXFConversionTest, UndoAndRedoOfAnImportTakeItsLayersWhole)
+{
+    // Undoing an import takes out the layers it added with everything on them, and redoing
+    // brings them back whole, so that neither asks anything of the shapes one by one: a step for
+    // each shape made undoing 300,000 lines take over a minute, and nested blocks gigabytes.
+    std::vector<Pairs> texts;
+    for (int i = 0; i < 40; ++i)
+        texts.push_back({{0, "TEXT"},
+                         {8, i % 2 ? "Walls" : "Doors"},
+                         {10, QString::number(10 * i)},
+                         {20, "10"},
+                         {40, "5"},
+                         {1, i % 4 < 2 ? "plain" : "nested"}});
+    const qsizetype layers = document.layerManager()->layers().size();
+    CountingShapesImporter counting;
+    counting.setDXFUnits(2);
+    counting.setImportScale(100);
+    counting.setImportIsUndoable(true);
+    ASSERT_TRUE(counting.readFromString(dxfText(texts)));
+    counting.setDelegate(&document);
+    counting.importToDelegate();
+    ASSERT_EQ(counting.importedLayers().size(), 2u);
+    const std::shared_ptr<QVLayer> doors = counting.importedLayers()[0], walls = counting.importedLayers()[1];
+    EXPECT_EQ(doors->name(), "Doors");
+    const QVShapeList placed = doors->objects() + walls->objects();
+    ASSERT_EQ(placed.size(), 40);
+    EXPECT_EQ(document.layerManager()->layers().size(), layers + 2);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        counting.calls = 0;
+        ASSERT_TRUE(document.undoManager()->undo());
+        EXPECT_EQ(document.layerManager()->layers().size(), layers) << pass;
+        EXPECT_EQ(document.layerManager()->indexOfLayer(doors.get()), NotFound) << pass;
+        EXPECT_EQ(counting.calls, 0) << pass;
+        ASSERT_TRUE(document.undoManager()->redo());
+        EXPECT_EQ(document.layerManager()->layers().size(), layers + 2) << pass;
+        EXPECT_EQ(document.layerManager()->indexOfLayer(walls.get()), layers + 1) << pass;
+        EXPECT_EQ(doors->objects() + walls->objects(), placed) << pass;
+        for (const QVShapeRef &shape : placed)
+            EXPECT_TRUE(shape->container() == static_cast<QVShapeContainer *>(doors.get()) ||
+                        shape->container() == static_cast<QVShapeContainer *>(walls.get()))
+                << pass;
+        EXPECT_EQ(counting.calls, 0) << pass;
+    }
 }

@@ -140,6 +140,75 @@ TEST(QVDXFDocumentTest, DispatchSortsPairsIntoTheirRecords)
     EXPECT_EQ(polyline->valuesForCode(30), QStringList());
 }
 
+namespace
+{
+
+// A table entry or a table that counts how often its name is asked.
+template <class Kind> class NameCounting : public Kind
+{
+public:
+    using Kind::Kind;
+    QString name() const override
+    {
+        ++asked;
+        return Kind::name();
+    }
+    mutable int asked = 0;
+};
+using CountingEntry = NameCounting<QVDXFTableEntry>;
+using CountingTable = NameCounting<QVDXFTable>;
+
+} // namespace
+
+TEST(QVDXFDocumentTest, TableLookUpsAskEachNameOnceAndTheFirstOfANameWins)
+{
+    // Every entity coloured by its layer asks the LAYER table for its layer's colour: a drawing
+    // of n declared layers must not compare n * n names. Each table's and each entry's name is
+    // read once, however many look-ups follow; an entry added later is found, and a name that
+    // comes twice (ignoring case) keeps its first entry, as a search in order finds it.
+    constexpr int Layers = 200;
+    QVDXFTables tables(QStringLiteral("TABLES"));
+    std::vector<CountingTable *> tableList;
+    for (const char *name : {"LTYPE", "LAYER", "STYLE"})
+        tableList.push_back(static_cast<CountingTable *>(
+            tables.addTable(std::make_unique<CountingTable>(QString::fromLatin1(name)))));
+    QVDXFTable &layers = *tableList[1];
+    std::vector<CountingEntry *> entries;
+    for (int i = 0; i < Layers; ++i) {
+        auto entry = std::make_unique<CountingEntry>(QStringLiteral("L%1").arg(i));
+        entry->addObjectWithCode(62, QString::number(i));
+        entries.push_back(entry.get());
+        layers.addEntry(std::move(entry));
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < Layers; ++i)
+            ASSERT_EQ(tables.valueForTable(QStringLiteral("layer"), QStringLiteral("l%1").arg(i), 62),
+                      QString::number(i));
+    for (const CountingEntry *entry : entries)
+        EXPECT_EQ(entry->asked, 1) << entry->QVDXFTableEntry::name().toStdString();
+    for (const CountingTable *table : tableList)
+        EXPECT_LE(table->asked, 1) << table->QVDXFTable::name().toStdString();
+
+    auto later = std::make_unique<QVDXFTableEntry>(QStringLiteral("l0"));
+    later->addObjectWithCode(62, QStringLiteral("99"));
+    layers.addEntry(std::move(later));
+    auto added = std::make_unique<QVDXFTableEntry>(QStringLiteral("Added"));
+    added->addObjectWithCode(62, QStringLiteral("5"));
+    layers.addEntry(std::move(added));
+    tables.addTable(std::make_unique<QVDXFTable>(QStringLiteral("layer")));
+    EXPECT_EQ(tables.valueForTable(QStringLiteral("LAYER"), QStringLiteral("L0"), 62), "0");
+    EXPECT_EQ(tables.valueForTable(QStringLiteral("LAYER"), QStringLiteral("ADDED"), 62), "5");
+    EXPECT_EQ(tables.valueForTable(QStringLiteral("LAYER"), QStringLiteral("Nowhere"), 62), std::nullopt);
+    EXPECT_EQ(tables.valueForTable(QStringLiteral("VIEW"), QStringLiteral("L0"), 62), std::nullopt);
+    // Entries read from a file are indexed the same way.
+    QVDXFTables read(QStringLiteral("TABLES"));
+    feed(read, {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "Walls"}, {62, "1"}});
+    EXPECT_EQ(read.valueForTable(QStringLiteral("LAYER"), QStringLiteral("walls"), 62), "1");
+    feed(read, {{0, "LAYER"}, {2, "Doors"}, {62, "2"}, {0, "LAYER"}, {2, "WALLS"}, {62, "3"}});
+    EXPECT_EQ(read.valueForTable(QStringLiteral("LAYER"), QStringLiteral("doors"), 62), "2");
+    EXPECT_EQ(read.valueForTable(QStringLiteral("LAYER"), QStringLiteral("walls"), 62), "1");
+}
+
 TEST(QVDXFDocumentTest, CompactListsGiveBackEveryCodeAndValueExactly)
 {
     // Codes and value lengths at the edges of the compact heads (16 bits each, longer ones

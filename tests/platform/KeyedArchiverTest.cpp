@@ -533,8 +533,9 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
     }
 }
 
-// An archive that holds no root object is refused with that reason; one whose root is of
-// another class keeps its own.
+// An archive that holds no root object is refused with that reason, one whose root object
+// refuses itself with another; one whose root is of another class keeps its own. A read of any
+// root value that gives none says which of the first two it was.
 TEST_F(KeyedArchiverTest, AnArchiveWithoutARootObjectIsRefusedWithAReason)
 {
     QVariantMap noRoot;
@@ -550,7 +551,7 @@ TEST_F(KeyedArchiverTest, AnArchiveWithoutARootObjectIsRefusedWithAReason)
         {"no root key", *withoutRoot.encodedData(), "the archive holds no root object"},
         {"a root that is none", *KeyedArchiver::archivedData(QVariant()), "the archive holds no root object"},
         {"a root that refuses itself", *KeyedArchiver::archivedData(ArchivableRef(empty)),
-         "the archive holds no root object"},
+         "the root object could not be read"},
         {"a root of another class", *KeyedArchiver::archivedData(QVariant(noRoot)),
          "The value under \"root\" is not of the expected class."},
     };
@@ -558,6 +559,10 @@ TEST_F(KeyedArchiverTest, AnArchiveWithoutARootObjectIsRefusedWithAReason)
         QString error;
         EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClass<Node>(c.bytes, kAll, &error)) << c.name;
         EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.name;
+        const KeyedUnarchiver::Result any = KeyedUnarchiver::unarchivedObject(c.bytes, kAll);
+        EXPECT_TRUE(any.ok()) << c.name;
+        EXPECT_EQ(any.noValueReason, any.value.isValid() ? QString() : QString::fromLatin1(c.error))
+            << c.name;
     }
 }
 

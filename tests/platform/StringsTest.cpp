@@ -47,3 +47,25 @@ TEST_F(StringsTest, TranslationWinsKeyByKey)
     EXPECT_EQ(Strings::localized("Undo", "text"), "Annuler");
     EXPECT_EQ(Strings::localized("Edit", "text"), "Edit");
 }
+
+TEST(StringsReasonTest, AReasonGoesOnInOneSentence)
+{
+    const struct {
+        const char *reason;
+        const char *sentence;
+    } rows[] = {
+        {"the archive holds no root object", "The file is not a plot: the archive holds no root object."},
+        {"The archive is damaged (a reference to a missing object).",
+         "The file is not a plot: the archive is damaged (a reference to a missing object)."},
+        {"CBOR stream ends early.", "The file is not a plot: CBOR stream ends early."},
+        {"  Stopped at byte 12... ", "The file is not a plot: stopped at byte 12..."},
+        {"X", "The file is not a plot: X."},
+        {"", "The file is not a plot."},
+        {".", "The file is not a plot."},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(
+            Strings::withReason(QStringLiteral("The file is not a plot"), QString::fromUtf8(row.reason)),
+            QString::fromUtf8(row.sentence))
+            << row.reason;
+}

@@ -393,6 +393,82 @@ TEST_F(QVPreviewGeneratorTest, PlotsReadWholeAreReadOnlyUpToABound)
     EXPECT_EQ(QVPreviewLimits::maxWholePlotBytes(), QVPreviewLimits::MaxWholePlotBytes);
 }
 
+// A stored preview is a JPEG or a page's PDF far below 16 MiB, and a file manager asks for
+// thumbnails unasked: a larger one is refused from its length with the reason, in either format,
+// and an XML plot's is refused as its text runs past the bound, before it is held whole. The
+// bound is lowered: the real one would take files of tens of megabytes.
+TEST_F(QVPreviewGeneratorTest, AStoredPreviewOverItsBoundIsRefusedFromItsLength)
+{
+    EXPECT_EQ(QVPreviewLimits::maxStoredPreviewBytes(), 16LL << 20);
+    const qint64 bound = 64 * 1024;
+    QVPreviewLimits::setMaxStoredPreviewBytesForTesting(bound);
+    const QByteArray small = jpeg(QSize(40, 30));
+    ASSERT_LT(small.size(), bound);
+    // JPEGs with bytes after their end, which a reader would take.
+    const QByteArray justOver = small + QByteArray(bound - small.size() + 1, '\0');
+    const QByteArray farOver = small + QByteArray(16 * bound, '\0');
+    const auto xmlPlot = [this](const char *name, const QByteArray &preview) {
+        return write(QString::fromLatin1(name), "<?xml version=\"1.0\"?>\n<qvplot><preview>\n" +
+                                                    ZQBase64Codec::encodeDataAsBase64(preview).toLatin1() +
+                                                    "\n</preview></qvplot>\n");
+    };
+    const auto binaryPlot = [this](const char *name, const QByteArray &preview) {
+        QVariantMap dict;
+        dict.insert(QVDocument::PreviewKey, preview);
+        return write(QString::fromLatin1(name), *KeyedArchiver::archivedData(QVariant(dict)));
+    };
+    struct Case {
+        const char *name;
+        QString path;
+        const char *type;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"binary, at the bound", binaryPlot("at.qvplot", small + QByteArray(bound - small.size(), '\0')),
+         BinaryType, true},
+        {"XML, at the bound", xmlPlot("at.qvxplot", small + QByteArray(bound - small.size(), '\0')), XMLType,
+         true},
+        {"binary, just over", binaryPlot("over.qvplot", justOver), BinaryType, false},
+        {"XML, just over", xmlPlot("over.qvxplot", justOver), XMLType, false},
+        {"binary, far over", binaryPlot("far.qvplot", farOver), BinaryType, false},
+        {"XML, far over", xmlPlot("far.qvxplot", farOver), XMLType, false},
+    };
+    for (const Case &c : cases) {
+        const std::optional<qint64> before = bytesReadByProcess();
+        Request request;
+        GenerateThumbnailForURL(nullptr, &request, c.path.toUtf8().constData(), c.type, nullptr, 128, 128);
+        EXPECT_EQ(bool(request.drawn), c.drawn) << c.name << ' ' << request.why().toStdString();
+        if (c.drawn)
+            continue;
+        EXPECT_EQ(request.why(), QStringLiteral("The stored preview is larger than 64 KiB.")) << c.name;
+        // The scan stops within a buffer's worth past the bound.
+        const bool scanStops = c.type == XMLType && c.path.endsWith(QLatin1String("far.qvxplot"));
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after && scanStops) {
+            EXPECT_LT(*after - *before, QFileInfo(c.path).size() / 2) << c.name;
+        }
+    }
+}
+
+// The program opens a plot by its first bytes whatever its name says, and so does the
+// thumbnail: a binary plot named as an XML one, and the reverse, give their stored images.
+TEST_F(QVPreviewGeneratorTest, AThumbnailReadsAPlotByItsFirstBytes)
+{
+    const QByteArray image = jpeg(QSize(40, 30));
+    QFile::rename(binaryPlotWithPreview(image), dir.filePath(QStringLiteral("binary.qvxplot")));
+    QFile::rename(xmlPlotWithPreview(image), dir.filePath(QStringLiteral("xml.qvplot")));
+    const struct {
+        const char *name;
+        const char *type;
+    } cases[] = {{"binary.qvxplot", XMLType}, {"binary.qvxplot", ShortXMLType}, {"xml.qvplot", BinaryType}};
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        Request request;
+        GenerateThumbnailForURL(nullptr, &request, path.toUtf8().constData(), c.type, nullptr, 128, 128);
+        ASSERT_TRUE(request.drawn) << c.name << ' ' << request.why().toStdString();
+        EXPECT_EQ(request.image().size(), QSize(40, 30)) << c.name;
+    }
+}
+
 TEST_F(QVPreviewGeneratorTest, PreviewsShareOneSetUpAndKeepTheProcesssSymbols)
 {
     const QString plot = write(QStringLiteral("layers.qvplot"), layeredPlot(QStringLiteral("plot_uti_type")));
@@ -609,8 +685,14 @@ TEST_F(ZephlotThumbnailerTest, ThumbnailsFitTheSizeAndAreNeverEnlarged)
         const char *size;
         QSize expected;
     };
+    // Named as the other format: read by its first bytes, as the program opens it.
+    const QString swappedBinary = dir.filePath(QStringLiteral("binary.qvxplot"));
+    const QString swappedXML = dir.filePath(QStringLiteral("xml.qvplot"));
+    ASSERT_TRUE(QFile::copy(binary, swappedBinary));
+    ASSERT_TRUE(QFile::copy(upper, swappedXML));
     for (const Case &c : {Case{binary, "128", QSize(128, 96)}, Case{binary, "512", QSize(400, 300)},
-                          Case{upper, "128", QSize(128, 96)}}) {
+                          Case{upper, "128", QSize(128, 96)}, Case{swappedBinary, "128", QSize(128, 96)},
+                          Case{swappedXML, "128", QSize(128, 96)}}) {
         const QString output = dir.filePath(QStringLiteral("thumb.png"));
         // An existing output is replaced whole.
         write(QStringLiteral("thumb.png"), QByteArray(100000, 'x'));

@@ -12,6 +12,7 @@
 #include "platform/UndoManager.h"
 #include "foundation/ZQItemChooser.h"
 #include "platform/AtomicFile.h"
+#include "platform/KeyedArchiver.h"
 #include "reports/QVLightCountReport.h"
 #include "reports/QVLightListReport.h"
 #include "reports/QVReportClasses.h"
@@ -151,6 +152,23 @@ TEST_F(QVReportsManagerTest, DamagedUnknownOrOversizedTemplateFilesGiveNoReport)
         EXPECT_EQ(QVReportsManager::reportFromFile(path), nullptr) << c.name;
     }
     EXPECT_EQ(QVReportsManager::reportFromFile(dir + QStringLiteral("Missing.qvxreport")), nullptr);
+
+    // Each reason is one sentence, the archive's own reason going on in it.
+    KeyedArchiver withoutRoot;
+    withoutRoot.encodeObject(QStringLiteral("x"), QStringLiteral("other"));
+    const struct {
+        QByteArray bytes;
+        const char *reason;
+    } reasons[] = {
+        {*withoutRoot.encodedData(), "The file is not a report archive: the archive holds no root object."},
+        {whole.left(whole.size() / 2), "The file is not a report archive: the archive is damaged"},
+    };
+    for (const auto &r : reasons) {
+        QString reason;
+        EXPECT_EQ(QVReportsManager::reportFromData(r.bytes, true, &reason), nullptr) << r.reason;
+        EXPECT_TRUE(reason.startsWith(QLatin1String(r.reason))) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(u'.') && !reason.endsWith(QLatin1String(".."))) << reason.toStdString();
+    }
 
     // A file over the limit is refused by its size, without being read.
     QFile big(dir + QStringLiteral("Big.qvxreport"));
