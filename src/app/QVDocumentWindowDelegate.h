@@ -139,9 +139,11 @@ public:
     void selectTabViewItemWithIdentifier(const void *identifier);
     bool hasTabWithIdentifier(const void *identifier) const;
     void closeTabViewItemWithIdentifier(const void *identifier);
-    // Pending: nothing in the window selects tabs by label yet; only tests reach these.
+    // The tab of a label, as the sharing server names tabs: the first in strip order whose label
+    // is the text, exactly. Selecting answers false, with nothing changed, when there is none; the
+    // identifier of a report or section tab is its controller, none for the plan tab.
     bool selectTabWithLabel(const QString &label);
-    const void *identifierForTabWithLabel(const QString &label) const;
+    QVTabController *identifierForTabWithLabel(const QString &label) const;
     void synchTabViewSelection();
     // The tabs as the document stores them (kind, report, front or side section).
     QList<QVDocumentWindowSide::Tab> windowSideTabs() const;
