@@ -815,8 +815,8 @@ bool QVDocumentWindow::validateReportAction(const QString &action) const
 
 void QVDocumentWindow::clearMessageLog()
 {
-    if (ZQMessageWindowController *messages = ZQMessageWindowController::sharedMessages())
-        messages->clearMessages();
+    // In turn with the messages: two builds in one event must not leave both builds' messages.
+    ZQMessageWindowController::clearSharedMessages();
 }
 
 void QVDocumentWindow::saveDocument()
