@@ -1,8 +1,8 @@
 // The document as delegate of its window and of its tab strip: activation, which view of the
 // selected tab takes the keyboard and the selection, closing, the version browser, closing the
-// auxiliary windows before a re-read and reopening them afterwards, and the tabs' operations; the
-// zoom frame, sheet placement and full-screen answers are written but not yet asked by the window. Widget-free: the window reaches it through Host,
-// which the document window implements and tests fake.
+// auxiliary windows before a re-read and reopening them afterwards, the tabs' operations, the
+// zoom frame and the placement of sheets. Widget-free: the window reaches it through Host, which
+// the document window implements and tests fake.
 #pragma once
 
 #include "app/QVDocumentTabs.h"
@@ -92,11 +92,14 @@ public:
     // Tears the window half down; a second call only ends the HUD and drops cloud callbacks.
     void windowWillClose();
 
-    // Pending: the window does not ask these yet (Qt places its sheets and full-screen windows
-    // itself), so only tests reach them.
+    // Window > Zoom: the frame that fits the plan canvas, never larger than the one proposed.
     static QRectF windowWillUseStandardFrame(const ZoomGeometry &geometry, const QRectF &proposed);
+    // Where a sheet hangs: the proposed rectangle, or for the model-data, text and parameter
+    // sheets one whose centre is the inspector's (its x moved, nothing else changed).
     static QRectF windowWillPositionSheet(SheetKind kind, const QRectF &windowFrame, const QRectF &proposed);
     static QRectF rectForSheetCenteredOnInspectorInWindow(const QRectF &rect, const QRectF &windowFrame);
+    // Full screen keeps the menu bar reachable by auto-hiding it. The desktop here has no such
+    // menu-bar options, so no window asks this.
     static int windowWillUseFullScreenPresentationOptions(int proposed);
 
     void windowWillEnterVersionBrowser();
