@@ -491,10 +491,9 @@ bool QVDocumentWindowDelegate::selectTabWithLabel(const QString &label)
     return true;
 }
 
-const void *QVDocumentWindowDelegate::identifierForTabWithLabel(const QString &label) const
+QVTabController *QVDocumentWindowDelegate::identifierForTabWithLabel(const QString &label) const
 {
-    const int index = _tabs.indexOfTabWithLabel(label);
-    return index >= 0 ? _tabs.tabViewItemAtIndex(index).identifier : nullptr;
+    return controllerAt(_tabs.indexOfTabWithLabel(label));
 }
 
 void QVDocumentWindowDelegate::synchTabViewSelection()

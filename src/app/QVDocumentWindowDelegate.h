@@ -1,8 +1,8 @@
 // The document as delegate of its window and of its tab strip: activation, which view of the
 // selected tab takes the keyboard and the selection, closing, the version browser, closing the
-// auxiliary windows before a re-read and reopening them afterwards, and the tabs' operations; the
-// zoom frame, sheet placement and full-screen answers are written but not yet asked by the window. Widget-free: the window reaches it through Host,
-// which the document window implements and tests fake.
+// auxiliary windows before a re-read and reopening them afterwards, the tabs' operations, the
+// zoom frame and the placement of sheets. Widget-free: the window reaches it through Host, which
+// the document window implements and tests fake.
 #pragma once
 
 #include "app/QVDocumentTabs.h"
@@ -92,11 +92,14 @@ public:
     // Tears the window half down; a second call only ends the HUD and drops cloud callbacks.
     void windowWillClose();
 
-    // Pending: the window does not ask these yet (Qt places its sheets and full-screen windows
-    // itself), so only tests reach them.
+    // Window > Zoom: the frame that fits the plan canvas, never larger than the one proposed.
     static QRectF windowWillUseStandardFrame(const ZoomGeometry &geometry, const QRectF &proposed);
+    // Where a sheet hangs: the proposed rectangle, or for the model-data, text and parameter
+    // sheets one whose centre is the inspector's (its x moved, nothing else changed).
     static QRectF windowWillPositionSheet(SheetKind kind, const QRectF &windowFrame, const QRectF &proposed);
     static QRectF rectForSheetCenteredOnInspectorInWindow(const QRectF &rect, const QRectF &windowFrame);
+    // Full screen keeps the menu bar reachable by auto-hiding it. The desktop here has no such
+    // menu-bar options, so no window asks this.
     static int windowWillUseFullScreenPresentationOptions(int proposed);
 
     void windowWillEnterVersionBrowser();
@@ -139,9 +142,11 @@ public:
     void selectTabViewItemWithIdentifier(const void *identifier);
     bool hasTabWithIdentifier(const void *identifier) const;
     void closeTabViewItemWithIdentifier(const void *identifier);
-    // Pending: nothing in the window selects tabs by label yet; only tests reach these.
+    // The tab of a label, as the sharing server names tabs: the first in strip order whose label
+    // is the text, exactly. Selecting answers false, with nothing changed, when there is none; the
+    // identifier of a report or section tab is its controller, none for the plan tab.
     bool selectTabWithLabel(const QString &label);
-    const void *identifierForTabWithLabel(const QString &label) const;
+    QVTabController *identifierForTabWithLabel(const QString &label) const;
     void synchTabViewSelection();
     // The tabs as the document stores them (kind, report, front or side section).
     QList<QVDocumentWindowSide::Tab> windowSideTabs() const;

@@ -50,6 +50,16 @@ void QVTabbedWindowSide::scriptComplete()
     windowDelegate().scriptComplete();
 }
 
+bool QVTabbedWindowSide::selectTabWithLabel(const QString &label)
+{
+    return windowDelegate().selectTabWithLabel(label);
+}
+
+QVTabController *QVTabbedWindowSide::identifierForTabWithLabel(const QString &label) const
+{
+    return windowDelegate().identifierForTabWithLabel(label);
+}
+
 void QVTabbedWindowSide::addTabViewItem(QVTabController *controller, const QString &label)
 {
     windowDelegate().addTabViewItem(controller, label);

@@ -22,6 +22,8 @@ public:
     void restoreAuxiliaryWindows() override;
     void restoreFromUpdatedRead() override;
     void scriptComplete() override;
+    bool selectTabWithLabel(const QString &label) override;
+    QVTabController *identifierForTabWithLabel(const QString &label) const override;
     void addTabViewItem(QVTabController *controller, const QString &label) override;
     void selectTabViewItemWithIdentifier(const void *identifier) override;
     bool hasTabWithIdentifier(const void *identifier) const override;

@@ -160,9 +160,10 @@ Show titledBy(Reading first, const char *firstKey, const char *otherKey)
     };
 }
 
-// Beams and the 3-D model window are not built: their items show, disabled (with the mark of
-// their stored setting), and their commands, run by a script, change nothing.
-Show notBuilt(Show show = {})
+// The beam commands and the 3-D model window do nothing in this program (the folder's README says
+// why their items are disabled): the items show, disabled (with the mark of their stored setting),
+// and the commands, run by a script, change nothing.
+Show inert(Show show = {})
 {
     return [show = std::move(show)](const QVView &view, QAction *item, qsizetype n) {
         if (show)
@@ -405,13 +406,13 @@ const QList<ViewAction> &viewActions()
              if (QVDocument *document = view.document())
                  document->updateBeamsInAuxWindows();
          }),
-         notBuilt()},
-        {QStringLiteral("clearBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearBeams), notBuilt()},
+         inert()},
+        {QStringLiteral("clearBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::clearBeams), inert()},
         {QStringLiteral("clearDeviceColors:"), Needs::AtLeastOne, onSelection(&SM::clearDeviceColors)},
         {QStringLiteral("selectAllBeams:"), Needs::Nothing, onLayerManager(&QVLayerManager::selectAllBeams),
-         notBuilt()},
+         inert()},
         {QStringLiteral("showModel:"), Needs::Nothing,
-         onDocument([](QVDocument &d, QVView &, QAction *) { d.showModel(); }), notBuilt()},
+         onDocument([](QVDocument &d, QVView &, QAction *) { d.showModel(); }), inert()},
 
         // View options
         {QStringLiteral("toggleRuler:"), Needs::Nothing, onView(&QVView::toggleRuler),
@@ -434,7 +435,7 @@ const QList<ViewAction> &viewActions()
         // The stored flag is kept and shown; the document's command does nothing.
         {QStringLiteral("toggleConnectBeams:"), Needs::Nothing,
          onDocument([](QVDocument &d, QVView &, QAction *) { d.toggleConnectBeams(); }),
-         notBuilt(markedWhile(documentSetting(&DS::connectBeams)))},
+         inert(markedWhile(documentSetting(&DS::connectBeams)))},
         {QStringLiteral("toggleShowBeamsField:"), Needs::Nothing, beamToggle(&DS::toggleShouldShowBeamPaths),
          markedWhile(documentSetting(&DS::shouldShowBeamPaths))},
         {QStringLiteral("toggleShowBeamsBeam:"), Needs::Nothing, beamToggle(&DS::toggleShouldShowAltBeamPaths),

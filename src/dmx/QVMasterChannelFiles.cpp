@@ -6,6 +6,7 @@
 #include "dmx/QVMultiMasterChannel.h"
 #include "dmx/QVMultiMasterChannels.h"
 
+#include "foundation/ZQCountMessage.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQXMLObject.h"
@@ -38,6 +39,22 @@ void addTextIfAny(ZQXMLObject &element, const QString &tag, const std::optional<
     if (text && !text->isEmpty())
         element.addChildWithIdent(tag, *text);
 }
+
+// What a channel file left unread, told once a file; the channels in agreement with the count of
+// <chan> elements (%1), the parameters with their own count.
+const ZQCountMessage ChannelsOutsideMessage{
+    QStringLiteral("%2 of %1 channel not read: numbered outside 1 to %3"),
+    QStringLiteral("%2 of %1 channels not read: numbered outside 1 to %3")};
+const ZQCountMessage ChannelsOutsideOrPastMessage{
+    QStringLiteral("%2 of %1 channel not read: numbered outside 1 to %3, or past the first %4"),
+    QStringLiteral("%2 of %1 channels not read: numbered outside 1 to %3, or past the first %4")};
+const ZQCountMessage ParametersNotReadMessage{
+    QStringLiteral("%1 parameter not read: its references and sub-channels do not match, a reference is "
+                   "unreadable, or its channel number came before"),
+    QStringLiteral("%1 parameters not read: their references and sub-channels do not match, a reference is "
+                   "unreadable, or their channel number came before")};
+const ZQCountMessage ParametersNotReadFromMessage{QStringLiteral("%1 parameter not read from %2"),
+                                                  QStringLiteral("%1 parameters not read from %2")};
 
 const QString &orSpace(const std::optional<QString> &text)
 {
@@ -138,11 +155,8 @@ std::shared_ptr<QVMasterChannels> QVMasterChannels::masterChannelsWithXMLObject(
     }
     // Once per list: a file of many stray channels is one message.
     if (outside > 0)
-        ZQStatusReporter::reportStatus(QStringLiteral("%1 of %2 channels not read: numbered outside 1 to %3")
-                                           .arg(outside)
-                                           .arg(chans.size())
-                                           .arg(list->numberOfElements()),
-                                       StatusMessageLevel);
+        ZQStatusReporter::reportStatus(
+            ChannelsOutsideMessage.arg(chans.size(), outside, list->numberOfElements()), StatusMessageLevel);
     return list;
 }
 
@@ -320,18 +334,12 @@ std::shared_ptr<QVMultiMasterChannels> QVMultiMasterChannels::multiMasterChannel
     }
     // Once per file: what was not read is told, not dropped in silence.
     if (outside > 0 || found > qint64(elements.size()))
-        ZQStatusReporter::reportStatus(QStringLiteral("%1 of %2 channels not read: numbered outside 1 to %3, or past the first %4")
-                                           .arg(outside + found - qint64(elements.size()))
-                                           .arg(found)
-                                           .arg(summary->numberOfElements())
-                                           .arg(HighestChannel),
-                                       StatusMessageLevel);
-    if (leftOut > 0)
         ZQStatusReporter::reportStatus(
-            QStringLiteral("%1 parameters not read: their references and sub-channels do not match, a reference is "
-                           "unreadable, or their channel number came before")
-                .arg(leftOut),
+            ChannelsOutsideOrPastMessage.arg(found, outside + found - qint64(elements.size()),
+                                             summary->numberOfElements(), HighestChannel),
             StatusMessageLevel);
+    if (leftOut > 0)
+        ZQStatusReporter::reportStatus(ParametersNotReadMessage.arg(leftOut), StatusMessageLevel);
     return summary;
 }
 
@@ -366,7 +374,7 @@ void QVMultiMasterChannel::convertAllQVChannelFilesInDirectory(const QString &in
         qint64 leftOut = 0;
         channel.setupWithXMLObject(*root, mode, &leftOut);
         if (leftOut > 0)
-            zqSystemLog(QStringLiteral("%1 parameters not read from %2").arg(leftOut).arg(path));
+            zqSystemLog(ParametersNotReadFromMessage.arg(leftOut, path));
         QString reason;
         if (!AtomicFile::write(target.filePath(name), channel.xmlObjectWithNumber(1)->stringWithDocType(std::nullopt).toUtf8(), &reason))
             zqSystemLog(QStringLiteral("could not write %1: %2").arg(target.filePath(name), reason));

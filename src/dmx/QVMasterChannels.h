@@ -17,6 +17,8 @@ public:
     static std::shared_ptr<QVMasterChannels> masterChannels() { return std::make_shared<QVMasterChannels>(); }
     std::shared_ptr<QVPatchableElements> copy() const override { return copyAs<QVMasterChannels>(); }
     std::shared_ptr<QVPatchableElement> newElement() const override;
+    // How many channels the list numbers: its members.
+    quint64 numberOfChannels() const { return quint64(numberOfElements()); }
     QVMasterChannel *masterChannelForNumber(qint64 number) const;
     // The channel of a channel text, made when create is set; the key is the parameter's title,
     // which only the hookup's sub-channels keep.

@@ -1,5 +1,6 @@
 #include "dmx/QVSubindexList.h"
 
+#include "foundation/ZQCountMessage.h"
 #include "foundation/ZQDelimitedDataParser.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQStringUtilities.h"
@@ -16,6 +17,13 @@ namespace
 {
 // Shown on the status line; not an alert.
 constexpr quint64 StatusLevel = 5;
+// The rows a sub-channel file left out, by why.
+const ZQCountMessage UnreadableRowsMessage{
+    QStringLiteral("%1 row of the sub-channel file skipped: a row holds a number and a title"),
+    QStringLiteral("%1 rows of the sub-channel file skipped: a row holds a number and a title")};
+const ZQCountMessage RepeatedRowsMessage{
+    QStringLiteral("%1 row of the sub-channel file skipped: its number was given before"),
+    QStringLiteral("%1 rows of the sub-channel file skipped: their number was given before")};
 
 QList<qint64> numbersForMode(const QString &mode)
 {
@@ -281,13 +289,9 @@ std::shared_ptr<QVSubindexList> QVSubindexList::subindexListWithData(const QByte
     }
     list->sort();
     if (skipped > 0)
-        ZQStatusReporter::reportStatus(
-            QStringLiteral("%1 rows of the sub-channel file skipped: a row holds a number and a title").arg(skipped),
-            StatusLevel);
+        ZQStatusReporter::reportStatus(UnreadableRowsMessage.arg(skipped), StatusLevel);
     if (repeated > 0)
-        ZQStatusReporter::reportStatus(
-            QStringLiteral("%1 rows of the sub-channel file skipped: their number was given before").arg(repeated),
-            StatusLevel);
+        ZQStatusReporter::reportStatus(RepeatedRowsMessage.arg(repeated), StatusLevel);
     return list;
 }
 

@@ -8,6 +8,7 @@
 #include "database/QVKey.h"
 #include "document/QVLayerManager.h"
 #include "foundation/QVDelimitedData.h"
+#include "foundation/ZQCountMessage.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "platform/UndoGuards.h"
@@ -20,6 +21,9 @@ namespace
 
 const QString kUUID = QStringLiteral("uuid");
 const QString kUnitNumber = QStringLiteral("Unit#");
+// The rows that matched nothing (%2) of all rows (the count).
+const ZQCountMessage UnmatchedRowsMessage{QStringLiteral("%2 of %1 row matched no instrument."),
+                                          QStringLiteral("%2 of %1 rows matched no instrument.")};
 
 bool hasColumn(const QMap<QString, QString> &row, const QString &title)
 {
@@ -146,9 +150,8 @@ QVDocument::RowImportResult QVDocument::importDelimitedData(const QVDelimitedDat
     alert.messageText = Strings::localized(QStringLiteral("Some light data was not imported"));
     QStringList lines;
     if (unmatched > 0)
-        lines << Strings::localized(QStringLiteral("%1 of %2 rows matched no instrument."))
-                     .arg(unmatched)
-                     .arg(result.rows);
+        lines << ZQCountMessage::fill(Strings::localized(UnmatchedRowsMessage.form(result.rows)), result.rows,
+                                      unmatched);
     if (!result.unusedColumns.isEmpty())
         lines << Strings::localized(QStringLiteral("Columns that no instrument has: %1"))
                      .arg(result.unusedColumns.join(QStringLiteral(", ")));

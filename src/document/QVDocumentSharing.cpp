@@ -13,6 +13,8 @@
 
 #include <QScopeGuard>
 
+#include <functional>
+
 namespace
 {
 
@@ -20,32 +22,26 @@ const QString TabsMarker = QStringLiteral("/tabs/");
 
 const QByteArray ReportTabMissing = "HTTP/1.0 404 Not Found\n\nRWC Resource Not Found";
 
-int indexOfTab(const QList<QVDocumentWindowSide::Tab> &tabs,
-               const std::function<bool(const QVDocumentWindowSide::Tab &)> &test)
-{
-    for (int i = 0; i < tabs.size(); ++i)
-        if (test(tabs.at(i)))
-            return i;
-    return -1;
-}
-
-// The tab's PDF, drawn with the tab selected; the tab selected before is selected again in any
-// case. A view without a PDF (a report without columns) answers the short 404, so a browser
-// says why the link shows nothing.
-void writeTabPDF(QVDocumentWindowSide &window, int index, QVSharingConnection &connection)
+// The PDF of the tab the selection picks, drawn with it selected; the tab selected before is
+// selected again in any case. False when the selection finds no tab. A view without a PDF (a
+// report without columns) answers the short 404, so a browser says why the link shows nothing.
+bool writeTabPDF(QVDocumentWindowSide &window, const std::function<bool()> &select,
+                 QVSharingConnection &connection)
 {
     const int remembered = window.selectedTabIndex();
     const auto reselect = qScopeGuard([&window, remembered] {
         if (window.selectedTabIndex() != remembered)
             window.selectTabAtIndex(remembered);
     });
-    window.selectTabAtIndex(index);
+    if (!select())
+        return false;
     // Quality 10 asks the view for its PDF rather than a picture.
     const std::optional<QByteArray> pdf = window.selectedTabPreviewDataWithQuality(10);
     if (pdf && !pdf->isEmpty())
         connection.writePDF(*pdf);
     else
         connection.writeData(QVSharingConnection::NotFoundAnswer);
+    return true;
 }
 
 } // namespace
@@ -77,8 +73,6 @@ void QVDocument::writeSharingDataToFileHandle(QVSharingConnection &connection, c
     const qsizetype tabs = name.indexOf(TabsMarker);
     if (tabs >= 0) {
         const QString label = name.mid(tabs + TabsMarker.size());
-        const QList<QVDocumentWindowSide::Tab> list =
-            _window ? _window->tabs() : QList<QVDocumentWindowSide::Tab>();
         // A report page goes to the report tab of that label: "<label>/report.html". A label
         // that is only the suffix names no tab.
         static const QLatin1String reportPages[] = {QLatin1String("/report.jshtml"), QLatin1String("/report.data"),
@@ -86,20 +80,18 @@ void QVDocument::writeSharingDataToFileHandle(QVSharingConnection &connection, c
         for (const QLatin1String &suffix : reportPages) {
             if (!label.endsWith(suffix.mid(1)))
                 continue;
-            const bool named = label.endsWith(suffix);
-            const QString tabLabel = named ? label.chopped(suffix.size()) : QString();
-            const int index =
-                named ? indexOfTab(list, [&tabLabel](const auto &tab) { return tab.label == tabLabel; }) : -1;
-            QVTabController *controller = index >= 0 ? list.at(index).controller : nullptr;
+            QVTabController *controller =
+                _window && label.endsWith(suffix)
+                    ? _window->identifierForTabWithLabel(label.chopped(suffix.size()))
+                    : nullptr;
             if (!controller || controller->tabKind() != QVTabController::Kind::Report ||
                 !QVSharedWindows::answerForTab(*controller, connection, path))
                 connection.writeData(ReportTabMissing);
             return;
         }
-        const int index = indexOfTab(list, [&label](const auto &tab) { return tab.label == label; });
-        if (index >= 0)
-            writeTabPDF(*_window, index, connection);
-        else
+        if (!_window ||
+            !writeTabPDF(
+                *_window, [this, &label] { return _window->selectTabWithLabel(label); }, connection))
             connection.writeData(QVSharingConnection::NotFoundAnswer);
         return;
     }
@@ -119,10 +111,17 @@ void QVDocument::writeSharingDataToFileHandle(QVSharingConnection &connection, c
         return;
     }
     // The cache manifest lists this page for every plot window: the plan tab's PDF.
-    if (path.endsWith(QLatin1String("/plot.pdf")) && _window) {
-        const int plan = indexOfTab(
-            _window->tabs(), [](const auto &tab) { return tab.kind == QVDocumentWindowSide::Tab::Plan; });
-        if (plan >= 0)
-            writeTabPDF(*_window, plan, connection);
-    }
+    if (path.endsWith(QLatin1String("/plot.pdf")) && _window)
+        writeTabPDF(
+            *_window,
+            [this] {
+                const QList<QVDocumentWindowSide::Tab> list = _window->tabs();
+                for (int i = 0; i < list.size(); ++i)
+                    if (list.at(i).kind == QVDocumentWindowSide::Tab::Plan) {
+                        _window->selectTabAtIndex(i);
+                        return true;
+                    }
+                return false;
+            },
+            connection);
 }

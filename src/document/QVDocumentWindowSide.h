@@ -118,6 +118,12 @@ public:
     virtual void inspectorSymbolSelectionDidChangeToIndex(qint64 index) {}
 
     // ---- Report and section tabs, identified by their controllers ----
+    // A tab found by its label: the first in strip order whose label is the text, exactly.
+    // Selects it; false, with nothing changed, when no tab has the label.
+    virtual bool selectTabWithLabel(const QString &label) { return false; }
+    // Its identifier as a controller: a report or section tab's; none for the plan tab (which the
+    // document identifies) and when no tab has the label.
+    virtual QVTabController *identifierForTabWithLabel(const QString &label) const { return nullptr; }
     // Appends the tab, selects it and gives it a close button.
     virtual void addTabViewItem(QVTabController *controller, const QString &label) {}
     virtual void selectTabViewItemWithIdentifier(const void *identifier) {}

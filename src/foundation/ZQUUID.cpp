@@ -1,5 +1,6 @@
 #include "foundation/ZQUUID.h"
 
+#include "foundation/ZQCountMessage.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -61,7 +62,10 @@ bool ZQUUID::initWithCoder(KeyedUnarchiver &coder)
     if (coder.failed())
         return false;
     if (bytes.size() < 16) {
-        coder.failWithError(QStringLiteral("An identifier holds %1 bytes instead of 16.").arg(bytes.size()));
+        static const ZQCountMessage shortIdentifier{
+            QStringLiteral("An identifier holds %1 byte instead of 16."),
+            QStringLiteral("An identifier holds %1 bytes instead of 16.")};
+        coder.failWithError(shortIdentifier.arg(bytes.size()));
         return false;
     }
     _uuid = QUuid::fromRfc4122(bytes.left(16));

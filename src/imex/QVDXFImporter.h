@@ -60,8 +60,14 @@ public:
     static inline const ZQCountMessage SkippedPairsMessage{
         QStringLiteral("DXF: %1 pair outside any section or record was skipped."),
         QStringLiteral("DXF: %1 pairs outside any section or record were skipped.")};
-    static inline const QString RecordCapMessage = QStringLiteral(
-        "DXF has more than %1 records: the %2 records after them were left out, %3 of them entities.");
+    // The records left out past the cap (the count), the cap (%2) and the entities among them
+    // (%3, in the words of LeftOutEntitiesMessage).
+    static inline const ZQCountMessage RecordCapMessage{
+        QStringLiteral("DXF has more than %2 records: the %1 record after them was left out, %3 among them."),
+        QStringLiteral(
+            "DXF has more than %2 records: the %1 records after them were left out, %3 among them.")};
+    static inline const ZQCountMessage LeftOutEntitiesMessage{QStringLiteral("%1 entity"),
+                                                              QStringLiteral("%1 entities")};
     // The title and first line of the alert of a conversion that stopped before its end; %1 is
     // the reason.
     static inline const QString StoppedTitle = QStringLiteral("DXF Import Stopped");

@@ -234,8 +234,9 @@ bool QVDXFImporter::finishRead(bool sawEOF)
         ZQStatusReporter::reportStatus(QStringLiteral("DXF: the text after the EOF record was ignored."),
                                        MessageLevel);
     if (_leftOutRecords > 0)
-        ZQStatusReporter::reportStatus(
-            RecordCapMessage.arg(_maximumRecords).arg(_leftOutRecords).arg(_leftOutEntities), MessageLevel);
+        ZQStatusReporter::reportStatus(RecordCapMessage.arg(_leftOutRecords, _maximumRecords,
+                                                            LeftOutEntitiesMessage.arg(_leftOutEntities)),
+                                       MessageLevel);
     if (!entities() || entities()->entityCount() == 0) {
         ZQStatusReporter::reportStatus(NoEntitiesMessage, MessageLevel);
         return false;

@@ -8,6 +8,7 @@
 #include "database/QVKeyManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
+#include "foundation/ZQCountMessage.h"
 #include "foundation/ZQStatusReporter.h"
 #include "platform/Dialogs.h"
 #include "platform/NotificationCenter.h"
@@ -19,6 +20,8 @@ namespace
 const QString LastKeyIDKey = QStringLiteral("last_key_id");
 // Status messages of the library search, at the level the user sees.
 constexpr quint64 SearchStatusLevel = 21;
+const ZQCountMessage EntriesFoundMessage{QStringLiteral("%1 entry found"),
+                                         QStringLiteral("%1 entries found")};
 } // namespace
 
 QString QVInspector::lastKeyID()
@@ -201,7 +204,7 @@ void QVInspector::searchKey()
         ZQStatusReporter::alertUserToStatus(QStringLiteral("Searching Keys for %1").arg(text), SearchStatusLevel);
         const QVKeyManager *manager = QVKeyManager::sharedKeyManager();
         const qint64 found = manager ? manager->searchKeysForString(text) : 0;
-        ZQStatusReporter::reportStatus(QStringLiteral("%1 entries found").arg(found), SearchStatusLevel);
+        ZQStatusReporter::reportStatus(EntriesFoundMessage.arg(found), SearchStatusLevel);
         return;
     }
     if (!_currentDocument)

@@ -25,10 +25,11 @@ namespace
 {
 
 const QString DuplicatePatchWarning = QStringLiteral("warning patch duplication error at address ");
+// Told by whichever report or export built the channels, so they name none of them.
 const QString OutsideChannelWarning =
-    QStringLiteral("warning channel %1 left out of the channel summary: channels run from 1 to %2");
-const QString OutsideAddressWarning = QStringLiteral(
-    "warning patch of channel %1 at %2 left out of the channel summary: addresses run from 1 to %3");
+    QStringLiteral("warning channel %1 left out: channels run from 1 to %2");
+const QString OutsideAddressWarning =
+    QStringLiteral("warning patch of channel %1 at %2 left unpatched: addresses run from 1 to %3");
 constexpr quint64 DuplicatePatchLevel = 53;
 
 // Device keys mirrored into the gobo and shutter model data, by their letters.

@@ -36,6 +36,18 @@ public:
         else
             selected = index;
     }
+    bool selectTabWithLabel(const QString &label) override
+    {
+        const int index = indexOfLabel(label);
+        if (index >= 0)
+            selectTabAtIndex(index);
+        return index >= 0;
+    }
+    QVTabController *identifierForTabWithLabel(const QString &label) const override
+    {
+        const int index = indexOfLabel(label);
+        return index >= 0 ? list.at(index).controller : nullptr;
+    }
     std::optional<QByteArray> planPreviewDataWithQuality(double) const override { return std::nullopt; }
     std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const override
     {
@@ -45,4 +57,13 @@ public:
         return QByteArray("%PDF ") + list.at(selected).label.toUtf8();
     }
     void refreshAllViews() override {}
+
+private:
+    int indexOfLabel(const QString &label) const
+    {
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i).label == label)
+                return i;
+        return -1;
+    }
 };

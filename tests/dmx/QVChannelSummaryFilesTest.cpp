@@ -394,6 +394,6 @@ TEST(QVChannelSummaryFilesTest, ConvertingAFolderOfChannelFiles)
                                   QStringLiteral("convert path %1").arg(f), QStringLiteral("get root from %1").arg(f),
                                   QStringLiteral("not a channel file %1").arg(f),
                                   QStringLiteral("convert path %1").arg(g), QStringLiteral("get root from %1").arg(g),
-                                  QStringLiteral("1 parameters not read from %1").arg(g)}).join(u'|'))
+                                  QStringLiteral("1 parameter not read from %1").arg(g)}).join(u'|'))
         << qPrintable(lines.join(u'\n'));
 }

@@ -111,7 +111,7 @@ TEST(QVMasterChannelsTest, ReaderSizesTheListAndSkipsChannelsOutsideIt)
         {"<master_channels><chan><number>2</number><patch><a>9@50</a><a>3</a><a>9</a></patch></chan></master_channels>", 2,
          2, "3, 9", nullptr},
         {"<master_channels><chan><number>2</number></chan></master_channels>", -1, 0, nullptr,
-         "1 of 1 channels not read: numbered outside 1 to 0"},
+         "1 of 1 channel not read: numbered outside 1 to 0"},
         {"<master_channels><chan><patch><a>4</a></patch><home>x</home></chan><chan><number>-2</number></chan>"
          "<chan><number>99999999999999999999</number></chan></master_channels>",
          0, 3, "", "3 of 3 channels not read: numbered outside 1 to 3"},

@@ -174,7 +174,7 @@ TEST(QVSubindexListTest, TabDelimitedFileKeepsTheFirstRowOfANumberAndToldWhatItS
     EXPECT_EQ(list->titleForSubindex(0), QStringLiteral("intensity"));
     EXPECT_EQ(list->titleForSubindex(2), QStringLiteral("Pan"));
     // "2 Other" repeats 2, "0 Dimmer" the intensity's 0: told, not dropped in silence.
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("1 rows of the sub-channel file skipped: a row holds a number and a title"),
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("1 row of the sub-channel file skipped: a row holds a number and a title"),
                                      QStringLiteral("2 rows of the sub-channel file skipped: their number was given before")}));
 
     // Unreadable, open-quoted and oversized files give the intensity alone, with a message.

@@ -381,7 +381,9 @@ TEST_F(QVDXFImportFlowTest, ADrawingPastTheRecordCapSaysWhatWasLeftOut)
     EXPECT_EQ(sheetMessage, "“many.dxf” holds 5 entities. 3 more were left out: a drawing is read up to 5 records.");
     EXPECT_EQ(alertTexts().last(),
               "DXF Import Complete|5 entities imported.\n3 entities were not read: a drawing is read up to 5 records.");
-    EXPECT_TRUE(told.contains("21:" + QVDXFImporter::RecordCapMessage.arg(5).arg(3).arg(3))) << told.join('|').toStdString();
+    EXPECT_TRUE(told.contains(
+        "21:" + QVDXFImporter::RecordCapMessage.arg(3, 5, QVDXFImporter::LeftOutEntitiesMessage.arg(3))))
+        << told.join('|').toStdString();
 }
 
 TEST_F(QVDXFImportFlowTest, AConversionThatThrowsEndsWithAnAlertThatSaysSo)

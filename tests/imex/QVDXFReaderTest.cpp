@@ -206,7 +206,8 @@ TEST(QVDXFReaderTest, RecordsPastTheCapAreLeftOutAndSaid)
         EXPECT_EQ(importer.leftOutRecords(), c.leftOut) << c.what;
         EXPECT_EQ(importer.leftOutEntities(), c.leftOutEntities) << c.what;
         EXPECT_EQ(importer.skippedPairs(), 0) << c.what;
-        const QString said = QVDXFImporter::RecordCapMessage.arg(5).arg(c.leftOut).arg(c.leftOutEntities);
+        const QString said = QVDXFImporter::RecordCapMessage.arg(
+            c.leftOut, 5, QVDXFImporter::LeftOutEntitiesMessage.arg(c.leftOutEntities));
         EXPECT_EQ(messages.has(said), c.leftOut > 0) << c.what << ": " << messages.told().join('|').toStdString();
         // What was kept is whole: the records before the cap keep every pair.
         if (c.entities > 0 && importer.entities()->objects()[0].section()->hasCode(20))

@@ -295,12 +295,9 @@ TEST_F(QVLightChannelsTest, BuildingTheHookupFromTheLayersTellsConflictsAndStray
         EXPECT_EQ(level, 53u) << qPrintable(message);
         told.append(message);
     }
-    EXPECT_EQ(told, (QStringList{
-                        QStringLiteral("warning patch duplication error at address 5"),
-                        QStringLiteral("warning channel 1025 left out of the channel summary: channels run "
-                                       "from 1 to 1024"),
-                        QStringLiteral("warning channel 0 left out of the channel summary: channels run from "
-                                       "1 to 1024")}));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("warning patch duplication error at address 5"),
+                                 QStringLiteral("warning channel 1025 left out: channels run from 1 to 1024"),
+                                 QStringLiteral("warning channel 0 left out: channels run from 1 to 1024")}));
     EXPECT_EQ(hookup.masterChannelForNumber(13, 0)->patchString(), QStringLiteral("5"));
     EXPECT_EQ(hookup.masterChannelForNumber(12, 0)->patchString(), QString());
     EXPECT_EQ(hookup.numberOfElements(), 13);
@@ -419,9 +416,8 @@ TEST_F(QVLightChannelsTest, AddressesOutsideTheUniversesAreNamedAsTypedAndLeftUn
         told.append(message);
     }
     const auto refused = [](int channel, const char *address) {
-        return QStringLiteral(
-                   "warning patch of channel %1 at %2 left out of the channel summary: addresses run "
-                   "from 1 to 1024.512")
+        return QStringLiteral("warning patch of channel %1 at %2 left unpatched: addresses run "
+                              "from 1 to 1024.512")
             .arg(channel)
             .arg(QLatin1String(address));
     };

@@ -144,9 +144,8 @@ TEST_F(QVChannelReportsTest, APatchClashIsWarnedAlertedOnceAndBothChannelsListed
 TEST_F(QVChannelReportsTest, ASlipAlertsAgainOnlyWhenTheSlipsChanged)
 {
     const auto slip = [](int channel, const char *address) {
-        return QStringLiteral(
-                   "warning patch of channel %1 at %2 left out of the channel summary: addresses run "
-                   "from 1 to 1024.512")
+        return QStringLiteral("warning patch of channel %1 at %2 left unpatched: addresses run "
+                              "from 1 to 1024.512")
             .arg(channel)
             .arg(QLatin1String(address));
     };

@@ -8,11 +8,14 @@
 #include "app/ui/QVDocumentTabView.h"
 #include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVSplitter.h"
+#include "app/ui/QVTextViewSheet.h"
 #include "app/ui/QVToolsPalette.h"
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVRulerView.h"
 #include "canvas/ui/QVViewScrollArea.h"
+#include "database/QVParameterSheetController.h"
+#include "database/ui/QVListSheetDialog.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentReportsManager.h"
@@ -30,16 +33,19 @@
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/ui/QVInspectorView.h"
-#include "reports/QVReportWindowController.h"
-#include "reports/ui/QVReportResponder.h"
+#include "inspector/ui/QVModelDataTextSheet.h"
 #include "inspector/ui/QVSelectionInfoPropertyTableView.h"
 #include "inspector/ui/QVSelectionPropertyTableView.h"
 #include "platform/Dialogs.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
-#include "reports/QVReportPages.h"
 #include "platform/SharedState.h"
 #include "platform/UndoManager.h"
+#include "platform/ui/WindowConventions.h"
+#include "reports/QVReportPages.h"
+#include "reports/QVReportWindowController.h"
+#include "reports/ui/QVReportResponder.h"
+#include "sections/ui/QVModelDataSheet.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -574,6 +580,33 @@ void QVDocumentWindow::resizeEvent(QResizeEvent *event)
 
 // Canvas frame and zoom
 
+void QVDocumentWindow::zoomWindow(const QRectF &offered)
+{
+    // The plan page fills the tab area, also while another tab shows in its place.
+    WindowConventions::zoomWindow(
+        this,
+        [this](const QRectF &defaultFrame) {
+            return QVDocumentWindowDelegate::windowWillUseStandardFrame(
+                _scrollArea->zoomGeometry(_tabStack->size()), defaultFrame);
+        },
+        offered);
+}
+
+QRectF QVDocumentWindow::positionSheet(const QDialog &sheet, const QRectF &proposed) const
+{
+    using Kind = QVDocumentWindowDelegate::SheetKind;
+    Kind kind = Kind::Other;
+    if (qobject_cast<const QVModelDataSheet *>(&sheet) || qobject_cast<const QVModelDataTextSheet *>(&sheet))
+        kind = Kind::ModelData;
+    else if (qobject_cast<const QVTextViewSheet *>(&sheet))
+        kind = Kind::TextView;
+    else if (const auto *list = qobject_cast<const QVListSheetDialog *>(&sheet);
+             list && dynamic_cast<const QVParameterSheetController *>(list->controller()))
+        kind = Kind::Parameter;
+    // The content's width: the inspector is the last 270 points of it.
+    return QVDocumentWindowDelegate::windowWillPositionSheet(kind, QRectF(rect()), proposed);
+}
+
 void QVDocumentWindow::setMainViewFrameSize()
 {
     if (!_scrollArea || !_document)
@@ -815,8 +848,8 @@ bool QVDocumentWindow::validateReportAction(const QString &action) const
 
 void QVDocumentWindow::clearMessageLog()
 {
-    if (ZQMessageWindowController *messages = ZQMessageWindowController::sharedMessages())
-        messages->clearMessages();
+    // In turn with the messages: two builds in one event must not leave both builds' messages.
+    ZQMessageWindowController::clearSharedMessages();
 }
 
 void QVDocumentWindow::saveDocument()

@@ -18,6 +18,7 @@
 #include "inspector/QVInfoDoubleClickTarget.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/QVResponderChain.h"
+#include "platform/ui/SheetModality.h"
 
 #include <QList>
 #include <QPointer>
@@ -48,7 +49,8 @@ class QVDocumentWindow : public QVWindow,
                          public QVDocumentExportWindow,
                          public QVResponder,
                          public QVViewServices,
-                         public ZQProcessHUDOwner
+                         public ZQProcessHUDOwner,
+                         public SheetPositioning
 {
     Q_OBJECT
 public:
@@ -153,6 +155,15 @@ public:
     void setMainViewFrameSizeNowForRedo();
     // The image cache mode follows the plan's zoom; the current view redraws.
     void zoomWasChanged() override;
+
+    // Window > Zoom: the window fits the plan canvas with its scrollers and shown rulers, within
+    // the free area of its screen (or the frame offered); where it shrinks, its top-left corner
+    // stays.
+    void zoomWindow(const QRectF &offered = QRectF());
+
+    // The model-data, text and parameter sheets hang centred on the inspector; others where the
+    // platform puts them.
+    QRectF positionSheet(const QDialog &sheet, const QRectF &proposed) const override;
 
     // ---- Progress panel ----
     ZQProcessHUDController *hud() const { return _hud; }

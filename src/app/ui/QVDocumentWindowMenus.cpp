@@ -32,6 +32,7 @@ using Item = QVMenuItemDescription;
 const QStringList &windowActions()
 {
     static const QStringList actions = {QStringLiteral("performClose:"),
+                                        QStringLiteral("performZoom:"),
                                         QStringLiteral("saveDocument:"),
                                         QStringLiteral("saveDocumentAs:"),
                                         QStringLiteral("revertDocumentToSaved:"),
@@ -120,7 +121,9 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
     // The selected report tab's commands.
     menus.append(QVReportResponder::menuDescription());
 
-    QVMenuDescription window{tr("Window"), QVCanvasMenus::libraryItems()};
+    QVMenuDescription window{tr("Window"),
+                             {Item::item(tr("Zoom"), QStringLiteral("performZoom:")), separator}};
+    window.items << QVCanvasMenus::libraryItems();
     window.items << separator << Item::item(tr("New Report..."), QStringLiteral("createReport:"))
                  << Item::item(tr("Remove Report..."), QStringLiteral("removeReport:")) << separator
                  << Item::item(tr("Front Section"), QStringLiteral("showFrontSection:"))
@@ -200,6 +203,8 @@ void QVDocumentWindow::performAction(const QString &action, QAction *)
         _exporter->exportBeamsAs();
     } else if (action == QLatin1String("performClose:")) {
         close();
+    } else if (action == QLatin1String("performZoom:")) {
+        zoomWindow();
     } else if (action == QLatin1String("saveDocument:")) {
         saveDocumentInteractively();
     } else if (action == QLatin1String("saveDocumentAs:")) {

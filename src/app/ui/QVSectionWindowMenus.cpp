@@ -11,7 +11,8 @@ namespace
 const QStringList &sectionActions()
 {
     static const QStringList actions = {QStringLiteral("printDocument:"), QStringLiteral("runPageLayout:"),
-                                        QStringLiteral("saveDocumentTo:"), QStringLiteral("performClose:")};
+                                        QStringLiteral("saveDocumentTo:"), QStringLiteral("performClose:"),
+                                        QStringLiteral("performZoom:")};
     return actions;
 }
 } // namespace
@@ -45,6 +46,10 @@ void QVSectionWindowMenus::performAction(const QString &action, QAction *)
         _window.close();
         return;
     }
+    if (action == QLatin1String("performZoom:")) {
+        _window.zoomWindow();
+        return;
+    }
     if (!controller || !controller->document())
         return;
     if (action == QLatin1String("printDocument:"))
@@ -59,5 +64,6 @@ bool QVSectionWindowMenus::validateMenuItem(QAction *item) const
 {
     const QVSectionWindowController *controller = _window.controller();
     return item && (item->objectName() == QLatin1String("performClose:") ||
+                    item->objectName() == QLatin1String("performZoom:") ||
                     (controller && controller->qvSectionView()));
 }

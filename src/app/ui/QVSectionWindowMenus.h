@@ -1,5 +1,5 @@
 // The menus of a torn-off section window: the document window's menu bar, sent first to the
-// section view, then to the section's own commands (print, page setup, export, close), then to
+// section view, then to the section's own commands (print, page setup, export, close, zoom), then to
 // the document window. Undo and Redo act on the document's undo manager through the view.
 #pragma once
 

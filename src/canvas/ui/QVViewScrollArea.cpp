@@ -75,6 +75,27 @@ void QVViewScrollArea::syncWithDocument()
     viewport()->update();
 }
 
+QVZoomGeometry QVViewScrollArea::zoomGeometry(const QSize &shownSize) const
+{
+    QVZoomGeometry g;
+    g.windowFrame = QRectF(window()->frameGeometry());
+    // The border is room the canvas does not get; the area may be a hidden page that last had
+    // another size.
+    const int border = 2 * frameWidth();
+    g.scrollFrame = QRectF(QPointF(), QSizeF(shownSize.width() - border, shownSize.height() - border));
+    const auto whole = [](double extent) { return std::isfinite(extent) ? std::ceil(extent) : 0.0; };
+    g.canvasBounds = QRectF(0, 0, whole(_extent.width()), whole(_extent.height()));
+    if (verticalScrollBar()->isVisibleTo(this))
+        g.verticalScrollerWidth = verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBar()->isVisibleTo(this))
+        g.horizontalScrollerHeight = horizontalScrollBar()->sizeHint().height();
+    if (_rulersVisible) {
+        g.verticalRulerWidth = QVRulerView::kThickness;
+        g.horizontalRulerHeight = QVRulerView::kThickness;
+    }
+    return g;
+}
+
 double QVViewScrollArea::documentHeight() const
 {
     const QVDocument *document = _view->document();

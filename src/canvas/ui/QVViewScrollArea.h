@@ -5,6 +5,7 @@
 // zoom is limited only by what a scroll bar can hold (QVView::maximumZoom).
 #pragma once
 
+#include "canvas/QVStandardFrame.h"
 #include "canvas/QVViewInput.h"
 #include "canvas/QVViewSurface.h"
 
@@ -50,6 +51,11 @@ public:
 
     // Takes the frame size, scale and rulers from the document's view settings.
     void syncWithDocument();
+
+    // What the zoom command fits the window to: the window's frame, the room this area has when
+    // it shows at that size (inside its border), the canvas at its zoom, and the scrollers and
+    // rulers it shows.
+    QVZoomGeometry zoomGeometry(const QSize &shownSize) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -283,6 +283,18 @@ void ZQMessageWindowController::setSharedMessagesShouldShowMessages(bool show)
     withShared([show](ZQMessageWindowController &shared) { shared.setShouldShowMessages(show); });
 }
 
+void ZQMessageWindowController::clearSharedMessages()
+{
+    // A reported message reaches the log queued twice (posted on the main thread, then its line
+    // added): the clear takes the same two steps.
+    withShared([](ZQMessageWindowController &shared) {
+        RunLoop::performOnMain([self = QPointer(&shared)] {
+            if (self)
+                self->clearMessages();
+        });
+    });
+}
+
 void ZQMessageWindowController::showSharedMessages()
 {
     withShared([](ZQMessageWindowController &shared) { shared.showMessagesWindow(); });

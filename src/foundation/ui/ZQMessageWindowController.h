@@ -75,6 +75,10 @@ public:
     static void addMessageToShared(const QString &message, qint64 level);
     static void setSharedMessagesShouldShowMessages(bool show);
     static void showSharedMessages();
+    // Empties the shared log in turn with the messages reported from the same thread: after those
+    // reported before it, before those reported after it. A build that clears the log and then
+    // reports never leaves its messages beside an earlier build's.
+    static void clearSharedMessages();
     static void applicationWillTerminate();
 
     // The colour a line of the log is shown in on the window's background (the palette's base):

@@ -283,22 +283,30 @@ QStringList QtDialogs::runOpenPanel(const OpenPanelRequest &request, QObject *wi
 namespace
 {
 
-// Gives a typed name the chosen format's extension before the panel asks whether to replace a
-// file, so that the question names the file that will be written.
+// A save panel that asks one question, about the file it will write: the typed name takes the
+// chosen format's extension first, and the panel's own question is off.
 class SavePanel : public QFileDialog
 {
 public:
     using QFileDialog::QFileDialog;
     std::function<QString(const QString &)> pathForFormat;
+    // Whether a file that is there may be replaced; the panel stays open on no.
+    std::function<bool(const QString &)> confirmReplace;
+    // The file to write, once accepted.
+    QString chosenPath;
 
     void accept() override
     {
         const QStringList files = selectedFiles();
-        if (pathForFormat && !files.isEmpty()) {
-            const QString path = pathForFormat(files.first());
-            if (path != files.first())
-                selectFile(path);
+        // A folder typed is opened by the panel, as it is without a question.
+        if (files.isEmpty() || QFileInfo(files.first()).isDir()) {
+            QFileDialog::accept();
+            return;
         }
+        const QString path = pathForFormat ? pathForFormat(files.first()) : files.first();
+        if (QFileInfo::exists(path) && confirmReplace && !confirmReplace(path))
+            return;
+        chosenPath = path;
         QFileDialog::accept();
     }
 };
@@ -336,27 +344,25 @@ std::optional<SavePanelResult> QtDialogs::runSavePanel(const SavePanelRequest &r
         panel.pathForFormat = [&](const QString &path) {
             return pathForSaveFormat(path, request.formats, int(filters.indexOf(panel.selectedNameFilter())));
         };
+    // The question is asked here, before the panel closes: a desktop's own panel would close
+    // first, and ask about the name as typed.
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setOption(QFileDialog::DontConfirmOverwrite);
+    panel.confirmReplace = [this, &panel](const QString &path) {
+        Alert alert;
+        alert.messageText =
+            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName());
+        alert.buttons = {QDialogButtonBox::tr("Cancel"), QFileDialog::tr("Replace")};
+        alert.defaultButton = 0;
+        return runAlert(alert, &panel).button == 1;
+    };
     if (!request.nameFieldValue.isEmpty())
         panel.selectFile(request.nameFieldValue);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    if (panel.exec() != QDialog::Accepted || panel.chosenPath.isEmpty())
         return std::nullopt;
     SavePanelResult result;
     result.formatIndex = std::max<int>(0, int(filters.indexOf(panel.selectedNameFilter())));
-    result.path = panel.selectedFiles().first();
-    if (panel.pathForFormat) {
-        // A panel of the desktop's own accepts the name as typed: the new name may be taken.
-        const QString path = panel.pathForFormat(result.path);
-        if (path != result.path && QFileInfo::exists(path)) {
-            Alert alert;
-            alert.messageText = QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                    .arg(QFileInfo(path).fileName());
-            alert.buttons = {QDialogButtonBox::tr("Cancel"), QFileDialog::tr("Replace")};
-            alert.defaultButton = 0;
-            if (runAlert(alert, window).button != 1)
-                return std::nullopt;
-        }
-        result.path = path;
-    }
+    result.path = panel.chosenPath;
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 
 QString WindowConventions::applicationTitle()
 {
@@ -131,4 +132,32 @@ void WindowConventions::fitOnScreen(QWidget *window, const QWidget *owner)
     outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
     if (outer.topLeft() != window->pos())
         window->move(outer.topLeft());
+}
+
+void WindowConventions::zoomWindow(QWidget *window, const StandardFrame &standardFrame, const QRectF &offered)
+{
+    if (!window || !standardFrame)
+        return;
+    window = window->window();
+    const Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (window->windowState() & filling)
+        window->setWindowState(window->windowState() & ~filling);
+    QRectF area = offered;
+    if (area.isEmpty()) {
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        area = QRectF(screen->availableGeometry());
+    }
+    QRectF frame = standardFrame(area);
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
+    // The window manager's frame stays around the content the window is given.
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QRect target(int(std::lround(frame.x())), int(std::lround(frame.y())),
+                       int(std::lround(frame.width())), int(std::lround(frame.height())));
+    window->setGeometry(target.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
+                                        inner.right() - outer.right(), inner.bottom() - outer.bottom()));
 }

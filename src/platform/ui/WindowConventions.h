@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
+
+#include <functional>
 
 class QDialogButtonBox;
 class QFontMetrics;
@@ -38,4 +41,12 @@ public:
     // belongs to (the active window when none is named), shrunk to the screen's free area when
     // larger, moved in when partly off it, and centred on its owner when never placed before.
     static void fitOnScreen(QWidget *window, const QWidget *owner = nullptr);
+
+    // Window > Zoom: the window takes the frame its rule makes of the default frame, the free
+    // area of its screen (or the frame offered), kept within that area. Frames are the outer
+    // rectangles, title bar and borders included. A maximised or full-screen window comes back
+    // to a normal one first.
+    using StandardFrame = std::function<QRectF(const QRectF &defaultFrame)>;
+    static void zoomWindow(QWidget *window, const StandardFrame &standardFrame,
+                           const QRectF &offered = QRectF());
 };

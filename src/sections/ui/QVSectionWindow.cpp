@@ -5,10 +5,10 @@
 #include "canvas/ui/QVViewScrollArea.h"
 #include "document/QVDocument.h"
 #include "document/QVSectionLayer.h"
+#include "platform/ui/WindowConventions.h"
 #include "sections/QVSectionView.h"
 
 #include <QCloseEvent>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 QVSectionWindow::QVSectionWindow(QVSectionWindowController &controller, bool ownWindow)
@@ -96,23 +96,15 @@ void QVSectionWindow::scrollRectToVisible(const QRectF &rect)
 
 QRectF QVSectionWindow::standardFrame(const QRectF &defaultFrame) const
 {
-    if (!_scrollArea)
-        return defaultFrame;
-    QVZoomGeometry g;
-    g.windowFrame = QRectF(geometry());
-    g.scrollFrame = QRectF(_scrollArea->geometry());
-    // The sheet at its zoom, as the scroll area shows it.
-    if (const QVView *view = _scrollArea->view())
-        g.canvasBounds = QRectF(QPointF(), view->viewBounds().size() * _scrollArea->scale());
-    if (_scrollArea->verticalScrollBar()->isVisible())
-        g.verticalScrollerWidth = _scrollArea->verticalScrollBar()->sizeHint().width();
-    if (_scrollArea->horizontalScrollBar()->isVisible())
-        g.horizontalScrollerHeight = _scrollArea->horizontalScrollBar()->sizeHint().height();
-    if (_scrollArea->verticalRuler()->isVisible())
-        g.verticalRulerWidth = QVRulerView::kThickness;
-    if (_scrollArea->horizontalRuler()->isVisible())
-        g.horizontalRulerHeight = QVRulerView::kThickness;
-    return standardFrameForZoom(g, defaultFrame);
+    return _scrollArea ? standardFrameForZoom(_scrollArea->zoomGeometry(_scrollArea->size()), defaultFrame)
+                       : defaultFrame;
+}
+
+void QVSectionWindow::zoomWindow(const QRectF &offered)
+{
+    if (ownWindow())
+        WindowConventions::zoomWindow(
+            this, [this](const QRectF &defaultFrame) { return standardFrame(defaultFrame); }, offered);
 }
 
 void QVSectionWindow::showWindow()

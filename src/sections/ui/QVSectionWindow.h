@@ -37,9 +37,12 @@ public:
     void setWindowFrame(const QRectF &frame) override;
     QRectF visibleRect() const override;
     void scrollRectToVisible(const QRectF &rect) override;
-    // The zoom button: the window fitted to the sheet with its scrollers and shown rulers,
-    // never beyond the frame offered.
+    // The zoom frame: the window fitted to the sheet with its scrollers and shown rulers, never
+    // beyond the default frame.
     QRectF standardFrame(const QRectF &defaultFrame) const;
+    // Window > Zoom of a torn-off section: the window takes that frame, the default frame being
+    // the free area of its screen (or the frame offered). A tab has no window of its own to zoom.
+    void zoomWindow(const QRectF &offered = QRectF());
     void dispose() override;
 
 protected:

@@ -1,8 +1,8 @@
 // Guards the document window's Import submenu as a new user meets it: a picture, a clip file, a
 // comma-separated table and an XML plot of light data each reach the plot shown in the window
 // through File > Import, and Edit > Undo takes each back in one step; a DXF drawing is read and
-// its options sheet ends in the completion message. The importers and upload services not built
-// in leave their items disabled. Pictures are written for looking at.
+// its options sheet ends in the completion message. Every importer and both upload services
+// offer their items enabled. Pictures are written for looking at.
 #include "DialogDriving.h"
 #include "Screenshot.h"
 

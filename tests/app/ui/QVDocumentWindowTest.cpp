@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitterHandle>
 #include <QTabBar>
@@ -295,6 +296,57 @@ TEST_F(QVDocumentWindowTest, ZoomKeepsTheExtentAtSizeTimesZoomThroughSizeUndo)
         doc->redo();
         RunLoop::runUntilIdle();
     }
+}
+
+// Window > Zoom: on a small plot the window shrinks to its canvas with the rulers it shows, its
+// top-left corner staying, and the whole canvas shows without scrolling; on a plot larger than
+// the screen it takes the screen's free area. Both as a new user meets them.
+TEST_F(QVDocumentWindowTest, WindowZoomFitsTheCanvasWithinTheScreen)
+{
+    auto doc = plotWithBox();
+    doc->world()->setDocumentSize(QSizeF(360, 240));
+    doc->qvviewSettings()->setShowRulers(true);
+    QVDocumentWindow window(doc);
+    showAndWait(window);
+    const QRect area = window.screen()->availableGeometry();
+    const QPoint corner = area.topLeft() + QPoint(30, 20);
+    window.setGeometry(QRect(corner, QSize(area.width() - 60, area.height() - 40)));
+    RunLoop::runUntilIdle();
+    QVViewScrollArea *canvas = window.scrollArea();
+    ASSERT_TRUE(canvas->horizontalRuler()->isVisible());
+    const QRect before = window.frameGeometry();
+
+    QAction *zoom = item(window, QStringLiteral("Window"), QStringLiteral("performZoom:"));
+    ASSERT_NE(zoom, nullptr);
+    window.responderChain().validateItem(zoom);
+    ASSERT_TRUE(zoom->isEnabled());
+    zoom->trigger();
+    RunLoop::runUntilIdle();
+    saveScreenshot(window, QStringLiteral("document-window-zoomed-small"));
+    EXPECT_EQ(window.frameGeometry().topLeft(), before.topLeft());
+    EXPECT_LT(window.width(), before.width());
+    EXPECT_LT(window.height(), before.height());
+    // The canvas shows whole, with no more room around it than a scroller's, unless the window's
+    // own minimum (the inspector's controls) keeps it larger.
+    const QSize shown = canvas->viewport()->size();
+    const int scroller = canvas->verticalScrollBar()->sizeHint().width() + 2;
+    EXPECT_FALSE(canvas->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(canvas->verticalScrollBar()->isVisible());
+    EXPECT_GE(shown.width(), 360);
+    EXPECT_GE(shown.height(), 240);
+    if (window.width() > window.minimumSizeHint().width())
+        EXPECT_LE(shown.width(), 360 + scroller);
+    if (window.height() > window.minimumSizeHint().height())
+        EXPECT_LE(shown.height(), 240 + scroller);
+
+    // A plot larger than the screen: the free area, whatever the window's place before.
+    doc->world()->setDocumentSize(QSizeF(area.width() * 3, area.height() * 3));
+    window.setMainViewFrameSize();
+    RunLoop::runUntilIdle();
+    zoom->trigger();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(window.frameGeometry(), area);
+    saveScreenshot(window, QStringLiteral("document-window-zoomed-large"));
 }
 
 TEST_F(QVDocumentWindowTest, TheSizeBracketResizesTheCanvasAfterEveryUndoAndRedo)

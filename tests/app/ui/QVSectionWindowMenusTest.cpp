@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +143,44 @@ TEST_F(QVSectionWindowMenusTest, MenusUndoCopyZoomAndPrintTheSheet)
     QFile printed(pdf);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.read(5).startsWith("%PDF"));
+}
+
+// Window > Zoom of the section's own menus: a sheet larger than the screen takes the screen's
+// free area; a small one shrinks the window to the sheet and its rulers, its top-left corner
+// staying, with nothing left to scroll. The plot's window stays as it was.
+TEST_F(QVSectionWindowMenusTest, WindowZoomFitsTheWindowToTheSheetWithinTheScreen)
+{
+    const QRect area = section->screen()->availableGeometry();
+    const QRect plotFrame = window->frameGeometry();
+    front()->setShowRulers(true);
+    QVViewScrollArea *sheet = section->scrollArea();
+    // Wider than the screen at 400 %: the width is the free area's, from its left edge.
+    section->controller()->setZoom(4);
+    RunLoop::runUntilIdle();
+    ASSERT_GT(sheet->view()->viewBounds().width() * 4, area.width());
+    EXPECT_TRUE(send(QStringLiteral("performZoom:")));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(section->frameGeometry().left(), area.left());
+    EXPECT_EQ(section->frameGeometry().width(), area.width());
+    EXPECT_TRUE(area.contains(section->frameGeometry()));
+    EXPECT_EQ(window->frameGeometry(), plotFrame);
+
+    section->controller()->setZoom(0.25);
+    section->setGeometry(QRect(area.topLeft() + QPoint(30, 20), QSize(area.width() - 60, area.height() - 40)));
+    RunLoop::runUntilIdle();
+    const QPoint corner = section->frameGeometry().topLeft();
+    const QSize extent = (sheet->view()->viewBounds().size() * 0.25).toSize();
+    ASSERT_LT(extent.width(), area.width() / 2) << "a sheet that fits";
+    EXPECT_TRUE(send(QStringLiteral("performZoom:")));
+    RunLoop::runUntilIdle();
+    saveScreenshot(*section, QStringLiteral("section-window-zoomed"));
+    EXPECT_EQ(section->frameGeometry().topLeft(), corner);
+    EXPECT_LT(section->width(), area.width() - 60);
+    EXPECT_FALSE(sheet->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(sheet->verticalScrollBar()->isVisible());
+    EXPECT_GE(sheet->viewport()->width() + 1, extent.width());
+    EXPECT_LE(sheet->viewport()->width(),
+              extent.width() + sheet->verticalScrollBar()->sizeHint().width() + 3);
 }
 
 TEST_F(QVSectionWindowMenusTest, CloseStoresTheFrameAndReopensAsATab)

@@ -144,6 +144,20 @@ TEST_F(ZQMessageWindowControllerTest, HiddenWindowKeepsItsTextUntilShown)
     EXPECT_EQ(shownColorAt(0), std::nullopt);
 }
 
+// A build clears the log and reports; two builds in one event leave the second's messages once,
+// and a message reported after the last clear stays.
+TEST_F(ZQMessageWindowControllerTest, AClearTakesItsTurnWithTheMessagesReported)
+{
+    ZQStatusReporter::reportStatus(QStringLiteral("from before"), quint64(2));
+    for (int build = 0; build < 2; ++build) {
+        ZQMessageWindowController::clearSharedMessages();
+        ZQStatusReporter::reportStatus(QStringLiteral("warning channel 2000 left out"), quint64(3));
+    }
+    RunLoop::runUntilIdle();
+    ASSERT_EQ(controller->messageString().size(), 1);
+    EXPECT_EQ(controller->messageString().first().text, QStringLiteral("warning channel 2000 left out\n"));
+}
+
 TEST_F(ZQMessageWindowControllerTest, ForwardersDoNothingAfterTermination)
 {
     ZQMessageWindowController::addMessageToShared(QStringLiteral("before"));

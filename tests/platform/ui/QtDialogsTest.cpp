@@ -15,10 +15,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -246,6 +248,105 @@ TEST(QtDialogsTest, TheChosenFormatWinsOverTheTypedExtension)
         EXPECT_EQ(QFileInfo(result->path).fileName(), QString::fromLatin1(c.saved)) << c.typed;
         EXPECT_EQ(QFileInfo(result->path).absolutePath(), QFileInfo(dir.path()).absoluteFilePath())
             << c.typed;
+    }
+}
+
+// A typed name takes the chosen format's extension before anything is asked, and then one
+// question comes, in one style, about the file that will be written: in a folder holding
+// q.qvxplot and q.qvplot, the binary format and "q.qvxplot" typed ask about q.qvplot alone. No
+// means the panel stays open for another name.
+TEST(QtDialogsTest, SavePanelAsksOneQuestionAboutTheFileItWrites)
+{
+    const QList<SaveFormat> formats = {
+        {QStringLiteral("XML plot"), {QStringLiteral("qvxplot"), QStringLiteral("qvx")}},
+        {QStringLiteral("Plot"), {QStringLiteral("qvplot")}}};
+    const struct Case {
+        const char *what;
+        bool typedExists;
+        bool writtenExists;
+        const char *answer; // to the question, if one comes
+    } cases[] = {
+        {"neither exists", false, false, "Replace"},
+        {"only the name typed exists", true, false, "Replace"},
+        {"only the file written exists", false, true, "Replace"},
+        {"both exist", true, true, "Replace"},
+        {"both exist, not replaced", true, true, "Cancel"},
+    };
+    QtDialogs dialogs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        for (const auto &[exists, name] :
+             {std::pair{c.typedExists, "q.qvxplot"}, std::pair{c.writtenExists, "q.qvplot"}}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            if (exists)
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        SavePanelRequest request;
+        request.directory = dir.path();
+        request.formats = formats;
+        request.formatIndex = 1;
+        request.nameFieldValue = QStringLiteral("Untitled.qvplot");
+        QStringList questions;
+        bool stayedOpen = false;
+        QPointer<QFileDialog> panel;
+        // Every question that comes, while the panel shows and after, is read and answered.
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto *question = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!question || qobject_cast<QFileDialog *>(question))
+                return;
+            QStringList texts;
+            for (const QLabel *label : question->findChildren<QLabel *>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            questions << texts.join(u' ');
+            const QString answer = QLatin1String(c.answer);
+            for (QPushButton *button : question->findChildren<QPushButton *>()) {
+                const QString title = button->text().remove(u'&');
+                if (title == answer || title == (answer == QLatin1String("Replace") ? "Yes" : "No")) {
+                    button->click();
+                    return;
+                }
+            }
+            question->reject();
+        });
+        answering.start(10);
+        whenShown([&](QDialog *dialog) {
+            panel = qobject_cast<QFileDialog *>(dialog);
+            ASSERT_NE(panel, nullptr);
+            auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // As a user types: the panel active, the name field with the focus.
+            panel->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+            name->setFocus(Qt::OtherFocusReason);
+            EXPECT_TRUE(name->hasFocus());
+            name->setText(QStringLiteral("q.qvxplot"));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (panel->isVisible()) {
+                stayedOpen = true;
+                panel->reject();
+            }
+        });
+        const std::optional<SavePanelResult> result = dialogs.runSavePanel(request);
+        if (c.writtenExists) {
+            ASSERT_EQ(questions.size(), 1) << questions.join(u'|').toStdString();
+            EXPECT_TRUE(questions.first().contains(QLatin1String("q.qvplot")))
+                << questions.first().toStdString();
+            EXPECT_FALSE(questions.first().contains(QLatin1String("q.qvxplot")))
+                << questions.first().toStdString();
+        } else {
+            EXPECT_TRUE(questions.isEmpty()) << questions.join(u'|').toStdString();
+        }
+        const bool replaced = QLatin1String(c.answer) == QLatin1String("Replace");
+        EXPECT_EQ(stayedOpen, !replaced);
+        ASSERT_EQ(result.has_value(), replaced);
+        if (result) {
+            EXPECT_EQ(QFileInfo(result->path).fileName(), QStringLiteral("q.qvplot"));
+            EXPECT_EQ(QFileInfo(result->path).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        }
     }
 }
 
