@@ -8,8 +8,8 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVPathShape.h"
-#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeLayer.h"
+#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeWorld.h"
 #include "shapes/QVShapeZOrder.h"
@@ -51,6 +51,14 @@ public:
 thread_local int s_writeDepth = 0;
 
 } // namespace
+
+QVGroup::~QVGroup()
+{
+    // A member that outlives its group must not reach back into it.
+    for (const auto &member : _objects)
+        if (member)
+            member->containerFreed(this);
+}
 
 std::shared_ptr<QVShape> QVGroup::newInstance() const
 {

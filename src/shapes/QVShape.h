@@ -202,6 +202,13 @@ public:
     // Context through the container; each is none without a container.
     QVShapeContainer *container() const { return _container; }
     virtual void setContainer(QVShapeContainer *container);
+    // The container is being freed while this shape lives on (an undo step or a queue holds
+    // it): the link goes, registering and redrawing nothing.
+    void containerFreed(const QVShapeContainer *container)
+    {
+        if (_container == container)
+            _container = nullptr;
+    }
     virtual QVShapeLayer *layer() const;
     QVShapeDocument *qvdocument() const;
     QVShapeWorld *world() const;
