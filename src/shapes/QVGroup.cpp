@@ -537,7 +537,7 @@ double QVGroup::membersStrokeWidth() const
 void QVGroup::createPath()
 {
     for (const auto &member : _objects)
-        member->createPath();
+        member->createPathForPage();
     createOwnPath();
 }
 
@@ -554,7 +554,7 @@ void QVGroup::rebuildOutlines()
         if (auto *group = dynamic_cast<QVGroup *>(member.get()))
             group->rebuildOutlines();
         else
-            member->createPath();
+            member->createPathForPage();
     }
     fitToObjects(false);
 }
@@ -626,6 +626,7 @@ void QVGroup::setSize(const QSizeF &size)
         return;
     const QRectF old = bounds();
     const QRectF resized(minX(old), minY(old), size.width(), size.height());
+    registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.scaleBoundsFromEnclosingRect(old, resized); });
     setBoundsFromObjects();
 }
@@ -654,6 +655,7 @@ void QVGroup::offsetLocationByX(double dx, double dy)
 void QVGroup::nudgeByX(double dx, double dy)
 {
     if (_hasDirectSelection && _specialObject) {
+        registerBoundsFirst();
         _specialObject->offsetLocationByX(dx, dy);
         setBoundsFromMovedObjects();
         return;
@@ -670,6 +672,7 @@ void QVGroup::flip(bool flag)
 
 void QVGroup::mirrorAboutX(double x)
 {
+    registerBoundsFirst();
     if (_specialObject)
         _specialObject->mirrorAboutX(x);
     else
@@ -679,6 +682,7 @@ void QVGroup::mirrorAboutX(double x)
 
 void QVGroup::mirrorAboutY(double y)
 {
+    registerBoundsFirst();
     if (_specialObject)
         _specialObject->mirrorAboutY(y);
     else
@@ -690,6 +694,7 @@ void QVGroup::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &
 {
     if (_objects.empty())
         return;
+    registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.scaleBoundsFromEnclosingRect(oldRect, newRect); });
     setBoundsFromObjects();
 }
@@ -698,6 +703,7 @@ void QVGroup::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &
 {
     if (_objects.empty())
         return;
+    registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.scaleObjectFromEnclosingRect(oldRect, newRect); });
     setBoundsFromObjects();
 }
