@@ -72,6 +72,8 @@ void QVSelectionManager::groupArray(const QList<std::shared_ptr<QVShape>> &objec
     group->setBoundsFromObjects();
     layer->insertObject(group, index);
     group->updateLights();
+    // Numbering adds unit labels to the instruments: the outline takes them in.
+    group->setBoundsFromMembers();
     selectObject(group);
     selectionChange();
 }

@@ -49,7 +49,13 @@ ZQXMLObjectPtr QVLayer::firstChild(const ZQXMLObjectPtr &xml, const QString &ide
 
 QVLayer::QVLayer() : _name(QStringLiteral("untitled")) {}
 
-QVLayer::~QVLayer() = default;
+QVLayer::~QVLayer()
+{
+    // An object that outlives its layer must not reach back into it.
+    for (const QVShapeRef &object : _objects)
+        if (object)
+            object->containerFreed(this);
+}
 
 // Persistence
 

@@ -312,8 +312,10 @@ void QVLayer::updatePositions()
     const QVShapeList queue = std::move(*_positionstoupdate);
     _positionstoupdate.reset();
     for (const QVShapeRef &position : queue) {
+        // Found here before its container is asked: one that left may have lain in a group the
+        // undo history has let go since.
         const bool here =
-            containsObject(position.get()) || (position->layer() == this && containsShape(position.get()));
+            containsObject(position.get()) || (containsShape(position.get()) && position->layer() == this);
         if (!here)
             continue;
         if (auto *role = dynamic_cast<QVPositionRole *>(position.get()))

@@ -16,6 +16,7 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeContainer.h"
 #include "shapes/QVToolDefaults.h"
+#include "text/QVTextfield.h"
 
 #include <QDir>
 #include <QFile>
@@ -483,8 +484,10 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
     // on a layer counts.
     if (!_blocksInUse.empty())
         return true;
-    if (isFlipped())
-        settleTurnedTexts(*shape);
+    // A text turned before it lay on the page takes its outline and draw point for the page; a
+    // group did so for its members as the layer took it.
+    if (isFlipped() && dynamic_cast<QVTextfield *>(shape.get()))
+        shape->createPathForPage();
     _tracked = !_tracked ? bounds
                          : QRectF(QPointF(std::min(_tracked->left(), bounds.left()),
                                           std::min(_tracked->top(), bounds.top())),

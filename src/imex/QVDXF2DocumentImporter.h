@@ -238,9 +238,6 @@ protected:
     static double baselineBelowAlignmentPoint(int vertical);
     // Turns a new text field counter-clockwise on the page by the drawing's degrees.
     void turnText(QVTextfield &field, const QPointF &pivot, double degrees) const;
-    // On a flipped page, the text fields turned before the shape reached it (at any depth of
-    // groups) take their outline and draw point for the page.
-    static void settleTurnedTexts(QVShape &shape);
     // The first block of that name, ignoring case, through a hash made on first use.
     const QVDXFBlock *blockNamed(const QString &name);
 

@@ -60,21 +60,6 @@ double fittedFontSize(const QString &text, double size, double span)
 
 } // namespace
 
-void QVDXF2DocumentImporter::settleTurnedTexts(QVShape &shape)
-{
-    // Turned while they lay on no layer, as on an unflipped page: their outline and the point
-    // their text is drawn from are taken again now that they lie on the page.
-    if (auto *field = dynamic_cast<QVTextfield *>(&shape)) {
-        if (field->rotation() != 0) {
-            field->createPath();
-            field->updateDrawPoint();
-        }
-    } else if (auto *group = dynamic_cast<QVGroup *>(&shape)) {
-        for (const auto &member : group->objects())
-            settleTurnedTexts(*member);
-    }
-}
-
 void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, double degrees) const
 {
     // The field lies on no layer yet, so its centre turns as on an unflipped page: on a flipped

@@ -8,8 +8,8 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVPathShape.h"
-#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeLayer.h"
+#include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeSelectionHooks.h"
 #include "shapes/QVShapeWorld.h"
 #include "shapes/QVShapeZOrder.h"
@@ -51,6 +51,14 @@ public:
 thread_local int s_writeDepth = 0;
 
 } // namespace
+
+QVGroup::~QVGroup()
+{
+    // A member that outlives its group must not reach back into it.
+    for (const auto &member : _objects)
+        if (member)
+            member->containerFreed(this);
+}
 
 std::shared_ptr<QVShape> QVGroup::newInstance() const
 {
@@ -529,7 +537,7 @@ double QVGroup::membersStrokeWidth() const
 void QVGroup::createPath()
 {
     for (const auto &member : _objects)
-        member->createPath();
+        member->createPathForPage();
     createOwnPath();
 }
 
@@ -546,7 +554,7 @@ void QVGroup::rebuildOutlines()
         if (auto *group = dynamic_cast<QVGroup *>(member.get()))
             group->rebuildOutlines();
         else
-            member->createPath();
+            member->createPathForPage();
     }
     fitToObjects(false);
 }
@@ -618,6 +626,7 @@ void QVGroup::setSize(const QSizeF &size)
         return;
     const QRectF old = bounds();
     const QRectF resized(minX(old), minY(old), size.width(), size.height());
+    registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.scaleBoundsFromEnclosingRect(old, resized); });
     setBoundsFromObjects();
 }
@@ -646,6 +655,7 @@ void QVGroup::offsetLocationByX(double dx, double dy)
 void QVGroup::nudgeByX(double dx, double dy)
 {
     if (_hasDirectSelection && _specialObject) {
+        registerBoundsFirst();
         _specialObject->offsetLocationByX(dx, dy);
         setBoundsFromMovedObjects();
         return;
@@ -662,6 +672,7 @@ void QVGroup::flip(bool flag)
 
 void QVGroup::mirrorAboutX(double x)
 {
+    registerBoundsFirst();
     if (_specialObject)
         _specialObject->mirrorAboutX(x);
     else
@@ -671,6 +682,7 @@ void QVGroup::mirrorAboutX(double x)
 
 void QVGroup::mirrorAboutY(double y)
 {
+    registerBoundsFirst();
     if (_specialObject)
         _specialObject->mirrorAboutY(y);
     else
@@ -682,6 +694,7 @@ void QVGroup::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &
 {
     if (_objects.empty())
         return;
+    registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.scaleBoundsFromEnclosingRect(oldRect, newRect); });
     setBoundsFromObjects();
 }
@@ -690,6 +703,7 @@ void QVGroup::scaleObjectFromEnclosingRect(const QRectF &oldRect, const QRectF &
 {
     if (_objects.empty())
         return;
+    registerBoundsFirst();
     forEachMember([&](QVShape &member) { member.scaleObjectFromEnclosingRect(oldRect, newRect); });
     setBoundsFromObjects();
 }

@@ -34,6 +34,7 @@ public:
     static inline const QString MembersKey = QStringLiteral("obs");
 
     QVGroup() = default;
+    ~QVGroup() override;
     static inline const QString ClassName = QStringLiteral("QVGroup");
     QString className() const override { return ClassName; }
     std::shared_ptr<QVShape> newInstance() const override;

@@ -226,6 +226,9 @@ void QVGroup::mouseDown(const QPointF &point, QVShapeView *target)
     if (!_specialObject || handleAtPoint(point) != 0) {
         QVShape::mouseDown(point, target);
     } else if (_specialObject->objectUnderMousePoint(point, false, target)) {
+        // A press on a handle resizes the member from the start: the refit is undone after it.
+        if (_specialObject->handleAtPoint(point) != 0)
+            registerBoundsFirst();
         _specialObject->mouseDown(point, target);
     } else {
         setDirectSelection(nullptr);

@@ -202,6 +202,13 @@ public:
     // Context through the container; each is none without a container.
     QVShapeContainer *container() const { return _container; }
     virtual void setContainer(QVShapeContainer *container);
+    // The container is being freed while this shape lives on (an undo step or a queue holds
+    // it): the link goes, registering and redrawing nothing.
+    void containerFreed(const QVShapeContainer *container)
+    {
+        if (_container == container)
+            _container = nullptr;
+    }
     virtual QVShapeLayer *layer() const;
     QVShapeDocument *qvdocument() const;
     QVShapeWorld *world() const;
@@ -287,6 +294,10 @@ public:
     }
     virtual void setPath(std::optional<BezierPath> path);
     virtual void createPath();
+    // The outline built again for the page the shape lies on now, and what is drawn from the
+    // outline with it (a turned text's draw point turns the page's way): what a group asks of
+    // its members whenever it builds their outlines again.
+    virtual void createPathForPage() { createPath(); }
     // While a reader sets a shape's values one by one, an outline built from them alone (of
     // rectangles, ovals, lines, instruments) is built once, when the reader is done or when the
     // path or bounds are asked for before: a plot holds tens of thousands of shapes, and each

@@ -385,6 +385,13 @@ void QVTextfield::setRotation(double degrees)
     updateDrawPoint();
 }
 
+void QVTextfield::createPathForPage()
+{
+    createPath();
+    if (_rotation != 0)
+        updateDrawPoint();
+}
+
 void QVTextfield::scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect)
 {
     if (UserDefaults::standard().boolForKey(QStringLiteral("scale_fonts_when_resizing")))

@@ -139,6 +139,8 @@ public:
     void setLocation(const QPointF &location) override;
     void setSize(const QSizeF &size) override;
     void setRotation(double degrees) override;
+    // A turned text takes its draw point again with its outline: both turn the page's way.
+    void createPathForPage() override;
     // Scales the font with the box when "scale_fonts_when_resizing" is on.
     void scaleBoundsFromEnclosingRect(const QRectF &oldRect, const QRectF &newRect) override;
     // Always scales the font by the change of height.
