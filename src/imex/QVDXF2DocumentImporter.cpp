@@ -180,7 +180,9 @@ void QVDXF2DocumentImporter::importToDelegate()
     if (_tracked)
         document->documentChange();
     if (stopped) {
-        zqSystemLog(QStringLiteral("DXF import stopped after %1 entities: %2").arg(_entcount).arg(*stopped));
+        zqSystemLog(counted(_entcount, "DXF import stopped after %1 entity: ",
+                            "DXF import stopped after %1 entities: ") +
+                    *stopped);
         conversionStopped(*stopped);
         return;
     }

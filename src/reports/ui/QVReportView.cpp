@@ -2,13 +2,12 @@
 
 #include "document/QVReport.h"
 #include "platform/TableDataSourceModel.h"
+#include "platform/ui/WindowConventions.h"
 #include "reports/ui/QVReportTableView.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -144,16 +143,19 @@ void QVReportView::zoomWindow(const QRectF &offered)
 {
     if (!ownWindow() || !_controller)
         return;
-    QRectF frame = offered;
-    if (frame.isEmpty())
-        if (const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen())
-            frame = QRectF(screen->availableGeometry());
-    // What the window adds around the table's rows: the layout's margins and frames.
-    const double chrome = width() - _table->viewport()->width() - verticalScrollerWidth();
-    frame.setWidth(std::max(0.0, frame.width() - chrome));
-    frame = _controller->windowWillUseStandardFrame(frame);
-    frame.setWidth(frame.width() + chrome);
-    setGeometry(frame.toAlignedRect());
+    WindowConventions::zoomWindow(
+        this,
+        [this](const QRectF &defaultFrame) {
+            // What the window adds around the table's rows: its frame, the layout's margins.
+            const double chrome =
+                frameGeometry().width() - _table->viewport()->width() - verticalScrollerWidth();
+            QRectF frame = defaultFrame;
+            frame.setWidth(std::max(0.0, frame.width() - chrome));
+            frame = _controller->windowWillUseStandardFrame(frame);
+            frame.setWidth(frame.width() + chrome);
+            return frame;
+        },
+        offered);
 }
 
 void QVReportView::dispose()
