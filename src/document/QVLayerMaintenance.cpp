@@ -122,6 +122,10 @@ void QVLayer::flipAll(bool flag)
         object->setLocked(false);
         object->flip(flag);
         object->setLocked(locked);
+        // Undone or redone, the objects moved back before the page turned: a turned outline,
+        // and the point a turned text is drawn from, are built again for the page as it is now.
+        if (!flag)
+            object->createPathForPage();
     }
 }
 

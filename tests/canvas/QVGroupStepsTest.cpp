@@ -297,3 +297,49 @@ INSTANTIATE_TEST_SUITE_P(MemberKindsOnBothPages, GroupStepsTest,
                              return std::string(nameOf(std::get<0>(info.param))) +
                                     (std::get<1>(info.param) ? "OnFlippedPage" : "OnUnflippedPage");
                          });
+
+namespace
+{
+class LoneTurnedShapesTest : public PasteFixture
+{
+};
+} // namespace
+
+// Outside a group too: a page flip undone or redone moves the objects back before the page
+// turns, and still a turned outline, and the point a turned text is drawn from, are the page's.
+TEST_F(LoneTurnedShapesTest, APageFlipUndoneAndRedoneLeavesTurnedOutlinesAndTextsOnThePage)
+{
+    auto box = std::make_shared<QVShape>();
+    box->init();
+    layer()->addObject(box);
+    box->setLocation(QPointF(100, 120));
+    box->setSize(QSizeF(80, 40));
+    box->setRotation(30);
+    auto text = std::make_shared<QVTextfield>();
+    text->init();
+    layer()->addObject(text);
+    text->setText(QStringLiteral("Turned text"));
+    text->setLocation(QPointF(300, 200));
+    text->setRotation(30);
+    settle();
+
+    const auto expectOnPage = [&](const char *when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(box->path());
+        const QRectF drawn = box->path()->bounds();
+        box->createPath();
+        EXPECT_TRUE(near(drawn, box->path()->bounds()))
+            << "outline " << rectText(drawn).toStdString() << ", the page's "
+            << rectText(box->path()->bounds()).toStdString();
+        EXPECT_TRUE(near(text->drawPoint(), text->findDrawPoint()));
+    };
+    for (int round = 0; round < 2; ++round) {
+        document->setFlip(!document->world()->flip(), true);
+        RunLoop::runUntilIdle();
+        expectOnPage("flipped");
+        ASSERT_TRUE(undo()->undo());
+        expectOnPage("undone");
+        ASSERT_TRUE(undo()->redo());
+        expectOnPage("redone");
+    }
+}
