@@ -472,14 +472,13 @@ bool QVDXF2DocumentImporter::addShape(const std::shared_ptr<QVShape> &shape, QVS
     // The shape is new: a block's group does not search its members for it.
     if (auto *group = dynamic_cast<QVGroup *>(container)) {
         group->appendNewObject(shape);
-    } else if (_ownLayers.contains(container)) {
+    } else {
         // A layer of this import leaves the document whole when the import is undone (its
         // addition is the step undone) and comes back whole with its shapes: a step of each
         // shape's own (its place, its container, every member of its groups) would only make
         // Undo cost seconds and gigabytes for a large drawing.
-        const DisabledUndoRegistration quiet(delegate() ? delegate()->undoManager() : nullptr);
-        container->addObject(shape);
-    } else {
+        const DisabledUndoRegistration quiet(
+            _ownLayers.contains(container) && delegate() ? delegate()->undoManager() : nullptr);
         container->addObject(shape);
     }
     // A block's members lie about its base point until their group is placed: only what lands

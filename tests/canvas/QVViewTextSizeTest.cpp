@@ -3,12 +3,12 @@
 // inside the box measured for it, left, centred or right as the field is aligned. Compared by
 // the ink each draws, not by the model's numbers.
 #include "CanvasFakes.h"
+#include "TextInk.h"
 
 #include "document/QVDocumentWorldSpace.h"
 #include "platform/PointText.h"
 #include "text/QVTextfield.h"
 
-#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -31,33 +31,13 @@ const QString Label = QStringLiteral("1st Electric");
 // of the page whose top left is the page's top left (y down) at the given pixels per point.
 std::optional<QRectF> inkWithin(const QImage &picture, const QRectF &pageRect, double pixelsPerPoint)
 {
-    const QRect pixels = QRectF(pageRect.topLeft() * pixelsPerPoint, pageRect.size() * pixelsPerPoint)
-                             .toAlignedRect()
-                             .intersected(picture.rect());
-    int left = pixels.right() + 1, right = -1, top = pixels.bottom() + 1, bottom = -1;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            if (qGray(picture.pixel(x, y)) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
+    const std::optional<QRect> ink = darkPixels(
+        picture,
+        QRectF(pageRect.topLeft() * pixelsPerPoint, pageRect.size() * pixelsPerPoint).toAlignedRect());
+    if (!ink)
         return std::nullopt;
-    return QRectF(left / pixelsPerPoint, top / pixelsPerPoint, (right + 1 - left) / pixelsPerPoint,
-                  (bottom + 1 - top) / pixelsPerPoint);
-}
-
-// The ink of the text's glyphs from its left end on the baseline (y down), in points, measured
-// on the font at twenty times the whole points it is drawn at: a font's own measure is whole
-// pixels.
-QRectF glyphInk(const QFont &font, const QString &text)
-{
-    QFont large(font);
-    large.setPixelSize(20 * QFontInfo(QFont(font, PointText::device())).pixelSize());
-    const QRectF ink = QFontMetricsF(large).tightBoundingRect(text);
-    return QRectF(ink.topLeft() / 20, ink.size() / 20);
+    return QRectF(ink->left() / pixelsPerPoint, ink->top() / pixelsPerPoint, ink->width() / pixelsPerPoint,
+                  ink->height() / pixelsPerPoint);
 }
 
 class QVViewTextSizeTest : public CanvasFixture

@@ -7,6 +7,7 @@
 // operations, and damaged input (missing codes, counts that disagree, a POLYLINE without
 // SEQEND, coordinates out of range) making nothing without harm.
 #include "SharedTestData.h"
+#include "TextInk.h"
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -31,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -1310,30 +1310,13 @@ std::optional<QRectF> inkAround(QVTextfield &field, const QPointF &drawingPoint,
         painter.setTransform(toImage);
         field.draw(painter);
     }
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(line[x]) < 128)
-                ink |= QRect(x, y, 1, 1);
-    }
-    if (ink.isEmpty())
+    const std::optional<QRect> ink = darkPixels(image);
+    if (!ink)
         return std::nullopt;
-    QRectF drawn = toImage.inverted().mapRect(QRectF(ink));
+    QRectF drawn = toImage.inverted().mapRect(QRectF(*ink));
     if (flipped)
         drawn = QRectF(drawn.x(), pageHeight - drawn.y() - drawn.height(), drawn.width(), drawn.height());
     return drawn;
-}
-
-// The ink of the text's glyphs from its left end on the baseline (y down), in points, measured
-// on the font at twenty times the whole points it is drawn at: a small font's own measure is
-// whole pixels.
-QRectF glyphInk(const QFont &font, const QString &text)
-{
-    QFont large(font);
-    large.setPixelSize(20 * QFontInfo(QFont(font, PointText::device())).pixelSize());
-    const QRectF ink = QFontMetricsF(large).tightBoundingRect(text);
-    return QRectF(ink.topLeft() / 20, ink.size() / 20);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // pixels they draw on a 72-dot device, and PointText::metrics measures that text.
 #include "platform/PointText.h"
 
+#include "TextInk.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
@@ -34,11 +36,7 @@ QImage drawn(int dotsPerInch, const std::function<void(QPainter &)> &draw)
 // The ink's bounds in units of the painter.
 QRectF inkOf(const QImage &image)
 {
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                ink |= QRect(x, y, 1, 1);
+    const QRect ink = darkPixels(image).value_or(QRect());
     return QRectF(ink.x() / 4.0, ink.y() / 4.0, ink.width() / 4.0, ink.height() / 4.0);
 }
 
@@ -68,12 +66,9 @@ TEST(PointTextTest, TextDrawsOnEveryResolutionAsOnA72DotDeviceAndMeasuresSo)
     }
 
     // A 20-point font is 20 units: its text as long and its capitals as tall as measured in points.
-    // (The glyphs' own ink is measured at twenty times the size: a font's measure is whole pixels.)
     const QFontMetricsF points = PointText::metrics(font);
-    QFont large(font);
-    large.setPixelSize(400);
     const QRectF ink = inkOf(lineOn72);
-    EXPECT_NEAR(ink.width(), QFontMetricsF(large).tightBoundingRect(text).width() / 20, 0.5);
+    EXPECT_NEAR(ink.width(), glyphInk(font, text).width(), 0.5);
     EXPECT_NEAR(ink.bottom(), 40 + points.descent(), 1.0) << "the g's descender";
     EXPECT_NEAR(points.height(), 20 * 1.164, 0.3) << "DejaVu Sans: ascent and descent";
     QTextDocument measured;
