@@ -21,10 +21,11 @@
 #include "foundation/ui/ZQURLPanel.h"
 #include "imex/ui/QVDXFOptionsSheet.h"
 #include "inspector/ui/QVModelDataTextSheet.h"
-#include "sections/ui/QVModelDataSheet.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinterInfo.h"
+#include "platform/ui/WindowConventions.h"
 #include "reports/ui/QVGroupSummaryBlockOptionsPanel.h"
+#include "sections/ui/QVModelDataSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Zephlot");
     QApplication::setApplicationName("Zephlot");
     QApplication::setApplicationVersion(ZEPHLOT_VERSION);
+    WindowConventions::keepInterfaceFontsApart();
     // A second start hands its plots and URLs to the first and leaves.
     const QVSingleInstance::Request startRequest{QCoreApplication::arguments().mid(1), QDir::currentPath()};
     QVSingleInstance instance;

@@ -690,6 +690,11 @@ void QVDocument::resetSelection()
     _selectionManager->resetSelection();
 }
 
+void QVDocument::deselectObjectsInLayer(const QVLayer &layer)
+{
+    _selectionManager->deselectObjectsInLayer(layer);
+}
+
 void QVDocument::removingObject(QVShape *object)
 {
     _selectionManager->removingObject(object);

@@ -263,6 +263,7 @@ public:
     // QVLayerDocument and QVShapeDocument
     QVShapeView *view() const override;
     void resetSelection() override;
+    void deselectObjectsInLayer(const QVLayer &layer) override;
     void removingObject(QVShape *object) override;
     void refreshAllViews() override;
     QRectF documentBounds() const override;

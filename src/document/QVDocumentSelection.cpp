@@ -1,5 +1,6 @@
 #include "document/QVDocumentSelection.h"
 
+#include "document/QVLayer.h"
 #include "document/QVLayerDocument.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
@@ -70,6 +71,18 @@ void QVDocumentSelection::deselectObjectsWithoutUndo(const QSet<const QVShape *>
         _members.remove(member.get());
         return true;
     });
+}
+
+void QVDocumentSelection::deselectObjectsInLayer(const QVLayer &layer)
+{
+    QSet<const QVShape *> leaving;
+    for (const auto &object : std::as_const(_selection))
+        if (object->layer() == static_cast<const QVShapeLayer *>(&layer))
+            leaving.insert(object.get());
+    if (leaving.isEmpty())
+        return;
+    deselectObjectsWithoutUndo(leaving);
+    selectionChange();
 }
 
 void QVDocumentSelection::toggleSelectionOfObject(const std::shared_ptr<QVShape> &object)

@@ -51,6 +51,9 @@ public:
     // Takes the objects out without undo, in one pass over the list (a live marquee releasing
     // many at once).
     void deselectObjectsWithoutUndo(const QSet<const QVShape *> &objects);
+    // Takes out, without undo, the objects of a layer that leaves the plot, and tells of the
+    // change: a walk of the selection, however many objects the layer holds.
+    void deselectObjectsInLayer(const QVLayer &layer);
 
     qsizetype selectionCount() const { return _selection.size(); }
     // The same members in the given order, without undo (after a copy, stacking order, so that

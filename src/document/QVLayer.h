@@ -349,6 +349,10 @@ private:
     qint64 placeOfObject(const QVShape *object, qint64 hint) const;
     // removeObject of the member at that index.
     void removeObjectAt(qint64 index);
+    // Runs a move the page asks of every object (a flip, a page-size change), a locked object's
+    // lock lifted for it: in a new step through undoable lock steps, so that undo and redo
+    // replay the move on the unlocked object and leave it locked.
+    void moveLiftingLock(const QVShapeRef &object, const std::function<void()> &move);
 
     // Calls draw for each object drawAllInRect draws for the rect, in drawing order.
     void forEachObjectToDrawInRect(const QRectF &rect, const std::function<void(QVShape &)> &draw) const;

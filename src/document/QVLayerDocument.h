@@ -12,6 +12,7 @@ class QPointF;
 class QRectF;
 class QVDocumentInfo;
 class QVDocumentWorldSpace;
+class QVLayer;
 class QVLayerManager;
 class QVShape;
 class QVShapeView;
@@ -37,6 +38,8 @@ public:
     virtual bool qvclosing() const = 0;
     // Empties the selection without undo.
     virtual void resetSelection() = 0;
+    // Takes the layer's objects out of the selection without undo: the layer leaves the plot.
+    virtual void deselectObjectsInLayer(const QVLayer &layer) = 0;
     // The selection forgets an object that leaves its layer.
     virtual void removingObject(QVShape *object) = 0;
     virtual void refreshAllViews() = 0;

@@ -5,6 +5,7 @@
 #include "document/QVLayer.h"
 
 #include "document/QVUseChannelLocationProvider.h"
+#include "platform/UndoManager.h"
 #include "shapes/QVImage.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeRoles.h"
@@ -156,10 +157,27 @@ void QVLayer::setImagesCacheMode(int mode)
 
 // Transforms
 
+void QVLayer::moveLiftingLock(const QVShapeRef &object, const std::function<void()> &move)
+{
+    // An undo or redo replays the objects' own records, lock steps among them.
+    UndoManager *undo = undoManager();
+    if (!object->isLocked() || !undo || !undo->isUndoRegistrationEnabled() || undo->isUndoing() ||
+        undo->isRedoing()) {
+        const bool locked = object->isLocked();
+        object->setLocked(false);
+        move();
+        object->setLocked(locked);
+        return;
+    }
+    QVShape::setLockedUndoably(object, false, undo);
+    move();
+    QVShape::setLockedUndoably(object, true, undo);
+}
+
 void QVLayer::transformCoordinatesByScale(double scale, double deltaX, double deltaY)
 {
     for (const QVShapeRef &object : QVShapeList(_objects))
-        object->transformCoordinatesByScale(scale, deltaX, deltaY, 0);
+        moveLiftingLock(object, [&] { object->transformCoordinatesByScale(scale, deltaX, deltaY, 0); });
 }
 
 void QVLayer::translateAllFocusPointsByX(double dx, double dy)

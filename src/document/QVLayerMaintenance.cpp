@@ -118,10 +118,7 @@ void QVLayer::createZeroLine()
 void QVLayer::flipAll(bool flag)
 {
     for (const QVShapeRef &object : QVShapeList(_objects)) {
-        const bool locked = object->isLocked();
-        object->setLocked(false);
-        object->flip(flag);
-        object->setLocked(locked);
+        moveLiftingLock(object, [&] { object->flip(flag); });
         // Undone or redone, the objects moved back before the page turned: a turned outline,
         // and the point a turned text is drawn from, are built again for the page as it is now.
         if (!flag)

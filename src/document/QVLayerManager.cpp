@@ -275,8 +275,13 @@ void QVLayerManager::removeLayer(const QVLayerRef &layer)
             _owner->resetSelection();
         if (index == _layers.size() - 1)
             setIndexOfCurrentLayer(index - 1, false);
-    } else if (currentLayer() && index < current) {
-        setIndexOfCurrentLayer(current - 1);
+    } else {
+        // A click selects on any layer that allows it, so another layer's objects may be
+        // selected too.
+        if (_owner)
+            _owner->deselectObjectsInLayer(*layer);
+        if (currentLayer() && index < current)
+            setIndexOfCurrentLayer(current - 1);
     }
     // The layer may be given as the list's own element, gone once removed.
     const QVLayer *removed = layer.get();

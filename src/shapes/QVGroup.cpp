@@ -121,18 +121,6 @@ std::shared_ptr<QVGroup> QVGroup::groupWithArray(const ShapeList &shapes, QVShap
     return group;
 }
 
-void QVGroup::setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool locked, UndoManager *undo)
-{
-    const bool old = shape->isLocked();
-    if (old == locked)
-        return;
-    if (undo)
-        undo->registerUndoWithObject(*shape, [old, undo](QVShape &locked) {
-            setLockedUndoably(locked.shared_from_this(), old, undo);
-        });
-    shape->setLocked(locked);
-}
-
 void QVGroup::setWithShape(const QVShape &shape)
 {
     const auto *source = dynamic_cast<const QVGroup *>(&shape);
@@ -842,14 +830,13 @@ void QVGroup::changeFont(const QFont &font, const QString &key)
 
 void QVGroup::changeFont(const QFont &font)
 {
-    if (_hasDirectSelection && _specialObject) {
-        _specialObject->changeFont(font);
-        return;
-    }
     if (_objects.empty())
         return;
     registerBoundsFirst();
-    forEachMember([&](QVShape &member) { member.changeFont(font); });
+    if (_hasDirectSelection && _specialObject)
+        _specialObject->changeFont(font);
+    else
+        forEachMember([&](QVShape &member) { member.changeFont(font); });
     setBoundsFromObjects();
 }
 
@@ -893,6 +880,7 @@ void QVGroup::rebuildLabelFrames()
 
 void QVGroup::checkFontAndFieldStyles()
 {
+    registerBoundsFirst();
     forEachMember([](QVShape &member) { member.checkFontAndFieldStyles(); });
     setBoundsFromObjects();
 }
@@ -999,10 +987,13 @@ void QVGroup::addToInfoPropertiesForDevice(QVShapeSelectionProperties &propertie
 
 void QVGroup::setWithInfoProperty(const QVShapeSelectionProperty &property)
 {
+    // A label's new text may change the members' outlines.
+    registerBoundsFirst();
     if (QVShape *member = directSelection())
         member->setWithInfoProperty(property);
     else
         forEachMember([&](QVShape &member) { member.setWithInfoProperty(property); });
+    setBoundsFromObjects();
 }
 
 void QVGroup::addInfoTextFieldForKey(const QString &key)

@@ -248,7 +248,6 @@ private:
     void readMembers(const ZQXMLObject &xml);
     // The special object while the group is in direct selection, else none.
     QVShape *directSelection() const { return _hasDirectSelection ? _specialObject.get() : nullptr; }
-    static void setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool locked, UndoManager *undo);
     void forEachMember(const std::function<void(QVShape &)> &action) const;
     // Runs a label-location change on the members that have labels (or the directly selected
     // one), bracketed for undo when any of them takes it.

@@ -204,6 +204,8 @@ void QVGroup::startEditingInQVView(QVShapeView *target, const QPointF &atPoint)
 
 void QVGroup::endEditingInQVView(QVShapeView *target)
 {
+    // What the member takes from its editor is undone with the group refitted after it.
+    registerBoundsFirst();
     if (_specialObject)
         _specialObject->endEditingInQVView(target);
     setBoundsFromObjects();

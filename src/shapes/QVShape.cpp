@@ -283,6 +283,18 @@ void QVShape::setLocation(const QPointF &location)
     repaintInAllViews();
 }
 
+void QVShape::setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool locked, UndoManager *undo)
+{
+    const bool old = shape->isLocked();
+    if (old == locked)
+        return;
+    if (undo)
+        undo->registerUndoWithObject(*shape, [old, undo](QVShape &locked) {
+            setLockedUndoably(locked.shared_from_this(), old, undo);
+        });
+    shape->setLocked(locked);
+}
+
 bool QVShape::lockedAgainstMove() const
 {
     // An undo may put a locked shape back; nothing else moves it.

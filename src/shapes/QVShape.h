@@ -237,6 +237,9 @@ public:
     void setIsCreating(bool creating) { _isCreating = creating; }
     bool isLocked() const { return _locked; }
     virtual void setLocked(bool locked) { _locked = locked; }
+    // The lock flag set with its inverse registered, so that undo and redo find the shape
+    // locked or unlocked as it was when each of its steps ran.
+    static void setLockedUndoably(const std::shared_ptr<QVShape> &shape, bool locked, UndoManager *undo);
     virtual bool isEditable() const { return false; }
     virtual bool isPastable() const { return true; }
     virtual bool isGroupable() const { return true; }

@@ -363,6 +363,8 @@ void QVTextarea::startEditingInQVView(QVShapeView *view, const QPointF &)
     if (!view)
         return;
     QRectF frame;
+    // The editor shows the text where the box will draw it.
+    const QSizeF inset = _isCreating ? QSizeF(0, 0) : QSizeF(6, 5);
     if (_isCreating) {
         // A click without a drag still gets room to type.
         frame = QVTextfield::makeMinInitialSize(QRectF(location(), size()));
@@ -371,13 +373,14 @@ void QVTextarea::startEditingInQVView(QVShapeView *view, const QPointF &)
     } else {
         frame = QRectF(QPointF(), size());
         frame.moveCenter(bounds().center());
-        frame.adjust(-6, -5, 6, 5);
+        frame.adjust(-inset.width(), -inset.height(), inset.width(), inset.height());
     }
     _editedZoomed = view->zoom() != 1;
     const int kind = _editedZoomed ? QVFieldEditor::RichTextView : QVFieldEditor::ScrollingRichText;
     const std::shared_ptr<QVFieldEditor> editor = view->makeFieldEditor(kind, frame);
     if (!editor)
         return;
+    editor->setTextInset(inset);
     QTextDocument text;
     StyledTextDocument::fill(text, _text);
     editor->setAttributedString(text);

@@ -5,7 +5,10 @@
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "inspector/QVSelectionInfoProperty.h"
+#include "shapes/QVFieldEditor.h"
 #include "shapes/QVGroup.h"
+#include "shapes/QVShapeView.h"
 #include "text/QVTextfield.h"
 
 #include <QMimeData>
@@ -57,6 +60,26 @@ QString rectText(const QRectF &r)
 {
     return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
+
+// A canvas that edits text in place with the headless editor.
+class EditingView : public QVShapeView
+{
+public:
+    explicit EditingView(bool flipped) : flipped(flipped) {}
+    bool flipped;
+    std::shared_ptr<QVFieldEditor> editor;
+    bool isFlipped() const override { return flipped; }
+    double zoom() const override { return 1; }
+    void setNeedsDisplayInRect(const QRectF &) override {}
+    QPointF snapPoint(const QPointF &point) const override { return point; }
+    QPointF snappedPoint(const QPointF &point) const override { return point; }
+    QVFieldEditor *fieldEditor() const override { return editor.get(); }
+    std::shared_ptr<QVFieldEditor> makeFieldEditor(int kind, const QRectF &frame) override
+    {
+        return std::make_shared<QVPlainFieldEditor>(QVFieldEditor::Kind(kind), frame);
+    }
+    void setEditingField(QVShape *, const std::shared_ptr<QVFieldEditor> &made) override { editor = made; }
+};
 
 bool near(const QPointF &a, const QPointF &b)
 {
@@ -191,6 +214,8 @@ protected:
 struct Step {
     const char *name;
     std::function<void(const std::shared_ptr<QVGroup> &)> perform;
+    // False for a step that only some kinds of member take (in-place editing takes a text).
+    bool everyKind = true;
 };
 
 } // namespace
@@ -257,6 +282,48 @@ TEST_P(GroupStepsTest, TheOutlineStaysOnTheMembersThroughEveryStepItsUndoAndItsR
         {"mirror", [this](auto &) { selection().flipObjectsHorizontally(true); }},
         {"mirror top to bottom", [this](auto &) { selection().flipObjectsHorizontally(false); }},
         {"page flip", [this](auto &) { document->setFlip(!document->world()->flip(), true); }},
+        {"font of one member",
+         [](const std::shared_ptr<QVGroup> &g) {
+             g->setDirectSelection(g->objects().back().get());
+             QFont large(QStringLiteral("DejaVu Sans"));
+             large.setPointSizeF(40);
+             g->changeFont(large);
+             g->setDirectSelection(nullptr);
+         }},
+        {"labels take the plot's label font",
+         [this](const std::shared_ptr<QVGroup> &g) {
+             // An instrument first in the layer gives the font of its channel label.
+             auto light = newLight("S26");
+             light->setInfo(QStringLiteral("9"), QStringLiteral("chan"));
+             light->addInfoTextFieldForKey(QStringLiteral("chan"));
+             QFont large(QStringLiteral("DejaVu Sans"));
+             large.setPointSizeF(30);
+             light->changeFont(large, QStringLiteral("chan"));
+             layer()->removeObject(light);
+             layer()->insertObject(light, 0);
+             g->checkFontAndFieldStyles();
+         }},
+        {"an information field from the inspector",
+         [this](auto &) {
+             selection().setWithInfoProperty(*QVSelectionInfoProperty::propertyWith(
+                 QStringLiteral("A channel of many words"), QStringLiteral("chan"), true));
+         }},
+        {"text typed in place",
+         [this](const std::shared_ptr<QVGroup> &g) {
+             QList<QVTextfield *> texts;
+             collectTexts(g, texts);
+             if (texts.isEmpty())
+                 return;
+             EditingView editing(document->world()->flip());
+             g->startEditingInQVView(&editing, texts.front()->bounds().center());
+             ASSERT_TRUE(editing.editor);
+             // Read back when the editing ends.
+             editing.editor->setText(QStringLiteral("A far longer text than the one it replaces"));
+             g->endEditingInQVView(&editing);
+             EXPECT_EQ(texts.front()->text().value_or(QString()),
+                       QStringLiteral("A far longer text than the one it replaces"));
+         },
+         false},
         {"paste",
          [this](const std::shared_ptr<QVGroup> &g) {
              const std::unique_ptr<QMimeData> copied(selection().copyDataForSelection());
@@ -282,6 +349,8 @@ TEST_P(GroupStepsTest, TheOutlineStaysOnTheMembersThroughEveryStepItsUndoAndItsR
         step.perform(group);
         expectWhole("done");
         RunLoop::runUntilIdle();
+        if (!step.everyKind && !undo()->canUndo())
+            continue;
         ASSERT_TRUE(undo()->undo());
         expectWhole("undone");
         ASSERT_TRUE(undo()->redo());

@@ -44,6 +44,7 @@ public:
     QVShapeView *view() const override { return nullptr; }
     bool qvclosing() const override { return closing; }
     void resetSelection() override { ++selectionResets; }
+    void deselectObjectsInLayer(const QVLayer &) override {}
     void removingObject(QVShape *object) override { removed.append(object); }
     void refreshAllViews() override {}
     void setLayerManager(const std::shared_ptr<QVLayerManager> &m) override { manager = m; }

@@ -3,14 +3,17 @@
 // undoable document info and the section-window link.
 
 #include "DocumentFakes.h"
+#include "NotificationRecorder.h"
 
 #include "database/QVDefaultInfoFields.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentReportsManager.h"
+#include "document/QVDocumentSelection.h"
 #include "document/QVDocumentViewSettingsManager.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
 #include "document/QVUserView.h"
@@ -18,11 +21,13 @@
 #include "document/QVViewSettingsModel.h"
 #include "platform/NotificationQueue.h"
 #include "platform/RunLoop.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace
@@ -333,4 +338,59 @@ TEST_F(QVDocumentTest, SelectionAndDisplayQuestionsGoToTheirOwners)
     EXPECT_TRUE(doc.disableFieldSelection());
     EXPECT_TRUE(doc.fullPDFQuality());
     EXPECT_EQ(doc.keyUndoManager(), doc.undoManager());
+}
+
+// A layer leaving the plot takes its objects out of the selection, current or not (a click
+// selects on any layer), without undo; another layer's selected objects stay.
+TEST_F(QVDocumentTest, ALayerLeavingThePlotLeavesTheSelection)
+{
+    struct Case {
+        const char *how;
+        bool current;
+        std::function<void(QVDocument &, const std::shared_ptr<QVLayer> &)> remove;
+    } cases[] = {
+        {"deleted, not current", false,
+         [](QVDocument &doc, const auto &layer) { doc.layerManager()->removeLayer(layer); }},
+        {"deleted, current", true,
+         [](QVDocument &doc, const auto &layer) { doc.layerManager()->removeLayer(layer); }},
+        {"its adding undone", false,
+         [](QVDocument &doc, const auto &) { ASSERT_TRUE(doc.undoManager()->undo()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        QVDocument doc;
+        const auto placed = [&doc](QVLayer *layer) {
+            auto shape = std::make_shared<QVShape>();
+            shape->init();
+            shape->setSize(QSizeF(10, 10));
+            layer->addObject(shape);
+            return shape;
+        };
+        const auto kept = placed(doc.currentLayer());
+        RunLoop::runUntilIdle();
+        doc.undoManager()->removeAllActions();
+        auto added = std::make_shared<QVLayer>();
+        doc.layerManager()->addLayer(added);
+        std::shared_ptr<QVShape> leaving;
+        {
+            // As an import fills its new layer: undoing the import takes the layer alone away.
+            const DisabledUndoRegistration filling(doc.undoManager());
+            leaving = placed(added.get());
+        }
+        RunLoop::runUntilIdle();
+        doc.layerManager()->setIndexOfCurrentLayer(c.current ? 1 : 0);
+        // A click's selection, without undo, so that the last step is the layer's adding.
+        doc.selectionManager()->setObjectSelection(kept, true);
+        doc.selectionManager()->setObjectSelection(leaving, true);
+        RunLoop::runUntilIdle();
+
+        NotificationRecorder changes(QVDocumentSelection::SelectionChangeNotification);
+        c.remove(doc, added);
+        RunLoop::runUntilIdle();
+        EXPECT_FALSE(doc.layerManager()->containsLayer(added.get()));
+        EXPECT_FALSE(doc.selectionManager()->objectIsSelected(leaving.get()));
+        EXPECT_EQ(doc.selectionManager()->objectIsSelected(kept.get()), !c.current);
+        if (!c.current)
+            EXPECT_GE(changes.count(), 1) << "the inspector hears of it";
+    }
 }

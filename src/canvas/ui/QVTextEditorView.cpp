@@ -1,11 +1,11 @@
 #include "canvas/ui/QVTextEditorView.h"
 
-#include <QTextEdit>
+#include "canvas/ui/QVInsetTextEdit.h"
 
 QVTextEditorView::QVTextEditorView(const QRect &frame, QWidget *parent) : QScrollArea(parent)
 {
     setGeometry(frame);
-    _tview = new QTextEdit;
+    _tview = new QVInsetTextEdit;
     _tview->setAcceptRichText(true);
     _tview->resize(frame.size());
     setWidget(_tview);

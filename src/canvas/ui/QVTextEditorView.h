@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QTextEdit;
+class QVInsetTextEdit;
 
 class QVTextEditorView : public QScrollArea
 {
@@ -15,7 +15,7 @@ public:
     // A rich-text view the size of the frame, scrolled, in a bezel.
     explicit QVTextEditorView(const QRect &frame, QWidget *parent = nullptr);
 
-    QTextEdit *textView() const { return _tview; }
+    QVInsetTextEdit *textView() const { return _tview; }
     // The text view's typing font.
     void setTypingAttributes(const QFont &font);
     // A copy: changing it leaves the editor's text alone.
@@ -23,5 +23,5 @@ public:
     void setAttributedString(const QTextDocument &text);
 
 private:
-    QTextEdit *_tview = nullptr;
+    QVInsetTextEdit *_tview = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "canvas/ui/QVWidgetFieldEditor.h"
 
 #include "canvas/ui/QVFontPanel.h"
+#include "canvas/ui/QVInsetTextEdit.h"
 #include "canvas/ui/QVTextEditorView.h"
 #include "platform/FontManager.h"
 #include "platform/PointText.h"
@@ -17,10 +18,10 @@ namespace
 
 // A text view that keeps to one line: no wrapping, no scroll bars, pasted line breaks become
 // spaces.
-class OneLineTextEdit : public QTextEdit
+class OneLineTextEdit : public QVInsetTextEdit
 {
 public:
-    explicit OneLineTextEdit(QWidget *parent) : QTextEdit(parent)
+    explicit OneLineTextEdit(QWidget *parent) : QVInsetTextEdit(parent)
     {
         setFrameStyle(QFrame::NoFrame);
         setLineWrapMode(QTextEdit::NoWrap);
@@ -30,9 +31,6 @@ public:
         setTabChangesFocus(true);
         document()->setDocumentMargin(0);
     }
-    // The text starts where the field's box starts inside the frame.
-    void setInset(int horizontal, int vertical) { setViewportMargins(horizontal, vertical, horizontal, vertical); }
-    QMargins inset() const { return viewportMargins(); }
 
 protected:
     void insertFromMimeData(const QMimeData *source) override
@@ -45,7 +43,7 @@ protected:
             textCursor().insertText(plain);
             return;
         }
-        QTextEdit::insertFromMimeData(source);
+        QVInsetTextEdit::insertFromMimeData(source);
     }
 };
 
@@ -64,7 +62,7 @@ QVWidgetFieldEditor::QVWidgetFieldEditor(Kind kind, const QRectF &frame, QWidget
         break;
     }
     case RichTextView:
-        _plain = new QTextEdit(parent);
+        _plain = new QVInsetTextEdit(parent);
         _plain->setFrameStyle(QFrame::NoFrame);
         _plain->setAcceptRichText(true);
         _widget = _plain;
@@ -186,9 +184,38 @@ void QVWidgetFieldEditor::setDisplayScale(double scale)
     scaleFontSizes(*richText()->document(), documentScale() / old);
     if (_typingFont && richText()->document()->isEmpty())
         setTypingFont(*_typingFont);
-    if (_line)
-        static_cast<OneLineTextEdit *>(_line)->setInset(int(std::lround(6 * _scale)),
-                                                        int(std::lround(5 * _scale)));
+    placeText();
+}
+
+void QVWidgetFieldEditor::setTextInset(const QSizeF &inset)
+{
+    _textInset = inset;
+    if (_widget)
+        placeText();
+}
+
+void QVWidgetFieldEditor::placeText()
+{
+    // A field's text starts at its box, a text area's a document margin inside it, as the
+    // canvas draws them.
+    const QMargins growth(int(std::lround(_textInset.width() * _scale)),
+                          int(std::lround(_textInset.height() * _scale)), 0, 0);
+    if (_line) {
+        static_cast<OneLineTextEdit *>(_line)->setInset(growth.left(), growth.top());
+        return;
+    }
+    auto *rich = static_cast<QVInsetTextEdit *>(richText());
+    // The canvas lays a text area out with a document's own margin, in points. The bezel of the
+    // scrolling editor is the first part of the way in; where the frame is the box itself, the
+    // margin gives way to it.
+    const double margin = QTextDocument().documentMargin() * _scale;
+    const int bezel = rich->frameWidth() + (_scrolling ? _scrolling->frameWidth() : 0);
+    const double shown = std::max(0.0, margin - std::max(0, bezel - std::min(growth.left(), growth.top())));
+    rich->document()->setDocumentMargin(shown);
+    const auto inset = [&](int grown) {
+        return std::max(0, int(std::lround(grown + margin - bezel - shown)));
+    };
+    rich->setInset(inset(growth.left()), inset(growth.top()));
 }
 
 void QVWidgetFieldEditor::setTextColor(const Color &color)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QTextEdit;
+class QVInsetTextEdit;
 class QVTextEditorView;
 
 class QVWidgetFieldEditor : public QObject, public QVFieldEditor
@@ -34,6 +35,7 @@ public:
     Kind kind() const override { return _kind; }
     QRectF frame() const override { return _frame; }
     void setFrame(const QRectF &frame) override;
+    void setTextInset(const QSizeF &inset) override;
     QString text() const override;
     void setText(const QString &text) override;
     QFont font() const override;
@@ -58,6 +60,8 @@ private:
     // points in pixels (the canvas draws a point of text as a point of its plan).
     double documentScale() const;
     void lineTextChanged();
+    // The text where the canvas draws it, within the editor's frame at the display scale.
+    void placeText();
 
     Kind _kind;
     QRectF _frame;
@@ -66,8 +70,9 @@ private:
     // The font typing takes in a rich-text view, in points.
     std::optional<QFont> _typingFont;
     double _scale = 1;
+    QSizeF _textInset{6, 5};
     QPointer<QWidget> _widget;
     QTextEdit *_line = nullptr;
     QVTextEditorView *_scrolling = nullptr;
-    QTextEdit *_plain = nullptr;
+    QVInsetTextEdit *_plain = nullptr;
 };

@@ -17,6 +17,16 @@
 #include <algorithm>
 #include <cmath>
 
+void WindowConventions::keepInterfaceFontsApart()
+{
+    // A combo box's list takes the combo box's font.
+    for (const char *className : {"QMenu", "QComboBox"}) {
+        QFont font = QApplication::font(className);
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferOutline));
+        QApplication::setFont(font, className);
+    }
+}
+
 QString WindowConventions::applicationTitle()
 {
     const QString name = QGuiApplication::applicationDisplayName();

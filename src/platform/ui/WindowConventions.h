@@ -17,6 +17,15 @@ class QWidget;
 class WindowConventions
 {
 public:
+    // Once at start-up, before the first menu: menus and pop-up lists draw their items at the
+    // point size their font engine reports, and an engine is shared by every font of the same
+    // pixel size. Text laid out on a 72-dot device (plan text in points, PDF pages, print) makes
+    // engines of N pixels that report N points, which a menu font of N pixels at 96 dots would
+    // take up and draw a third too large in items sized for its own points. The menu and
+    // pop-up list fonts get a style strategy that no such text uses, so their engines are
+    // their own; it changes nothing in how an outline font is drawn.
+    static void keepInterfaceFontsApart();
+
     // The title of a window that has no name of its own (alerts, small questions).
     static QString applicationTitle();
     // Takes off the icons that some styles put on a box's buttons: alert buttons have none.

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -159,4 +160,38 @@ TEST_F(QVWidgetFieldEditorTest, BoldWordOnReturnMakesAnAreaAndUndoBringsTheField
     doc->undoManager()->undo();
     EXPECT_TRUE(doc->currentLayer()->containsObject(field));
     EXPECT_FALSE(doc->currentLayer()->containsObject(made));
+}
+
+// The text area's editor opens with its text where the canvas draws it: a document margin inside
+// the area's box, at every zoom, though the editor's frame is the box grown 6 points across and
+// 5 up and down (and at zoom 1 has a bezel); a new area is edited in its box itself.
+TEST_F(QVWidgetFieldEditorTest, TextAreaEditorShowsItsTextWhereThePlanDrawsIt)
+{
+    const struct {
+        double zoom;
+        bool creating;
+    } cases[] = {{1, false}, {2, false}, {1, true}, {2, true}};
+    for (const auto &[zoom, creating] : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom << (creating ? ", new" : ""));
+        doc->qvviewSettings()->setZoom(zoom);
+        area->syncWithDocument();
+        auto made = std::make_shared<QVTextarea>();
+        made->initWithDefaults();
+        doc->currentLayer()->addObject(made);
+        made->setLocation(QPointF(100, 100));
+        made->setSize(QSizeF(200, 80));
+        made->setText(StyledText(QStringLiteral("Booms at the sides")));
+        made->setIsCreating(creating);
+        view().startEditingField(made.get(), QPointF(150, 140));
+        ASSERT_TRUE(editor());
+        QTextEdit *typing = editor()->textEdit();
+
+        QTextCursor start(typing->document());
+        const QPoint caret = typing->viewport()->mapTo(area->viewport(), typing->cursorRect(start).topLeft());
+        const QRectF box = area->documentTransform().mapRect(QRectF(made->location(), made->size()));
+        const double margin = QTextDocument().documentMargin() * zoom;
+        EXPECT_NEAR(caret.x(), box.left() + margin, 1.5);
+        EXPECT_NEAR(caret.y(), box.top() + margin, 1.5);
+        view().endEditing();
+    }
 }
