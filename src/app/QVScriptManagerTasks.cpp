@@ -6,6 +6,7 @@
 
 #include "app/QVAppDelegate.h"
 #include "app/QVUnsupportedScriptRunner.h"
+#include "foundation/ZQCountMessage.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/SharedInstance.h"
@@ -28,6 +29,10 @@ namespace
 
 // How often the worker looks at the tool and its cancel mark.
 constexpr int PollMilliseconds = 500;
+
+// Follows a failed run's output kept to its bound.
+const ZQCountMessage UnshownOutputMessage{QStringLiteral("\n(%1 more byte of output not shown)"),
+                                          QStringLiteral("\n(%1 more bytes of output not shown)")};
 
 void postScriptError(const QString &message)
 {
@@ -166,7 +171,7 @@ void QVScriptManager::runScriptTask(const std::shared_ptr<TaskState> &state, con
     if (!succeeded && !state->cancel) {
         QString message = QString::fromUtf8(output);
         if (unshown > 0)
-            message += QStringLiteral("\n(%1 more bytes of output not shown)").arg(unshown);
+            message += UnshownOutputMessage.arg(unshown);
         if (message.trimmed().isEmpty())
             message = process.exitStatus() == QProcess::NormalExit
                           ? QStringLiteral("The script tool ended with status %1.").arg(process.exitCode())

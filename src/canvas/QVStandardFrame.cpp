@@ -29,7 +29,8 @@ QRectF standardFrameForZoom(const QVZoomGeometry &g, const QRectF &proposed)
         neededExtent(g.canvasBounds.height(), g.windowFrame.height(), g.scrollFrame.height(),
                      g.horizontalScrollerHeight, g.horizontalRulerHeight);
     if (proposed.height() > neededHeight) {
-        // y up: the origin is the frame's lowest y, which QRectF keeps as its y.
+        // Screen frames run y down: the frame keeps the window's top edge, its y, and ends the
+        // needed height below it.
         frame = QRectF(frame.x(), g.windowFrame.y(), frame.width(), neededHeight);
     }
     return frame;

@@ -111,6 +111,9 @@ public:
         QStringLiteral("Undo exception.  Undo manager was reset.");
     static inline const QString RedoExceptionMessage =
         QStringLiteral("Redo exception.  Undo manager was reset.");
+    // A binary plot whose archive holds no document, followed by the reason
+    // (Strings::withReason): the program, a preview and a thumbnail say it alike.
+    static inline const QString NotAPlotLead = QStringLiteral("The file is not a plot");
 
     // The parts of a document that folders above this one build. The program registers their
     // makers at start-up (src/app); a document made without them gets a plain selection and no

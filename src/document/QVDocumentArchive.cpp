@@ -192,7 +192,7 @@ bool QVDocument::loadArchiveData(const QByteArray &data, QString *error, bool ne
     }
     if (result.value.typeId() != QMetaType::QVariantMap) {
         if (error)
-            *error = Strings::withReason(QStringLiteral("The file is not a plot"), result.noValueReason);
+            *error = Strings::withReason(NotAPlotLead, result.noValueReason);
         return false;
     }
     const QVariantMap dict = result.value.toMap();

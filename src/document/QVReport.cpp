@@ -400,7 +400,8 @@ bool QVReport::initWithCoder(KeyedUnarchiver &coder)
 void QVReport::registerArchiveClasses()
 {
     ArchiveRegistry::registerClass<QVReport>(ClassName);
-    // A kind not built yet opens as a report that writes back under the kind's name.
+    // A report kind this program lacks (no kind registered its name before this) opens as a
+    // report that writes back under the kind's name.
     for (const QString &name : kindNames())
         if (!ArchiveRegistry::isRegistered(name))
             ArchiveRegistry::registerClass(name, [name] {

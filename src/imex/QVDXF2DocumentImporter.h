@@ -221,8 +221,8 @@ protected:
     int importedSoFar() const { return _entcount - _unsupported - _incomplete - _tooSmall; }
 
     // The justification of code 72 on a new text field: sets its alignment and answers the x
-    // offset as a share of its width.
-    double justifyText(const QVDXFSection &entity, QVTextfield &field) const;
+    // offset as a share of its width (a middle text's only from its alignment point).
+    double justifyText(const QVDXFSection &entity, QVTextfield &field, bool atAlignmentPoint) const;
     // A new TEXT or MTEXT field justified, given its font, text and the entity's colour, its
     // lower edge on the point (moved by the justification), or with onBaseline its text's
     // baseline; the point, none when out of range. With an alignment point, the point is where
@@ -234,8 +234,8 @@ protected:
                                      bool atAlignmentPoint = false, double baselineBelow = 0,
                                      bool onBaseline = false) const;
     // How far the baseline lies below a TEXT's alignment point, in text heights, by code 73 (0
-    // baseline, 1 bottom, 2 middle, 3 top; others as 0).
-    static double baselineBelowAlignmentPoint(int vertical);
+    // baseline, 1 bottom, 2 middle, 3 top; others as 0), or for a middle text (72 = 4) by 72.
+    static double baselineBelowAlignmentPoint(int justification, int vertical);
     // Turns a new text field counter-clockwise on the page by the drawing's degrees.
     void turnText(QVTextfield &field, const QPointF &pivot, double degrees) const;
     // The first block of that name, ignoring case, through a hash made on first use.

@@ -70,7 +70,8 @@ void QVDXF2DocumentImporter::turnText(QVTextfield &field, const QPointF &pivot, 
     field.setRotation(normalizeDegrees(-turn));
 }
 
-double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfield &field) const
+double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfield &field,
+                                           bool atAlignmentPoint) const
 {
     // The alignment now; the offset as a share of the width, known once the text is set.
     switch (dxfInteger(entity.valueForCode(72))) {
@@ -82,13 +83,21 @@ double QVDXF2DocumentImporter::justifyText(const QVDXFSection &entity, QVTextfie
     case 2:
         field.setAlignment(QVTextfield::AlignRight);
         return 1;
+    case 4:
+        // A middle text is centred on its alignment point; without one it starts at its point.
+        return atAlignmentPoint ? 0.5 : 0;
     default:
         return 0;
     }
 }
 
-double QVDXF2DocumentImporter::baselineBelowAlignmentPoint(int vertical)
+double QVDXF2DocumentImporter::baselineBelowAlignmentPoint(int justification, int vertical)
 {
+    // A middle text (72 = 4, whatever code 73 says) has its point halfway up the whole text,
+    // from the descenders' foot a third of the height under the baseline to the height over it:
+    // a third of the height over the baseline.
+    if (justification == 4)
+        return 1.0 / 3.0;
     // Bottom: the descenders' foot, a third of the height under the baseline, as CAD programs
     // write it; middle: half the height over it; top: the whole height over it.
     switch (vertical) {
@@ -108,7 +117,7 @@ std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &ent
                                                          double height, QPointF point, bool atAlignmentPoint,
                                                          double baselineBelow, bool onBaseline) const
 {
-    const double share = justifyText(entity, field);
+    const double share = justifyText(entity, field, atAlignmentPoint);
     field.setFont(font);
     field.setText(text);
     field.setStrokeColor(colorForEntity(entity));
@@ -147,24 +156,26 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     if (text->isEmpty())
         return true;
     const double h = convert(*height, scale.y);
-    // A centred or right-aligned text, or one aligned by its bottom, middle or top, is placed
-    // from its alignment point (code 11) when it has one: the writer computed code 10, the
-    // baseline's start, in its own font, which is not ours (and some writers leave code 10 equal
-    // to code 11). The point is the text's left end, centre or right end by code 72, and lies
-    // on the baseline or off it by code 73; the glyphs' baseline goes on the baseline.
+    // A centred, right-aligned or middle text, or one aligned by its bottom, middle or top, is
+    // placed from its alignment point (code 11) when it has one: the writer computed code 10,
+    // the baseline's start, in its own font, which is not ours (and some writers leave code 10
+    // equal to code 11). The point is the text's left end, centre or right end by code 72, and
+    // lies on the baseline or off it by code 73 (a middle text's by 72 alone); the glyphs'
+    // baseline goes on the baseline.
     const int justification = dxfInteger(entity.valueForCode(72));
     const int vertical = dxfInteger(entity.valueForCode(73));
     const auto alignX = dxfNumber(entity, 11), alignY = dxfNumber(entity, 21);
-    const bool aligned = (justification == 1 || justification == 2 ||
+    const bool aligned = (justification == 1 || justification == 2 || justification == 4 ||
                           (justification == 0 && vertical >= 1 && vertical <= 3)) &&
                          alignX && alignY;
     const QPointF at =
         aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
                 : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
-    // A fitted text (72 = 5) runs from code 10 to code 11 at its height, its characters narrowed
-    // or widened to fit: without a width factor, the font takes the size that makes it as long.
+    // An aligned text (72 = 3) runs from code 10 to code 11, its height following its length; a
+    // fitted one (72 = 5) at its own height, its characters narrowed or widened to fit. Without
+    // a width factor, the font of either takes the size that makes it as long.
     double size = h;
-    if (justification == 5 && alignX && alignY) {
+    if ((justification == 3 || justification == 5) && alignX && alignY) {
         const double span = QLineF(convert(*x, scale.x), convert(*y, scale.y), convert(*alignX, scale.x),
                                    convert(*alignY, scale.y))
                                 .length();
@@ -172,8 +183,9 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
             size = fittedFontSize(*text, h, span);
     }
     auto field = newTextfield();
-    const auto point = placeText(entity, *field, QVTextfield::labelFontOfSize(size), *text, h, at, aligned,
-                                 aligned ? baselineBelowAlignmentPoint(vertical) * h : 0, true);
+    const auto point =
+        placeText(entity, *field, QVTextfield::labelFontOfSize(size), *text, h, at, aligned,
+                  aligned ? baselineBelowAlignmentPoint(justification, vertical) * h : 0, true);
     if (!point)
         return false;
     // About the text's point on the page, which on a flipped page is the field's lower corner.

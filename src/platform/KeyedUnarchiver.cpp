@@ -457,6 +457,16 @@ QString KeyedUnarchiver::textOf(const Item &item) const
     return text;
 }
 
+qint64 KeyedUnarchiver::byteCount(const Item &item) const
+{
+    if (!item.indefinite)
+        return item.count;
+    qint64 count = 0;
+    eachElement(Item{Item::Array, true, 0, 0, 0, 0, item.content},
+                [&](qsizetype at) { count += itemAt(at).count; });
+    return count;
+}
+
 QByteArray KeyedUnarchiver::bytesOf(const Item &item) const
 {
     const auto chunk = [this](qsizetype at, qint64 size) {
@@ -1001,12 +1011,17 @@ KeyedUnarchiver::Result KeyedUnarchiver::unarchivedObject(const QByteArray &data
     return result;
 }
 
-KeyedUnarchiver::Result KeyedUnarchiver::rootDictionaryData(const QByteArray &data, const QString &key)
+KeyedUnarchiver::Result KeyedUnarchiver::rootDictionaryData(const QByteArray &data, const QString &key,
+                                                            qint64 maxBytes)
 {
     KeyedUnarchiver coder(data, {});
     Result result;
     const auto root = coder.lookup(QStringLiteral("root"));
-    if (!coder.failed() && (!root || root->kind != Item::Map))
+    if (!coder.failed() && (!root || root->kind == Item::Null || root->kind == Item::Undefined)) {
+        result.noValueReason = NoRootObjectReason;
+        return result;
+    }
+    if (!coder.failed() && root->kind != Item::Map)
         coder.failWithError(QStringLiteral("The archive does not hold a dictionary."));
     if (coder.failed()) {
         result.error = coder.errorString();
@@ -1019,6 +1034,11 @@ KeyedUnarchiver::Result KeyedUnarchiver::rootDictionaryData(const QByteArray &da
         return result;
     if (value->kind != Item::Bytes) {
         result.error = QStringLiteral("The value under \"%1\" is not data.").arg(key);
+        return result;
+    }
+    // From the length the string declares, before a byte of it is copied.
+    if (coder.byteCount(*value) > maxBytes) {
+        result.tooLarge = true;
         return result;
     }
     result.value = coder.bytesOf(*value);

@@ -81,6 +81,9 @@ public:
         QString error;  // empty when the read succeeded
         // Why a read that succeeded gave no value: NoRootObjectReason or UnreadRootObjectReason.
         QString noValueReason;
+        // rootDictionaryData: the bytes under the key declare more than the bound asked, and
+        // none of them were copied.
+        bool tooLarge = false;
         bool ok() const { return error.isEmpty(); }
     };
     // The archive has no root key, or its root is none; and a root object that refused itself.
@@ -93,9 +96,11 @@ public:
     // The root value archived by KeyedArchiver::archivedData.
     static Result unarchivedObject(const QByteArray &data, const QSet<QString> &allowedClasses);
     // The bytes under one key of an archived root dictionary, read without creating any object
-    // of the archive: an invalid value when the key is missing or none, an error when the data is
-    // no such archive or the key holds something other than bytes.
-    static Result rootDictionaryData(const QByteArray &data, const QString &key);
+    // of the archive: an invalid value when the key is missing or none (with NoRootObjectReason
+    // when the archive holds no root), an error when the data is no such archive or the key
+    // holds something other than bytes. Bytes that declare more than maxBytes are refused from
+    // that length (tooLarge) without being copied.
+    static Result rootDictionaryData(const QByteArray &data, const QString &key, qint64 maxBytes);
     // The root object, of class T; none, with the reason, when the archive holds none (no
     // root, or one that is none), when the root object refuses itself, or when the read fails.
     template <class T>
@@ -155,6 +160,8 @@ private:
     Item itemAt(qsizetype at) const;
     qsizetype skip(qsizetype at) const;
     QString textOf(const Item &item) const;
+    // The length a byte string declares, its chunks' together when it comes in chunks.
+    qint64 byteCount(const Item &item) const;
     QByteArray bytesOf(const Item &item) const;
     qint64 itemCount(const Item &array) const;
     template <class F> void eachElement(const Item &array, F &&f) const;

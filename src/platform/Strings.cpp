@@ -95,7 +95,9 @@ QString Strings::withReason(const QString &lead, const QString &reason)
         clause.chop(1);
     if (clause.isEmpty())
         return lead + u'.';
-    if (clause.size() > 1 && clause.at(0).isUpper() && clause.at(1).isLower())
+    // A first word in capitals stays as written, but for the one-letter "A".
+    if (clause.size() > 1 && clause.at(0).isUpper() &&
+        (clause.at(1).isLower() || (clause.at(0) == u'A' && clause.at(1).isSpace())))
         clause[0] = clause.at(0).toLower();
     return lead + QStringLiteral(": ") + clause + (trailsOff ? QString() : QStringLiteral("."));
 }

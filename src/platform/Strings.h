@@ -16,7 +16,7 @@ public:
     static void reload();
 
     // One sentence of what failed and why: "lead: reason." A reason written as a sentence of its
-    // own goes on in this one (its first word lower case, unless written in capitals, and its
-    // stop dropped); an empty reason leaves "lead.".
+    // own goes on in this one (its first word lower case, unless written in capitals, as a
+    // one-letter word but "A" is, and its stop dropped); an empty reason leaves "lead.".
     static QString withReason(const QString &lead, const QString &reason);
 };

@@ -229,24 +229,30 @@ QString storedPreviewTooLarge()
 }
 
 // The "preview" bytes of a binary plot: none without a reason when the plot holds no preview.
+// A preview over the bound is refused from the length it declares, before it is copied out.
 std::optional<QByteArray> binaryStoredPreviewBytes(const char *location, QString *reason)
 {
     const std::optional<QByteArray> file = fileContents(location, readLimit(PlotFormat::Binary), reason);
     if (!file)
         return std::nullopt;
-    const KeyedUnarchiver::Result result = KeyedUnarchiver::rootDictionaryData(*file, QVDocument::PreviewKey);
+    const KeyedUnarchiver::Result result = KeyedUnarchiver::rootDictionaryData(
+        *file, QVDocument::PreviewKey, QVPreviewLimits::maxStoredPreviewBytes());
     if (!result.ok()) {
         *reason = result.error;
         return std::nullopt;
     }
-    if (!result.value.isValid())
-        return std::nullopt;
-    QByteArray bytes = result.value.toByteArray();
-    if (bytes.size() > QVPreviewLimits::maxStoredPreviewBytes()) {
+    if (result.tooLarge) {
         *reason = storedPreviewTooLarge();
         return std::nullopt;
     }
-    return bytes;
+    // No root: what the program says of the plot.
+    if (!result.noValueReason.isEmpty()) {
+        *reason = Strings::withReason(QVDocument::NotAPlotLead, result.noValueReason);
+        return std::nullopt;
+    }
+    if (!result.value.isValid())
+        return std::nullopt;
+    return result.value.toByteArray();
 }
 
 // The longest <preview> element of a preview within the bound: its Base64 text in lines of 76

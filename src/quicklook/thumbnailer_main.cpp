@@ -3,7 +3,8 @@
 //   zephlot-thumbnailer -s SIZE INPUT OUTPUT     the stored thumbnail as PNG, fitted into SIZE
 //   zephlot-thumbnailer --preview INPUT OUTPUT   the whole plot, PNG or PDF by OUTPUT's extension
 // Exit 0 when the output was written; otherwise non-zero with a line saying why (1 when out of
-// memory), and no file is written.
+// memory), and no file is written. The error output holds that line alone: Qt's own messages,
+// and what the image libraries it reads through write, go to the system log.
 #include "platform/AtomicFile.h"
 #include "quicklook/QVPreviewGenerator.h"
 #include "quicklook/QVQuickLookPlugin.h"
@@ -13,11 +14,84 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
+
+#include <syslog.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace
 {
+
+void toSystemLog(const char *text)
+{
+    syslog(LOG_USER | LOG_NOTICE, "zephlot-thumbnailer: %s", text);
+}
+
+// Qt's messages, among them the image reader's refusals and libpng's warnings, libjpeg's and
+// poppler's messages, which reach the program as Qt messages.
+void qtMessageToSystemLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    toSystemLog(message.toUtf8().constData());
+}
+
+// A test build's sanitizers report where the program's own error output goes.
+void sanitizerReportsTo([[maybe_unused]] int descriptor)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(std::intptr_t(descriptor)));
+#endif
+}
+
+// While it lives, what is written straight to the error output (libpng writes its errors there
+// itself) goes to a file of its own, and from there to the system log.
+class ErrorOutputToSystemLog
+{
+public:
+    ErrorOutputToSystemLog()
+    {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        m_kept = m_file ? dup(STDERR_FILENO) : -1;
+        if (m_kept >= 0 && dup2(fileno(m_file), STDERR_FILENO) < 0) {
+            close(m_kept);
+            m_kept = -1;
+        }
+        if (m_kept >= 0)
+            sanitizerReportsTo(m_kept);
+    }
+    ~ErrorOutputToSystemLog()
+    {
+        std::fflush(stderr);
+        if (m_kept >= 0) {
+            dup2(m_kept, STDERR_FILENO);
+            close(m_kept);
+            sanitizerReportsTo(STDERR_FILENO);
+        }
+        if (!m_file)
+            return;
+        std::rewind(m_file);
+        char line[1024];
+        while (std::fgets(line, sizeof line, m_file)) {
+            line[std::strcspn(line, "\n")] = '\0';
+            if (line[0])
+                toSystemLog(line);
+        }
+        std::fclose(m_file);
+    }
+    ErrorOutputToSystemLog(const ErrorOutputToSystemLog &) = delete;
+    ErrorOutputToSystemLog &operator=(const ErrorOutputToSystemLog &) = delete;
+
+private:
+    std::FILE *m_file = nullptr;
+    int m_kept = -1;
+};
 
 int usage()
 {
@@ -106,11 +180,17 @@ int run(const QStringList &arguments)
     QVPreviewRequest request;
     QVPreviewRequestInit(&request, pdf ? QVPreviewVector : QVPreviewBitmap);
     const QByteArray path = QFileInfo(input).absoluteFilePath().toUtf8();
-    if (preview)
-        generator.table->GeneratePreviewForURL(generator.instance, &request, path.constData(), type, nullptr);
-    else
-        generator.table->GenerateThumbnailForURL(generator.instance, &request, path.constData(), type,
-                                                 nullptr, size, size);
+    {
+        // The generator reads the plot and the pictures it holds: what the image libraries say
+        // of them goes to the system log, not beside this program's line.
+        const ErrorOutputToSystemLog libraries;
+        if (preview)
+            generator.table->GeneratePreviewForURL(generator.instance, &request, path.constData(), type,
+                                                   nullptr);
+        else
+            generator.table->GenerateThumbnailForURL(generator.instance, &request, path.constData(), type,
+                                                     nullptr, size, size);
+    }
     QByteArray bytes;
     if (request.drawn)
         bytes = QByteArray(reinterpret_cast<const char *>(request.data), qsizetype(request.length));
@@ -139,6 +219,7 @@ int run(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(qtMessageToSystemLog);
     // No display is needed: the plot draws offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -442,16 +442,28 @@ TEST_F(ScriptManagerTest, TaskRunnerRunsOneAtATimeAndDrainsTheTool)
     ASSERT_EQ(errors.posts.size(), 1);
     EXPECT_EQ(errors.posts[0].userInfo.value(QVAppDelegate::ScriptErrorMessageKey), "waited\n");
 
-    // A megabyte of output: the run ends, and the message keeps a bounded part of it.
-    errors.posts.clear();
-    QVScriptManager::executeScriptTaskWithSource("big");
-    manager->waitForScriptTask();
-    RunLoop::runUntilIdle();
-    ASSERT_EQ(errors.posts.size(), 1);
-    const QString posted = errors.posts[0].userInfo.value(QVAppDelegate::ScriptErrorMessageKey).toString();
-    EXPECT_TRUE(posted.startsWith(QString(QVScriptManager::MaxToolOutputBytes, u'x')));
-    EXPECT_TRUE(posted.endsWith(QStringLiteral("(%1 more bytes of output not shown)")
-                                    .arg(1048576 - QVScriptManager::MaxToolOutputBytes)));
+    // A megabyte of output, and a byte past the bound: the run ends, and the message keeps a
+    // bounded part of it and counts the rest in words that agree with the count.
+    const struct {
+        const char *source;
+        QString rest;
+    } rows[] = {
+        {"big", QStringLiteral("(%1 more bytes of output not shown)")
+                    .arg(1048576 - QVScriptManager::MaxToolOutputBytes)},
+        {"bytes:65537", QStringLiteral("(1 more byte of output not shown)")},
+    };
+    ASSERT_EQ(QVScriptManager::MaxToolOutputBytes, 65536);
+    for (const auto &row : rows) {
+        errors.posts.clear();
+        QVScriptManager::executeScriptTaskWithSource(QString::fromLatin1(row.source));
+        manager->waitForScriptTask();
+        RunLoop::runUntilIdle();
+        ASSERT_EQ(errors.posts.size(), 1) << row.source;
+        const QString posted =
+            errors.posts[0].userInfo.value(QVAppDelegate::ScriptErrorMessageKey).toString();
+        EXPECT_TRUE(posted.startsWith(QString(QVScriptManager::MaxToolOutputBytes, u'x'))) << row.source;
+        EXPECT_TRUE(posted.endsWith(u'\n' + row.rest)) << row.source << ' ' << posted.right(50).toStdString();
+    }
 
     // Released while a tool runs: the tool is stopped and nothing is reported.
     errors.posts.clear();

@@ -1016,20 +1016,25 @@ TEST_F(QVDXFConversionTest, TextAndBlockSamplesConvertAsWritten)
         EXPECT_EQ(layers[1]->name(), "Blocks");
         const QVShapeList texts = layers[0]->objects();
         ASSERT_EQ(texts.size(), c.texts) << c.file;
-        // The six justifications: left; centre and right on their alignment point (code 11, here
-        // the insertion point too), so moved back half a width and a width; three left as made.
-        // Each has its text's baseline on the point, its lower edge the font's descent below.
-        const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight,
-                                     QVTextfield::AlignCenter, QVTextfield::AlignCenter, QVTextfield::AlignCenter};
-        const double widths[] = {0, -0.5, -1, 0, 0, 0};
+        // The six justifications: left; centre, right and middle on their alignment point (code
+        // 11, here the insertion point too), so moved back half a width, a width and half a
+        // width; aligned and fitted from code 10 to code 11, here one point, so at their height.
+        // Each has its text's baseline on the point, its lower edge the font's descent below;
+        // the middle one's baseline lies a third of its height (10) below the point.
+        const qint64 alignments[] = {QVTextfield::AlignLeft,   QVTextfield::AlignCenter,
+                                     QVTextfield::AlignRight,  QVTextfield::AlignCenter,
+                                     QVTextfield::AlignCenter, QVTextfield::AlignCenter};
+        const double widths[] = {0, -0.5, -1, 0, -0.5, 0};
+        const double below[] = {0, 0, 0, 0, 10.0 / 3, 0};
         for (int i = 0; i < 6; ++i) {
             auto field = std::dynamic_pointer_cast<QVTextfield>(texts[i]);
             ASSERT_TRUE(field);
             EXPECT_EQ(field->text(), QStringLiteral("Align %1").arg(i));
             EXPECT_EQ(field->alignment(), alignments[i]) << i;
+            EXPECT_EQ(field->font()->pointSizeF(), 10) << i;
             expectNear(field->location(),
                        QPointF(100 + widths[i] * field->bounds().width(),
-                               100 + 20 * i - PointText::metrics(*field->font()).descent()));
+                               100 + 20 * i - below[i] - PointText::metrics(*field->font()).descent()));
             EXPECT_EQ(field->strokeColor(), importer->colorForIndex(2));
         }
         if (c.texts == 7) {
@@ -1323,12 +1328,13 @@ std::optional<QRectF> inkAround(QVTextfield &field, const QPointF &drawingPoint,
 
 TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
 {
-    // Every justification 0 to 2 by every vertical alignment 0 to 3, written as a CAD program
-    // writes them, turned 30 degrees, and with code 10 left equal to code 11 (see
-    // tests/data/README.md): each field's text has its baseline on the text's baseline (the
-    // field's lower edge a descent below it), and its left end, centre or right end on the
-    // anchor, on either page. Unturned, the drawn glyphs show it: the digits stand on the
-    // baseline, and the ink runs from the anchor as the font's own glyphs do.
+    // Every justification 0 to 2 by every vertical alignment 0 to 3, and the middle text (72 =
+    // 4, its point a third of its height over its baseline), written as a CAD program writes
+    // them, turned 30 degrees, and with code 10 left equal to code 11 (see tests/data/README.md):
+    // each field's text has its baseline on the text's baseline (the field's lower edge a
+    // descent below it), and its left end, centre or right end on the anchor, on either page.
+    // Unturned, the drawn glyphs show it: the digits stand on the baseline, and the ink runs
+    // from the anchor as the font's own glyphs do.
     const QString sample = sampleText("aligned_texts_r2000.dxf");
     for (const bool flipped : {false, true}) {
         world()->setFlip(flipped);
@@ -1366,7 +1372,7 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
                 EXPECT_NEAR(corners[0].second, -points.descent(), 0.5) << where;
                 EXPECT_NEAR(corners[1].second, -points.descent(), 0.5) << where;
                 EXPECT_GT(corners[2].second, 5) << where;
-                const double share = h == 0 ? 0 : h == 1 ? 0.5 : 1;
+                const double share = h == 0 ? 0 : h == 2 ? 1 : 0.5;
                 const double left = std::min(corners[0].first, corners[1].first);
                 const double right = std::max(corners[0].first, corners[1].first);
                 EXPECT_NEAR(left + (right - left) * share, 0, 0.5) << where;
@@ -1386,7 +1392,7 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
                 ++checked;
             }
         }
-        EXPECT_EQ(checked, 36);
+        EXPECT_EQ(checked, 39);
 
         // A text of a block turned 30 degrees, by the insert or by the text itself: its
         // baseline starts at the insertion point and runs up the drawing at 30 degrees.
@@ -1423,38 +1429,51 @@ TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
     }
 }
 
-TEST_F(QVDXFConversionTest, AFittedTextTakesTheSizeThatSpansItsTwoPoints)
+TEST_F(QVDXFConversionTest, FittedAndAlignedTextsTakeTheSizeThatSpansTheirTwoPoints)
 {
     // A FIT text (72 = 5) runs from code 10 to code 11 at its height, its characters narrowed
-    // (here to a fifth, code 41) or widened to fit. At the font's own width of its height it
-    // would run far past code 11: it takes the size whose text comes nearest to spanning the
-    // two points (fonts are drawn at whole points, so no whole size comes nearer), its glyphs on
-    // their baseline from code 10. (Without code 11 it keeps its height, as other
+    // (here to a fifth, code 41) or widened to fit; an ALIGNED one (72 = 3) runs there too, its
+    // height following its length (written from the writer's own font, here a height that would
+    // stop short of code 11). Each takes the size whose text comes nearest to spanning the two
+    // points (fonts are drawn at whole points, so no whole size comes nearer), its glyphs on
+    // their baseline from code 10. (Without code 11 either keeps its height, as other
     // justifications do.)
-    const Pairs fitted = {{72, "5"}, {11, "392"}, {21, "100"}, {41, "0.2"}};
+    const struct {
+        const char *name;
+        double height;
+        Pairs justification;
+    } rows[] = {
+        {"fitted", 28.3, {{72, "5"}, {11, "392"}, {21, "100"}, {41, "0.2"}}},
+        {"aligned", 6, {{72, "3"}, {11, "392"}, {21, "100"}}},
+    };
     const auto widthAt = [](double size, const QString &label) {
         return PointText::metrics(QVTextfield::labelFontOfSize(size)).horizontalAdvance(label);
     };
-    for (const bool flipped : {false, true}) {
-        world()->setFlip(flipped);
-        document.setDocumentSize(QSizeF(1000, 1000));
-        world()->setOrigin(QPointF(0, 0));
-        import(dxfText({text("FOH truss 2 front of house left", 100, 100, 28.3, fitted)}));
-        auto field = only<QVTextfield>();
-        ASSERT_TRUE(field);
-        const QString label = field->text().value_or(QString());
-        const double size = field->font()->pointSizeF();
-        const double width = widthAt(size, label);
-        EXPECT_LT(width, 300) << flipped;
-        for (const double other : {std::round(size) - 1, std::round(size) + 1})
-            EXPECT_LE(std::abs(width - 292), std::abs(widthAt(other, label) - 292)) << other;
-        const std::optional<QRectF> ink = inkAround(*field, QPointF(246, 100), flipped, 1000, 170);
-        ASSERT_TRUE(ink) << flipped;
-        const QRectF glyphs = glyphInk(*field->font(), label);
-        const double within = std::max(0.5, 0.03 * size);
-        EXPECT_NEAR(ink->left(), 100 + glyphs.left(), within) << flipped;
-        EXPECT_NEAR(ink->right(), 100 + glyphs.right(), within) << flipped;
-        EXPECT_NEAR(ink->y(), 100, within) << flipped;
+    for (const auto &row : rows) {
+        for (const bool flipped : {false, true}) {
+            world()->setFlip(flipped);
+            document.setDocumentSize(QSizeF(1000, 1000));
+            world()->setOrigin(QPointF(0, 0));
+            import(
+                dxfText({text("FOH truss 2 front of house left", 100, 100, row.height, row.justification)}));
+            auto field = only<QVTextfield>();
+            ASSERT_TRUE(field) << row.name;
+            const QString label = field->text().value_or(QString());
+            const double size = field->font()->pointSizeF();
+            const double width = widthAt(size, label);
+            // Its height alone runs far past code 11, or stops far short of it.
+            EXPECT_GT(std::abs(widthAt(row.height, label) - 292), 50) << row.name;
+            EXPECT_LT(std::abs(width - 292), 15) << row.name << ' ' << width;
+            for (const double other : {std::round(size) - 1, std::round(size) + 1})
+                EXPECT_LE(std::abs(width - 292), std::abs(widthAt(other, label) - 292)) << row.name << other;
+            const std::optional<QRectF> ink = inkAround(*field, QPointF(246, 100), flipped, 1000, 170);
+            ASSERT_TRUE(ink) << row.name << flipped;
+            const QRectF glyphs = glyphInk(*field->font(), label);
+            const double within = std::max(0.5, 0.03 * size);
+            EXPECT_NEAR(ink->left(), 100 + glyphs.left(), within) << row.name << flipped;
+            EXPECT_NEAR(ink->right(), 100 + glyphs.right(), within) << row.name << flipped;
+            EXPECT_NEAR(ink->y(), 100, within) << row.name << flipped;
+        }
     }
 }
 

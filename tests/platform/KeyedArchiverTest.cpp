@@ -535,7 +535,8 @@ TEST_F(KeyedArchiverTest, MalformedArchivesFailWithReason)
 
 // An archive that holds no root object is refused with that reason, one whose root object
 // refuses itself with another; one whose root is of another class keeps its own. A read of any
-// root value that gives none says which of the first two it was.
+// root value that gives none says which of the first two it was, and so does the look-up of one
+// key of a root dictionary when there is no root.
 TEST_F(KeyedArchiverTest, AnArchiveWithoutARootObjectIsRefusedWithAReason)
 {
     QVariantMap noRoot;
@@ -563,6 +564,44 @@ TEST_F(KeyedArchiverTest, AnArchiveWithoutARootObjectIsRefusedWithAReason)
         EXPECT_TRUE(any.ok()) << c.name;
         EXPECT_EQ(any.noValueReason, any.value.isValid() ? QString() : QString::fromLatin1(c.error))
             << c.name;
+        if (QString::fromLatin1(c.error) == KeyedUnarchiver::NoRootObjectReason) {
+            const KeyedUnarchiver::Result data = KeyedUnarchiver::rootDictionaryData(c.bytes, "preview", 100);
+            EXPECT_TRUE(data.ok()) << c.name;
+            EXPECT_FALSE(data.value.isValid()) << c.name;
+            EXPECT_EQ(data.noValueReason, KeyedUnarchiver::NoRootObjectReason) << c.name;
+        }
+    }
+}
+
+// The bytes under one key of a root dictionary are refused from the length they declare, in
+// one string or in chunks, when it is over the caller's bound: the look-up answers before it
+// copies any. Up to the bound they are given whole.
+TEST_F(KeyedArchiverTest, BytesOfARootDictionaryOverTheBoundAreRefusedFromTheirLength)
+{
+    QVariantMap dict;
+    dict.insert(QStringLiteral("preview"), QByteArray("PPPPPPPP"));
+    const QByteArray whole = *KeyedArchiver::archivedData(QVariant(dict));
+    ASSERT_TRUE(whole.contains("\x48PPPPPPPP"));
+    const QByteArray chunked =
+        QByteArray(whole).replace(QByteArray("\x48PPPPPPPP"), QByteArray("\x5f\x43PPP\x45PPPPP\xff"));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 bound;
+        bool given;
+    } rows[] = {
+        {"one string at the bound", whole, 8, true},
+        {"one string over it", whole, 7, false},
+        {"chunks at the bound", chunked, 8, true},
+        {"chunks over it", chunked, 7, false},
+        {"chunks over a bound one chunk keeps", chunked, 5, false},
+    };
+    for (const auto &row : rows) {
+        const KeyedUnarchiver::Result result =
+            KeyedUnarchiver::rootDictionaryData(row.bytes, "preview", row.bound);
+        EXPECT_TRUE(result.ok()) << row.name << ' ' << result.error.toStdString();
+        EXPECT_EQ(result.tooLarge, !row.given) << row.name;
+        EXPECT_EQ(result.value.toByteArray(), row.given ? QByteArray("PPPPPPPP") : QByteArray()) << row.name;
     }
 }
 

@@ -4,7 +4,8 @@
 // size asked for), read from the plot only as far as it; a plot read whole is read only up to a
 // bound; unknown types, damaged files and images that are none end without output and, for
 // damaged input, with the failure in the request; both entry points always answer 0, and the
-// program run by file managers ends with one line saying why, out of memory too.
+// program run by file managers ends with one line saying why, out of memory too, and writes
+// nothing else to its error output.
 #include "ArchiveStandIn.h"
 #include "ProcessReads.h"
 
@@ -20,6 +21,7 @@
 #include "libraries/QVSymbolManager.h"
 #include "platform/Color.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/PdfPage.h"
 #include "platform/SharedState.h"
 #include "platform/Strings.h"
@@ -441,6 +443,15 @@ TEST_F(QVPreviewGeneratorTest, AStoredPreviewOverItsBoundIsRefusedFromItsLength)
         if (c.drawn)
             continue;
         EXPECT_EQ(request.why(), QStringLiteral("The stored preview is larger than 64 KiB.")) << c.name;
+        // A binary plot's look-up answers from the length the preview declares, before it
+        // copies a byte of it.
+        if (c.type == BinaryType) {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const KeyedUnarchiver::Result found =
+                KeyedUnarchiver::rootDictionaryData(file.readAll(), QVDocument::PreviewKey, bound);
+            EXPECT_TRUE(found.ok() && found.tooLarge && !found.value.isValid()) << c.name;
+        }
         // The scan stops within a buffer's worth past the bound.
         const bool scanStops = c.type == XMLType && c.path.endsWith(QLatin1String("far.qvxplot"));
         if (const std::optional<qint64> after = bytesReadByProcess(); before && after && scanStops) {
@@ -553,11 +564,15 @@ TEST_F(QVPreviewGeneratorTest, DamagedFilesGiveNothingAndRecordTheFailure)
     QVariantMap foreign;
     foreign.insert(QStringLiteral("laymgr"), archivableVariant(std::make_shared<ArchiveStandIn>(
                                                  QVariantMap(), QStringLiteral("NSTask"))));
+    KeyedArchiver withoutRoot;
+    withoutRoot.encodeObject(QStringLiteral("x"), QStringLiteral("other"));
     struct Case {
         const char *name;
         QByteArray bytes;
         const char *type;
+        const char *why = nullptr; // the preview's and the thumbnail's reason, when one is given
     };
+    const char *const noRoot = "The file is not a plot: the archive holds no root object.";
     const QList<Case> cases{
         {"truncated.qvplot", binary.left(binary.size() / 2), BinaryType},
         {"truncated.qvxplot", xml.left(xml.size() / 2), XMLType},
@@ -567,6 +582,8 @@ TEST_F(QVPreviewGeneratorTest, DamagedFilesGiveNothingAndRecordTheFailure)
         {"empty.qvplot", QByteArray(), BinaryType},
         {"empty.qvx", QByteArray(), ShortXMLType},
         {"foreign.qvplot", *KeyedArchiver::archivedData(QVariant(foreign)), BinaryType},
+        {"rootless.qvplot", *withoutRoot.encodedData(), BinaryType, noRoot},
+        {"none.qvplot", *KeyedArchiver::archivedData(QVariant()), BinaryType, noRoot},
     };
     for (const Case &c : cases) {
         const QString path = write(QString::fromLatin1(c.name), c.bytes);
@@ -578,6 +595,10 @@ TEST_F(QVPreviewGeneratorTest, DamagedFilesGiveNothingAndRecordTheFailure)
         EXPECT_FALSE(preview.drawn) << c.name;
         EXPECT_FALSE(preview.why().isEmpty()) << c.name;
         EXPECT_FALSE(thumbnail.drawn) << c.name;
+        if (c.why) {
+            EXPECT_EQ(preview.why(), QString::fromUtf8(c.why)) << c.name;
+            EXPECT_EQ(thumbnail.why(), QString::fromUtf8(c.why)) << c.name;
+        }
     }
     // A missing file, and an address that is not a local file.
     for (const char *location : {"/nonexistent/plot.qvplot", "http://example.invalid/plot.qvplot", ""}) {
@@ -646,6 +667,7 @@ protected:
     struct Outcome {
         int exitCode = -1;   // -1 when the program did not end by itself
         QStringList reasons; // the lines it wrote that say why it failed
+        QStringList errors;  // every line of its error output
     };
     static Outcome runFor(const QStringList &arguments,
                           const QString &program = QStringLiteral(ZEPHLOT_THUMBNAILER),
@@ -659,7 +681,8 @@ protected:
             return outcome;
         if (process.exitStatus() == QProcess::NormalExit)
             outcome.exitCode = process.exitCode();
-        for (const QString &line : QString::fromUtf8(process.readAllStandardError()).split(u'\n'))
+        outcome.errors = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : std::as_const(outcome.errors))
             if (line.startsWith(QLatin1String("zephlot-thumbnailer: ")))
                 outcome.reasons.append(line);
         return outcome;
@@ -708,9 +731,35 @@ TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
     const QString garbage = write(QStringLiteral("garbage.qvplot"), QByteArray("not a plot at all"));
     const QString stored = binaryPlotWithPreview(jpeg(QSize(40, 30)));
     const QString output = dir.filePath(QStringLiteral("out.png"));
+    KeyedArchiver withoutRoot;
+    withoutRoot.encodeObject(QStringLiteral("x"), QStringLiteral("other"));
+    const QString rootless = write(QStringLiteral("rootless.qvplot"), *withoutRoot.encodedData());
+    // A picture the image reader refuses: over the allocation limit it is given (in MB).
+    QVariantMap large;
+    large.insert(QVDocument::PreviewKey, jpeg(QSize(1000, 800)));
+    const QString overLimit =
+        write(QStringLiteral("large.qvplot"), *KeyedArchiver::archivedData(QVariant(large)));
+    // A PNG whose data libpng finds damaged (a byte of its image data changed).
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(QSize(40, 30), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(&buffer, "PNG");
+    }
+    const qsizetype data = png.indexOf("IDAT");
+    ASSERT_GT(data, 0);
+    png[data + 4] = char(png.at(data + 4) ^ 0x55);
+    QVariantMap damaged;
+    damaged.insert(QVDocument::PreviewKey, png);
+    const QString damagedPNG =
+        write(QStringLiteral("damaged.qvplot"), *KeyedArchiver::archivedData(QVariant(damaged)));
     const struct {
         const char *name;
         QStringList arguments;
+        const char *reason = nullptr;     // the one line, when the row names it
+        const char *imageAllocation = ""; // QT_IMAGEIO_MAXALLOC, when set
     } cases[] = {
         {"no stored preview", {"-s", "128", plain, output}},
         {"garbage", {"-s", "128", garbage, output}},
@@ -720,17 +769,38 @@ TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
         {"not a number", {"-s", "big", stored, output}},
         {"not a plot", {"-s", "128", write("notes.txt", "text"), output}},
         {"unwritable folder", {"-s", "128", stored, dir.filePath("no/such/folder/out.png")}},
+        {"no root",
+         {"-s", "128", rootless, output},
+         "zephlot-thumbnailer: The file is not a plot: the archive holds no root object."},
+        {"refused by the image reader",
+         {"-s", "128", overLimit, output},
+         "zephlot-thumbnailer: The stored preview is not a readable image.",
+         "1"},
+        {"damaged PNG",
+         {"-s", "128", damagedPNG, output},
+         "zephlot-thumbnailer: The stored preview is not a readable image."},
         {"no arguments", {}},
     };
     for (const auto &c : cases) {
-        const Outcome outcome = runFor(c.arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (*c.imageAllocation)
+            environment.insert(QStringLiteral("QT_IMAGEIO_MAXALLOC"), QString::fromLatin1(c.imageAllocation));
+        const Outcome outcome = runFor(c.arguments, QStringLiteral(ZEPHLOT_THUMBNAILER), environment);
         EXPECT_GT(outcome.exitCode, 0) << c.name;
         EXPECT_FALSE(QFile::exists(output)) << c.name;
-        // One line says why (the usage goes to the same place).
-        if (!c.arguments.isEmpty())
+        // One line says why, and nothing else reaches the error output: not Qt's messages, nor
+        // the image libraries' (the usage goes to the same place).
+        if (!c.arguments.isEmpty()) {
             EXPECT_EQ(outcome.reasons.size(), 1) << c.name;
+            EXPECT_EQ(outcome.errors, outcome.reasons)
+                << c.name << ' ' << outcome.errors.join(u'|').toStdString();
+        }
+        if (c.reason)
+            EXPECT_EQ(outcome.reasons, QStringList(QString::fromUtf8(c.reason))) << c.name;
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).isEmpty());
+    // Without the lowered limit, the large picture gives its thumbnail.
+    EXPECT_EQ(run({"-s", "128", overLimit, output}), 0);
 }
 
 // Memory that cannot be had ends the program with a reason, not with an uncaught exception: here

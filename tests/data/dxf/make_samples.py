@@ -164,11 +164,13 @@ def multilines(version):
 
 def aligned_texts(version):
     # TEXT by justification 72 = 0 left, 1 centre, 2 right and vertical alignment 73 = 0
-    # baseline, 1 bottom, 2 middle, 3 top; height 10, each text reads "72=h 73=v". The baseline
-    # of text (h, v) runs through its anchor B = (200 + 150 h, y0 + 100 + 50 v) along the text's
-    # direction, and B is its left end, centre or right end by 72. The alignment point (code 11)
-    # lies off the baseline by 73: on it, a third of the height below it (the descender, as CAD
-    # programs write it), half the height above it, or the whole height above it. Three grids,
+    # baseline, 1 bottom, 2 middle, 3 top, and 72 = 4 middle with 73 = 0; height 10, each text
+    # reads "72=h 73=v". The baseline of text (h, v) runs through its anchor
+    # B = (200 + 150 h, y0 + 100 + 50 v) along the text's direction, and B is its left end, centre
+    # or right end by 72 (a middle text's centre). The alignment point (code 11) lies off the
+    # baseline by 73: on it, a third of the height below it (the descender, as CAD programs write
+    # it), half the height above it, or the whole height above it; a middle text's lies a third
+    # of the height above it, halfway up from the descender to the height. Three grids,
     # one per layer: "Written" as a CAD program writes them (code 10 the baseline's start, worked
     # out from a width of 0.8 x height per character), "Turned" the same turned 30 degrees about
     # each anchor, and "Unworked" with code 10 left equal to code 11, as some writers leave it.
@@ -177,25 +179,26 @@ def aligned_texts(version):
     doc, msp = drawing(version, Written=1, Turned=3, Unworked=5)
     height = 10
     shift = {0: 0, 1: -height / 3, 2: height / 2, 3: height}
+    justifications = [(h, v) for h in range(3) for v in range(4)] + [(4, 0)]
     for layer, y0, degrees, worked in (("Written", 0, 0, True), ("Turned", 300, 30, True),
                                        ("Unworked", 600, 0, False)):
         u = (math.cos(math.radians(degrees)), math.sin(math.radians(degrees)))
         n = (-u[1], u[0])
-        for h in range(3):
-            for v in range(4):
-                text = "72=%d 73=%d" % (h, v)
-                anchor = (200 + 150 * h, y0 + 100 + 50 * v)
-                width = 0.8 * height * len(text)
-                share = (0, 0.5, 1)[h]
-                align = (anchor[0] + n[0] * shift[v], anchor[1] + n[1] * shift[v])
-                start = (anchor[0] - u[0] * share * width, anchor[1] - u[1] * share * width)
-                attribs = {"layer": layer, "height": height, "rotation": degrees,
-                           "insert": start if worked else align}
-                if h or v:
-                    attribs.update({"halign": h, "valign": v, "align_point": align})
-                else:
-                    attribs["insert"] = anchor
-                msp.add_text(text, dxfattribs=attribs)
+        for h, v in justifications:
+            text = "72=%d 73=%d" % (h, v)
+            anchor = (200 + 150 * h, y0 + 100 + 50 * v)
+            width = 0.8 * height * len(text)
+            share = {0: 0, 1: 0.5, 2: 1, 4: 0.5}[h]
+            off = height / 3 if h == 4 else shift[v]
+            align = (anchor[0] + n[0] * off, anchor[1] + n[1] * off)
+            start = (anchor[0] - u[0] * share * width, anchor[1] - u[1] * share * width)
+            attribs = {"layer": layer, "height": height, "rotation": degrees,
+                       "insert": start if worked else align}
+            if h or v:
+                attribs.update({"halign": h, "valign": v, "align_point": align})
+            else:
+                attribs["insert"] = anchor
+            msp.add_text(text, dxfattribs=attribs)
     doc.header["$INSUNITS"] = 1
     return doc
 

@@ -19,6 +19,10 @@ big)
     # A megabyte on standard output: more than any pipe holds.
     head -c 1048576 /dev/zero | tr '\0' 'x'
     exit 1 ;;
+bytes:*)
+    # So many bytes on standard output.
+    head -c "${3#bytes:}" /dev/zero | tr '\0' 'x'
+    exit 1 ;;
 wait:*)
     # Runs until the named file exists (gives up after about ten seconds).
     marker="${3#wait:}"
