@@ -133,7 +133,7 @@ void QVTools::awakeFromNib()
     _layerToken = center.addObserverForName(QVLayerManager::LayerChangeNotification, nullptr,
                                             [this](const Notification &n) {
                                                 if (_document && n.object == _document->notificationObject())
-                                                    updateLayers();
+                                                    _layersRefresh.request();
                                             });
     _userViewToken = center.addObserverForName(
         QVUserViewManager::UserViewChangeNotification, nullptr, [this](const Notification &n) {

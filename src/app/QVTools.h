@@ -7,7 +7,7 @@
 
 #include "document/QVToolPalette.h"
 #include "document/QVUserViewMenu.h"
-#include "platform/NotificationCenter.h"
+#include "platform/NotificationQueue.h"
 
 #include <QHash>
 #include <QImage>
@@ -156,4 +156,7 @@ private:
     QVUserViewMenuItems _userViews;
     QHash<QString, QImage> _images;
     ObserverToken _toolsPrefToken, _layerToken, _userViewToken, _closeToken;
+    // The pop-up follows its document's layer changes once when the event loop is idle: an import
+    // and its undo post one for every layer, and each refill lists every layer.
+    QueuedRefresh _layersRefresh{[this] { updateLayers(); }};
 };

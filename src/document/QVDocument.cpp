@@ -242,10 +242,15 @@ void QVDocument::observeNotifications()
         if (_window)
             _window->makeKeyAndOrderFrontWindow(n);
     });
-    observe(QVLayerManager::LayerChangeNotification, [this](const Notification &) {
+    // Every layer edit posts a layer change at once, an import and its undo one for every layer;
+    // the window's answer walks every object of the plot, so it runs once, when the event loop is
+    // idle, as it does for a zoom.
+    _windowLayerRefresh = std::make_unique<QueuedRefresh>([this] {
         if (_window)
             _window->zoomWasChanged();
     });
+    observe(QVLayerManager::LayerChangeNotification,
+            [this](const Notification &) { _windowLayerRefresh->request(); });
     observe(RestoreAuxWindowsNotification, [this, ownObject](const Notification &n) {
         if (ownObject(n) && _window)
             _window->restoreAuxiliaryWindows();

@@ -49,6 +49,7 @@ class QVDocumentReportsManager;
 class QVDocumentViewSettingsManager;
 class QVDocumentScripting;
 class QVDocumentWindowSide;
+class QueuedRefresh;
 class QVSharingConnection;
 class QVKey;
 class QVLayer;
@@ -379,6 +380,8 @@ private:
     QVSectionController *_sectionController = nullptr;
     ZQNotesWindowController *_notesWindowController = nullptr;
     QList<ObserverToken> _observers;
+    // The window's answer to layer changes (zoomWasChanged), run once when the event loop is idle.
+    std::unique_ptr<QueuedRefresh> _windowLayerRefresh;
 
     int _changeCount = 0;
     QString _fileName;

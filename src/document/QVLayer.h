@@ -293,6 +293,7 @@ public:
     void createPathsForFieldStyles();
     void recacheImages();
     void updateAltImages();
+    // Each top-level picture takes the mode; only one whose mode changed drops its rendering.
     void setImagesCacheMode(int mode);
     void transformCoordinatesByScale(double scale, double deltaX, double deltaY);
     void translateAllFocusPointsByX(double dx, double dy);

@@ -149,9 +149,13 @@ void QVLayer::updateAltImages()
 
 void QVLayer::setImagesCacheMode(int mode)
 {
+    // A picture whose mode stays keeps its rendering: the window asks again after every layer
+    // change, and each picture would draw its page again for nothing.
     forEachImage(_objects, [mode](QVImage &image) {
+        const int before = image.imageCacheMode();
         image.setImageCacheMode(mode);
-        image.recacheImage();
+        if (image.imageCacheMode() != before)
+            image.recacheImage();
     });
 }
 

@@ -8,6 +8,9 @@
 namespace
 {
 
+// Posted with a QueuedRefresh as its sender.
+const QString kQueuedRefresh = QStringLiteral("QueuedRefresh");
+
 bool matchesUnderMask(const Notification &queued, const Notification &n, int mask)
 {
     if ((mask & NotificationQueue::CoalescingOnName) && queued.name != n.name)
@@ -95,4 +98,23 @@ int NotificationQueue::pendingCount() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return int(d->queued.size());
+}
+
+QueuedRefresh::QueuedRefresh(std::function<void()> refresh)
+    : _token(NotificationCenter::defaultCenter().addObserverForName(
+          kQueuedRefresh, this, [refresh = std::move(refresh)](const Notification &) { refresh(); }))
+{
+}
+
+QueuedRefresh::~QueuedRefresh()
+{
+    NotificationQueue::defaultQueue().dequeueNotificationsMatching({kQueuedRefresh, this, {}},
+                                                                   NotificationQueue::CoalescingOnName |
+                                                                       NotificationQueue::CoalescingOnSender);
+    NotificationCenter::defaultCenter().removeObserver(_token);
+}
+
+void QueuedRefresh::request()
+{
+    NotificationQueue::defaultQueue().enqueueNotification({kQueuedRefresh, this, {}});
 }

@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <functional>
 #include <memory>
 
 // Holds notifications until the main event loop is idle, folding repeats together, and then
@@ -34,4 +35,23 @@ public:
 private:
     struct Impl;
     std::shared_ptr<Impl> d;
+};
+
+// Work an observer runs once when the event loop is idle, however often it was asked for
+// meanwhile: for an answer that redoes a whole window's work to a notification that comes in
+// bursts (a layer change for every layer of an import, and again for its undo). Queued on the
+// default queue, coalesced by this object; a run still queued when the object goes is dropped.
+// Main thread only.
+class QueuedRefresh
+{
+public:
+    explicit QueuedRefresh(std::function<void()> refresh);
+    ~QueuedRefresh();
+    QueuedRefresh(const QueuedRefresh &) = delete;
+    QueuedRefresh &operator=(const QueuedRefresh &) = delete;
+
+    void request();
+
+private:
+    ObserverToken _token;
 };

@@ -2,9 +2,12 @@
 // "toolChange" once, a double click locks it, keys and commands post nothing; the cells follow
 // the text and 3-D modes in every palette; the readouts write the document's lengths (from the
 // world origin on the plan, from the rulers' zero in a section) and do nothing without a
-// document; a palette outlives its document safely.
+// document; a palette outlives its document safely. The layer pop-up and the window's answer to
+// layer changes run once for an import of hundreds of layers, once for its undo and once for its
+// redo, though each posts a layer change for every layer.
 #include <gtest/gtest.h>
 
+#include "../document/DocumentFakes.h"
 #include "app/QVTools.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
@@ -12,8 +15,11 @@
 #include "document/QVLayerManager.h"
 #include "document/QVSectionLayer.h"
 #include "document/QVUserViewManager.h"
+#include "imex/QVDXF2DocumentImporter.h"
 #include "platform/Color.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVToolDefaults.h"
 
@@ -51,6 +57,21 @@ struct PaletteFixture {
     ~PaletteFixture() { NotificationCenter::defaultCenter().removeObserver(token); }
     QVDocumentWorldSpace &world() { return *document->world(); }
 };
+
+// Counts the window's answers to layer changes.
+struct LayerCountingWindow : FakeWindowSide {
+    int layerChanges = 0;
+    void zoomWasChanged() override { ++layerChanges; }
+};
+
+// A drawing of one line on each of that many layers, which only its entities name.
+QString drawingOfOneLineLayers(int layers)
+{
+    QString text = QStringLiteral("0\nSECTION\n2\nENTITIES\n");
+    for (int i = 0; i < layers; ++i)
+        text += QStringLiteral("0\nLINE\n8\nL%1\n10\n%1\n20\n0\n11\n%1\n21\n5\n").arg(i);
+    return text + QStringLiteral("0\nENDSEC\n0\nEOF\n");
+}
 
 void setPreference(const QVariant &value, const QString &key)
 {
@@ -377,13 +398,58 @@ TEST(QVToolsTest, PopUpsFollowTheirOwnDocumentOnly)
     theirs.document->layerManager()->addNewLayer();
     theirs.document->setUserViewManager(
         QVUserViewManager::userViewManagerWithDocument(theirs.document.get()));
+    RunLoop::runUntilIdle();
     EXPECT_EQ(mine.display.layers, 0);
     EXPECT_EQ(mine.display.userViews, 0);
     mine.document->layerManager()->addNewLayer();
+    // The pop-up follows when the event loop is idle.
+    RunLoop::runUntilIdle();
     EXPECT_GE(mine.display.layers, 1);
     mine.document->setUserViewManager(QVUserViewManager::userViewManagerWithDocument(mine.document.get()));
     EXPECT_EQ(mine.display.userViews, 1);
     EXPECT_EQ(mine.tools.userViewTitles(), QStringList({"Views", "Save View..."}));
+}
+
+TEST(QVToolsTest, AnImportItsUndoAndItsRedoRefreshTheLayersOnceEach)
+{
+    constexpr int layers = 300;
+    LayerCountingWindow window;
+    PaletteFixture f;
+    f.document->setWindowSide(&window);
+    QVDXF2DocumentImporter importer;
+    importer.setImportScale(100);
+    importer.setImportIsUndoable(true);
+    ASSERT_TRUE(importer.readFromString(drawingOfOneLineLayers(layers)));
+    importer.setDelegate(f.document.get());
+    QVLayerManager &manager = *f.document->layerManager();
+    UndoManager &undo = *f.document->undoManager();
+    int posted = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserverForName(
+        QVLayerManager::LayerChangeNotification, nullptr, [&posted](const Notification &) { ++posted; });
+    RunLoop::runUntilIdle();
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        qsizetype layersAfter;
+    };
+    const Step steps[] = {
+        {"import", [&] { importer.importToDelegate(); }, 1 + layers},
+        {"undo", [&] { undo.undo(); }, 1},
+        {"redo", [&] { undo.redo(); }, 1 + layers},
+    };
+    for (const Step &step : steps) {
+        posted = window.layerChanges = f.display.layers = 0;
+        step.run();
+        EXPECT_EQ(manager.layers().size(), step.layersAfter) << step.what;
+        EXPECT_GE(posted, layers) << step.what;
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(window.layerChanges, 1) << step.what;
+        EXPECT_EQ(f.display.layers, 1) << step.what;
+    }
+    const QVLayer *top = manager.layerAtIndex(layers);
+    EXPECT_EQ(top ? top->name() : QString(), QStringLiteral("L%1").arg(layers - 1));
+    NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST(QVToolsTest, ChoosingALayerByTitleTakesTheLowestOfThatName)

@@ -1,5 +1,6 @@
 // Guards: queued notifications wait for the idle loop, repeats fold into one delivery under the
-// coalescing mask, and work handed over from other threads runs on the main thread in order.
+// coalescing mask, and work handed over from other threads runs on the main thread in order; a
+// queued refresh runs once when idle however often asked, and never after its owner went.
 #include <gtest/gtest.h>
 
 #include "platform/NotificationQueue.h"
@@ -102,6 +103,54 @@ TEST_F(NotificationQueueTest, DestroyedQueueDeliversNothing)
     }
     RunLoop::runUntilIdle();
     EXPECT_TRUE(delivered.isEmpty());
+}
+
+TEST(QueuedRefreshTest, RequestsFoldIntoOneRunWhenIdle)
+{
+    int runs = 0, otherRuns = 0;
+    QueuedRefresh refresh([&runs] { ++runs; });
+    QueuedRefresh other([&otherRuns] { ++otherRuns; });
+    for (int i = 0; i < 500; ++i)
+        refresh.request();
+    other.request();
+    EXPECT_EQ(runs, 0);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(otherRuns, 1);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(runs, 1);
+    // Asked again, it runs again.
+    refresh.request();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(QueuedRefreshTest, ARequestDuringItsRunRunsInALaterRound)
+{
+    int runs = 0;
+    std::function<void()> work;
+    QueuedRefresh refresh([&] { work(); });
+    work = [&] {
+        if (++runs == 1)
+            refresh.request();
+    };
+    refresh.request();
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(QueuedRefreshTest, GoneBeforeIdleNeverRuns)
+{
+    int runs = 0;
+    const int pending = NotificationQueue::defaultQueue().pendingCount();
+    {
+        QueuedRefresh shortLived([&runs] { ++runs; });
+        shortLived.request();
+        EXPECT_EQ(NotificationQueue::defaultQueue().pendingCount(), pending + 1);
+    }
+    EXPECT_EQ(NotificationQueue::defaultQueue().pendingCount(), pending);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(runs, 0);
 }
 
 TEST(RunLoopTest, WorkFromAWorkerRunsOnMainInOrderWhilePostIsImmediate)

@@ -20,7 +20,7 @@ void QVLayerPopUpButton::setLayerManager(const std::shared_ptr<QVLayerManager> &
     _manager = manager;
     if (manager)
         _token = center.addObserverForName(QVLayerManager::LayerChangeNotification, manager->owner(),
-                                           [this](const Notification &) { updateLayers(); });
+                                           [this](const Notification &) { _refresh.request(); });
     updateLayers();
 }
 

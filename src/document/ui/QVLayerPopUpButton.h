@@ -1,9 +1,10 @@
 // QVLayerPopUpButton: the layer pop-up of the tool palette. It lists the layers bottom first and
-// makes the chosen one current; it follows the document's layer changes by itself.
+// makes the chosen one current; it follows the document's layer changes by itself, once when the
+// event loop is idle (an import and its undo post a change for every layer).
 #pragma once
 
 #include "document/QVLayerPopUp.h"
-#include "platform/NotificationCenter.h"
+#include "platform/NotificationQueue.h"
 
 #include <QComboBox>
 
@@ -29,4 +30,5 @@ private:
     std::weak_ptr<QVLayerManager> _manager;
     QVLayerPopUp _popUp;
     ObserverToken _token;
+    QueuedRefresh _refresh{[this] { updateLayers(); }};
 };

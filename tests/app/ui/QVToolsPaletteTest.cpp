@@ -13,6 +13,7 @@
 #include "document/ui/QVLayerPopUpButton.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
 #include "Screenshot.h"
@@ -45,8 +46,10 @@ struct PaletteFixture {
         window.resize(palette->sizeHint());
     }
     QToolButton *cell(int column) const { return palette->cellButton(column); }
+    // The pop-up follows layer changes when the event loop is idle.
     QStringList layerTitles() const
     {
+        RunLoop::runUntilIdle();
         QStringList titles;
         for (int i = 0; i < palette->layerPopUp()->count(); ++i)
             titles << palette->layerPopUp()->itemText(i);
@@ -202,6 +205,7 @@ TEST(QVToolsPaletteTest, LayerPopUpFollowsItsOwnDocument)
     mine.palette->layerPopUp()->activated(1);
     EXPECT_EQ(layers.indexOfCurrentLayer(), 1);
     EXPECT_TRUE(layers.layerAtIndex(1)->show());
+    RunLoop::runUntilIdle();
     EXPECT_EQ(mine.palette->layerPopUp()->currentText(), "Electrics");
 
     // A document that takes a new layer manager (a revert) is followed too.

@@ -7,6 +7,7 @@
 #include "document/ui/QVLayerPopUpButton.h"
 #include "document/ui/QVLayersComboBox.h"
 #include "document/ui/QVLayersTableView.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
@@ -143,9 +144,13 @@ TEST(QVLayerPopUpButtonTest, FollowsLayerChangesAndChoosesLayers)
     button.selectLayer(0);
     EXPECT_EQ(f.manager->indexOfCurrentLayer(), 0);
     EXPECT_TRUE(f.layer(0).show());
+    // The button follows once the event loop is idle, however many changes came before.
+    RunLoop::runUntilIdle();
     EXPECT_EQ(button.currentText(), "A");
     f.manager->addNewLayer();
-    EXPECT_EQ(button.count(), 3);
     f.manager->setIndexOfCurrentLayer(-1);
+    EXPECT_EQ(button.count(), 2);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(button.count(), 4);
     EXPECT_EQ(button.currentText(), "No Current Layer");
 }
