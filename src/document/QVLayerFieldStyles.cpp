@@ -163,14 +163,16 @@ void QVLayer::setImagesCacheMode(int mode)
 
 void QVLayer::moveLiftingLock(const QVShapeRef &object, const std::function<void()> &move)
 {
+    if (!object->isLocked()) {
+        move();
+        return;
+    }
     // An undo or redo replays the objects' own records, lock steps among them.
     UndoManager *undo = undoManager();
-    if (!object->isLocked() || !undo || !undo->isUndoRegistrationEnabled() || undo->isUndoing() ||
-        undo->isRedoing()) {
-        const bool locked = object->isLocked();
+    if (!undo || !undo->isUndoRegistrationEnabled() || undo->isUndoing() || undo->isRedoing()) {
         object->setLocked(false);
         move();
-        object->setLocked(locked);
+        object->setLocked(true);
         return;
     }
     QVShape::setLockedUndoably(object, false, undo);

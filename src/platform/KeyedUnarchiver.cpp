@@ -990,11 +990,14 @@ bool KeyedUnarchiver::beginsAsArchive(const QByteArray &head)
     return chunk.status == QCborStreamReader::EndOfString && key == QLatin1String("$archiver");
 }
 
+bool KeyedUnarchiver::isNone(const std::optional<Item> &item)
+{
+    return !item || item->kind == Item::Null || item->kind == Item::Undefined;
+}
+
 QString KeyedUnarchiver::noRootReason() const
 {
-    const auto root = lookup(QStringLiteral("root"));
-    return !root || root->kind == Item::Null || root->kind == Item::Undefined ? NoRootObjectReason
-                                                                              : UnreadRootObjectReason;
+    return isNone(lookup(QStringLiteral("root"))) ? NoRootObjectReason : UnreadRootObjectReason;
 }
 
 KeyedUnarchiver::Result KeyedUnarchiver::unarchivedObject(const QByteArray &data,
@@ -1017,7 +1020,7 @@ KeyedUnarchiver::Result KeyedUnarchiver::rootDictionaryData(const QByteArray &da
     KeyedUnarchiver coder(data, {});
     Result result;
     const auto root = coder.lookup(QStringLiteral("root"));
-    if (!coder.failed() && (!root || root->kind == Item::Null || root->kind == Item::Undefined)) {
+    if (!coder.failed() && isNone(root)) {
         result.noValueReason = NoRootObjectReason;
         return result;
     }

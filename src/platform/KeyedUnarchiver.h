@@ -172,6 +172,8 @@ private:
     void closeScope();
 
     std::optional<Item> lookup(const QString &key) const;
+    // Absent, or stored as none.
+    static bool isNone(const std::optional<Item> &item);
     std::optional<qint64> integerFor(const QString &key, qint64 min, qint64 max);
     std::optional<double> numberFor(const QString &key);
     bool doublesFor(const QString &key, quint64 tag, int count, const char *what, double *out);

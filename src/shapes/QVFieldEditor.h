@@ -29,9 +29,11 @@ public:
     // The frame over the object, in document points.
     virtual QRectF frame() const = 0;
     virtual void setFrame(const QRectF &frame) = 0;
-    // How far inside the frame the object's box lies, in points across and up and down, so that
-    // the editor shows the text where the canvas draws it: (6, 5) unless told otherwise (a text
-    // area being created is edited in its box itself).
+    // What an editor's frame adds to the object's box on each side, in points across and up and
+    // down (a text object being created is edited in its box itself).
+    static constexpr QSizeF FrameGrowth{6, 5};
+    // How far inside the frame the object's box lies, so that the editor shows the text where
+    // the canvas draws it: FrameGrowth unless told otherwise.
     virtual void setTextInset(const QSizeF &inset) {}
 
     // The plain text, and the font, colour and alignment (0 left, 1 right, 2 centre,

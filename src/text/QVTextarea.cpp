@@ -364,7 +364,7 @@ void QVTextarea::startEditingInQVView(QVShapeView *view, const QPointF &)
         return;
     QRectF frame;
     // The editor shows the text where the box will draw it.
-    const QSizeF inset = _isCreating ? QSizeF(0, 0) : QSizeF(6, 5);
+    const QSizeF inset = _isCreating ? QSizeF(0, 0) : QVFieldEditor::FrameGrowth;
     if (_isCreating) {
         // A click without a drag still gets room to type.
         frame = QVTextfield::makeMinInitialSize(QRectF(location(), size()));

@@ -245,7 +245,8 @@ QRectF QVTextfield::rectForEditing()
     }
     QRectF frame(QPointF(), size());
     frame.moveCenter(bounds().center());
-    return frame.adjusted(-6, -5, 6, 5);
+    const QSizeF grown = QVFieldEditor::FrameGrowth;
+    return frame.adjusted(-grown.width(), -grown.height(), grown.width(), grown.height());
 }
 
 void QVTextfield::repaintAfterEditing()
@@ -260,8 +261,11 @@ void QVTextfield::repaintAfterEditing(const QVShape &shape)
         const double side = std::max(marked.width(), marked.height());
         marked = centerRectOnPoint(QRectF(0, 0, side, side), marked.center());
     }
+    // The editor's frame around it too.
+    const QSizeF grown = QVFieldEditor::FrameGrowth;
     if (QVShapeView *canvas = shape.view())
-        canvas->setNeedsDisplayInRect(marked.adjusted(-6, -5, 6, 5));
+        canvas->setNeedsDisplayInRect(
+            marked.adjusted(-grown.width(), -grown.height(), grown.width(), grown.height()));
 }
 
 void QVTextfield::startEditingInQVView(QVShapeView *view, const QPointF &)

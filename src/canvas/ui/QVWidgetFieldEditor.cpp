@@ -54,9 +54,7 @@ QVWidgetFieldEditor::QVWidgetFieldEditor(Kind kind, const QRectF &frame, QWidget
 {
     switch (kind) {
     case LineField: {
-        auto *line = new OneLineTextEdit(parent);
-        line->setInset(6, 5);
-        _line = line;
+        _line = new OneLineTextEdit(parent);
         _widget = _line;
         QObject::connect(_line, &QTextEdit::textChanged, this, [this] { lineTextChanged(); });
         break;
@@ -72,6 +70,7 @@ QVWidgetFieldEditor::QVWidgetFieldEditor(Kind kind, const QRectF &frame, QWidget
         _widget = _scrolling;
         break;
     }
+    placeText();
     _widget->installEventFilter(this);
     if (QTextEdit *rich = richText()) {
         rich->installEventFilter(this);
@@ -198,10 +197,10 @@ void QVWidgetFieldEditor::placeText()
 {
     // A field's text starts at its box, a text area's a document margin inside it, as the
     // canvas draws them.
-    const QMargins growth(int(std::lround(_textInset.width() * _scale)),
-                          int(std::lround(_textInset.height() * _scale)), 0, 0);
+    const QSize growth(int(std::lround(_textInset.width() * _scale)),
+                       int(std::lround(_textInset.height() * _scale)));
     if (_line) {
-        static_cast<OneLineTextEdit *>(_line)->setInset(growth.left(), growth.top());
+        static_cast<OneLineTextEdit *>(_line)->setInset(growth.width(), growth.height());
         return;
     }
     auto *rich = static_cast<QVInsetTextEdit *>(richText());
@@ -210,12 +209,13 @@ void QVWidgetFieldEditor::placeText()
     // margin gives way to it.
     const double margin = QTextDocument().documentMargin() * _scale;
     const int bezel = rich->frameWidth() + (_scrolling ? _scrolling->frameWidth() : 0);
-    const double shown = std::max(0.0, margin - std::max(0, bezel - std::min(growth.left(), growth.top())));
+    const double shown =
+        std::max(0.0, margin - std::max(0, bezel - std::min(growth.width(), growth.height())));
     rich->document()->setDocumentMargin(shown);
     const auto inset = [&](int grown) {
         return std::max(0, int(std::lround(grown + margin - bezel - shown)));
     };
-    rich->setInset(inset(growth.left()), inset(growth.top()));
+    rich->setInset(inset(growth.width()), inset(growth.height()));
 }
 
 void QVWidgetFieldEditor::setTextColor(const Color &color)

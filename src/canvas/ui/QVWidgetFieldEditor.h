@@ -70,7 +70,7 @@ private:
     // The font typing takes in a rich-text view, in points.
     std::optional<QFont> _typingFont;
     double _scale = 1;
-    QSizeF _textInset{6, 5};
+    QSizeF _textInset = FrameGrowth;
     QPointer<QWidget> _widget;
     QTextEdit *_line = nullptr;
     QVTextEditorView *_scrolling = nullptr;
