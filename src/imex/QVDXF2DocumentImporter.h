@@ -220,17 +220,17 @@ protected:
     int _tooSmall = 0;
     int importedSoFar() const { return _entcount - _unsupported - _incomplete - _tooSmall; }
 
-    // The justification of code 72 on a new text field: sets its alignment and answers the x
-    // offset as a share of its width (a middle text's only from its alignment point).
+    // The justification of a TEXT's code 72 on a new text field: sets its alignment and answers
+    // the x offset as a share of its width (a middle text's only from its alignment point).
     double justifyText(const QVDXFSection &entity, QVTextfield &field, bool atAlignmentPoint) const;
-    // A new TEXT or MTEXT field justified, given its font, text and the entity's colour, its
-    // lower edge on the point (moved by the justification), or with onBaseline its text's
-    // baseline; the point, none when out of range. With an alignment point, the point is where
-    // the justification puts the text (its left end, centre or right end), and the field is
-    // moved back from it by that share of its width and down by baselineBelow, to where the
-    // baseline lies; the point stays the one to turn about.
+    // A new TEXT or MTEXT field, its alignment set, given its font, text and the entity's colour,
+    // its lower edge on the point moved right by that share of its width, or with onBaseline its
+    // text's baseline; the point, none when out of range. With an alignment point, the point is
+    // where the share of the width lies (a TEXT's left end, centre or right end), and the field
+    // is moved back from it by that share and down by baselineBelow, to where the baseline
+    // lies; the point stays the one to turn about.
     std::optional<QPointF> placeText(const QVDXFSection &entity, QVTextfield &field, const QFont &font,
-                                     const QString &text, double height, QPointF point,
+                                     const QString &text, double height, QPointF point, double share,
                                      bool atAlignmentPoint = false, double baselineBelow = 0,
                                      bool onBaseline = false) const;
     // How far the baseline lies below a TEXT's alignment point, in text heights, by code 73 (0

@@ -12,6 +12,7 @@
 #include <QLineF>
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -56,6 +57,32 @@ double fittedFontSize(const QString &text, double size, double span)
         if (whole > 0 && miss(whole) <= miss(best))
             best = whole;
     return best;
+}
+
+// The direction of the vector in the drawing's degrees, counter-clockwise from its x-axis; none
+// for a vector of no length.
+std::optional<double> degreesAlong(double dx, double dy)
+{
+    if (!(dx != 0 || dy != 0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return std::nullopt;
+    return std::atan2(dy, dx) * 180 / std::numbers::pi;
+}
+
+// An MTEXT's own value of the code. Newer drawings follow its pairs with an embedded object
+// (code 101) that uses codes 10, 11, 40, 71 and others again for other things: its code 11 is
+// the insertion point, not the text's direction.
+std::optional<QString> mtextValue(const QVDXFSection &entity, int code)
+{
+    for (const QVDXFMember &member : entity.objects()) {
+        const QVDXFPair *pair = member.pair();
+        if (!pair)
+            continue;
+        if (pair->code() == 101)
+            break;
+        if (pair->code() == code)
+            return pair->value();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -114,10 +141,10 @@ double QVDXF2DocumentImporter::baselineBelowAlignmentPoint(int justification, in
 
 std::optional<QPointF> QVDXF2DocumentImporter::placeText(const QVDXFSection &entity, QVTextfield &field,
                                                          const QFont &font, const QString &text,
-                                                         double height, QPointF point, bool atAlignmentPoint,
-                                                         double baselineBelow, bool onBaseline) const
+                                                         double height, QPointF point, double share,
+                                                         bool atAlignmentPoint, double baselineBelow,
+                                                         bool onBaseline) const
 {
-    const double share = justifyText(entity, field, atAlignmentPoint);
     field.setFont(font);
     field.setText(text);
     field.setStrokeColor(colorForEntity(entity));
@@ -165,31 +192,38 @@ bool QVDXF2DocumentImporter::addTextEntity(const QVDXFSection &entity, QVShapeCo
     const int justification = dxfInteger(entity.valueForCode(72));
     const int vertical = dxfInteger(entity.valueForCode(73));
     const auto alignX = dxfNumber(entity, 11), alignY = dxfNumber(entity, 21);
-    const bool aligned = (justification == 1 || justification == 2 || justification == 4 ||
-                          (justification == 0 && vertical >= 1 && vertical <= 3)) &&
-                         alignX && alignY;
+    const bool atAlignmentPoint = (justification == 1 || justification == 2 || justification == 4 ||
+                                   (justification == 0 && vertical >= 1 && vertical <= 3)) &&
+                                  alignX && alignY;
     const QPointF at =
-        aligned ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
-                : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
+        atAlignmentPoint
+            ? QPointF(convert(*alignX, scale.x) + translate.x, convert(*alignY, scale.y) + translate.y)
+            : QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y);
     // An aligned text (72 = 3) runs from code 10 to code 11, its height following its length; a
     // fitted one (72 = 5) at its own height, its characters narrowed or widened to fit. Without
-    // a width factor, the font of either takes the size that makes it as long.
+    // a width factor, the font of either takes the size that makes it as long. Its baseline
+    // runs that way too: code 50 is optional for them.
     double size = h;
+    std::optional<double> degrees = dxfNumber(entity, 50);
     if ((justification == 3 || justification == 5) && alignX && alignY) {
-        const double span = QLineF(convert(*x, scale.x), convert(*y, scale.y), convert(*alignX, scale.x),
-                                   convert(*alignY, scale.y))
-                                .length();
-        if (isSaneCoordinate(span) && span > 0)
+        const QLineF baseline(convert(*x, scale.x), convert(*y, scale.y), convert(*alignX, scale.x),
+                              convert(*alignY, scale.y));
+        const double span = baseline.length();
+        if (isSaneCoordinate(span) && span > 0) {
             size = fittedFontSize(*text, h, span);
+            if (!degrees)
+                degrees = degreesAlong(baseline.dx(), baseline.dy());
+        }
     }
     auto field = newTextfield();
     const auto point =
-        placeText(entity, *field, QVTextfield::labelFontOfSize(size), *text, h, at, aligned,
-                  aligned ? baselineBelowAlignmentPoint(justification, vertical) * h : 0, true);
+        placeText(entity, *field, QVTextfield::labelFontOfSize(size), *text, h, at,
+                  justifyText(entity, *field, atAlignmentPoint), atAlignmentPoint,
+                  atAlignmentPoint ? baselineBelowAlignmentPoint(justification, vertical) * h : 0, true);
     if (!point)
         return false;
     // About the text's point on the page, which on a flipped page is the field's lower corner.
-    if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
+    if (degrees && *degrees != 0)
         turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
     addShape(field, container);
     return true;
@@ -207,22 +241,40 @@ bool QVDXF2DocumentImporter::addMTextEntity(const QVDXFSection &entity, QVShapeC
     const QString formatted = entity.valuesForCode(3).join(QString()) + *code1;
     const std::optional<QString> fontName = fontNameFromMTextString(formatted);
     const QString plain = stripFormatFromMtextString(formatted);
-    const auto x = dxfNumber(entity, 10), y = dxfNumber(entity, 20), height = dxfNumber(entity, 40);
+    const auto number = [&entity](int code) { return dxfNumber(mtextValue(entity, code)); };
+    const auto x = number(10), y = number(20), height = number(40);
     if (!x || !y || !height)
         return false;
     const double h = convert(*height, scale.y);
+    // The attachment point, code 71 (1 to 9, top left when absent or out of range), is the point
+    // of the text's box on code 10: rows top, middle and bottom of columns left, centre and
+    // right; the column aligns the text too. Code 72 is the drawing direction, which moves
+    // nothing here, and the box is the field's one line.
+    int attachment = dxfInteger(mtextValue(entity, 71));
+    if (attachment < 1 || attachment > 9)
+        attachment = 1;
+    const int column = (attachment - 1) % 3, row = (attachment - 1) / 3;
+    constexpr qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter,
+                                     QVTextfield::AlignRight};
     auto field = newTextfield();
+    field->setAlignment(alignments[column]);
     const auto point = placeText(
         entity, *field,
         FieldFormat::fontWithName(fontName.value_or(QString()), h).value_or(QVTextfield::labelFontOfSize(h)),
-        plain, h, QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y));
+        plain, h, QPointF(convert(*x, scale.x) + translate.x, convert(*y, scale.y) + translate.y),
+        column / 2.0, true);
     if (!point)
         return false;
-    // The insertion point is the text's top edge: the field moves down the page by its height,
-    // which on a flipped page is towards larger y.
-    const double fieldHeight = field->bounds().height();
-    field->offsetLocationByX(0, isFlipped() ? fieldHeight : -fieldHeight);
-    if (const auto degrees = dxfNumber(entity, 50); degrees && *degrees != 0)
+    // The box's lower edge is on the point now: it moves down the page by the part of its height
+    // above the attachment point (all of it from the top row, half from the middle one), which
+    // on a flipped page is towards larger y.
+    const double below = (1 - row / 2.0) * field->bounds().height();
+    field->offsetLocationByX(0, isFlipped() ? below : -below);
+    // Turned about code 10 by code 50, or without it along the text's direction, codes 11 and 21.
+    std::optional<double> degrees = number(50);
+    if (const auto dx = number(11), dy = number(21); !degrees && dx && dy)
+        degrees = degreesAlong(convert(*dx, scale.x), convert(*dy, scale.y));
+    if (degrees && *degrees != 0)
         turnText(*field, QPointF(point->x(), flipYifNeeded(point->y())), *degrees);
     addShape(field, container);
     return true;

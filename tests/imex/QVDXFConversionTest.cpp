@@ -2,10 +2,10 @@
 // the page grown to hold what was on it, the header extents and what was added (an import that
 // adds nothing changes nothing, and one undo takes the whole import back), one new layer per
 // DXF layer of this import, colour index numbers and BYLAYER, the minimum-size rule and its own
-// count, each drawing entity's shape (justified texts at their alignment point, multilines
-// closed by their flags), messages told once per kind with a count, the MTEXT text
-// operations, and damaged input (missing codes, counts that disagree, a POLYLINE without
-// SEQEND, coordinates out of range) making nothing without harm.
+// count, each drawing entity's shape (justified texts at their alignment point, multi-line
+// texts by their attachment point, multilines closed by their flags), messages told once per
+// kind with a count, the MTEXT text operations, and damaged input (missing codes, counts that
+// disagree, a POLYLINE without SEQEND, coordinates out of range) making nothing without harm.
 #include "SharedTestData.h"
 #include "TextInk.h"
 
@@ -17,6 +17,7 @@
 #include "foundation/ZQStatusReporter.h"
 #include "imex/QVDXF2DocumentImporter.h"
 #include "platform/BezierPath.h"
+#include "platform/Geometry.h"
 #include "platform/PointText.h"
 #include "platform/UndoManager.h"
 #include "positions/QVLine3d.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -1324,6 +1326,31 @@ std::optional<QRectF> inkAround(QVTextfield &field, const QPointF &drawingPoint,
     return drawn;
 }
 
+// The field's outline about the drawing's point, on the page the field lies on: x how far along
+// the text's direction (left to right), y how far above its baseline (foot to top); none
+// without an outline.
+std::optional<QRectF> outlineAbout(const QVTextfield &field, const QPointF &drawingPoint, double degrees,
+                                   bool flipped, double pageHeight)
+{
+    if (!field.path())
+        return std::nullopt;
+    const double radians = degrees * std::numbers::pi / 180, flip = flipped ? -1 : 1;
+    const QPointF along(std::cos(radians), flip * std::sin(radians));
+    const QPointF up(-std::sin(radians), flip * std::cos(radians));
+    const QPointF onPage(drawingPoint.x(), flipped ? pageHeight - drawingPoint.y() : drawingPoint.y());
+    constexpr double far = std::numeric_limits<double>::infinity();
+    double left = far, right = -far, foot = far, top = -far;
+    for (const QPointF &corner : pathPoints(*field.path())) {
+        const double x = QPointF::dotProduct(corner - onPage, along),
+                     y = QPointF::dotProduct(corner - onPage, up);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        foot = std::min(foot, y);
+        top = std::max(top, y);
+    }
+    return QRectF(QPointF(left, foot), QPointF(right, top));
+}
+
 } // namespace
 
 TEST_F(QVDXFConversionTest, VerticallyAlignedTextsSitOnTheirBaseline)
@@ -1473,6 +1500,139 @@ TEST_F(QVDXFConversionTest, FittedAndAlignedTextsTakeTheSizeThatSpansTheirTwoPoi
             EXPECT_NEAR(ink->left(), 100 + glyphs.left(), within) << row.name << flipped;
             EXPECT_NEAR(ink->right(), 100 + glyphs.right(), within) << row.name << flipped;
             EXPECT_NEAR(ink->y(), 100, within) << row.name << flipped;
+        }
+    }
+}
+
+TEST_F(QVDXFConversionTest, MTextHangsItsBoxFromItsAttachmentPoint)
+{
+    // Code 71 names the point of the text's box on code 10: rows top, middle and bottom (1-3,
+    // 4-6, 7-9) of columns left, centre and right, the column aligning the text. Code 72 is the
+    // drawing direction and moves nothing; the box turns about code 10 by code 50, or without
+    // it along codes 11 and 21, which newer drawings repeat with other meanings in an embedded
+    // object (code 101) after the text's own pairs. The box is the field's one line; unturned,
+    // the drawn glyphs show it on either page.
+    struct Row {
+        std::string name;
+        Pairs more;
+        int attachment; // the box point expected on code 10
+        double degrees; // the turn expected, counter-clockwise in the drawing
+    };
+    std::vector<Row> rows;
+    for (int attachment = 1; attachment <= 9; ++attachment)
+        rows.push_back(
+            {"71=" + std::to_string(attachment), {{71, QString::number(attachment)}}, attachment, 0});
+    rows.push_back({"no 71", {}, 1, 0});
+    rows.push_back({"71=0", {{71, "0"}}, 1, 0});
+    for (const char *direction : {"1", "3", "5"}) {
+        rows.push_back({std::string("72=") + direction, {{71, "1"}, {72, direction}}, 1, 0});
+        rows.push_back({std::string("71=9 72=") + direction, {{71, "9"}, {72, direction}}, 9, 0});
+    }
+    rows.push_back({"11/21 alone", {{71, "1"}, {72, "5"}, {11, "0.8660254"}, {21, "0.5"}}, 1, 30});
+    rows.push_back({"11/21 middle right", {{71, "6"}, {11, "0"}, {21, "-2"}}, 6, -90});
+    rows.push_back({"50 before 11/21", {{71, "5"}, {50, "45"}, {11, "0.8660254"}, {21, "0.5"}}, 5, 45});
+    const Pairs embedded = {{101, "Embedded Object"},
+                            {70, "1"},
+                            {10, "1"},
+                            {20, "0"},
+                            {11, "300"},
+                            {21, "500"},
+                            {71, "2"},
+                            {72, "1"}};
+    rows.push_back({"embedded object", with({{71, "3"}, {72, "5"}}, embedded), 3, 0});
+    const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight};
+    const Pairs mtext = {{0, "MTEXT"}, {8, "Texts"}, {10, "300"}, {20, "500"}, {40, "12"}, {1, "Stage"}};
+    const QPointF at(300, 500);
+    int checked = 0;
+    for (const bool flipped : {false, true}) {
+        for (const Row &row : rows) {
+            world()->setFlip(flipped);
+            document.setDocumentSize(QSizeF(1000, 1000));
+            world()->setOrigin(QPointF(0, 0));
+            import(dxfText({with(mtext, row.more)}));
+            auto field = only<QVTextfield>();
+            ASSERT_TRUE(field && field->path()) << row.name;
+            const std::string where = row.name + (flipped ? " flipped" : "");
+            const int column = (row.attachment - 1) % 3, line = (row.attachment - 1) / 3;
+            EXPECT_EQ(field->alignment(), alignments[column]) << where;
+            EXPECT_EQ(field->text(), "Stage") << where;
+            EXPECT_NEAR(field->rotation(), normalizeDegrees(-row.degrees), 1e-4) << where;
+            // The box along and above the point: its named point on it, as wide and tall as the
+            // field, so turned the drawing's way.
+            const std::optional<QRectF> box = outlineAbout(*field, at, row.degrees, flipped, 1000);
+            ASSERT_TRUE(box) << where;
+            const QSizeF size = field->size();
+            EXPECT_NEAR(box->width(), size.width(), 0.5) << where;
+            EXPECT_NEAR(box->height(), size.height(), 0.5) << where;
+            EXPECT_NEAR(minX(*box) + column / 2.0 * box->width(), 0, 0.5) << where;
+            EXPECT_NEAR(maxY(*box) - line / 2.0 * box->height(), 0, 0.5) << where;
+            expectNear(field->drawPoint(), field->findDrawPoint());
+            if (row.degrees == 0) {
+                // The glyphs from the box's left edge, their baseline a descent over its foot (the
+                // box is the line, as tall as the font's ascent and descent).
+                const QFontMetricsF points = PointText::metrics(*field->font());
+                ASSERT_NEAR(size.height(), points.height(), 1e-6) << where;
+                const std::optional<QRectF> ink = inkAround(*field, at, flipped, 1000);
+                ASSERT_TRUE(ink) << where;
+                const QRectF glyphs = glyphInk(*field->font(), "Stage");
+                const double start = at.x() - column / 2.0 * points.horizontalAdvance("Stage");
+                const double baseline = at.y() - (1 - line / 2.0) * points.height() + points.descent();
+                EXPECT_NEAR(ink->left(), start + glyphs.left(), 0.5) << where;
+                EXPECT_NEAR(ink->right(), start + glyphs.right(), 0.5) << where;
+                EXPECT_NEAR(ink->y(), baseline - glyphs.bottom(), 0.5) << where;
+                EXPECT_NEAR(ink->y() + ink->height(), baseline - glyphs.top(), 0.5) << where;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2 * 21);
+}
+
+TEST_F(QVDXFConversionTest, AlignedAndFittedTextsWithoutAnAngleRunTowardTheirSecondPoint)
+{
+    // The baseline of an aligned (72 = 3) or fitted (72 = 5) text runs from code 10 to code 11,
+    // so code 50 is optional for them: without it the field turns that way about code 10, up or
+    // down the drawing, on either page. Code 50 given still rules.
+    struct Row {
+        const char *name;
+        Pairs justification;
+        double slope;   // of the line from code 10 to code 11
+        double degrees; // the turn expected
+    };
+    const Row rows[] = {
+        {"aligned up", {{72, "3"}}, 14, 14},
+        {"aligned down", {{72, "3"}}, -14, -14},
+        {"fitted up", {{72, "5"}, {41, "0.2"}}, 14, 14},
+        {"fitted down", {{72, "5"}, {41, "0.2"}}, -14, -14},
+        {"aligned steep", {{72, "3"}}, 120, 120},
+        {"aligned level by 50", {{72, "3"}, {50, "0"}}, 14, 0},
+    };
+    const QPointF start(400, 300);
+    for (const bool flipped : {false, true}) {
+        for (const Row &row : rows) {
+            world()->setFlip(flipped);
+            document.setDocumentSize(QSizeF(1000, 1000));
+            world()->setOrigin(QPointF(0, 0));
+            const double radians = row.slope * std::numbers::pi / 180;
+            const QPointF end = start + 292 * QPointF(std::cos(radians), std::sin(radians));
+            const Pairs second = {{11, QString::number(end.x(), 'g', 17)},
+                                  {21, QString::number(end.y(), 'g', 17)}};
+            import(dxfText({text("FOH truss 2 front of house left", start.x(), start.y(), 10,
+                                 with(row.justification, second))}));
+            auto field = only<QVTextfield>();
+            ASSERT_TRUE(field && field->path()) << row.name;
+            const std::string where = std::string(row.name) + (flipped ? " flipped" : "");
+            EXPECT_NEAR(field->rotation(), normalizeDegrees(-row.degrees), 1e-9) << where;
+            // The field's lower edge starts at code 10, its glyphs' baseline through it, and
+            // runs about as far as code 11 the turned way.
+            const std::optional<QRectF> box = outlineAbout(*field, start, row.degrees, flipped, 1000);
+            ASSERT_TRUE(box) << where;
+            EXPECT_NEAR(minX(*box), 0, 0.5) << where;
+            EXPECT_NEAR(minY(*box), -field->baselineAboveFoot(), 0.5) << where;
+            if (row.degrees == row.slope) {
+                EXPECT_NEAR(maxX(*box), 292, 15) << where;
+            }
+            expectNear(field->drawPoint(), field->findDrawPoint());
         }
     }
 }
