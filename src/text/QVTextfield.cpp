@@ -253,26 +253,33 @@ QRectF QVTextfield::textBoundsOf(const QString &shown) const
 
 QPointF QVTextfield::findDrawPoint()
 {
+    return drawPointInBox(true);
+}
+
+QPointF QVTextfield::drawPointInBox(bool growing)
+{
     if (!text())
         return QPointF(0, 0);
     const QRectF tb = textBounds();
     const double tw = tb.width(), th = tb.height();
     double x = location().x(), y = location().y(), w = size().width(), h = size().height();
-    bool grown = false;
-    if (w < tw) {
-        if (_alignment == AlignRight)
-            x -= tw - w;
-        else if (_alignment == AlignCenter)
-            x -= (tw - w) / 2;
-        w = tw;
-        grown = true;
+    if (growing) {
+        bool grown = false;
+        if (w < tw) {
+            if (_alignment == AlignRight)
+                x -= tw - w;
+            else if (_alignment == AlignCenter)
+                x -= (tw - w) / 2;
+            w = tw;
+            grown = true;
+        }
+        if (h < th) {
+            h = th;
+            grown = true;
+        }
+        if (grown)
+            setDirectBounds(QRectF(x, y, w, h));
     }
-    if (h < th) {
-        h = th;
-        grown = true;
-    }
-    if (grown)
-        setDirectBounds(QRectF(x, y, w, h));
     const double cx = x + w / 2, cy = y + h / 2;
     QPointF point;
     if (_alignment == AlignCenter)
@@ -308,8 +315,12 @@ void QVTextfield::setDirectBounds(const QRectF &rect)
     assignLocation(rect.topLeft());
     QVShape::createPath();
     repaint();
+    // Undone or redone, the box is the one the step recorded, and the draw point is found in it
+    // as it stands. Grown here for the text still in place, it would keep that size when the
+    // step's record of the text brought the other text back; a later record of the step that
+    // changes text or font grows it as usual.
     if (undo && (undo->isUndoing() || undo->isRedoing()))
-        updateDrawPoint();
+        _drawPoint = drawPointInBox(false);
 }
 
 void QVTextfield::findBoundsIfNeeded()

@@ -213,9 +213,10 @@ public:
     // and their colours; creating.
     static void initWithTextToolDefaults(QVShape &shape);
     // In-place editing: a one-line rich-text editor with the field's text, font, alignment and
-    // colour. Every change sets the text, so the box and the editor grow while typing. At the end
-    // one uniform style gives text, font, colour and underline; mixed styling turns the field
-    // into a text area holding the styled text; a field that left its container takes nothing.
+    // colour, its frame the box grown 6 by 5 (a new field's once it has taken its box). Every
+    // change sets the text, so the box and the editor grow while typing. At the end one uniform
+    // style gives text, font, colour and underline; mixed styling turns the field into a text
+    // area holding the styled text; a field that left its container takes nothing.
     void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
     virtual void controlTextDidChange(QVFieldEditor &editor);
     void endEditingInQVView(QVShapeView *view) override;
@@ -270,6 +271,8 @@ protected:
     bool _editing = false;
 
 private:
+    // The draw point in the box, growing the box to the text first when asked.
+    QPointF drawPointInBox(bool growing);
     // The measured size of the shown text, kept while text and font stay as they were, and the
     // line drawText lays out for the painter (QVTextfieldDrawing.cpp), kept while text, the
     // painter's font, its device's resolution and its scale stay as they were: shaping text at

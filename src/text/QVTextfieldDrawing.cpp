@@ -274,7 +274,13 @@ void QVTextfield::startEditingInQVView(QVShapeView *view, const QPointF &)
         return;
     if (!_isCreating)
         findBoundsIfNeeded();
-    const QRectF frame = rectForEditing();
+    QRectF frame = rectForEditing();
+    if (_isCreating) {
+        // A new field has its box now; its editor lies around it from the start as it will while
+        // the typing grows it, so that the frame and the text stay put at the first keystroke.
+        _isCreating = false;
+        frame = rectForEditing();
+    }
     const std::shared_ptr<QVFieldEditor> editor = view->makeFieldEditor(QVFieldEditor::LineField, frame);
     if (!editor)
         return;

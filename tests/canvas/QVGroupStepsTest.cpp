@@ -2,13 +2,12 @@
 // of member, on an unflipped and a flipped page, keeps its outline on its members after every
 // step, its undo and its redo, and a turned text within is drawn inside its own outline.
 #include "ClipboardStandIns.h"
+#include "text/EditingView.h"
 
 #include "canvas/QVSelectionManager.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "inspector/QVSelectionInfoProperty.h"
-#include "shapes/QVFieldEditor.h"
 #include "shapes/QVGroup.h"
-#include "shapes/QVShapeView.h"
 #include "text/QVTextfield.h"
 
 #include <QMimeData>
@@ -60,26 +59,6 @@ QString rectText(const QRectF &r)
 {
     return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
-
-// A canvas that edits text in place with the headless editor.
-class EditingView : public QVShapeView
-{
-public:
-    explicit EditingView(bool flipped) : flipped(flipped) {}
-    bool flipped;
-    std::shared_ptr<QVFieldEditor> editor;
-    bool isFlipped() const override { return flipped; }
-    double zoom() const override { return 1; }
-    void setNeedsDisplayInRect(const QRectF &) override {}
-    QPointF snapPoint(const QPointF &point) const override { return point; }
-    QPointF snappedPoint(const QPointF &point) const override { return point; }
-    QVFieldEditor *fieldEditor() const override { return editor.get(); }
-    std::shared_ptr<QVFieldEditor> makeFieldEditor(int kind, const QRectF &frame) override
-    {
-        return std::make_shared<QVPlainFieldEditor>(QVFieldEditor::Kind(kind), frame);
-    }
-    void setEditingField(QVShape *, const std::shared_ptr<QVFieldEditor> &made) override { editor = made; }
-};
 
 bool near(const QPointF &a, const QPointF &b)
 {
@@ -216,6 +195,9 @@ struct Step {
     std::function<void(const std::shared_ptr<QVGroup> &)> perform;
     // False for a step that only some kinds of member take (in-place editing takes a text).
     bool everyKind = true;
+    // What the undo and the redo give back besides the outline on the members.
+    std::function<void()> undone = [] {};
+    std::function<void()> redone = [] {};
 };
 
 } // namespace
@@ -235,6 +217,12 @@ TEST_P(GroupStepsTest, TheOutlineStaysOnTheMembersThroughEveryStepItsUndoAndItsR
     ASSERT_TRUE(undo()->redo());
     expectWhole("grouping redone");
 
+    // The member typed into in place: its text and box before the edit, and its box after.
+    struct {
+        QVTextfield *member = nullptr;
+        std::optional<QString> text;
+        QRectF before, after;
+    } typed;
     const auto resized = [](const QRectF &b) {
         return QRectF(b.x() - 10, b.y() + 5, b.width() * 1.5, b.height() * 0.75);
     };
@@ -309,21 +297,42 @@ TEST_P(GroupStepsTest, TheOutlineStaysOnTheMembersThroughEveryStepItsUndoAndItsR
                  QStringLiteral("A channel of many words"), QStringLiteral("chan"), true));
          }},
         {"text typed in place",
-         [this](const std::shared_ptr<QVGroup> &g) {
+         [this, &typed](const std::shared_ptr<QVGroup> &g) {
              QList<QVTextfield *> texts;
              collectTexts(g, texts);
              if (texts.isEmpty())
                  return;
+             typed.member = texts.front();
+             typed.text = typed.member->text();
+             typed.before = QRectF(typed.member->location(), typed.member->size());
              EditingView editing(document->world()->flip());
-             g->startEditingInQVView(&editing, texts.front()->bounds().center());
+             g->startEditingInQVView(&editing, typed.member->bounds().center());
              ASSERT_TRUE(editing.editor);
              // Read back when the editing ends.
              editing.editor->setText(QStringLiteral("A far longer text than the one it replaces"));
              g->endEditingInQVView(&editing);
-             EXPECT_EQ(texts.front()->text().value_or(QString()),
+             EXPECT_EQ(typed.member->text().value_or(QString()),
                        QStringLiteral("A far longer text than the one it replaces"));
+             typed.after = QRectF(typed.member->location(), typed.member->size());
+             EXPECT_GT(typed.after.width(), typed.before.width()) << "the box grew to the text";
          },
-         false},
+         false,
+         // The member's box comes back exactly: the click target and what the outline fits.
+         [&typed] {
+             if (!typed.member)
+                 return;
+             EXPECT_EQ(typed.member->text(), typed.text);
+             const QRectF box(typed.member->location(), typed.member->size());
+             EXPECT_EQ(box, typed.before) << rectText(box).toStdString() << ", before the edit "
+                                          << rectText(typed.before).toStdString();
+         },
+         [&typed] {
+             if (!typed.member)
+                 return;
+             const QRectF box(typed.member->location(), typed.member->size());
+             EXPECT_EQ(box, typed.after)
+                 << rectText(box).toStdString() << ", typed " << rectText(typed.after).toStdString();
+         }},
         {"paste",
          [this](const std::shared_ptr<QVGroup> &g) {
              const std::unique_ptr<QMimeData> copied(selection().copyDataForSelection());
@@ -353,8 +362,10 @@ TEST_P(GroupStepsTest, TheOutlineStaysOnTheMembersThroughEveryStepItsUndoAndItsR
             continue;
         ASSERT_TRUE(undo()->undo());
         expectWhole("undone");
+        step.undone();
         ASSERT_TRUE(undo()->redo());
         expectWhole("redone");
+        step.redone();
     }
 }
 

@@ -1,20 +1,31 @@
 // A canvas that edits text objects in place with the headless editor, as the plan canvas does
-// without widgets, and types into it as the platform's control reports typing.
+// without widgets, and types into it as the platform's control reports typing. It shows the
+// page flipped or not, as it is given, at a zoom.
 #pragma once
 
-#include "shapes/ShapeFakes.h"
-
 #include "shapes/QVFieldEditor.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVShapeView.h"
 
 #include <memory>
 #include <utility>
 
-class EditingView : public FakeView
+class EditingView : public QVShapeView
 {
 public:
     std::shared_ptr<QVFieldEditor> editor;
     QVShape *editing = nullptr;
     bool installed = false;
+    bool flipped = false;
+    double zoomFactor = 1;
+
+    explicit EditingView(bool pageFlipped = false) : flipped(pageFlipped) {}
+
+    bool isFlipped() const override { return flipped; }
+    double zoom() const override { return zoomFactor; }
+    void setNeedsDisplayInRect(const QRectF &) override {}
+    QPointF snapPoint(const QPointF &point) const override { return point; }
+    QPointF snappedPoint(const QPointF &point) const override { return point; }
 
     QVFieldEditor *fieldEditor() const override { return editor.get(); }
     std::shared_ptr<QVFieldEditor> makeFieldEditor(int kind, const QRectF &frame) override

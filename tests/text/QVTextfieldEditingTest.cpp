@@ -1,8 +1,10 @@
 // Guards in-place editing of a text field through the headless editor: the new field's box, the
-// box following the typing, what the end of editing leaves (a field with the typed style, an
-// empty field, or a text area for mixed styling), an edit whose field has gone, the copy from a
-// text area, the repaint after editing, and the range font sizes are read into.
+// box following the typing and coming back with its undo, what the end of editing leaves (a field
+// with the typed style, an empty field, or a text area for mixed styling), an edit whose field
+// has gone, the copy from a text area, the repaint after editing, and the range font sizes are
+// read into.
 #include "EditingView.h"
+#include "shapes/ShapeFakes.h"
 
 #include "database/FieldFormat.h"
 #include "document/QVDocument.h"
@@ -12,6 +14,7 @@
 #include "platform/PointText.h"
 #include "platform/StyledText.h"
 #include "platform/StyledTextDocument.h"
+#include "platform/UndoGuards.h"
 #include "shapes/QVFieldEditor.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextarea.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -53,6 +57,20 @@ protected:
         canvas.type(typed);
         return made;
     }
+    // A field holding "Short" in a box just its size, as the size-to-fit command leaves it.
+    std::shared_ptr<QVTextfield> shortField(qint64 alignment)
+    {
+        auto made = std::make_shared<QVTextfield>();
+        made->initForAlgorithm();
+        made->setAlignment(alignment);
+        layer.addObject(made);
+        made->setLocation(QPointF(100, 100));
+        made->setText(QStringLiteral("Short"));
+        made->sizeToFit();
+        layer.undo.removeAllActions();
+        return made;
+    }
+    static QRectF boxOf(const QVTextfield &field) { return QRectF(field.location(), field.size()); }
     static QFont bold(const QFont &font)
     {
         QFont made = font;
@@ -76,9 +94,12 @@ TEST_F(QVTextfieldEditingTest, NewFieldGetsRoomToType)
         EXPECT_EQ(QRectF(field->location(), field->size()), c.box) << c.dragged.width();
         ASSERT_TRUE(canvas.editor);
         EXPECT_EQ(canvas.editor->kind(), QVFieldEditor::LineField);
-        EXPECT_EQ(canvas.editor->frame(), c.box) << "the editor lies over the new box";
+        // The editor lies around the new box as it will while typing: the first key moves nothing.
+        EXPECT_EQ(canvas.editor->frame(), c.box.adjusted(-6, -5, 6, 5));
         EXPECT_FALSE(field->isCreating());
         EXPECT_TRUE(field->isEditing());
+        canvas.type(QStringLiteral("i"));
+        EXPECT_EQ(canvas.editor->frame(), c.box.adjusted(-6, -5, 6, 5));
         canvas.endEditing();
     }
 }
@@ -100,6 +121,61 @@ TEST_F(QVTextfieldEditingTest, BoxFollowsTheTypingAboutItsCentre)
         EXPECT_EQ(canvas.editor->frame(), QRectF(field->location(), field->size()).adjusted(-6, -5, 6, 5));
     }
     EXPECT_GT(field->size().width(), 25);
+}
+
+// Undone to the start, typing gives the field exactly the box it had (the click target, the
+// selection outline and what a save writes), and redone the grown one, for each edge the growth
+// keeps and however the typing came: as one step, one step a keystroke, or read back when the
+// editing ended, as a group member's is.
+TEST_F(QVTextfieldEditingTest, UndoOfTypingGivesTheBoxBackAndRedoTheGrownOne)
+{
+    enum Typing { OneStep, KeyByKey, ReadBackAtTheEnd };
+    const QString longer = QStringLiteral("A much much longer text than before");
+    for (const qint64 alignment :
+         {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight}) {
+        for (const Typing typing : {OneStep, KeyByKey, ReadBackAtTheEnd}) {
+            SCOPED_TRACE(testing::Message() << "alignment " << alignment << ", typing " << typing);
+            auto field = shortField(alignment);
+            const QRectF before = boxOf(*field);
+            const QPointF drawnBefore = field->drawPoint();
+            {
+                std::optional<UndoGroup> step;
+                if (typing != KeyByKey)
+                    step.emplace(&layer.undo);
+                field->startEditingInQVView(&canvas, QPointF());
+                if (typing == OneStep)
+                    canvas.type(longer);
+                for (qsizetype n = 1; typing == KeyByKey && n <= longer.size(); ++n) {
+                    UndoGroup key(&layer.undo);
+                    canvas.type(longer.left(n));
+                }
+                if (typing == ReadBackAtTheEnd)
+                    canvas.editor->setText(longer);
+                canvas.endEditing();
+            }
+            const QRectF grown = boxOf(*field);
+            const QPointF drawnGrown = field->drawPoint();
+            ASSERT_EQ(field->text(), longer);
+            ASSERT_GT(grown.width(), before.width() + 100);
+
+            while (layer.undo.canUndo())
+                ASSERT_TRUE(layer.undo.undo());
+            EXPECT_EQ(field->text(), QStringLiteral("Short"));
+            EXPECT_EQ(boxOf(*field), before)
+                << "x " << field->location().x() << ", width " << field->size().width() << "; before "
+                << before.x() << ", " << before.width();
+            EXPECT_EQ(field->drawPoint(), drawnBefore);
+
+            while (layer.undo.canRedo())
+                ASSERT_TRUE(layer.undo.redo());
+            EXPECT_EQ(field->text(), longer);
+            EXPECT_EQ(boxOf(*field), grown)
+                << "x " << field->location().x() << ", width " << field->size().width() << "; typed "
+                << grown.x() << ", " << grown.width();
+            EXPECT_EQ(field->drawPoint(), drawnGrown);
+            layer.removeObject(field);
+        }
+    }
 }
 
 TEST_F(QVTextfieldEditingTest, UniformStyleStaysAFieldWithTheEditorsFontAndColour)

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QTextEdit>
 
 #include <cmath>
@@ -17,7 +18,8 @@ namespace
 {
 
 // A text view that keeps to one line: no wrapping, no scroll bars, pasted line breaks become
-// spaces.
+// spaces. Its line lies in the field's box, centred up and down as the canvas draws a field's
+// text, however the frame changes.
 class OneLineTextEdit : public QVInsetTextEdit
 {
 public:
@@ -31,8 +33,30 @@ public:
         setTabChangesFocus(true);
         document()->setDocumentMargin(0);
     }
+    // How far inside the frame the field's box lies, in pixels across and up and down.
+    QSize boxInset() const { return _boxInset; }
+    void setBoxInset(const QSize &inset)
+    {
+        _boxInset = inset;
+        centreLine();
+    }
+    // The line's height: the tallest run's.
+    int lineHeight() const { return int(std::ceil(document()->size().height())); }
+    void centreLine()
+    {
+        const int spare = std::max(0, height() - 2 * _boxInset.height() - lineHeight());
+        const int top = _boxInset.height() + int(std::lround(spare / 2.0));
+        const QMargins margins(_boxInset.width(), top, _boxInset.width(), _boxInset.height());
+        if (viewportMargins() != margins)
+            setViewportMargins(margins);
+    }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QVInsetTextEdit::resizeEvent(event);
+        centreLine();
+    }
     void insertFromMimeData(const QMimeData *source) override
     {
         QString plain = source->text();
@@ -45,6 +69,9 @@ protected:
         }
         QVInsetTextEdit::insertFromMimeData(source);
     }
+
+private:
+    QSize _boxInset;
 };
 
 } // namespace
@@ -105,20 +132,23 @@ void QVWidgetFieldEditor::lineTextChanged()
     textDidChange();
     if (!_line)
         return;
+    auto *line = static_cast<OneLineTextEdit *>(_line);
     // Where the field does not follow (a run larger than the field's font), the editor grows
     // about its centre as the text outgrows it.
-    const QMargins inset = static_cast<OneLineTextEdit *>(_line)->inset();
-    const QSizeF text = _line->document()->size();
-    const int width = int(std::ceil(_line->document()->idealWidth())) + inset.left() + inset.right();
-    const int height = int(std::ceil(text.height())) + inset.top() + inset.bottom();
-    if (width <= _line->width() && height <= _line->height())
+    const QSize inset = line->boxInset();
+    const int width = int(std::ceil(_line->document()->idealWidth())) + 2 * inset.width();
+    const int height = line->lineHeight() + 2 * inset.height();
+    if (width <= _line->width() && height <= _line->height()) {
+        line->centreLine();
         return;
+    }
     QRect grown = _line->geometry();
     const QPoint centre = grown.center();
     grown.setWidth(std::max(width, grown.width()));
     grown.setHeight(std::max(height, grown.height()));
     grown.moveCenter(centre);
     _line->setGeometry(grown);
+    line->centreLine();
     if (resized)
         resized(grown);
 }
@@ -195,12 +225,12 @@ void QVWidgetFieldEditor::setTextInset(const QSizeF &inset)
 
 void QVWidgetFieldEditor::placeText()
 {
-    // A field's text starts at its box, a text area's a document margin inside it, as the
-    // canvas draws them.
+    // A field's line lies in its box, centred up and down, a text area's text a document margin
+    // inside the box, as the canvas draws them.
     const QSize growth(int(std::lround(_textInset.width() * _scale)),
                        int(std::lround(_textInset.height() * _scale)));
     if (_line) {
-        static_cast<OneLineTextEdit *>(_line)->setInset(growth.width(), growth.height());
+        static_cast<OneLineTextEdit *>(_line)->setBoxInset(growth);
         return;
     }
     auto *rich = static_cast<QVInsetTextEdit *>(richText());

@@ -195,3 +195,55 @@ TEST_F(QVWidgetFieldEditorTest, TextAreaEditorShowsItsTextWhereThePlanDrawsIt)
         view().endEditing();
     }
 }
+
+// The one-line editor shows its text where the plan draws it, at every zoom and alignment: the
+// first character at the plan's and the line as high, in a box taller than its line, for a field
+// edited again and for a new one, whose frame stays where it opened at the first keystroke.
+TEST_F(QVWidgetFieldEditorTest, OneLineEditorShowsItsTextWhereThePlanDrawsIt)
+{
+    const struct {
+        double zoom;
+        bool creating;
+    } cases[] = {{1, false}, {2, false}, {1, true}, {2, true}};
+    const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight};
+    for (const auto &[zoom, creating] : cases) {
+        for (const qint64 alignment : alignments) {
+            SCOPED_TRACE(testing::Message()
+                         << "zoom " << zoom << (creating ? ", new" : "") << ", alignment " << alignment);
+            doc->qvviewSettings()->setZoom(zoom);
+            area->syncWithDocument();
+            auto made = std::make_shared<QVTextfield>();
+            made->initWithDefaults();
+            made->setAlignment(alignment);
+            doc->currentLayer()->addObject(made);
+            made->setLocation(QPointF(100, 100));
+            if (!creating) {
+                made->setSize(QSizeF(120, 30));
+                made->setIsCreating(false);
+                made->setText(QStringLiteral("Front Boom"));
+            }
+            view().startEditingField(made.get(), QPointF(100, 100));
+            ASSERT_TRUE(editor());
+            QTextEdit *typing = editor()->textEdit();
+            const QRect opened = typing->geometry();
+            const auto expectOverTheText = [&](const char *when) {
+                SCOPED_TRACE(when);
+                const QRect caret = typing->cursorRect(QTextCursor(typing->document()))
+                                        .translated(typing->viewport()->mapTo(area->viewport(), QPoint()));
+                const QRectF drawn =
+                    area->documentTransform().mapRect(QRectF(made->drawPoint(), made->textBounds().size()));
+                EXPECT_NEAR(caret.left(), drawn.left(), 1.5);
+                EXPECT_NEAR(QRectF(caret).center().y(), drawn.center().y(), 1.5);
+            };
+            if (creating) {
+                QTest::keyClick(typing, Qt::Key_F);
+                EXPECT_EQ(typing->geometry(), opened) << "the first keystroke leaves the frame";
+                expectOverTheText("first keystroke");
+                QTest::keyClicks(typing, QStringLiteral("ront Boom"));
+                EXPECT_GT(made->size().width(), 25) << "the box grew with the text";
+            }
+            expectOverTheText(creating ? "typed" : "opened");
+            view().endEditing();
+        }
+    }
+}
