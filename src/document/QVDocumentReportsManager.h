@@ -22,10 +22,11 @@ public:
         QString key;
         QString className;
     };
-    // The types by type index (the return codes of reportWithReturnCode), kinds not built included.
+    // The types by type index (the return codes of reportWithReturnCode), including kinds this
+    // program lacks.
     static const QList<ReportType> &reportTypes();
     // A new report of the type at the index with the kind's defaults; none for an index outside
-    // the list or a kind not built.
+    // the list or a kind this program lacks.
     static QVReportRef reportWithReturnCode(qint64 index);
 
     explicit QVDocumentReportsManager(QVDocument *document) : _doc(document) {}

@@ -30,7 +30,7 @@ QHash<QString, QVReport::Maker> &kindMakers()
     return makers;
 }
 
-// The keys the base reads and writes; a kind not built here carries the others.
+// The keys the base reads and writes; a kind this program lacks carries the others.
 const QStringList &baseKeys()
 {
     static const QStringList keys = {

@@ -1,8 +1,8 @@
 // The model of every report: title, columns, rows and their heights, the page layout it prints
 // with (print information, margins, fonts, border items), display flags and the frame of its own
 // window. It is the data source of the table that shows it. The report kinds subclass it and
-// register their <class> names; a <qvreport> of a kind not built here (or without <class>) keeps
-// its element and writes it back unchanged, so no plot loses a report.
+// register their <class> names; a <qvreport> of a kind this program lacks (or without <class>)
+// keeps its element and writes it back unchanged, so no plot loses a report.
 #pragma once
 
 #include "document/QVDocumentPrinting.h"
@@ -95,7 +95,8 @@ public:
     // The plot readers' way in: the report of a registered kind, or else a report that shows what
     // the element holds and carries the element itself; none for another element.
     static std::shared_ptr<QVReport> reportWithXMLObject(const ZQXMLObject &element);
-    // A new report of the kind <class> names, with the kind's defaults; none for a kind not built.
+    // A new report of the kind <class> names, with the kind's defaults; none for a kind this
+    // program lacks.
     static std::shared_ptr<QVReport> defaultReportOfClass(const QString &className);
     // The kind's settings and columns of a new report.
     virtual void initDefaultReport() {}
@@ -353,7 +354,7 @@ private:
     bool _alternatingBackground = false;
     bool _disableMoveUndo = false;
 
-    // What a report of a kind not built here keeps so that it writes back what it read: the
+    // What a report of a kind this program lacks keeps so that it writes back what it read: the
     // element (written unchanged in the XML plot, as "xml" in the archive, there as the very text
     // it was read from), or the kind's archive
     // class with the keys only the kind knows, in their stored order.

@@ -203,6 +203,9 @@ void UndoManager::setGroupsByEvent(bool groupsByEvent)
 
 void UndoManager::setActionName(const QString &actionName)
 {
+    // A replayed step keeps the name it was done under; its actions name nothing.
+    if (d->undoing || d->redoing)
+        return;
     if (!d->openGroups.empty())
         d->openGroups.front().actionName = actionName;
     else if (!d->undoStack.empty())

@@ -78,7 +78,9 @@ public:
     // Without grouping by event, a registration outside any group is a step of its own.
     void setGroupsByEvent(bool groupsByEvent);
 
-    // Names the step being built, else the last step that can be undone.
+    // Names the step being built, else the last step that can be undone. A step keeps the name it
+    // was done under through every undo and redo: names given while undoing or redoing (a setter
+    // replayed by the undo that names its own edits) are ignored.
     void setActionName(const QString &actionName);
     QString undoActionName() const;
     QString redoActionName() const;

@@ -127,7 +127,7 @@ QVReportRef QVReportsManager::reportFromData(const QByteArray &data, bool archiv
         setReason(reason, error.isEmpty() ? QStringLiteral("The file is not XML.")
                                           : QStringLiteral("The file is not XML: %1.").arg(error));
     }
-    // An archive of a kind not built here reads as a report that only carries it: no template.
+    // An archive of a kind this program lacks reads as a report that only carries it: no template.
     if (report && !QVReport::isReportClassRegistered(report->reportClassName())) {
         setReason(reason, unknownKind(report->classForCoder()));
         return nullptr;

@@ -1189,10 +1189,18 @@ TEST_F(QVDXFConversionTest, TheExistingDrawingStaysOnTheGrownPageAndOneUndoResto
     for (const auto &shape : existing)
         before.push_back(shape->bounds());
     const qsizetype layers = document.layerManager()->layers().size();
-    // One undo gives back the page, the origin, the layers and every object exactly.
+    // One undo gives back the page, the origin, the layers and every object exactly. Undo and
+    // redo keep the step's name, though the lines the page moved name their own moves "Edit".
     const auto expectUndone = [&](const QPointF &origin) {
-        ASSERT_TRUE(document.undoManager()->canUndo());
-        document.undoManager()->undo();
+        UndoManager *undo = document.undoManager();
+        ASSERT_TRUE(undo->canUndo());
+        EXPECT_EQ(undo->undoActionName(), "Import DXF");
+        undo->undo();
+        EXPECT_EQ(undo->redoActionName(), "Import DXF");
+        undo->redo();
+        EXPECT_EQ(undo->undoActionName(), "Import DXF");
+        undo->undo();
+        EXPECT_EQ(undo->redoActionName(), "Import DXF");
         EXPECT_EQ(world()->documentSize(), QSizeF(1000, 800));
         EXPECT_EQ(world()->origin(), origin);
         EXPECT_EQ(document.layerManager()->layers().size(), layers);

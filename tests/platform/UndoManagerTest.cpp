@@ -1,14 +1,18 @@
 // Guards: a step undoes its registrations in reverse and what the undo registers becomes the
 // redo; grouping (explicit, nested and by event) decides what one step is; the undo limit keeps
-// only the newest steps; suspension is counted and cleared with the stacks; an action that
-// throws leaves a manager that can be reset.
+// only the newest steps; suspension is counted and cleared with the stacks; a step keeps the
+// name it was done under through every undo and redo; an action that throws leaves a manager that
+// can be reset.
 #include <gtest/gtest.h>
 
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 
 #include <QStringList>
+
+#include <functional>
 #include <stdexcept>
 
 namespace
@@ -190,6 +194,48 @@ TEST_F(UndoManagerTest, ActionNamesFollowTheStep)
     undo.redo();
     EXPECT_EQ(undo.undoActionName(), "Move");
     EXPECT_EQ(undo.redoActionName(), "Add");
+}
+
+TEST_F(UndoManagerTest, AStepKeepsItsNameThroughEveryUndoAndRedo)
+{
+    // An edit replayed by the undo that names its step, as a line's end names its own "Edit", or
+    // that keeps the name of the step it belongs to, as a block's rebuild does.
+    enum class Naming { Names, Keeps };
+    Naming naming = Naming::Names;
+    std::function<void()> edit = [&] {
+        undo.registerUndoWithTarget(&model, [&] { edit(); });
+        if (naming == Naming::Names) {
+            undo.setActionName("Edit");
+        } else {
+            const KeptUndoActionName kept(&undo);
+            undo.setActionName("Scratch");
+        }
+    };
+    for (const Naming replayed : {Naming::Names, Naming::Keeps}) {
+        naming = Naming::Names;
+        undo.removeAllActions();
+        model.append("a");
+        undo.setActionName("Move");
+        undo.beginUndoGrouping();
+        model.append("b");
+        edit();
+        undo.setActionName("Import DXF"); // the command names its step last
+        undo.endUndoGrouping();
+        edit(); // a step its own edit named when it was done
+        naming = replayed;
+        const QStringList names = {"Move", "Import DXF", "Edit"};
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int i = 2; i >= 0; --i) {
+                EXPECT_EQ(undo.undoActionName(), names[i]) << int(replayed) << pass;
+                ASSERT_TRUE(undo.undo());
+                EXPECT_EQ(undo.redoActionName(), names[i]) << int(replayed) << pass;
+            }
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(undo.redo());
+                EXPECT_EQ(undo.undoActionName(), names[i]) << int(replayed) << pass;
+            }
+        }
+    }
 }
 
 TEST_F(UndoManagerTest, RemoveAllActionsWithTarget)

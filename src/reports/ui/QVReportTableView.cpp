@@ -15,8 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -142,6 +145,41 @@ protected:
 private:
     QVReportTableView &_table;
 };
+
+// Column titles shortened to their sections: Qt 6.4's header measures the room for a title
+// against the whole header rather than its section, so a title wider than its column (the
+// channel list's unit number at 20) was cut mid-letter and read as another word. It ends in "…".
+class ElidingHeader : public QHeaderView
+{
+public:
+    // Clickable and highlighting, as a table's own header is: a click selects the column.
+    explicit ElidingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QString shownTitle(int logicalIndex) const
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        return option.text;
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader section = *option;
+        section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
+        // The style draws the title of a column holding the selection bold.
+        QFont shown = font();
+        shown.setBold(shown.bold() || (option->state & QStyle::State_On));
+        option->text = QFontMetrics(shown).elidedText(option->text, Qt::ElideRight, std::max(room, 0));
+    }
+};
 } // namespace
 
 QVReportTableView::QVReportTableView(QWidget *parent) : QTableView(parent)
@@ -150,6 +188,7 @@ QVReportTableView::QVReportTableView(QWidget *parent) : QTableView(parent)
     // Cells the report lets edit (an instrument's values) open on a double click or the edit key.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new RowDelegate(*this));
+    setHorizontalHeader(new ElidingHeader(this));
     setShowGrid(false);
     setWordWrap(true);
     verticalHeader()->hide();
@@ -391,6 +430,11 @@ qint64 QVReportTableView::selectedColumn() const
 }
 
 // ---- Drawing and editing ----
+
+QString QVReportTableView::shownColumnTitle(int column) const
+{
+    return static_cast<const ElidingHeader *>(horizontalHeader())->shownTitle(column);
+}
 
 double QVReportTableView::guideX() const
 {

@@ -1,8 +1,9 @@
 // The table of one report on screen: the report's columns and rows through the platform's
-// TableDataSourceModel, each row as tall as the report lays it out, alternating grey rows with
-// their rules and the black rule above a bordered row, a light grey guide where the printed page
-// ends (unless the report hides it), column moves kept in the report's order, Return that goes
-// on editing the same column in the next row, and the plan's letter keys for the inspector. A
+// TableDataSourceModel (a title wider than its column ending in "…", never cut mid-letter), each
+// row as tall as the report lays it out, alternating grey rows with their rules and the black
+// rule above a bordered row, a light grey guide where the printed page ends (unless the report
+// hides it), column moves kept in the report's order, Return that goes on editing the same
+// column in the next row, and the plan's letter keys for the inspector. A
 // cell is edited in a multi-line editor (Alt+Return or Shift+Return types a line feed) whose row
 // grows with its lines. It is the report's QVReportTable: its page height is the printed pages'
 // (QVReportPages).
@@ -62,6 +63,8 @@ public:
     bool showDelegateWindow() override;
     std::optional<QRectF> delegateWindowFrame() const override;
 
+    // The title the header shows over a column: ended in "…" when the column is too narrow for it.
+    QString shownColumnTitle(int column) const;
     // The guide's x in the table, or a negative number when none is drawn.
     double guideX() const;
 

@@ -2,8 +2,10 @@
 // height the printed pages'), rows as tall as the report lays them out, the page-edge guide
 // gone at once when hidden, Return going on editing the same column in the next row (and ending
 // in the last), a column moved in the table, undone and redone, keeping the report's order, and
-// the plan's letter keys reaching the inspector with the table's window while objects are selected.
+// the plan's letter keys reaching the inspector with the table's window while objects are selected,
+// and a column title wider than its column shown ending in "…", never cut mid-letter.
 #include "../../canvas/CanvasWindowFake.h"
+#include "../../database/KeyTestSupport.h"
 
 #include "canvas/QVView.h"
 #include "document/QVDocument.h"
@@ -14,6 +16,7 @@
 #include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
 #include "reports/QVReportPages.h"
+#include "reports/QVReportsManager.h"
 #include "reports/ui/QVReportTableView.h"
 
 #include <QApplication>
@@ -170,4 +173,37 @@ TEST_F(QVReportTableViewTest, LetterKeysGoToTheInspectorWithTheTablesWindowWhile
         EXPECT_EQ(window, static_cast<const void *>(table->window()));
     doc.selectionManager()->setSelection({});
     doc.setWindowSide(nullptr);
+}
+
+TEST(QVReportTableViewTitlesTest, ATitleWiderThanItsColumnEndsInAnEllipsis)
+{
+    // The built-in channel list's unit number column ("num") is 20 wide: too narrow for its title.
+    ensureSharedFieldDatabase();
+    QVDocument doc;
+    const QVReportRef report = QVReportsManager::createChannelList();
+    report->setDocument(&doc);
+    report->setRows({QVReportRow::rowWithInfo(QStringLiteral("7"), QStringLiteral("num"))});
+    QVReportTableView table;
+    table.resize(600, 300);
+    table.setReport(report.get());
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    const qint32 num = report->indexOfColumnForKey(QStringLiteral("num"));
+    ASSERT_GE(num, 0);
+    ASSERT_EQ(report->columns().at(num)->width(), 20);
+    // As narrow as the header lets a section be.
+    ASSERT_EQ(table.columnWidth(int(num)), std::max(20, table.horizontalHeader()->minimumSectionSize()));
+    const QString title = report->headerStringForColumnKey(QStringLiteral("num"));
+    ASSERT_FALSE(title.isEmpty());
+
+    // Shortened, selected (its title bold) or not; whole again once the column is wide enough.
+    for (const bool selected : {false, true}) {
+        if (selected)
+            table.setCurrentIndex(table.model()->index(0, int(num)));
+        const QString shown = table.shownColumnTitle(int(num));
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(title.startsWith(shown.chopped(1))) << shown.toStdString();
+    }
+    table.setColumnWidth(int(num), 120);
+    EXPECT_EQ(table.shownColumnTitle(int(num)), title);
 }
