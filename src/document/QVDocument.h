@@ -115,6 +115,8 @@ public:
     // A binary plot whose archive holds no document, followed by the reason
     // (Strings::withReason): the program, a preview and a thumbnail say it alike.
     static inline const QString NotAPlotLead = QStringLiteral("The file is not a plot");
+    // An XML file whose root element is not <qvplot>, named as ZQXMLParser::shownName shows it.
+    static QString otherRootReason(const QString &shownRootName);
 
     // The parts of a document that folders above this one build. The program registers their
     // makers at start-up (src/app); a document made without them gets a plain selection and no

@@ -22,6 +22,9 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeReading.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -34,6 +37,33 @@ template <class T> bool holdsObject(const QVariantMap &dict, const QString &key)
 bool holdsKind(const QVariantMap &dict, const QString &key, QMetaType::Type type)
 {
     return !dict.contains(key) || dict.value(key).typeId() == type;
+}
+
+// Whether the dictionary holds anything of a plot: every binary plot written holds its document
+// information, page size, layer manager, key, saved views and print settings, and older plots
+// their saved views, notes and print settings under the older keys. A dictionary with none of
+// them was never a plot (another archive), and opening it would show an empty plot with no
+// page, which a save would write over the file.
+bool holdsAPlotsKeys(const QVariantMap &dict)
+{
+    const QString keys[] = {QVDocumentInfo::FileVersionKey,
+                            QVDocumentInfo::ShowKey,
+                            QVDocumentInfo::VenueKey,
+                            QVDocumentInfo::DesignerKey,
+                            QVDocumentWorldSpace::DocWidthKey,
+                            QVDocumentWorldSpace::DocHeightKey,
+                            QVDocument::LayerManagerKey,
+                            QVKey::KeyTag,
+                            QVDocument::UserViewsDataKey,
+                            QVDocument::LegacyUserViewsKey,
+                            QVDocumentReportsManager::ReportsTag,
+                            QVDefaultInfoFields::DefaultFieldsTag,
+                            QVDocument::NotesKey,
+                            QVDocument::LegacyNotesKey,
+                            QVDocument::PrintInfoKey,
+                            QVDocument::LegacyPrintInfoKey};
+    return std::any_of(std::begin(keys), std::end(keys),
+                       [&dict](const QString &key) { return dict.contains(key); });
 }
 
 } // namespace
@@ -105,6 +135,10 @@ bool QVDocument::setupDocumentWithDictionary(const QVariantMap &dict, QString *e
 
 bool QVDocument::readDictionary(const QVariantMap &dict, QString *error)
 {
+    if (!holdsAPlotsKeys(dict)) {
+        *error = Strings::withReason(NotAPlotLead, QStringLiteral("its archive holds none of a plot's keys"));
+        return false;
+    }
     // Refuse a file whose members are of the wrong kind before anything is read.
     const bool sound = holdsObject<QVLayerManager>(dict, LayerManagerKey) &&
                        holdsObject<QVUserViewManager>(dict, LegacyUserViewsKey) &&

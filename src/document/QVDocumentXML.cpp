@@ -107,6 +107,11 @@ ZQXMLObjectPtr QVDocument::xmlObject()
     return root;
 }
 
+QString QVDocument::otherRootReason(const QString &shownRootName)
+{
+    return QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(shownRootName);
+}
+
 bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString *error)
 {
     const qint64 dropped = std::exchange(s_droppedByParse, 0);
@@ -118,8 +123,7 @@ bool QVDocument::setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString 
     if (!root)
         return fail(QStringLiteral("The file holds no XML element."));
     if (root->ident() != RootTag)
-        return fail(
-            QStringLiteral("The file is XML but not a plot: its root element is <%1>.").arg(root->ident()));
+        return fail(otherRootReason(ZQXMLParser::shownName(root->ident())));
     const QVShapeReading reading(true);
     QVShapeReading::noteDroppedCharacters(dropped);
     return readAndAdopt(
@@ -187,7 +191,7 @@ bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
     ZQXMLObjectPtr root = ZQXMLParser::readDocument(data, &reason, &dropped);
     if (!root) {
         if (error)
-            *error = QStringLiteral("The file is not readable XML: %1.").arg(reason);
+            *error = unreadableXMLReason(reason);
         return false;
     }
     s_droppedByParse = dropped;

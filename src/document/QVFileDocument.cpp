@@ -89,6 +89,20 @@ bool QVFileDocument::readsAsBinaryPlot(const QByteArray &data, bool binaryType)
     return KeyedUnarchiver::beginsAsArchive(data);
 }
 
+bool QVFileDocument::mayBeginPlot(const QByteArray &head, bool binaryType, QString *reason)
+{
+    if (head.isEmpty() || KeyedUnarchiver::mayBeginArchive(head) || ZQXMLParser::mayBeginDocument(head))
+        return true;
+    *reason = readsAsBinaryPlot(head, binaryType) ? KeyedUnarchiver::NotAnArchiveError
+                                                  : unreadableXMLReason(ZQXMLParser::NotXMLReason);
+    return false;
+}
+
+QString QVFileDocument::unreadableXMLReason(const QString &parserReason)
+{
+    return QStringLiteral("The file is not readable XML: %1.").arg(parserReason);
+}
+
 bool QVFileDocument::isXMLTypeForWriting(const QString &type)
 {
     return type == localized("xml_uti_type") || type == localized("xml_doc_type") ||
@@ -210,7 +224,7 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
         reason = QStringLiteral("The file is empty.");
     }
     numbers.dismiss();
-    setError(error, QVDocumentError::ReadFailedCode, reason);
+    setError(error, QVDocumentError::ReadFailedCode, Strings::oneLine(reason));
     checkForUpdatedRead();
     return false;
 }
@@ -223,7 +237,8 @@ bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumen
     const bool read = loadContentsOfURL(url, type, &reason);
     if (!read) {
         numbers.dismiss();
-        setError(error, QVDocumentError::UnknownTypeCode, reason);
+        // A reason may quote the file's text: one line, as every reason is.
+        setError(error, QVDocumentError::UnknownTypeCode, Strings::oneLine(reason));
     } else {
         // A plot from the network has no file of its own to lose anything from.
         m_unreadObjectsURL = url.isLocalFile() ? url : QUrl();
@@ -238,24 +253,25 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
         *reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
         return false;
     }
-    // A file's first bytes choose its reader, whose limit refuses it from its size before it is
-    // read.
-    bool binary = isBinaryType(type);
-    if (url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (file.open(QIODevice::ReadOnly))
-            binary = readsAsBinaryPlot(file.read(4096), binary);
-    }
+    const auto limitOf = [](bool binary) {
+        return binary ? KeyedUnarchiver::maxInputBytes() : ZQXMLParser::limits().inputBytes;
+    };
+    // A file's first bytes choose its reader, whose limit refuses it from its size before the
+    // rest is read; first bytes that can begin no plot refuse it at once.
+    const bool named = isBinaryType(type);
     const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(
-        url, reason, binary ? KeyedUnarchiver::maxInputBytes() : ZQXMLParser::limits().inputBytes);
+        url, reason, limitOf(named), [&](const QByteArray &head, QString *why) -> std::optional<qint64> {
+            if (!mayBeginPlot(head, named, why))
+                return std::nullopt;
+            return limitOf(readsAsBinaryPlot(head, named));
+        });
     if (!contents)
         return false;
     if (contents->isEmpty()) {
         *reason = QStringLiteral("The file is empty.");
         return false;
     }
-    binary = readsAsBinaryPlot(*contents, isBinaryType(type));
-    if (!binary) {
+    if (!readsAsBinaryPlot(*contents, named)) {
         if (!loadXMLData(*contents, reason)) {
             if (reason->isEmpty())
                 *reason = QStringLiteral("The file is not a readable XML plot.");

@@ -46,6 +46,13 @@ public:
     // and "<"; a binary plot is a keyed archive whose first entry is "$archiver"). A plot saved
     // under the other format's extension thus still opens.
     static bool readsAsBinaryPlot(const QByteArray &data, bool binaryType);
+    // Whether a file's first bytes can begin a plot in either format: a keyed archive (a CBOR
+    // map) or XML as the parser takes it. When they cannot, false with what the reader that
+    // readsAsBinaryPlot chooses would say of them; no bytes are left to the reader.
+    static bool mayBeginPlot(const QByteArray &head, bool binaryType, QString *reason);
+    // What the program says of a file its XML parser refuses, followed by the parser's reason:
+    // the program, a preview and a thumbnail say it alike.
+    static QString unreadableXMLReason(const QString &parserReason);
 
     // Where the document was read from or last saved: a file, or none while untitled. A plot
     // read from the network is untitled, so that saving asks for a place.

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -28,18 +32,36 @@ QString tooLargeReason(qint64 limit)
     return QStringLiteral("The plot is too large: it is over %1 MB.").arg(limit / (1024 * 1024));
 }
 
-std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limit)
+// What a path names, when it is no regular file.
+QString notAFileReason(mode_t mode)
 {
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    const char *kind = S_ISDIR(mode)                    ? "a folder"
+                       : S_ISFIFO(mode)                 ? "a pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : nullptr;
+    return kind ? QStringLiteral("The path names %1, not a file.").arg(QLatin1String(kind))
+                : QStringLiteral("The path names no regular file.");
+}
+
+std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limit,
+                                   const QVURLContents::HeadCheck &checkHead)
+{
+    const std::unique_ptr<QFile> opened = QVURLContents::openFile(url.toLocalFile(), reason);
+    if (!opened)
         return std::nullopt;
+    QFile &file = *opened;
+    if (checkHead) {
+        const std::optional<qint64> readerLimit = checkHead(file.peek(QVURLContents::HeadBytes), reason);
+        if (!readerLimit)
+            return std::nullopt;
+        limit = *readerLimit;
     }
     if (file.size() > limit) {
         *reason = tooLargeReason(limit);
         return std::nullopt;
     }
-    // Pipes and devices report no size: read in pieces, no further than the limit.
+    // A file may grow while it is read: read in pieces, no further than the limit.
     QByteArray data;
     data.reserve(file.size());
     while (true) {
@@ -112,7 +134,38 @@ bool QVURLContents::isAllowedScheme(const QUrl &url)
            scheme == QLatin1String("https");
 }
 
-std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString *reason, qint64 readerLimit)
+std::unique_ptr<QFile> QVURLContents::openFile(const QString &path, QString *reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *reason = notAFileReason(info.st_mode);
+        return nullptr;
+    }
+    // Opened without waiting, and what was opened is asked again: the path may have changed.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        *reason = qt_error_string(errno);
+        return nullptr;
+    }
+    const bool known = ::fstat(descriptor, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        *reason = known ? notAFileReason(info.st_mode) : qt_error_string(errno);
+        ::close(descriptor);
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *reason = file->errorString();
+        ::close(descriptor);
+        return nullptr;
+    }
+    return file;
+}
+
+std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString *reason, qint64 readerLimit,
+                                                       const HeadCheck &checkHead)
 {
     // A file the program saved is read back whole whatever its size; only a server is held to
     // the overall limit.
@@ -126,7 +179,7 @@ std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString 
         return std::nullopt;
     }
     if (url.isLocalFile())
-        return readFile(url, &why, limit);
+        return readFile(url, &why, limit, checkHead);
     if (url.host().isEmpty()) {
         why = QStringLiteral("The address names no server.");
         return std::nullopt;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QVURLContents
@@ -13,12 +16,26 @@ class QVURLContents
 public:
     // file, http and https.
     static bool isAllowedScheme(const QUrl &url);
+    // How much of a file a reader is shown before the rest is read: its first bytes.
+    static constexpr qint64 HeadBytes = 4096;
+    // A reader's answer to a file's first bytes (HeadBytes of them, all of a shorter file): the
+    // limit it reads the file to, or none, with the reason, when they can begin nothing it reads.
+    using HeadCheck = std::function<std::optional<qint64>(const QByteArray &head, QString *reason)>;
+
     // None, with the reason, when the address cannot be read. A fetch runs the event loop
     // until it ends. A reader names its own limit (bytes): a file over it is refused from its
     // size without being read, a fetch (held to the overall limit too) as soon as it is known
-    // to be.
+    // to be. A file is opened by openFile; given a head check, its first bytes decide its limit
+    // or refuse it before the rest is read. Addresses on the network are fetched as they are.
     static std::optional<QByteArray> contentsOfURL(const QUrl &url, QString *reason = nullptr,
-                                                   qint64 readerLimit = 0);
+                                                   qint64 readerLimit = 0, const HeadCheck &checkHead = {});
+
+    // A local file opened to be read: none, with one sentence, when the path names no regular
+    // file (a folder, a pipe, a device, a socket; a link is followed, so a link to a file opens).
+    // That is asked before the file is opened, since opening a pipe waits for a writer and a
+    // device may be read without end, and asked again of what was opened. Every reading of a
+    // plot file goes through here.
+    static std::unique_ptr<QFile> openFile(const QString &path, QString *reason);
 
     // The largest contents fetched, and read from a file for a caller naming no limit (bytes).
     static qint64 maximumSize();

@@ -178,14 +178,21 @@ private:
     // declaration does: at the ">" that closes its first "<").
     bool skipProlog()
     {
-        if (tokenStartsWith("\xEF\xBB\xBF"))
-            m_token += 3;
+        const qint64 mark = tokenStartsWith("\xEF\xBB\xBF") ? 3 : 0;
+        m_token += mark;
+        // The parser's first rule: a text of nothing but a mark is empty, and a document begins
+        // with "<" (the characters it drops are gone already).
+        if (!available(1))
+            return fail(m_read > mark ? ZQXMLParser::NotXMLReason : QStringLiteral("the file is empty"));
+        if (*token() != '<')
+            return fail(ZQXMLParser::NotXMLReason);
         if (tokenStartsWith("<?xml")) {
             for (qsizetype i = 5;; ++i) {
                 if (tooLong(i - 1, "the XML declaration"))
                     return false;
+                // The parser reads a first line that never ends as no XML at all.
                 if (!available(i + 1))
-                    return fail(QStringLiteral("it holds no XML element"));
+                    return fail(ZQXMLParser::NotXMLReason);
                 const char c = token()[i];
                 if (c == '>' || c == '\n' || c == '\r') {
                     m_token += i + 1;
@@ -195,7 +202,7 @@ private:
         }
         for (;;) {
             if (!toNextTag())
-                return fail(QStringLiteral("it holds no XML element"));
+                return failEarlyEnd();
             if (!tokenStartsWith("<!"))
                 return true;
             int open = 1;

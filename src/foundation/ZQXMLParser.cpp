@@ -443,6 +443,20 @@ ZQXMLObjectPtr ZQXMLParser::readElement(const QByteArray &data, QString *reason)
     return parseWith([&](ZQXMLParser &parser) { return parser.readData(data, true); }, reason);
 }
 
+bool ZQXMLParser::mayBeginDocument(QByteArrayView head)
+{
+    // A mark is dropped only when the whole text is UTF-8, which the head cannot tell; with it,
+    // the text may still begin as a document.
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.sliced(3);
+    if (head.isEmpty())
+        return true;
+    for (const char c : head)
+        if (!isDropped(static_cast<unsigned char>(c)))
+            return c == '<';
+    return false;
+}
+
 ZQXMLObjectPtr ZQXMLParser::rootWithData(const QByteArray &data)
 {
     return readData(data, false);
@@ -611,7 +625,7 @@ ZQXMLObjectPtr ZQXMLParser::readOnce(Bytes text, bool afterProlog)
     if (m_state == Initial) {
         report(QStringLiteral("Invalid XML"), 0, true);
         report(QStringLiteral("Invalid XML"), kLevelQuiet);
-        noteFailure(QStringLiteral("it does not begin as XML"));
+        noteFailure(NotXMLReason);
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQXMLObject.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -62,6 +63,14 @@ public:
     // tag is the element's. Read as readDocument reads a document; none, with the reason, when
     // the bytes are not one whole element.
     static ZQXMLObjectPtr readElement(const QByteArray &data, QString *reason);
+
+    // Whether a text's first bytes can begin a document this parser reads: after an optional
+    // byte-order mark and the characters it drops, a "<". A text that cannot fails with
+    // NotXMLReason whatever follows, so it is refused from them before the rest is read. First
+    // bytes that are all dropped characters are taken as no document either: only a damaged
+    // file holds a run of them. No bytes, or a mark alone, leave it to the reader.
+    static bool mayBeginDocument(QByteArrayView head);
+    static inline const QString NotXMLReason = QStringLiteral("it does not begin as XML");
 
     ZQXMLObjectPtr root() const { return m_xroot; }
     // Bytes are UTF-8 (a leading byte-order mark dropped) when they are valid UTF-8, else Mac

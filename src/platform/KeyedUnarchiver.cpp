@@ -255,14 +255,14 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, QSet<QString> allowedCl
     }
     const Item root = itemAt(0);
     if (root.kind != Item::Map) {
-        failWithError(QStringLiteral("The data is not a keyed archive."));
+        failWithError(NotAnArchiveError);
         return;
     }
     openScope(root);
     const Scope archive = m_scopes.takeLast();
     const auto archiver = valueIn(archive, u"$archiver");
     if (!archiver || archiver->kind != Item::Text || textOf(*archiver) != QLatin1String(kArchiverName)) {
-        failWithError(QStringLiteral("The data is not a keyed archive."));
+        failWithError(NotAnArchiveError);
         return;
     }
     const auto version = valueIn(archive, u"$version");
@@ -990,6 +990,16 @@ bool KeyedUnarchiver::beginsAsArchive(const QByteArray &head)
     return chunk.status == QCborStreamReader::EndOfString && key == QLatin1String("$archiver");
 }
 
+bool KeyedUnarchiver::mayBeginArchive(QByteArrayView head)
+{
+    if (head.isEmpty())
+        return false;
+    // Major type 5; the additional information 28 to 30 is reserved, so no item begins so.
+    const auto first = static_cast<unsigned char>(head.front());
+    const unsigned info = first & 0x1f;
+    return (first >> 5) == 5 && (info < 28 || info == 31);
+}
+
 bool KeyedUnarchiver::isNone(const std::optional<Item> &item)
 {
     return !item || item->kind == Item::Null || item->kind == Item::Undefined;
@@ -1024,8 +1034,10 @@ KeyedUnarchiver::Result KeyedUnarchiver::rootDictionaryData(const QByteArray &da
         result.noValueReason = NoRootObjectReason;
         return result;
     }
-    if (!coder.failed() && root->kind != Item::Map)
-        coder.failWithError(QStringLiteral("The archive does not hold a dictionary."));
+    if (!coder.failed() && root->kind != Item::Map) {
+        result.notADictionary = true;
+        return result;
+    }
     if (coder.failed()) {
         result.error = coder.errorString();
         return result;

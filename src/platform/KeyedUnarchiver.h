@@ -3,6 +3,7 @@
 #include "platform/Archivable.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -84,6 +85,9 @@ public:
         // rootDictionaryData: the bytes under the key declare more than the bound asked, and
         // none of them were copied.
         bool tooLarge = false;
+        // rootDictionaryData: the archive is sound, but its root is a value other than a
+        // dictionary.
+        bool notADictionary = false;
         bool ok() const { return error.isEmpty(); }
     };
     // The archive has no root key, or its root is none; and a root object that refused itself.
@@ -93,13 +97,18 @@ public:
     // Whether the bytes begin as an archive KeyedArchiver writes: a map whose first key is
     // "$archiver". Only the head is looked at; the bytes may be cut short after it.
     static bool beginsAsArchive(const QByteArray &head);
+    // Whether the bytes can begin an archive at all: one is a CBOR map, so its first byte is a
+    // map's head. Bytes that cannot are refused from that byte, before the rest is read.
+    static bool mayBeginArchive(QByteArrayView head);
+    // What the reader says of bytes that are no archive.
+    static inline const QString NotAnArchiveError = QStringLiteral("The data is not a keyed archive.");
     // The root value archived by KeyedArchiver::archivedData.
     static Result unarchivedObject(const QByteArray &data, const QSet<QString> &allowedClasses);
     // The bytes under one key of an archived root dictionary, read without creating any object
     // of the archive: an invalid value when the key is missing or none (with NoRootObjectReason
-    // when the archive holds no root), an error when the data is no such archive or the key
-    // holds something other than bytes. Bytes that declare more than maxBytes are refused from
-    // that length (tooLarge) without being copied.
+    // when the archive holds no root, notADictionary when its root is another value), an error
+    // when the data is no archive or the key holds something other than bytes. Bytes that
+    // declare more than maxBytes are refused from that length (tooLarge) without being copied.
     static Result rootDictionaryData(const QByteArray &data, const QString &key, qint64 maxBytes);
     // The root object, of class T; none, with the reason, when the archive holds none (no
     // root, or one that is none), when the root object refuses itself, or when the read fails.

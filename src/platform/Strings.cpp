@@ -101,3 +101,26 @@ QString Strings::withReason(const QString &lead, const QString &reason)
         clause[0] = clause.at(0).toLower();
     return lead + QStringLiteral(": ") + clause + (trailsOff ? QString() : QStringLiteral("."));
 }
+
+QString Strings::oneLine(const QString &text)
+{
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
+               c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isBreak(text.at(i))) {
+            line += text.at(i++);
+            continue;
+        }
+        while (!line.isEmpty() && isBlank(line.back()))
+            line.chop(1);
+        while (i < text.size() && (isBreak(text.at(i)) || isBlank(text.at(i))))
+            ++i;
+        line += u' ';
+    }
+    return line.trimmed();
+}

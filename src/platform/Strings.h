@@ -19,4 +19,7 @@ public:
     // own goes on in this one (its first word lower case, unless written in capitals, as a
     // one-letter word but "A" is, and its stop dropped); an empty reason leaves "lead.".
     static QString withReason(const QString &lead, const QString &reason);
+    // The text on one line: each line break, with the blanks around it, becomes one space, and
+    // the ends are trimmed. A reason that quotes a file's text stays one line where it is shown.
+    static QString oneLine(const QString &text);
 };

@@ -76,7 +76,8 @@ void printUnknownType(const char *contentType)
 
 void fail(QVPreviewRequest *request, const QString &reason)
 {
-    const QByteArray text = reason.toUtf8();
+    // A reason may quote the file's text; it is one line whatever that holds.
+    const QByteArray text = Strings::oneLine(reason).toUtf8();
     const size_t n = std::min(sizeof(request->failure) - 1, size_t(text.size()));
     std::memcpy(request->failure, text.constData(), n);
     request->failure[n] = '\0';
@@ -130,20 +131,6 @@ std::optional<QUrl> localFile(const char *location, QString *reason)
     return url;
 }
 
-// The file's bytes, from a local path or a file URL, refused from its size over the limit.
-std::optional<QByteArray> fileContents(const char *location, qint64 limit, QString *reason)
-{
-    const std::optional<QUrl> url = localFile(location, reason);
-    if (!url)
-        return std::nullopt;
-    std::optional<QByteArray> bytes = QVURLContents::contentsOfURL(*url, reason, limit);
-    if (bytes && bytes->isEmpty()) {
-        *reason = QStringLiteral("The file is empty.");
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 // How much of a plot read whole (to preview it, or to find a binary plot's stored image) is read:
 // no more than the generator's bound or its reader's.
 qint64 readLimit(PlotFormat format)
@@ -151,6 +138,28 @@ qint64 readLimit(PlotFormat format)
     return std::min<qint64>(QVPreviewLimits::maxWholePlotBytes(), format == PlotFormat::Binary
                                                                       ? KeyedUnarchiver::maxInputBytes()
                                                                       : ZQXMLParser::limits().inputBytes);
+}
+
+// The file's bytes, from a local path or a file URL, read as the program reads a plot: a path
+// that names no file, and first bytes that can begin no plot, are refused at once, and a file
+// over the format's limit from its size.
+std::optional<QByteArray> fileContents(const char *location, PlotFormat format, QString *reason)
+{
+    const std::optional<QUrl> url = localFile(location, reason);
+    if (!url)
+        return std::nullopt;
+    const qint64 limit = readLimit(format);
+    std::optional<QByteArray> bytes = QVURLContents::contentsOfURL(
+        *url, reason, limit, [&](const QByteArray &head, QString *why) -> std::optional<qint64> {
+            if (!QVFileDocument::mayBeginPlot(head, format == PlotFormat::Binary, why))
+                return std::nullopt;
+            return limit;
+        });
+    if (bytes && bytes->isEmpty()) {
+        *reason = QStringLiteral("The file is empty.");
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // Scales a size down, keeping its shape, so that its longer side is at most `limit`.
@@ -232,7 +241,7 @@ QString storedPreviewTooLarge()
 // A preview over the bound is refused from the length it declares, before it is copied out.
 std::optional<QByteArray> binaryStoredPreviewBytes(const char *location, QString *reason)
 {
-    const std::optional<QByteArray> file = fileContents(location, readLimit(PlotFormat::Binary), reason);
+    const std::optional<QByteArray> file = fileContents(location, PlotFormat::Binary, reason);
     if (!file)
         return std::nullopt;
     const KeyedUnarchiver::Result result = KeyedUnarchiver::rootDictionaryData(
@@ -245,8 +254,8 @@ std::optional<QByteArray> binaryStoredPreviewBytes(const char *location, QString
         *reason = storedPreviewTooLarge();
         return std::nullopt;
     }
-    // No root: what the program says of the plot.
-    if (!result.noValueReason.isEmpty()) {
+    // No root, or one that is no dictionary: what the program says of the plot.
+    if (!result.noValueReason.isEmpty() || result.notADictionary) {
         *reason = Strings::withReason(QVDocument::NotAPlotLead, result.noValueReason);
         return std::nullopt;
     }
@@ -270,17 +279,19 @@ std::optional<QByteArray> xmlStoredPreviewBytes(const char *location, QString *r
     const std::optional<QUrl> url = localFile(location, reason);
     if (!url)
         return std::nullopt;
-    QFile file(url->toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    const std::unique_ptr<QFile> opened = QVURLContents::openFile(url->toLocalFile(), reason);
+    if (!opened)
+        return std::nullopt;
+    QFile &file = *opened;
+    if (file.size() == 0) {
+        *reason = QStringLiteral("The file is empty.");
         return std::nullopt;
     }
+    // In the program's order: its first bytes, then its size.
+    if (!QVFileDocument::mayBeginPlot(file.peek(QVURLContents::HeadBytes), false, reason))
+        return std::nullopt;
     if (const qint64 limit = ZQXMLParser::limits().inputBytes; file.size() > limit) {
         *reason = QStringLiteral("The plot is too large: it is over %1 MB.").arg(limit >> 20);
-        return std::nullopt;
-    }
-    if (file.size() == 0 && !file.isSequential()) {
-        *reason = QStringLiteral("The file is empty.");
         return std::nullopt;
     }
     const QByteArray rootTag = QVDocument::RootTag.toUtf8(), previewTag = QVDocument::PreviewKey.toUtf8();
@@ -291,11 +302,11 @@ std::optional<QByteArray> xmlStoredPreviewBytes(const char *location, QString *r
         return std::nullopt;
     }
     if (!found.failure.isEmpty()) {
-        *reason = QStringLiteral("The file is not readable XML: %1.").arg(found.failure);
+        *reason = QVFileDocument::unreadableXMLReason(found.failure);
         return std::nullopt;
     }
     if (found.rootName != QVDocument::RootTag) {
-        *reason = QStringLiteral("The file is not a plot.");
+        *reason = QVDocument::otherRootReason(found.rootName);
         return std::nullopt;
     }
     if (!found.child)
@@ -399,10 +410,10 @@ PlotFormat formatOfFile(PlotFormat named, const char *location)
     const std::optional<QUrl> url = localFile(location, &reason);
     if (!url)
         return named;
-    QFile file(url->toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = QVURLContents::openFile(url->toLocalFile(), &reason);
+    if (!file)
         return named;
-    const QByteArray head = file.read(4096);
+    const QByteArray head = file->read(QVURLContents::HeadBytes);
     if (head.isEmpty())
         return named;
     return QVFileDocument::readsAsBinaryPlot(head, named == PlotFormat::Binary) ? PlotFormat::Binary
@@ -471,7 +482,7 @@ int GeneratePreviewForURL(void *, QVPreviewRequest *preview, const char *url, co
     // Nothing is thrown to the host.
     try {
         QString reason;
-        if (const std::optional<QByteArray> file = fileContents(url, readLimit(*format), &reason))
+        if (const std::optional<QByteArray> file = fileContents(url, *format, &reason))
             drawPreview(preview, *file, *format);
         else
             fail(preview, reason);

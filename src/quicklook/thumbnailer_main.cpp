@@ -3,9 +3,12 @@
 //   zephlot-thumbnailer -s SIZE INPUT OUTPUT     the stored thumbnail as PNG, fitted into SIZE
 //   zephlot-thumbnailer --preview INPUT OUTPUT   the whole plot, PNG or PDF by OUTPUT's extension
 // Exit 0 when the output was written; otherwise non-zero with a line saying why (1 when out of
-// memory), and no file is written. The error output holds that line alone: Qt's own messages,
-// and what the image libraries it reads through write, go to the system log.
+// memory), and no file is written. The error output holds that line alone, whatever text of the
+// file it quotes: Qt's own messages, and what the image libraries it reads through write, go to
+// the system log, but for Qt's fatal and critical ones, which are also written there, one line
+// each (a fatal one ends the program).
 #include "platform/AtomicFile.h"
+#include "platform/Strings.h"
 #include "quicklook/QVPreviewGenerator.h"
 #include "quicklook/QVQuickLookPlugin.h"
 
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -29,16 +33,35 @@
 namespace
 {
 
+// Where the program's own lines go: the error output, also while what is written there straight
+// goes to the system log instead.
+int errorOutput = STDERR_FILENO;
+
+// The program's line: its name and the text, which is one line.
+void writeLine(const char *text)
+{
+    dprintf(errorOutput, "zephlot-thumbnailer: %s\n", text);
+}
+
+// A text that may quote the file, or be Qt's of several lines, on one line.
+void writeLine(const QString &text)
+{
+    writeLine(Strings::oneLine(text).toUtf8().constData());
+}
+
 void toSystemLog(const char *text)
 {
     syslog(LOG_USER | LOG_NOTICE, "zephlot-thumbnailer: %s", text);
 }
 
 // Qt's messages, among them the image reader's refusals and libpng's warnings, libjpeg's and
-// poppler's messages, which reach the program as Qt messages.
-void qtMessageToSystemLog(QtMsgType, const QMessageLogContext &, const QString &message)
+// poppler's messages, which reach the program as Qt messages. A fatal or critical one says why
+// the program cannot go on (no platform plugin, for one): that is its line too.
+void qtMessageToSystemLog(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     toSystemLog(message.toUtf8().constData());
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        writeLine(message);
 }
 
 // A test build's sanitizers report where the program's own error output goes.
@@ -49,6 +72,18 @@ void sanitizerReportsTo([[maybe_unused]] int descriptor)
 #endif
 }
 
+// A file in memory, so that no writable folder is needed; where none can be made, nowhere.
+std::FILE *memoryFile()
+{
+    const int descriptor = memfd_create("zephlot-thumbnailer-errors", MFD_CLOEXEC);
+    if (descriptor >= 0) {
+        if (std::FILE *file = fdopen(descriptor, "w+"))
+            return file;
+        close(descriptor);
+    }
+    return std::fopen("/dev/null", "w+e");
+}
+
 // While it lives, what is written straight to the error output (libpng writes its errors there
 // itself) goes to a file of its own, and from there to the system log.
 class ErrorOutputToSystemLog
@@ -57,20 +92,23 @@ public:
     ErrorOutputToSystemLog()
     {
         std::fflush(stderr);
-        m_file = std::tmpfile();
+        m_file = memoryFile();
         m_kept = m_file ? dup(STDERR_FILENO) : -1;
         if (m_kept >= 0 && dup2(fileno(m_file), STDERR_FILENO) < 0) {
             close(m_kept);
             m_kept = -1;
         }
-        if (m_kept >= 0)
+        if (m_kept >= 0) {
             sanitizerReportsTo(m_kept);
+            errorOutput = m_kept;
+        }
     }
     ~ErrorOutputToSystemLog()
     {
         std::fflush(stderr);
         if (m_kept >= 0) {
             dup2(m_kept, STDERR_FILENO);
+            errorOutput = STDERR_FILENO;
             close(m_kept);
             sanitizerReportsTo(STDERR_FILENO);
         }
@@ -100,9 +138,16 @@ int usage()
     return 2;
 }
 
+// Out of memory too: a text of the program's own is written as it stands.
 int failed(const char *why)
 {
-    std::fprintf(stderr, "zephlot-thumbnailer: %s\n", why);
+    writeLine(why);
+    return 1;
+}
+
+int failed(const QString &why)
+{
+    writeLine(why);
     return 1;
 }
 
@@ -197,7 +242,8 @@ int run(const QStringList &arguments)
     const QByteArray why = QByteArray(request.failure);
     QVPreviewRequestClear(&request);
     if (bytes.isEmpty())
-        return failed(why.isEmpty() ? "the plot has no picture to give" : why.constData());
+        return failed(why.isEmpty() ? QStringLiteral("The plot holds no stored preview.")
+                                    : QString::fromUtf8(why));
     if (!preview) {
         // Fitted into the size, never enlarged.
         QImage image = QImage::fromData(bytes);
@@ -211,7 +257,7 @@ int run(const QStringList &arguments)
     }
     QString error;
     if (!AtomicFile::write(output, bytes, &error))
-        return failed(error.toLocal8Bit().constData());
+        return failed(error);
     return 0;
 }
 

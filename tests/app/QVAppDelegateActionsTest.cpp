@@ -1,12 +1,14 @@
-// Guards: incoming URLs reach the right handler by their case-sensitive scheme and a failed
-// "file" open alerts on the main thread; the tool-mode commands store and post as the palettes
-// expect while validation shows their state; the sharing item names the running server; the
-// print settings are made once; the example plot opens untitled; copies never overwrite; the
-// find panel loads once; the console-link callbacks map their levels; a second start's request
-// reaches the first and nothing malformed does.
+// Guards: incoming URLs reach the right handler by their case-sensitive scheme and a failed "file"
+// open alerts on the main thread; arguments naming a pipe or a device are refused at once,
+// unopened; the tool-mode commands store and post as the palettes expect while validation shows
+// their state; the sharing item names the running server; the print settings are made once; the
+// example plot opens untitled; copies never overwrite; the find panel loads once; the console-link
+// callbacks map their levels; a second start's request reaches the first and nothing malformed
+// does.
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "NoFilePaths.h"
 
 #include "app/QVAppDelegate.h"
 #include "app/QVTools.h"
@@ -18,9 +20,11 @@
 #include "document/QVLayerManager.h"
 #include "document/QVSharingConnection.h"
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLParser.h"
 #include "network/QVCloudSignIn.h"
 #include "network/QVNetSharingController.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
@@ -214,6 +218,34 @@ TEST_F(AppActionsTest, ArgumentsArePathsOrURLs)
     ASSERT_EQ(controller.documents().size(), 1);
     EXPECT_EQ(controller.documents()[0]->fileURL(), QUrl::fromLocalFile(goldenPlot()));
     EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join('|'));
+}
+
+// Paths named at start-up, or handed over by a second start, go through the one open: a pipe
+// and a device named as plots are refused at once with the reason, and the pipe is never opened
+// (were it, its writer would end the read; the main thread could not wait on it).
+TEST_F(AppActionsTest, ArgumentsNamingNoFileAreRefusedAtOnce)
+{
+    QVDocumentController &controller = launch();
+    // An open that reached the device would stop soon.
+    ZQXMLParser::setLimitsForTesting({.inputBytes = qint64(1) << 20});
+    KeyedUnarchiver::setMaxInputBytesForTesting(qint64(1) << 20);
+    const NoFilePaths paths(temp.path());
+    ASSERT_TRUE(paths.made());
+    // Each alert's Details... tells its reason.
+    StatusRecorder status;
+    dialogs.answerAlert(1);
+    dialogs.answerAlert(1);
+    delegate->handleArguments({"pipe.qvplot", paths.device}, temp.path());
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(dialogs.alerts().size(), 2);
+    QStringList told;
+    for (const auto &report : status.reports)
+        told << report.first;
+    EXPECT_EQ(told, (QStringList{"The path names a pipe, not a file. (NSOSStatusErrorDomain -30773)",
+                                 "The path names a device, not a file. (NSOSStatusErrorDomain -30773)"}))
+        << told.join('|').toStdString();
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_EQ(paths.pipeReaders(), 0);
 }
 
 TEST_F(AppActionsTest, TextModesCycleAndPostWhileClickToDrawPostsNothing)

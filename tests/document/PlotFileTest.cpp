@@ -352,6 +352,11 @@ TEST_F(PlotFileTest, BinaryReaderRefusesWhatIsNotAPlot)
                "The file is not a plot: the archive holds no root object."},
           Case{"a root that is none", *KeyedArchiver::archivedData(QVariant()),
                "The file is not a plot: the archive holds no root object."},
+          Case{"a dictionary with none of a plot's keys",
+               *KeyedArchiver::archivedData(QVariant(QVariantMap{{QStringLiteral("zoom"), 2.0}})),
+               "The file is not a plot: its archive holds none of a plot's keys."},
+          Case{"an empty dictionary", *KeyedArchiver::archivedData(QVariant(QVariantMap())),
+               "The file is not a plot: its archive holds none of a plot's keys."},
           Case{"truncated", good.left(good.size() / 2)}, Case{"empty", QByteArray()},
           Case{"garbage", QByteArray(300, '\xff')}}) {
         QVDocument doc;
@@ -365,6 +370,23 @@ TEST_F(PlotFileTest, BinaryReaderRefusesWhatIsNotAPlot)
         EXPECT_EQ(doc.documentInfo()->show(), QStringLiteral("Keep")) << c.name;
         EXPECT_EQ(doc.layerManager().get(), layers) << c.name;
         EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled()) << c.name;
+    }
+}
+
+// Every binary plot written holds its document information, page size, layer manager, key,
+// saved views and print settings: a dictionary with any one of a plot's keys is read as a plot
+// missing the rest, so a partial or older file still opens.
+TEST_F(PlotFileTest, ADictionaryWithSomeOfAPlotsKeysOpens)
+{
+    QVDocument source;
+    const QVariantMap whole = source.documentDictionary();
+    for (const char *key : {"show", "docwidth", "laymgr", "key", "fpinfo"}) {
+        ASSERT_TRUE(whole.contains(QLatin1String(key))) << key;
+        const QVariantMap one{{QLatin1String(key), whole.value(QLatin1String(key))}};
+        QVDocument read;
+        QString error;
+        EXPECT_TRUE(read.loadArchiveData(*KeyedArchiver::archivedData(QVariant(one)), &error))
+            << key << ": " << error.toStdString();
     }
 }
 

@@ -1,10 +1,12 @@
-// Reading and writing a plot: the type name picks the format, writes are atomic (a failed save
+// Reading and writing a plot: the type name picks the format, a path that names no file and a
+// file whose first bytes begin no plot are refused unread, writes are atomic (a failed save
 // leaves the old file whole and says why), a save trims the undo history to 20 steps (30 after
 // an autosave) without ever losing the next edit's undo, and a re-read of an open plot is
 // finished by the queued restore.
 #include "DocumentFakes.h"
 #include "FileDocumentFakes.h"
 #include "FileSizeLimit.h"
+#include "NoFilePaths.h"
 #include "ProcessReads.h"
 
 #include "document/QVDocumentController.h"
@@ -235,6 +237,94 @@ TEST_F(QVFileDocumentTest, AFileOverTheReadersLimitIsRefusedFromItsSize)
         if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
             EXPECT_LT(*after - *before, limit / 2) << type.toStdString();
         QFile::remove(path);
+    }
+}
+
+// A pipe, a device and a folder named as plots are refused in one sentence before they are
+// opened (opening a pipe waits for a writer; a device reads without end); a link is followed, so
+// a link to a plot opens. The readers' limits are lowered so that an open that reached the device
+// would stop soon: with the pipe's writer (NoFilePaths), nothing here can wait.
+TEST_F(QVFileDocumentTest, APathThatNamesNoFileIsRefusedBeforeItIsOpened)
+{
+    ZQXMLParser::setLimitsForTesting({.inputBytes = qint64(1) << 20});
+    KeyedUnarchiver::setMaxInputBytesForTesting(qint64(1) << 20);
+    const NoFilePaths paths(dir.path());
+    ASSERT_TRUE(paths.made());
+    const struct {
+        QString path;
+        QString type;
+        const char *reason;
+    } rows[] = {
+        {paths.pipe, Binary, "The path names a pipe, not a file."},
+        {paths.pipe, XML, "The path names a pipe, not a file."},
+        {paths.device, Binary, "The path names a device, not a file."},
+        {paths.folder, XML, "The path names a folder, not a file."},
+    };
+    for (const auto &row : rows) {
+        FakeFileDocument reader;
+        QVDocumentError error;
+        EXPECT_FALSE(reader.readFromURL(QUrl::fromLocalFile(row.path), row.type, &error)) << row.reason;
+        EXPECT_EQ(error.failureReason, QString::fromLatin1(row.reason));
+        EXPECT_EQ(reader.text, QStringLiteral("plot"));
+    }
+    EXPECT_EQ(paths.pipeReaders(), 0);
+
+    // A link to a plot opens the plot.
+    FakeFileDocument source;
+    source.text = QStringLiteral("Carmen");
+    const QUrl plot = QUrl::fromLocalFile(dir.filePath(QStringLiteral("plot.qvplot")));
+    ASSERT_TRUE(source.writeToURL(plot, Binary, nullptr));
+    const QString link = dir.filePath(QStringLiteral("link.qvplot"));
+    ASSERT_TRUE(QFile::link(plot.toLocalFile(), link));
+    FakeFileDocument linked;
+    QVDocumentError error;
+    EXPECT_TRUE(linked.readFromURL(QUrl::fromLocalFile(link), Binary, &error))
+        << error.failureReason.toStdString();
+    EXPECT_EQ(linked.text, QStringLiteral("Carmen"));
+}
+
+// A file whose first bytes can begin neither a binary plot (a CBOR map) nor XML as the parser
+// reads it is refused from them, with what its reader would say, before the rest is read: here
+// 3 GiB of zero bytes, a sparse file that takes no room, under either name.
+TEST_F(QVFileDocumentTest, AFileThatCanBeginNoPlotIsRefusedFromItsFirstBytes)
+{
+    const qint64 size = qint64(3) << 30;
+    const struct {
+        const char *name;
+        QString type;
+        const char *reason;
+    } rows[] = {
+        {"zeros.qvxplot", XML, "The file is not readable XML: it does not begin as XML."},
+        {"zeros.qvplot", Binary, "The data is not a keyed archive."},
+    };
+    for (const auto &row : rows) {
+        const QString path = dir.filePath(QString::fromLatin1(row.name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size)) << row.name;
+        }
+        const std::optional<qint64> before = bytesReadByProcess();
+        FakeFileDocument reader;
+        QVDocumentError error;
+        EXPECT_FALSE(reader.readFromURL(QUrl::fromLocalFile(path), row.type, &error)) << row.name;
+        EXPECT_EQ(error.failureReason, QString::fromLatin1(row.reason)) << row.name;
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
+            EXPECT_LT(*after - *before, qint64(1) << 20) << row.name;
+        }
+        QFile::remove(path);
+    }
+    // Short texts are refused from their first bytes with what the parser says of them whole.
+    for (const QByteArray &text :
+         {QByteArray("just text"), QByteArray(" <qvplot/>\n"), QByteArray(300, '\xff')}) {
+        const QString path = dir.filePath(QStringLiteral("short.qvxplot"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        QVDocumentError error;
+        EXPECT_FALSE(FakeFileDocument().readFromURL(QUrl::fromLocalFile(path), XML, &error));
+        QString parsed;
+        EXPECT_FALSE(ZQXMLParser::readDocument(text, &parsed));
+        EXPECT_EQ(error.failureReason, QVFileDocument::unreadableXMLReason(parsed)) << text.toStdString();
     }
 }
 

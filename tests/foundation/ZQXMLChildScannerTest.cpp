@@ -201,9 +201,9 @@ TEST(ZQXMLChildScannerTest, DamagedTextFailsWithAReason)
         const char *failure;
     };
     const Row rows[] = {
-        {QByteArray(), "it holds no XML element"},
-        {"just text", "it holds no XML element"},
-        {"<?xml version=\"1.0\"", "it holds no XML element"},
+        {QByteArray(), "the file is empty"},
+        {"just text", "it does not begin as XML"},
+        {"<?xml version=\"1.0\"", "it does not begin as XML"},
         {"<!DOCTYPE qvplot [<!ENTITY a", "the text ends early, no element"},
         {plot.left(plot.indexOf("<preview>") - 3), "the text ends early, layers not closed"},
         {plot.left(plot.indexOf("<preview>") + 12), "the text ends early, preview not closed"},
@@ -218,6 +218,35 @@ TEST(ZQXMLChildScannerTest, DamagedTextFailsWithAReason)
         const ZQXMLChildScanner::Result result = scan(row.bytes);
         EXPECT_EQ(result.failure, QString::fromLatin1(row.failure)) << row.bytes.toStdString();
         EXPECT_FALSE(result.child) << row.bytes.toStdString();
+    }
+}
+
+// A text that holds no element fails with the parser's own words: a thumbnail says of a plot
+// what the program says when it opens it.
+TEST(ZQXMLChildScannerTest, ATextWithoutAnElementFailsAsTheParserSays)
+{
+    const QByteArray texts[] = {
+        QByteArray(),
+        QByteArray("\xEF\xBB\xBF"),
+        QByteArray("\0\0\x01", 3),
+        QByteArray(5000, '\0'),
+        "just text",
+        " <qvplot/>",
+        "\n<qvplot/>",
+        "<?xml version=\"1.0\"",
+        "<?xml version=\"1.0\"?>",
+        "<?xml version=\"1.0\"?>\n",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n",
+        "<?xml version=\"1.0\"?>\ntext and no element\n",
+        "<?xml version=\"1.0\"?>\n<!-- a comment -->\n",
+    };
+    for (const QByteArray &text : texts) {
+        QString parsed;
+        ASSERT_FALSE(ZQXMLParser::readDocument(text, &parsed)) << text.toStdString();
+        EXPECT_EQ(scan(text).failure, parsed) << text.toStdString();
+        if (!ZQXMLParser::mayBeginDocument(text.left(4096))) {
+            EXPECT_EQ(parsed, ZQXMLParser::NotXMLReason) << text.toStdString();
+        }
     }
 }
 

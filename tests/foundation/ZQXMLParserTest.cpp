@@ -435,6 +435,48 @@ TEST(ZQXMLParserTest, AFailedParseNamesItsReason)
     }
 }
 
+// A text that cannot begin a document is known by its first bytes: what the parser keeps first
+// is no "<". Such a text fails as not beginning as XML whatever follows, so a reader refuses it
+// from them. A head of nothing but characters the parser drops is taken as no document either:
+// no plot written holds one, and a file of gigabytes of zero bytes would otherwise be read whole.
+TEST(ZQXMLParserTest, WhatCanBeginADocumentIsToldByItsFirstBytes)
+{
+    const struct {
+        QByteArray text;
+        bool mayBegin;
+    } rows[] = {
+        {"<qvplot/>", true},
+        {"<?xml version=\"1.0\"?>\n<qvplot/>\n", true},
+        {"\xEF\xBB\xBF<qvplot>\n</qvplot>\n", true},
+        {QByteArray("\0\x01\x1f<qvplot>\n</qvplot>\n", 22), true},
+        {" <qvplot>\n</qvplot>\n", false},
+        {"\t<qvplot>\n</qvplot>\n", false},
+        {"\n<qvplot>\n</qvplot>\n", false},
+        {"\xEF\xBB\xBF \n<qvplot/>", false},
+        {"\xFF\xFE<\0q\0", false},
+        {"qvplot", false},
+        {QByteArray(100, '\0') + "x<qvplot/>", false},
+        {QByteArray(4096, '\0'), false},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(ZQXMLParser::mayBeginDocument(row.text.left(4096)), row.mayBegin) << row.text.toStdString();
+        QString reason;
+        const bool parsed = ZQXMLParser::readDocument(row.text, &reason) != nullptr;
+        if (row.mayBegin) {
+            EXPECT_TRUE(parsed) << row.text.toStdString() << ": " << reason.toStdString();
+        } else {
+            EXPECT_EQ(reason, ZQXMLParser::NotXMLReason) << row.text.toStdString();
+        }
+    }
+    // A head of dropped characters alone is refused though the parser would drop them all.
+    const QByteArray damaged = QByteArray(4096, '\x01') + "<qvplot>\n</qvplot>\n";
+    EXPECT_FALSE(ZQXMLParser::mayBeginDocument(damaged.left(4096)));
+    EXPECT_TRUE(ZQXMLParser::readDocument(damaged, nullptr));
+    // No bytes, or a mark alone, are left to the reader, which says the file is empty.
+    EXPECT_TRUE(ZQXMLParser::mayBeginDocument(QByteArrayView()));
+    EXPECT_TRUE(ZQXMLParser::mayBeginDocument("\xEF\xBB\xBF"));
+}
+
 TEST(ZQXMLParserTest, NamesInFailuresAreCutShort)
 {
     // A crafted name of megabytes is shown by its first 200 characters, in the reason and in the

@@ -240,7 +240,8 @@ TEST_F(KeyedArchiverTest, TextsBeginningWithAByteOrderMarkRoundTrip)
 }
 
 // Whether bytes begin as an archive is told from their head alone, cut anywhere after its first
-// key; other CBOR and other texts are not archives.
+// key; other CBOR and other texts are not archives. Whether they can begin one at all is told
+// from their first byte: only a map's head can, so the reader refuses anything else from it.
 TEST_F(KeyedArchiverTest, AnArchiveIsKnownByItsHead)
 {
     const auto data = KeyedArchiver::archivedData(QVariant(QVariantMap{{"name", "Hamlet"}}));
@@ -252,17 +253,27 @@ TEST_F(KeyedArchiverTest, AnArchiveIsKnownByItsHead)
         const char *bytes;
         QByteArray head;
         bool archive;
+        bool mayBegin;
     } cases[] = {
-        {"a whole archive", *data, true},
-        {"its first 12 bytes", data->left(12), true},
-        {"cut inside the first key", data->left(5), false},
-        {"another first key", QCborValue(otherFirst).toCbor(), false},
-        {"a CBOR array", QCborValue(QCborArray{QStringLiteral("$archiver")}).toCbor(), false},
-        {"an XML plot", "<?xml version=\"1.0\"?><qvplot/>", false},
-        {"nothing", QByteArray(), false},
+        {"a whole archive", *data, true, true},
+        {"its first 12 bytes", data->left(12), true, true},
+        {"cut inside the first key", data->left(5), false, true},
+        {"another first key", QCborValue(otherFirst).toCbor(), false, true},
+        {"a map in chunks", QByteArray("\xbf\xff", 2), false, true},
+        {"a CBOR array", QCborValue(QCborArray{QStringLiteral("$archiver")}).toCbor(), false, false},
+        {"zero bytes", QByteArray(4096, '\0'), false, false},
+        {"a reserved map head", QByteArray("\xbc", 1), false, false},
+        {"an XML plot", "<?xml version=\"1.0\"?><qvplot/>", false, false},
+        {"nothing", QByteArray(), false, false},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(KeyedUnarchiver::beginsAsArchive(c.head), c.archive) << c.bytes;
+        EXPECT_EQ(KeyedUnarchiver::mayBeginArchive(c.head), c.mayBegin) << c.bytes;
+        // What cannot begin an archive is refused by the reader too, whatever follows.
+        if (!c.mayBegin) {
+            EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(c.head, {}).ok()) << c.bytes;
+        }
+    }
 }
 
 // An archive larger than the reader takes is not written: the writer fails with the reason.
@@ -570,6 +581,31 @@ TEST_F(KeyedArchiverTest, AnArchiveWithoutARootObjectIsRefusedWithAReason)
             EXPECT_FALSE(data.value.isValid()) << c.name;
             EXPECT_EQ(data.noValueReason, KeyedUnarchiver::NoRootObjectReason) << c.name;
         }
+    }
+}
+
+// A root that is a value but no dictionary (an object, a list, a number) is told apart from a
+// damaged archive and from a dictionary without the key: a thumbnail says of it what the program
+// says of a plot whose root is no dictionary.
+TEST_F(KeyedArchiverTest, ARootThatIsNoDictionaryIsSaidSo)
+{
+    const struct {
+        const char *name;
+        QVariant root;
+        bool dictionary;
+    } rows[] = {
+        {"a number", QVariant(3), false},
+        {"a list", QVariant(QVariantList{QByteArray("x")}), false},
+        {"an object", archivableVariant(std::make_shared<Node>()), false},
+        {"a dictionary without the key", QVariant(QVariantMap{{"other", QByteArray("x")}}), true},
+    };
+    for (const auto &row : rows) {
+        const KeyedUnarchiver::Result data =
+            KeyedUnarchiver::rootDictionaryData(*KeyedArchiver::archivedData(row.root), "preview", 100);
+        EXPECT_TRUE(data.ok()) << row.name << ' ' << data.error.toStdString();
+        EXPECT_FALSE(data.value.isValid()) << row.name;
+        EXPECT_TRUE(data.noValueReason.isEmpty()) << row.name;
+        EXPECT_EQ(data.notADictionary, !row.dictionary) << row.name;
     }
 }
 

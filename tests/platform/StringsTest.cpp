@@ -72,3 +72,22 @@ TEST(StringsReasonTest, AReasonGoesOnInOneSentence)
             QString::fromUtf8(row.sentence))
             << row.reason;
 }
+
+// A reason that quotes a file's text (a tag with its line breaks) is shown on one line.
+TEST(StringsReasonTest, AReasonQuotingTextWithLineBreaksIsOneLine)
+{
+    const struct {
+        const char *text;
+        const char *line;
+    } rows[] = {
+        {"mismatched tag, /preview != ![CDATA[AAAA\nBBBB\r\nCCCC\n]]",
+         "mismatched tag, /preview != ![CDATA[AAAA BBBB CCCC ]]"},
+        {"first  \n\n\t  second", "first second"},
+        {"line\u2028separator\u2029paragraph\u0085next", "line separator paragraph next"},
+        {"\nno platform plugin.\n\nAvailable: xcb.\n", "no platform plugin. Available: xcb."},
+        {"tabs\tand  double spaces stay", "tabs\tand  double spaces stay"},
+        {"", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(Strings::oneLine(QString::fromUtf8(row.text)), QString::fromUtf8(row.line)) << row.text;
+}

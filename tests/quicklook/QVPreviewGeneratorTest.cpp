@@ -3,13 +3,16 @@
 // format; a thumbnail is only the stored image, at its own size (a stored PDF page within the
 // size asked for), read from the plot only as far as it; a plot read whole is read only up to a
 // bound; unknown types, damaged files and images that are none end without output and, for
-// damaged input, with the failure in the request; both entry points always answer 0, and the
-// program run by file managers ends with one line saying why, out of memory too, and writes
-// nothing else to its error output.
+// damaged input, with the failure in the request, in the program's words and on one line (a path
+// that names no file is never opened); both entry points always answer 0, and the program run by
+// file managers ends with one line saying why, out of memory and Qt's fatal message too, and
+// writes nothing else to its error output.
 #include "ArchiveStandIn.h"
+#include "NoFilePaths.h"
 #include "ProcessReads.h"
 
 #include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
 #include "document/QVDocumentError.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
@@ -44,7 +47,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its allocator interface, which GCC does not ship as
+// a header): each allocation and release is told to them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, size_t),
+                                                         void (*free_hook)(const volatile void *));
+#endif
 
 namespace
 {
@@ -155,6 +166,15 @@ protected:
     {
         return write(QStringLiteral("stored.qvxplot"), "<?xml version=\"1.0\"?>\n<qvplot><preview>" +
                                                            preview.toBase64() + "</preview></qvplot>\n");
+    }
+    // A stored preview written as CDATA, its Base64 text in lines: the parser takes the section
+    // for a tag, and its failure quotes that text with its line breaks.
+    QString cdataPreviewPlot()
+    {
+        return write(QStringLiteral("cdata.qvxplot"),
+                     "<?xml version=\"1.0\"?>\n<qvplot><preview><![CDATA[" +
+                         ZQBase64Codec::encodeDataAsBase64(jpeg(QSize(40, 30))).toLatin1() +
+                         "]]></preview></qvplot>\n");
     }
 };
 
@@ -653,6 +673,95 @@ TEST_F(QVPreviewGeneratorTest, PreviewsOnTwoThreadsAtOnceGiveTheRightPictures)
     expectLayeredPicture(images[1], reasons[1].toUtf8().constData());
 }
 
+// A file the program refuses gives a preview and a thumbnail that say what the program says
+// when it opens it, on one line, and read no more of it than before: a path that names no file
+// (never opened: the pipe's writer would end a read that reached it), first bytes that begin no
+// plot, a text that ends before its first element, another XML root, a binary root that is no
+// dictionary, and a stored preview written as CDATA, whose failure quotes lines of the file.
+TEST_F(QVPreviewGeneratorTest, RefusalsSayWhatTheProgramSaysOnOneLine)
+{
+    // Lowered, so that a read that reached the device would stop soon.
+    QVPreviewLimits::setMaxWholePlotBytesForTesting(qint64(1) << 20);
+    ZQXMLParser::setLimitsForTesting({.inputBytes = qint64(1) << 20});
+    const NoFilePaths paths(dir.path());
+    ASSERT_TRUE(paths.made());
+    const struct {
+        QString path;
+        const char *reason; // the program's, when the row names it
+    } rows[] = {
+        {paths.pipe, "The path names a pipe, not a file."},
+        {paths.device, "The path names a device, not a file."},
+        {paths.folder, "The path names a folder, not a file."},
+        {write(QStringLiteral("zeros.qvxplot"), QByteArray(8192, '\0')),
+         "The file is not readable XML: it does not begin as XML."},
+        {write(QStringLiteral("zeros.qvplot"), QByteArray(8192, '\0')), "The data is not a keyed archive."},
+        {write(QStringLiteral("declared.qvxplot"), "<?xml version=\"1.0\"?>\n"),
+         "The file is not readable XML: the text ends early, no element."},
+        {write(QStringLiteral("other.qvxplot"),
+               "<?xml version=\"1.0\"?>\n<foo>\n<preview>QUJD</preview>\n</foo>\n"),
+         "The file is XML but not a plot: its root element is <foo>."},
+        {write(QStringLiteral("number.qvplot"), *KeyedArchiver::archivedData(QVariant(3))),
+         "The file is not a plot."},
+        {cdataPreviewPlot(), nullptr},
+    };
+    for (const auto &row : rows) {
+        const std::string name = QFileInfo(row.path).fileName().toStdString();
+        const bool binary = row.path.endsWith(QLatin1String(".qvplot"));
+        QVDocument program;
+        QVDocumentError opened;
+        ASSERT_FALSE(program.readFromURL(
+            QUrl::fromLocalFile(row.path),
+            binary ? QVDocumentController::plotTypeName() : QVDocumentController::xmlTypeName(), &opened))
+            << name;
+        if (row.reason) {
+            EXPECT_EQ(opened.failureReason, QString::fromUtf8(row.reason)) << name;
+        }
+        EXPECT_FALSE(opened.failureReason.contains(u'\n'))
+            << name << ' ' << opened.failureReason.toStdString();
+        const char *type = binary ? BinaryType : XMLType;
+        Request thumbnail, preview;
+        GenerateThumbnailForURL(nullptr, &thumbnail, row.path.toUtf8().constData(), type, nullptr, 128, 128);
+        GeneratePreviewForURL(nullptr, &preview, row.path.toUtf8().constData(), type, nullptr);
+        EXPECT_EQ(thumbnail.why(), opened.failureReason) << name;
+        EXPECT_EQ(preview.why(), opened.failureReason) << name;
+    }
+    EXPECT_EQ(paths.pipeReaders(), 0);
+}
+
+// A thumbnail refuses a binary plot's oversized preview from the length its byte string
+// declares, before it copies it out of the file read whole: while the thumbnail is made, the
+// file's bytes are the one block of memory as large as the preview. The count is the address
+// sanitizer's, which tells of every allocation.
+TEST_F(QVPreviewGeneratorTest, AnOversizedBinaryPreviewIsRefusedBeforeItIsCopied)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static std::atomic<size_t> countFrom{0};
+    static std::atomic<int> counted{0};
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(
+                                   [](const volatile void *, size_t size) {
+                                       if (const size_t from = countFrom; from > 0 && size >= from)
+                                           ++counted;
+                                   },
+                                   [](const volatile void *) {}) != 0;
+    ASSERT_TRUE(hooked);
+    QVPreviewLimits::setMaxStoredPreviewBytesForTesting(64 * 1024);
+    const qsizetype size = qsizetype(4) << 20;
+    QByteArray preview = jpeg(QSize(40, 30));
+    preview += QByteArray(size - preview.size(), '\0');
+    const QString path = binaryPlotWithPreview(preview);
+    Request request;
+    counted = 0;
+    countFrom = size_t(size);
+    GenerateThumbnailForURL(nullptr, &request, path.toUtf8().constData(), BinaryType, nullptr, 128, 128);
+    countFrom = 0;
+    EXPECT_FALSE(request.drawn);
+    EXPECT_EQ(request.why(), QStringLiteral("The stored preview is larger than 64 KiB."));
+    EXPECT_EQ(counted, 1);
+#else
+    GTEST_SKIP() << "counting allocations needs the address sanitizer's hooks";
+#endif
+}
+
 namespace
 {
 
@@ -665,6 +774,7 @@ protected:
         return runFor(arguments, program).exitCode;
     }
     struct Outcome {
+        bool ended = false;  // it ended (or was ended by a signal) before the wait gave up
         int exitCode = -1;   // -1 when the program did not end by itself
         QStringList reasons; // the lines it wrote that say why it failed
         QStringList errors;  // every line of its error output
@@ -679,6 +789,7 @@ protected:
         Outcome outcome;
         if (!process.waitForFinished(120000))
             return outcome;
+        outcome.ended = true;
         if (process.exitStatus() == QProcess::NormalExit)
             outcome.exitCode = process.exitCode();
         outcome.errors = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
@@ -686,6 +797,23 @@ protected:
             if (line.startsWith(QLatin1String("zephlot-thumbnailer: ")))
                 outcome.reasons.append(line);
         return outcome;
+    }
+    // A plot whose stored PNG libpng finds damaged (a byte of its image data changed).
+    QString damagedPNGPlot()
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(QSize(40, 30), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(&buffer, "PNG");
+        const qsizetype data = png.indexOf("IDAT");
+        EXPECT_GT(data, 0);
+        if (data > 0)
+            png[data + 4] = char(png.at(data + 4) ^ 0x55);
+        QVariantMap damaged;
+        damaged.insert(QVDocument::PreviewKey, png);
+        return write(QStringLiteral("damaged.qvplot"), *KeyedArchiver::archivedData(QVariant(damaged)));
     }
     static QSize pngSize(const QString &path)
     {
@@ -739,29 +867,20 @@ TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
     large.insert(QVDocument::PreviewKey, jpeg(QSize(1000, 800)));
     const QString overLimit =
         write(QStringLiteral("large.qvplot"), *KeyedArchiver::archivedData(QVariant(large)));
-    // A PNG whose data libpng finds damaged (a byte of its image data changed).
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage image(QSize(40, 30), QImage::Format_RGB32);
-        image.fill(Qt::red);
-        image.save(&buffer, "PNG");
-    }
-    const qsizetype data = png.indexOf("IDAT");
-    ASSERT_GT(data, 0);
-    png[data + 4] = char(png.at(data + 4) ^ 0x55);
-    QVariantMap damaged;
-    damaged.insert(QVDocument::PreviewKey, png);
-    const QString damagedPNG =
-        write(QStringLiteral("damaged.qvplot"), *KeyedArchiver::archivedData(QVariant(damaged)));
+    const QString damagedPNG = damagedPNGPlot();
+    // Paths that name no file: the pipe's writer ends a read that should never have begun.
+    const NoFilePaths paths(dir.path());
+    ASSERT_TRUE(paths.made());
+    const QString cdata = cdataPreviewPlot();
     const struct {
         const char *name;
         QStringList arguments;
         const char *reason = nullptr;     // the one line, when the row names it
         const char *imageAllocation = ""; // QT_IMAGEIO_MAXALLOC, when set
     } cases[] = {
-        {"no stored preview", {"-s", "128", plain, output}},
+        {"no stored preview",
+         {"-s", "128", plain, output},
+         "zephlot-thumbnailer: The plot holds no stored preview."},
         {"garbage", {"-s", "128", garbage, output}},
         {"missing input", {"-s", "128", dir.filePath("missing.qvplot"), output}},
         {"size 0", {"-s", "0", stored, output}},
@@ -779,6 +898,21 @@ TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
         {"damaged PNG",
          {"-s", "128", damagedPNG, output},
          "zephlot-thumbnailer: The stored preview is not a readable image."},
+        {"a pipe",
+         {"-s", "128", paths.pipe, output},
+         "zephlot-thumbnailer: The path names a pipe, not a file."},
+        {"a pipe, previewed",
+         {"--preview", paths.pipe, output},
+         "zephlot-thumbnailer: The path names a pipe, not a file."},
+        {"a device",
+         {"-s", "128", paths.device, output},
+         "zephlot-thumbnailer: The path names a device, not a file."},
+        {"a folder",
+         {"-s", "128", paths.folder, output},
+         "zephlot-thumbnailer: The path names a folder, not a file."},
+        // The parser's reason quotes the section's lines: still one line, in both modes.
+        {"a preview written as CDATA", {"-s", "128", cdata, output}},
+        {"a preview written as CDATA, previewed", {"--preview", cdata, output}},
         {"no arguments", {}},
     };
     for (const auto &c : cases) {
@@ -799,8 +933,45 @@ TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
             EXPECT_EQ(outcome.reasons, QStringList(QString::fromUtf8(c.reason))) << c.name;
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).isEmpty());
+    EXPECT_EQ(paths.pipeReaders(), 0);
     // Without the lowered limit, the large picture gives its thumbnail.
     EXPECT_EQ(run({"-s", "128", overLimit, output}), 0);
+}
+
+// Qt's fatal message (no usable platform plugin) is the program's one line, and it ends
+// non-zero; its other messages go to the system log.
+TEST_F(ZephlotThumbnailerTest, AFatalQtMessageIsItsOneLine)
+{
+    const QString stored = binaryPlotWithPreview(jpeg(QSize(40, 30)));
+    const QString output = dir.filePath(QStringLiteral("out.png"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("bogus"));
+    const Outcome outcome =
+        runFor({"-s", "128", stored, output}, QStringLiteral(ZEPHLOT_THUMBNAILER), environment);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_NE(outcome.exitCode, 0);
+    ASSERT_EQ(outcome.reasons.size(), 1) << outcome.errors.join(u'|').toStdString();
+    EXPECT_EQ(outcome.errors, outcome.reasons) << outcome.errors.join(u'|').toStdString();
+    EXPECT_TRUE(outcome.reasons[0].contains(QLatin1String("platform plugin")))
+        << outcome.reasons[0].toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+// With no writable temporary folder, what the image libraries write straight to the error
+// output still goes to the system log, not beside the program's line: the program is run where
+// /tmp is read-only (a mount of its own, which binds root as well), on a PNG libpng finds damaged.
+TEST_F(ZephlotThumbnailerTest, NoWritableTemporaryFolderLeavesTheOneLine)
+{
+    if (run({"--map-root-user", "--mount", "true"}, QStringLiteral("unshare")) != 0)
+        GTEST_SKIP() << "no mount namespace can be made here (unshare)";
+    const QString damaged = damagedPNGPlot();
+    const Outcome outcome = runFor(
+        {"--map-root-user", "--mount", "sh", "-c", "mount -o bind,ro /tmp /tmp && exec \"$0\" \"$@\"",
+         QStringLiteral(ZEPHLOT_THUMBNAILER), "-s", "128", damaged, dir.filePath(QStringLiteral("out.png"))},
+        QStringLiteral("unshare"));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors, QStringList{"zephlot-thumbnailer: The stored preview is not a readable image."})
+        << outcome.errors.join(u'|').toStdString();
 }
 
 // Memory that cannot be had ends the program with a reason, not with an uncaught exception: here
