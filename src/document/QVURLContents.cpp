@@ -27,11 +27,6 @@ constexpr int DefaultTransferTimeout = 30000;
 std::atomic<qint64> maximumContentsSize{DefaultMaximumSize};
 std::atomic<int> transferTimeout{DefaultTransferTimeout};
 
-QString tooLargeReason(qint64 limit)
-{
-    return QStringLiteral("The plot is too large: it is over %1 MB.").arg(limit / (1024 * 1024));
-}
-
 // What a path names, when it is no regular file.
 QString notAFileReason(mode_t mode)
 {
@@ -58,7 +53,7 @@ std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limi
         limit = *readerLimit;
     }
     if (file.size() > limit) {
-        *reason = tooLargeReason(limit);
+        *reason = QVURLContents::tooLargeReason(limit);
         return std::nullopt;
     }
     // A file may grow while it is read: read in pieces, no further than the limit.
@@ -70,7 +65,7 @@ std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limi
             break;
         data += piece;
         if (data.size() > limit) {
-            *reason = tooLargeReason(limit);
+            *reason = QVURLContents::tooLargeReason(limit);
             return std::nullopt;
         }
     }
@@ -97,14 +92,14 @@ std::optional<QByteArray> fetch(const QUrl &url, QString *reason, qint64 limit)
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limit) {
-            failure = tooLargeReason(limit);
+            failure = QVURLContents::tooLargeReason(limit);
             reply->abort();
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         data += reply->readAll();
         if (data.size() > limit) {
-            failure = tooLargeReason(limit);
+            failure = QVURLContents::tooLargeReason(limit);
             reply->abort();
         }
     });
@@ -116,7 +111,7 @@ std::optional<QByteArray> fetch(const QUrl &url, QString *reason, qint64 limit)
     if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
         failure = reply->errorString();
     if (failure.isEmpty() && data.size() > limit)
-        failure = tooLargeReason(limit);
+        failure = QVURLContents::tooLargeReason(limit);
     delete reply;
     if (!failure.isEmpty()) {
         *reason = failure;
@@ -126,6 +121,11 @@ std::optional<QByteArray> fetch(const QUrl &url, QString *reason, qint64 limit)
 }
 
 } // namespace
+
+QString QVURLContents::tooLargeReason(qint64 limit)
+{
+    return QStringLiteral("The plot is too large: it is over %1 MB.").arg(limit / (1024 * 1024));
+}
 
 bool QVURLContents::isAllowedScheme(const QUrl &url)
 {

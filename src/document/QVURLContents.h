@@ -37,6 +37,9 @@ public:
     // plot file goes through here.
     static std::unique_ptr<QFile> openFile(const QString &path, QString *reason);
 
+    // What is said of a plot over a reader's limit (bytes).
+    static QString tooLargeReason(qint64 limit);
+
     // The largest contents fetched, and read from a file for a caller naming no limit (bytes).
     static qint64 maximumSize();
     static void setMaximumSizeForTesting(qint64 bytes);

@@ -291,7 +291,7 @@ std::optional<QByteArray> xmlStoredPreviewBytes(const char *location, QString *r
     if (!QVFileDocument::mayBeginPlot(file.peek(QVURLContents::HeadBytes), false, reason))
         return std::nullopt;
     if (const qint64 limit = ZQXMLParser::limits().inputBytes; file.size() > limit) {
-        *reason = QStringLiteral("The plot is too large: it is over %1 MB.").arg(limit >> 20);
+        *reason = QVURLContents::tooLargeReason(limit);
         return std::nullopt;
     }
     const QByteArray rootTag = QVDocument::RootTag.toUtf8(), previewTag = QVDocument::PreviewKey.toUtf8();

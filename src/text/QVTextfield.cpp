@@ -253,33 +253,36 @@ QRectF QVTextfield::textBoundsOf(const QString &shown) const
 
 QPointF QVTextfield::findDrawPoint()
 {
-    return drawPointInBox(true);
+    growBoxToText();
+    return drawPointInBox();
 }
 
-QPointF QVTextfield::drawPointInBox(bool growing)
+void QVTextfield::growBoxToText()
+{
+    if (!text())
+        return;
+    const QRectF tb = textBounds();
+    const double tw = tb.width(), th = tb.height();
+    double x = location().x(), w = size().width(), h = size().height();
+    if (w >= tw && h >= th)
+        return;
+    if (w < tw) {
+        if (_alignment == AlignRight)
+            x -= tw - w;
+        else if (_alignment == AlignCenter)
+            x -= (tw - w) / 2;
+        w = tw;
+    }
+    setDirectBounds(QRectF(x, location().y(), w, std::max(h, th)));
+}
+
+QPointF QVTextfield::drawPointInBox() const
 {
     if (!text())
         return QPointF(0, 0);
     const QRectF tb = textBounds();
     const double tw = tb.width(), th = tb.height();
-    double x = location().x(), y = location().y(), w = size().width(), h = size().height();
-    if (growing) {
-        bool grown = false;
-        if (w < tw) {
-            if (_alignment == AlignRight)
-                x -= tw - w;
-            else if (_alignment == AlignCenter)
-                x -= (tw - w) / 2;
-            w = tw;
-            grown = true;
-        }
-        if (h < th) {
-            h = th;
-            grown = true;
-        }
-        if (grown)
-            setDirectBounds(QRectF(x, y, w, h));
-    }
+    const double x = location().x(), y = location().y(), w = size().width(), h = size().height();
     const double cx = x + w / 2, cy = y + h / 2;
     QPointF point;
     if (_alignment == AlignCenter)
@@ -320,7 +323,7 @@ void QVTextfield::setDirectBounds(const QRectF &rect)
     // step's record of the text brought the other text back; a later record of the step that
     // changes text or font grows it as usual.
     if (undo && (undo->isUndoing() || undo->isRedoing()))
-        _drawPoint = drawPointInBox(false);
+        _drawPoint = drawPointInBox();
 }
 
 void QVTextfield::findBoundsIfNeeded()

@@ -271,8 +271,10 @@ protected:
     bool _editing = false;
 
 private:
-    // The draw point in the box, growing the box to the text first when asked.
-    QPointF drawPointInBox(bool growing);
+    // The box grown to the text, about the edge its alignment keeps, when it is smaller.
+    void growBoxToText();
+    // Where the text is drawn in the box as it stands.
+    QPointF drawPointInBox() const;
     // The measured size of the shown text, kept while text and font stay as they were, and the
     // line drawText lays out for the painter (QVTextfieldDrawing.cpp), kept while text, the
     // painter's font, its device's resolution and its scale stay as they were: shaping text at

@@ -20,10 +20,10 @@ namespace
 // A text view that keeps to one line: no wrapping, no scroll bars, pasted line breaks become
 // spaces. Its line lies in the field's box, centred up and down as the canvas draws a field's
 // text, however the frame changes.
-class OneLineTextEdit : public QVInsetTextEdit
+class OneLineTextEdit : public QTextEdit
 {
 public:
-    explicit OneLineTextEdit(QWidget *parent) : QVInsetTextEdit(parent)
+    explicit OneLineTextEdit(QWidget *parent) : QTextEdit(parent)
     {
         setFrameStyle(QFrame::NoFrame);
         setLineWrapMode(QTextEdit::NoWrap);
@@ -54,7 +54,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        QVInsetTextEdit::resizeEvent(event);
+        QTextEdit::resizeEvent(event);
         centreLine();
     }
     void insertFromMimeData(const QMimeData *source) override
@@ -67,7 +67,7 @@ protected:
             textCursor().insertText(plain);
             return;
         }
-        QVInsetTextEdit::insertFromMimeData(source);
+        QTextEdit::insertFromMimeData(source);
     }
 
 private:
