@@ -12,6 +12,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
+#include "platform/UndoGuards.h"
 #include "platform/UndoManager.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeReading.h"
@@ -36,6 +37,22 @@ bool isEmptyGroup(const QVShape &shape)
     const QVShapeList members = group->groupObjects();
     return std::all_of(members.begin(), members.end(),
                        [](const QVShapeRef &m) { return m && isEmptyGroup(*m); });
+}
+
+// New objects go into the current layer, so a plot never keeps a shown layer without one: a
+// held layer that is shown while there is none becomes current. Answers the current index it
+// replaced, or none when it changed nothing.
+std::optional<qint64> becomeCurrentIfNone(QVLayer &layer)
+{
+    QVLayerManager *manager = layer.owner();
+    if (!manager || manager->currentLayer())
+        return std::nullopt;
+    const qint64 index = manager->indexOfLayer(&layer);
+    if (index == NotFound)
+        return std::nullopt;
+    const qint64 previous = manager->indexOfCurrentLayer();
+    manager->setIndexOfCurrentLayer(index);
+    return previous;
 }
 } // namespace
 
@@ -311,17 +328,31 @@ qint64 QVLayer::showNumberValue() const
 
 void QVLayer::setShow(bool show)
 {
+    const bool shown = show && !_show;
     _show = show;
     lightOrderChanged();
+    if (shown)
+        becomeCurrentIfNone(*this);
 }
 
 void QVLayer::setShowWithObject(qint64 value)
 {
+    // One step however the undo manager groups: the show and the current layer it may bring.
+    const UndoGroup group(undoManager());
     const qint64 old = showNumberValue();
     registerUndo([old](QVLayer &layer) { layer.setShowWithObject(old); });
+    const bool shown = value != 0 && !_show;
     _show = value != 0;
     lightOrderChanged();
     _dim = value != 0 && value != 1;
+    // The undo of the show gives the plot back the current index it had, as long as this layer
+    // is still the current one; the redo of the show makes the layer current again.
+    if (const std::optional<qint64> previous = shown ? becomeCurrentIfNone(*this) : std::nullopt)
+        registerUndo([previous = *previous](QVLayer &layer) {
+            QVLayerManager *manager = layer.owner();
+            if (manager && manager->currentLayer() == &layer)
+                manager->setIndexOfCurrentLayer(previous);
+        });
     postLayerChange();
 }
 

@@ -371,6 +371,8 @@ void QVLayerManager::setIndexOfCurrentLayer(qint64 index, bool mustShow)
             setIndexOfCurrentLayer(indexOfNextVisibleLayerStartingAt(index));
             return;
         }
+        // Stored first, so that showing the layer does not make it current a second time.
+        _current = index;
         layer->setShow(true);
     }
     setIndexOfCurrentLayer(index);

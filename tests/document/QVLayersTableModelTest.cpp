@@ -121,6 +121,72 @@ TEST_F(QVLayersTableModelTest, HidingTheCurrentLayerMovesTheCurrentRoleBelow)
     EXPECT_EQ(f.manager->indexOfCurrentLayer(), 1) << "hiding another layer leaves the current one";
 }
 
+TEST_F(QVLayersTableModelTest, AShownLayerIsNeverLeftWithoutACurrentLayer)
+{
+    // The current layer is hidden through the table, then shown again in one of three ways.
+    enum class Way { Table, UndoOfTheHide, RedoOfAShow };
+    struct Case {
+        const char *plot;
+        qsizetype layers;
+        qint64 current;
+        bool otherShown;
+        qint64 afterHide;
+        qint64 afterShow;
+    } const cases[] = {
+        {"one layer", 1, 0, false, -1, 0},
+        {"current on top, other shown", 2, 1, true, 0, 0},
+        {"current on top, other hidden", 2, 1, false, -1, 1},
+        {"current below, other shown", 2, 0, true, 1, 1},
+        {"current below, other hidden", 2, 0, false, -1, 0},
+    };
+    for (const Case &c : cases) {
+        for (const Way way : {Way::Table, Way::UndoOfTheHide, Way::RedoOfAShow}) {
+            SCOPED_TRACE(testing::Message() << c.plot << ", way " << int(way));
+            LayerFixture f(c.layers == 1 ? QStringList{"A"} : QStringList{"A", "B"});
+            f.manager->setIndexOfCurrentLayer(c.current);
+            if (c.layers == 2)
+                f.layer(1 - c.current).setShow(c.otherShown);
+            QVLayersTableModel model(f.manager);
+            UndoManager &undo = f.document.undo;
+            QVLayer &layer = f.layer(c.current);
+
+            model.setObjectValue("Off", "show", c.current);
+            ASSERT_FALSE(layer.show());
+            EXPECT_EQ(f.manager->indexOfCurrentLayer(), c.afterHide);
+            switch (way) {
+            case Way::Table:
+                model.setObjectValue("On", "show", c.current);
+                break;
+            case Way::UndoOfTheHide:
+                ASSERT_TRUE(undo.undo());
+                EXPECT_FALSE(undo.canUndo()) << "the hide was one step";
+                break;
+            case Way::RedoOfAShow:
+                model.setObjectValue("On", "show", c.current);
+                ASSERT_TRUE(undo.undo());
+                EXPECT_FALSE(layer.show());
+                EXPECT_EQ(f.manager->indexOfCurrentLayer(), c.afterHide) << "the undo of the show";
+                ASSERT_TRUE(undo.undo()) << "the hide is the step before";
+                ASSERT_TRUE(undo.redo());
+                ASSERT_TRUE(undo.redo());
+                EXPECT_FALSE(undo.canRedo());
+                break;
+            }
+            EXPECT_TRUE(layer.show());
+            EXPECT_EQ(f.manager->indexOfCurrentLayer(), c.afterShow);
+            EXPECT_EQ(model.objectValue("current", c.afterShow), QVariant(true));
+            // New objects go into the current layer: the one that was shown, or the one that
+            // stayed current.
+            QVLayer *current = f.manager->currentLayer();
+            ASSERT_TRUE(current);
+            EXPECT_TRUE(current->show());
+            const auto shape = plainShape();
+            current->addObject(shape);
+            EXPECT_TRUE(f.layer(c.afterShow).containsObject(shape.get()));
+        }
+    }
+}
+
 TEST_F(QVLayersTableModelTest, CurrentCellMakesItsLayerCurrentAndShown)
 {
     LayerFixture f({"A", "B"});

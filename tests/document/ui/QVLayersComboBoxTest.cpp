@@ -1,5 +1,6 @@
 // The show cell flips a layer between On and Off on an Option-click (a plain click with the
-// preference on) and otherwise leaves the click to open its list.
+// preference on) and otherwise leaves the click to open its list; one edit in the table is one
+// undo step.
 
 #include "../LayerFakes.h"
 
@@ -8,6 +9,7 @@
 #include "document/ui/QVLayersComboBox.h"
 #include "document/ui/QVLayersTableView.h"
 #include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,55 @@ TEST(QVLayerPopUpButtonTest, FollowsLayerChangesAndChoosesLayers)
     RunLoop::runUntilIdle();
     EXPECT_EQ(button.count(), 4);
     EXPECT_EQ(button.currentText(), "No Current Layer");
+}
+
+TEST(QVLayersTableViewTest, OneEditInTheTableIsOneUndoStep)
+{
+    UserDefaults::standard().setBool(false, QStringLiteral("natural_layer_order"));
+    LayerFixture f({"A", "B"});
+    UndoManager &undo = f.document.undo;
+    // A document window's undo manager makes one step of what one event registers.
+    undo.setGroupsByEvent(true);
+    QVLayersTableView view;
+    view.setLayerManager(f.manager);
+    view.resize(300, 160);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QAbstractItemModel &model = *view.model();
+    QVLayer &layer = f.layer(1);
+
+    // Selectable: a click on the cell's check box, which sits in the middle of the cell.
+    const QModelIndex selectable = model.index(1, QVLayersTableModel::columnForIdentifier("selectable"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(selectable).center());
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(layer.selectable());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_FALSE(layer.selectable()) << "the first undo gives the old state back";
+    EXPECT_FALSE(undo.canUndo());
+    ASSERT_TRUE(undo.redo());
+    EXPECT_TRUE(layer.selectable());
+    EXPECT_FALSE(undo.canRedo());
+    undo.removeAllActions();
+
+    // Show: a click on the cell opens the list, where "Off" is chosen.
+    const QModelIndex show = model.index(1, QVLayersTableModel::columnForIdentifier("show"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(show).center());
+    RunLoop::runUntilIdle();
+    auto *combo = view.findChild<QComboBox *>();
+    ASSERT_TRUE(combo);
+    ASSERT_TRUE(combo->view()->isVisible()) << "the list is open";
+    QAbstractItemView *list = combo->view();
+    const QModelIndex off = list->model()->index(combo->findText("Off"), 0);
+    list->setCurrentIndex(off);
+    QTest::keyClick(list, Qt::Key_Return);
+    RunLoop::runUntilIdle();
+    EXPECT_FALSE(layer.show());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_TRUE(layer.show()) << "the first undo gives the old state back";
+    EXPECT_FALSE(undo.canUndo());
+    ASSERT_TRUE(undo.redo());
+    EXPECT_FALSE(layer.show());
+    EXPECT_FALSE(undo.canRedo());
+
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("natural_layer_order"));
 }
