@@ -168,15 +168,19 @@ void QVLayersTableModel::setObjectValue(const QVariant &value, const QString &co
             manager->setStopSelectionChange(true);
         layer->setName(name);
     } else if (column == ShowColumn) {
-        layer->setShowStringValue(value.toString());
+        // An editor may hand its value in again as it closes: the same state leaves no undo step.
+        if (value.toString() != layer->showStringValue())
+            layer->setShowStringValue(value.toString());
         if (manager->currentLayer() == layer && !layer->show())
             manager->setIndexOfCurrentLayer(index, false);
         layersNeedUpdate();
     } else if (column == SelectableColumn) {
-        layer->setSelectableWithObject(value.toBool());
-        layersNeedUpdate();
-        reconnectPositions();
-        autonumberAll();
+        if (value.toBool() != layer->selectable()) {
+            layer->setSelectableWithObject(value.toBool());
+            layersNeedUpdate();
+            reconnectPositions();
+            autonumberAll();
+        }
     } else if (column == CurrentColumn) {
         // Any edit of the mark makes its layer current; the current layer cannot be unmarked.
         if (manager->currentLayer() != layer) {

@@ -5,6 +5,7 @@
 
 #include "document/QVLayersTableModel.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ void setNaturalOrder(bool natural)
 class QVLayersTableModelTest : public ::testing::Test
 {
 protected:
+    static int column(const char *identifier) { return QVLayersTableModel::columnForIdentifier(identifier); }
     void SetUp() override { UserDefaults::useInMemoryStoreForTesting(); }
     void TearDown() override { UserDefaults::useInMemoryStoreForTesting(); }
 };
@@ -184,6 +186,36 @@ TEST_F(QVLayersTableModelTest, AShownLayerIsNeverLeftWithoutACurrentLayer)
             current->addObject(shape);
             EXPECT_TRUE(f.layer(c.afterShow).containsObject(shape.get()));
         }
+    }
+}
+
+TEST_F(QVLayersTableModelTest, AShowOrSelectableEditCommittedTwiceIsOneUndoStep)
+{
+    // An editor may commit its value once when chosen and once more as it closes, in a later
+    // event; a window's undo manager makes one step of each event.
+    struct Case {
+        const char *column;
+        QVariant value;
+    } const cases[] = {{"show", "Off"}, {"show", "Dim"}, {"selectable", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        LayerFixture f({"A", "B"});
+        UndoManager &undo = f.document.undo;
+        undo.setGroupsByEvent(true);
+        QVLayersTableModel model(f.manager);
+        const QModelIndex cell = model.index(1, column(c.column));
+        const QVariant before = model.objectValue(c.column, 1);
+        for (int commit = 0; commit < 2; ++commit) {
+            ASSERT_TRUE(model.setData(cell, c.value, Qt::EditRole));
+            RunLoop::runUntilIdle();
+        }
+        EXPECT_EQ(model.objectValue(c.column, 1), c.value);
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(model.objectValue(c.column, 1), before) << "the first undo gives the old value back";
+        EXPECT_FALSE(undo.canUndo());
+        ASSERT_TRUE(undo.redo());
+        EXPECT_EQ(model.objectValue(c.column, 1), c.value);
+        EXPECT_FALSE(undo.canRedo());
     }
 }
 
