@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/Screenshot.h"
 
 namespace
@@ -172,18 +174,22 @@ TEST(QVLayersTableViewTest, OneEditInTheTableIsOneUndoStep)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QAbstractItemModel &model = *view.model();
     QVLayer &layer = f.layer(1);
+    // The edit left the flag at `edited`; the first undo gives the old state back, a redo the edit.
+    const auto expectOneStep = [&undo](const std::function<bool()> &flag, bool edited) {
+        EXPECT_EQ(flag(), edited);
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(flag(), !edited) << "the first undo gives the old state back";
+        EXPECT_FALSE(undo.canUndo());
+        ASSERT_TRUE(undo.redo());
+        EXPECT_EQ(flag(), edited);
+        EXPECT_FALSE(undo.canRedo());
+    };
 
     // Selectable: a click on the cell's check box, which sits in the middle of the cell.
     const QModelIndex selectable = model.index(1, QVLayersTableModel::columnForIdentifier("selectable"));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(selectable).center());
     RunLoop::runUntilIdle();
-    EXPECT_TRUE(layer.selectable());
-    ASSERT_TRUE(undo.undo());
-    EXPECT_FALSE(layer.selectable()) << "the first undo gives the old state back";
-    EXPECT_FALSE(undo.canUndo());
-    ASSERT_TRUE(undo.redo());
-    EXPECT_TRUE(layer.selectable());
-    EXPECT_FALSE(undo.canRedo());
+    expectOneStep([&] { return layer.selectable(); }, true);
     undo.removeAllActions();
 
     // Show: a click on the cell opens the list, where "Off" is chosen.
@@ -198,13 +204,7 @@ TEST(QVLayersTableViewTest, OneEditInTheTableIsOneUndoStep)
     list->setCurrentIndex(off);
     QTest::keyClick(list, Qt::Key_Return);
     RunLoop::runUntilIdle();
-    EXPECT_FALSE(layer.show());
-    ASSERT_TRUE(undo.undo());
-    EXPECT_TRUE(layer.show()) << "the first undo gives the old state back";
-    EXPECT_FALSE(undo.canUndo());
-    ASSERT_TRUE(undo.redo());
-    EXPECT_FALSE(layer.show());
-    EXPECT_FALSE(undo.canRedo());
+    expectOneStep([&] { return layer.show(); }, false);
 
     UserDefaults::standard().removeObjectForKey(QStringLiteral("natural_layer_order"));
 }
