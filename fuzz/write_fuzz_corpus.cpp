@@ -1,8 +1,9 @@
 // Writes the seed plots of the plot harnesses into fuzz/corpus/: the tests' sample plot in both
-// formats, a bare plot, a plot whose section sheets carry their own settings and platform state,
-// and the sample plot's key as a key file; small value-table files; a small device profile in both
-// forms; the tests' DXF drawings; one face text of each kind; fly lists, a display configuration
-// and a stage file.
+// formats (and as XML with a key field no instrument type can hold), a bare plot, a plot whose
+// section sheets carry their own settings and platform state, and the sample plot's key as a key
+// file; small value-table files; a small device profile in both forms; the tests' DXF drawings
+// and one whose handle begins with a byte-order mark; one face text of each kind; fly lists, a
+// display configuration and a stage file.
 //
 //   build/fuzz/write_fuzz_corpus fuzz/corpus
 #include "text/SamplePlot.h"
@@ -84,6 +85,15 @@ int main(int argc, char **argv)
         put(corpus.filePath("binary_plot"), "bare.qvplot", bare.documentArchiveData().value_or("")) &&
         put(corpus.filePath("xml_plot"), "sections.qvxplot", sections.documentContentsAsXMLData()) &&
         put(corpus.filePath("binary_plot"), "sections.qvplot", sections.documentArchiveData().value_or(""));
+    // The sample plot whose "misc" kind names a key field no instrument type can hold.
+    {
+        QByteArray xml = sample->documentContentsAsXMLData();
+        const qsizetype misc = xml.indexOf("<key>misc</key>");
+        const qsizetype id = misc < 0 ? -1 : xml.indexOf("<fid>id</fid>", misc);
+        written = written && id > misc &&
+                  put(corpus.filePath("xml_plot"), "unholdable_field.qvxplot",
+                      xml.replace(id, 13, QByteArray("<fid>i\xC2\xA3</fid>")));
+    }
     // The preview harness reads its first byte as the content type (0 binary, 1 XML) and, in its
     // high bit, the output kind; seeds with and without a stored preview image.
     {
@@ -202,6 +212,9 @@ int main(int argc, char **argv)
         written = written && !drawing.isEmpty() && put(corpus.filePath("dxf_read"), name, drawing) &&
                   put(corpus.filePath("dxf_convert"), name, QByteArray(1, '\2') + drawing);
     }
+    // A handle that begins with a byte-order mark and a blank.
+    written = written && put(corpus.filePath("dxf_read"), "marked_handle.dxf",
+                             "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n\xEF\xBB\xBF D1\n0\nENDSEC\n0\nEOF\n");
     // Small valid sign-in redirects, answers, endpoints and a file name, each behind its reader's byte.
     {
         const QString folder = corpus.filePath("cloud_redirect");

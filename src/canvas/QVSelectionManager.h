@@ -228,6 +228,8 @@ public:
     void addImageFromFile(const QString &path);
     static inline const QString UnreadablePictureMessage =
         QStringLiteral("The picture \"%1\" could not be read.");
+    // UnreadablePictureMessage for the file, followed by why when the path names no regular file.
+    static QString unreadablePictureMessage(const QString &path);
     static inline const QString NotPlaceableFileMessage =
         QStringLiteral("\"%1\" is neither a picture nor a DXF drawing.");
     static inline const QString DXFOnSheetMessage =

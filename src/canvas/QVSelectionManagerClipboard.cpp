@@ -17,6 +17,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
+#include "platform/BoundedRead.h"
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -494,6 +495,13 @@ void QVSelectionManager::pasteImageFilesFromPasteBoard(const QMimeData *pasteboa
         addImageFromFile(path);
 }
 
+QString QVSelectionManager::unreadablePictureMessage(const QString &path)
+{
+    const QString message = UnreadablePictureMessage.arg(QFileInfo(path).fileName());
+    const QString refusal = notAFileReason(path);
+    return refusal.isEmpty() ? message : message + u' ' + refusal;
+}
+
 void QVSelectionManager::addImageFromFile(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix();
@@ -503,7 +511,7 @@ void QVSelectionManager::addImageFromFile(const QString &path)
         if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path))
             addImageFromNSImage(image);
         else
-            ZQStatusReporter::alertUserToStatus(UnreadablePictureMessage.arg(name), 1);
+            ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path), 1);
         return;
     }
     // An EPS picture is refused with a message rather than passed over in silence.

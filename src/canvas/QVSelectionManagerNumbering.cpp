@@ -35,7 +35,7 @@ void QVSelectionManager::importImageFromFile(const QString &path)
         // A file that does not load (or is EPS, refused with a message) leaves the picture.
         if (!static_cast<QVImage &>(*selection().first()).replaceImageWithImageFromFile(path) &&
             !QVImage::isEPSFile(path))
-            ZQStatusReporter::alertUserToStatus(UnreadablePictureMessage.arg(QFileInfo(path).fileName()), 1);
+            ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path), 1);
         return;
     }
     addImageFromFile(path);

@@ -75,6 +75,9 @@ void QVKeyEntry::initWithXMLObject(const ZQXMLObject &kentry, const QVDatabaseMa
     m_kind = kindOrMisc(database, kindElement ? kindElement->data().value_or(QString()) : Misc, &found);
     m_pendingKind.reset();
     m_dictionary = m_kind ? m_kind->keyDictionary() : QVariantMap();
+    // The fields are those of the kind under the one rule for a field's name, as the archive
+    // reader admits no other.
+    m_dictionary.removeIf([](QVariantMap::iterator field) { return !isWritableFieldName(field.key()); });
     const QStringList keys = m_dictionary.keys();
     for (const QString &key : keys) {
         if (const auto child = kentry.childWithIdent(key))
@@ -136,7 +139,9 @@ void QVKeyEntry::encodeWithCoder(KeyedArchiver &coder) const
         coder.encodeBool(true, KeepKey);
 }
 
-// Letters, digits and the marks the field database uses: what reads back as the same tag.
+// Letters, digits and the marks the field database uses: what reads back as the same tag. The
+// one rule for a key field's name: the kind's readers leave out what it refuses, the type's XML
+// reader holds only its kind's fields, and its archive reader refuses any other as damage.
 bool QVKeyEntry::isWritableFieldName(const QString &name)
 {
     if (name.isEmpty())

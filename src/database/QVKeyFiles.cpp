@@ -13,6 +13,7 @@
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -81,8 +82,7 @@ ZQXMLObjectPtr rootOfFile(const QString &path, const QStringList &tags)
 
 bool isReadableFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    return openRegularFile(path, nullptr) != nullptr;
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "database/QVKind.h"
 
 #include "database/QVInfoPropertyFields.h"
+#include "database/QVKeyEntry.h"
+#include "foundation/ZQStatusReporter.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -76,6 +78,23 @@ QStringList decodeKeys(KeyedUnarchiver &coder, const QString &key)
     return keys;
 }
 
+// The key fields of a kind become the fields of its instrument types, each an element of the XML
+// plot named by the field: a name that cannot be one (QVKeyEntry::isWritableFieldName) is left
+// out, and said so, by both readers of a kind, as the type's own readers never hold it. Every field
+// the program's field database names passes.
+QStringList writableKeyFields(QStringList keys, const QString &kind)
+{
+    keys.removeIf([&kind](const QString &name) {
+        if (QVKeyEntry::isWritableFieldName(name))
+            return false;
+        ZQStatusReporter::reportStatus(
+            QStringLiteral("The kind \"%1\" names a key field \"%2\", which no instrument type can hold; it was left out.")
+                .arg(kind, name));
+        return true;
+    });
+    return keys;
+}
+
 } // namespace
 
 std::shared_ptr<QVPropertyField> QVKind::copy() const
@@ -100,7 +119,8 @@ void QVKind::updateFieldProperties(const QVPropertyField &other)
 void QVKind::initWithXMLObject(const ZQXMLObject &pfield)
 {
     QVPropertyField::initWithXMLObject(pfield);
-    m_keyFields = fidTexts(pfield, QStringLiteral("<%1><%2><%3>").arg(FieldTag, KeyFieldsTag, FieldIDTag));
+    m_keyFields = writableKeyFields(
+        fidTexts(pfield, QStringLiteral("<%1><%2><%3>").arg(FieldTag, KeyFieldsTag, FieldIDTag)), key());
     m_lightInfoFields =
         fidTexts(pfield, QStringLiteral("<%1><%2><%3>").arg(FieldTag, InfoFieldsTag, FieldIDTag));
 }
@@ -122,7 +142,7 @@ void QVKind::encodeWithCoder(KeyedArchiver &coder) const
 bool QVKind::initWithCoder(KeyedUnarchiver &coder)
 {
     QVPropertyField::initWithCoder(coder);
-    m_keyFields = decodeKeys(coder, KeyFieldsKey);
+    m_keyFields = writableKeyFields(decodeKeys(coder, KeyFieldsKey), key());
     m_lightInfoFields = decodeKeys(coder, InfoFieldsKey);
     return !coder.failed();
 }

@@ -164,11 +164,11 @@ std::shared_ptr<QVDMXTable> QVDMXTable::DMXTableFromFilename(const QString &path
                                      [&](const QString &e) { return path.endsWith(e, Qt::CaseSensitive); });
     if (ending == endings.end())
         return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumFileBytes)
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    if (!file || file->size() > MaximumFileBytes)
         return nullptr;
-    const QByteArray bytes = readAtMost(file, MaximumFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = readAtMost(*file, MaximumFileBytes + 1);
+    if (file->error() != QFileDevice::NoError)
         return nullptr;
     return DMXTableFromData(bytes, *ending, owner);
 }

@@ -241,13 +241,16 @@ std::shared_ptr<QVSubindexList> QVSubindexList::subindexListForMode(const QStrin
 
 std::shared_ptr<QVSubindexList> QVSubindexList::subindexListWithContentsOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ZQStatusReporter::reportStatus(QStringLiteral("The sub-channel file \"%1\" cannot be read").arg(path), StatusLevel);
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    if (!file) {
+        const QString refusal = notAFileReason(path);
+        ZQStatusReporter::reportStatus(QStringLiteral("The sub-channel file \"%1\" cannot be read").arg(path) +
+                                           (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal),
+                                       StatusLevel);
         return subindexList();
     }
-    const QByteArray bytes = readAtMost(file, MaximumFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
+    const QByteArray bytes = readAtMost(*file, MaximumFileBytes + 1);
+    if (file->error() != QFileDevice::NoError) {
         ZQStatusReporter::reportStatus(QStringLiteral("The sub-channel file \"%1\" cannot be read").arg(path), StatusLevel);
         return subindexList();
     }

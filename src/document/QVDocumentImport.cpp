@@ -65,9 +65,11 @@ using SharedDropbox = SharedInstance<DropboxTag, std::shared_ptr<QVCloudUploadIn
 
 void alertImportFailed(const QString &path, const QString &reason)
 {
+    // The reason may be a sentence of its own ("The path names a pipe, not a file.").
     QVDocumentController::showBasicErrorAlert(
-        std::nullopt, Strings::localized(QStringLiteral("“%1” could not be imported: %2."))
-                          .arg(QFileInfo(path).fileName(), reason));
+        std::nullopt,
+        Strings::withReason(
+            Strings::localized(QStringLiteral("“%1” could not be imported")).arg(QFileInfo(path).fileName()), reason));
 }
 
 // The open panel of an import command: the chosen file, or none on Cancel.
@@ -87,11 +89,10 @@ std::optional<QUrl> chooseImportFile(const QString &title, const QStringList &ty
 std::shared_ptr<QVDelimitedData> QVDocumentImporters::readDelimitedFile(const QString &path, QChar delimiter,
                                                                          QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    const std::unique_ptr<QFile> opened = openRegularFile(path, reason);
+    if (!opened)
         return nullptr;
-    }
+    QFile &file = *opened;
     if (file.size() > QVDocument::MaximumLightDataFileBytes) {
         *reason = QStringLiteral("the file is too large");
         return nullptr;
@@ -199,6 +200,10 @@ void QVDocument::importImageFilePanel(const QUrl &url)
     const QString extension = QFileInfo(path).suffix();
     if (extension == kFacesType)
         return;
+    if (const QString refusal = notAFileReason(path); !refusal.isEmpty()) {
+        alertImportFailed(path, refusal);
+        return;
+    }
     if (extension == kClipType) {
         QString reason;
         if (!insertComponentFromPath(path, &reason))

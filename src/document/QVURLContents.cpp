@@ -1,5 +1,6 @@
 #include "document/QVURLContents.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/SharedState.h"
 
 #include <QEventLoop>
@@ -12,10 +13,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
 
@@ -26,18 +23,6 @@ constexpr int DefaultTransferTimeout = 30000;
 
 std::atomic<qint64> maximumContentsSize{DefaultMaximumSize};
 std::atomic<int> transferTimeout{DefaultTransferTimeout};
-
-// What a path names, when it is no regular file.
-QString notAFileReason(mode_t mode)
-{
-    const char *kind = S_ISDIR(mode)                    ? "a folder"
-                       : S_ISFIFO(mode)                 ? "a pipe"
-                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-                       : S_ISSOCK(mode)                 ? "a socket"
-                                                        : nullptr;
-    return kind ? QStringLiteral("The path names %1, not a file.").arg(QLatin1String(kind))
-                : QStringLiteral("The path names no regular file.");
-}
 
 std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limit,
                                    const QVURLContents::HeadCheck &checkHead)
@@ -136,32 +121,7 @@ bool QVURLContents::isAllowedScheme(const QUrl &url)
 
 std::unique_ptr<QFile> QVURLContents::openFile(const QString &path, QString *reason)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info;
-    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        *reason = notAFileReason(info.st_mode);
-        return nullptr;
-    }
-    // Opened without waiting, and what was opened is asked again: the path may have changed.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        *reason = qt_error_string(errno);
-        return nullptr;
-    }
-    const bool known = ::fstat(descriptor, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        *reason = known ? notAFileReason(info.st_mode) : qt_error_string(errno);
-        ::close(descriptor);
-        return nullptr;
-    }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    auto file = std::make_unique<QFile>();
-    if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        *reason = file->errorString();
-        ::close(descriptor);
-        return nullptr;
-    }
-    return file;
+    return openRegularFile(path, reason);
 }
 
 std::optional<QByteArray> QVURLContents::contentsOfURL(const QUrl &url, QString *reason, qint64 readerLimit,

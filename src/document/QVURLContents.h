@@ -30,11 +30,9 @@ public:
     static std::optional<QByteArray> contentsOfURL(const QUrl &url, QString *reason = nullptr,
                                                    qint64 readerLimit = 0, const HeadCheck &checkHead = {});
 
-    // A local file opened to be read: none, with one sentence, when the path names no regular
-    // file (a folder, a pipe, a device, a socket; a link is followed, so a link to a file opens).
-    // That is asked before the file is opened, since opening a pipe waits for a writer and a
-    // device may be read without end, and asked again of what was opened. Every reading of a
-    // plot file goes through here.
+    // A local file opened to be read (openRegularFile): none, with one sentence, when the path
+    // names no regular file (a folder, a pipe, a device, a socket; a link is followed, so a link
+    // to a file opens). Every reading of a plot file goes through here.
     static std::unique_ptr<QFile> openFile(const QString &path, QString *reason);
 
     // What is said of a plot over a reader's limit (bytes).

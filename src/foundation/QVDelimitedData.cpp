@@ -1,6 +1,7 @@
 #include "foundation/QVDelimitedData.h"
 
 #include "foundation/ZQDelimitedDataParser.h"
+#include "platform/BoundedRead.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextEncoding.h"
 
@@ -31,10 +32,10 @@ void QVDelimitedData::initWithString(const QString &text, QChar delimiter)
 void QVDelimitedData::initWithContentsOfFile(const QString &path, QChar delimiter)
 {
     _delimiter = delimiter;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    if (!file)
         return;
-    getTabbedDataFromString(TextEncoding::decodeUtf8OrMacRoman(file.readAll()));
+    getTabbedDataFromString(TextEncoding::decodeUtf8OrMacRoman(file->readAll()));
 }
 
 void QVDelimitedData::getTabbedDataFromString(const QString &text)

@@ -1,6 +1,7 @@
 #include "foundation/ZQPropertiesFileParser.h"
 
 #include "foundation/ZQStringUtilities.h"
+#include "platform/BoundedRead.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -183,10 +184,10 @@ ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(const QS
 std::optional<ZQPropertiesFileParser::Dictionary>
 ZQPropertiesFileParser::dictionaryFromFilename(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    if (!file)
         return Dictionary();
-    return dictionaryWithData(file.readAll());
+    return dictionaryWithData(file->readAll());
 }
 
 std::shared_ptr<ZQPropertiesListItems>
@@ -207,8 +208,8 @@ ZQPropertiesFileParser::propertyListItemsWithString(const QString &text, bool ac
 std::shared_ptr<ZQPropertiesListItems>
 ZQPropertiesFileParser::propertyListItemsFromFilename(const QString &path, bool acceptsSemicolon)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    if (!file)
         return ZQPropertiesListItems::propertiesListItems();
-    return propertyListItemsWithData(file.readAll(), acceptsSemicolon);
+    return propertyListItemsWithData(file->readAll(), acceptsSemicolon);
 }

@@ -548,14 +548,16 @@ ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text, QString *reason)
 
 ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, QString *reason)
 {
-    QFile file(path);
     const auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
         return nullptr;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    QString why;
+    const std::unique_ptr<QFile> opened = openRegularFile(path, &why);
+    if (!opened)
+        return fail(why);
+    QFile &file = *opened;
     const qint64 limit = ZQXMLParser::limits().inputBytes;
     if (file.size() > limit) {
         ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));

@@ -123,11 +123,15 @@ void QVDXFImporter::resetModel()
 bool QVDXFImporter::readFromPath(const QString &path)
 {
     resetModel();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ZQStatusReporter::alertUserToStatus(NoDataMessage, AlertLevel);
+    QString reason;
+    const std::unique_ptr<QFile> opened = openRegularFile(path, &reason);
+    if (!opened) {
+        // A pipe, device or folder says so; a file that cannot be opened is one without data.
+        const QString refusal = notAFileReason(path);
+        ZQStatusReporter::alertUserToStatus(refusal.isEmpty() ? NoDataMessage : refusal, AlertLevel);
         return false;
     }
+    QFile &file = *opened;
     const auto tooLarge = [&] {
         ZQStatusReporter::alertUserToStatus(
             QStringLiteral("DXF file is too large to import: the limit is %1 MB.").arg(MaximumFileBytes >> 20),
@@ -172,8 +176,10 @@ bool QVDXFImporter::readFromData(const QByteArray &bytes)
 }
 
 // Line by line: a code line (an empty one is skipped), then a value line, which may be empty.
-// Blanks and tabs that begin a line are dropped, those that end it kept. The last line may end
-// with the text; a code without its value line is an unfinished pair and ends the scan.
+// Blanks and tabs that begin a line are dropped, those that end it kept; in UTF-8 text so are
+// byte-order marks among those that begin a value, which decoding would drop after the blanks were
+// trimmed, leaving a value that begins with a blank a second read drops. The last line may end with the text; a
+// code without its value line is an unfinished pair and ends the scan.
 bool QVDXFImporter::scan(const QByteArray &bytes, qsizetype start, Encoding encoding)
 {
     const char *p = bytes.constData() + start;
@@ -189,8 +195,14 @@ bool QVDXFImporter::scan(const QByteArray &bytes, qsizetype start, Encoding enco
         if (next < end)
             next += (*next == '\r' && next + 1 < end && next[1] == '\n') ? 2 : 1;
         const char *text = p;
-        while (text < lineEnd && isBlank(*text))
-            ++text;
+        for (;;) {
+            while (text < lineEnd && isBlank(*text))
+                ++text;
+            if (!readingValue || encoding != Encoding::Utf8 ||
+                !QByteArrayView(text, lineEnd - text).startsWith(QByteArrayView(kUtf8ByteOrderMark)))
+                break;
+            text += kUtf8ByteOrderMark.size();
+        }
         p = next;
         if (!readingValue) {
             if (text == lineEnd)

@@ -71,10 +71,11 @@ ZQXMLObjectPtr QVExchangeImporters::rootFromFile(const QString &path, const QStr
 
 QVExchangeImporters::TextKind QVExchangeImporters::textKindOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // What is no regular file is never opened here; the read that follows refuses it.
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    if (!file)
         return TextKind::EightBit;
-    const QByteArray head = readAtMost(file, TextKindSampleBytes);
+    const QByteArray head = readAtMost(*file, TextKindSampleBytes);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
         return TextKind::Utf16;
     // Zero bytes on one side only, at least one place in four there, are the high (or low)

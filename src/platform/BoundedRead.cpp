@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+QString reasonForMode(mode_t mode)
+{
+    const char *kind = S_ISDIR(mode)                    ? "a folder"
+                       : S_ISFIFO(mode)                 ? "a pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : nullptr;
+    return kind ? QStringLiteral("The path names %1, not a file.").arg(QLatin1String(kind))
+                : QStringLiteral("The path names no regular file.");
+}
+
+} // namespace
+
 QByteArray readAtMost(QIODevice &device, qint64 maxBytes)
 {
     constexpr qint64 step = qint64(1) << 20;
@@ -22,4 +42,43 @@ QString sizeLimitText(qint64 bytes)
             return QStringLiteral("%1 %2").arg(bytes >> shift).arg(QLatin1String(unit));
     }
     return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString notAFileReason(const QString &path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    return reasonForMode(info.st_mode);
+}
+
+std::unique_ptr<QFile> openRegularFile(const QString &path, QString *reason)
+{
+    QString ignored;
+    QString &why = reason ? *reason : ignored;
+    if (QString refusal = notAFileReason(path); !refusal.isEmpty()) {
+        why = refusal;
+        return nullptr;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        why = qt_error_string(errno);
+        return nullptr;
+    }
+    struct stat info;
+    const bool known = ::fstat(descriptor, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        why = known ? reasonForMode(info.st_mode) : qt_error_string(errno);
+        ::close(descriptor);
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        why = file->errorString();
+        ::close(descriptor);
+        return nullptr;
+    }
+    return file;
 }

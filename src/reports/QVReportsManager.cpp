@@ -83,11 +83,13 @@ QString unknownKind(const QString &kind)
 
 std::optional<QByteArray> QVReportsManager::readReportFile(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setReason(reason, QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
+    QString why;
+    const std::unique_ptr<QFile> opened = openRegularFile(path, &why);
+    if (!opened) {
+        setReason(reason, Strings::withReason(QStringLiteral("The file could not be read"), why));
         return std::nullopt;
     }
+    QFile &file = *opened;
     const auto tooLarge = [reason] {
         setReason(reason, QStringLiteral("The file is larger than a report file can be (%1 MB).")
                               .arg(MaximumReportFileBytes / (1024 * 1024)));

@@ -3,6 +3,7 @@
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
+#include "platform/BoundedRead.h"
 #include "platform/FileNumbers.h"
 #include "platform/FixedText.h"
 #include "platform/KeyedArchiver.h"
@@ -204,8 +205,8 @@ bool QVImage::isEPSFile(const QString &path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"eps" || suffix == u"epsf" || suffix == u"epsi")
         return true;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == "%!PS";
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    return file && file->read(4) == "%!PS";
 }
 
 bool QVImage::refuseEPSFile(const QString &path)
@@ -235,10 +236,10 @@ bool QVImage::loadPictureFromFile(const QString &path)
     // Extensions are compared without case: "PHOTO.JPG" is as readable as "photo.jpg".
     if (!readableFileExtensions().contains(QFileInfo(path).suffix().toLower()))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
+    if (!file)
         return false;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file->readAll();
     // Decoded aside, so that a file that is no picture leaves this one as it was.
     QVImage decoded;
     decoded.setImageWithData(bytes);

@@ -76,14 +76,16 @@ private:
     std::thread m_thread;
 };
 
-// Paths named as plots that name no regular file, made in a folder: a pipe with its writer, a
-// link to the device /dev/zero, and a folder.
+// Paths that name no regular file, made in a folder: a pipe with its writer, a link to the
+// device /dev/zero, and a folder. Named as plots, or all with the given extension.
 class NoFilePaths
 {
 public:
-    explicit NoFilePaths(const QString &in)
-        : pipe(in + QStringLiteral("/pipe.qvplot")), device(in + QStringLiteral("/zero.qvplot")),
-          folder(in + QStringLiteral("/folder.qvxplot")), m_writer(pipe)
+    explicit NoFilePaths(const QString &in, const QString &extension = QString())
+        : pipe(in + QStringLiteral("/pipe.") + (extension.isEmpty() ? QStringLiteral("qvplot") : extension)),
+          device(in + QStringLiteral("/zero.") + (extension.isEmpty() ? QStringLiteral("qvplot") : extension)),
+          folder(in + QStringLiteral("/folder.") + (extension.isEmpty() ? QStringLiteral("qvxplot") : extension)),
+          m_writer(pipe)
     {
         m_made = m_writer.made() && QFile::link(QStringLiteral("/dev/zero"), device) && QDir().mkpath(folder);
     }

@@ -1,6 +1,7 @@
 // The keyed-archive form of field lists: a list decodes with the same fields in the same order
 // and a rebuilt key map; older flags ("nr", "hide") are honoured; missing keys take the decoded
 // defaults; damaged archives and foreign classes fail the read without a crash.
+#include "../foundation/StatusRecorder.h"
 #include "common/ArchiveStandIn.h"
 #include "database/FieldFormat.h"
 #include "database/QVInfoPropertyFields.h"
@@ -9,6 +10,8 @@
 #include "platform/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -153,5 +156,34 @@ TEST(QVPropertyFieldsTest, DamagedArchivesFail)
         QString error;
         EXPECT_EQ(decode<Archivable>(archive(c.object), &error), nullptr) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+}
+
+// A kind's key field becomes a field of each of its instrument types, an element of the XML plot:
+// both readers of a kind leave out a name no element can carry, and say so, keeping the rest in
+// order. Light information fields are not the kind's types' fields and are kept as they stand.
+TEST(QVKindTest, BothReadersLeaveOutAKeyFieldNoTypeCanHold)
+{
+    const QString pound = QString::fromUtf8("i\xC2\xA3");
+    auto written = std::make_shared<QVKind>("misc", "Misc");
+    written->setKeyFields({"id", pound, "beam", "a b", "", "bm_w", "color+frame"});
+    written->setLightInfoFields({"chan", pound});
+    const QStringList kept{"id", "beam", "bm_w", "color+frame"};
+    const auto fromArchive = [&] {
+        const auto decoded = decode<QVKind>(archive(written));
+        return decoded ? decoded->keyFields() : QStringList{"(none)"};
+    };
+    const auto fromXML = [&] {
+        QVKind read;
+        read.initWithXMLObject(*written->xmlobject());
+        EXPECT_EQ(read.lightInfoFields(), (QStringList{"chan", pound}));
+        return read.keyFields();
+    };
+    for (const auto &read : {std::function<QStringList()>(fromArchive), std::function<QStringList()>(fromXML)}) {
+        const StatusRecorder status;
+        EXPECT_EQ(read(), kept);
+        for (const QString &name : {pound, QStringLiteral("a b"), QString()})
+            EXPECT_GE(status.levelOf(QStringLiteral("The kind \"misc\" names a key field \"%1\"").arg(name)), 0)
+                << status.texts().join('|').toStdString();
     }
 }

@@ -228,6 +228,27 @@ TEST(QVDXFReaderTest, ReadRecordsWriteBackAsRead)
     EXPECT_EQ(importer.sections()[0]->dxfString(), QString::fromLatin1(objects));
 }
 
+TEST(QVDXFReaderTest, AValueBeginsWithNothingASecondReadDrops)
+{
+    // Byte-order marks among the blanks that begin a value are dropped with them, so what is
+    // written reads back as written. The first row is a 12-line drawing as a whole.
+    const QByteArray handles[] = {"\xEF\xBB\xBF D1", " \xEF\xBB\xBF\tD1", "\xEF\xBB\xBF\xEF\xBB\xBF D1", "D1"};
+    for (const QByteArray &handle : handles) {
+        const QByteArray text = "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n" + handle + "\n0\nENDSEC\n0\nEOF\n";
+        QVDXFImporter importer;
+        ASSERT_TRUE(importer.readFromData(text)) << text.toStdString();
+        EXPECT_EQ(importer.entities()->objects()[0].section()->valueForCode(5), "D1") << text.toStdString();
+        const QString written = importer.entities()->dxfString();
+        QVDXFImporter again;
+        ASSERT_TRUE(again.readFromString(written + QStringLiteral("0\nEOF\n")));
+        EXPECT_EQ(again.entities()->dxfString(), written) << text.toStdString();
+    }
+    // A mark inside a value, or after its first character, is the value's own.
+    QVDXFImporter importer;
+    ASSERT_TRUE(importer.readFromData(drawing("0\nTEXT\n1\nA \xEF\xBB\xBF\n")));
+    EXPECT_EQ(importer.entities()->objects()[0].section()->valueForCode(1), QString::fromUtf8("A \xEF\xBB\xBF"));
+}
+
 TEST(QVDXFReaderTest, TextIsUtf8ElseMacRoman)
 {
     QVDXFImporter importer;

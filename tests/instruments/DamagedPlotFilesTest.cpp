@@ -10,6 +10,8 @@
 #include "instruments/QVInstrumentShapeClasses.h"
 #include "positions/QVPositionShapeClasses.h"
 
+#include "database/QVDatabaseManager.h"
+#include "database/QVKey.h"
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVReport.h"
@@ -248,3 +250,49 @@ TEST_F(DamagedPlotFilesTest, NumbersWithOtherTextAreToldWithTheReplacedNumbers)
 }
 
 } // namespace
+
+// A kind's key field whose name no instrument type can hold (it cannot be an element of the
+// XML plot, and the binary plot refuses it) is left out, and said so, by the kind's readers: the
+// plot opens, and saves in both formats to what reads back with the same kinds and types.
+TEST_F(DamagedPlotFilesTest, AKeyFieldNoTypeCanHoldIsLeftOutAndBothFormsReadBack)
+{
+    const QByteArray bytes = goldenXML();
+    const qsizetype misc = bytes.indexOf("<key>misc</key>");
+    ASSERT_GE(misc, 0);
+    const qsizetype id = bytes.indexOf("<fid>id</fid>", misc);
+    ASSERT_GT(id, misc);
+    QByteArray damaged = bytes;
+    damaged.replace(id, 13, QByteArray("<fid>i\xC2\xA3</fid>"));
+
+    // The kinds' key fields and every type's kind and fields, in order.
+    const auto keyOf = [](const QVDocument &plot) {
+        QStringList described;
+        for (const auto &field : plot.key()->databaseManager()->kinds().fields())
+            if (const auto kind = std::dynamic_pointer_cast<QVKind>(field))
+                described << kind->key() + u':' + kind->keyFields().join(u',');
+        for (const auto &entry : plot.key()->entries()) {
+            QStringList fields;
+            for (auto it = entry->dictionary().cbegin(); it != entry->dictionary().cend(); ++it)
+                fields << it.key() + u'=' + it.value().toString();
+            described << (entry->kind() ? entry->kind()->key() : QString()) + u'|' + fields.join(u',');
+        }
+        return described;
+    };
+    StatusRecorder status;
+    QVDocument plot;
+    QString reason;
+    ASSERT_TRUE(plot.loadXMLData(damaged, &reason)) << reason.toStdString();
+    EXPECT_GE(status.levelOf(QString::fromUtf8("The kind \"misc\" names a key field \"i\xC2\xA3\"")), 0)
+        << status.texts().join('|').toStdString();
+    const QStringList described = keyOf(plot);
+    EXPECT_FALSE(described.join(u'\n').contains(QString::fromUtf8("i\xC2\xA3")));
+
+    const std::optional<QByteArray> archive = plot.documentArchiveData(&reason);
+    ASSERT_TRUE(archive) << reason.toStdString();
+    QVDocument fromArchive;
+    ASSERT_TRUE(fromArchive.loadArchiveData(*archive, &reason)) << reason.toStdString();
+    EXPECT_EQ(keyOf(fromArchive), described);
+    QVDocument fromXML;
+    ASSERT_TRUE(fromXML.loadXMLData(plot.documentContentsAsXMLData(), &reason)) << reason.toStdString();
+    EXPECT_EQ(keyOf(fromXML), described);
+}

@@ -3,6 +3,7 @@
 #include "libraries/QVMutableSymbol.h"
 #include "libraries/ui/QVSymbolPointsTableView.h"
 #include "libraries/ui/QVSymbolPreviewView.h"
+#include "platform/BoundedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
@@ -260,12 +261,15 @@ void QVSymbolEditorWindow::openTracingImage()
     const QStringList paths = Dialogs::shared().runOpenPanel(request, this);
     if (paths.isEmpty())
         return;
-    QImageReader reader(paths.first());
-    const QImage image = reader.read();
+    // A pipe or a device is refused before it is opened, in one sentence.
+    QString reason;
+    const std::unique_ptr<QFile> file = openRegularFile(paths.first(), &reason);
+    QImageReader reader(file.get());
+    const QImage image = file ? reader.read() : QImage();
     if (image.isNull()) {
         Alert alert;
         alert.messageText = text("The picture could not be read.");
-        alert.informativeText = reader.errorString();
+        alert.informativeText = file ? reader.errorString() : reason;
         Dialogs::shared().runAlert(alert, this);
         return;
     }

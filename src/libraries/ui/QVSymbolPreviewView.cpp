@@ -2,6 +2,7 @@
 
 #include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbolEditorOwner.h"
+#include "platform/BoundedRead.h"
 #include "platform/PdfPage.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
@@ -184,7 +185,10 @@ bool QVSymbolPreviewView::addBackgroundFromPasteboard(const QMimeData *data)
         for (const QString &file : files) {
             if (!readable.contains(QFileInfo(file).suffix().toLower().toLatin1()))
                 continue;
-            QImageReader reader(file);
+            const std::unique_ptr<QFile> opened = openRegularFile(file, nullptr);
+            if (!opened)
+                continue;
+            QImageReader reader(opened.get());
             const QImage image = reader.read();
             if (!image.isNull()) {
                 setBackgroundImage(image);
