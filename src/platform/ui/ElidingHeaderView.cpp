@@ -38,24 +38,27 @@ struct Settings {
         header->setHidden(hidden);
     }
 };
+
+// The new header takes the old one's place on the view through its setter.
+template <typename View>
+ElidingHeaderView *replaceHeader(View *view, QHeaderView *old, void (View::*set)(QHeaderView *))
+{
+    const Settings settings(old);
+    auto *header = new ElidingHeaderView(Qt::Horizontal, view);
+    (view->*set)(header);
+    settings.applyTo(header);
+    return header;
+}
 } // namespace
 
 ElidingHeaderView *ElidingHeaderView::installOn(QTableView *table)
 {
-    const Settings settings(table->horizontalHeader());
-    auto *header = new ElidingHeaderView(Qt::Horizontal, table);
-    table->setHorizontalHeader(header);
-    settings.applyTo(header);
-    return header;
+    return replaceHeader(table, table->horizontalHeader(), &QTableView::setHorizontalHeader);
 }
 
 ElidingHeaderView *ElidingHeaderView::installOn(QTreeView *tree)
 {
-    const Settings settings(tree->header());
-    auto *header = new ElidingHeaderView(Qt::Horizontal, tree);
-    tree->setHeader(header);
-    settings.applyTo(header);
-    return header;
+    return replaceHeader(tree, tree->header(), &QTreeView::setHeader);
 }
 
 QString ElidingHeaderView::shownTitle(int logicalIndex) const
