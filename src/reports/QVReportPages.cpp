@@ -205,6 +205,35 @@ double QVReportPages::rightPageEdge() const
     return printableWidth();
 }
 
+QList<QVReportPages::CellLine> QVReportPages::cellLines(const QString &text, const QFontMetricsF &metrics,
+                                                      const QRectF &cell, double linePitch)
+{
+    QList<CellLine> lines;
+    if (text.isEmpty() || !(cell.width() > 0) || !(cell.height() > 0))
+        return lines;
+    const double pitch = linePitch > 0 ? linePitch : cell.height();
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const double top = cell.top() + double(i) * pitch;
+        if (top >= cell.bottom())
+            break;
+        QString line = parts.at(i);
+        for (QChar &c : line)
+            if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = QLatin1Char(' ');
+        if (line.isEmpty())
+            continue;
+        lines.append({metrics.elidedText(line, Qt::ElideRight, cell.width()),
+                      QRectF(cell.left(), top, cell.width(), std::min(pitch, cell.bottom() - top))});
+    }
+    return lines;
+}
+
+Qt::Alignment QVReportPages::cellAlignment(const QVReportColumn &column)
+{
+    return column.alignment() == 1 ? Qt::AlignRight : column.alignment() == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 QFont QVReportPages::cellFont(const QVReportColumn &column) const
 {
     return column.font().value_or(QFont());
@@ -248,12 +277,13 @@ void QVReportPages::drawRows(QPainter &painter, const QRectF &rect, const QList<
             const double width = std::max(0.0, column->width());
             const QString text = _report.stringValueForColumnIdentifier(column->identifier(), row);
             if (!text.isEmpty()) {
-                const int horizontal = column->alignment() == 1   ? Qt::AlignRight
-                                       : column->alignment() == 2 ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft;
-                PointText::setFont(painter, cellFont(*column));
-                painter.drawText(QRectF(x + CellPadding, r.top(), width - 2 * CellPadding, r.height()),
-                                 horizontal | Qt::AlignTop, text);
+                // Each line ends in "…" where it is wider than its cell, as the table shows it.
+                const QFont font = cellFont(*column);
+                PointText::setFont(painter, font);
+                const QRectF cell(x + CellPadding, r.top(), width - 2 * CellPadding, r.height());
+                for (const CellLine &line : cellLines(text, PointText::metrics(font), cell, rowPitch()))
+                    painter.drawText(line.rect, int(cellAlignment(*column) | Qt::AlignTop) | Qt::TextSingleLine,
+                                     line.text);
             }
             x += width;
         }

@@ -17,6 +17,7 @@
 #include <array>
 #include <optional>
 
+class QFontMetricsF;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -71,6 +72,21 @@ public:
     // The x of the printable page's right edge in table coordinates: the printable width, where
     // the printed page cuts the rows.
     double rightPageEdge() const;
+
+    // One line of a cell as the table shows and prints it: its text, ending in "…" where the
+    // line is wider than the cell, and the rectangle it is drawn in (single line, at the top).
+    struct CellLine {
+        QString text;
+        QRectF rect;
+    };
+    // A cell's text in its rectangle: a line for each line feed (other line breaks show as
+    // spaces), one line pitch apart from the top, each shortened to the cell's width. A line
+    // that would begin below the cell is not shown and the last one ends with the cell, so no
+    // text draws outside its row or wraps into the next.
+    static QList<CellLine> cellLines(const QString &text, const QFontMetricsF &metrics, const QRectF &cell,
+                                     double linePitch);
+    // The horizontal alignment of a report column's cells (0 left, 1 right, 2 centre).
+    static Qt::Alignment cellAlignment(const QVReportColumn &column);
 
     // The y of each row's top in the table, and after the last row the content height.
     QList<double> rowTops() const;

@@ -171,8 +171,9 @@ void expectInvariants(const QVMultiMasterChannel &channel)
         ASSERT_LT(refs.at(r).index(), refs.size());
         EXPECT_FALSE(seen.at(refs.at(r).index()));
         seen[refs.at(r).index()] = true;
-        if (r > 0)
+        if (r > 0) {
             EXPECT_FALSE(refs.at(r) < refs.at(r - 1)) << "sorted";
+        }
     }
 }
 

@@ -365,8 +365,9 @@ TEST_F(PlotFileTest, BinaryReaderRefusesWhatIsNotAPlot)
         QString error;
         EXPECT_FALSE(doc.loadArchiveData(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(error, QString::fromLatin1(c.reason)) << c.name;
+        }
         EXPECT_EQ(doc.documentInfo()->show(), QStringLiteral("Keep")) << c.name;
         EXPECT_EQ(doc.layerManager().get(), layers) << c.name;
         EXPECT_TRUE(doc.undoManager()->isUndoRegistrationEnabled()) << c.name;

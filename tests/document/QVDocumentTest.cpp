@@ -390,7 +390,8 @@ TEST_F(QVDocumentTest, ALayerLeavingThePlotLeavesTheSelection)
         EXPECT_FALSE(doc.layerManager()->containsLayer(added.get()));
         EXPECT_FALSE(doc.selectionManager()->objectIsSelected(leaving.get()));
         EXPECT_EQ(doc.selectionManager()->objectIsSelected(kept.get()), !c.current);
-        if (!c.current)
+        if (!c.current) {
             EXPECT_GE(changes.count(), 1) << "the inspector hears of it";
+        }
     }
 }

@@ -234,8 +234,9 @@ TEST_F(QVFileDocumentTest, AFileOverTheReadersLimitIsRefusedFromItsSize)
             << error.failureReason.toStdString();
         EXPECT_EQ(reader.text, QStringLiteral("plot"));
         // The file's bytes were never read.
-        if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
             EXPECT_LT(*after - *before, limit / 2) << type.toStdString();
+        }
         QFile::remove(path);
     }
 }

@@ -100,11 +100,6 @@ QVReportRowRef row(const QString &value, const QString &key = QStringLiteral("ch
     return QVReportRow::rowWithInfo(value, key);
 }
 
-QString printInfoArchive(const QVariantMap &dict)
-{
-    return QString::fromLatin1(KeyedArchiver::archivedData(QVariant(dict)).value().toBase64());
-}
-
 // A kind as src/reports registers them.
 class ListKind : public QVReport
 {

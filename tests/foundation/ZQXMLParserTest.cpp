@@ -354,8 +354,9 @@ TEST(ZQXMLParserTest, DeepNestingAndOversizedInputFail)
     const std::optional<qint64> before = bytesReadByProcess();
     EXPECT_EQ(ZQXMLObject::rootFromFilename(file.fileName(), &reason), nullptr);
     EXPECT_EQ(reason, "the file is too large");
-    if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+    if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
         EXPECT_LT(*after - *before, limit / 2);
+    }
 }
 
 // The parser's bounds count what the writer counts: a tree written within them reads back,

@@ -210,8 +210,9 @@ TEST(QVDXFReaderTest, RecordsPastTheCapAreLeftOutAndSaid)
             c.leftOut, 5, QVDXFImporter::LeftOutEntitiesMessage.arg(c.leftOutEntities));
         EXPECT_EQ(messages.has(said), c.leftOut > 0) << c.what << ": " << messages.told().join('|').toStdString();
         // What was kept is whole: the records before the cap keep every pair.
-        if (c.entities > 0 && importer.entities()->objects()[0].section()->hasCode(20))
+        if (c.entities > 0 && importer.entities()->objects()[0].section()->hasCode(20)) {
             EXPECT_EQ(importer.entities()->objects()[4].section()->valueForCode(20), "2") << c.what;
+        }
     }
 }
 

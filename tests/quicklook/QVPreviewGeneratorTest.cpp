@@ -358,8 +358,9 @@ TEST_F(QVPreviewGeneratorTest, AnXMLPlotIsReadOnlyAsFarAsItsStoredPreview)
     GenerateThumbnailForURL(nullptr, &request, huge.toUtf8().constData(), XMLType, nullptr, 128, 128);
     EXPECT_FALSE(request.drawn);
     EXPECT_TRUE(request.why().contains(QStringLiteral("too large"))) << request.why().toStdString();
-    if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+    if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
         EXPECT_LT(*after - *before, limit / 2);
+    }
 }
 
 // A plot read whole, to preview it or to find the image stored in a binary plot, is read only
@@ -402,8 +403,9 @@ TEST_F(QVPreviewGeneratorTest, PlotsReadWholeAreReadOnlyUpToABound)
         if (c.drawn)
             continue;
         EXPECT_EQ(request.why(), QStringLiteral("The plot is too large: it is over 1 MB.")) << c.name;
-        if (const std::optional<qint64> after = bytesReadByProcess(); before && after)
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
             EXPECT_LT(*after - *before, bound / 2) << c.name;
+        }
     }
     // Up to the bound, a plot is read.
     QVPreviewLimits::setMaxWholePlotBytesForTesting(QFileInfo(binary).size());
@@ -929,8 +931,9 @@ TEST_F(ZephlotThumbnailerTest, FailuresExitNonZeroAndWriteNothing)
             EXPECT_EQ(outcome.errors, outcome.reasons)
                 << c.name << ' ' << outcome.errors.join(u'|').toStdString();
         }
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(outcome.reasons, QStringList(QString::fromUtf8(c.reason))) << c.name;
+        }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).isEmpty());
     EXPECT_EQ(paths.pipeReaders(), 0);

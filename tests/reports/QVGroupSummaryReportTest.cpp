@@ -144,8 +144,9 @@ TEST_F(QVGroupSummaryReportTest, StoredWithItsColumnsButNoRowsInEveryForm)
         EXPECT_EQ(back->xmlData(), report->xmlData());
         const std::optional<QByteArray> again = read.dataOfType(type, &error);
         ASSERT_TRUE(again);
-        if (type == QVDocumentController::plotTypeName())
+        if (type == QVDocumentController::plotTypeName()) {
             EXPECT_EQ(*again, *written);
+        }
         // The rows come back at the next reload.
         back->setDocument(&read);
         back->reloadReportWithTableView(nullptr);

@@ -408,8 +408,9 @@ TEST_F(QVReportExportPanelTest, OpensOnPlainTextNamedByTheTitleInTheDesktopFolde
         SavePanelRequest request;
         QVReportWindowController::setFileTypeUsingIndex(request, index);
         EXPECT_EQ(request.allowedFileTypes, QStringList{types.at(i)}) << index;
-        if (i < 6)
+        if (i < 6) {
             EXPECT_EQ(panel.formats.at(i).fileTypes, QStringList{types.at(i)});
+        }
     }
 }
 

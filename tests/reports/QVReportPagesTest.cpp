@@ -255,9 +255,11 @@ TEST(QVReportPagesTest, APrintedPageKeepsItsTextsWithinTheMarginsChosenOrTheQuar
             });
             ASSERT_NE(number, list.cend()) << "page " << i + 1;
             EXPECT_NEAR(number->box.right(), paper.width() - c.side, 1.5);
-            for (const Word &word : list)
-                if (word.box.left() < c.side + 10 && word.box.top() > margins.top() - 1)
+            for (const Word &word : list) {
+                if (word.box.left() < c.side + 10 && word.box.top() > margins.top() - 1) {
                     EXPECT_LE(word.box.bottom(), paper.height() - margins.bottom() + 0.5) << word.text.toStdString();
+                }
+            }
         }
     }
 }
@@ -301,3 +303,91 @@ TEST(QVReportPagesTest, ARowOfSeveralLinesBeginsThePageItDoesNotFitOn)
     EXPECT_EQ(QVReportPages(*report).pageTops(), (QList<double>{0, pitch, 11 * pitch}));
 }
 
+
+TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRowsLines)
+{
+    // A narrow column under a title wider than it (as a channel list's unit number), a long
+    // colour, and the colour again under a line of its own: each printed line stays within its
+    // cell and its row, the lines too wide ending in "…", as the table on screen shows them.
+    auto report = std::make_shared<QVReport>();
+    report->setColumns({QVReportColumn::columnWithKey(QStringLiteral("num"), 20),
+                        QVReportColumn::columnWithKey(QStringLiteral("color"), 60)});
+    const QString colour = QStringLiteral("R33 L201 R02 R80 R119");
+    const struct {
+        QString num, color;
+        QStringList lines; // the colour column's lines as printed, "…" for one ending in it
+    } cases[] = {
+        {QStringLiteral("Unit Number"), QStringLiteral("Color"), {QStringLiteral("Color")}},
+        {QStringLiteral("7"), colour, {QStringLiteral("…")}},
+        {QStringLiteral("8"), QStringLiteral("Wash\n") + colour, {QStringLiteral("Wash"), QStringLiteral("…")}},
+    };
+    QList<QVReportRowRef> rows;
+    for (const auto &c : cases) {
+        QVReportRowRef row = QVReportRow::rowWithInfo(c.num, QStringLiteral("num"));
+        row->setInfo(c.color, QStringLiteral("color"));
+        rows << row;
+    }
+    report->setRows(rows);
+    const QVReportPages pages(*report);
+    const QList<double> tops = pages.rowTops();
+    ASSERT_EQ(tops.size(), 4);
+    const double left = report->printInfo().margins(QPageLayout::Point).left();
+    const double top = report->printInfo().margins(QPageLayout::Point).top();
+
+    const std::optional<QByteArray> pdf = pages.printedPDF();
+    ASSERT_TRUE(pdf);
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*pdf);
+    ASSERT_TRUE(document);
+    std::unique_ptr<Poppler::Page> page = document->page(0);
+    ASSERT_TRUE(page);
+    // The words of a cell, by line from the top.
+    const auto linesOf = [&](int row, double x, double width) {
+        const QRectF cell(left + x, top + tops.at(row), width, tops.at(row + 1) - tops.at(row));
+        QList<Word> lines;
+        for (const Word &word : words(*page)) {
+            if (!cell.contains(word.box.center()))
+                continue;
+            EXPECT_GE(word.box.left(), cell.left() - 0.5) << word.text.toStdString();
+            EXPECT_LE(word.box.right(), cell.right() + 0.5) << word.text.toStdString();
+            EXPECT_GE(word.box.top(), cell.top() - 0.5) << word.text.toStdString();
+            EXPECT_LE(word.box.bottom(), cell.bottom() + 0.5) << word.text.toStdString();
+            if (!lines.isEmpty() && std::abs(lines.last().box.top() - word.box.top()) < 1) {
+                lines.last().text += QLatin1Char(' ') + word.text;
+                lines.last().box |= word.box;
+            } else {
+                lines << word;
+            }
+        }
+        return lines;
+    };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const auto &c = cases[row];
+        const QList<Word> num = linesOf(row, 0, 20);
+        ASSERT_EQ(num.size(), 1);
+        if (row == 0) {
+            EXPECT_TRUE(num.first().text.endsWith(QChar(0x2026))) << num.first().text.toStdString();
+            EXPECT_TRUE(c.num.startsWith(num.first().text.chopped(1))) << num.first().text.toStdString();
+        } else {
+            EXPECT_EQ(num.first().text, c.num);
+        }
+        const QList<Word> color = linesOf(row, 20, 60);
+        ASSERT_EQ(color.size(), c.lines.size());
+        for (qsizetype i = 0; i < color.size(); ++i) {
+            const QString shown = color.at(i).text;
+            if (c.lines.at(i) == QStringLiteral("…")) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(colour.startsWith(shown.chopped(1))) << shown.toStdString();
+            } else {
+                EXPECT_EQ(shown, c.lines.at(i));
+            }
+        }
+    }
+    // Nothing else of a cell shows: every word of the rows lies in one of the cells above.
+    for (const Word &word : words(*page)) {
+        if (word.box.top() >= top - 0.5 && word.box.bottom() <= top + tops.last() + 0.5) {
+            EXPECT_TRUE(word.box.left() >= left - 0.5 && word.box.right() <= left + 80 + 0.5)
+                << word.text.toStdString() << " outside its cell";
+        }
+    }
+}

@@ -185,8 +185,9 @@ TEST_F(QVTitleBlockTest, ResizingScalesItsTextsWhereAPlainGroupKeepsThem)
     }
     EXPECT_NEAR(fontSize(*block, Show), 48, 1e-6);
     for (const auto &m : plain->objects())
-        if (auto *field = dynamic_cast<QVDocumentInfoTextField *>(m.get()); field && field->field() == QVDocumentInfo::ShowField)
+        if (auto *field = dynamic_cast<QVDocumentInfoTextField *>(m.get()); field && field->field() == QVDocumentInfo::ShowField) {
             EXPECT_EQ(field->font()->pointSizeF(), 24);
+        }
 }
 
 TEST_F(QVTitleBlockTest, ABlockPastedFromAnotherPlotIsLaidOutForThisOne)

@@ -1,11 +1,13 @@
 #include "database/ui/QVKeyTableView.h"
 
 #include "database/QVKeyTableModel.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QHeaderView>
 
 QVKeyTableView::QVKeyTableView(QWidget *parent) : QTableView(parent)
 {
+    ElidingHeaderView::installOn(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);

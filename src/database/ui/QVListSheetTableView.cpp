@@ -2,6 +2,7 @@
 
 #include "database/QVListSheetController.h"
 #include "platform/ui/WindowConventions.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 
 QVListSheetTableView::QVListSheetTableView(QWidget *parent) : QTableView(parent)
 {
+    ElidingHeaderView::installOn(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragDropMode(QAbstractItemView::DragDrop);

@@ -3,6 +3,7 @@
 #include "database/QVInfoPropertyFields.h"
 #include "database/QVPropertyFieldsTableModel.h"
 #include "platform/ui/WindowConventions.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -10,6 +11,7 @@
 
 QVPropertyFieldsTableView::QVPropertyFieldsTableView(QWidget *parent) : QTableView(parent)
 {
+    ElidingHeaderView::installOn(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);

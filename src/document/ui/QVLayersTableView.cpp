@@ -3,6 +3,7 @@
 #include "document/QVLayersTableModel.h"
 #include "document/ui/QVLayersComboBox.h"
 #include "platform/Strings.h"
+#include "platform/ui/ElidingHeaderView.h"
 #include "platform/ui/WindowConventions.h"
 
 #include <QDrag>
@@ -16,10 +17,10 @@ namespace
 
 // The header of the layers table. Qt leaves room for the sort arrow in every section; only the
 // name column shows it, and the inspector has no width to spare for the others.
-class LayersHeader : public QHeaderView
+class LayersHeader : public ElidingHeaderView
 {
 public:
-    explicit LayersHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    explicit LayersHeader(QWidget *parent) : ElidingHeaderView(Qt::Horizontal, parent)
     {
         // Bold titles for the selected row's columns would widen them.
         setHighlightSections(false);

@@ -16,6 +16,7 @@
 #include "libraries/ui/QVSymbolPaletteView.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -496,6 +497,7 @@ QWidget *QVInspectorView::buildSymbolTab()
     paletteLayout->addWidget(_paletteZoomSlider);
     _symbolsTabs->addTab(palettePage, tr("Palette"));
     _symbolsTable = named(new QTableView(_symbolsTabs), "symbolsTable");
+    ElidingHeaderView::installOn(_symbolsTable);
     _symbolsModel = new QVKeyTableModel(nullptr, _symbolsTable);
     _symbolsTable->setModel(_symbolsModel);
     _symbolsTable->setSelectionBehavior(QAbstractItemView::SelectRows);

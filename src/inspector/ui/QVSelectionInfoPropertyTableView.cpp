@@ -8,6 +8,7 @@
 #include "inspector/QVSelectionInfoProperty.h"
 #include "platform/Strings.h"
 #include "platform/ui/CheckBoxDelegate.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ private:
 
 QVSelectionInfoPropertyTableView::QVSelectionInfoPropertyTableView(QWidget *parent) : QTreeView(parent)
 {
+    ElidingHeaderView::installOn(this);
     setItemDelegate(new ValueCellDelegate(this));
     setItemDelegateForColumn(QVSelectionInfoProperties::LabelColumnIndex, new CheckBoxDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,6 +5,7 @@
 #include "inspector/QVSelectionProperties.h"
 #include "platform/TableDataSourceModel.h"
 #include "platform/ui/WindowConventions.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -60,6 +61,7 @@ QVSelectionPropertyTableView::QVSelectionPropertyTableView(QWidget *parent)
       _model(new TableDataSourceModel({QVSelectionProperties::NameColumn, QVSelectionProperties::ValueColumn},
                                       {tr("Property"), tr("Value")}, this))
 {
+    ElidingHeaderView::installOn(this);
     setModel(_model);
     setItemDelegate(new ValueCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,6 +5,7 @@
 #include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/WindowConventions.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -322,6 +323,7 @@ void QVLibraryEditController::makeLibraryTable(QWidget *parent, const QStringLis
                                                const QStringList &titles, TableDataSource *source)
 {
     _libtable = new QTableView(parent);
+    ElidingHeaderView::installOn(_libtable);
     _libraryModel = new TableDataSourceModel(columns, titles, _libtable);
     _libraryModel->setDataSource(source);
     _libtable->setModel(_libraryModel);

@@ -1,5 +1,12 @@
 #include "libraries/ui/QVMoveDownTableView.h"
 
+#include "platform/ui/ElidingHeaderView.h"
+
+QVMoveDownTableView::QVMoveDownTableView(QWidget *parent) : QTableView(parent)
+{
+    ElidingHeaderView::installOn(this);
+}
+
 void QVMoveDownTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Return and Enter submit; everything else ends the edit as usual.

@@ -11,7 +11,7 @@ class QVMoveDownTableView : public QTableView
     Q_OBJECT
 
 public:
-    using QTableView::QTableView;
+    explicit QVMoveDownTableView(QWidget *parent = nullptr);
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;

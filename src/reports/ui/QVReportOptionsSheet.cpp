@@ -8,6 +8,7 @@
 #include "platform/ui/SheetModality.h"
 #include "platform/ui/WindowConventions.h"
 #include "reports/QVReportWindowController.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,6 +177,7 @@ QWidget *QVReportOptionsSheet::commonPage()
     form->addRow(tr("Left margin:"), margin);
 
     _borderTable = new QTableView(page);
+    ElidingHeaderView::installOn(_borderTable);
     _borderTable->setObjectName(QStringLiteral("borderItemsTable"));
     _borderModel = new TableDataSourceModel(
         {QVReportBorderItems::StringColumn, QVReportBorderItems::LineColumn, QVReportBorderItems::ColumnColumn},

@@ -6,9 +6,12 @@
 #include "document/QVDocumentWindowSide.h"
 #include "document/QVReport.h"
 #include "platform/TableDataSourceModel.h"
+#include "platform/ui/ElidingHeaderView.h"
 #include "reports/QVReportPages.h"
 #include "reports/QVReportWindowController.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -122,7 +125,34 @@ public:
             painter->setPen(Qt::black);
             painter->drawLine(r.topLeft(), r.topRight());
         }
-        QStyledItemDelegate::paint(painter, option, index);
+        // The style draws the cell's selection and focus; its text is drawn here a line for each
+        // line feed, each ending in "…" where wider than the column, as the printed page does,
+        // so no line wraps into or over the next row.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *widget = cell.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRectF area = QRectF(style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget))
+                                .adjusted(margin, 0, -margin, 0)
+                                .intersected(QRectF(r));
+        // The value itself: the item's shown text has its line feeds made line separators.
+        const QString text = index.data(Qt::DisplayRole).toString();
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const double pitch = report ? report->rowHeight() + _table.intercellSpacingHeight() : area.height();
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                  : QPalette::Inactive;
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(
+            group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int flags = int(cell.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine;
+        for (const QVReportPages::CellLine &line :
+             QVReportPages::cellLines(text, QFontMetricsF(cell.font, painter->device()), area, pitch))
+            painter->drawText(line.rect, flags, line.text);
+        painter->restore();
     }
 
 protected:
@@ -134,10 +164,7 @@ protected:
         const QVReportColumnRef column = report ? report->columns().value(index.column()) : nullptr;
         if (!column)
             return;
-        const Qt::Alignment horizontal = column->alignment() == 1   ? Qt::AlignRight
-                                         : column->alignment() == 2 ? Qt::AlignHCenter
-                                                                    : Qt::AlignLeft;
-        option->displayAlignment = horizontal | Qt::AlignTop;
+        option->displayAlignment = QVReportPages::cellAlignment(*column) | Qt::AlignTop;
         if (column->font())
             option->font = *column->font();
     }
@@ -146,40 +173,6 @@ private:
     QVReportTableView &_table;
 };
 
-// Column titles shortened to their sections: Qt 6.4's header measures the room for a title
-// against the whole header rather than its section, so a title wider than its column (the
-// channel list's unit number at 20) was cut mid-letter and read as another word. It ends in "…".
-class ElidingHeader : public QHeaderView
-{
-public:
-    // Clickable and highlighting, as a table's own header is: a click selects the column.
-    explicit ElidingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
-    {
-        setSectionsClickable(true);
-        setHighlightSections(true);
-    }
-
-    QString shownTitle(int logicalIndex) const
-    {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        initStyleOptionForIndex(&option, logicalIndex);
-        return option.text;
-    }
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
-    {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        QStyleOptionHeader section = *option;
-        section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
-        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
-        // The style draws the title of a column holding the selection bold.
-        QFont shown = font();
-        shown.setBold(shown.bold() || (option->state & QStyle::State_On));
-        option->text = QFontMetrics(shown).elidedText(option->text, Qt::ElideRight, std::max(room, 0));
-    }
-};
 } // namespace
 
 QVReportTableView::QVReportTableView(QWidget *parent) : QTableView(parent)
@@ -188,9 +181,11 @@ QVReportTableView::QVReportTableView(QWidget *parent) : QTableView(parent)
     // Cells the report lets edit (an instrument's values) open on a double click or the edit key.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new RowDelegate(*this));
-    setHorizontalHeader(new ElidingHeader(this));
+    ElidingHeaderView::installOn(this);
     setShowGrid(false);
-    setWordWrap(true);
+    // A cell shows a line for each line feed and no more: a wrapped line would draw over the
+    // next row.
+    setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
@@ -433,7 +428,7 @@ qint64 QVReportTableView::selectedColumn() const
 
 QString QVReportTableView::shownColumnTitle(int column) const
 {
-    return static_cast<const ElidingHeader *>(horizontalHeader())->shownTitle(column);
+    return static_cast<const ElidingHeaderView *>(horizontalHeader())->shownTitle(column);
 }
 
 double QVReportTableView::guideX() const

@@ -240,7 +240,8 @@ TEST_F(QVDocumentWindowTest, AtItsMinimumWidthEveryPaletteControlCanBeReached)
 
     // The row unfolds with the window's animation.
     QTest::mouseClick(extension, Qt::LeftButton);
-    QTest::qWaitFor([&] { return std::all_of(controls.begin(), controls.end(), inside); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::all_of(controls.begin(), controls.end(), inside); }, 5000))
+        << "the row unfolds";
     for (QWidget *control : controls) {
         SCOPED_TRACE(control->toolTip().toStdString());
         EXPECT_TRUE(inside(control));
@@ -334,10 +335,12 @@ TEST_F(QVDocumentWindowTest, WindowZoomFitsTheCanvasWithinTheScreen)
     EXPECT_FALSE(canvas->verticalScrollBar()->isVisible());
     EXPECT_GE(shown.width(), 360);
     EXPECT_GE(shown.height(), 240);
-    if (window.width() > window.minimumSizeHint().width())
+    if (window.width() > window.minimumSizeHint().width()) {
         EXPECT_LE(shown.width(), 360 + scroller);
-    if (window.height() > window.minimumSizeHint().height())
+    }
+    if (window.height() > window.minimumSizeHint().height()) {
         EXPECT_LE(shown.height(), 240 + scroller);
+    }
 
     // A plot larger than the screen: the free area, whatever the window's place before.
     doc->world()->setDocumentSize(QSizeF(area.width() * 3, area.height() * 3));

@@ -91,8 +91,9 @@ TEST(QVInspectorWindowTest, TabsFollowSelectionToolsAndArrangeCommands)
     // A position: its page of the Position tab.
     drag(QVToolPalette::PositionTool, QRectF(40, 300, 300, 0));
     clickTab(QVInspector::PositionTab);
-    if (doc->selectionManager()->selectionCount() == 1)
+    if (doc->selectionManager()->selectionCount() == 1) {
         EXPECT_EQ(pane->positionTabView()->currentIndex(), 0);
+    }
     saveScreenshot(*pane, "inspector-position");
 
     // Every other tab once, with everything selected.

@@ -4,8 +4,10 @@
 // commits the typed lines once and closes the editor; a selection change closes an open editor
 // unchanged; opened and closed categories are stored and come back in another outline; the
 // contextual menu is empty without a selected row and otherwise lists its commands in order,
-// each acting on the selected row; the double action sends the clicked row.
+// each acting on the selected row; the double action sends the clicked row; a column title wider
+// than its column ends in "…" within it.
 #include "../../database/KeyTestSupport.h"
+#include "../../platform/ui/DrawnTexts.h"
 #include "../SelectionFakes.h"
 
 #include "document/QVDocument.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/CheckBoxDelegate.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -228,4 +231,41 @@ TEST_F(QVSelectionInfoPropertyTableViewTest, TheMenuActsOnTheSelectedRowAndTheDo
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->textCursor().selectedText().size(), QString("a\nb\nc").size());
     EXPECT_EQ(outline->selectedProperty()->key(), "use");
+}
+
+TEST_F(QVSelectionInfoPropertyTableViewTest, AColumnTitleWiderThanItsColumnEndsInAnEllipsisWithinIt)
+{
+    // The label column as narrow as the inspector may make it: its title is shortened, the
+    // others read whole, and each stays within its section.
+    const int check = outline->fontMetrics().horizontalAdvance(QStringLiteral("Lab"));
+    outline->setValueAndCheckColumnWidths(80, check);
+    QHeaderView *header = outline->header();
+    const QAbstractItemModel *model = outline->model();
+    ASSERT_TRUE(model);
+    const QList<DrawnTextsEngine::Text> drawn = DrawnTextsDevice::of(header->viewport());
+    bool shortened = false;
+    for (int column = 0; column < header->count(); ++column) {
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        SCOPED_TRACE(title.toStdString());
+        if (title.isEmpty())
+            continue;
+        const QRectF section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                             header->height());
+        QString shown;
+        QRectF at;
+        for (const DrawnTextsEngine::Text &text : drawn)
+            if (section.contains(text.rect.center())) {
+                shown += text.text;
+                at |= text.rect;
+            }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_GE(at.left(), section.left() - 0.5);
+        EXPECT_LE(at.right(), section.right() + 0.5);
+        if (shown != title) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(title.startsWith(shown.chopped(1))) << shown.toStdString();
+            shortened = true;
+        }
+    }
+    EXPECT_TRUE(shortened) << "the fixture's point: a title wider than its column";
 }

@@ -280,8 +280,9 @@ TEST(QtDialogsTest, SavePanelAsksOneQuestionAboutTheFileItWrites)
         for (const auto &[exists, name] :
              {std::pair{c.typedExists, "q.qvxplot"}, std::pair{c.writtenExists, "q.qvplot"}}) {
             QFile file(dir.filePath(QLatin1String(name)));
-            if (exists)
+            if (exists) {
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
         }
         SavePanelRequest request;
         request.directory = dir.path();

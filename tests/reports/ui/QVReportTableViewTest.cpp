@@ -3,9 +3,12 @@
 // gone at once when hidden, Return going on editing the same column in the next row (and ending
 // in the last), a column moved in the table, undone and redone, keeping the report's order, and
 // the plan's letter keys reaching the inspector with the table's window while objects are selected,
-// and a column title wider than its column shown ending in "…", never cut mid-letter.
+// a column title wider than its column shown ending in "…", never cut mid-letter, and a cell
+// wider than its column drawn a line for each line feed, each ending in "…" within its cell and
+// row, never wrapped over the next row.
 #include "../../canvas/CanvasWindowFake.h"
 #include "../../database/KeyTestSupport.h"
+#include "../../platform/ui/DrawnTexts.h"
 
 #include "canvas/QVView.h"
 #include "document/QVDocument.h"
@@ -206,4 +209,79 @@ TEST(QVReportTableViewTitlesTest, ATitleWiderThanItsColumnEndsInAnEllipsis)
     }
     table.setColumnWidth(int(num), 120);
     EXPECT_EQ(table.shownColumnTitle(int(num)), title);
+}
+
+TEST_F(QVReportTableViewTest, ACellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRowsLines)
+{
+    // A long colour, the same under a line of its own, and a short value; the middle row is two
+    // lines high. Nothing of a cell may wrap into, or draw over, another row.
+    const QString colour = QStringLiteral("R33 L201 R02 R80 R119");
+    QList<QVReportRowRef> rows;
+    for (const QString &value : {colour, QStringLiteral("Wash\n") + colour, QStringLiteral("Spot")}) {
+        QVReportRowRef row = QVReportRow::rowWithInfo(value, QStringLiteral("use"));
+        row->setInfo(QStringLiteral("1"), QStringLiteral("chan"));
+        rows << row;
+    }
+    report->setRows(rows);
+    table->reloadData();
+    ASSERT_EQ(table->rowHeight(1), 2 * table->rowHeight(0)) << "a row of two lines";
+    const int use = 1;
+    ASSERT_LT(table->columnWidth(use), table->fontMetrics().horizontalAdvance(colour)) << "the fixture's point";
+
+    const QList<DrawnTextsEngine::Text> drawn = DrawnTextsDevice::of(table->viewport());
+    ASSERT_FALSE(drawn.isEmpty());
+    const auto rowOf = [&](const QRectF &rect) {
+        for (int row = 0; row < 3; ++row) {
+            const QRect cells = table->visualRect(table->model()->index(row, 0));
+            if (rect.top() >= cells.top() - 0.5 && rect.bottom() <= cells.bottom() + 1.5)
+                return row;
+        }
+        return -1;
+    };
+    // Every text stands within one row.
+    for (const DrawnTextsEngine::Text &text : drawn)
+        EXPECT_GE(rowOf(text.rect), 0) << text.text.toStdString() << " crosses a row's edge";
+
+    // The colour column's lines, each whole or ending in "…", within the cell.
+    const struct {
+        int row;
+        QStringList lines; // as shown, "…" for a line ending in it
+    } cases[] = {{0, {QStringLiteral("…")}}, {1, {QStringLiteral("Wash"), QStringLiteral("…")}}, {2, {"Spot"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        const QRectF cell = table->visualRect(table->model()->index(c.row, use));
+        QList<DrawnTextsEngine::Text> inCell;
+        for (const DrawnTextsEngine::Text &text : drawn)
+            if (cell.contains(text.rect.center()))
+                inCell << text;
+        std::sort(inCell.begin(), inCell.end(), [](const auto &a, const auto &b) {
+            return a.rect.top() < b.rect.top() - 1 || (std::abs(a.rect.top() - b.rect.top()) <= 1 && a.rect.left() < b.rect.left());
+        });
+        // Pieces on one baseline are one line.
+        QList<DrawnTextsEngine::Text> lines;
+        for (const DrawnTextsEngine::Text &text : inCell)
+            if (!lines.isEmpty() && std::abs(lines.last().rect.top() - text.rect.top()) <= 1) {
+                lines.last().text += text.text;
+                lines.last().rect |= text.rect;
+            } else {
+                lines << text;
+            }
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const DrawnTextsEngine::Text &line = lines.at(i);
+            if (c.lines.at(i) == QStringLiteral("…")) {
+                EXPECT_TRUE(line.text.endsWith(QChar(0x2026))) << line.text.toStdString();
+                EXPECT_TRUE(colour.startsWith(line.text.chopped(1))) << line.text.toStdString();
+            } else {
+                EXPECT_EQ(line.text, c.lines.at(i));
+            }
+            EXPECT_GE(line.rect.left(), cell.left() - 0.5) << line.text.toStdString();
+            EXPECT_LE(line.rect.right(), cell.right() + 1.5) << line.text.toStdString();
+            EXPECT_GE(line.rect.top(), cell.top() - 0.5) << line.text.toStdString();
+            EXPECT_LE(line.rect.bottom(), cell.bottom() + 1.5) << line.text.toStdString();
+            if (i > 0) {
+                EXPECT_GE(line.rect.top(), lines.at(i - 1).rect.bottom() - 0.5) << "lines apart";
+            }
+        }
+    }
 }
