@@ -4,7 +4,7 @@
 // matrix show their menus as their users expect. Pictures of two zooms with the grid on are
 // written for looking at.
 #include "../CanvasWindowFake.h"
-#include "../RecordingPaintDevice.h"
+#include "RecordingPaintDevice.h"
 #include "Screenshot.h"
 #include "ShownCanvasArea.h"
 

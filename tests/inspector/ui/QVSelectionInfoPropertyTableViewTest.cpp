@@ -7,7 +7,7 @@
 // each acting on the selected row; the double action sends the clicked row; a column title wider
 // than its column ends in "…" within it.
 #include "../../database/KeyTestSupport.h"
-#include "../../platform/ui/DrawnTexts.h"
+#include "RecordingPaintDevice.h"
 #include "../SelectionFakes.h"
 
 #include "document/QVDocument.h"
@@ -242,7 +242,7 @@ TEST_F(QVSelectionInfoPropertyTableViewTest, AColumnTitleWiderThanItsColumnEndsI
     QHeaderView *header = outline->header();
     const QAbstractItemModel *model = outline->model();
     ASSERT_TRUE(model);
-    const QList<DrawnTextsEngine::Text> drawn = DrawnTextsDevice::of(header->viewport());
+    const QList<RecordingPaintEngine::Text> drawn = RecordingPaintDevice::textsOf(header->viewport());
     bool shortened = false;
     for (int column = 0; column < header->count(); ++column) {
         const QString title = model->headerData(column, Qt::Horizontal).toString();
@@ -253,7 +253,7 @@ TEST_F(QVSelectionInfoPropertyTableViewTest, AColumnTitleWiderThanItsColumnEndsI
                              header->height());
         QString shown;
         QRectF at;
-        for (const DrawnTextsEngine::Text &text : drawn)
+        for (const RecordingPaintEngine::Text &text : drawn)
             if (section.contains(text.rect.center())) {
                 shown += text.text;
                 at |= text.rect;

@@ -2,7 +2,7 @@
 // keeps that header's settings, and each title is drawn within its own section, whole where it
 // fits and otherwise shortened to end in "…" (bold or not, beside a sort arrow or not), never cut
 // mid-letter.
-#include "DrawnTexts.h"
+#include "RecordingPaintDevice.h"
 
 #include "platform/ui/ElidingHeaderView.h"
 
@@ -18,14 +18,14 @@
 namespace
 {
 // Each title as the header draws it, with the rectangle it covers, section by section.
-QList<DrawnTextsEngine::Text> drawnTitles(QHeaderView *header)
+QList<RecordingPaintEngine::Text> drawnTitles(QHeaderView *header)
 {
-    const QList<DrawnTextsEngine::Text> drawn = DrawnTextsDevice::of(header->viewport());
-    QList<DrawnTextsEngine::Text> titles;
+    const QList<RecordingPaintEngine::Text> drawn = RecordingPaintDevice::textsOf(header->viewport());
+    QList<RecordingPaintEngine::Text> titles;
     for (int section = 0; section < header->count(); ++section) {
         const QRectF rect(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
-        DrawnTextsEngine::Text title;
-        for (const DrawnTextsEngine::Text &text : drawn)
+        RecordingPaintEngine::Text title;
+        for (const RecordingPaintEngine::Text &text : drawn)
             if (rect.contains(text.rect.center())) {
                 title.text += text.text;
                 title.rect |= text.rect;
@@ -97,7 +97,7 @@ TEST(ElidingHeaderViewTest, ATitleWiderThanItsSectionEndsInAnEllipsisWithinIt)
         c.header->resizeSection(0, 40);
         c.header->resizeSection(1, 24);
         c.header->resizeSection(2, 200);
-        const QList<DrawnTextsEngine::Text> shown = drawnTitles(c.header);
+        const QList<RecordingPaintEngine::Text> shown = drawnTitles(c.header);
         ASSERT_EQ(shown.size(), 3);
         for (int i : {0, 1}) {
             EXPECT_TRUE(shown.at(i).text.endsWith(QChar(0x2026))) << shown.at(i).text.toStdString();

@@ -8,7 +8,7 @@
 // row, never wrapped over the next row.
 #include "../../canvas/CanvasWindowFake.h"
 #include "../../database/KeyTestSupport.h"
-#include "../../platform/ui/DrawnTexts.h"
+#include "RecordingPaintDevice.h"
 
 #include "canvas/QVView.h"
 #include "document/QVDocument.h"
@@ -228,7 +228,7 @@ TEST_F(QVReportTableViewTest, ACellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRow
     const int use = 1;
     ASSERT_LT(table->columnWidth(use), table->fontMetrics().horizontalAdvance(colour)) << "the fixture's point";
 
-    const QList<DrawnTextsEngine::Text> drawn = DrawnTextsDevice::of(table->viewport());
+    const QList<RecordingPaintEngine::Text> drawn = RecordingPaintDevice::textsOf(table->viewport());
     ASSERT_FALSE(drawn.isEmpty());
     const auto rowOf = [&](const QRectF &rect) {
         for (int row = 0; row < 3; ++row) {
@@ -239,7 +239,7 @@ TEST_F(QVReportTableViewTest, ACellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRow
         return -1;
     };
     // Every text stands within one row.
-    for (const DrawnTextsEngine::Text &text : drawn)
+    for (const RecordingPaintEngine::Text &text : drawn)
         EXPECT_GE(rowOf(text.rect), 0) << text.text.toStdString() << " crosses a row's edge";
 
     // The colour column's lines, each whole or ending in "…", within the cell.
@@ -250,16 +250,16 @@ TEST_F(QVReportTableViewTest, ACellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRow
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
         const QRectF cell = table->visualRect(table->model()->index(c.row, use));
-        QList<DrawnTextsEngine::Text> inCell;
-        for (const DrawnTextsEngine::Text &text : drawn)
+        QList<RecordingPaintEngine::Text> inCell;
+        for (const RecordingPaintEngine::Text &text : drawn)
             if (cell.contains(text.rect.center()))
                 inCell << text;
         std::sort(inCell.begin(), inCell.end(), [](const auto &a, const auto &b) {
             return a.rect.top() < b.rect.top() - 1 || (std::abs(a.rect.top() - b.rect.top()) <= 1 && a.rect.left() < b.rect.left());
         });
         // Pieces on one baseline are one line.
-        QList<DrawnTextsEngine::Text> lines;
-        for (const DrawnTextsEngine::Text &text : inCell)
+        QList<RecordingPaintEngine::Text> lines;
+        for (const RecordingPaintEngine::Text &text : inCell)
             if (!lines.isEmpty() && std::abs(lines.last().rect.top() - text.rect.top()) <= 1) {
                 lines.last().text += text.text;
                 lines.last().rect |= text.rect;
@@ -268,7 +268,7 @@ TEST_F(QVReportTableViewTest, ACellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRow
             }
         ASSERT_EQ(lines.size(), c.lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const DrawnTextsEngine::Text &line = lines.at(i);
+            const RecordingPaintEngine::Text &line = lines.at(i);
             if (c.lines.at(i) == QStringLiteral("…")) {
                 EXPECT_TRUE(line.text.endsWith(QChar(0x2026))) << line.text.toStdString();
                 EXPECT_TRUE(colour.startsWith(line.text.chopped(1))) << line.text.toStdString();
