@@ -74,7 +74,7 @@ std::unique_ptr<QFile> openRegularFile(const QString &path, QString *reason)
         return nullptr;
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    auto file = std::make_unique<QFile>(path);
+    auto file = std::make_unique<QFile>();
     if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         why = file->errorString();
         ::close(descriptor);

@@ -186,8 +186,6 @@ TEST(NoFileReadsPlainTest, ARegularFileOrALinkToOneOpensAsBefore)
         QString reason;
         const std::unique_ptr<QFile> opened = openRegularFile(path, &reason);
         ASSERT_NE(opened, nullptr) << qPrintable(reason);
-        // The name stays with the file, so a picture reader can go by its extension.
-        EXPECT_EQ(opened->fileName(), path);
         EXPECT_EQ(opened->readAll(), "0\nEOF\n");
     }
     // A path that names nothing is left to the open, which says why.

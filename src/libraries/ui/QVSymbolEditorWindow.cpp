@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -264,7 +265,8 @@ void QVSymbolEditorWindow::openTracingImage()
     // A pipe or a device is refused before it is opened, in one sentence.
     QString reason;
     const std::unique_ptr<QFile> file = openRegularFile(paths.first(), &reason);
-    QImageReader reader(file.get());
+    // An opened file carries no name: its extension is the reader's first guess at its format.
+    QImageReader reader(file.get(), QFileInfo(paths.first()).suffix().toLower().toLatin1());
     const QImage image = file ? reader.read() : QImage();
     if (image.isNull()) {
         Alert alert;

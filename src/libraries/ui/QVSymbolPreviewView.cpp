@@ -188,7 +188,7 @@ bool QVSymbolPreviewView::addBackgroundFromPasteboard(const QMimeData *data)
             const std::unique_ptr<QFile> opened = openRegularFile(file, nullptr);
             if (!opened)
                 continue;
-            QImageReader reader(opened.get());
+            QImageReader reader(opened.get(), QFileInfo(file).suffix().toLower().toLatin1());
             const QImage image = reader.read();
             if (!image.isNull()) {
                 setBackgroundImage(image);
