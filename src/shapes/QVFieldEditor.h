@@ -71,6 +71,7 @@ public:
     }
     // Called after every change of the text or its styles.
     void setChangeDelegate(std::function<void()> didChange) { _didChange = std::move(didChange); }
+    const std::function<void()> &changeDelegate() const { return _didChange; }
     void textDidChange()
     {
         if (const std::function<void()> call = _didChange)

@@ -152,6 +152,8 @@ public:
     QVShape *directSelectShapeAtPoint(const QPointF &point, QVShapeView *view) override;
     QVShape *editableShapeAtPoint(const QPointF &point, QVShapeView *view) const;
     bool isEditableAtPoint(const QPointF &point, QVShapeView *view) const override;
+    // Each change the member's editor reports refits the group around it, undoably, so that an
+    // undo or redo of the typing leaves the outline on the members as they then stand.
     void startEditingInQVView(QVShapeView *view, const QPointF &atPoint) override;
     void endEditingInQVView(QVShapeView *view) override;
     void mouseDown(const QPointF &point, QVShapeView *view) override;
@@ -230,6 +232,9 @@ public:
 
 private:
     void registerBoundsFirst();
+    // A member's change with the group's refit registered before and after it: undone or
+    // redone, the refit runs once the member is back as it was.
+    void refitAroundMemberChange(const std::function<void()> &change);
     // setBoundsFromObjectsForUndoAndRepaint after the members moved or turned themselves.
     void setBoundsFromMovedObjects();
     // Tells the layer, whose lookups reach into groups.

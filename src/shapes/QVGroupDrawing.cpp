@@ -4,6 +4,7 @@
 
 #include "platform/PainterStateGuard.h"
 #include "shapes/QVDragState.h"
+#include "shapes/QVFieldEditor.h"
 #include "shapes/QVSectionDepth.h"
 #include "shapes/QVShapeDocument.h"
 #include "shapes/QVShapeSectionLayer.h"
@@ -197,9 +198,27 @@ void QVGroup::startEditingInQVView(QVShapeView *target, const QPointF &atPoint)
         return;
     _specialObject = member->shared_from_this();
     member->startEditingInQVView(target, atPoint);
-    if (target)
+    if (target) {
+        if (QVFieldEditor *editor = target->fieldEditor())
+            if (std::function<void()> memberChange = editor->changeDelegate()) {
+                const std::weak_ptr<QVShape> owner = weak_from_this();
+                editor->setChangeDelegate([this, owner, owned = !owner.expired(), memberChange] {
+                    if (owned && owner.expired())
+                        memberChange();
+                    else
+                        refitAroundMemberChange(memberChange);
+                });
+            }
         target->setEditingField(this);
+    }
     _isEditing = true;
+}
+
+void QVGroup::refitAroundMemberChange(const std::function<void()> &change)
+{
+    registerBoundsFirst();
+    change();
+    setBoundsFromObjects();
 }
 
 void QVGroup::endEditingInQVView(QVShapeView *target)

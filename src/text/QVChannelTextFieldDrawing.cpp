@@ -19,8 +19,9 @@ namespace
 
 // One line of text with its lower left corner at the point, upright whatever the world's
 // orientation, unturned.
-void drawStringAtPoint(QPainter &painter, const QFont &font, const QString &text, const QPointF &point)
+void drawStringAtPoint(QPainter &painter, const QFont &font, const QString &value, const QPointF &point)
 {
+    const QString text = QVTextfield::shownLine(value);
     const PainterStateGuard saved(painter);
     PointText::setFont(painter, font);
     const QFontMetricsF metrics = PointText::metrics(font);

@@ -110,7 +110,7 @@ void QVInfoTextField::endEditingInQVView(QVShapeView *view)
         view->removeFieldEditor();
         return;
     }
-    {
+    if (!editorUnchanged(*editor)) {
         UndoGroup step(undoManager());
         const QString typed = editor->text();
         if (text().value_or(QString()) != typed)

@@ -235,8 +235,31 @@ QFont QVTextfield::cachedFontFromAttributes(const QVariantMap &attributes) const
     return cache.font;
 }
 
-QRectF QVTextfield::textBoundsOf(const QString &shown) const
+QString QVTextfield::shownLine(const QString &text)
 {
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isBreak(c)) {
+            line += c;
+            continue;
+        }
+        line += u' ';
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+    }
+    return line;
+}
+
+QRectF QVTextfield::textBoundsOf(const QString &text) const
+{
+    const QString shown = shownLine(text);
     // An empty string measures 0 x 0 (not a line's height), so an empty field ends at the minimum.
     if (shown.isEmpty())
         return QRectF(0, 0, kEmptyTextMinimum, kEmptyTextMinimum);

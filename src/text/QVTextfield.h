@@ -114,6 +114,11 @@ public:
     // Switches the underline between 0 and 1; registers nothing for undo.
     void toggleUnderline();
 
+    // The one line a text is measured and drawn as: each line break (LF, CR LF, CR, U+2028,
+    // U+2029) one space, so the stored text keeps its breaks and what is drawn is what was
+    // measured. A text without a break is answered as it is.
+    static QString shownLine(const QString &text);
+
     // Geometry
     // The text measured with the attributes; an empty text at least 8 × 8, no text 0 × 0.
     virtual QRectF textBounds() const;
@@ -241,6 +246,12 @@ protected:
     static std::optional<TypedStyle> firstTypedStyle(const QVFieldEditor &editor);
     // Clears the editing flag and lets go of the view's editor, which it answers.
     QVFieldEditor *stopEditing(QVShapeView &view);
+    // Whether the editor holds just what it was opened with (text, breaks and styles): an edit
+    // that changed nothing takes nothing back, since the editor keeps neither CR LF, nor CR,
+    // nor a no-break space, and reads its lines back joined.
+    bool editorUnchanged(const QVFieldEditor &editor) const;
+    // The text the field had when its editor was opened.
+    const std::optional<QString> &textBeforeEditing() const { return _textBeforeEditing; }
     // Names the current undo step after the information field, as the field database calls it.
     void setUndoActionNameForInfoKey(const QString &key) const;
     // The find panel's test of a field that carries one value under the key: only when the
@@ -261,8 +272,8 @@ protected:
     // Font and colour from the attributes, for measuring and drawing.
     static QFont fontFromAttributes(const QVariantMap &attributes);
     // drawText and textBounds for a text already asked for: a label asks its owner each time.
-    void drawShownText(QPainter &painter, const QVariantMap &attributes, const QString &shown);
-    QRectF textBoundsOf(const QString &shown) const;
+    void drawShownText(QPainter &painter, const QVariantMap &attributes, const QString &text);
+    QRectF textBoundsOf(const QString &text) const;
 
     std::optional<QString> _text;
     std::optional<QVariantMap> _attributes;
@@ -296,6 +307,9 @@ private:
         std::shared_ptr<const KeptLine> line;
     };
     mutable TextCache _textCache;
+    // The editor's contents as they were opened, and the text then, while an editor is open.
+    QString _editorOpenedWith;
+    std::optional<QString> _textBeforeEditing;
     // The text laid out as QPainter::drawText lays out one aligned line, from the cache; none
     // when drawText does more than that for the text or the painter's font.
     const KeptLine *keptLine(const QPainter &painter, const QString &text) const;

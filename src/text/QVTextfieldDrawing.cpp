@@ -95,8 +95,10 @@ void QVTextfield::drawText(QPainter &painter, const QVariantMap &attributes)
         drawShownText(painter, attributes, *shown);
 }
 
-void QVTextfield::drawShownText(QPainter &painter, const QVariantMap &attributes, const QString &shown)
+void QVTextfield::drawShownText(QPainter &painter, const QVariantMap &attributes, const QString &text)
 {
+    // The line that was measured, breaks and all.
+    const QString shown = shownLine(text);
     const QRectF tb = textBoundsOf(shown);
     const PainterStateGuard saved(painter);
     painter.setFont(cachedDeviceFont(attributes, painter.device()));
@@ -289,6 +291,8 @@ void QVTextfield::startEditingInQVView(QVShapeView *view, const QPointF &)
     editor->setFont(fontFromAttributes(_attributes.value_or(QVariantMap())));
     editor->setAlignment(int(_alignment));
     editor->setTextColor(strokeColor().value_or(Color()));
+    _editorOpenedWith = editor->attributedString()->toHtml();
+    _textBeforeEditing = text();
     editor->setDelegate([view] { view->endEditing(); });
     QVFieldEditor *changed = editor.get();
     // The field may go while its editor is open (its layer deleted): typing then changes nothing.
@@ -365,6 +369,11 @@ std::optional<QVTextfield::TypedStyle> QVTextfield::firstTypedStyle(const QVFiel
     return TypedStyle{runs.first().style.font, runs.first().style.color};
 }
 
+bool QVTextfield::editorUnchanged(const QVFieldEditor &editor) const
+{
+    return editor.attributedString()->toHtml() == _editorOpenedWith;
+}
+
 QVFieldEditor *QVTextfield::stopEditing(QVShapeView &view)
 {
     _editing = false;
@@ -385,6 +394,15 @@ void QVTextfield::endEditingInQVView(QVShapeView *view)
     QVShapeContainer *owner = container();
     if (!editor || !owner || !owner->containsObject(this)) {
         view->removeFieldEditor();
+        return;
+    }
+    if (editorUnchanged(*editor)) {
+        // Typing undone by hand gives back the text as it was, breaks and all.
+        if (text() != _textBeforeEditing)
+            setText(_textBeforeEditing);
+        view->removeFieldEditor();
+        updateDrawPoint();
+        repaintAfterEditing();
         return;
     }
     const std::unique_ptr<QTextDocument> typed = editor->attributedString();

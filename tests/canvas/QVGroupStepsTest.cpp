@@ -308,8 +308,9 @@ TEST_P(GroupStepsTest, TheOutlineStaysOnTheMembersThroughEveryStepItsUndoAndItsR
              EditingView editing(document->world()->flip());
              g->startEditingInQVView(&editing, typed.member->bounds().center());
              ASSERT_TRUE(editing.editor);
-             // Read back when the editing ends.
-             editing.editor->setText(QStringLiteral("A far longer text than the one it replaces"));
+             // As the editor reports typing: the member follows at once, not only when the
+             // editing ends.
+             editing.type(QStringLiteral("A far longer text than the one it replaces"));
              g->endEditingInQVView(&editing);
              EXPECT_EQ(typed.member->text().value_or(QString()),
                        QStringLiteral("A far longer text than the one it replaces"));
@@ -423,3 +424,110 @@ TEST_F(LoneTurnedShapesTest, APageFlipUndoneAndRedoneLeavesTurnedOutlinesAndText
         expectOnPage("redone");
     }
 }
+
+namespace
+{
+// A left, centred or right-aligned "Short" grouped with a line, on an unflipped and a flipped
+// page.
+class GroupTypingTest : public PasteFixture, public ::testing::WithParamInterface<std::tuple<qint64, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        PasteFixture::SetUp();
+        if (std::get<1>(GetParam()))
+            document->setFlip(true, true);
+        settle();
+    }
+
+    void expectOnMembers(const QVGroup &group, const QVTextfield &member, const char *when)
+    {
+        EXPECT_TRUE(near(group.bounds(), group.boundsFromObjects()))
+            << when << ": outline " << rectText(group.bounds()).toStdString() << ", members "
+            << rectText(group.boundsFromObjects()).toStdString() << ", text "
+            << member.text().value_or(QString()).toStdString();
+    }
+};
+} // namespace
+
+// Typing in a member registers its steps one per key (or as one), and each undo and redo of
+// them leaves the group's outline on its members: back to the short text's, and the grown one
+// again.
+TEST_P(GroupTypingTest, EveryUndoAndRedoOfTypingInAMemberLeavesTheOutlineOnTheMembers)
+{
+    const QString longer = QStringLiteral("Short and a good deal more text");
+    for (const bool keyByKey : {true, false}) {
+        SCOPED_TRACE(keyByKey ? "key by key" : "as one change");
+        auto text = std::make_shared<QVTextfield>();
+        text->initForAlgorithm();
+        text->setDrawFill(false);
+        layer()->addObject(text);
+        text->setAlignment(std::get<0>(GetParam()));
+        text->setText(QStringLiteral("Short"));
+        text->setLocation(QPointF(100, 100));
+        text->sizeToFit();
+        auto line = std::make_shared<QVShape>();
+        line->init();
+        layer()->addObject(line);
+        line->setLocation(QPointF(100, 140));
+        line->setSize(QSizeF(30, 4));
+        settle();
+        select({text, line});
+        selection().group();
+        const auto group = std::dynamic_pointer_cast<QVGroup>(selection().lastSelectedObject());
+        ASSERT_TRUE(group);
+        RunLoop::runUntilIdle();
+        const QRectF before = group->bounds();
+
+        EditingView editing(document->world()->flip());
+        group->startEditingInQVView(&editing, text->bounds().center());
+        ASSERT_TRUE(editing.editor);
+        RunLoop::runUntilIdle();
+        if (keyByKey) {
+            for (qsizetype n = 6; n <= longer.size(); ++n) {
+                editing.type(longer.left(n));
+                RunLoop::runUntilIdle();
+            }
+        } else {
+            editing.type(longer);
+            RunLoop::runUntilIdle();
+        }
+        editing.endEditing();
+        RunLoop::runUntilIdle();
+        ASSERT_EQ(text->text(), longer);
+        const QRectF grown = group->bounds();
+        ASSERT_GT(grown.width(), before.width() + 100);
+        expectOnMembers(*group, *text, "typed");
+
+        int steps = 0;
+        while (text->text() != QStringLiteral("Short")) {
+            ASSERT_TRUE(undo()->undo());
+            ++steps;
+            expectOnMembers(*group, *text, "undone");
+        }
+        EXPECT_EQ(steps > 2, keyByKey) << steps << " steps";
+        EXPECT_TRUE(near(group->bounds(), before))
+            << rectText(group->bounds()).toStdString() << ", before " << rectText(before).toStdString();
+        while (undo()->canRedo()) {
+            ASSERT_TRUE(undo()->redo());
+            expectOnMembers(*group, *text, "redone");
+        }
+        EXPECT_EQ(text->text(), longer);
+        EXPECT_TRUE(near(group->bounds(), grown))
+            << rectText(group->bounds()).toStdString() << ", typed " << rectText(grown).toStdString();
+        layer()->removeObject(group);
+        undo()->removeAllActions();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AlignmentsOnBothPages, GroupTypingTest,
+                         ::testing::Combine(::testing::Values(QVTextfield::AlignLeft, QVTextfield::AlignCenter,
+                                                              QVTextfield::AlignRight),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<qint64, bool>> &info) {
+                             const qint64 alignment = std::get<0>(info.param);
+                             return std::string(alignment == QVTextfield::AlignLeft    ? "Left"
+                                                : alignment == QVTextfield::AlignRight ? "Right"
+                                                                                       : "Centre") +
+                                    (std::get<1>(info.param) ? "OnFlippedPage" : "OnUnflippedPage");
+                         });

@@ -164,3 +164,83 @@ TEST_F(QVViewTextSizeTest, TextInkIsTheSameOnScreenAtEveryZoomAsInThePDFAndInsid
         }
     }
 }
+
+// A text that holds line breaks stays one line: each break reads as one space, on screen as in
+// the PDF, and the box measured for it holds all of it, its last letter too.
+TEST_F(QVViewTextSizeTest, TextWithLineBreaksIsDrawnWholeAsTheOneLineItIsMeasuredAs)
+{
+    for (const auto &field : fields)
+        layer()->removeObject(field);
+    const QFont font(QStringLiteral("DejaVu Sans"), FontSize);
+    const QFontMetricsF points = PointText::metrics(font);
+    const double tolerance = 0.02 * FontSize;
+    const struct {
+        const char *name;
+        QString text;
+        QString line;
+    } texts[] = {
+        {"one line", QStringLiteral("Truss 1 long"), QStringLiteral("Truss 1 long")},
+        {"LF", QStringLiteral("Truss 1\nlong"), QStringLiteral("Truss 1 long")},
+        {"CR LF", QStringLiteral("Truss 1\r\nlong"), QStringLiteral("Truss 1 long")},
+        {"CR", QStringLiteral("Truss 1\rlong"), QStringLiteral("Truss 1 long")},
+        {"U+2028", QStringLiteral("Truss 1\u2028long"), QStringLiteral("Truss 1 long")},
+        {"U+2029", QStringLiteral("Truss 1\u2029long"), QStringLiteral("Truss 1 long")},
+        {"two breaks, the longest part last", QStringLiteral("T1\nT2\nThird long"), QStringLiteral("T1 T2 Third long")},
+    };
+    const qint64 alignments[] = {QVTextfield::AlignLeft, QVTextfield::AlignCenter, QVTextfield::AlignRight};
+    for (const auto &each : texts) {
+        for (const qint64 alignment : alignments) {
+            auto field = std::make_shared<QVTextfield>();
+            field->initForAlgorithm();
+            field->setDrawFill(false);
+            layer()->addObject(field);
+            field->setFont(font);
+            field->setAlignment(alignment);
+            field->setText(each.text);
+            field->sizeToFit();
+            field->setLocation(QPointF(40, 100));
+            settle();
+            const double width = points.horizontalAdvance(each.line);
+            const QRectF glyphs = glyphInk(font, each.line);
+            // The stored text keeps its breaks; the box is the one line's.
+            EXPECT_EQ(field->text(), each.text) << each.name;
+            EXPECT_NEAR(field->textBounds().width(), width, 1e-6) << each.name;
+            // The PDF for one alignment of each text; the screen for all.
+            const bool onPaperToo = alignment == QVTextfield::AlignCenter;
+            std::vector<std::pair<const char *, QImage>> pictures{{"screen", screenPicture(1)}};
+            if (onPaperToo)
+                pictures.emplace_back("PDF", pdfPicture(1));
+            // Wider than the text, as a user may draw it, and the text placed by its alignment.
+            const QRectF fitted = pageBox(*field);
+            for (const auto &[where, picture] : pictures) {
+                const std::string trace = QStringLiteral("%1, alignment %2, %3")
+                                              .arg(QString::fromUtf8(each.name))
+                                              .arg(alignment)
+                                              .arg(QString::fromUtf8(where))
+                                              .toStdString();
+                const std::optional<QRectF> ink =
+                    inkWithin(picture, fitted.adjusted(-40, -20, 40, 20), PixelsPerPoint);
+                ASSERT_TRUE(ink) << trace;
+                EXPECT_NEAR(ink->left(), fitted.left() + glyphs.left(), tolerance) << trace;
+                EXPECT_NEAR(ink->right(), fitted.left() + glyphs.right(), tolerance) << trace;
+                EXPECT_LE(ink->right(), fitted.left() + width + tolerance) << trace;
+            }
+            // The same text in a wider box: placed by its measured width.
+            field->setSize(QSizeF(width + 60, field->size().height()));
+            settle();
+            const QRectF box = pageBox(*field);
+            const double start = alignment == QVTextfield::AlignLeft     ? box.left()
+                                 : alignment == QVTextfield::AlignCenter ? box.center().x() - width / 2
+                                                                         : box.right() - width;
+            const std::optional<QRectF> ink =
+                inkWithin(screenPicture(1), box.adjusted(-40, -20, 40, 20), PixelsPerPoint);
+            const std::string trace =
+                QStringLiteral("%1, alignment %2, wide box").arg(QString::fromUtf8(each.name)).arg(alignment).toStdString();
+            ASSERT_TRUE(ink) << trace;
+            EXPECT_TRUE(box.contains(*ink)) << trace;
+            EXPECT_NEAR(ink->left(), start + glyphs.left(), tolerance) << trace;
+            EXPECT_NEAR(ink->right(), start + glyphs.right(), tolerance) << trace;
+            layer()->removeObject(field);
+        }
+    }
+}

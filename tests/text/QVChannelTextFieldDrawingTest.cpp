@@ -6,6 +6,7 @@
 // the key; a level set through the document reaches every field of that one channel, on every
 // layer and in groups, and shows in its bar, without an undo step or a change to save.
 #include "../database/KeyTestSupport.h"
+#include "TextInk.h"
 
 #include "database/QVDatabaseManager.h"
 #include "database/QVKey.h"
@@ -112,6 +113,32 @@ TEST_F(QVChannelTextFieldDrawingTest, ConsoleModeDrawsTheChannelAboveItsLevelAnd
     // Several channels: no level.
     channel->setChannelString(QStringLiteral("1&2"));
     EXPECT_FALSE(inked(picture(*channel), QRectF(b.x() + 1, b.y() + 1, 20, line - 2)));
+}
+
+// A channel holding a line break shows it as a space, whole, in console mode as in the plain
+// drawing.
+TEST_F(QVChannelTextFieldDrawingTest, AChannelWithALineBreakIsDrawnWholeInEitherMode)
+{
+    for (const bool console : {true, false}) {
+        SCOPED_TRACE(console ? "console mode" : "plain");
+        auto channel = field<QVChannelTextField>("", "12\n345");
+        channel->setText(QStringLiteral("12\n345"));
+        channel->setDrawFill(false);
+        if (console)
+            channel->addInfoTextFieldForKey(QStringLiteral("chan"));
+        channel->sizeToFit();
+        ASSERT_EQ(channel->consoleMode(), console);
+        const QFont font = *channel->font();
+        const QRectF glyphs = glyphInk(font, QStringLiteral("12 345"));
+        const double width = PointText::metrics(font).horizontalAdvance(QStringLiteral("12 345"));
+        EXPECT_NEAR(channel->textBounds().width(), width, 1e-6);
+        const std::optional<QRect> ink = darkPixels(picture(*channel));
+        ASSERT_TRUE(ink);
+        // The console's channel starts a point inside the box; the plain text at its left edge.
+        const double start = channel->bounds().left() + (console ? 1 : 0);
+        EXPECT_NEAR(ink->right() + 1, start + glyphs.right(), 1.5) << "the last digit whole";
+        document.layerManager()->layerAtIndex(0)->removeObject(channel);
+    }
 }
 
 TEST_F(QVChannelTextFieldDrawingTest, TheLevelBarLiesAlongTheSmallerYEdgeWithLevelsShown)

@@ -3,17 +3,22 @@
 // undoable step with the very same label coming back, culling of labels without a value, the
 // topmost label winning a hit, scaling that moves labels without resizing them, mirroring that
 // never turns text upside down, and a key change in place.
+#include "EditingView.h"
+#include "TextInk.h"
 #include "shapes/ShapeFakes.h"
 
 #include "database/QVInfoLocationManager.h"
 #include "database/QVInfoPropertyField.h"
 #include "foundation/ZQGraphicUtilities.h"
+#include "platform/PointText.h"
 #include "platform/RunLoop.h"
 #include "shapes/QVShapeRoles.h"
 #include "text/QVInfoTextField.h"
 #include "text/QVInfoTextFields.h"
 
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,47 @@ TEST_F(QVInfoTextFieldsTest, ALabelShowsAndEditsItsOwnersValue)
     QVInfoTextField loose;
     loose.init();
     EXPECT_FALSE(loose.text());
+}
+
+// A value of two lines shows on one, its break a space, drawn whole in the box measured for it;
+// opened in place and closed untouched, it stays the owner's value, breaks and all.
+TEST_F(QVInfoTextFieldsTest, ALabelOfATwoLineValueIsDrawnWholeAndAnUntouchedEditKeepsIt)
+{
+    const QString value = QStringLiteral("Boom\r\nleft");
+    owner->values.insert(QStringLiteral("purpose"), value);
+    labels().addFieldForKey(QStringLiteral("purpose"));
+    const auto label = labels().labelForKey(QStringLiteral("purpose"));
+    ASSERT_TRUE(label);
+    label->setText(value);
+    label->sizeToFit();
+    settle();
+    const QFont font = label->font().value_or(QFont());
+    const QRectF glyphs = glyphInk(font, QStringLiteral("Boom left"));
+    EXPECT_NEAR(label->textBounds().width(), PointText::metrics(font).horizontalAdvance(QStringLiteral("Boom left")),
+                1e-6);
+
+    // Four pixels a point, y up as on the canvas.
+    constexpr double scale = 4, side = 400;
+    QImage image(int(side * scale), int(side * scale), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(0, side * scale);
+        painter.scale(scale, -scale);
+        label->draw(painter);
+    }
+    const std::optional<QRect> ink = darkPixels(image);
+    ASSERT_TRUE(ink);
+    const QRectF box = label->bounds();
+    EXPECT_NEAR(ink->left() / scale, box.left() + glyphs.left(), 0.5);
+    EXPECT_NEAR((ink->right() + 1) / scale, box.left() + glyphs.right(), 0.5) << "the last letter whole";
+
+    EditingView canvas;
+    label->startEditingInQVView(&canvas, QPointF());
+    ASSERT_TRUE(canvas.editor);
+    canvas.endEditing();
+    EXPECT_EQ(owner->values.value(QStringLiteral("purpose")), value);
+    EXPECT_FALSE(layer.undo.canUndo()) << "no step to undo";
 }
 
 TEST_F(QVInfoTextFieldsTest, AddingAKeyIsOneUndoableStepThatBringsBackTheSameLabel)

@@ -16,6 +16,8 @@
 #include "platform/StyledTextDocument.h"
 #include "platform/UndoGuards.h"
 #include "shapes/QVFieldEditor.h"
+#include "text/QVChannelTextField.h"
+#include "text/QVCircuitTextField.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -201,6 +204,50 @@ TEST_F(QVTextfieldEditingTest, UniformStyleStaysAFieldWithTheEditorsFontAndColou
     EXPECT_EQ(field->strokeColor()->toQColor(), QColor(Qt::blue));
     EXPECT_FALSE(field->isEditing());
     EXPECT_FALSE(canvas.installed);
+}
+
+// The editor keeps neither CR LF nor CR nor a no-break space and reads its lines back joined:
+// an edit that changed nothing must not rewrite the text with that, nor leave an undo step.
+TEST_F(QVTextfieldEditingTest, AnEditThatChangesNothingLeavesTheTextAndRegistersNothing)
+{
+    const QString texts[] = {QStringLiteral("Truss 1\nTruss 2"), QStringLiteral("Truss 1\r\nTruss 2"),
+                             QStringLiteral("Truss 1\rTruss 2"), QStringLiteral("\nTruss 1"),
+                             QStringLiteral("Truss\u00a01"), QStringLiteral("Truss 1\u2028Truss 2 \n")};
+    const std::function<std::shared_ptr<QVTextfield>()> kinds[] = {
+        [] { return std::make_shared<QVTextfield>(); },
+        [] { return std::make_shared<QVChannelTextField>(); },
+        [] { return std::make_shared<QVCircuitTextField>(); },
+    };
+    for (const auto &kind : kinds) {
+        for (const QString &text : texts) {
+            auto field = kind();
+            SCOPED_TRACE(testing::Message() << field->className().toStdString() << ", "
+                                            << text.toUtf8().toPercentEncoding().toStdString());
+            field->initForAlgorithm();
+            layer.addObject(field);
+            field->setLocation(QPointF(100, 100));
+            field->setText(text);
+            field->sizeToFit();
+            const QRectF box = boxOf(*field);
+            layer.undo.removeAllActions();
+            for (int round = 0; round < 2; ++round) {
+                field->startEditingInQVView(&canvas, QPointF());
+                ASSERT_TRUE(canvas.editor);
+                canvas.endEditing();
+                EXPECT_EQ(field->text(), text);
+                EXPECT_EQ(boxOf(*field), box);
+                EXPECT_FALSE(layer.undo.canUndo()) << "no step to undo";
+            }
+            // Typing undone by hand in the editor: the text as it was.
+            field->startEditingInQVView(&canvas, QPointF());
+            const std::unique_ptr<QTextDocument> opened = canvas.editor->attributedString();
+            canvas.type(QStringLiteral("Other"));
+            canvas.editor->setAttributedString(*opened);
+            canvas.endEditing();
+            EXPECT_EQ(field->text(), text);
+            layer.removeObject(field);
+        }
+    }
 }
 
 TEST_F(QVTextfieldEditingTest, NothingTypedLeavesAnEmptyField)
