@@ -70,16 +70,23 @@ bool near(const QRectF &a, const QRectF &b)
     return near(a.topLeft(), b.topLeft()) && near(a.bottomRight(), b.bottomRight());
 }
 
-class GroupStepsTest : public PasteFixture, public ::testing::WithParamInterface<std::tuple<Member, bool>>
+// A plot whose page is flipped where the parameter's second value says so.
+template <class Param>
+class FlippablePageTest : public PasteFixture, public ::testing::WithParamInterface<Param>
 {
 protected:
     void SetUp() override
     {
         PasteFixture::SetUp();
-        if (std::get<1>(GetParam()))
+        if (std::get<1>(this->GetParam()))
             document->setFlip(true, true);
         settle();
     }
+};
+
+class GroupStepsTest : public FlippablePageTest<std::tuple<Member, bool>>
+{
+protected:
 
     std::shared_ptr<QVShape> rectangle(const QRectF &r, double stroke = 1)
     {
@@ -429,17 +436,9 @@ namespace
 {
 // A left, centred or right-aligned "Short" grouped with a line, on an unflipped and a flipped
 // page.
-class GroupTypingTest : public PasteFixture, public ::testing::WithParamInterface<std::tuple<qint64, bool>>
+class GroupTypingTest : public FlippablePageTest<std::tuple<qint64, bool>>
 {
 protected:
-    void SetUp() override
-    {
-        PasteFixture::SetUp();
-        if (std::get<1>(GetParam()))
-            document->setFlip(true, true);
-        settle();
-    }
-
     void expectOnMembers(const QVGroup &group, const QVTextfield &member, const char *when)
     {
         EXPECT_TRUE(near(group.bounds(), group.boundsFromObjects()))
