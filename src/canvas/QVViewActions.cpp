@@ -239,9 +239,20 @@ const QList<ViewAction> &viewActions()
     using DS = QVDocumentViewSettingsManager;
     static const QList<ViewAction> actions = {
         // Edit and selection
-        {QStringLiteral("undo:"), Needs::Custom, onDocument([](QVDocument &d, QVView &, QAction *) { d.undo(); }),
+        // An open editor ends first, so that the text it shows and the field's never differ.
+        {QStringLiteral("undo:"), Needs::Custom,
+         onDocument([](QVDocument &d, QVView &view, QAction *) {
+             if (view.editingField())
+                 view.endEditing();
+             d.undo();
+         }),
          undoStep(true)},
-        {QStringLiteral("redo:"), Needs::Custom, onDocument([](QVDocument &d, QVView &, QAction *) { d.redo(); }),
+        {QStringLiteral("redo:"), Needs::Custom,
+         onDocument([](QVDocument &d, QVView &view, QAction *) {
+             if (view.editingField())
+                 view.endEditing();
+             d.redo();
+         }),
          undoStep(false)},
         {QStringLiteral("cut:"), Needs::AtLeastOne, onView(&QVView::cut)},
         {QStringLiteral("copy:"), Needs::AtLeastOne, onView(&QVView::copy)},

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QtDebug>
 
@@ -14,10 +15,13 @@ QVWindow::QVWindow(QWidget *parent) : QMainWindow(parent)
     // Input goes straight to the widget under the mouse or with the focus, so the window
     // looks at the application's events, not only at its own.
     qApp->installEventFilter(this);
+    _focusWatch = connect(qApp, &QApplication::focusChanged, this, &QVWindow::focusChanged);
 }
 
 QVWindow::~QVWindow()
 {
+    // The base classes' teardown moves the focus; this part is gone by then.
+    disconnect(_focusWatch);
     qApp->removeEventFilter(this);
 }
 
@@ -73,6 +77,13 @@ bool QVWindow::event(QEvent *event)
 bool QVWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The cheap test first: this runs for every event of the application.
+    if (event->type() == QEvent::Hide && !_menuClosing && qobject_cast<QMenu *>(watched)) {
+        // Escape hands the keyboard to the menu bar while the menu hides; the mark lasts until
+        // the event loop turns.
+        _menuClosing = true;
+        QMetaObject::invokeMethod(this, [this] { _menuClosing = false; }, Qt::QueuedConnection);
+        return false;
+    }
     if (!isInputEvent(event) || !dropsEvents() || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget *>(watched)->window() == this) {
@@ -80,6 +91,21 @@ bool QVWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return false;
+}
+
+void QVWindow::focusChanged(QWidget *old, QWidget *now)
+{
+    QWidget *bar = menuWidget();
+    if (!_menuClosing || !bar || now != bar || !old || old == bar || old->window() != this)
+        return;
+    // After the menu bar has taken the keyboard: giving it away ends its keyboard navigation.
+    QMetaObject::invokeMethod(
+        old,
+        [old, bar] {
+            if (QApplication::focusWidget() == bar && old->isVisible() && old->isEnabled())
+                old->setFocus(Qt::PopupFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 QVTESTWindow::QVTESTWindow(QWidget *parent) : QWidget(parent, Qt::Tool) {}

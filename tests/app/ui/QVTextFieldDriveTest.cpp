@@ -84,6 +84,17 @@ protected:
 
     QPoint pixel(double x, double y) const { return scroll->documentTransform().map(QPointF(x, y)).toPoint(); }
 
+    // The text tool of that kind clicked at the point: the field it opens for typing, or none.
+    QVTextfield *clickNewText(const QString &kind, const QPoint &at)
+    {
+        if (!pickNewText(kind))
+            return nullptr;
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_8);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        return dynamic_cast<QVTextfield *>(window->view()->editingField());
+    }
+
     // Tools ▸ New Text ▸ the kind, as its menu shows it.
     QMenu *pickNewText(const QString &kind)
     {
@@ -186,6 +197,26 @@ TEST_F(QVTextFieldDriveTest, TypeBoldAWordInTheFontPanelAndUndo)
     saveScreenshot(*window, QStringLiteral("text_drive_6_undone"));
 }
 
+// Edit ▸ Undo while typing ends the typing first, so the field and what was typed never differ.
+TEST_F(QVTextFieldDriveTest, UndoWhileTypingEndsTheTypingFirst)
+{
+    QVTextfield *field = clickNewText(QStringLiteral("Plain Text Field"), pixel(300, 300));
+    ASSERT_TRUE(field);
+    const std::shared_ptr<QVShape> kept = field->shared_from_this();
+    auto *editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("Short"));
+    RunLoop::runUntilIdle();
+    QTest::keyClicks(editor, QStringLiteral("XY"));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(field->text(), QStringLiteral("ShortXY"));
+
+    choose(*window, QStringLiteral("undo:"));
+    EXPECT_FALSE(window->view()->editingField());
+    EXPECT_EQ(field->text(), QStringLiteral("Short"));
+    doc->undoManager()->removeAllActions();
+}
+
 // Tools ▸ New Text ▸ Styled Text Area, the text tool, a dragged box, two typed lines (Return
 // breaks the line), Text ▸ Align Right and Font ▸ Show Fonts on the selected area, each undone
 // in one step, the plot written and read back in both formats; then a channel field made with
@@ -269,11 +300,7 @@ TEST_F(QVTextFieldDriveTest, StyledAreaAndChannelFieldInTheWindow)
 
     // A channel field with the text tool.
     doc->selectionManager()->deselectAllSendChange(true);
-    ASSERT_TRUE(pickNewText(QStringLiteral("Channel Field")));
-    canvas->setFocus();
-    QTest::keyClick(canvas, Qt::Key_8);
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(500, 400));
-    auto *channel = dynamic_cast<QVChannelTextField *>(window->view()->editingField());
+    auto *channel = dynamic_cast<QVChannelTextField *>(clickNewText(QStringLiteral("Channel Field"), pixel(500, 400)));
     ASSERT_TRUE(channel);
     const std::shared_ptr<QVShape> field = channel->shared_from_this();
     editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
