@@ -439,6 +439,30 @@ namespace
 class GroupTypingTest : public FlippablePageTest<std::tuple<qint64, bool>>
 {
 protected:
+    // "Short" in the parameter's alignment, grouped with a line below it.
+    std::pair<std::shared_ptr<QVGroup>, std::shared_ptr<QVTextfield>> shortTextGroupedWithALine()
+    {
+        auto text = std::make_shared<QVTextfield>();
+        text->initForAlgorithm();
+        text->setDrawFill(false);
+        layer()->addObject(text);
+        text->setAlignment(std::get<0>(GetParam()));
+        text->setText(QStringLiteral("Short"));
+        text->setLocation(QPointF(100, 100));
+        text->sizeToFit();
+        auto line = std::make_shared<QVShape>();
+        line->init();
+        layer()->addObject(line);
+        line->setLocation(QPointF(100, 140));
+        line->setSize(QSizeF(30, 4));
+        settle();
+        select({text, line});
+        selection().group();
+        auto group = std::dynamic_pointer_cast<QVGroup>(selection().lastSelectedObject());
+        RunLoop::runUntilIdle();
+        return {group, text};
+    }
+
     void expectOnMembers(const QVGroup &group, const QVTextfield &member, const char *when)
     {
         EXPECT_TRUE(near(group.bounds(), group.boundsFromObjects()))
@@ -457,25 +481,8 @@ TEST_P(GroupTypingTest, EveryUndoAndRedoOfTypingInAMemberLeavesTheOutlineOnTheMe
     const QString longer = QStringLiteral("Short and a good deal more text");
     for (const bool keyByKey : {true, false}) {
         SCOPED_TRACE(keyByKey ? "key by key" : "as one change");
-        auto text = std::make_shared<QVTextfield>();
-        text->initForAlgorithm();
-        text->setDrawFill(false);
-        layer()->addObject(text);
-        text->setAlignment(std::get<0>(GetParam()));
-        text->setText(QStringLiteral("Short"));
-        text->setLocation(QPointF(100, 100));
-        text->sizeToFit();
-        auto line = std::make_shared<QVShape>();
-        line->init();
-        layer()->addObject(line);
-        line->setLocation(QPointF(100, 140));
-        line->setSize(QSizeF(30, 4));
-        settle();
-        select({text, line});
-        selection().group();
-        const auto group = std::dynamic_pointer_cast<QVGroup>(selection().lastSelectedObject());
+        const auto [group, text] = shortTextGroupedWithALine();
         ASSERT_TRUE(group);
-        RunLoop::runUntilIdle();
         const QRectF before = group->bounds();
 
         EditingView editing(document->world()->flip());
@@ -517,6 +524,24 @@ TEST_P(GroupTypingTest, EveryUndoAndRedoOfTypingInAMemberLeavesTheOutlineOnTheMe
         layer()->removeObject(group);
         undo()->removeAllActions();
     }
+}
+
+// Edit > Undo while typing ends the typing within its own turn: the end leaves no step of its
+// own, so that one undo takes the typing back.
+TEST_P(GroupTypingTest, AnUndoThatEndsTheTypingTakesTheTypingBack)
+{
+    const auto [group, text] = shortTextGroupedWithALine();
+    ASSERT_TRUE(group);
+    EditingView editing(document->world()->flip());
+    group->startEditingInQVView(&editing, text->bounds().center());
+    ASSERT_TRUE(editing.editor);
+    RunLoop::runUntilIdle();
+    editing.type(QStringLiteral("Short and more"));
+    RunLoop::runUntilIdle();
+    editing.endEditing();
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(text->text(), QStringLiteral("Short"));
+    expectOnMembers(*group, *text, "undone");
 }
 
 INSTANTIATE_TEST_SUITE_P(AlignmentsOnBothPages, GroupTypingTest,

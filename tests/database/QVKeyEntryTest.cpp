@@ -261,7 +261,7 @@ TEST_F(QVKeyEntryTest, ConvertToKindKeepsSharedFieldsAndFollowsScroll)
 
 TEST_F(QVKeyEntryTest, ArchivedFieldNameThatCannotBeATagIsDamage)
 {
-    for (const QString name : {QStringLiteral("i="), QStringLiteral("a b"), QStringLiteral("x/"),
+    for (const QString &name : {QStringLiteral("i="), QStringLiteral("a b"), QStringLiteral("x/"),
                                QStringLiteral("<y"), QString()}) {
         auto entry = makeEntry("ers", "1");
         entry->setObject(QStringLiteral("v"), name);
