@@ -123,8 +123,7 @@ void QVDXFImporter::resetModel()
 bool QVDXFImporter::readFromPath(const QString &path)
 {
     resetModel();
-    QString reason;
-    const std::unique_ptr<QFile> opened = openRegularFile(path, &reason);
+    const std::unique_ptr<QFile> opened = openRegularFile(path, nullptr);
     if (!opened) {
         // A pipe, device or folder says so; a file that cannot be opened is one without data.
         const QString refusal = notAFileReason(path);

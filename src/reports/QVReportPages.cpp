@@ -4,6 +4,7 @@
 #include "document/QVReportBorderItems.h"
 #include "platform/PointText.h"
 #include "platform/Strings.h"
+#include "text/QVTextfield.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -217,10 +218,7 @@ QList<QVReportPages::CellLine> QVReportPages::cellLines(const QString &text, con
         const double top = cell.top() + double(i) * pitch;
         if (top >= cell.bottom())
             break;
-        QString line = parts.at(i);
-        for (QChar &c : line)
-            if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-                c = QLatin1Char(' ');
+        const QString line = QVTextfield::shownLine(parts.at(i));
         if (line.isEmpty())
             continue;
         lines.append({metrics.elidedText(line, Qt::ElideRight, cell.width()),

@@ -242,18 +242,9 @@ QString QVTextfield::shownLine(const QString &text)
     };
     if (std::none_of(text.cbegin(), text.cend(), isBreak))
         return text;
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!isBreak(c)) {
-            line += c;
-            continue;
-        }
-        line += u' ';
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-    }
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    std::replace_if(line.begin(), line.end(), isBreak, QChar(u' '));
     return line;
 }
 

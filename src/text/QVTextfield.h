@@ -250,8 +250,6 @@ protected:
     // that changed nothing takes nothing back, since the editor keeps neither CR LF, nor CR,
     // nor a no-break space, and reads its lines back joined.
     bool editorUnchanged(const QVFieldEditor &editor) const;
-    // The text the field had when its editor was opened.
-    const std::optional<QString> &textBeforeEditing() const { return _textBeforeEditing; }
     // Names the current undo step after the information field, as the field database calls it.
     void setUndoActionNameForInfoKey(const QString &key) const;
     // The find panel's test of a field that carries one value under the key: only when the
