@@ -1,14 +1,15 @@
 // Guards the document window: opening leaves nothing to undo and restores the saved frame, zoom
 // and scroll position; the inspector pane keeps its width and its hidden divider cannot be
 // dragged; zoom keeps the canvas extent at document size × zoom through size changes and their
-// undo; the menus reach the canvas, the document and the application through the responder
-// chain; closing an edited plot asks and Cancel keeps it; Save As writes either format and a
-// second save writes the same bytes; selecting from the menus steps through undo and redo, and a
-// window that goes leaves no canvas behind; the progress panel tolerates unbalanced and
-// worker-thread ends; a report tab leaves the menus and export with the plan canvas; the menus'
-// keys follow the state of the moment they are pressed, not of the menu's last opening, and a
-// key of an item a menu makes as it opens (run-last-script) works before that menu ever opened;
-// at the window's minimum width every control of the tool palette can still be reached.
+// undo, and without a selection the centre of the visible area; the menus reach the canvas, the
+// document and the application through the responder chain; closing an edited plot asks and
+// Cancel keeps it; Save As writes either format and a second save writes the same bytes;
+// selecting from the menus steps through undo and redo, and a window that goes leaves no canvas
+// behind; the progress panel tolerates unbalanced and worker-thread ends; a report tab leaves the
+// menus and export with the plan canvas; the menus' keys follow the state of the moment they are
+// pressed, not of the menu's last opening, and a key of an item a menu makes as it opens
+// (run-last-script) works before that menu ever opened; at the window's minimum width every
+// control of the tool palette can still be reached.
 // Pictures are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
