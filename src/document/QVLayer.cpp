@@ -54,6 +54,22 @@ std::optional<qint64> becomeCurrentIfNone(QVLayer &layer)
     manager->setIndexOfCurrentLayer(index);
     return previous;
 }
+
+// An undo or redo that hides the current layer hands the role on as hiding it in the layers
+// table does, to the nearest shown layer, so that new objects never go where nobody sees them.
+// With no other layer shown the role stays. The move is no undo step of its own.
+void handOnCurrentRoleIfHidden(QVLayer &layer)
+{
+    QVLayerManager *manager = layer.owner();
+    const UndoManager *undo = layer.undoManager();
+    if (!manager || layer.show() || manager->currentLayer() != &layer || !undo ||
+        !(undo->isUndoing() || undo->isRedoing()))
+        return;
+    const QVLayerList &layers = manager->layers();
+    if (std::none_of(layers.begin(), layers.end(), [](const QVLayerRef &other) { return other->show(); }))
+        return;
+    manager->setIndexOfCurrentLayer(manager->indexOfLayer(&layer), false);
+}
 } // namespace
 
 ZQXMLObjectPtr QVLayer::firstChild(const ZQXMLObjectPtr &xml, const QString &ident)
@@ -353,6 +369,7 @@ void QVLayer::setShowWithObject(qint64 value)
             if (manager && manager->currentLayer() == &layer)
                 manager->setIndexOfCurrentLayer(previous);
         });
+    handOnCurrentRoleIfHidden(*this);
     postLayerChange();
 }
 

@@ -6,6 +6,7 @@
 #include "document/QVLayersTableModel.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/RunLoop.h"
+#include "platform/UndoGuards.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,80 @@ TEST_F(QVLayersTableModelTest, AShownLayerIsNeverLeftWithoutACurrentLayer)
             const auto shape = plainShape();
             current->addObject(shape);
             EXPECT_TRUE(f.layer(c.afterShow).containsObject(shape.get()));
+        }
+    }
+}
+
+TEST_F(QVLayersTableModelTest, AnUndoOrRedoThatHidesTheCurrentLayerHandsTheRoleOn)
+{
+    // Two sessions in the table, each ending with layer h hidden by an undo or a redo while it is
+    // current: show it, mark it current, Undo; or hide it, Undo, mark it current, Redo. The role
+    // goes where hiding h in the table sends it, and that move is no step of its own.
+    enum class Session { ShowMarkUndo, HideUndoMarkRedo };
+    struct Case {
+        const char *plot;
+        QStringList names;
+        qint64 current;
+        qint64 h;
+        QList<qint64> alsoHidden;
+        qint64 heir;
+    } const cases[] = {
+        {"two layers, the top one", {"A", "B"}, 0, 1, {}, 0},
+        {"two layers, the bottom one", {"A", "B"}, 1, 0, {}, 1},
+        {"four, the top one", {"A", "B", "C", "D"}, 1, 3, {}, 2},
+        {"four, the top one over a hidden one", {"A", "B", "C", "D"}, 1, 3, {2}, 1},
+        {"four, the bottom one", {"A", "B", "C", "D"}, 2, 0, {}, 3},
+    };
+    for (const Case &c : cases) {
+        for (const Session session : {Session::ShowMarkUndo, Session::HideUndoMarkRedo}) {
+            SCOPED_TRACE(testing::Message() << c.plot << ", session " << int(session));
+            LayerFixture f(c.names);
+            for (const qint64 index : c.alsoHidden)
+                f.layer(index).setShow(false);
+            f.layer(c.h).setShow(session == Session::HideUndoMarkRedo);
+            f.manager->setIndexOfCurrentLayer(c.current);
+            QVLayersTableModel model(f.manager);
+            UndoManager &undo = f.document.undo;
+            QVLayer &h = f.layer(c.h);
+            const auto currentIsShown = [&](const char *step) {
+                QVLayer *current = f.manager->currentLayer();
+                ASSERT_TRUE(current) << step;
+                EXPECT_TRUE(current->show()) << step;
+            };
+
+            if (session == Session::ShowMarkUndo) {
+                model.setObjectValue("On", "show", c.h);
+                currentIsShown("show");
+                model.setObjectValue(true, "current", c.h);
+                currentIsShown("mark");
+                ASSERT_TRUE(undo.undo());
+                EXPECT_FALSE(undo.canUndo()) << "the move is no step";
+            } else {
+                model.setObjectValue("Off", "show", c.h);
+                currentIsShown("hide");
+                ASSERT_TRUE(undo.undo());
+                currentIsShown("undo");
+                model.setObjectValue(true, "current", c.h);
+                currentIsShown("mark");
+                ASSERT_TRUE(undo.redo());
+                EXPECT_FALSE(undo.canRedo()) << "the move is no step";
+            }
+            EXPECT_FALSE(h.show());
+            EXPECT_EQ(f.manager->indexOfCurrentLayer(), c.heir);
+            currentIsShown("the hide");
+            // A tool puts its new object into the current layer (unrecorded here, so that the
+            // step below can still be taken back).
+            const auto shape = plainShape();
+            {
+                const DisabledUndoRegistration unrecorded(&undo);
+                f.manager->currentLayer()->addObject(shape);
+            }
+            EXPECT_TRUE(f.layer(c.heir).containsObject(shape.get()));
+
+            // Taking the hide back again shows h and leaves the role with its heir.
+            ASSERT_TRUE(session == Session::ShowMarkUndo ? undo.redo() : undo.undo());
+            EXPECT_TRUE(h.show());
+            EXPECT_EQ(f.manager->indexOfCurrentLayer(), c.heir);
         }
     }
 }

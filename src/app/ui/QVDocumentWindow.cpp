@@ -682,8 +682,12 @@ bool QVDocumentWindow::setZoom(double z)
         QVViewSettingsModel *settings = _document->qvviewSettings();
         const double old = settings->zoom();
         settings->setZoom(z);
-        setMainViewFrameSize();
+        // The canvas takes the centre it keeps at the old scale and rescales the scroll area
+        // itself, so the area gets only its new extent first; syncing it before would have the
+        // old scroll offsets read at the new scale.
+        _scrollArea->setFrameSize(_document->world()->documentSize() * z);
         canvas->setZoom(std::isfinite(old) && old > 0 ? z / old : 1.0);
+        setMainViewFrameSize();
     } else if (QVSectionController *section = _document->sectionController(false);
                section &&
                dynamic_cast<QVSelectionViewHost *>(section->sectionView()) == manager->currentView()) {

@@ -1,14 +1,15 @@
 // Guards the document window: opening leaves nothing to undo and restores the saved frame, zoom
 // and scroll position; the inspector pane keeps its width and its hidden divider cannot be
 // dragged; zoom keeps the canvas extent at document size × zoom through size changes and their
-// undo; the menus reach the canvas, the document and the application through the responder
-// chain; closing an edited plot asks and Cancel keeps it; Save As writes either format and a
-// second save writes the same bytes; selecting from the menus steps through undo and redo, and a
-// window that goes leaves no canvas behind; the progress panel tolerates unbalanced and
-// worker-thread ends; a report tab leaves the menus and export with the plan canvas; the menus'
-// keys follow the state of the moment they are pressed, not of the menu's last opening, and a
-// key of an item a menu makes as it opens (run-last-script) works before that menu ever opened;
-// at the window's minimum width every control of the tool palette can still be reached.
+// undo, and without a selection the centre of the visible area; the menus reach the canvas, the
+// document and the application through the responder chain; closing an edited plot asks and
+// Cancel keeps it; Save As writes either format and a second save writes the same bytes;
+// selecting from the menus steps through undo and redo, and a window that goes leaves no canvas
+// behind; the progress panel tolerates unbalanced and worker-thread ends; a report tab leaves the
+// menus and export with the plan canvas; the menus' keys follow the state of the moment they are
+// pressed, not of the menu's last opening, and a key of an item a menu makes as it opens
+// (run-last-script) works before that menu ever opened; at the window's minimum width every
+// control of the tool palette can still be reached.
 // Pictures are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
@@ -222,7 +223,8 @@ TEST_F(QVDocumentWindowTest, AtItsMinimumWidthEveryPaletteControlCanBeReached)
              << palette->yLocationField() << palette->xDeltaField() << palette->yDeltaField()
              << palette->tool3DModeButton() << palette->toolDeltaModeButton() << window.inspectorButton();
     const auto inside = [&window](const QWidget *widget) {
-        return widget->isVisible() && window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
+        return widget->isVisible() &&
+               window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
     };
     auto *extension = palette->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
     ASSERT_NE(extension, nullptr);
@@ -376,6 +378,42 @@ TEST_F(QVDocumentWindowTest, TheSizeBracketResizesTheCanvasAfterEveryUndoAndRedo
         doc->redo();
         RunLoop::runUntilIdle();
         EXPECT_NEAR(extent(area).height(), larger.height() * 1.5, 1) << round;
+    }
+}
+
+// With nothing selected, View > Zoom In and Zoom Out keep the centre of the visible area in the
+// middle of the window, from a view scrolled away from the page's corner.
+TEST_F(QVDocumentWindowTest, ZoomWithoutASelectionKeepsTheVisibleCentre)
+{
+    auto doc = plotWithBox();
+    doc->world()->setDocumentSize(QSizeF(4000, 3000));
+    QVDocumentWindow window(doc);
+    window.resize(900, 700);
+    showAndWait(window);
+    ASSERT_EQ(QVSelectionManager::selectionManagerOf(*doc)->selectionCount(), 0);
+    QVViewScrollArea *area = window.scrollArea();
+    const QRectF start = area->visibleRect();
+    area->scrollToPoint(QPointF(2600, 1800) - QPointF(start.width() / 2, start.height() / 2));
+    RunLoop::runUntilIdle();
+
+    const struct {
+        const char *action;
+        double zoom;
+    } steps[] = {{"zoomIn:", 2}, {"zoomOut:", 1}, {"zoomOut:", 0.5}, {"zoomIn:", 1}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.action << " to " << step.zoom);
+        const QPointF before = area->visibleRect().center();
+        QAction *zoom = item(window, QStringLiteral("View"), QString::fromLatin1(step.action));
+        ASSERT_NE(zoom, nullptr);
+        ASSERT_TRUE(zoom->isEnabled());
+        zoom->trigger();
+        RunLoop::runUntilIdle();
+        ASSERT_DOUBLE_EQ(window.zoom(), step.zoom);
+        ASSERT_DOUBLE_EQ(area->scale(), step.zoom);
+        // Within a pixel of the screen: scroll positions are whole pixels.
+        const QPointF moved = (area->visibleRect().center() - before) * step.zoom;
+        EXPECT_LE(std::abs(moved.x()), 1.0) << before.x();
+        EXPECT_LE(std::abs(moved.y()), 1.0) << before.y();
     }
 }
 
