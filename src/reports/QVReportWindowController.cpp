@@ -144,9 +144,23 @@ void QVReportWindowController::setReport(const QVReportRef &report)
     if (!_report)
         return;
     _report->setDocument(_doc);
-    _report->setShowFlag(true);
     _report->setTornOff(_tornOff);
     setWindowTitle();
+    // The table before any row: the lists fill their pages by its page height.
+    if (_surface)
+        _surface->showReport(_report.get());
+    _report->setShowFlag(true);
+}
+
+void QVReportWindowController::releaseReportTable()
+{
+    if (!_report)
+        return;
+    const QVReportTable *own = _surface ? _surface->reportTable() : nullptr;
+    if (_report->table() && _report->table() != own)
+        return;
+    _report->setTable(nullptr);
+    _report->setShowFlag(false);
 }
 
 QString QVReportWindowController::tabLabel() const
@@ -177,7 +191,8 @@ void QVReportWindowController::setWindowTitle()
 void QVReportWindowController::observe()
 {
     const void *object = _doc->notificationObject();
-    for (const QString &name : {QVDocument::DocumentCloseNotification, QVDocument::HideAuxWindowsNotification})
+    for (const QString &name :
+         {QVDocument::DocumentCloseNotification, QVDocument::HideAuxWindowsNotification})
         QVAuxTabController::observe(name, object, [this](const Notification &) { documentWillClose(); });
     QVAuxTabController::observe(QVDocumentSelection::SelectionChangeNotification, nullptr,
                                 [this](const Notification &n) { selectionStatusChange(n); });
@@ -187,7 +202,8 @@ void QVReportWindowController::observe()
                                         _surface->makeKeyAndOrderFront();
                                 });
     // Undo and redo of the document's own undo manager; another's are no concern of this report.
-    for (const QString &name : {UndoManager::DidUndoChangeNotification, UndoManager::DidRedoChangeNotification})
+    for (const QString &name :
+         {UndoManager::DidUndoChangeNotification, UndoManager::DidRedoChangeNotification})
         QVAuxTabController::observe(name, nullptr, [this](const Notification &n) {
             if (_doc && n.object && n.object == _doc->undoManager())
                 reload();
@@ -271,11 +287,7 @@ void QVReportWindowController::tabClosed()
         options->reportControllerClosed();
         _optionsController = nullptr;
     }
-    if (_report) {
-        _report->setShowFlag(false);
-        if (_report->table())
-            _report->setTable(nullptr);
-    }
+    releaseReportTable();
     if (Surface *surface = std::exchange(_surface, nullptr))
         surface->dispose();
     leaveDocumentWindow();
@@ -400,14 +412,19 @@ void QVReportWindowController::setFocusFrame(const QRectF &frame)
 
 const QStringList &QVReportWindowController::reportActions()
 {
-    static const QStringList actions = {
-        QStringLiteral("toggleRightEdgeLine:"),   QStringLiteral("toggleAlternatingBackground:"),
-        QStringLiteral("alignLeft:"),             QStringLiteral("alignCenter:"),
-        QStringLiteral("alignRight:"),            QStringLiteral("changeFont:"),
-        QStringLiteral("addReportColumn:"),       QStringLiteral("deleteColumn:"),
-        QStringLiteral("addReportPageBreak:"),    QStringLiteral("removeReportPageBreak:"),
-        QStringLiteral("removeAllReportPageBreaks:"), QStringLiteral("showReportOptions:"),
-        QStringLiteral("copy:")};
+    static const QStringList actions = {QStringLiteral("toggleRightEdgeLine:"),
+                                        QStringLiteral("toggleAlternatingBackground:"),
+                                        QStringLiteral("alignLeft:"),
+                                        QStringLiteral("alignCenter:"),
+                                        QStringLiteral("alignRight:"),
+                                        QStringLiteral("changeFont:"),
+                                        QStringLiteral("addReportColumn:"),
+                                        QStringLiteral("deleteColumn:"),
+                                        QStringLiteral("addReportPageBreak:"),
+                                        QStringLiteral("removeReportPageBreak:"),
+                                        QStringLiteral("removeAllReportPageBreaks:"),
+                                        QStringLiteral("showReportOptions:"),
+                                        QStringLiteral("copy:")};
     return actions;
 }
 
@@ -471,12 +488,14 @@ QVReportWindowController::MenuState QVReportWindowController::validateMenuItem(c
     }
     const QVReportTable *table = report->table();
     const bool rowSelected = table && !table->selectedRowIndexes().isEmpty();
-    const bool columnSelected = _surface ? !_surface->selectedColumns().isEmpty() : table && table->selectedColumn() >= 0;
+    const bool columnSelected =
+        _surface ? !_surface->selectedColumns().isEmpty() : table && table->selectedColumn() >= 0;
     if (action == QLatin1String("addReportColumn:"))
         state.enabled = columnCommands(report) != nullptr;
     else if (action == QLatin1String("deleteColumn:"))
         state.enabled = columnCommands(report) && columnSelected;
-    else if (action == QLatin1String("addReportPageBreak:") || action == QLatin1String("removeReportPageBreak:") ||
+    else if (action == QLatin1String("addReportPageBreak:") ||
+             action == QLatin1String("removeReportPageBreak:") ||
              action == QLatin1String("removeAllReportPageBreaks:"))
         state.enabled = pageBreakCommands(report) && rowSelected;
     else if (action == QLatin1String("toggleRightEdgeLine:"))
@@ -565,7 +584,8 @@ void QVReportWindowController::runPageLayout()
         return;
     const QPageLayout old = _report->printInfo();
     QPageLayout layout = old;
-    const bool accepted = Dialogs::shared().runPageLayout(layout, _surface ? _surface->dialogWindow() : nullptr);
+    const bool accepted =
+        Dialogs::shared().runPageLayout(layout, _surface ? _surface->dialogWindow() : nullptr);
     if (accepted)
         _report->setPrintInfo(layout, _report->printOptions());
     _report->insureMinimumPageMargins();
@@ -662,8 +682,7 @@ void QVReportWindowController::windowWillClose()
     if (_report) {
         if (_surface)
             _report->setWFrameRect(_surface->windowFrame());
-        if (_report->table())
-            _report->setTable(nullptr);
+        releaseReportTable();
         // Reopened, it shows as a tab.
         _report->setTornOff(false);
     }
@@ -677,15 +696,17 @@ void QVReportWindowController::windowWillClose()
 namespace
 {
 // The pop-up's titles, by index; the types come from fileTypeForIndex.
-const char *const kExportFormatKeys[] = {"Report File",  "XML Report File", "Tab-Delimited Text",
-                                         "Comma-Separated Values", "Web Page", "ASCII Text"};
+const char *const kExportFormatKeys[] = {"Report File",        "XML Report File",
+                                         "Tab-Delimited Text", "Comma-Separated Values",
+                                         "Web Page",           "ASCII Text"};
 constexpr qint64 kPlainTextIndex = 2;
 } // namespace
 
 QString QVReportWindowController::fileTypeForIndex(qint64 index)
 {
-    static const QStringList types = {QVReport::ArchivedReportType, QVReport::XMLReportType, QStringLiteral("txt"),
-                                      QVReport::CSVType,            QVReport::HTMLType,      QStringLiteral("asc")};
+    static const QStringList types = {QVReport::ArchivedReportType, QVReport::XMLReportType,
+                                      QStringLiteral("txt"),        QVReport::CSVType,
+                                      QVReport::HTMLType,           QStringLiteral("asc")};
     return index >= 0 && index < types.size() ? types.at(index) : QVReport::ArchivedReportType;
 }
 

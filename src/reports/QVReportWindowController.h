@@ -33,6 +33,11 @@ public:
     {
     public:
         virtual ~Surface() = default;
+        // Shows the report in the table (its columns and row height) and makes the table the
+        // report's, so that the report lays its rows out by the table's pages; builds no rows.
+        virtual void showReport(QVReport *report) {}
+        // The table the report is shown in; none headless.
+        virtual const QVReportTable *reportTable() const { return nullptr; }
         // The report's columns, rows and row heights again.
         virtual void reloadTable() = 0;
         virtual void makeTableFirstResponder() {}
@@ -83,7 +88,8 @@ public:
     QVReport *report() const override { return _report.get(); }
     const QVReportRef &sharedReport() const { return _report; }
     Surface *surface() const { return _surface; }
-    // Keeps the report and ties it to the document; the caller reloads the table.
+    // Keeps the report, ties it to the document and shows it in the table, which the report then
+    // lays its rows out by; builds no rows: the caller reloads.
     void setReport(const QVReportRef &report);
     // A torn-off window: "<document>-<title>", or the localized "Report" without a report.
     QString windowTitle() const;
@@ -196,6 +202,9 @@ public:
 private:
     QVReportWindowController(QVDocument &document, bool tornOff);
     void observe();
+    // Takes the report off this controller's table; a table another controller has given it
+    // since (the window a tab was torn off into) stays, and the report stays shown there.
+    void releaseReportTable();
     // "documentClose" and "hide_aux_windows": the tab or window closes.
     void documentWillClose();
     void selectionStatusChange(const Notification &notification);

@@ -29,6 +29,7 @@ namespace
 // What a controller did to its table and window.
 struct SurfaceRecord {
     int reloads = 0;
+    QStringList events; // "show", "reload"
     bool key = false;
     QString title;
     QRectF frame;
@@ -41,10 +42,16 @@ struct SurfaceRecord {
 class FakeSurface : public QVReportWindowController::Surface
 {
 public:
-    FakeSurface(QVReportWindowController &controller, SurfaceRecord &record) : _controller(&controller), _record(record)
+    FakeSurface(QVReportWindowController &controller, SurfaceRecord &record)
+        : _controller(&controller), _record(record)
     {
     }
-    void reloadTable() override { ++_record.reloads; }
+    void showReport(QVReport *) override { _record.events << "show"; }
+    void reloadTable() override
+    {
+        ++_record.reloads;
+        _record.events << "reload";
+    }
     const void *windowIdentity() const override { return &_record; }
     bool isKeyWindow() const override { return _record.key; }
     void setTitle(const QString &title) override { _record.title = title; }
@@ -161,6 +168,10 @@ TEST_F(QVReportWindowControllerTest, ReloadsOnItsOwnTriggersOnly)
     SurfaceRecord &elsewhere = open(*other, schedule("Other"), true);
     const auto counts = [&] { return QList<int>{tab.reloads, window.reloads, elsewhere.reloads}; };
     const auto reset = [&] { tab.reloads = window.reloads = elsewhere.reloads = 0; };
+    // Opening shows the report in its table, then builds its rows once: a tab as it is selected,
+    // a window, a report of a document without a window.
+    for (const SurfaceRecord *opened : {&tab, &window, &elsewhere})
+        EXPECT_EQ(opened->events, (QStringList{"show", "reload"}));
     reset();
 
     // Undo and redo of this document reload its reports, and none of another's.
@@ -238,7 +249,8 @@ TEST_F(QVReportWindowControllerTest, TitlesStoredFramesAndClosing)
     QVReportWindowController &reopened = *controllers.last();
     NotificationCenter::defaultCenter().post(QVDocument::HideAuxWindowsNotification, nullptr);
     EXPECT_FALSE(reopened.isClosed()) << "another sender";
-    NotificationCenter::defaultCenter().post(QVDocument::HideAuxWindowsNotification, document->notificationObject());
+    NotificationCenter::defaultCenter().post(QVDocument::HideAuxWindowsNotification,
+                                             document->notificationObject());
     EXPECT_TRUE(tab.isClosed());
     EXPECT_FALSE(side.labels.contains(&tab)) << "its tab went";
     EXPECT_TRUE(reopened.isClosed());
@@ -253,7 +265,8 @@ TEST_F(QVReportWindowControllerTest, PageLayoutKeepsTheBordersMinimumAndReloads)
     QVReportWindowController &controller = *controllers.last();
     const auto atLeastBorder = [&] {
         const QMarginsF margins = report->printInfo().margins(QPageLayout::Point);
-        return margins.top() >= report->minimumHeaderHeight() && margins.bottom() >= report->minimumFooterHeight();
+        return margins.top() >= report->minimumHeaderHeight() &&
+               margins.bottom() >= report->minimumFooterHeight();
     };
     QPageLayout bare = report->printInfo();
     bare.setMinimumMargins(QMarginsF());
@@ -320,8 +333,8 @@ TEST_F(QVReportWindowControllerTest, CommandsFollowTheKindAndTheSelection)
     SelectionTable countTable;
     countTable.rows = {0};
     count->setTable(&countTable);
-    for (const char *action : {"addReportColumn:", "deleteColumn:", "addReportPageBreak:", "removeReportPageBreak:",
-                               "removeAllReportPageBreaks:"}) {
+    for (const char *action : {"addReportColumn:", "deleteColumn:", "addReportPageBreak:",
+                               "removeReportPageBreak:", "removeAllReportPageBreaks:"}) {
         EXPECT_FALSE(counts.validateMenuItem(action).enabled) << action;
         counts.performAction(action);
     }
@@ -336,7 +349,8 @@ TEST_F(QVReportWindowControllerTest, SharingAnswersAreTheReportsPagesAndPostsAre
     open(*document, report, false);
     open(*document, schedule("Window"), true);
     for (QVReportWindowController *controller : {controllers.at(0).get(), controllers.at(1).get()}) {
-        for (const QString path : {"/tabs/Hookupreport.data", "/tabs/Hookupreport.html", "/tabs/Hookupreport.jshtml"}) {
+        for (const QString path :
+             {"/tabs/Hookupreport.data", "/tabs/Hookupreport.html", "/tabs/Hookupreport.jshtml"}) {
             RecordingConnection viaController, direct;
             controller->writeSharingDataToFileHandleForGETRequest(viaController, path);
             controller->report()->writeSharingDataToFileHandle(direct, path);
@@ -349,11 +363,13 @@ TEST_F(QVReportWindowControllerTest, SharingAnswersAreTheReportsPagesAndPostsAre
     }
     // A path that holds markup is never echoed as markup.
     RecordingConnection hostile;
-    controllers.at(0)->writeSharingDataToFileHandleForGETRequest(hostile, "/tabs/\"><script>x()</script>report.jshtml");
+    controllers.at(0)->writeSharingDataToFileHandleForGETRequest(
+        hostile, "/tabs/\"><script>x()</script>report.jshtml");
     EXPECT_FALSE(hostile.bytes.contains("\"><script>"));
     EXPECT_EQ(QString::fromUtf8(hostile.bytes).count("<script"), 1) << "the page's own script only";
     RecordingConnection hostilePost;
-    controllers.at(0)->writeSharingDataToFileHandleForPOSTRequest(hostilePost, "/\"><script>x()</script>", {});
+    controllers.at(0)->writeSharingDataToFileHandleForPOSTRequest(hostilePost, "/\"><script>x()</script>",
+                                                                  {});
     EXPECT_FALSE(hostilePost.bytes.contains("<script"));
 }
 

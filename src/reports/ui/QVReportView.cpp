@@ -36,17 +36,30 @@ QVReportView::~QVReportView()
 
 void QVReportView::registerSurfaceMaker(std::function<void(QVReportView &)> decorateWindow)
 {
-    QVReportWindowController::setSurfaceMaker([decorateWindow](QVReportWindowController &controller, bool tornOff) {
-        auto *view = new QVReportView(controller, tornOff);
-        if (tornOff && decorateWindow)
-            decorateWindow(*view);
-        return view;
-    });
+    QVReportWindowController::setSurfaceMaker(
+        [decorateWindow](QVReportWindowController &controller, bool tornOff) {
+            auto *view = new QVReportView(controller, tornOff);
+            if (tornOff && decorateWindow)
+                decorateWindow(*view);
+            return view;
+        });
 }
 
 TableDataSourceModel *QVReportView::model() const
 {
     return _table->dataModel();
+}
+
+void QVReportView::showReport(QVReport *report)
+{
+    if (_controller)
+        _title->setText(_controller->tabLabel());
+    _table->setReport(report);
+}
+
+const QVReportTable *QVReportView::reportTable() const
+{
+    return _table;
 }
 
 void QVReportView::reloadTable()

@@ -30,6 +30,8 @@ public:
     void zoomWindow(const QRectF &offered = QRectF());
 
     // QVReportWindowController::Surface
+    void showReport(QVReport *report) override;
+    const QVReportTable *reportTable() const override;
     void reloadTable() override;
     void makeTableFirstResponder() override;
     const void *windowIdentity() const override;
