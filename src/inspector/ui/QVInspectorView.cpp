@@ -698,7 +698,8 @@ QWidget *QVInspectorView::buildBeamTab()
     form->addRow(QString(), pullDown(page, "beamsMenu"));
     form->addRow(tr("Beam plane"), field(page, "beamPlaneField"));
     form->addRow(tr("Bounce"), field(page, "bounceDistanceField"));
-    _vbeamSlider = slider(page, "vbeamSlider", 0, 100);
+    _vbeamSlider = slider(page, "vbeamSlider", 0, ZoomScale);
+    _vbeamSlider->setProperty("scale", ZoomScale);
     _vbeamMultiselectField = marker(page, "vbeamMultiselectField");
     form->addRow(tr("Beam"), row(page, {_vbeamSlider, _vbeamMultiselectField}));
     _beamAxisSlider = slider(page, "beamAxisSlider", -360, 360);
@@ -903,7 +904,7 @@ void QVInspectorView::fillControls(const QVInspectorControlValues &v)
 
     // Beam and device controls.
     if (v.vbeamSlider)
-        put(_vbeamSlider, *v.vbeamSlider, PercentScale);
+        put(_vbeamSlider, *v.vbeamSlider, ZoomScale);
     enable(_vbeamSlider, v.vbeamEnabled);
     showIf(_vbeamMultiselectField, v.vbeamMultiselect);
     if (v.intensitySlider)

@@ -49,6 +49,8 @@ public:
     // Sliders carry whole numbers: a value shows as value × scale.
     static constexpr int TransparencyScale = 100;
     static constexpr int PercentScale = 1;
+    // The zoom is the fraction of the way from the narrow to the wide angle, in hundredths.
+    static constexpr int ZoomScale = 100;
 
     explicit QVInspectorView(QWidget *parent = nullptr);
     ~QVInspectorView() override;
