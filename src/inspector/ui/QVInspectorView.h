@@ -12,9 +12,9 @@
 #include "libraries/ui/QVColorWell.h"
 
 #include <QList>
-#include <functional>
 #include <QModelIndexList>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -69,7 +69,8 @@ public:
     bool isFilling() const { return _filling; }
 
     // QVInspectorPane
-    void setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties) override;
+    void setPropertyLists(QVSelectionProperties *properties,
+                          QVSelectionInfoProperties *infoProperties) override;
     void attachDocument(QVDocument *document) override;
     void awakeControls() override;
     void setPanelTabsVisible(bool visible) override;
