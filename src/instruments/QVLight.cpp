@@ -17,6 +17,7 @@
 #include "text/QVInfoTextFields.h"
 
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -171,13 +172,25 @@ void QVLight::clampVariableBeam(const QVKeyEntryPtr &type)
     if (!missing.isEmpty() && firstReportOfMissingBeamLimits(type))
         for (const QString &alternate : std::as_const(missing))
             zqSystemLog(QStringLiteral("%1 was null for %2\n").arg(alternate, _keyID));
-    if (narrow > beam) {
-        setInfoValue(shortestNumberText(narrow), VariableBeamKey);
-        setInfoValue(entry.objectForKey(QStringLiteral("cd_t")).value_or(QVariant()), VariableCandelaKey);
-    } else if (beam > wide) {
-        setInfoValue(shortestNumberText(wide), VariableBeamKey);
-        setInfoValue(entry.objectForKey(QStringLiteral("cd_w")).value_or(QVariant()), VariableCandelaKey);
-    }
+    // A type whose two angles were entered the wrong way round still holds the angle between
+    // them; clamping against the reversed pair would move every angle to an end on each reading.
+    struct End {
+        float angle;
+        const char *candela;
+    };
+    End low{narrow, "cd_t"};
+    End high{wide, "cd_w"};
+    if (low.angle > high.angle)
+        std::swap(low, high);
+    const auto moveTo = [&](const End &end) {
+        setInfoValue(shortestNumberText(end.angle), VariableBeamKey);
+        setInfoValue(entry.objectForKey(QString::fromLatin1(end.candela)).value_or(QVariant()),
+                     VariableCandelaKey);
+    };
+    if (low.angle > beam)
+        moveTo(low);
+    else if (beam > high.angle)
+        moveTo(high);
 }
 
 void QVLight::updatedKeyEntry(QVKeyEntry *entry)

@@ -1,7 +1,7 @@
 // Instrument types: values are put in canonical form as they are set (candela from an
 // illuminance at a distance, beam angles from a width at a distance, wattage from the lamp
-// lists), a missing kind becomes "misc", and the XML and archive forms carry everything but the
-// use count.
+// lists), a missing kind becomes "misc", the XML and archive forms carry everything but the use
+// count, and every shipped type zooms from its narrow to its wide angle.
 #include "KeyTestSupport.h"
 
 #include "database/QVKeyEntry.h"
@@ -13,6 +13,10 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+
+#include <QDir>
+
+#include <utility>
 
 class QVKeyEntryTest : public ::testing::Test
 {
@@ -109,9 +113,10 @@ TEST_F(QVKeyEntryTest, XMLAndArchiveRoundTrip)
     entry->setObject(QStringLiteral("Profile"), QStringLiteral("fname"));
     entry->setObject(QString(), QStringLiteral("scroll"));
     entry->initDeviceInfo();
-    const auto device = parseXML("<device><dchans><devicechan><os>0</os><key>mpan</key><max>270</max></devicechan>"
-                                 "<devicechan><os>1</os><key>fpan</key><dmxtable><dmxentry><lv>5</lv><v>A</v>"
-                                 "</dmxentry></dmxtable></devicechan></dchans></device>");
+    const auto device =
+        parseXML("<device><dchans><devicechan><os>0</os><key>mpan</key><max>270</max></devicechan>"
+                 "<devicechan><os>1</os><key>fpan</key><dmxtable><dmxentry><lv>5</lv><v>A</v>"
+                 "</dmxentry></dmxtable></devicechan></dchans></device>");
     ASSERT_TRUE(device);
     entry->setDeviceInfo(QVDeviceInfo::deviceInfoWithXMLObject(*device));
     const QString profile = entry->deviceInfo()->xmlObject()->xmlString();
@@ -185,6 +190,34 @@ TEST_F(QVKeyEntryTest, SymbolIdentifierResolvesThroughTheSymbolLibraries)
     EXPECT_FALSE(entry->hasCustomSymbol());
     ASSERT_TRUE(entry->symbol());
     EXPECT_EQ(entry->symbol()->rectangleEnclosingPoints(), QRectF(-10, -10, 20, 20));
+}
+
+TEST_F(QVKeyEntryTest, EveryShippedTypeZoomsFromItsNarrowToItsWideAngle)
+{
+    // Every key file the application ships, the fallback key library among them.
+    QStringList files;
+    for (const QString &folder : {Paths::resourcesFolder(), Paths::resourcesFolder() + "/keys"})
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.qvkey")}, QDir::Files))
+            files << folder + '/' + name;
+    ASSERT_TRUE(files.contains(Paths::resourcesFolder() + "/KeyLibrary.qvkey"));
+    int pairs = 0;
+    for (const QString &file : std::as_const(files)) {
+        const auto root = ZQXMLObject::rootFromFilename(file);
+        ASSERT_TRUE(root) << qPrintable(file);
+        const QVKeyPtr shipped = QVKey::keyWithXMLObject(*root);
+        for (const auto &entry : shipped->entries())
+            for (const auto &[narrow, wide] : {std::pair{"bm_t", "bm_w"}, std::pair{"abm_t", "abm_w"}}) {
+                const QString tight = entry->stringForKey(QString::fromLatin1(narrow));
+                const QString widest = entry->stringForKey(QString::fromLatin1(wide));
+                if (tight.isEmpty() || widest.isEmpty())
+                    continue;
+                ++pairs;
+                EXPECT_LE(tight.toDouble(), widest.toDouble())
+                    << qPrintable(file) << " " << qPrintable(entry->stringForKey(QStringLiteral("name")))
+                    << " " << narrow;
+            }
+    }
+    EXPECT_GE(pairs, 5);
 }
 
 TEST_F(QVKeyEntryTest, ArchivedUnknownKindWarnsAndBecomesMisc)
@@ -262,7 +295,7 @@ TEST_F(QVKeyEntryTest, ConvertToKindKeepsSharedFieldsAndFollowsScroll)
 TEST_F(QVKeyEntryTest, ArchivedFieldNameThatCannotBeATagIsDamage)
 {
     for (const QString &name : {QStringLiteral("i="), QStringLiteral("a b"), QStringLiteral("x/"),
-                               QStringLiteral("<y"), QString()}) {
+                                QStringLiteral("<y"), QString()}) {
         auto entry = makeEntry("ers", "1");
         entry->setObject(QStringLiteral("v"), name);
         const auto data = KeyedArchiver::archivedData(ArchivableRef(entry));

@@ -2,8 +2,8 @@
 // in their order, only non-empty values written and read back as text (focus as numbers), a
 // write → read → write that keeps every byte (labels included), the beam colour written only
 // where it belongs, an archive with only the keys it should have, identities kept by files and
-// renewed for copies and pastes, and damaged elements and archives that read as defaults or
-// fail without harm.
+// renewed for copies and pastes, the shipped zoom types' angles kept through repeated openings,
+// and damaged elements and archives that read as defaults or fail without harm.
 #include "../shapes/ShapeFileSupport.h"
 #include "InstrumentFixture.h"
 
@@ -13,6 +13,7 @@
 #include "platform/FileNumbers.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/Paths.h"
 #include "platform/VariantNumbers.h"
 #include "shapes/QVShapeFactory.h"
 #include "text/QVInfoTextField.h"
@@ -21,9 +22,12 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QMap>
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -146,6 +150,79 @@ TEST_F(QVLightPersistenceTest, PlotsKeepTheirInstrumentsInBothFormats)
                   document->world()->origin().y());
     }
     EXPECT_EQ(fromXML.documentContentsAsXMLData(), xml);
+}
+
+TEST_F(QVLightPersistenceTest, ShippedZoomTypesKeepTheirAnglesThroughEveryReading)
+{
+    QVLayerManager::registerArchiveClasses();
+    document->world()->setRulerUnits(QStringLiteral("Scale Meters"));
+    const auto root = ZQXMLObject::rootFromFilename(Paths::resourcesFolder() + "/keys/Standard.qvkey");
+    ASSERT_TRUE(root);
+    key = QVKey::keyWithXMLObject(*root);
+    document->setKey(key);
+    const auto position = newPosition(QStringLiteral("1E"), QPointF(0, 100), QPointF(1000, 100));
+
+    struct Hung {
+        QString identity;
+        QString angle;
+        double fraction;
+        QString candela;
+    };
+    QMap<QString, Hung> hung;
+    double x = 50;
+    for (const QVKeyEntryPtr &type : key->entries()) {
+        const QString id = type->keyID();
+        // The shipped types name no candela; some here show that the candela follows the zoom.
+        type->setObject(QStringLiteral("9000"), QStringLiteral("cd_t"));
+        type->setObject(QStringLiteral("2000"), QStringLiteral("cd_w"));
+        auto light = lightOn(position.get(), QPointF(x += 50, 100), id.toLatin1().constData());
+        if (!light->hasKey(QStringLiteral("vbeam")))
+            continue;
+        // A new one starts at its type's narrowest angle and keeps it.
+        const QString narrow = type->stringForKey(QStringLiteral("bm_t"));
+        const QString wide = type->stringForKey(QStringLiteral("bm_w"));
+        light->setInitialValuesForNew(true);
+        EXPECT_EQ(light->infoForKey(QStringLiteral("vbeam")), narrow) << qPrintable(id);
+        light->connectKeyEntry();
+        EXPECT_EQ(light->infoForKey(QStringLiteral("vbeam")), narrow) << qPrintable(id);
+
+        light->setInfo(QString::number((narrow.toDouble() + wide.toDouble()) / 2), QStringLiteral("vbeam"));
+        const std::optional<double> fraction = light->variableBeamPercent();
+        ASSERT_TRUE(fraction);
+        EXPECT_DOUBLE_EQ(*fraction, 0.5) << qPrintable(id);
+        hung.insert(type->stringForKey(QStringLiteral("name")),
+                    {light->uuidString(), light->infoForKey(QStringLiteral("vbeam")), *fraction,
+                     light->infoForKey(QStringLiteral("vcd"))});
+    }
+    EXPECT_EQ(hung.keys(), (QStringList{"F6", "F8", "Spot MH", "Wash MH", "Z25"}));
+    settle();
+
+    // Saved and opened again and again, from each format.
+    QString error;
+    std::vector<std::unique_ptr<QVDocument>> opened;
+    QVDocument *fromXML = document.get();
+    QVDocument *fromArchive = document.get();
+    for (int generation = 1; generation <= 3; ++generation) {
+        const QByteArray xml = fromXML->documentContentsAsXMLData();
+        const std::optional<QByteArray> archive = fromArchive->documentArchiveData(&error);
+        ASSERT_TRUE(archive) << qPrintable(error);
+        opened.push_back(std::make_unique<QVDocument>());
+        ASSERT_TRUE(opened.back()->loadXMLData(xml, &error)) << qPrintable(error);
+        fromXML = opened.back().get();
+        opened.push_back(std::make_unique<QVDocument>());
+        ASSERT_TRUE(opened.back()->loadArchiveData(*archive, &error)) << qPrintable(error);
+        fromArchive = opened.back().get();
+        for (QVDocument *read : {fromXML, fromArchive}) {
+            for (auto it = hung.cbegin(); it != hung.cend(); ++it) {
+                auto *light = dynamic_cast<QVLight *>(read->layerManager()->lightForID(it->identity));
+                ASSERT_TRUE(light) << qPrintable(it.key());
+                const std::string where = it.key().toStdString() + ", opening " + std::to_string(generation);
+                EXPECT_EQ(light->infoForKey(QStringLiteral("vbeam")), it->angle) << where;
+                EXPECT_EQ(light->variableBeamPercent(), std::optional<double>(it->fraction)) << where;
+                EXPECT_EQ(light->infoForKey(QStringLiteral("vcd")), it->candela) << where;
+            }
+        }
+    }
 }
 
 TEST_F(QVLightPersistenceTest, AnEmptyFocusStaysEmptyInBothFormatsAndOnTheClipboard)

@@ -81,19 +81,32 @@ TEST_F(QVLightTypeTest, ConnectingPrunesAndCompletesTheDictionaryToTheTypesLight
 
 TEST_F(QVLightTypeTest, TheVariableBeamIsClampedToTheTypesLimits)
 {
+    // A type with its narrow and wide angles the wrong way round, as older plots carry them: the
+    // angle is held between the two, each end with its own candela.
+    addType("zers", "REVERSED", {{"bm_t", "50"}, {"bm_w", "12"}, {"cd_t", "2000"}, {"cd_w", "9000"}});
     struct Case {
+        const char *type;
         const char *beam;
         const char *expectedBeam;
         const char *expectedCandela;
     };
-    const Case cases[] = {{"0", "10", "9000"}, {"", "10", "9000"}, {"60", "50", "2000"}, {"30", "30", ""}};
+    const Case cases[] = {{"Z", "0", "10", "9000"},         {"Z", "", "10", "9000"},
+                          {"Z", "60", "50", "2000"},        {"Z", "30", "30", ""},
+                          {"REVERSED", "30", "30", ""},     {"REVERSED", "5", "12", "9000"},
+                          {"REVERSED", "70", "50", "2000"}, {"REVERSED", "", "12", "9000"}};
     for (const Case &c : cases) {
-        auto light = newLight("Z");
+        auto light = newLight(c.type);
         light->setInfoDictionary(QVariantMap{});
         light->storeInfo(QString::fromLatin1(c.beam), QStringLiteral("vbeam"));
         light->connectKeyEntry();
-        EXPECT_EQ(light->infoForKey(QStringLiteral("vbeam")), QString::fromLatin1(c.expectedBeam)) << c.beam;
-        EXPECT_EQ(light->infoForKey(QStringLiteral("vcd")), QString::fromLatin1(c.expectedCandela)) << c.beam;
+        EXPECT_EQ(light->infoForKey(QStringLiteral("vbeam")), QString::fromLatin1(c.expectedBeam))
+            << c.type << " " << c.beam;
+        EXPECT_EQ(light->infoForKey(QStringLiteral("vcd")), QString::fromLatin1(c.expectedCandela))
+            << c.type << " " << c.beam;
+        // Held where it is, an angle stays through every later connection, as each reading makes.
+        light->connectKeyEntry();
+        EXPECT_EQ(light->infoForKey(QStringLiteral("vbeam")), QString::fromLatin1(c.expectedBeam))
+            << c.type << " " << c.beam;
     }
 }
 
@@ -102,7 +115,8 @@ TEST_F(QVLightTypeTest, MissingBeamLimitsClampAgainstOneAndEightyAndAreLoggedOnc
     addType("zers", "BARE", {});
     QStringList log;
     zqSetSystemLogSink([&log](const QString &line) { log << line; });
-    const QStringList once{QStringLiteral("abm_t was null for BARE\n"), QStringLiteral("abm_w was null for BARE\n")};
+    const QStringList once{QStringLiteral("abm_t was null for BARE\n"),
+                           QStringLiteral("abm_w was null for BARE\n")};
     auto narrow = newLight("BARE");
     narrow->storeInfo(QStringLiteral("0.5"), QStringLiteral("vbeam"));
     narrow->connectKeyEntry();
@@ -119,7 +133,8 @@ TEST_F(QVLightTypeTest, MissingBeamLimitsClampAgainstOneAndEightyAndAreLoggedOnc
 
     // The type made anew, as the next reading makes it, is told again.
     log.clear();
-    key->deleteEntryAtIndex(key->indexOfEntryWithKeyID(QStringLiteral("BARE")), static_cast<UndoManager *>(nullptr));
+    key->deleteEntryAtIndex(key->indexOfEntryWithKeyID(QStringLiteral("BARE")),
+                            static_cast<UndoManager *>(nullptr));
     addType("zers", "BARE", {});
     narrow->storeInfo(QStringLiteral("0.5"), QStringLiteral("vbeam"));
     newLight("BARE")->connectKeyEntry();

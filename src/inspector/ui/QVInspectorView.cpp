@@ -5,8 +5,8 @@
 #include "database/QVKeyTableModel.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
-#include "foundation/ZQStringUtilities.h"
 #include "document/ui/QVLayersTableView.h"
+#include "foundation/ZQStringUtilities.h"
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperties.h"
 #include "inspector/QVSelectionProperties.h"
@@ -54,8 +54,8 @@ namespace
 // The images of the cells (each with its checked look "_alt"); the beam cell's waits for
 // enableFeatures.
 const char *const CellImages[QVInspector::CellCount - 1] = {
-    "insp_document24", "insp_layers24", "insp_drawing24", "insp_measurement24",
-    "insp_symbol24",   "insp_position24", "insp_info24",  "insp_tools24"};
+    "insp_document24", "insp_layers24",   "insp_drawing24", "insp_measurement24",
+    "insp_symbol24",   "insp_position24", "insp_info24",    "insp_tools24"};
 
 // The checked cell shows its alternate image: the icon's On state.
 QIcon cellIcon(const QString &name)
@@ -265,7 +265,8 @@ QAbstractButton *QVInspectorView::cell(int index) const
 
 QPixmap QVInspectorView::imageNamed(const QString &name)
 {
-    const QImage image(Paths::resourcesFolder() + QStringLiteral("/inspector/") + name + QStringLiteral(".png"));
+    const QImage image(Paths::resourcesFolder() + QStringLiteral("/inspector/") + name +
+                       QStringLiteral(".png"));
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
@@ -288,8 +289,10 @@ QWidget *QVInspectorView::buildDocumentTab()
     _sizeMarginTabs = named(new QTabWidget(_documentTabView), "sizeMarginTabs");
     auto *size = new QWidget(_sizeMarginTabs);
     auto *sizeForm = new QFormLayout(size);
-    sizeForm->addRow(tr("Across"), row(size, {field(size, "widthpages"), named(new QLabel(size), "widthpageslabel")}));
-    sizeForm->addRow(tr("Down"), row(size, {field(size, "heightpages"), named(new QLabel(size), "heightpageslabel")}));
+    sizeForm->addRow(tr("Across"),
+                     row(size, {field(size, "widthpages"), named(new QLabel(size), "widthpageslabel")}));
+    sizeForm->addRow(tr("Down"),
+                     row(size, {field(size, "heightpages"), named(new QLabel(size), "heightpageslabel")}));
     sizeForm->addRow(QString(), named(new QPushButton(tr("Whole Pages"), size), "wholePagesButton"));
     // The presets by tag, in inches; the rotated ones swap the sides.
     auto *presets = named(new QToolButton(size), "sizePresetMenu");
@@ -305,10 +308,12 @@ QWidget *QVInspectorView::buildDocumentTab()
         rotatedMenu->addAction(tr("%1 × %2 in").arg(down).arg(across))->setData(-tag);
     }
     presets->setMenu(presetMenu);
-    sizeForm->addRow(tr("Size"), row(size, {presets, named(new QPushButton(tr("Fit Drawing"), size), "matchContentsButton")}));
+    sizeForm->addRow(tr("Size"), row(size, {presets, named(new QPushButton(tr("Fit Drawing"), size),
+                                                           "matchContentsButton")}));
     _resizemodebutton = named(new QComboBox(size), "resizemodebutton");
-    _resizemodebutton->addItems({tr("Keep origin and drawing"), tr("Centre the origin"), tr("Centre the former page"),
-                                 tr("Centre the drawing"), tr("Never resize for paper")});
+    _resizemodebutton->addItems({tr("Keep origin and drawing"), tr("Centre the origin"),
+                                 tr("Centre the former page"), tr("Centre the drawing"),
+                                 tr("Never resize for paper")});
     sizeForm->addRow(tr("Resize"), _resizemodebutton);
     auto *printing = named(new QToolButton(size), "printingMenu");
     printing->setText(tr("Printing"));
@@ -321,19 +326,23 @@ QWidget *QVInspectorView::buildDocumentTab()
         item->setData(QString::fromLatin1(action));
     }
     printing->setMenu(printingMenu);
-    sizeForm->addRow(QString(), row(size, {named(new QPushButton(tr("Page Setup..."), size), "pageLayoutButton"), printing}));
+    sizeForm->addRow(
+        QString(),
+        row(size, {named(new QPushButton(tr("Page Setup..."), size), "pageLayoutButton"), printing}));
     _sizeMarginTabs->addTab(size, tr("Size"));
     auto *margins = new QWidget(_sizeMarginTabs);
     auto *marginForm = new QFormLayout(margins);
-    const std::pair<const char *, const char *> marginNames[] = {
-        {"topmargin", "topmarginlabel"}, {"leftmargin", "leftmarginlabel"},
-        {"bottommargin", "bottommarginlabel"}, {"rightmargin", "rightmarginlabel"}};
+    const std::pair<const char *, const char *> marginNames[] = {{"topmargin", "topmarginlabel"},
+                                                                 {"leftmargin", "leftmarginlabel"},
+                                                                 {"bottommargin", "bottommarginlabel"},
+                                                                 {"rightmargin", "rightmarginlabel"}};
     const QString marginTitles[] = {tr("Top"), tr("Left"), tr("Bottom"), tr("Right")};
     for (int i = 0; i < 4; ++i) {
         QLineEdit *margin = field(margins, marginNames[i].first);
         // The background marks a margin below the printer's limit.
         margin->setAutoFillBackground(true);
-        marginForm->addRow(marginTitles[i], row(margins, {margin, named(new QLabel(margins), marginNames[i].second)}));
+        marginForm->addRow(marginTitles[i],
+                           row(margins, {margin, named(new QLabel(margins), marginNames[i].second)}));
     }
     _sizeMarginTabs->addTab(margins, tr("Margins"));
     _documentTabView->addTab(_sizeMarginTabs, tr("Size"));
@@ -342,8 +351,8 @@ QWidget *QVInspectorView::buildDocumentTab()
     auto *rulerForm = new QFormLayout(ruler);
     auto *units = named(new QComboBox(ruler), "rulerunits");
     // Titled by the world space's unit names.
-    units->addItems({QVDocumentWorldSpace::kInches, QVDocumentWorldSpace::kCentimeters, QVDocumentWorldSpace::kScaleFeet,
-                     QVDocumentWorldSpace::kScaleMeters});
+    units->addItems({QVDocumentWorldSpace::kInches, QVDocumentWorldSpace::kCentimeters,
+                     QVDocumentWorldSpace::kScaleFeet, QVDocumentWorldSpace::kScaleMeters});
     rulerForm->addRow(tr("Units"), units);
     rulerForm->addRow(QString(), named(new QCheckBox(tr("Rescale objects"), ruler), "resizeonrescale"));
     rulerForm->addRow(tr("Origin x"), field(ruler, "originx"));
@@ -413,7 +422,8 @@ QWidget *QVInspectorView::buildDrawingTab()
     _strokeWidthField = field(page, "strokeWidthField");
     _strokeWidthStepper = stepper(page, "strokeWidthStepper", 0, 1000);
     strokeWidthMultiselectField = marker(page, "strokeWidthMultiselectField");
-    form->addRow(tr("Width"), row(page, {_strokeWidthField, _strokeWidthStepper, strokeWidthMultiselectField}));
+    form->addRow(tr("Width"),
+                 row(page, {_strokeWidthField, _strokeWidthStepper, strokeWidthMultiselectField}));
     _linestyle = named(new QComboBox(page), "linestyle");
     // One item per style of the menu order (lineStyleForMenuIndex).
     _linestyle->addItem(tr("Solid"));
@@ -433,7 +443,8 @@ QWidget *QVInspectorView::buildDrawingTab()
     _fieldstylebutton->addItems({tr("None"), tr("Hexagon"), tr("Circle"), tr("Rectangle")});
     fieldstyleMultiselectField = marker(page, "fieldstyleMultiselectField");
     form->addRow(tr("Label frame"), row(page, {_fieldstylebutton, fieldstyleMultiselectField}));
-    form->addRow(QString(), named(new QCheckBox(tr("Labels not selectable"), page), "disableFieldSelectionButton"));
+    form->addRow(QString(),
+                 named(new QCheckBox(tr("Labels not selectable"), page), "disableFieldSelectionButton"));
     _sfRotateField = field(page, "sfRotateField");
     _sfRotateLabel = named(new QLabel(Strings::localized(QStringLiteral("Degrees")), page), "sfRotateLabel");
     form->addRow(tr("Rotation"), row(page, {_sfRotateField, _sfRotateLabel}));
@@ -450,7 +461,8 @@ QWidget *QVInspectorView::buildMeasurementTab()
     _table = named(new QVSelectionPropertyTableView(page), "table");
     layout->addWidget(_table, 1);
     _rotateField = field(page, "rotateField");
-    rotateLabelField = named(new QLabel(Strings::localized(QStringLiteral("Degrees")), page), "rotateLabelField");
+    rotateLabelField =
+        named(new QLabel(Strings::localized(QStringLiteral("Degrees")), page), "rotateLabelField");
     layout->addWidget(row(page, {new QLabel(tr("Rotation"), page), _rotateField, rotateLabelField}));
     _rotateSlider = slider(page, "rotateSlider", 0, 359);
     layout->addWidget(_rotateSlider);
@@ -476,14 +488,16 @@ QWidget *QVInspectorView::buildSymbolTab()
          {std::pair{"Edit Type...", "editKeyEntry:"}, std::pair{"New Type...", "addKeyEntry:"},
           std::pair{"Duplicate Type...", "duplicateKeyEntry:"}, std::pair{"Delete Type", "deleteKeyEntry:"},
           std::pair{"Remove Unused Types", "removeUnusedKeyEntries:"}, std::pair{"Save Key...", "saveKey:"},
-          std::pair{"Keep in Key", "toggleKeepInKey:"}, std::pair{"Show Number Used", "toggleEntryCountDisplay:"},
+          std::pair{"Keep in Key", "toggleKeepInKey:"},
+          std::pair{"Show Number Used", "toggleEntryCountDisplay:"},
           std::pair{"Legacy Scroller", "toggleShowPaletteScroller:"}})
         _keyActionsMenu->menu()->addAction(tr(title))->setData(QString::fromLatin1(action));
     auto *search = field(page, "symbolSearchField");
     search->setPlaceholderText(tr("Search"));
     search->setClearButtonEnabled(true);
     layout->addWidget(row(page, {_keyPopup, _keyActionsMenu}));
-    layout->addWidget(row(page, {search, named(new QCheckBox(tr("Libraries"), page), "searchKeyLibraryButton")}));
+    layout->addWidget(
+        row(page, {search, named(new QCheckBox(tr("Libraries"), page), "searchKeyLibraryButton")}));
     _symbolsTabs = named(new QTabWidget(page), "symbolsTabs");
     auto *palettePage = new QWidget(_symbolsTabs);
     auto *paletteLayout = new QVBoxLayout(palettePage);
@@ -538,8 +552,9 @@ QWidget *QVInspectorView::buildPositionTab()
     _mappingPopupButton->setText(tr("Map"));
     _mappingPopupButton->setPopupMode(QToolButton::InstantPopup);
     _mappingPopupButton->setMenu(new QMenu(_mappingPopupButton));
-    for (const auto &[title, action] : {std::pair{"Vertical", "makeVertical:"}, std::pair{"As Drawn", "makeAsDrawn:"},
-                                        std::pair{"With Next Click", "mapWithNextClick:"}})
+    for (const auto &[title, action] :
+         {std::pair{"Vertical", "makeVertical:"}, std::pair{"As Drawn", "makeAsDrawn:"},
+          std::pair{"With Next Click", "mapWithNextClick:"}})
         _mappingPopupButton->menu()->addAction(tr(title))->setData(QString::fromLatin1(action));
     form->addRow(tr("Mapping"), _mappingPopupButton);
     _positionTabView->addTab(position, tr("Position"));
@@ -560,7 +575,8 @@ QWidget *QVInspectorView::buildInfoTab()
     // The outline scrolls itself.
     _infoTable = named(new QVSelectionInfoPropertyTableView(page), "infoTable");
     layout->addWidget(_infoTable, 1);
-    layout->addWidget(named(new QCheckBox(tr("Labels not selectable"), page), "disableFieldSelectionButton2"));
+    layout->addWidget(
+        named(new QCheckBox(tr("Labels not selectable"), page), "disableFieldSelectionButton2"));
     return page;
 }
 
@@ -592,7 +608,8 @@ QWidget *QVInspectorView::buildToolsTab()
     _changeeveryField = field(page, "changeeveryField");
     _changeeveryStepper = stepper(page, "changeeveryStepper", 1, 100000);
     form->addRow(tr("Every"), row(page, {_changeeveryField, _changeeveryStepper}));
-    _appendsubdivisionButton = named(new QCheckBox(tr("Append subdivisions"), page), "appendsubdivisionButton");
+    _appendsubdivisionButton =
+        named(new QCheckBox(tr("Append subdivisions"), page), "appendsubdivisionButton");
     form->addRow(QString(), _appendsubdivisionButton);
     _fieldPopup = named(new QComboBox(page), "fieldPopup");
     form->addRow(tr("Field"), _fieldPopup);
@@ -624,7 +641,8 @@ void QVInspectorView::connectToolsTab()
              [](QVInspector &i, const QString &text) { i.directionChange(leadingDouble(text)); });
     onEdited(_copiesField, [](QVInspector &i, const QString &text) { i.copiesChange(wholeNumber(text)); });
     onEdited(_startwithField, [](QVInspector &i, const QString &text) { i.startWithChange(text); });
-    onEdited(_changebyField, [](QVInspector &i, const QString &text) { i.changeByChange(wholeNumber(text)); });
+    onEdited(_changebyField,
+             [](QVInspector &i, const QString &text) { i.changeByChange(wholeNumber(text)); });
     onEdited(_changeeveryField,
              [](QVInspector &i, const QString &text) { i.changeEveryChange(wholeNumber(text)); });
     connect(_distanceStepper, &QDoubleSpinBox::valueChanged, this,
@@ -632,7 +650,8 @@ void QVInspectorView::connectToolsTab()
     _directionSlider->setTracking(false);
     connect(_directionSlider, &QSlider::valueChanged, this,
             act([](QVInspector &i, int value) { i.directionChange(value); }));
-    connect(_copiesStepper, &QSpinBox::valueChanged, this, act([](QVInspector &i, int value) { i.copiesChange(value); }));
+    connect(_copiesStepper, &QSpinBox::valueChanged, this,
+            act([](QVInspector &i, int value) { i.copiesChange(value); }));
     connect(_startwithStepper, &QSpinBox::valueChanged, this,
             act([](QVInspector &i, int value) { i.startWithChange(QString::number(value)); }));
     connect(_changebyStepper, &QSpinBox::valueChanged, this,
@@ -642,7 +661,8 @@ void QVInspectorView::connectToolsTab()
     connect(_appendsubdivisionButton, &QCheckBox::toggled, this,
             act([](QVInspector &i, bool on) { i.appendSubdivisionsChange(on); }));
     connect(_fieldPopup, &QComboBox::activated, this, [this, act](int index) {
-        act([](QVInspector &i, const QString &title) { i.fieldSelectionChange(title); })(_fieldPopup->itemText(index));
+        act([](QVInspector &i, const QString &title) { i.fieldSelectionChange(title); })(
+            _fieldPopup->itemText(index));
     });
     connect(_autofillButton, &QPushButton::clicked, this,
             act([](QVInspector &i, bool) { i.performToolCommand(QStringLiteral("autoFill:")); }));
@@ -656,8 +676,9 @@ void QVInspectorView::connectToolsTab()
     });
     connect(_directionField, &QLineEdit::textEdited, this,
             [this](const QString &text) { put(_directionSlider, leadingDouble(text), 1); });
-    const std::pair<QLineEdit *, QSpinBox *> pairs[] = {
-        {_copiesField, _copiesStepper}, {_startwithField, _startwithStepper}, {_changeeveryField, _changeeveryStepper}};
+    const std::pair<QLineEdit *, QSpinBox *> pairs[] = {{_copiesField, _copiesStepper},
+                                                        {_startwithField, _startwithStepper},
+                                                        {_changeeveryField, _changeeveryStepper}};
     for (const auto &[field, stepper] : pairs)
         connect(field, &QLineEdit::textEdited, this,
                 [stepper](const QString &text) { put(stepper, leadingDouble(text)); });
@@ -698,7 +719,8 @@ QWidget *QVInspectorView::buildBeamTab()
     form->addRow(QString(), pullDown(page, "beamsMenu"));
     form->addRow(tr("Beam plane"), field(page, "beamPlaneField"));
     form->addRow(tr("Bounce"), field(page, "bounceDistanceField"));
-    _vbeamSlider = slider(page, "vbeamSlider", 0, 100);
+    _vbeamSlider = slider(page, "vbeamSlider", 0, ZoomScale);
+    _vbeamSlider->setProperty("scale", ZoomScale);
     _vbeamMultiselectField = marker(page, "vbeamMultiselectField");
     form->addRow(tr("Beam"), row(page, {_vbeamSlider, _vbeamMultiselectField}));
     _beamAxisSlider = slider(page, "beamAxisSlider", -360, 360);
@@ -735,7 +757,8 @@ void QVInspectorView::setInspector(QVInspector *inspector)
 
 // QVInspectorPane
 
-void QVInspectorView::setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties)
+void QVInspectorView::setPropertyLists(QVSelectionProperties *properties,
+                                       QVSelectionInfoProperties *infoProperties)
 {
     _table->setDataSource(properties);
     _infoTable->setDataSource(infoProperties);
@@ -760,7 +783,8 @@ void QVInspectorView::setupAutofillTitlesForPopup()
     _fieldPopup->clear();
     if (const QVDatabaseManager *database = _document ? _document->databaseManager() : nullptr)
         for (const char *key : {"chan", "dim", "cir", "num"})
-            if (const QString name = database->humanKeyForLightInfoKey(QString::fromLatin1(key)); !name.isEmpty())
+            if (const QString name = database->humanKeyForLightInfoKey(QString::fromLatin1(key));
+                !name.isEmpty())
                 _fieldPopup->addItem(name);
     _fieldPopup->setCurrentIndex(_fieldPopup->findText(QVInspector::fillField()));
 }
@@ -903,7 +927,7 @@ void QVInspectorView::fillControls(const QVInspectorControlValues &v)
 
     // Beam and device controls.
     if (v.vbeamSlider)
-        put(_vbeamSlider, *v.vbeamSlider, PercentScale);
+        put(_vbeamSlider, *v.vbeamSlider, ZoomScale);
     enable(_vbeamSlider, v.vbeamEnabled);
     showIf(_vbeamMultiselectField, v.vbeamMultiselect);
     if (v.intensitySlider)
@@ -981,7 +1005,8 @@ void QVInspectorView::showPrefs(const QVInspectorPrefs &prefs)
     _symbolView->setZoomLevel(prefs.paletteZoomLevel);
     put(_paletteZoomSlider, prefs.paletteZoomLevel, 1);
     // Legacy scrollers always take their room; overlay ones only while there is more to see.
-    const Qt::ScrollBarPolicy policy = prefs.legacyScrollStyle ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    const Qt::ScrollBarPolicy policy =
+        prefs.legacyScrollStyle ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
     _symbolScroll->setVerticalScrollBarPolicy(policy);
     _infoTable->setVerticalScrollBarPolicy(policy);
     if (prefs.legacyScrollStyle)
@@ -1016,10 +1041,12 @@ void QVInspectorView::refreshInfoExpansion()
 void QVInspectorView::abortTableEditing()
 {
     // The typing is dropped, as when the row may be gone.
-    for (QAbstractItemView *table : std::initializer_list<QAbstractItemView *>{_table, _symbolsTable, _infoTable}) {
+    for (QAbstractItemView *table :
+         std::initializer_list<QAbstractItemView *>{_table, _symbolsTable, _infoTable}) {
         if (QWidget *editor = table->indexWidget(table->currentIndex()))
-            QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, editor),
-                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+            QMetaObject::invokeMethod(
+                table, "closeEditor", Q_ARG(QWidget *, editor),
+                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
     }
 }
 
@@ -1067,7 +1094,8 @@ void QVInspectorView::selectRow(Table table, int row)
     if (row < 0 || row >= rows.size() || !view->selectionModel())
         return;
     view->setCurrentIndex(rows.at(row));
-    view->selectionModel()->select(rows.at(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(rows.at(row),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void QVInspectorView::editValueOfRow(Table table, int row)

@@ -12,9 +12,9 @@
 #include "libraries/ui/QVColorWell.h"
 
 #include <QList>
-#include <functional>
 #include <QModelIndexList>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -49,6 +49,8 @@ public:
     // Sliders carry whole numbers: a value shows as value × scale.
     static constexpr int TransparencyScale = 100;
     static constexpr int PercentScale = 1;
+    // The zoom is the fraction of the way from the narrow to the wide angle, in hundredths.
+    static constexpr int ZoomScale = 100;
 
     explicit QVInspectorView(QWidget *parent = nullptr);
     ~QVInspectorView() override;
@@ -67,7 +69,8 @@ public:
     bool isFilling() const { return _filling; }
 
     // QVInspectorPane
-    void setPropertyLists(QVSelectionProperties *properties, QVSelectionInfoProperties *infoProperties) override;
+    void setPropertyLists(QVSelectionProperties *properties,
+                          QVSelectionInfoProperties *infoProperties) override;
     void attachDocument(QVDocument *document) override;
     void awakeControls() override;
     void setPanelTabsVisible(bool visible) override;

@@ -1,9 +1,10 @@
-// Guards the inspector's Beam tab: the intensity changes no instrument and the slider shows
-// their value again after the refill; a display switch inverts the stored flag whatever the box
-// showed and posts "updateAllBeams"; the beam plane is a length shown back, posting
-// "updateBeams" with the document; the transparency is stored as default and in the document;
-// the defined-value pop-up lists the chosen channel's values, keeps its state for a channel
-// without any and is off without a channel.
+// Guards the inspector's Beam tab: the beam slider shows and sets the zoom from its narrow to its
+// wide end; the intensity changes no instrument and the slider shows their value again after
+// the refill; a display switch inverts the stored flag whatever the box showed and posts
+// "updateAllBeams"; the beam plane is a length shown back, posting "updateBeams" with the
+// document; the transparency is stored as default and in the document; the defined-value pop-up
+// lists the chosen channel's values, keeps its state for a channel without any and is off
+// without a channel.
 #include "InspectorTabFixture.h"
 
 #include "NotificationRecorder.h"
@@ -21,6 +22,24 @@
 
 namespace
 {
+// An instrument with a zoom: the fraction of the way from its narrow to its wide angle.
+class ZoomingFixture : public FakeFixture
+{
+public:
+    double zoom = 0.25;
+    QVariant getObjectForKey(const QString &key) const override
+    {
+        return key == QStringLiteral("vbm_per") ? QVariant(zoom) : FakeFixture::getObjectForKey(key);
+    }
+    bool setObject(const QVariant &value, const QString &key) override
+    {
+        if (key != QStringLiteral("vbm_per"))
+            return FakeFixture::setObject(value, key);
+        zoom = value.toDouble();
+        return true;
+    }
+};
+
 class QVInspectorBeamTabTest : public InspectorTabFixture
 {
 protected:
@@ -29,13 +48,20 @@ protected:
         InspectorTabFixture::SetUp();
         inspector.setCurrentTab(QVInspector::BeamTab);
     }
+
+    // A new instrument, the only one selected.
+    template <class Fake> std::shared_ptr<Fake> selectedInstrument()
+    {
+        auto light = std::make_shared<Fake>();
+        layer().addObject(light);
+        select({light});
+        return light;
+    }
 };
 
 TEST_F(QVInspectorBeamTabTest, IntensityChangesNoInstrumentAndShowsTheirsAgain)
 {
-    auto light = std::make_shared<FakeFixture>();
-    layer().addObject(light);
-    select({light});
+    auto light = selectedInstrument<FakeFixture>();
     auto *slider = control<QSlider>("intensitySlider");
     ASSERT_TRUE(slider->isEnabled());
     ASSERT_EQ(slider->value(), 50);
@@ -43,6 +69,22 @@ TEST_F(QVInspectorBeamTabTest, IntensityChangesNoInstrumentAndShowsTheirsAgain)
     RunLoop::runUntilIdle();
     EXPECT_DOUBLE_EQ(light->intensity, 50);
     EXPECT_EQ(slider->value(), 50);
+}
+
+TEST_F(QVInspectorBeamTabTest, TheBeamSliderRunsFromTheNarrowToTheWideEndOfTheZoom)
+{
+    auto light = selectedInstrument<ZoomingFixture>();
+    auto *slider = control<QSlider>("vbeamSlider");
+    ASSERT_TRUE(slider->isEnabled());
+    EXPECT_EQ(slider->value(), 25);
+    slide("vbeamSlider", 75);
+    EXPECT_DOUBLE_EQ(light->zoom, 0.75);
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(slider->value(), 75);
+    for (const int end : {slider->minimum(), slider->maximum()}) {
+        slide("vbeamSlider", end);
+        EXPECT_DOUBLE_EQ(light->zoom, end == slider->minimum() ? 0 : 1);
+    }
 }
 
 TEST_F(QVInspectorBeamTabTest, SwitchesInvertTheStoredFlagAndAnnounce)
@@ -73,7 +115,8 @@ TEST_F(QVInspectorBeamTabTest, TheBeamPlaneIsALengthAnnouncedForTheDocument)
     type("beamPlaneField", "4'");
     EXPECT_EQ(beams.countFor(document->notificationObject()), 1);
     EXPECT_EQ(control<QLineEdit>("beamPlaneField")->text(), document->beamPlaneString());
-    EXPECT_DOUBLE_EQ(document->viewSettings()->beamPlane(), document->world()->floatWithUnitsObject(QStringLiteral("4'")));
+    EXPECT_DOUBLE_EQ(document->viewSettings()->beamPlane(),
+                     document->world()->floatWithUnitsObject(QStringLiteral("4'")));
 }
 
 TEST_F(QVInspectorBeamTabTest, DefinedValuesFollowTheChosenChannel)
@@ -87,7 +130,8 @@ TEST_F(QVInspectorBeamTabTest, DefinedValuesFollowTheChosenChannel)
         channels.addDeviceChannel(channel, channels.numberOfChannels(), nullptr);
     }
     QVDeviceChannel *gobo = channels.deviceChannelAtIndex(1);
-    gobo->setDMXTable(QVDMXTable::DMXTableWithDataArray({{"level", "value"}, {"10", "Stars"}, {"60", "Leaves"}}, gobo));
+    gobo->setDMXTable(
+        QVDMXTable::DMXTableWithDataArray({{"level", "value"}, {"10", "Stars"}, {"60", "Leaves"}}, gobo));
     auto entry = makeEntry(QStringLiteral("conv"), QStringLiteral("MOVER"));
     entry->setDeviceInfo(profile);
     document->key()->addEntry(entry, -1, nullptr);
