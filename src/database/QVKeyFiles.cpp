@@ -57,7 +57,7 @@ bool writeXML(const ZQXMLObject &xml, const QString &path, QString *reason)
     return false;
 }
 
-// With why, when that is known: "“pipe.qvkey” could not be read: the path names a pipe, not a file."
+// With why, when that is known: "pipe.qvkey" could not be read: the path names a pipe, not a file.
 void alertUnreadable(QObject *window, const QString &path, const QString &reason)
 {
     alert(window, Strings::localized(QStringLiteral("Cannot import file")),

@@ -295,7 +295,7 @@ TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
         if (const std::optional<qint64> after = bytesReadByProcess(); readBefore && after) {
             EXPECT_LT(*after - *readBefore, qint64(1) << 20);
         }
-        EXPECT_EQ(errorAlerts + told, QStringList{read.refusal});
+        EXPECT_EQ((errorAlerts + told).join(u'|'), read.refusal);
         EXPECT_EQ(pictures(), before);
         EXPECT_EQ(selected->imageSize(), QSizeF(4, 4));
 
