@@ -226,10 +226,10 @@ public:
     // does not load, an EPS file and a drawing dropped on a section sheet are refused with a
     // message.
     void addImageFromFile(const QString &path);
-    static inline const QString UnreadablePictureMessage =
-        QStringLiteral("The picture \"%1\" could not be read.");
-    // UnreadablePictureMessage for the file, followed by why when the path names no regular file.
-    static QString unreadablePictureMessage(const QString &path);
+    static inline const QString UnreadablePicture = QStringLiteral("The picture \"%1\" could not be read");
+    // UnreadablePicture for the file, with why when the file was not read (no regular file, too
+    // large): "The picture "big.png" could not be read: the file is too large."
+    static QString unreadablePictureMessage(const QString &path, const QString &reason);
     static inline const QString NotPlaceableFileMessage =
         QStringLiteral("\"%1\" is neither a picture nor a DXF drawing.");
     static inline const QString DXFOnSheetMessage =
@@ -300,9 +300,11 @@ public:
     // The level the inspector shows for a device key: the selection's value (pan, tilt and
     // colour never below 0; "vbeam" from "vbm_per" in percent; "vbm_per" from "iris_per"), else
     // the information list's, else 0; 0 for an empty selection.
-    double levelForDeviceKey(const QString &key, const QVShapeSelectionProperties *infoProperties) const override;
+    double levelForDeviceKey(const QString &key,
+                             const QVShapeSelectionProperties *infoProperties) const override;
     // Device values and levels go to a console this program does not drive: no effect.
-    void setDeviceValue(const QVariant &value, const QString &key, QVKeyEntry *keyEntry, bool broadcast) override;
+    void setDeviceValue(const QVariant &value, const QString &key, QVKeyEntry *keyEntry,
+                        bool broadcast) override;
     void setLevelOfSelectedLights(float level) override;
     void createBeams();
     void setLight(QVLight &light, float level);

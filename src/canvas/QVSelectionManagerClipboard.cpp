@@ -17,11 +17,11 @@
 #include "foundation/ZQXMLObject.h"
 #include "inspector/QVInspector.h"
 #include "instruments/QVLight.h"
-#include "platform/BoundedRead.h"
 #include "platform/Geometry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PdfPage.h"
+#include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVImage.h"
 #include "shapes/QVShape.h"
@@ -495,11 +495,9 @@ void QVSelectionManager::pasteImageFilesFromPasteBoard(const QMimeData *pasteboa
         addImageFromFile(path);
 }
 
-QString QVSelectionManager::unreadablePictureMessage(const QString &path)
+QString QVSelectionManager::unreadablePictureMessage(const QString &path, const QString &reason)
 {
-    const QString message = UnreadablePictureMessage.arg(QFileInfo(path).fileName());
-    const QString refusal = notAFileReason(path);
-    return refusal.isEmpty() ? message : message + u' ' + refusal;
+    return Strings::withReason(UnreadablePicture.arg(QFileInfo(path).fileName()), reason);
 }
 
 void QVSelectionManager::addImageFromFile(const QString &path)
@@ -508,10 +506,11 @@ void QVSelectionManager::addImageFromFile(const QString &path)
     const QString name = QFileInfo(path).fileName();
     // File systems keep the case a camera or another system gave the name.
     if (imageFileTypes().contains(extension, Qt::CaseInsensitive)) {
-        if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path))
+        QString reason;
+        if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path, &reason))
             addImageFromNSImage(image);
         else
-            ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path), 1);
+            ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path, reason), 1);
         return;
     }
     // An EPS picture is refused with a message rather than passed over in silence.

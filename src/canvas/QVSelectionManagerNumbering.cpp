@@ -33,9 +33,10 @@ void QVSelectionManager::importImageFromFile(const QString &path)
 {
     if (shouldReplaceImage() && imageFileTypes().contains(QFileInfo(path).suffix().toLower())) {
         // A file that does not load (or is EPS, refused with a message) leaves the picture.
-        if (!static_cast<QVImage &>(*selection().first()).replaceImageWithImageFromFile(path) &&
+        QString reason;
+        if (!static_cast<QVImage &>(*selection().first()).replaceImageWithImageFromFile(path, &reason) &&
             !QVImage::isEPSFile(path))
-            ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path), 1);
+            ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path, reason), 1);
         return;
     }
     addImageFromFile(path);

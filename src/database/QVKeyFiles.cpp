@@ -13,7 +13,6 @@
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "platform/AtomicFile.h"
-#include "platform/BoundedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -58,10 +57,13 @@ bool writeXML(const ZQXMLObject &xml, const QString &path, QString *reason)
     return false;
 }
 
-void alertUnreadable(QObject *window, const QString &path)
+// With why, when that is known: "pipe.qvkey" could not be read: the path names a pipe, not a file.
+void alertUnreadable(QObject *window, const QString &path, const QString &reason)
 {
     alert(window, Strings::localized(QStringLiteral("Cannot import file")),
-          Strings::localized(QStringLiteral("\"%1\" could not be read.")).arg(QFileInfo(path).fileName()));
+          Strings::withReason(
+              Strings::localized(QStringLiteral("\"%1\" could not be read")).arg(QFileInfo(path).fileName()),
+              reason));
 }
 
 bool ask(QObject *window, const QString &message, const QString &first, const QString &second)
@@ -73,16 +75,12 @@ bool ask(QObject *window, const QString &message, const QString &first, const QS
     return Dialogs::shared().runAlert(alert, window).button == 0;
 }
 
-// The root of an XML file when it is one of the given tags.
-ZQXMLObjectPtr rootOfFile(const QString &path, const QStringList &tags)
+// The root of an XML file when it is one of the given tags; when the file is not read or parsed,
+// none with why in reason.
+ZQXMLObjectPtr rootOfFile(const QString &path, const QStringList &tags, QString *reason)
 {
-    const auto root = ZQXMLObject::rootFromFilename(path);
+    const auto root = ZQXMLObject::rootFromFilename(path, reason);
     return root && tags.contains(root->ident()) ? root : nullptr;
-}
-
-bool isReadableFile(const QString &path)
-{
-    return openRegularFile(path, nullptr) != nullptr;
 }
 } // namespace
 
@@ -189,15 +187,17 @@ void QVKey::showOpenKeySheetModalForWindow(QObject *window)
 bool QVKey::openKeyFile(const QString &path, QObject *window)
 {
     const QFileInfo file(path);
-    if (!file.isFile())
+    // A file gone since it was chosen is no import; a pipe, device or folder is refused unopened.
+    if (!file.exists())
         return false;
     const QString extension = file.suffix();
     const ZQReplacedNumbersReport numbers(file.fileName());
+    QString reason;
 
     if (extension == KeyType) {
-        const auto root = rootOfFile(path, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag});
+        const auto root = rootOfFile(path, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag}, &reason);
         if (!root) {
-            alertUnreadable(window, path);
+            alertUnreadable(window, path, reason);
             return false;
         }
         const QVKeyPtr key = keyWithXMLObject(*root);
@@ -223,9 +223,9 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     if (extension == ColorsType || extension == GobosType) {
         const bool colors = extension == ColorsType;
         const QString library = colors ? QVColorLibrary::LibraryTag : QVGoboLibrary::LibraryTag;
-        const auto root = rootOfFile(path, {library, QVColorLibrary::LegacyRootTag});
+        const auto root = rootOfFile(path, {library, QVColorLibrary::LegacyRootTag}, &reason);
         if (!root) {
-            alertUnreadable(window, path);
+            alertUnreadable(window, path, reason);
             return false;
         }
         if (colors) {
@@ -253,12 +253,11 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     }
 
     if (extension == FramesType || extension == LampsType) {
-        if (!isReadableFile(path)) {
-            alertUnreadable(window, path);
+        QVPropertyListLibrary read;
+        if (!read.initWithFile(path, &reason)) {
+            alertUnreadable(window, path, reason);
             return false;
         }
-        QVPropertyListLibrary read;
-        read.initWithFile(path);
         (extension == LampsType ? m_lamps : m_frames)->mergePropertyListLibrary(read);
         if (m_owner)
             m_owner->keyChangeDone();

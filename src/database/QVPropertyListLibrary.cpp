@@ -14,11 +14,12 @@ QVPropertyListLibrary::QVPropertyListLibrary() : m_items(std::make_shared<ZQProp
 
 QVPropertyListLibrary::~QVPropertyListLibrary() = default;
 
-void QVPropertyListLibrary::initWithFile(const QString &path)
+bool QVPropertyListLibrary::initWithFile(const QString &path, QString *reason)
 {
     std::shared_ptr<ZQPropertiesListItems> items =
-        ZQPropertiesFileParser::propertyListItemsFromFilename(path, true);
+        ZQPropertiesFileParser::propertyListItemsFromFilename(path, true, reason);
     m_items = items ? items : std::make_shared<ZQPropertiesListItems>();
+    return items != nullptr;
 }
 
 void QVPropertyListLibrary::initWithStandardFiles(const QString &resourcesFolder, const QString &userFolder,

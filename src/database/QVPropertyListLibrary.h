@@ -31,8 +31,8 @@ public:
     QVPropertyListLibrary &operator=(const QVPropertyListLibrary &) = delete;
 
     // Replaces the items by those of a properties file; a missing or unreadable file leaves the
-    // list empty.
-    void initWithFile(const QString &path);
+    // list empty and answers false, with why in reason.
+    bool initWithFile(const QString &path, QString *reason = nullptr);
     // The item list under "items"; a missing list reads as an empty one.
     QString classForCoder() const override { return ClassName; }
     bool initWithCoder(KeyedUnarchiver &coder) override;

@@ -29,7 +29,6 @@
 #include "shapes/QVShapeReading.h"
 #include "shapes/QVShapeRoles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -69,7 +68,8 @@ void alertImportFailed(const QString &path, const QString &reason)
     QVDocumentController::showBasicErrorAlert(
         std::nullopt,
         Strings::withReason(
-            Strings::localized(QStringLiteral("“%1” could not be imported")).arg(QFileInfo(path).fileName()), reason));
+            Strings::localized(QStringLiteral("“%1” could not be imported")).arg(QFileInfo(path).fileName()),
+            reason));
 }
 
 // The open panel of an import command: the chosen file, or none on Cancel.
@@ -87,26 +87,13 @@ std::optional<QUrl> chooseImportFile(const QString &title, const QStringList &ty
 } // namespace
 
 std::shared_ptr<QVDelimitedData> QVDocumentImporters::readDelimitedFile(const QString &path, QChar delimiter,
-                                                                         QString *reason)
+                                                                        QString *reason)
 {
-    const std::unique_ptr<QFile> opened = openRegularFile(path, reason);
-    if (!opened)
+    const std::optional<QByteArray> bytes =
+        readWholeFile(path, QVDocument::MaximumLightDataFileBytes, reason);
+    if (!bytes)
         return nullptr;
-    QFile &file = *opened;
-    if (file.size() > QVDocument::MaximumLightDataFileBytes) {
-        *reason = QStringLiteral("the file is too large");
-        return nullptr;
-    }
-    const QByteArray bytes = readAtMost(file, QVDocument::MaximumLightDataFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
-        return nullptr;
-    }
-    if (bytes.size() > QVDocument::MaximumLightDataFileBytes) {
-        *reason = QStringLiteral("the file is too large");
-        return nullptr;
-    }
-    const QString text = TextEncoding::decodeUtf8OrMacRoman(bytes);
+    const QString text = TextEncoding::decodeUtf8OrMacRoman(*bytes);
     // Every cell ends at a delimiter or a line end: counting them bounds the table's size.
     qint64 cells = 0;
     for (const QChar c : text)
@@ -188,7 +175,8 @@ QStringList QVDocument::imageImportFileTypes()
 
 void QVDocument::importImageFile()
 {
-    if (const std::optional<QUrl> url = chooseImportFile(QStringLiteral("Import Image"), imageImportFileTypes()))
+    if (const std::optional<QUrl> url =
+            chooseImportFile(QStringLiteral("Import Image"), imageImportFileTypes()))
         importImageFilePanel(*url);
 }
 
@@ -212,8 +200,10 @@ void QVDocument::importImageFilePanel(const QUrl &url)
     }
     // The selection manager passes over a picture it cannot load; an EPS file it refuses with a
     // message of its own.
-    if (!QVImage::isEPSFile(path) && !QVImage::imageWithContentsOfFile(path)) {
-        alertImportFailed(path, QStringLiteral("it is not a picture that can be read"));
+    QString reason;
+    if (!QVImage::isEPSFile(path) && !QVImage::imageWithContentsOfFile(path, &reason)) {
+        alertImportFailed(path,
+                          reason.isEmpty() ? QStringLiteral("it is not a picture that can be read") : reason);
         return;
     }
     if (QVDocumentSelection *selection = selectionManager())

@@ -4,8 +4,6 @@
 #include "platform/BoundedRead.h"
 #include "platform/TextEncoding.h"
 
-#include <QFile>
-
 namespace
 {
 const QChar quote = QLatin1Char('"');
@@ -184,10 +182,10 @@ ZQPropertiesFileParser::dictionaryWithStringAcceptingSemicolonSeparator(const QS
 std::optional<ZQPropertiesFileParser::Dictionary>
 ZQPropertiesFileParser::dictionaryFromFilename(const QString &path)
 {
-    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
-    if (!file)
+    const std::optional<QByteArray> bytes = readWholeFile(path, MaximumFileBytes, nullptr);
+    if (!bytes)
         return Dictionary();
-    return dictionaryWithData(file->readAll());
+    return dictionaryWithData(*bytes);
 }
 
 std::shared_ptr<ZQPropertiesListItems>
@@ -206,10 +204,11 @@ ZQPropertiesFileParser::propertyListItemsWithString(const QString &text, bool ac
 }
 
 std::shared_ptr<ZQPropertiesListItems>
-ZQPropertiesFileParser::propertyListItemsFromFilename(const QString &path, bool acceptsSemicolon)
+ZQPropertiesFileParser::propertyListItemsFromFilename(const QString &path, bool acceptsSemicolon,
+                                                      QString *reason)
 {
-    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
-    if (!file)
-        return ZQPropertiesListItems::propertiesListItems();
-    return propertyListItemsWithData(file->readAll(), acceptsSemicolon);
+    const std::optional<QByteArray> bytes = readWholeFile(path, MaximumFileBytes, reason);
+    if (!bytes)
+        return nullptr;
+    return propertyListItemsWithData(*bytes, acceptsSemicolon);
 }

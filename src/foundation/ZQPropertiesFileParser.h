@@ -46,15 +46,19 @@ public:
     static std::optional<Dictionary> dictionaryWithData(const QByteArray &data);
     static std::optional<Dictionary> dictionaryWithString(const QString &text);
     static std::optional<Dictionary> dictionaryWithStringAcceptingSemicolonSeparator(const QString &text);
-    // The empty dictionary when the file cannot be read.
+    // The largest file read, as for the other tables a user brings in (light data, reports):
+    // lists of lamps, frames and names are kilobytes.
+    static constexpr qint64 MaximumFileBytes = qint64(32) << 20;
+    // The empty dictionary when the file cannot be read or is over MaximumFileBytes.
     static std::optional<Dictionary> dictionaryFromFilename(const QString &path);
     static std::shared_ptr<ZQPropertiesListItems> propertyListItemsWithData(const QByteArray &data,
                                                                             bool acceptsSemicolon);
     static std::shared_ptr<ZQPropertiesListItems> propertyListItemsWithString(const QString &text,
                                                                               bool acceptsSemicolon);
-    // An empty list when the file cannot be read.
-    static std::shared_ptr<ZQPropertiesListItems> propertyListItemsFromFilename(const QString &path,
-                                                                                bool acceptsSemicolon);
+    // None, with why in reason, when the file cannot be read or is over MaximumFileBytes (refused
+    // from its size before it is read).
+    static std::shared_ptr<ZQPropertiesListItems>
+    propertyListItemsFromFilename(const QString &path, bool acceptsSemicolon, QString *reason = nullptr);
 
 private:
     enum class State { Key, Value, Comment };

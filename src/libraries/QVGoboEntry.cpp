@@ -3,6 +3,7 @@
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedRead.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
@@ -10,7 +11,6 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -19,9 +19,6 @@
 
 namespace
 {
-// No image file worth reading is larger; the pixel limit still applies to what it holds.
-constexpr qint64 MaxImageFileBytes = 256 * 1024 * 1024;
-
 const QString ImagesSubfolder = QStringLiteral("templates/images");
 // The file name of an image whose catalogue number cannot name a file.
 const QString FallbackImageName = QStringLiteral("gobo");
@@ -341,15 +338,13 @@ bool QVGoboEntry::loadImageRepFromDirectoryPath(const QString &folder, const QSt
         return false;
     m_bitmap = QImage();
     m_bitmapData.clear();
-    if (!info.isFile() || info.size() > MaxImageFileBytes)
+    // A larger file is refused from its size; the pixel limit still applies to what it holds.
+    const std::optional<QByteArray> data = readWholeFile(path, MaximumPictureFileBytes, nullptr);
+    if (!data)
         return true;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray data = in.readAll();
-    m_bitmap = decodeImage(data);
+    m_bitmap = decodeImage(*data);
     if (!m_bitmap.isNull())
-        m_bitmapData = data;
+        m_bitmapData = *data;
     return true;
 }
 

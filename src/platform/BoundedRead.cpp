@@ -82,3 +82,31 @@ std::unique_ptr<QFile> openRegularFile(const QString &path, QString *reason)
     }
     return file;
 }
+
+QString fileTooLargeReason()
+{
+    return QStringLiteral("the file is too large");
+}
+
+std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QString *reason)
+{
+    QString ignored;
+    QString &why = reason ? *reason : ignored;
+    const std::unique_ptr<QFile> file = openRegularFile(path, &why);
+    if (!file)
+        return std::nullopt;
+    if (file->size() > maxBytes) {
+        why = fileTooLargeReason();
+        return std::nullopt;
+    }
+    QByteArray bytes = readAtMost(*file, maxBytes + 1);
+    if (file->error() != QFileDevice::NoError) {
+        why = file->errorString();
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        why = fileTooLargeReason();
+        return std::nullopt;
+    }
+    return bytes;
+}

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Reads up to maxBytes from the device in steps, so that a reader's limit (hundreds of
 // megabytes) is never allocated up front for a small file. An error leaves what was read so far;
@@ -25,3 +26,18 @@ QString notAFileReason(const QString &path);
 // path came to name one between the look and the open (it is opened without waiting, and what
 // was opened is asked again). On failure, reason holds the refusal or the system's error.
 std::unique_ptr<QFile> openRegularFile(const QString &path, QString *reason);
+
+// The reason a read gives for a file over its limit, as a clause ("could not be read: the file
+// is too large").
+QString fileTooLargeReason();
+
+// The whole of a file a user names, when it holds at most maxBytes: opened as openRegularFile
+// opens it, refused from its size before anything is read, and refused again when it grew past
+// the limit while read. On failure, reason holds why: the refusal, the system's error or
+// fileTooLargeReason().
+std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QString *reason);
+
+// The largest picture file a reader takes (placed pictures and gobo images): a photograph or a
+// scan is a few tens of megabytes, and Qt's decoders refuse a bitmap of more than 128 MB of
+// pixels whatever its file, so a larger file is refused from its size, not read for a minute.
+constexpr qint64 MaximumPictureFileBytes = qint64(256) << 20;

@@ -229,20 +229,19 @@ QStringList QVImage::readableFileExtensions()
     return extensions;
 }
 
-bool QVImage::loadPictureFromFile(const QString &path)
+bool QVImage::loadPictureFromFile(const QString &path, QString *reason)
 {
     if (refuseEPSFile(path))
         return false;
     // Extensions are compared without case: "PHOTO.JPG" is as readable as "photo.jpg".
     if (!readableFileExtensions().contains(QFileInfo(path).suffix().toLower()))
         return false;
-    const std::unique_ptr<QFile> file = openRegularFile(path, nullptr);
-    if (!file)
+    const std::optional<QByteArray> bytes = readWholeFile(path, MaximumPictureFileBytes, reason);
+    if (!bytes)
         return false;
-    const QByteArray bytes = file->readAll();
     // Decoded aside, so that a file that is no picture leaves this one as it was.
     QVImage decoded;
-    decoded.setImageWithData(bytes);
+    decoded.setImageWithData(*bytes);
     if (!decoded.hasPicture())
         return false;
     takePictureFrom(decoded);
@@ -263,22 +262,22 @@ void QVImage::takePictureFrom(const QVImage &other)
     updateAltImage();
 }
 
-std::shared_ptr<QVImage> QVImage::imageWithContentsOfFile(const QString &path)
+std::shared_ptr<QVImage> QVImage::imageWithContentsOfFile(const QString &path, QString *reason)
 {
     auto image = std::make_shared<QVImage>();
     image->init();
-    if (!image->loadPictureFromFile(path))
+    if (!image->loadPictureFromFile(path, reason))
         return nullptr;
     image->setSizeFromImage();
     return image;
 }
 
-bool QVImage::replaceImageWithImageFromFile(const QString &path)
+bool QVImage::replaceImageWithImageFromFile(const QString &path, QString *reason)
 {
     // The picture it had comes back on undo: a replaced picture may exist nowhere else.
     auto was = std::make_shared<QVImage>();
     was->takePictureFrom(*this);
-    if (!loadPictureFromFile(path))
+    if (!loadPictureFromFile(path, reason))
         return false;
     registerUndo([was](QVShape &shape) { static_cast<QVImage &>(shape).restorePicture(was); });
     repaint();

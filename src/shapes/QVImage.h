@@ -50,8 +50,10 @@ public:
 
     // A picture file as a new image at the picture's natural size, uncropped, not yet in a
     // layer: what dropping, pasting or importing a file makes. None for a file that is not a
-    // readable picture, and, after telling the user, for an EPS file.
-    static std::shared_ptr<QVImage> imageWithContentsOfFile(const QString &path);
+    // readable picture, and, after telling the user, for an EPS file. A file that is not read
+    // at all (no regular file, over MaximumPictureFileBytes, a read error) gives its reason; a
+    // file read that holds no picture leaves reason as it was.
+    static std::shared_ptr<QVImage> imageWithContentsOfFile(const QString &path, QString *reason = nullptr);
     // The file extensions (lower case) of readable pictures: bitmaps and PDF.
     static QStringList readableFileExtensions();
 
@@ -75,9 +77,9 @@ public:
     static bool isEPSFile(const QString &path);
     // Alerts the user and answers true for an EPS file; importers call it before loading.
     static bool refuseEPSFile(const QString &path);
-    // False, and nothing changed, when the file is not a readable picture or is EPS; a
-    // replacement registers its undo.
-    bool replaceImageWithImageFromFile(const QString &path);
+    // False, and nothing changed, when the file is not a readable picture or is EPS, with the
+    // reason of imageWithContentsOfFile; a replacement registers its undo.
+    bool replaceImageWithImageFromFile(const QString &path, QString *reason = nullptr);
     void setSizeFromImage();
     // The picture's size in points; zero without a picture.
     QSizeF imageSize() const;
@@ -159,7 +161,8 @@ private:
     void takePictureFrom(const QVImage &other);
     // Undo and redo of a replaced picture.
     void restorePicture(const std::shared_ptr<const QVImage> &picture);
-    bool loadPictureFromFile(const QString &path);
+    // The one read of a picture file, refused from its size over MaximumPictureFileBytes.
+    bool loadPictureFromFile(const QString &path, QString *reason);
     // The page at scale pixels per point (fewer when capped); a null image without a page.
     QImage renderPage(double scale) const;
     // What to draw: the screen bitmap on the screen, else the bitmap or a rendering of the

@@ -4,8 +4,9 @@
 // position and unit number; a file that cannot be read or is not what its extension says is
 // reported and changes nothing, whatever its size or damage; the upload sends the plot in the
 // format of its file name, and a token that arrives after the window closed reaches no one.
-#include "NotificationRecorder.h"
 #include "ClipboardStandIns.h"
+#include "NotificationRecorder.h"
+#include "ProcessReads.h"
 #include "RecordingImporters.h"
 
 #include "document/QVClipFormat.h"
@@ -13,13 +14,18 @@
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentImporters.h"
 #include "document/QVDocumentWorldSpace.h"
+#include "foundation/ZQStatusReporter.h"
+#include "platform/BoundedRead.h"
 #include "platform/ScriptedDialogs.h"
 #include "shapes/QVImage.h"
 
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace
 {
@@ -212,6 +218,96 @@ TEST_F(DocumentImportTest, ImagePanelOffersPicturesFacesAndClips)
     const QStringList types = dialogs.openPanels()[0].allowedFileTypes;
     for (const char *type : {"png", "jpg", "pdf", "faces", "qvclip"})
         EXPECT_TRUE(types.contains(type)) << type;
+}
+
+// Import, a drop on the plan and Replace Picture read a picture file through one read: a file
+// over the bound (sparse: it takes no room) is refused from its size, unread, with why; a small
+// picture within it is placed or replaces the selected one.
+TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
+{
+    const QString big = dir.filePath("big.png");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(MaximumPictureFileBytes + 1));
+    }
+    const QString small = dir.filePath("small.png");
+    {
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(small));
+    }
+    auto selected = std::make_shared<QVImage>();
+    selected->init();
+    QImage square(4, 4, QImage::Format_RGB32);
+    square.fill(Qt::blue);
+    selected->setImage(square);
+    selected->setSizeFromImage();
+    layer()->addObject(selected);
+    const auto pictures = [this] {
+        qsizetype n = 0;
+        for (const auto &object : layer()->objects())
+            n += dynamic_cast<QVImage *>(object.get()) != nullptr;
+        return n;
+    };
+    QStringList told;
+    const int observer = ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) {
+        if (!message.isEmpty())
+            told << message;
+    });
+
+    const QString bigRead =
+        QStringLiteral("The picture \"big.png\" could not be read: the file is too large.");
+    const struct {
+        const char *read;
+        std::function<void(const QString &path)> run;
+        QString refusal;
+    } reads[] = {
+        {"import",
+         [this](const QString &path) {
+             select({});
+             document->importImageFilePanel(QUrl::fromLocalFile(path));
+         },
+         QStringLiteral("“big.png” could not be imported: the file is too large.")},
+        {"drop",
+         [this](const QString &path) {
+             select({});
+             QMimeData dropped;
+             dropped.setUrls({QUrl::fromLocalFile(path)});
+             selection().pasteImageFilesFromPasteBoard(&dropped);
+         },
+         bigRead},
+        {"Replace Picture",
+         [this, &selected](const QString &path) {
+             select({selected});
+             selection().importImageFromFile(path);
+         },
+         bigRead},
+    };
+    for (const auto &read : reads) {
+        SCOPED_TRACE(read.read);
+        const bool replaces = QByteArray(read.read) == "Replace Picture";
+        const qsizetype before = pictures();
+        told.clear();
+        errorAlerts.clear();
+        const std::optional<qint64> readBefore = bytesReadByProcess();
+        read.run(big);
+        RunLoop::runUntilIdle();
+        if (const std::optional<qint64> after = bytesReadByProcess(); readBefore && after) {
+            EXPECT_LT(*after - *readBefore, qint64(1) << 20);
+        }
+        EXPECT_EQ((errorAlerts + told).join(u'|'), read.refusal);
+        EXPECT_EQ(pictures(), before);
+        EXPECT_EQ(selected->imageSize(), QSizeF(4, 4));
+
+        told.clear();
+        errorAlerts.clear();
+        read.run(small);
+        RunLoop::runUntilIdle();
+        EXPECT_TRUE((errorAlerts + told).isEmpty()) << qPrintable((errorAlerts + told).join(u'|'));
+        EXPECT_EQ(pictures(), before + (replaces ? 0 : 1));
+        EXPECT_EQ(selected->imageSize(), replaces ? QSizeF(8, 6) : QSizeF(4, 4));
+    }
+    ZQStatusReporter::removeStatusObserver(observer);
 }
 
 TEST_F(DocumentImportTest, ClipFileThatIsNoClipIsReportedAndChangesNothing)

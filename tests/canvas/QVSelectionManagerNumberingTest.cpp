@@ -159,7 +159,7 @@ TEST_F(NumberingTest, OnlyOneSelectedPictureIsReplaced)
     // Each refusal is told: EPS, a picture that does not load (replacing or adding), a file of
     // no known kind.
     const QString eps_ = QStringLiteral("EPS pictures are not supported.");
-    const QString unreadable = QVSelectionManager::UnreadablePictureMessage.arg("words.jpg");
+    const QString unreadable = QStringLiteral("The picture \"words.jpg\" could not be read.");
     const QString unknown = QVSelectionManager::NotPlaceableFileMessage.arg("notes.txt");
     struct Case {
         QString path;

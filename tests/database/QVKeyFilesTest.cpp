@@ -1,8 +1,11 @@
 #include "FileSizeLimit.h"
 #include "KeyTestSupport.h"
+#include "NoFilePaths.h"
+#include "ProcessReads.h"
 #include "database/QVListSheetRunner.h"
 #include "database/QVPropertyListLibrary.h"
 #include "database/QVPropertyListSheetController.h"
+#include "foundation/ZQPropertiesFileParser.h"
 #include "foundation/ZQPropertiesListItems.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
@@ -11,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -364,6 +368,7 @@ TEST_F(QVKeyFilesTest, UnreadableFilesAreReportedAndImportNothing)
     }
     // A list file that cannot be opened.
     ASSERT_TRUE(QDir().mkpath(path("folder.qvlamps")));
+    dialogs.answerAlert(0);
     EXPECT_FALSE(key->openKeyFile(path("folder.qvlamps"), nullptr));
     EXPECT_TRUE(document.newKeys.isEmpty());
     EXPECT_EQ(key->colors()->count(), 0);
@@ -373,6 +378,51 @@ TEST_F(QVKeyFilesTest, UnreadableFilesAreReportedAndImportNothing)
     EXPECT_FALSE(key->openKeyFile(path("missing.qvkey"), nullptr));
     writeFile(path("notes.txt"), "x");
     EXPECT_FALSE(key->openKeyFile(path("notes.txt"), nullptr));
+}
+
+// The pop-up's Import… says why it refused a file: a pipe (its writer waiting), a link to a
+// device, a folder, each under every extension, are refused unopened; a list over its bound
+// (sparse: it takes no room) is refused from its size, unread.
+TEST_F(QVKeyFilesTest, ImportSaysWhyAFileIsRefused)
+{
+    int folder = 0;
+    for (const char *extension : {"qvkey", "qvcolors", "qvgobos", "qvframes", "qvlamps"}) {
+        const QString in = path(QString::number(folder++));
+        ASSERT_TRUE(QDir().mkpath(in));
+        const NoFilePaths paths(in, QString::fromLatin1(extension));
+        ASSERT_TRUE(paths.made());
+        for (const auto &[chosen, kind] :
+             {std::pair{paths.pipe, "a pipe"}, {paths.device, "a device"}, {paths.folder, "a folder"}}) {
+            dialogs.answerOpenPanel({chosen});
+            dialogs.answerAlert(0);
+            key->showOpenKeySheetModalForWindow(nullptr);
+            ASSERT_FALSE(dialogs.alerts().isEmpty());
+            EXPECT_EQ(dialogs.alerts().last().messageText, "Cannot import file");
+            EXPECT_EQ(dialogs.alerts().last().informativeText,
+                      QStringLiteral("\"%1\" could not be read: the path names %2, not a file.")
+                          .arg(QFileInfo(chosen).fileName(), QLatin1String(kind)));
+        }
+        EXPECT_EQ(paths.pipeReaders(), 0) << extension;
+    }
+
+    const QString huge = path("huge.qvlamps");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
+                    file.resize(ZQPropertiesFileParser::MaximumFileBytes + 1));
+    }
+    const std::optional<qint64> before = bytesReadByProcess();
+    dialogs.answerOpenPanel({huge});
+    dialogs.answerAlert(0);
+    key->showOpenKeySheetModalForWindow(nullptr);
+    EXPECT_EQ(dialogs.alerts().last().informativeText,
+              "\"huge.qvlamps\" could not be read: the file is too large.");
+    if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
+        EXPECT_LT(*after - *before, qint64(1) << 20);
+    }
+    EXPECT_EQ(key->lamps()->numberOfProperties(), 1);
+    EXPECT_TRUE(document.newKeys.isEmpty());
+    EXPECT_EQ(document.changes, 0);
 }
 
 TEST_F(QVKeyFilesTest, ImportSheetOffersTheFiveFileTypes)

@@ -2,6 +2,7 @@
 // spans as the reader takes them, and item lists that read back what they write.
 #include <gtest/gtest.h>
 
+#include "ProcessReads.h"
 #include "QtPrinters.h"
 #include "foundation/ZQPropertiesFileParser.h"
 #include "platform/KeyedArchiver.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using Dictionary = ZQPropertiesFileParser::Dictionary;
 
@@ -140,7 +142,9 @@ TEST(ZQPropertiesFileParserTest, ReadsFilesAndBytes)
 
     const QString missing = QDir::temp().filePath("zephlot-no-such-file.properties");
     EXPECT_EQ(ZQPropertiesFileParser::dictionaryFromFilename(missing), Dictionary());
-    EXPECT_EQ(ZQPropertiesFileParser::propertyListItemsFromFilename(missing, true)->numberOfProperties(), 0);
+    QString reason;
+    EXPECT_EQ(ZQPropertiesFileParser::propertyListItemsFromFilename(missing, true, &reason), nullptr);
+    EXPECT_FALSE(reason.isEmpty());
 
     const QString path = QDir::temp().filePath("zephlot-properties-test.txt");
     QFile file(path);
@@ -150,6 +154,26 @@ TEST(ZQPropertiesFileParserTest, ReadsFilesAndBytes)
     EXPECT_EQ(ZQPropertiesFileParser::dictionaryFromFilename(path), Dictionary({{"a", "1;b=2"}}));
     EXPECT_EQ(ZQPropertiesFileParser::propertyListItemsFromFilename(path, true)->numberOfProperties(), 2);
     QFile::remove(path);
+}
+
+// A list over the bound (sparse: it takes no room) is refused from its size, unread.
+TEST(ZQPropertiesFileParserTest, AFileOverTheBoundIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.qvlamps");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
+                    file.resize(ZQPropertiesFileParser::MaximumFileBytes + 1));
+    }
+    const std::optional<qint64> before = bytesReadByProcess();
+    QString reason;
+    EXPECT_EQ(ZQPropertiesFileParser::propertyListItemsFromFilename(path, true, &reason), nullptr);
+    EXPECT_EQ(reason, "the file is too large");
+    EXPECT_EQ(ZQPropertiesFileParser::dictionaryFromFilename(path), Dictionary());
+    if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
+        EXPECT_LT(*after - *before, qint64(1) << 20);
+    }
 }
 
 TEST(ZQPropertiesFileParserTest, LargeInputReadsInOnePass)

@@ -125,9 +125,9 @@ TEST_F(NoFileReadsTest, APathThatNamesNoFileIsRefusedUnopenedInOneSentence)
          }},
         {"lamp list", "qvlamps", false,
          [](const QString &path) {
-             EXPECT_TRUE(ZQPropertiesFileParser::propertyListItemsFromFilename(path, false)->items().isEmpty());
-             EXPECT_TRUE(ZQPropertiesFileParser::dictionaryFromFilename(path).value_or(
-                                                                              ZQPropertiesFileParser::Dictionary())
+             EXPECT_EQ(ZQPropertiesFileParser::propertyListItemsFromFilename(path, false), nullptr);
+             EXPECT_TRUE(ZQPropertiesFileParser::dictionaryFromFilename(path)
+                             .value_or(ZQPropertiesFileParser::Dictionary())
                              .isEmpty());
              return QString();
          }},
@@ -158,11 +158,13 @@ TEST_F(NoFileReadsTest, APathThatNamesNoFileIsRefusedUnopenedInOneSentence)
         const std::pair<QString, const char *> cases[] = {
             {paths.pipe, "a pipe"}, {paths.device, "a device"}, {paths.folder, "a folder"}};
         for (const auto &[path, kind] : cases) {
-            const QString sentence = QStringLiteral("The path names %1, not a file.").arg(QLatin1String(kind));
+            const QString sentence =
+                QStringLiteral("The path names %1, not a file.").arg(QLatin1String(kind));
             EXPECT_EQ(notAFileReason(path), sentence);
             const QString told = read.run(path);
             if (read.tells) {
-                EXPECT_TRUE(told.contains(sentence.mid(1))) << read.name << ", " << kind << ": " << qPrintable(told);
+                EXPECT_TRUE(told.contains(sentence.mid(1)))
+                    << read.name << ", " << kind << ": " << qPrintable(told);
             }
         }
         EXPECT_EQ(paths.pipeReaders(), 0) << read.name;

@@ -423,12 +423,20 @@ void QVGoboLibraryEditController::importSetupFile()
 
 void QVGoboLibraryEditController::openGoboLibraryPanelReturnedOK(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    // A file gone since it was chosen is no import; a pipe, device or folder is refused unopened.
+    if (!QFileInfo::exists(path))
         return;
-    // The parser reports what it cannot read.
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path);
-    if (!root)
+    // The parser reports the detail of what it cannot read in the messages; the alert says why.
+    QString reason;
+    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, &reason);
+    if (!root) {
+        Alert alert;
+        alert.messageText = text("Cannot import file");
+        alert.informativeText =
+            Strings::withReason(text("\"%1\" could not be read").arg(QFileInfo(path).fileName()), reason);
+        Dialogs::shared().runAlert(alert, _cwindow);
         return;
+    }
     QVGoboLibrary library;
     library.initWithXMLObject(*root);
     if (_libraryMode) {

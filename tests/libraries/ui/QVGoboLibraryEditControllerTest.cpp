@@ -7,6 +7,7 @@
 #include "libraries/ui/QVGoboLibraryEditController.h"
 #include "common/FileSizeLimit.h"
 #include "common/LibraryFolders.h"
+#include "common/NoFilePaths.h"
 #include "libraries/QVLibraryRowsDrag.h"
 #include "libraries/ui/LibraryWindowTest.h"
 #include "libraries/ui/QVGoboImageView.h"
@@ -393,8 +394,10 @@ TEST_F(QVGoboLibraryEditControllerTest, ImportsGoIntoTheUserLibraryOrTheDocument
 
     c->modeCell(1)->click();
     dialogs.answerOpenPanel({elsewhere.path() + "/bad.qvgobos"});
+    dialogs.answerAlert(0);
     c->importSetupFile();
     EXPECT_EQ(documentNames().size(), 5);
+    EXPECT_TRUE(dialogs.alerts().last().informativeText.startsWith("\"bad.qvgobos\" could not be read: "));
     dialogs.answerOpenPanel({elsewhere.path() + "/more.qvgobos"});
     c->importSetupFile();
     EXPECT_EQ(documentNames().last(), "Imported");
@@ -407,6 +410,34 @@ TEST_F(QVGoboLibraryEditControllerTest, ImportsGoIntoTheUserLibraryOrTheDocument
     owner.goboList->insertEntry(gobo("Late"), 0);
     owner.undo();
     EXPECT_EQ(documentNames(), (QStringList{"A", "B", "C", "D", "E", "Imported", "Late"}));
+}
+
+// A pipe (its writer waiting), a link to a device and a folder are refused unopened, in both
+// modes, with why.
+TEST_F(QVGoboLibraryEditControllerTest, ImportSaysWhyAPathThatIsNoFileIsRefused)
+{
+    QTemporaryDir elsewhere;
+    const NoFilePaths paths(elsewhere.path(), QVGoboLibrary::FileExtension);
+    ASSERT_TRUE(paths.made());
+    QVGoboLibraryEditController *c = open();
+    for (const bool editMode : {false, true}) {
+        c->modeCell(editMode ? 1 : 0)->click();
+        for (const auto &[chosen, kind] :
+             {std::pair{paths.pipe, "a pipe"}, {paths.device, "a device"}, {paths.folder, "a folder"}}) {
+            dialogs.answerOpenPanel({chosen});
+            dialogs.answerAlert(0);
+            c->importSetupFile();
+            ASSERT_FALSE(dialogs.alerts().isEmpty());
+            EXPECT_EQ(dialogs.alerts().last().messageText, "Cannot import file");
+            EXPECT_EQ(dialogs.alerts().last().informativeText,
+                      QStringLiteral("\"%1\" could not be read: the path names %2, not a file.")
+                          .arg(QFileInfo(chosen).fileName(), QLatin1String(kind)));
+        }
+    }
+    EXPECT_EQ(paths.pipeReaders(), 0);
+    EXPECT_EQ(documentNames().size(), 5);
+    EXPECT_EQ(owner.changes, 0);
+    EXPECT_FALSE(QFileInfo::exists(folders.user() + "/templates/pipe.qvgobos"));
 }
 
 TEST_F(QVGoboLibraryEditControllerTest, UseGoboSendsTheSelectedName)
