@@ -1,10 +1,11 @@
 // The key-entry sheet: the key-entry panel showing one instrument type as its wizard edits it.
 // Beside the identifier, name and kind it shows the shared symbol library as a palette with the
 // chosen symbol's preview, which opens the symbol editor on a copy of the type's symbol (the
-// "Edit Symbol..." button or a double-click), the type's own fields with the field database's names (lamps
-// and frames offered from the key's lists and the shared ones), and the device profile read-only. Every edit
-// goes through the wizard, so the panel's undo follows it. OK ends with 1 unless the wizard refuses (the
-// reason shows and the sheet stays); Cancel, Escape or the document cancelling the sheet end with 0.
+// "Edit Symbol..." button or a double-click), the type's own fields with the field database's
+// names (lamps and frames offered from the key's lists and the shared ones), and the device
+// profile read-only. Every edit goes through the wizard, so the panel's undo follows it. OK ends
+// with 1 unless the wizard refuses (the reason shows and the sheet stays); Cancel, Escape or the
+// document cancelling the sheet end with 0.
 #pragma once
 
 #include "database/ui/QVKeyEntryPanel.h"
