@@ -7,6 +7,8 @@
 #include "database/QVLampManager.h"
 #include "database/QVPropertyListLibrary.h"
 #include "foundation/ZQPropertiesListItem.h"
+#include "foundation/ZQUUID.h"
+#include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbolManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
@@ -115,6 +117,43 @@ void QVKeyEntryWizard::setSymbolID(const QString &identifier)
     changed();
 }
 
+std::shared_ptr<QVMutableSymbol> QVKeyEntryWizard::symbolForEditing() const
+{
+    const QVSymbolPtr symbol = m_entry ? m_entry->symbol() : nullptr;
+    if (!symbol)
+        return QVMutableSymbol::symbolWithInitialPoint();
+    const std::shared_ptr<QVMutableSymbol> edited = symbol->mutableDuplicateSymbol();
+    // "sid" must name the symbol: an own symbol read without an identifier gets one too.
+    if (!m_entry->hasCustomSymbol() || QVMutableSymbol::invalidID(edited->identifier(), false))
+        edited->QVSymbol::setIdentifier(ZQUUID::generateUUIDString());
+    return edited;
+}
+
+namespace
+{
+
+bool samePoints(const QVSymbol &one, const QVSymbol &other)
+{
+    return std::equal(one.points().cbegin(), one.points().cend(), other.points().cbegin(),
+                      other.points().cend(), [](const QVSymbolPointPtr &a, const QVSymbolPointPtr &b) {
+                          return a->opIntValue() == b->opIntValue() && a->xFloatValue() == b->xFloatValue() &&
+                                 a->yFloatValue() == b->yFloatValue();
+                      });
+}
+
+} // namespace
+
+void QVKeyEntryWizard::setCustomSymbol(const QVSymbol &symbol)
+{
+    if (!m_entry || (m_entry->symbol() && samePoints(*m_entry->symbol(), symbol)))
+        return;
+    registerWholeEntryUndo();
+    const QVSymbolPtr own = symbol.immutableDuplicateSymbol();
+    m_entry->setSymbolID(own->identifier(), own);
+    m_undo.setActionName(Strings::localized(QStringLiteral("Edit Symbol")));
+    changed();
+}
+
 void QVKeyEntryWizard::convertEntry(QObject *)
 {
     const std::shared_ptr<QVKey> key = m_key.lock();
@@ -197,8 +236,9 @@ QString QVKeyEntryWizard::deviceInfoSummary() const
     if (!m_entry || !m_entry->deviceInfo())
         return {};
     const qint64 channels = m_entry->deviceInfo()->numberOfDeviceChannels();
-    return channels == 1 ? Strings::localized(QStringLiteral("Device profile with 1 channel"))
-                         : Strings::localized(QStringLiteral("Device profile with %1 channels")).arg(channels);
+    return channels == 1
+               ? Strings::localized(QStringLiteral("Device profile with 1 channel"))
+               : Strings::localized(QStringLiteral("Device profile with %1 channels")).arg(channels);
 }
 
 QString QVKeyEntryWizard::refusalReason() const
@@ -216,8 +256,9 @@ QString QVKeyEntryWizard::refusalReason() const
     QString name = other->stringForKey(QVKeyEntry::NameKey);
     if (name.isEmpty())
         name = identifier;
-    return Strings::localized(QStringLiteral("The identifier \u201c%1\u201d is already used by the instrument "
-                                             "type \u201c%2\u201d. Choose another identifier."))
+    return Strings::localized(
+               QStringLiteral("The identifier \u201c%1\u201d is already used by the instrument "
+                              "type \u201c%2\u201d. Choose another identifier."))
         .arg(identifier, name);
 }
 
@@ -255,9 +296,8 @@ QList<BezierPath> QVKeyEntryWizard::symbolPathArrayAtPoint(QPointF origin, int w
 QString QVKeyEntryWizard::symbolToolTipStringForIndex(qint64 index) const
 {
     const auto manager = QVSymbolManager::sharedQVSymbolManager();
-    const QVSymbolPtr symbol = manager && index >= 0 && index < manager->symbolCount()
-                                   ? manager->symbolForIndex(index)
-                                   : nullptr;
+    const QVSymbolPtr symbol =
+        manager && index >= 0 && index < manager->symbolCount() ? manager->symbolForIndex(index) : nullptr;
     return symbol ? symbol->identifier() : QString();
 }
 

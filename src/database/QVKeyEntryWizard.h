@@ -19,6 +19,8 @@
 #include <memory>
 
 class QVKey;
+class QVMutableSymbol;
+class QVSymbol;
 
 class QVKeyEntryWizard : public ModalSheet<QVKeyEntryWizard>, public QVSymbolPaletteViewDelegate
 {
@@ -56,6 +58,14 @@ public:
     void setValue(const QVariant &value, const QString &key);
     // A library symbol by identifier (not a custom one), undoable.
     void setSymbolID(const QString &identifier);
+    // The type's symbol as the symbol editor edits it: a copy, never the type's symbol itself,
+    // which the sheet's undo steps and the document's type share. A library symbol's copy gets a
+    // new UUID identifier, since strip types fill by the number their symbol carries; the type's
+    // own symbol keeps its identifier. A type without a symbol starts from one point.
+    std::shared_ptr<QVMutableSymbol> symbolForEditing() const;
+    // A copy of the edited symbol becomes the type's own (its identifier under "sid"), as one
+    // step named "Edit Symbol". Points the type's symbol already has change nothing.
+    void setCustomSymbol(const QVSymbol &symbol);
     // The kind the panel's convert command converts the type to; converting keeps the values of
     // the fields both kinds have, and is undoable.
     void setTargetKind(const QString &kindKey) { m_targetKind = kindKey; }

@@ -40,6 +40,8 @@ void QVLayerManager::connectDatabaseObjects()
 void QVLayerManager::updatedKeyEntry(QVKeyEntry *keyEntry)
 {
     eachLayer(_layers, [keyEntry](QVLayer &layer) { layer.updatedKeyEntry(keyEntry); });
+    // The instruments have their new outlines; the views still show the old ones.
+    refreshAllViews();
 }
 
 void QVLayerManager::updatePositions()

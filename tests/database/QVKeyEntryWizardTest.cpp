@@ -2,6 +2,8 @@
 // the key has it (the document's end handler would silently overwrite that type); fresh
 // identifiers for new types and copies; the type's fields with the database's names and the
 // lamp and frame lists; symbol, lamp and kind changes undone whole in the sheet's own history;
+// the symbol editor's symbol a copy that a library symbol hands over under a new identifier, and
+// an edited one the type's own;
 // the fields table following every change, undone ones too.
 #include "KeyTestSupport.h"
 #include "NotificationRecorder.h"
@@ -11,6 +13,7 @@
 #include "database/QVKeyEntryWizard.h"
 #include "database/QVLampManager.h"
 #include "database/QVPropertyListLibrary.h"
+#include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbolManager.h"
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"
@@ -25,8 +28,8 @@ protected:
     {
         ensureSharedFieldDatabase();
         key = std::make_shared<QVKey>();
-        for (const auto &[kind, id, name] :
-             {std::tuple{"ers", "S26", "Source Four"}, std::tuple{"zers", "Z", "Zoom"}, std::tuple{"fres", "7", ""}})
+        for (const auto &[kind, id, name] : {std::tuple{"ers", "S26", "Source Four"},
+                                             std::tuple{"zers", "Z", "Zoom"}, std::tuple{"fres", "7", ""}})
             key->addEntry(makeEntry(kind, id, name), -1, nullptr);
     }
 
@@ -93,7 +96,8 @@ TEST_F(QVKeyEntryWizardTest, FreshIdentifiersAreFreeInTheKey)
     const std::pair<const char *, const char *> cases[] = {
         {"", "13"}, {"7", "13"}, {"S26", "S26-3"}, {"Z", "Z-2"}};
     for (const auto &[from, fresh] : cases) {
-        EXPECT_EQ(QVKeyEntryWizard::freshKeyID(*key, QString::fromLatin1(from)), QString::fromLatin1(fresh)) << from;
+        EXPECT_EQ(QVKeyEntryWizard::freshKeyID(*key, QString::fromLatin1(from)), QString::fromLatin1(fresh))
+            << from;
         EXPECT_FALSE(key->entryWithKeyID(QString::fromLatin1(fresh)));
     }
     EXPECT_EQ(QVKeyEntryWizard::freshKeyID(QVKey(), QString()), "1");
@@ -181,6 +185,53 @@ TEST_F(QVKeyEntryWizardTest, SymbolLampAndKindChangesUndoWholeInTheSheetsHistory
     EXPECT_EQ(entry->symbol(), symbols->symbolForIndex(5));
 }
 
+TEST_F(QVKeyEntryWizardTest, TheSymbolEditorEditsACopyUnderAnIdentifierSidCanName)
+{
+    QVSymbolManager::initSharedQVSymbolManagerWithStandardFiles(Paths::resourcesFolder(), QString());
+    auto wizard = wizardFor(QVKeyEntryWizard::EditMode, "S26");
+    const QVKeyEntryPtr &entry = wizard->keyEntry();
+    const auto own = [](const char *identifier) {
+        auto symbol = QVSymbol::defaultSymbol();
+        symbol->setIdentifier(QString::fromLatin1(identifier));
+        return symbol;
+    };
+    struct Case {
+        const char *what;
+        QVSymbolPtr symbol;
+        bool custom;
+        bool keepsIdentifier;
+    };
+    const Case cases[] = {
+        {"library symbol", entry->symbol(), false, false},
+        {"own symbol", own("c1"), true, true},
+        {"own symbol without an identifier", own(""), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry->setSymbolID(c.symbol->identifier(), c.custom ? c.symbol : nullptr);
+        const std::shared_ptr<QVMutableSymbol> edited = wizard->symbolForEditing();
+        ASSERT_TRUE(edited);
+        EXPECT_NE(edited.get(), c.symbol.get());
+        EXPECT_EQ(edited->points().size(), c.symbol->points().size());
+        EXPECT_NE(edited->pointAtIndex(0), c.symbol->pointAtIndex(0));
+        EXPECT_FALSE(edited->identifier().isEmpty());
+        EXPECT_EQ(edited->identifier() == c.symbol->identifier(), c.keepsIdentifier);
+    }
+    entry->setSymbol(nullptr);
+    EXPECT_EQ(wizard->symbolForEditing()->points().size(), 1);
+
+    // Handed back, a copy becomes the type's own; the same points change nothing.
+    const std::shared_ptr<QVMutableSymbol> edited = wizard->symbolForEditing();
+    wizard->setCustomSymbol(*edited);
+    EXPECT_TRUE(entry->hasCustomSymbol());
+    EXPECT_NE(entry->symbol().get(), edited.get());
+    EXPECT_EQ(entry->symbolID(), edited->identifier());
+    RunLoop::runUntilIdle();
+    const QVSymbolPtr handed = entry->symbol();
+    wizard->setCustomSymbol(*handed->mutableDuplicateSymbol());
+    EXPECT_EQ(entry->symbol(), handed);
+}
+
 TEST_F(QVKeyEntryWizardTest, FieldsTableEditsThroughTheWizardAndFollowsIt)
 {
     auto wizard = wizardFor(QVKeyEntryWizard::EditMode, "S26");
@@ -196,8 +247,9 @@ TEST_F(QVKeyEntryWizardTest, FieldsTableEditsThroughTheWizardAndFollowsIt)
     EXPECT_FALSE(model.setData(name, QStringLiteral("Power")));
     EXPECT_TRUE(model.flags(value) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(value) & Qt::ItemIsDragEnabled);
-    EXPECT_TRUE(model.data(model.index(model.rowOfFieldKey(QStringLiteral("lamp")), 1),
-                           QVKeyEntryFieldsModel::ChoicesRole)
+    EXPECT_TRUE(model
+                    .data(model.index(model.rowOfFieldKey(QStringLiteral("lamp")), 1),
+                          QVKeyEntryFieldsModel::ChoicesRole)
                     .isValid());
 
     EXPECT_TRUE(model.setData(value, QStringLiteral("750")));

@@ -4,8 +4,12 @@
 #include "database/QVKeyEntryFieldsModel.h"
 #include "database/QVKeyEntryWizard.h"
 #include "database/ui/QVPropertyFieldsTableView.h"
+#include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbol.h"
+#include "libraries/ui/QVSymbolEditorWindow.h"
 #include "libraries/ui/QVSymbolPaletteView.h"
+#include "libraries/ui/QVSymbolPointsTableView.h"
+#include "libraries/ui/QVSymbolPreviewView.h"
 #include "platform/PainterStateGuard.h"
 #include "platform/Strings.h"
 #include "platform/ui/SheetModality.h"
@@ -14,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +33,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -36,10 +44,12 @@ class SymbolPreview : public QWidget
 {
 public:
     static constexpr int Side = 96;
-    explicit SymbolPreview(const QVKeyEntryWizard &wizard, QWidget *parent) : QWidget(parent), m_wizard(wizard)
+    explicit SymbolPreview(const QVKeyEntryWizard &wizard, QWidget *parent)
+        : QWidget(parent), m_wizard(wizard)
     {
         setFixedSize(Side, Side);
-        setToolTip(Strings::localized(QStringLiteral("The symbol instruments of this type draw")));
+        setToolTip(Strings::localized(
+            QStringLiteral("The symbol instruments of this type draw. Double-click to edit it.")));
     }
 
 protected:
@@ -104,13 +114,46 @@ public:
     }
 };
 
+// Return in a table edits its current cell (in the given column, when one is given) and must not
+// reach the dialog's OK button; from a cell's editor, the delegate commits it.
+bool returnEditsCell(QAbstractItemView *table, const QEvent *event, int column = -1)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !table->currentIndex().isValid())
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != table && table->isAncestorOf(focus))
+        return true;
+    const QModelIndex current = table->currentIndex();
+    const QModelIndex cell = column < 0 ? current : current.siblingAtColumn(column);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    return true;
+}
+
+// The magnification at which the symbol fills most of the editor's preview around its origin,
+// in quarters, between 1 and 8.
+double magnificationToFit(const QVSymbol &symbol)
+{
+    constexpr QPointF centre = QVSymbolPreviewView::CenterPoint;
+    const double room = std::min(centre.x(), centre.y()) - 10;
+    const double reach = std::max({-symbol.minX(), symbol.maxX(), -symbol.minY(), symbol.maxY()});
+    if (!(reach > 0))
+        return 1;
+    return std::clamp(std::floor(4 * room / reach) / 4, 1.0, 8.0);
+}
+
 } // namespace
 
 QVKeyEntrySheet::QVKeyEntrySheet(QVKeyEntryWizard &wizard, QWidget *parent)
     : QVKeyEntryPanel(parent), _wizard(wizard), _identifier(new QLineEdit(this)), _name(new QLineEdit(this)),
-      _kind(new QComboBox(this)), _palette(new QVSymbolPaletteView), _preview(new SymbolPreview(wizard, this)),
-      _symbolName(new QLabel(this)), _fields(new QVPropertyFieldsTableView(this)),
-      _model(new QVKeyEntryFieldsModel(wizard, this)), _device(new QLabel(this)), _message(new QLabel(this))
+      _kind(new QComboBox(this)), _palette(new QVSymbolPaletteView),
+      _preview(new SymbolPreview(wizard, this)), _symbolName(new QLabel(this)),
+      _editSymbol(new QPushButton(Strings::localized(QStringLiteral("Edit Symbol...")), this)),
+      _fields(new QVPropertyFieldsTableView(this)), _model(new QVKeyEntryFieldsModel(wizard, this)),
+      _device(new QLabel(this)), _message(new QLabel(this))
 {
     setWizard(&wizard);
     setWindowTitle(QVKeyEntryWizard::actionNameForMode(wizard.mode()));
@@ -132,15 +175,24 @@ QVKeyEntrySheet::QVKeyEntrySheet(QVKeyEntryWizard &wizard, QWidget *parent)
     // The room the palette leaves is the palette's own white, not a grey margin.
     scroll->setBackgroundRole(QPalette::Base);
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll->setFixedWidth(_palette->width() + scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth());
+    scroll->setFixedWidth(_palette->width() + scroll->verticalScrollBar()->sizeHint().width() +
+                          2 * scroll->frameWidth());
     scroll->setMinimumHeight(200);
     auto *symbolBox = new QGroupBox(Strings::localized(QStringLiteral("Symbol")), this);
     auto *symbolLayout = new QVBoxLayout(symbolBox);
     symbolLayout->addWidget(scroll, 1);
     auto *previewRow = new QHBoxLayout;
     previewRow->addWidget(_preview);
-    previewRow->addWidget(_symbolName, 1);
+    auto *previewSide = new QVBoxLayout;
+    _symbolName->setWordWrap(true);
+    previewSide->addWidget(_symbolName);
+    _editSymbol->setAutoDefault(false);
+    _editSymbol->setToolTip(Strings::localized(QStringLiteral("Draw this type's own symbol point by point")));
+    previewSide->addWidget(_editSymbol, 0, Qt::AlignLeft);
+    previewSide->addStretch();
+    previewRow->addLayout(previewSide, 1);
     symbolLayout->addLayout(previewRow);
+    _preview->installEventFilter(this);
 
     // The type's own fields.
     _fields->setFieldsModel(_model);
@@ -179,25 +231,32 @@ QVKeyEntrySheet::QVKeyEntrySheet(QVKeyEntryWizard &wizard, QWidget *parent)
     layout->addWidget(_message);
     layout->addWidget(buttons);
 
-    connect(_identifier, &QLineEdit::editingFinished, this, [this] { commitField(_identifier, QVKeyEntry::IDKey); });
+    connect(_identifier, &QLineEdit::editingFinished, this,
+            [this] { commitField(_identifier, QVKeyEntry::IDKey); });
     connect(_name, &QLineEdit::editingFinished, this, [this] { commitField(_name, QVKeyEntry::NameKey); });
     connect(_identifier, &QLineEdit::textEdited, this, [this] { _message->setVisible(false); });
     connect(_kind, &QComboBox::activated, this, [this](int index) {
         _wizard.setTargetKind(_kind->itemData(index).toString());
         convertAction()->trigger();
     });
+    connect(_editSymbol, &QPushButton::clicked, this, &QVKeyEntrySheet::editSymbol);
     connect(buttons, &QDialogButtonBox::accepted, this, &QVKeyEntrySheet::okClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto &center = NotificationCenter::defaultCenter();
     _entryObserver = center.addObserverForName(QVKeyEntryWizard::EntryChangedNotification, &wizard,
                                                [this](const Notification &) { showEntry(); });
-    _paletteObserver = center.addObserverForName(QVSymbolPaletteView::SelectedSymbolChangedNotification, _palette,
-                                                 [this](const Notification &) {
-                                                     if (_palette->selectedIndex() >= 0)
-                                                         _wizard.chooseSymbolAtIndex(_palette->selectedIndex());
-                                                 });
-    _wizard.setSheetEnder([this](int code) { done(code == 1 ? QDialog::Accepted : QDialog::Rejected); });
+    _paletteObserver = center.addObserverForName(
+        QVSymbolPaletteView::SelectedSymbolChangedNotification, _palette, [this](const Notification &) {
+            if (_palette->selectedIndex() >= 0)
+                _wizard.chooseSymbolAtIndex(_palette->selectedIndex());
+        });
+    _wizard.setSheetEnder([this](int code) {
+        // The symbol editor goes first, its symbol unused.
+        if (_symbolEditor)
+            _symbolEditor->reject();
+        done(code == 1 ? QDialog::Accepted : QDialog::Rejected);
+    });
     showEntry();
     _palette->scrollToSelection();
 }
@@ -270,21 +329,44 @@ void QVKeyEntrySheet::okClicked()
     _identifier->selectAll();
 }
 
+void QVKeyEntrySheet::editSymbol()
+{
+    if (!_wizard.keyEntry() || _symbolEditor)
+        return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(Strings::localized(QStringLiteral("Edit Symbol")));
+    auto *editor = new QVSymbolEditorWindow(&dialog);
+    // The editor undoes its points in a history of its own, so that its Undo never reaches the
+    // sheet's earlier edits unseen; what it hands back is one step of the sheet.
+    const std::shared_ptr<QVMutableSymbol> symbol = _wizard.symbolForEditing();
+    editor->setSymbol(symbol);
+    editor->magnifyField()->setValue(magnificationToFit(*symbol));
+    editor->pointsTable()->installEventFilter(this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    WindowConventions::plainButtons(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(editor, 1);
+    layout->addWidget(buttons);
+    dialog.setWindowModality(Qt::WindowModal);
+    _symbolEditor = &dialog;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    _symbolEditor = nullptr;
+    if (accepted)
+        _wizard.setCustomSymbol(*symbol);
+}
+
 bool QVKeyEntrySheet::eventFilter(QObject *watched, QEvent *event)
 {
-    // Return in the table edits the cell; it must not reach the OK button.
-    if (watched == _fields && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && _fields->currentIndex().isValid()) {
-            // From a cell's editor: the delegate commits it.
-            const QWidget *focus = QApplication::focusWidget();
-            if (focus && focus != _fields && _fields->isAncestorOf(focus))
-                return true;
-            const QModelIndex value = _model->index(_fields->currentIndex().row(), QVKeyEntryFieldsModel::ValueColumnIndex);
-            _fields->setCurrentIndex(value);
-            _fields->edit(value);
-            return true;
-        }
+    if (watched == _fields && returnEditsCell(_fields, event, QVKeyEntryFieldsModel::ValueColumnIndex))
+        return true;
+    if (auto *points = qobject_cast<QVSymbolPointsTableView *>(watched);
+        points && _symbolEditor && _symbolEditor->isAncestorOf(points) && returnEditsCell(points, event))
+        return true;
+    if (watched == _preview && event->type() == QEvent::MouseButtonDblClick) {
+        editSymbol();
+        return true;
     }
     return QVKeyEntryPanel::eventFilter(watched, event);
 }

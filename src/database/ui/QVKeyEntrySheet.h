@@ -1,15 +1,19 @@
 // The key-entry sheet: the key-entry panel showing one instrument type as its wizard edits it.
 // Beside the identifier, name and kind it shows the shared symbol library as a palette with the
-// chosen symbol's preview, the type's own fields with the field database's names (lamps and
-// frames offered from the key's lists and the shared ones), and the device profile read-only.
-// Every edit goes through the wizard, so the panel's undo follows it. OK ends with 1 unless the
-// wizard refuses (the reason shows and the sheet stays); Cancel, Escape or the document
-// cancelling the sheet end with 0.
+// chosen symbol's preview, which opens the symbol editor on a copy of the type's symbol (the
+// "Edit Symbol..." button or a double-click), the type's own fields with the field database's
+// names (lamps and frames offered from the key's lists and the shared ones), and the device
+// profile read-only. Every edit goes through the wizard, so the panel's undo follows it. OK ends
+// with 1 unless the wizard refuses (the reason shows and the sheet stays); Cancel, Escape or the
+// document cancelling the sheet end with 0.
 #pragma once
 
 #include "database/ui/QVKeyEntryPanel.h"
 
+#include <QPointer>
+
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +39,7 @@ public:
     QVSymbolPaletteView *symbolPalette() const { return _palette; }
     QWidget *symbolPreview() const { return _preview; }
     QLabel *symbolLabel() const { return _symbolName; }
+    QPushButton *editSymbolButton() const { return _editSymbol; }
     QVPropertyFieldsTableView *fieldsTable() const { return _fields; }
     QVKeyEntryFieldsModel *fieldsModel() const { return _model; }
     QLabel *deviceLabel() const { return _device; }
@@ -44,6 +49,9 @@ public:
 
     // OK: takes the typed identifier and name, then ends unless the wizard refuses.
     void okClicked();
+    // Runs the symbol editor on a copy of the type's symbol, modal to the sheet; OK there makes
+    // the drawn symbol the type's own as one step of the sheet, Cancel changes nothing.
+    void editSymbol();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,6 +70,9 @@ private:
     QVSymbolPaletteView *_palette;
     QWidget *_preview;
     QLabel *_symbolName;
+    QPushButton *_editSymbol;
+    // While the symbol editor shows: it closes with the sheet.
+    QPointer<QDialog> _symbolEditor;
     QVPropertyFieldsTableView *_fields;
     QVKeyEntryFieldsModel *_model;
     QLabel *_device;

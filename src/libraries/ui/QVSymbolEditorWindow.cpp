@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -88,9 +89,11 @@ void QVSymbolEditorWindow::buildWindow()
         {"Swap X and Y", &QVMutableSymbol::rotatePointsWithUndo},
     };
     for (const auto &[title, transform] : commands) {
-        menu->addAction(text(title), this, [this, transform = transform] {
-            if (_symbol)
-                (_symbol.get()->*transform)(_undo);
+        menu->addAction(text(title), this, [this, title = title, transform = transform] {
+            if (!_symbol)
+                return;
+            (_symbol.get()->*transform)(_undo);
+            nameStep(title);
         });
     }
     menu->addAction(text("Scale..."), this, &QVSymbolEditorWindow::scalePoints);
@@ -205,20 +208,29 @@ void QVSymbolEditorWindow::observe()
     // A cell edit announces itself with the points before it.
     _tokens.append(center.addObserverForName(
         QVMutableSymbol::SymbolWillChangeNotification, nullptr, [this](const Notification &notification) {
-            if (_symbol && notification.object == _symbol.get())
+            if (_symbol && notification.object == _symbol.get()) {
                 registerEarlierPoints(QVMutableSymbol::pointsCopy(notification));
+                nameStep("Edit Point");
+            }
         }));
     // A drag of the selected point announces itself before the point moves.
     _tokens.append(center.addObserverForName(QVMutableSymbol::SymbolWillChangeNotification, _preview,
                                              [this](const Notification &) {
-                                                 if (_symbol)
-                                                     registerEarlierPoints(_symbol->duplicateOfPoints());
+                                                 if (!_symbol)
+                                                     return;
+                                                 registerEarlierPoints(_symbol->duplicateOfPoints());
+                                                 nameStep("Move Point");
+                                                 _dragging = true;
                                              }));
-    _tokens.append(center.addObserverForName(QVMutableSymbol::SymbolChangedNotification, nullptr,
-                                             [this](const Notification &) {
-                                                 showSelectedPoint();
-                                                 _preview->update();
-                                             }));
+    _tokens.append(center.addObserverForName(
+        QVMutableSymbol::SymbolChangedNotification, nullptr, [this](const Notification &notification) {
+            // From the preview: the end of a drag, or a click
+            // that added a point.
+            if (notification.object == _preview && !std::exchange(_dragging, false))
+                nameStep("Add Point");
+            showSelectedPoint();
+            _preview->update();
+        }));
 }
 
 void QVSymbolEditorWindow::registerEarlierPoints(const QVSymbolPointList &points)
@@ -228,6 +240,12 @@ void QVSymbolEditorWindow::registerEarlierPoints(const QVSymbolPointList &points
     if (_symbol)
         _undo->registerUndoWithObject(
             *_symbol, [points, undo = _undo](QVMutableSymbol &symbol) { symbol.setPoints(points, undo); });
+}
+
+void QVSymbolEditorWindow::nameStep(const char *name)
+{
+    if (_undo)
+        _undo->setActionName(text(name));
 }
 
 void QVSymbolEditorWindow::setSymbol(const std::shared_ptr<QVMutableSymbol> &symbol)
@@ -298,6 +316,8 @@ void QVSymbolEditorWindow::scalePoints()
     const std::optional<QString> answer = Dialogs::shared().runTextEntry(request, this);
     bool ok = false;
     const float factor = answer ? answer->trimmed().toFloat(&ok) : 0;
-    if (ok && std::isfinite(factor) && factor != 0)
+    if (ok && std::isfinite(factor) && factor != 0) {
         _symbol->scalePoints(factor, _undo);
+        nameStep("Scale");
+    }
 }

@@ -2,8 +2,8 @@
 // the magnified preview, with the rotation, magnification, fill and tracing-image controls the
 // preview reads, and the whole-symbol transforms. It owns the symbol under edit and, unless it is
 // given one, its undo manager; cell edits and point drags, which the symbol and the preview only
-// announce, become undo steps here. Hosts that edit an instrument type's symbol embed it or build
-// their own window around the same two views.
+// announce, become undo steps here, and every step it or its views make is named. Hosts that edit an
+// instrument type's symbol embed it or build their own window around the same two views.
 #pragma once
 
 #include "libraries/QVSymbolEditorOwner.h"
@@ -59,6 +59,8 @@ private:
     void showSelectedPoint();
     // The points before a cell edit or a drag, as an undo step.
     void registerEarlierPoints(const QVSymbolPointList &points);
+    // Names the step just registered, for the undo commands that show it.
+    void nameStep(const char *name);
 
     std::shared_ptr<QVMutableSymbol> _symbol;
     std::unique_ptr<UndoManager> _ownUndo;
@@ -70,5 +72,7 @@ private:
     QDoubleSpinBox *_magnify = nullptr;
     QCheckBox *_fillBox = nullptr;
     QDoubleSpinBox *_scaleBackgroundField = nullptr;
+    // Between the start and the end of a point's drag in the preview.
+    bool _dragging = false;
     QList<ObserverToken> _tokens;
 };

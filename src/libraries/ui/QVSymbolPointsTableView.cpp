@@ -5,6 +5,7 @@
 #include "libraries/QVSymbolPointsTableModel.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/Strings.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/WindowConventions.h"
 
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDrag>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
@@ -42,6 +44,13 @@ public:
         model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
     }
 };
+
+// Names the step a command has just registered.
+void nameStep(UndoManager *undo, const char *name)
+{
+    if (undo)
+        undo->setActionName(Strings::localized(QString::fromLatin1(name)));
+}
 
 } // namespace
 
@@ -173,31 +182,40 @@ void QVSymbolPointsTableView::symbolChanged()
 
 void QVSymbolPointsTableView::addPoint()
 {
-    if (const std::shared_ptr<QVMutableSymbol> edited = symbol())
+    if (const std::shared_ptr<QVMutableSymbol> edited = symbol()) {
         edited->addPoint(QVSymbolPoint::symbolPoint(), -1, undoManager());
+        nameStep(undoManager(), "Add Point");
+    }
 }
 
 void QVSymbolPointsTableView::insertPoint()
 {
-    if (const std::shared_ptr<QVMutableSymbol> edited = symbol())
+    if (const std::shared_ptr<QVMutableSymbol> edited = symbol()) {
         edited->addPoint(QVSymbolPoint::symbolPoint(), selectedRow(), undoManager());
+        nameStep(undoManager(), "Insert Point");
+    }
 }
 
 void QVSymbolPointsTableView::deletePoint()
 {
     const std::shared_ptr<QVMutableSymbol> edited = symbol();
-    if (!edited)
+    const QList<int> rows = selectedRows();
+    if (!edited || rows.isEmpty())
         return;
     // Each deletion moves the later rows up by one.
     int deleted = 0;
-    for (int row : selectedRows())
+    for (int row : rows)
         edited->deletePointAtIndex(row - deleted++, undoManager());
+    nameStep(undoManager(), rows.size() == 1 ? "Delete Point" : "Delete Points");
 }
 
 void QVSymbolPointsTableView::cut()
 {
+    const bool any = symbol() && !selectedRows().isEmpty();
     copy();
     deletePoint();
+    if (any)
+        nameStep(undoManager(), "Cut");
 }
 
 void QVSymbolPointsTableView::copy()
@@ -219,8 +237,10 @@ void QVSymbolPointsTableView::paste()
     const std::shared_ptr<QVMutableSymbol> edited = symbol();
     if (!edited)
         return;
-    if (const QVSymbolPointPtr point = pointFromPasteboard(QGuiApplication::clipboard()->mimeData()))
+    if (const QVSymbolPointPtr point = pointFromPasteboard(QGuiApplication::clipboard()->mimeData())) {
         edited->addPoint(point, selectedRow(), undoManager());
+        nameStep(undoManager(), "Paste");
+    }
 }
 
 void QVSymbolPointsTableView::undo()
@@ -235,6 +255,13 @@ void QVSymbolPointsTableView::redo()
     if (UndoManager *manager = undoManager())
         manager->redo();
     NotificationCenter::defaultCenter().post(SelectedSymbolChangedNotification, this);
+}
+
+void QVSymbolPointsTableView::dropEvent(QDropEvent *event)
+{
+    QVMoveDownTableView::dropEvent(event);
+    if (event->isAccepted() && event->source() == this)
+        nameStep(undoManager(), "Move Points");
 }
 
 void QVSymbolPointsTableView::startDrag(Qt::DropActions supportedActions)

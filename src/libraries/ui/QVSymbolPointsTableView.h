@@ -1,7 +1,7 @@
 // QVSymbolPointsTableView: the symbol editor's table of points, one row per point with its
 // operation and coordinates. It adds, inserts, deletes, cuts, copies and pastes points through
-// the symbol's undoable operations on its owner's undo manager, reorders points by dragging rows,
-// moves editing down a row on Return, and reloads whenever any symbol posts "symbol_changed".
+// the symbol's undoable operations on its owner's undo manager, each step named, reorders points by dragging
+// rows, moves editing down a row on Return, and reloads whenever any symbol posts "symbol_changed".
 #pragma once
 
 #include "libraries/QVSymbolPoint.h"
@@ -63,6 +63,7 @@ public Q_SLOTS:
 protected:
     // Qt would clear the dragged rows after a move; the symbol has already moved its points.
     void startDrag(Qt::DropActions supportedActions) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QVSymbolPointsTableModel *_model;

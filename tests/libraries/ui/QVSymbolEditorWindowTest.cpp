@@ -1,6 +1,7 @@
 // The symbol editor window ties the table and the preview together: the preview marks the
 // table's selected point, a click in the preview shows up in the table, and the edits the symbol
-// and the preview only announce (cell edits, point drags) undo and redo as one step each.
+// and the preview only announce (cell edits, point drags) undo and redo as one step each, and every
+// step is named for the undo commands that show it.
 #include "libraries/SymbolEditingSupport.h"
 
 #include "libraries/QVSymbolLibrary.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -118,6 +120,58 @@ TEST(QVSymbolEditorWindowTest, AnnouncedEditsUndoAsOneStep)
     EXPECT_EQ(window.preview()->selectedPoint(), symbol->pointAtIndex(1));
     window.pointsTable()->redo();
     EXPECT_EQ(pointsOf(*symbol), (std::vector<SymbolPoint>{{0, 0, 0}, {13, 2, 1}}));
+}
+
+TEST(QVSymbolEditorWindowTest, EveryStepIsNamed)
+{
+    QVSymbolEditorWindow window;
+    auto symbol = symbolWith({{0, 0, 0}, {10, 0, 1}, {10, 10, 1}});
+    window.setSymbol(symbol);
+    UndoManager &undo = *window.undoManager();
+    QVSymbolPointsTableView &table = *window.pointsTable();
+    QVSymbolPreviewView &preview = *window.preview();
+    QMenu *transforms = window.findChild<QMenu *>();
+    ASSERT_NE(transforms, nullptr);
+    const QModelIndex x =
+        table.model()->index(1, QVSymbolPointsTableModel::columnForIdentifier(QVMutableSymbol::XColumn));
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"Add Point", [&] { table.addPoint(); }},
+        {"Insert Point", [&] { table.insertPoint(); }},
+        {"Delete Points",
+         [&] {
+             table.selectionModel()->select(
+                 QItemSelection(table.model()->index(1, 0), table.model()->index(2, 0)),
+                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             table.deletePoint();
+         }},
+        {"Edit Point", [&] { table.model()->setData(x, QStringLiteral("30")); }},
+        {"Add Point",
+         [&] {
+             table.clearSelection();
+             mouse(preview, QEvent::MouseButtonPress, {100, 85}, Qt::LeftButton);
+             mouse(preview, QEvent::MouseButtonRelease, {100, 85}, Qt::NoButton);
+         }},
+        {"Move Point",
+         [&] {
+             selectRow(table, 1);
+             mouse(preview, QEvent::MouseButtonPress, {125, 85}, Qt::LeftButton);
+             mouse(preview, QEvent::MouseMove, {130, 85}, Qt::LeftButton);
+             mouse(preview, QEvent::MouseButtonRelease, {130, 85}, Qt::NoButton);
+         }},
+        {"Centre", [&] { transforms->actions().first()->trigger(); }},
+        // Nothing to delete: the last step keeps its name.
+        {"Centre",
+         [&] {
+             table.clearSelection();
+             table.deletePoint();
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(name));
+    }
 }
 
 TEST(QVSymbolEditorWindowTest, Screenshot)
