@@ -417,10 +417,11 @@ void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
         _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
         viewport()->update();
     };
-    // The text object gives a new frame as its box grows with the text.
+    // The text object gives a new frame as its box grows with the text; the editor may grow
+    // beyond it to show its text, and then gives the frame it took.
     onScreen->placed = [this, onScreen](const QRectF &frame) {
-        onScreen->setGeometry(documentTransform().mapRect(frame).toAlignedRect());
         _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
+        onScreen->setGeometry(documentTransform().mapRect(frame).toAlignedRect());
         viewport()->update();
     };
     onScreen->setGeometry(documentTransform().mapRect(editor->frame()).toAlignedRect());

@@ -118,6 +118,18 @@ protected:
     {
         view().startEditingField(edited.object.get(), edited.object->bounds().center());
     }
+    // The canvas draws its focus ring around the editor as it stands.
+    void expectRingAroundEditor()
+    {
+        const std::optional<QRectF> ring = view().fieldEditorFrame();
+        ASSERT_TRUE(ring);
+        const QRectF shown = area->documentTransform().mapRect(*ring);
+        const QRectF widget(editor()->widget()->geometry());
+        EXPECT_NEAR(shown.left(), widget.left(), 1);
+        EXPECT_NEAR(shown.right(), widget.right(), 1);
+        EXPECT_NEAR(shown.top(), widget.top(), 1);
+        EXPECT_NEAR(shown.bottom(), widget.bottom(), 1);
+    }
 
     static inline const QString Purpose = QStringLiteral("use");
     // About the middle of the canvas.
@@ -167,6 +179,7 @@ TEST_F(QVWidgetFieldEditorLinesTest, EveryLineOfATextWithBreaksShowsWholeAndEver
             EXPECT_TRUE(area->viewport()->rect().contains(typing->geometry()));
             const QPointF middle = area->documentTransform().map(edited.object->bounds().center());
             EXPECT_NEAR(QRectF(typing->geometry()).center().y(), middle.y(), 1.5) << "about the plan's line";
+            expectRingAroundEditor();
             view().endEditing();
             EXPECT_EQ(edited.stored(), text);
             undo()->removeAllActionsWithTarget(&view());
@@ -176,6 +189,7 @@ TEST_F(QVWidgetFieldEditorLinesTest, EveryLineOfATextWithBreaksShowsWholeAndEver
             ASSERT_TRUE(editor());
             QTest::keyClick(editor()->textEdit(), Qt::Key_End, Qt::ControlModifier);
             QTest::keyClicks(editor()->textEdit(), QStringLiteral("!"));
+            expectRingAroundEditor();
             QTest::keyClick(editor()->textEdit(), Qt::Key_Return);
             EXPECT_FALSE(view().editingField());
             EXPECT_EQ(edited.stored(), text + u'!');
