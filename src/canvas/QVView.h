@@ -133,6 +133,7 @@ public:
     // The in-place editor's frame in document points, and whether it is a plain text view
     // (which gets no focus ring); none while nothing is edited.
     void setFieldEditorFrame(const std::optional<QRectF> &frame, bool plainTextView = false);
+    std::optional<QRectF> fieldEditorFrame() const { return _fieldEditorFrame; }
     // The focus ring is drawn around every installed editor but a plain text view.
     bool fieldEditorHasFocusRing() const
     {
@@ -333,7 +334,8 @@ public:
     // Image output (QVViewExport.cpp): pictures of the page drawn by drawRect with the export
     // state raised (no handles, no page breaks); none, with a line in the system log, when the
     // drawing fails. A section view redefines pdfData and draws its own page.
-    static inline const QString PDFFailedLog = QStringLiteral("Caught lock focus exception--will not create PDF\n%1");
+    static inline const QString PDFFailedLog =
+        QStringLiteral("Caught lock focus exception--will not create PDF\n%1");
     static inline const QString ShapePDFFailedLog =
         QStringLiteral("Caught lock focus exception--will not create PDF for shape\n%1");
     static inline const QString LayerPDFFailedLog =

@@ -16,7 +16,8 @@ namespace
 // Category rows: the id 0; an entry's row: its category index plus one.
 constexpr quintptr CategoryId = 0;
 
-bool sameObjects(const QList<std::shared_ptr<QVShape>> &selection, const QList<std::weak_ptr<QVShape>> &objects)
+bool sameObjects(const QList<std::shared_ptr<QVShape>> &selection,
+                 const QList<std::weak_ptr<QVShape>> &objects)
 {
     if (selection.size() != objects.size())
         return false;
@@ -53,7 +54,8 @@ void QVSelectionInfoProperties::addPropertiesOfSelection(QVDocumentSelection &se
     selection.addToInfoProperties(*this);
 }
 
-void QVSelectionInfoProperties::applyToSelection(QVDocumentSelection &selection, const QVSelectionProperty &property)
+void QVSelectionInfoProperties::applyToSelection(QVDocumentSelection &selection,
+                                                 const QVSelectionProperty &property)
 {
     selection.setWithInfoProperty(property);
 }
@@ -64,7 +66,8 @@ void QVSelectionInfoProperties::shouldEndEditing()
         Q_EMIT editingShouldEnd();
 }
 
-void QVSelectionInfoProperties::toggleTextFieldStatusForSelectionProperty(const QVSelectionInfoProperty &property)
+void QVSelectionInfoProperties::toggleTextFieldStatusForSelectionProperty(
+    const QVSelectionInfoProperty &property)
 {
     QVDocumentSelection *selection = selectionManager();
     if (!selection)
@@ -114,10 +117,12 @@ std::shared_ptr<QVSelectionInfoProperty> QVSelectionInfoProperties::propertyAtIn
     const auto &entries = categoryEntries();
     if (category < 0 || category >= entries.size() || index < 0 || index >= entries.at(category).size())
         return nullptr;
-    return std::dynamic_pointer_cast<QVSelectionInfoProperty>(propertyAtIndex(entries.at(category).at(index)));
+    return std::dynamic_pointer_cast<QVSelectionInfoProperty>(
+        propertyAtIndex(entries.at(category).at(index)));
 }
 
-std::shared_ptr<QVSelectionInfoProperty> QVSelectionInfoProperties::propertyForItem(const QModelIndex &index) const
+std::shared_ptr<QVSelectionInfoProperty>
+QVSelectionInfoProperties::propertyForItem(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this || isCategoryItem(index))
         return nullptr;
@@ -244,8 +249,8 @@ void QVSelectionInfoProperties::applyToObjectsOfEdit(QVDocumentSelection &select
         selection.setWithInfoPropertyForObjects(property, objects);
 }
 
-void QVSelectionInfoProperties::setObjectValueForProperty(const std::shared_ptr<QVSelectionInfoProperty> &property,
-                                                          const QVariant &typed)
+void QVSelectionInfoProperties::setObjectValueForProperty(
+    const std::shared_ptr<QVSelectionInfoProperty> &property, const QVariant &typed)
 {
     QVDocumentSelection *selection = selectionManager();
     if (!selection || selection->selection().isEmpty())
@@ -332,7 +337,8 @@ QVariant QVSelectionInfoProperties::data(const QModelIndex &index, int role) con
         return {};
     switch (index.column()) {
     case NameColumnIndex:
-        return role == Qt::DisplayRole ? property->humanKeyForTableWithDatabase(databaseManager()) : QVariant();
+        return role == Qt::DisplayRole ? property->humanKeyForTableWithDatabase(databaseManager())
+                                       : QVariant();
     case ValueColumnIndex:
         return role == Qt::DisplayRole || role == Qt::EditRole ? property->object() : QVariant();
     case LabelColumnIndex:
@@ -387,15 +393,29 @@ Qt::ItemFlags QVSelectionInfoProperties::flags(const QModelIndex &index) const
 
 QVariant QVSelectionInfoProperties::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return {};
+    // The label column is as narrow as its check boxes: a check mark heads it, its name is its
+    // tool tip.
+    if (section == LabelColumnIndex) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return QStringLiteral("\u2713");
+        case Qt::ToolTipRole:
+            return tr("Label: the field drawn on the plot");
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
         return {};
     switch (section) {
     case NameColumnIndex:
         return tr("Field");
     case ValueColumnIndex:
         return tr("Value");
-    case LabelColumnIndex:
-        return tr("Label");
     default:
         return {};
     }

@@ -38,7 +38,57 @@ QFont resolvedFont(const QTextDocument &document, const QTextCharFormat &format,
     return font;
 }
 
+// Where a block remembers the break before it.
+constexpr int kBreakBeforeProperty = QTextFormat::UserProperty + 1;
+
+bool startsBlock(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
 } // namespace
+
+void QVFieldEditor::rememberBreaks(QTextDocument &document, const QString &text)
+{
+    QStringList breaks;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (startsBlock(text.at(i))) {
+            const bool crlf = text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
+            breaks << text.mid(i, crlf ? 2 : 1);
+            i += crlf ? 1 : 0;
+        }
+    // Only a fill of this text has a block after each break.
+    if (breaks.isEmpty() || document.blockCount() != breaks.size() + 1)
+        return;
+    // The fill's own detail: the user's undo in the editor does not take it back.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextBlock block = document.begin().next();
+    for (const QString &lineBreak : breaks) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setProperty(kBreakBeforeProperty, lineBreak);
+        QTextCursor(block).setBlockFormat(format);
+        block = block.next();
+    }
+    document.setUndoRedoEnabled(undo);
+}
+
+QString QVFieldEditor::breakBefore(const QTextBlock &block)
+{
+    const QString remembered = block.blockFormat().stringProperty(kBreakBeforeProperty);
+    return remembered.isEmpty() ? QStringLiteral("\n") : remembered;
+}
+
+QString QVFieldEditor::linesText(const QTextDocument &document)
+{
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            text += breakBefore(block);
+        text += block.text();
+    }
+    return text;
+}
 
 QFont QVFieldEditor::fontAtCursor(const QTextDocument &document, const QTextCursor &cursor, double scale)
 {
@@ -86,9 +136,8 @@ bool QVFieldEditor::selectionIsUnderlined(const QTextDocument &document, const Q
     if (!cursor.hasSelection())
         return fontAtCursor(document, cursor, 1).underline();
     const std::vector<Span> spans = spansBetween(document, cursor.selectionStart(), cursor.selectionEnd());
-    return std::all_of(spans.begin(), spans.end(), [&](const Span &span) {
-        return resolvedFont(document, span.format, 1).underline();
-    });
+    return std::all_of(spans.begin(), spans.end(),
+                       [&](const Span &span) { return resolvedFont(document, span.format, 1).underline(); });
 }
 
 void QVFieldEditor::scaleFontSizes(QTextDocument &document, double factor)
@@ -126,4 +175,16 @@ void QVPlainFieldEditor::toggleSelectedUnderline()
     change.setFontUnderline(!selectionIsUnderlined(_text, _cursor));
     _cursor.mergeCharFormat(change);
     textDidChange();
+}
+
+QString QVPlainFieldEditor::text() const
+{
+    return _kind == LineField ? linesText(_text) : _text.toPlainText();
+}
+
+void QVPlainFieldEditor::setText(const QString &text)
+{
+    _text.setPlainText(text);
+    if (_kind == LineField)
+        rememberBreaks(_text, text);
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +23,15 @@ public:
     // zoom other than 1) or the framed, scrolling QVTextEditorView.
     enum Kind { LineField, RichTextView, ScrollingRichText };
     using FontConversion = std::function<QFont(const QFont &)>;
+
+    // A field's text with line breaks is edited as that many lines: each break (LF, CR LF, CR,
+    // U+2029) starts a block of a plain-text fill, which remembers it, so the text reads back
+    // byte for byte and a break the user deletes goes with its block. A line separator (U+2028)
+    // and a no-break space stay in their block as they are.
+    static void rememberBreaks(QTextDocument &document, const QString &text);
+    static QString linesText(const QTextDocument &document);
+    // The break before a block: the one it was opened with, a line feed for any other.
+    static QString breakBefore(const QTextBlock &block);
 
     virtual ~QVFieldEditor() = default;
     virtual Kind kind() const = 0;
@@ -105,8 +115,8 @@ public:
     Kind kind() const override { return _kind; }
     QRectF frame() const override { return _frame; }
     void setFrame(const QRectF &frame) override { _frame = frame; }
-    QString text() const override { return _text.toPlainText(); }
-    void setText(const QString &text) override { _text.setPlainText(text); }
+    QString text() const override;
+    void setText(const QString &text) override;
     QFont font() const override { return _text.defaultFont(); }
     void setFont(const QFont &font) override { _text.setDefaultFont(font); }
     Color textColor() const override { return _color; }

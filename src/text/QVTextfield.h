@@ -218,7 +218,8 @@ public:
     // and their colours; creating.
     static void initWithTextToolDefaults(QVShape &shape);
     // In-place editing: a one-line rich-text editor with the field's text, font, alignment and
-    // colour, its frame the box grown 6 by 5 (a new field's once it has taken its box). Every
+    // colour, its frame the box grown 6 by 5 (a new field's once it has taken its box); a text
+    // with breaks shows as its lines there and keeps the breaks the user leaves. Every
     // change sets the text, so the box and the editor grow while typing. At the end one uniform
     // style gives text, font, colour and underline; mixed styling turns the field into a text
     // area holding the styled text; a field that left its container takes nothing.
@@ -247,8 +248,7 @@ protected:
     // Clears the editing flag and lets go of the view's editor, which it answers.
     QVFieldEditor *stopEditing(QVShapeView &view);
     // Whether the editor holds just what it was opened with (text, breaks and styles): an edit
-    // that changed nothing takes nothing back, since the editor keeps neither CR LF, nor CR,
-    // nor a no-break space, and reads its lines back joined.
+    // that changed nothing takes nothing back and leaves no step to undo.
     bool editorUnchanged(const QVFieldEditor &editor) const;
     // Names the current undo step after the information field, as the field database calls it.
     void setUndoActionNameForInfoKey(const QString &key) const;

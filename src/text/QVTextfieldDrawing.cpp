@@ -14,12 +14,13 @@
 #include "shapes/QVToolDefaults.h"
 #include "text/QVTextarea.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 
 // The line drawText lays out for one aligned line: the painter's font, default options but the
 // direction and left alignment, a line too wide to wrap, at the origin.
@@ -337,24 +338,36 @@ struct StyledRun {
     RunStyle style;
 };
 
+// The text of the editor's lines with the breaks they were opened with: a break goes with the
+// run after it, so that a leading one stays too.
 QList<StyledRun> runsOf(const QTextDocument &document)
 {
     QList<StyledRun> runs;
+    QString breaks;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin() && !runs.isEmpty())
-            runs.last().text += u' ';
+        if (block != document.begin())
+            breaks += QVFieldEditor::breakBefore(block);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             RunStyle style{format.font().resolve(document.defaultFont()), std::nullopt};
-            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+            if (format.hasProperty(QTextFormat::ForegroundBrush) &&
+                format.foreground().style() != Qt::NoBrush)
                 style.color = Color::fromQColor(format.foreground().color());
+            const QString text = std::exchange(breaks, QString()) + fragment.text();
             if (!runs.isEmpty() && runs.last().style == style)
-                runs.last().text += fragment.text();
+                runs.last().text += text;
             else
-                runs.append({fragment.text(), style});
+                runs.append({text, style});
         }
     }
+    if (breaks.isEmpty())
+        return runs;
+    if (runs.isEmpty())
+        runs.append(
+            {breaks, RunStyle{document.begin().charFormat().font().resolve(document.defaultFont()), {}}});
+    else
+        runs.last().text += breaks;
     return runs;
 }
 

@@ -90,8 +90,9 @@ TEST_F(QVTextfieldEditingTest, NewFieldGetsRoomToType)
         QRectF dragged;
         QRectF box;
     };
-    for (const Case &c : {Case{{100, 100, 0, 0}, {88, 90, 25, 20}}, Case{{100, 100, 10, 10}, {100, 100, 25, 20}},
-                          Case{{100, 100, 30, 30}, {100, 100, 30, 30}}, Case{{100, 100, 1, 40}, {88, 100, 25, 40}}}) {
+    for (const Case &c :
+         {Case{{100, 100, 0, 0}, {88, 90, 25, 20}}, Case{{100, 100, 10, 10}, {100, 100, 25, 20}},
+          Case{{100, 100, 30, 30}, {100, 100, 30, 30}}, Case{{100, 100, 1, 40}, {88, 100, 25, 40}}}) {
         auto field = newField(c.dragged);
         field->startEditingInQVView(&canvas, QPointF());
         EXPECT_EQ(QRectF(field->location(), field->size()), c.box) << c.dragged.width();
@@ -206,13 +207,14 @@ TEST_F(QVTextfieldEditingTest, UniformStyleStaysAFieldWithTheEditorsFontAndColou
     EXPECT_FALSE(canvas.installed);
 }
 
-// The editor keeps neither CR LF nor CR nor a no-break space and reads its lines back joined:
-// an edit that changed nothing must not rewrite the text with that, nor leave an undo step.
+// An edit that changed nothing leaves the text as it was, breaks and no-break spaces and all,
+// and no step to undo; a text typed with breaks keeps each as it was typed.
 TEST_F(QVTextfieldEditingTest, AnEditThatChangesNothingLeavesTheTextAndRegistersNothing)
 {
     const QString texts[] = {QStringLiteral("Truss 1\nTruss 2"), QStringLiteral("Truss 1\r\nTruss 2"),
                              QStringLiteral("Truss 1\rTruss 2"), QStringLiteral("\nTruss 1"),
-                             QStringLiteral("Truss\u00a01"), QStringLiteral("Truss 1\u2028Truss 2 \n")};
+                             QStringLiteral("Truss\u00a01"),     QStringLiteral("Truss 1\u2028Truss 2 \n"),
+                             QStringLiteral("\rTruss\u00a01\n"), QStringLiteral("Truss 1\u2029Truss 2")};
     const std::function<std::shared_ptr<QVTextfield>()> kinds[] = {
         [] { return std::make_shared<QVTextfield>(); },
         [] { return std::make_shared<QVChannelTextField>(); },
@@ -243,6 +245,13 @@ TEST_F(QVTextfieldEditingTest, AnEditThatChangesNothingLeavesTheTextAndRegisters
             const std::unique_ptr<QTextDocument> opened = canvas.editor->attributedString();
             canvas.type(QStringLiteral("Other"));
             canvas.editor->setAttributedString(*opened);
+            canvas.endEditing();
+            EXPECT_EQ(field->text(), text);
+            // Typed anew over another text.
+            field->setText(QStringLiteral("Pipe"));
+            field->startEditingInQVView(&canvas, QPointF());
+            canvas.type(text);
+            EXPECT_EQ(field->text(), text) << "while typing";
             canvas.endEditing();
             EXPECT_EQ(field->text(), text);
             layer.removeObject(field);
@@ -287,7 +296,8 @@ TEST_F(QVTextfieldEditingTest, OneBoldWordTurnsTheFieldIntoAStyledArea)
     EXPECT_EQ(area->text().runs()[1].text, QStringLiteral("Boom"));
     EXPECT_TRUE(area->text().runs()[1].attributes.bold);
     EXPECT_EQ(area->text().runs()[1].attributes.fontSize, field->font()->pointSizeF());
-    EXPECT_EQ(area->text().runs()[1].attributes.color, field->strokeColor()) << "unstyled colour is the field's";
+    EXPECT_EQ(area->text().runs()[1].attributes.color, field->strokeColor())
+        << "unstyled colour is the field's";
     EXPECT_EQ(area->text().runs()[1].attributes.alignment, TextAlignment::Center);
     // The area's box holds the styled line, which no longer fits the plain text's box.
     QTextDocument layout;
@@ -372,7 +382,8 @@ TEST_F(QVTextfieldEditingTest, CopyFromAnAreaTakesItsFirstCharacter)
     EXPECT_TRUE(field->isLocked());
 
     // The convert command keeps the area's alignment besides.
-    const auto converted = std::dynamic_pointer_cast<QVTextfield>(area->convertToTextfieldInContainer(&layer));
+    const auto converted =
+        std::dynamic_pointer_cast<QVTextfield>(area->convertToTextfieldInContainer(&layer));
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->alignment(), QVTextfield::AlignRight);
     EXPECT_EQ(converted->font()->pointSizeF(), 14);
@@ -455,7 +466,8 @@ TEST_F(QVTextfieldEditingTest, AnAreaEditsByZoomAndSetsTheRulersUpAfterAZoomedEd
         canvas.zoomFactor = zoom;
         area->startEditingInQVView(&canvas, QPointF());
         ASSERT_TRUE(canvas.editor);
-        EXPECT_EQ(canvas.editor->kind(), zoom == 1 ? QVFieldEditor::ScrollingRichText : QVFieldEditor::RichTextView);
+        EXPECT_EQ(canvas.editor->kind(),
+                  zoom == 1 ? QVFieldEditor::ScrollingRichText : QVFieldEditor::RichTextView);
         EXPECT_EQ(area->size(), QSizeF(25, 20)) << "a click gets room to type";
         EXPECT_EQ(canvas.editor->font(), QVTextfield::defaultFont());
         canvas.type(QStringLiteral("Boom"));

@@ -1,6 +1,5 @@
 #include "canvas/ui/QVViewScrollArea.h"
 
-
 #include "canvas/QVSelectionManager.h"
 #include "canvas/QVView.h"
 #include "canvas/ui/QVRulerView.h"
@@ -346,7 +345,8 @@ bool QVViewScrollArea::event(QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
+        if (key->key() == Qt::Key_Tab &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
             _view->keyDown(keyInput(*key))) {
             key->accept();
             return true;
@@ -417,14 +417,14 @@ void QVViewScrollArea::placeFieldEditor(QVFieldEditor *editor)
         _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
         viewport()->update();
     };
-    // The text object gives a new frame as its box grows with the text.
+    // The text object gives a new frame as its box grows with the text; the editor may grow
+    // beyond it to show its text, and then gives the frame it took.
     onScreen->placed = [this, onScreen](const QRectF &frame) {
-        if (QWidget *shown = onScreen->widget())
-            shown->setGeometry(documentTransform().mapRect(frame).toAlignedRect());
         _view->setFieldEditorFrame(frame, onScreen->kind() == QVFieldEditor::RichTextView);
+        onScreen->setGeometry(documentTransform().mapRect(frame).toAlignedRect());
         viewport()->update();
     };
-    widget->setGeometry(documentTransform().mapRect(editor->frame()).toAlignedRect());
+    onScreen->setGeometry(documentTransform().mapRect(editor->frame()).toAlignedRect());
     widget->show();
     widget->setFocus();
     QVFontPanel::updateIfShown();

@@ -17,9 +17,9 @@
 namespace
 {
 
-// A text view that keeps to one line: no wrapping, no scroll bars, pasted line breaks become
+// A text view for a field's one line: no wrapping, no scroll bars, pasted line breaks become
 // spaces. Its line lies in the field's box, centred up and down as the canvas draws a field's
-// text, however the frame changes.
+// text, however the frame changes; the lines of a text with breaks are centred together.
 class OneLineTextEdit : public QTextEdit
 {
 public:
@@ -40,7 +40,7 @@ public:
         _boxInset = inset;
         centreLine();
     }
-    // The line's height: the tallest run's.
+    // The lines' height: the tallest run's of each.
     int lineHeight() const { return int(std::ceil(document()->size().height())); }
     void centreLine()
     {
@@ -130,11 +130,24 @@ void QVWidgetFieldEditor::lineTextChanged()
 {
     // The field follows the text and gives the editor its new frame.
     textDidChange();
+    fitLines();
+}
+
+void QVWidgetFieldEditor::setGeometry(const QRect &geometry)
+{
+    if (!_widget)
+        return;
+    _widget->setGeometry(geometry);
+    fitLines();
+}
+
+void QVWidgetFieldEditor::fitLines()
+{
     if (!_line)
         return;
     auto *line = static_cast<OneLineTextEdit *>(_line);
-    // Where the field does not follow (a run larger than the field's font), the editor grows
-    // about its centre as the text outgrows it.
+    // Where the field does not follow (a run larger than the field's font, a text of several
+    // lines in a box of one), the editor grows about its centre until it shows all of it.
     const QSize inset = line->boxInset();
     const int width = int(std::ceil(_line->document()->idealWidth())) + 2 * inset.width();
     const int height = line->lineHeight() + 2 * inset.height();
@@ -164,7 +177,7 @@ QString QVWidgetFieldEditor::text() const
 {
     if (!_widget)
         return {};
-    return richText()->toPlainText();
+    return _line ? linesText(*_line->document()) : richText()->toPlainText();
 }
 
 void QVWidgetFieldEditor::setText(const QString &text)
@@ -172,8 +185,10 @@ void QVWidgetFieldEditor::setText(const QString &text)
     if (!_widget)
         return;
     richText()->setPlainText(text);
-    if (_line)
+    if (_line) {
+        rememberBreaks(*_line->document(), text);
         _line->setCurrentCharFormat(QTextCharFormat());
+    }
 }
 
 QFont QVWidgetFieldEditor::font() const
@@ -262,8 +277,18 @@ void QVWidgetFieldEditor::setAlignment(int alignment)
 {
     static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
     const Qt::Alignment a = alignment >= 0 && alignment <= 3 ? kAlign[alignment] : Qt::AlignHCenter;
-    if (QTextEdit *rich = _widget ? richText() : nullptr)
-        rich->setAlignment(a);
+    if (!_widget)
+        return;
+    if (!_line) {
+        richText()->setAlignment(a);
+        return;
+    }
+    // Every line of a field's text, as the one line the plan draws.
+    QTextCursor all(_line->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(a);
+    all.mergeBlockFormat(format);
 }
 
 std::unique_ptr<QTextDocument> QVWidgetFieldEditor::attributedString() const

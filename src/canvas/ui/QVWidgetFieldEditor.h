@@ -1,6 +1,6 @@
-// The in-place editor on screen: a one-line rich-text field for text fields, a frameless
-// rich-text view or a QVTextEditorView for text areas, laid over the canvas's viewport. Return
-// (in a field) and the focus leaving end the editing.
+// The in-place editor on screen: a one-line rich-text field for text fields (as many lines as a
+// text with breaks has), a frameless rich-text view or a QVTextEditorView for text areas, laid
+// over the canvas's viewport. Return (in a field) and the focus leaving end the editing.
 #pragma once
 
 #include "shapes/QVFieldEditor.h"
@@ -23,6 +23,9 @@ public:
     ~QVWidgetFieldEditor() override;
 
     QWidget *widget() const { return _widget; }
+    // Puts the widget at the rectangle (viewport pixels); a field's editor grows about its centre
+    // as far as its text needs, every line of it.
+    void setGeometry(const QRect &geometry);
     // The text view the user types into.
     QTextEdit *textEdit() const;
     // Pixels per document point: the widget shows the text as large as the canvas draws it at
@@ -60,6 +63,8 @@ private:
     // points in pixels (the canvas draws a point of text as a point of its plan).
     double documentScale() const;
     void lineTextChanged();
+    // Grows a field's editor to its text (telling `resized`) and centres the text in it.
+    void fitLines();
     // The text where the canvas draws it, within the editor's frame at the display scale.
     void placeText();
 

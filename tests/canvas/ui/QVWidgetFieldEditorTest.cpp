@@ -1,7 +1,9 @@
 // Guards the text field's editor on screen: a one-line rich-text view over the field that grows
 // with the field as the user types, shows the text as large as the canvas draws it at its zoom
 // while speaking in points, keeps pasted text on one line, and on Return hands a word styled in
-// it to a text area and the keyboard back to the canvas.
+// it to a text area and the keyboard back to the canvas. A text with line breaks (a field's or
+// an information label's) shows every line whole in it and keeps each break the user leaves.
+#include "../SelectionManagerFixture.h"
 #include "ShownCanvasArea.h"
 
 #include "canvas/QVSelectionManager.h"
@@ -15,6 +17,8 @@
 #include "platform/PointText.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "text/QVInfoTextField.h"
+#include "text/QVInfoTextFields.h"
 #include "text/QVTextShapeClasses.h"
 #include "text/QVTextarea.h"
 #include "text/QVTextfield.h"
@@ -22,10 +26,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -54,13 +61,154 @@ protected:
         return field.get();
     }
     QVWidgetFieldEditor *editor() { return dynamic_cast<QVWidgetFieldEditor *>(view().fieldEditor()); }
-    QRect onScreen(const QRectF &frame)
+    QRect onScreen(const QRectF &frame) { return area->documentTransform().mapRect(frame).toAlignedRect(); }
+};
+
+// A plot with instruments on a canvas scroll area, whose fields and labels are edited in place.
+class QVWidgetFieldEditorLinesTest : public SelectionManagerFixture<>
+{
+protected:
+    void SetUp() override
     {
-        return area->documentTransform().mapRect(frame).toAlignedRect();
+        SelectionManagerFixture::SetUp();
+        registerTextShapeClasses();
+        document->world()->setDocumentSize(QSizeF(1000, 800));
+        area = std::make_unique<QVViewScrollArea>(std::make_unique<QVView>(document.get()));
+        area->resize(600, 450);
+        window.view = area->view();
+        document->setWindowSide(&window);
+        area->show();
+        area->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
     }
+    void TearDown() override
+    {
+        document->setWindowSide(nullptr);
+        area.reset();
+        SelectionManagerFixture::TearDown();
+    }
+
+    // What the user edits in place, with the text it stores.
+    struct Edited {
+        std::shared_ptr<QVShape> object;
+        std::function<QString()> stored;
+    };
+    Edited fieldWith(const QString &text)
+    {
+        auto field = std::make_shared<QVTextfield>();
+        field->initForAlgorithm();
+        layer()->addObject(field);
+        field->setLocation(Middle);
+        field->setText(text);
+        field->sizeToFit();
+        return {field, [field] { return field->text().value_or(QString()); }};
+    }
+    Edited labelWith(const QString &text)
+    {
+        auto light = newLight("S26");
+        light->setLocation(Middle);
+        light->setInfo(text, Purpose);
+        light->addInfoTextFieldForKey(Purpose);
+        std::shared_ptr<QVShape> label = light->infoTextFields()->labelForKey(Purpose);
+        return {label, [light] { return light->infoForKey(Purpose); }};
+    }
+    QVWidgetFieldEditor *editor() { return dynamic_cast<QVWidgetFieldEditor *>(view().fieldEditor()); }
+    QVView &view() { return *area->view(); }
+    void open(const Edited &edited)
+    {
+        view().startEditingField(edited.object.get(), edited.object->bounds().center());
+    }
+    // The canvas draws its focus ring around the editor as it stands.
+    void expectRingAroundEditor()
+    {
+        const std::optional<QRectF> ring = view().fieldEditorFrame();
+        ASSERT_TRUE(ring);
+        const QRectF shown = area->documentTransform().mapRect(*ring);
+        const QRectF widget(editor()->widget()->geometry());
+        EXPECT_NEAR(shown.left(), widget.left(), 1);
+        EXPECT_NEAR(shown.right(), widget.right(), 1);
+        EXPECT_NEAR(shown.top(), widget.top(), 1);
+        EXPECT_NEAR(shown.bottom(), widget.bottom(), 1);
+    }
+
+    static inline const QString Purpose = QStringLiteral("use");
+    // About the middle of the canvas.
+    static constexpr QPointF Middle{300, 550};
+    std::unique_ptr<QVViewScrollArea> area;
+    CanvasWindowFake window;
 };
 
 } // namespace
+
+// Each line of the text lies whole in the editor's visible frame, which stays about the box the
+// plan draws the text in; ending unchanged stores the very same text with no step to undo, and
+// typing at the end keeps every break.
+TEST_F(QVWidgetFieldEditorLinesTest, EveryLineOfATextWithBreaksShowsWholeAndEveryBreakStays)
+{
+    const QString texts[] = {
+        QStringLiteral("Line one\nLine two"),    QStringLiteral("Line one\r\nLine two"),
+        QStringLiteral("\nFirst\u00a0\nSecond"), QStringLiteral("Truss 1\rTruss 2\u2029Truss 3\n"),
+        QStringLiteral("Pipe 1\u2028Pipe 2"),    QStringLiteral("Front Boom"),
+    };
+    const std::pair<const char *, std::function<Edited(const QString &)>> kinds[] = {
+        {"field", [this](const QString &text) { return fieldWith(text); }},
+        {"label", [this](const QString &text) { return labelWith(text); }},
+    };
+    for (const auto &[kind, make] : kinds) {
+        for (const QString &text : texts) {
+            SCOPED_TRACE(testing::Message()
+                         << kind << " " << text.toUtf8().toPercentEncoding().toStdString());
+            const Edited edited = make(text);
+            settle();
+            open(edited);
+            ASSERT_TRUE(editor());
+            QTextEdit *typing = editor()->textEdit();
+            const QRect visible = typing->viewport()->rect();
+            // Each line from its first character to past its last, a caret's width, as high as the line.
+            for (QTextBlock block = typing->document()->begin(); block.isValid(); block = block.next()) {
+                SCOPED_TRACE(testing::Message() << "line " << block.blockNumber());
+                QTextCursor at(block);
+                const QRect start = typing->cursorRect(at);
+                at.movePosition(QTextCursor::EndOfBlock);
+                const QRect end = typing->cursorRect(at);
+                EXPECT_GE(start.left(), visible.left());
+                EXPECT_LE(end.left(), visible.right() + 1);
+                EXPECT_GE(start.top(), visible.top());
+                EXPECT_LE(start.bottom(), visible.bottom());
+            }
+            EXPECT_TRUE(area->viewport()->rect().contains(typing->geometry()));
+            const QPointF middle = area->documentTransform().map(edited.object->bounds().center());
+            EXPECT_NEAR(QRectF(typing->geometry()).center().y(), middle.y(), 1.5) << "about the plan's line";
+            expectRingAroundEditor();
+            view().endEditing();
+            EXPECT_EQ(edited.stored(), text);
+            undo()->removeAllActionsWithTarget(&view());
+            EXPECT_FALSE(undo()->canUndo()) << "no step to undo";
+
+            open(edited);
+            ASSERT_TRUE(editor());
+            QTest::keyClick(editor()->textEdit(), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor()->textEdit(), QStringLiteral("!"));
+            expectRingAroundEditor();
+            QTest::keyClick(editor()->textEdit(), Qt::Key_Return);
+            EXPECT_FALSE(view().editingField());
+            EXPECT_EQ(edited.stored(), text + u'!');
+        }
+    }
+}
+
+// A break deleted in the editor goes alone: the others keep their kinds.
+TEST_F(QVWidgetFieldEditorLinesTest, DeletingABreakKeepsTheOthersAsTheyWere)
+{
+    const Edited edited = fieldWith(QStringLiteral("Line one\r\nLine two\rLine three"));
+    open(edited);
+    ASSERT_TRUE(editor());
+    QTextEdit *typing = editor()->textEdit();
+    typing->setTextCursor(QTextCursor(typing->document()->findBlockByNumber(2)));
+    QTest::keyClick(typing, Qt::Key_Backspace);
+    QTest::keyClick(typing, Qt::Key_Return);
+    EXPECT_EQ(edited.stored(), QStringLiteral("Line one\r\nLine twoLine three"));
+}
 
 TEST_F(QVWidgetFieldEditorTest, OneLineEditorGrowsWithTheFieldWhileTyping)
 {

@@ -7,6 +7,7 @@
 // filling the controls runs no control's action, registers no undo and writes no default.
 #include "../../database/KeyTestSupport.h"
 #include "../ToolPaletteFake.h"
+#include "HeaderTitles.h"
 #include "InspectorPaneDriving.h"
 #include "NotificationRecorder.h"
 
@@ -75,7 +76,8 @@ protected:
 
     void select(const QList<std::shared_ptr<QVShape>> &objects) { selectAsTheCanvas(selection(), objects); }
 
-    static std::shared_ptr<QVShape> rectangle(const Color &stroke, bool drawStroke = true, double rotation = 0)
+    static std::shared_ptr<QVShape> rectangle(const Color &stroke, bool drawStroke = true,
+                                              double rotation = 0)
     {
         auto shape = std::make_shared<QVShape>();
         shape->setStrokeColor(stroke);
@@ -117,7 +119,8 @@ TEST_F(QVInspectorTest, TabShownFollowsCurrentTabSelectionAndTool)
         tools.current = c.tool;
         select(c.selected ? QList{rectangle(Color::blackColor())} : QList<std::shared_ptr<QVShape>>{});
         inspector.setCurrentTab(c.current);
-        EXPECT_EQ(shownTab(), c.shown) << "tab " << c.current << (c.selected ? " selected" : "") << " tool " << c.tool;
+        EXPECT_EQ(shownTab(), c.shown)
+            << "tab " << c.current << (c.selected ? " selected" : "") << " tool " << c.tool;
         EXPECT_TRUE(view.cell(QVInspector::cellForTab(c.current))->isChecked());
     }
     // Tab 2 is never asked for.
@@ -298,6 +301,37 @@ TEST_F(QVInspectorTest, PreferencesSetScrollersColumnsAndPaletteZoom)
     EXPECT_EQ(control<QSlider>("paletteZoomSlider")->value(), 2);
     UserDefaults::standard().setInteger(1, "resize_doc_mode");
     EXPECT_EQ(control<QComboBox>("resizemodebutton")->currentIndex(), 1);
+}
+
+// The info outline's titles read whole at both widths the scroller style gives its columns, the
+// check-box column's name in its tool tip.
+TEST_F(QVInspectorTest, InfoOutlineTitlesReadWholeAtBothColumnWidths)
+{
+    view.resize(270, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.panelTabs()->setCurrentIndex(7);
+    QHeaderView *header = view.infoTable()->header();
+    const QAbstractItemModel *model = view.infoTable()->model();
+    ASSERT_TRUE(model);
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "legacy scrollers" : "overlay scrollers");
+        UserDefaults::standard().setBool(legacy, "use_legacy_scroll_style");
+        ASSERT_EQ(header->sectionSize(QVSelectionInfoProperties::LabelColumnIndex), legacy ? 30 : 20);
+        const QList<HeaderTitle> drawn = drawnHeaderTitles(header);
+        ASSERT_EQ(drawn.size(), 3);
+        for (int column = 0; column < 3; ++column) {
+            const HeaderTitle &shown = drawn.at(column);
+            EXPECT_EQ(shown.text, model->headerData(column, Qt::Horizontal).toString());
+            EXPECT_FALSE(shown.text.contains(QChar(0x2026))) << shown.text.toStdString();
+            EXPECT_GE(shown.rect.left(), shown.section.left() - 0.5) << shown.text.toStdString();
+            EXPECT_LE(shown.rect.right(), shown.section.right() + 0.5) << shown.text.toStdString();
+        }
+        EXPECT_TRUE(
+            model->headerData(QVSelectionInfoProperties::LabelColumnIndex, Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("Label")));
+    }
 }
 
 TEST_F(QVInspectorTest, AltWhileChoosingADocumentPageShowsTheFlipSwitch)

@@ -7,8 +7,8 @@
 // each acting on the selected row; the double action sends the clicked row; a column title wider
 // than its column ends in "…" within it.
 #include "../../database/KeyTestSupport.h"
-#include "RecordingPaintDevice.h"
 #include "../SelectionFakes.h"
+#include "HeaderTitles.h"
 
 #include "document/QVDocument.h"
 #include "inspector/QVInfoOutlineCommands.h"
@@ -32,7 +32,10 @@ namespace
 
 struct RecordingCommands : QVInfoOutlineCommands {
     QStringList calls;
-    void note(const char *what, const Property &p) { calls << QString::fromLatin1(what) + ":" + (p ? p->key() : "-"); }
+    void note(const char *what, const Property &p)
+    {
+        calls << QString::fromLatin1(what) + ":" + (p ? p->key() : "-");
+    }
     void doInfoDoubleClick(const Property &p) override { note("edit", p); }
     void doPasteInfoLocationForRow(const Property &p) override { note("paste", p); }
     void doSetDefaultInfoLocationForRow(const Property &p) override { note("reset", p); }
@@ -83,8 +86,8 @@ protected:
     {
         const QPoint at = middle(index);
         QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, at);
-        QMouseEvent second(QEvent::MouseButtonDblClick, at, outline->viewport()->mapToGlobal(at), Qt::LeftButton,
-                           Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, outline->viewport()->mapToGlobal(at),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(outline->viewport(), &second);
         QTest::mouseRelease(outline->viewport(), Qt::LeftButton, {}, at);
     }
@@ -195,13 +198,14 @@ TEST_F(QVSelectionInfoPropertyTableViewTest, TheMenuActsOnTheSelectedRowAndTheDo
     EXPECT_EQ(empty->title(), "Contextual Menu");
     EXPECT_TRUE(empty->actions().isEmpty());
 
-    outline->selectionModel()->select(item("chan"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    outline->selectionModel()->select(item("chan"),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     std::unique_ptr<QMenu> menu(outline->menuForEvent(nullptr));
     QStringList titles;
     for (QAction *entry : menu->actions())
         titles << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
-    EXPECT_EQ(titles, (QStringList{"Edit Value...", "Paste Field Location", "Reset Field Location", "-", "Select",
-                                   "Select All", "-"}));
+    EXPECT_EQ(titles, (QStringList{"Edit Value...", "Paste Field Location", "Reset Field Location", "-",
+                                   "Select", "Select All", "-"}));
     for (QAction *entry : menu->actions())
         if (!entry->isSeparator())
             entry->trigger();
@@ -235,35 +239,26 @@ TEST_F(QVSelectionInfoPropertyTableViewTest, TheMenuActsOnTheSelectedRowAndTheDo
 
 TEST_F(QVSelectionInfoPropertyTableViewTest, AColumnTitleWiderThanItsColumnEndsInAnEllipsisWithinIt)
 {
-    // The label column as narrow as the inspector may make it: its title is shortened, the
-    // others read whole, and each stays within its section.
-    const int check = outline->fontMetrics().horizontalAdvance(QStringLiteral("Lab"));
-    outline->setValueAndCheckColumnWidths(80, check);
-    QHeaderView *header = outline->header();
+    // The value column narrower than its title: that title is shortened, the others read whole,
+    // and each stays within its section.
+    outline->setValueAndCheckColumnWidths(outline->fontMetrics().horizontalAdvance(QStringLiteral("Val")),
+                                          20);
     const QAbstractItemModel *model = outline->model();
     ASSERT_TRUE(model);
-    const QList<RecordingPaintEngine::Text> drawn = RecordingPaintDevice::textsOf(header->viewport());
+    const QList<HeaderTitle> drawn = drawnHeaderTitles(outline->header());
     bool shortened = false;
-    for (int column = 0; column < header->count(); ++column) {
+    for (int column = 0; column < drawn.size(); ++column) {
         const QString title = model->headerData(column, Qt::Horizontal).toString();
         SCOPED_TRACE(title.toStdString());
         if (title.isEmpty())
             continue;
-        const QRectF section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
-                             header->height());
-        QString shown;
-        QRectF at;
-        for (const RecordingPaintEngine::Text &text : drawn)
-            if (section.contains(text.rect.center())) {
-                shown += text.text;
-                at |= text.rect;
-            }
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_GE(at.left(), section.left() - 0.5);
-        EXPECT_LE(at.right(), section.right() + 0.5);
-        if (shown != title) {
-            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-            EXPECT_TRUE(title.startsWith(shown.chopped(1))) << shown.toStdString();
+        const HeaderTitle &shown = drawn.at(column);
+        ASSERT_FALSE(shown.text.isEmpty());
+        EXPECT_GE(shown.rect.left(), shown.section.left() - 0.5);
+        EXPECT_LE(shown.rect.right(), shown.section.right() + 0.5);
+        if (shown.text != title) {
+            EXPECT_TRUE(shown.text.endsWith(QChar(0x2026))) << shown.text.toStdString();
+            EXPECT_TRUE(title.startsWith(shown.text.chopped(1))) << shown.text.toStdString();
             shortened = true;
         }
     }

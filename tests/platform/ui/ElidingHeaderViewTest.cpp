@@ -2,7 +2,7 @@
 // keeps that header's settings, and each title is drawn within its own section, whole where it
 // fits and otherwise shortened to end in "…" (bold or not, beside a sort arrow or not), never cut
 // mid-letter.
-#include "RecordingPaintDevice.h"
+#include "HeaderTitles.h"
 
 #include "platform/ui/ElidingHeaderView.h"
 
@@ -17,22 +17,13 @@
 
 namespace
 {
-// Each title as the header draws it, with the rectangle it covers, section by section.
-QList<RecordingPaintEngine::Text> drawnTitles(QHeaderView *header)
+// Each title as the header draws it, each within its own section.
+QList<HeaderTitle> drawnTitles(QHeaderView *header)
 {
-    const QList<RecordingPaintEngine::Text> drawn = RecordingPaintDevice::textsOf(header->viewport());
-    QList<RecordingPaintEngine::Text> titles;
-    for (int section = 0; section < header->count(); ++section) {
-        const QRectF rect(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
-        RecordingPaintEngine::Text title;
-        for (const RecordingPaintEngine::Text &text : drawn)
-            if (rect.contains(text.rect.center())) {
-                title.text += text.text;
-                title.rect |= text.rect;
-            }
-        EXPECT_GE(title.rect.left(), rect.left() - 0.5) << title.text.toStdString();
-        EXPECT_LE(title.rect.right(), rect.right() + 0.5) << title.text.toStdString();
-        titles << title;
+    const QList<HeaderTitle> titles = drawnHeaderTitles(header);
+    for (const HeaderTitle &title : titles) {
+        EXPECT_GE(title.rect.left(), title.section.left() - 0.5) << title.text.toStdString();
+        EXPECT_LE(title.rect.right(), title.section.right() + 0.5) << title.text.toStdString();
     }
     return titles;
 }
@@ -65,7 +56,8 @@ TEST(ElidingHeaderViewTest, ItKeepsTheSettingsOfTheHeaderItReplaces)
 
 TEST(ElidingHeaderViewTest, ATitleWiderThanItsSectionEndsInAnEllipsisWithinIt)
 {
-    const QStringList titles = {QStringLiteral("Unit Number"), QStringLiteral("Label"), QStringLiteral("Purpose")};
+    const QStringList titles = {QStringLiteral("Unit Number"), QStringLiteral("Label"),
+                                QStringLiteral("Purpose")};
     QStandardItemModel model(1, int(titles.size()));
     model.setHorizontalHeaderLabels(titles);
     QTableView table;
@@ -97,11 +89,12 @@ TEST(ElidingHeaderViewTest, ATitleWiderThanItsSectionEndsInAnEllipsisWithinIt)
         c.header->resizeSection(0, 40);
         c.header->resizeSection(1, 24);
         c.header->resizeSection(2, 200);
-        const QList<RecordingPaintEngine::Text> shown = drawnTitles(c.header);
+        const QList<HeaderTitle> shown = drawnTitles(c.header);
         ASSERT_EQ(shown.size(), 3);
         for (int i : {0, 1}) {
             EXPECT_TRUE(shown.at(i).text.endsWith(QChar(0x2026))) << shown.at(i).text.toStdString();
-            EXPECT_TRUE(titles.at(i).startsWith(shown.at(i).text.chopped(1))) << shown.at(i).text.toStdString();
+            EXPECT_TRUE(titles.at(i).startsWith(shown.at(i).text.chopped(1)))
+                << shown.at(i).text.toStdString();
         }
         EXPECT_EQ(shown.at(2).text, titles.at(2)) << "whole where it fits";
         c.view->hide();
