@@ -11,6 +11,7 @@
 #include "platform/ui/WindowConventions.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -62,14 +63,19 @@ QVDatabaseSheet::QVDatabaseSheet(QVDatabaseSheetController &controller, QWidget 
     _tabs->setMinimumWidth(width + 2 * _tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    // The Font menu is out of reach behind the sheet: its own button, with the menu's key.
-    _fonts = buttons->addButton(Strings::localized(QStringLiteral("Fonts...")), QDialogButtonBox::ActionRole);
+    WindowConventions::plainButtons(buttons);
+    // The Font menu is out of reach behind the sheet: its own button, with the menu's key, apart
+    // from the buttons that end the sheet.
+    _fonts = new QPushButton(Strings::localized(QStringLiteral("Fonts...")), this);
     _fonts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     _fonts->setAutoDefault(false);
-    WindowConventions::plainButtons(buttons);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(_fonts);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(_tabs);
-    layout->addWidget(buttons);
+    layout->addLayout(buttonRow);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     _controller.setSheetEnder([this](int code) { done(code == 1 ? QDialog::Accepted : QDialog::Rejected); });
