@@ -4,6 +4,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/ModelReset.h"
+#include "platform/UndoGuards.h"
 
 #include <QScopedValueRollback>
 
@@ -141,6 +142,8 @@ bool QVKeyTableModel::moveEntries(QList<qint64> rows, qint64 dropRow)
     UndoManager *undo = m_key->owner() ? m_key->owner()->keyUndoManager() : nullptr;
 
     {
+        // One step for Edit > Undo however many entries moved.
+        const UndoGroup group(undo);
         const ModelReset reset(*this);
         const QScopedValueRollback<bool> moving(m_moving, true);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
@@ -149,16 +152,23 @@ bool QVKeyTableModel::moveEntries(QList<qint64> rows, qint64 dropRow)
             m_key->addEntry(moved[i], target + i, undo);
     }
     m_key->symbolsChanged();
+    Q_EMIT entriesMoved(int(target), int(target + moved.size() - 1));
     return true;
+}
+
+bool QVKeyTableModel::canSelectRow(qint64 row) const
+{
+    if (!m_key || row < 0 || row >= m_key->entries().size())
+        return false;
+    const QVKeyOwner *owner = m_key->owner();
+    return !owner || !owner->hasKeyEntryWizard();
 }
 
 bool QVKeyTableModel::shouldSelectRow(qint64 row)
 {
-    if (!m_key || row < 0 || row >= m_key->entries().size())
+    if (!canSelectRow(row))
         return false;
     QVKeyOwner *owner = m_key->owner();
-    if (owner && owner->hasKeyEntryWizard())
-        return false;
     NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification,
                                              owner ? owner->keyNotificationObject() : nullptr);
     if (owner)

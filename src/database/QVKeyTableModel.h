@@ -41,8 +41,15 @@ public:
     // (rowCount() for the end). False when no row is valid.
     bool moveEntries(QList<qint64> rows, qint64 dropRow);
 
-    // Whether the row may be selected; a selectable row is made the document's selected type.
+    // Whether the row may be selected: a row of the key while no key-entry sheet is up.
+    bool canSelectRow(qint64 row) const;
+    // The user chose the row: when it may be selected, it is made the document's selected type
+    // (which gives that type to the selected instruments). False when it may not.
     bool shouldSelectRow(qint64 row);
+
+Q_SIGNALS:
+    // Rows first … last hold the entries a drop just moved.
+    void entriesMoved(int first, int last);
 
 private:
     void observeKey();

@@ -9,6 +9,7 @@
 
 #include "canvas/ui/QVCanvasMenus.h"
 #include "canvas/ui/QVFontPanel.h"
+#include "database/ui/QVDatabaseSheet.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "document/QVDocumentReportsManager.h"
@@ -154,10 +155,17 @@ void QVDocumentWindow::installFontPanelHandler()
         return true;
     }();
     Q_UNUSED(followed);
-    // A report in a window of its own takes the change for its selected columns; any other
-    // window leaves it to the plot window in front.
+    QVDatabaseSheet::setFontPanel(
+        {[] { QVFontPanel::sharedFontPanel().orderFront(); }, &QVFontPanel::updateIfShown});
+    // The field database sheet takes the change for its selected field, never the plot behind
+    // it; a report in a window of its own, for its selected columns; any other window leaves it
+    // to the plot window in front.
     QVFontPanel::setChangeHandler([] {
         QWidget *window = workingWindow();
+        if (auto *sheet = qobject_cast<QVDatabaseSheet *>(window)) {
+            sheet->changeFont();
+            return;
+        }
         auto *menus = window && window->isVisible()
                           ? window->findChild<QVReportWindowMenus *>(QString(), Qt::FindDirectChildrenOnly)
                           : nullptr;

@@ -8,6 +8,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 
 QVPropertyFieldsTableView::QVPropertyFieldsTableView(QWidget *parent) : QTableView(parent)
 {
@@ -44,24 +45,43 @@ void QVPropertyFieldsTableView::setFieldsModel(QVPropertyFieldsTableModel *model
                 [this](const QModelIndex &current) { selectedRowChanged(current); });
 }
 
-void QVPropertyFieldsTableView::selectedRowChanged(const QModelIndex &current)
+QVInfoPropertyFields *QVPropertyFieldsTableView::infoFields() const
 {
-    if (!m_model)
-        return;
-    if (auto *info = dynamic_cast<QVInfoPropertyFields *>(m_model->fields().get()))
+    return m_model ? dynamic_cast<QVInfoPropertyFields *>(m_model->fields().get()) : nullptr;
+}
+
+bool QVPropertyFieldsTableView::showsFonts() const
+{
+    return infoFields();
+}
+
+void QVPropertyFieldsTableView::selectedRowChanged(const QModelIndex &current) const
+{
+    if (QVInfoPropertyFields *info = infoFields(); info && !m_changingFont)
         info->tableViewSelectionDidChange(current.isValid() ? current.row() : -1);
+}
+
+void QVPropertyFieldsTableView::showSelectedFont() const
+{
+    selectedRowChanged(currentIndex());
+}
+
+void QVPropertyFieldsTableView::changeFont(const QVInfoPropertyField::FontConverter &converter)
+{
+    const QModelIndex current = currentIndex();
+    QVInfoPropertyFields *info = infoFields();
+    if (!info || !current.isValid())
+        return;
+    info->changeFont(converter, current.row());
+    // The Font column shows it at once; the panel already shows it.
+    const QScopedValueRollback<bool> changing(m_changingFont, true);
+    m_model->reload();
+    setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
 void QVPropertyFieldsTableView::changeFont(const QFont &font)
 {
-    const QModelIndex current = currentIndex();
-    if (!m_model || !current.isValid())
-        return;
-    if (auto *info = dynamic_cast<QVInfoPropertyFields *>(m_model->fields().get())) {
-        info->changeFont([font](const QFont &) { return font; }, current.row());
-        m_model->reload();
-        setCurrentIndex(m_model->index(current.row(), current.column()));
-    }
+    changeFont([font](const QFont &) { return font; });
 }
 
 QSize QVPropertyFieldsTableView::sizeHint() const

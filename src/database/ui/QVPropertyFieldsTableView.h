@@ -1,7 +1,10 @@
 #pragma once
 
+#include "database/QVInfoPropertyField.h"
+
 #include <QTableView>
 
+class QVInfoPropertyFields;
 class QVPropertyFieldsTableModel;
 
 // The field editor's table of one field list. Rows are reordered by dragging them within this
@@ -22,8 +25,14 @@ public:
     // Wide enough for every column at its contents, high enough for a dozen fields.
     QSize sizeHint() const override;
 
-public Q_SLOTS:
-    // The font panel's choice for the selected information field.
+    // Whether the list is of information fields, each with a font.
+    bool showsFonts() const;
+    // Shows the selected information field's font in the font panel.
+    void showSelectedFont() const;
+    // The font panel's change for the selected information field: its font becomes the
+    // converter's answer for it. Nothing for other lists or with no field selected.
+    void changeFont(const QVInfoPropertyField::FontConverter &converter);
+    // That font for the selected information field.
     void changeFont(const QFont &font);
 
 protected:
@@ -34,7 +43,10 @@ protected:
 
 private:
     bool acceptsDrag(const QDropEvent *event) const;
-    void selectedRowChanged(const QModelIndex &current);
+    void selectedRowChanged(const QModelIndex &current) const;
+    QVInfoPropertyFields *infoFields() const;
 
     QVPropertyFieldsTableModel *m_model = nullptr;
+    // While a change of font reloads the table: the panel already shows the new font.
+    bool m_changingFont = false;
 };

@@ -3,6 +3,7 @@
 #include "database/QVDatabaseManager.h"
 #include "database/QVKeyManager.h"
 #include "database/QVKeyTableModel.h"
+#include "database/ui/QVKeyTableView.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/ui/QVLayersTableView.h"
@@ -510,14 +511,10 @@ QWidget *QVInspectorView::buildSymbolTab()
     _paletteZoomSlider = slider(palettePage, "paletteZoomSlider", 0, 2);
     paletteLayout->addWidget(_paletteZoomSlider);
     _symbolsTabs->addTab(palettePage, tr("Palette"));
-    _symbolsTable = named(new QTableView(_symbolsTabs), "symbolsTable");
-    ElidingHeaderView::installOn(_symbolsTable);
+    // Rows are dragged to reorder the key; a row chosen gives its type to the selection.
+    _symbolsTable = named(new QVKeyTableView(_symbolsTabs), "symbolsTable");
     _symbolsModel = new QVKeyTableModel(nullptr, _symbolsTable);
-    _symbolsTable->setModel(_symbolsModel);
-    _symbolsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _symbolsTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    _symbolsTable->horizontalHeader()->setStretchLastSection(true);
-    _symbolsTable->verticalHeader()->hide();
+    _symbolsTable->setKeyModel(_symbolsModel);
     _symbolsTabs->addTab(_symbolsTable, tr("List"));
     layout->addWidget(_symbolsTabs, 1);
     _keyLabel = named(new QLabel(page), "keyLabel");

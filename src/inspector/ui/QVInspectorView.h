@@ -36,6 +36,7 @@ class QTableView;
 class QToolButton;
 class QVInspector;
 class QVKeyTableModel;
+class QVKeyTableView;
 class QVLayersTableView;
 class QVSelectionInfoPropertyTableView;
 class QVSelectionPropertyTableView;
@@ -184,7 +185,7 @@ private:
     QTabWidget *_symbolsTabs = nullptr;
     QScrollArea *_symbolScroll = nullptr;
     QVSymbolPaletteView *_symbolView = nullptr;
-    QTableView *_symbolsTable = nullptr;
+    QVKeyTableView *_symbolsTable = nullptr;
     QVKeyTableModel *_symbolsModel = nullptr;
     QLabel *_keyLabel = nullptr;
     QToolButton *_keyPopup = nullptr;

@@ -4,9 +4,10 @@
 #include "inspector/ui/QVInspectorView.h"
 
 #include "database/QVKeyTableModel.h"
+#include "database/ui/QVKeyTableView.h"
 #include "document/QVDocument.h"
-#include "document/ui/QVLayersTableView.h"
 #include "document/QVLayersTableModel.h"
+#include "document/ui/QVLayersTableView.h"
 #include "foundation/ZQStringUtilities.h"
 #include "inspector/QVInspector.h"
 #include "libraries/ui/QVSymbolPaletteView.h"
@@ -163,12 +164,8 @@ void QVInspectorView::connectLayersAndSymbolTabs()
     connect(search, &QLineEdit::returnPressed, this, [this] { act([](QVInspector &i) { i.searchKey(); }); });
     connect(findChild<QCheckBox *>(QStringLiteral("searchKeyLibraryButton")), &QCheckBox::clicked, this,
             [this] { act([](QVInspector &i) { i.searchKeyLibraryChanged(); }); });
-    // A row chosen in the list: the key's owner tells the inspector (tableSelectedKeyEntryAtIndex).
-    connect(_symbolsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!_filling && current.isValid())
-                    _symbolsModel->shouldSelectRow(current.row());
-            });
+    // A row chosen in the list reaches the inspector through the key's owner
+    // (tableSelectedKeyEntryAtIndex): the key table tells its model when the user chooses one.
     QMenu *keyActions = _keyActionsMenu->menu();
     connect(keyActions, &QMenu::aboutToShow, this, [this, keyActions] {
         for (QAction *item : keyActions->actions()) {

@@ -1,11 +1,15 @@
 // Drives the inspector's Document, Drawing, Layers, Symbol, Position and Beam tabs in the real
 // document window, as a new user would: a tab's cell is clicked, a value typed or chosen, the plot
-// changes, and Edit ▸ Undo puts it back where the change is undoable. Pictures of each tab are
-// written for looking at.
+// changes, and Edit ▸ Undo puts it back where the change is undoable. In Symbol ▸ List a type
+// dragged from the top to the bottom moves there and the palette follows, while neither the
+// press that starts the drag nor the drop gives the selected instruments another type; one
+// Undo puts the order back; a click, plain or with Shift, still gives them the clicked type.
+// Pictures of each tab are written for looking at.
 #include "DocumentWindowPlot.h"
 #include "DialogDriving.h"
 #include "Screenshot.h"
 
+#include "database/ui/QVKeyTableView.h"
 #include "document/QVDocumentInfo.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
@@ -14,17 +18,20 @@
 #include "inspector/QVInspector.h"
 #include "inspector/ui/QVInspectorView.h"
 #include "libraries/ui/QVSymbolPaletteView.h"
-#include "positions/QVPosition.h"
 #include "platform/UserDefaults.h"
+#include "positions/QVPosition.h"
 #include "shapes/QVShape.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -186,6 +193,103 @@ TEST_F(QVInspectorTabsWindowTest, SymbolTab)
     SCOPED_TRACE(name.toStdString());
     for (const auto &light : plot.lights)
         EXPECT_EQ(light->infoForKey("id"), "S26");
+}
+
+TEST_F(QVInspectorTabsWindowTest, SymbolListDragReordersTheKeyAndRetypesNothing)
+{
+    QVKey &key = *plot.doc->key();
+    key.addEntry(makeEntry(QStringLiteral("ers"), QStringLiteral("S50"), QStringLiteral("Source 50")), -1,
+                 nullptr);
+    // The instruments are of the middle type: choosing the top one would re-type them.
+    for (const auto &light : plot.lights)
+        light->setKeyID(QStringLiteral("S36"));
+    selection().setSelection({plot.lights[0], plot.lights[1]});
+    RunLoop::runUntilIdle();
+    plot.doc->undoManager()->removeAllActions();
+    openTab(QVInspector::SymbolTab);
+    auto *lists = control<QTabWidget>("symbolsTabs");
+    QTest::mouseClick(lists->tabBar(), Qt::LeftButton, {}, lists->tabBar()->tabRect(1).center());
+    RunLoop::runUntilIdle();
+    auto *table = control<QVKeyTableView>("symbolsTable");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    QAbstractItemModel *rows = table->model();
+    QWidget *viewport = table->viewport();
+    const auto order = [&] {
+        QStringList ids;
+        for (const auto &entry : key.entries())
+            ids << entry->keyID();
+        return ids;
+    };
+    const auto types = [&] {
+        QStringList ids;
+        for (const auto &light : plot.lights)
+            ids << light->infoForKey("id");
+        return ids;
+    };
+    const auto listed = [&] {
+        QStringList labels;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            labels << rows->index(row, 0).data().toString();
+        return labels;
+    };
+    const auto paletteShows = [&] {
+        QStringList labels;
+        for (const auto &tip : pane->symbolView()->toolTips())
+            labels << tip.second;
+        return labels;
+    };
+    const auto rowCentre = [&](int row) { return table->visualRect(rows->index(row, 0)).center(); };
+    const QStringList before = listed();
+    ASSERT_EQ(order(), QStringList({"S26", "S36", "S50"}));
+    ASSERT_EQ(key.indexOfSelectedEntry(), 1) << "the selection's type is the chosen one";
+    ASSERT_EQ(paletteShows(), before);
+
+    // Press on the top type and pull it away: the drag starts, nothing is chosen.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseMove(viewport, rowCentre(0) + QPoint(0, QApplication::startDragDistance() + 2));
+    QTest::mouseMove(viewport, rowCentre(2));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(2));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(types(), QStringList({"S36", "S36"})) << "the press that starts a drag";
+    ASSERT_TRUE(table->selectionModel()->isRowSelected(0, {}));
+
+    // The drop below the last row, with the view's drag data, as the platform delivers it.
+    std::unique_ptr<QMimeData> dragged(rows->mimeData(table->selectionModel()->selectedIndexes()));
+    const QPoint below(viewport->width() / 2, table->visualRect(rows->index(2, 0)).bottom() + 12);
+    ASSERT_LT(below.y(), viewport->height());
+    QDragEnterEvent enter(below, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(below, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(below), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &drop);
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(order(), QStringList({"S36", "S50", "S26"}));
+    EXPECT_EQ(listed(), QStringList({before[1], before[2], before[0]}));
+    EXPECT_EQ(paletteShows(), listed());
+    EXPECT_EQ(types(), QStringList({"S36", "S36"})) << "the drop";
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(2, {}));
+    saveScreenshot(window(), QStringLiteral("inspector_symbol_list_moved"));
+
+    // One Edit ▸ Undo puts the order back.
+    undo();
+    EXPECT_EQ(order(), QStringList({"S26", "S36", "S50"}));
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(paletteShows(), before);
+    EXPECT_FALSE(plot.doc->undoManager()->canUndo());
+    EXPECT_EQ(types(), QStringList({"S36", "S36"}));
+
+    // A click released where it was pressed chooses the type; a shift-click does the same.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(2));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(types(), QStringList({"S50", "S50"}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, rowCentre(0));
+    RunLoop::runUntilIdle();
+    EXPECT_EQ(types(), QStringList({"S26", "S26"}));
+    EXPECT_EQ(order(), QStringList({"S26", "S36", "S50"}));
 }
 
 TEST_F(QVInspectorTabsWindowTest, PositionAndBeamTabs)

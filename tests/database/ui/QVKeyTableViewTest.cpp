@@ -2,8 +2,11 @@
 #include "../KeyTestSupport.h"
 #include "database/QVKeyTableModel.h"
 
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 
 #include "common/Screenshot.h"
 
@@ -31,13 +34,67 @@ TEST(QVKeyTableViewTest, SelectsRowsOnlyWhenTheModelAllows)
     EXPECT_TRUE(view.dragEnabled());
     EXPECT_EQ(view.defaultDropAction(), Qt::MoveAction);
 
+    view.resize(240, 200);
+    view.show();
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers,
+                          view.visualRect(model.index(row, 0)).center());
+    };
+
     document.wizardUp = true;
     view.selectRow(1);
+    click(1);
     EXPECT_FALSE(view.selectionModel()->isRowSelected(1, {}));
+    EXPECT_TRUE(document.selected.isEmpty());
     document.wizardUp = false;
+    // Selected by the program: shown, not chosen.
     view.selectRow(1);
     EXPECT_TRUE(view.selectionModel()->isRowSelected(1, {}));
+    EXPECT_TRUE(document.selected.isEmpty());
+    // Chosen by the user: a click, the keyboard; a control-click that deselects chooses nothing.
+    click(1);
     EXPECT_EQ(document.selected, QList<qint64>{1});
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(document.selected, (QList<qint64>{1, 2}));
+    click(2, Qt::ControlModifier);
+    EXPECT_FALSE(view.selectionModel()->isRowSelected(2, {}));
+    EXPECT_EQ(document.selected, (QList<qint64>{1, 2}));
+}
+
+TEST(QVKeyTableViewTest, ADropMovesTheRowsAndKeepsThemSelected)
+{
+    ensureSharedFieldDatabase();
+    SheetDocument document;
+    auto key = std::make_shared<QVKey>();
+    key->setOwner(&document);
+    for (const QString name : {"A", "B", "C", "D"})
+        key->addEntry(makeEntry("misc", name.toLower(), name), -1, nullptr);
+    QVKeyTableModel model(key);
+    QVKeyTableView view;
+    view.setKeyModel(&model);
+    view.resize(240, 200);
+    view.show();
+    view.selectionModel()->select(QItemSelection(model.index(0, 0), model.index(1, 0)),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> dragged(model.mimeData(view.selectionModel()->selectedIndexes()));
+    // Onto the top edge of D, as the platform delivers a drag: before D.
+    const QRect d = view.visualRect(model.index(3, 0));
+    const QPoint at(d.center().x(), d.top() + 1);
+    QDragEnterEvent enter(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QStringList order;
+    for (const auto &entry : key->entries())
+        order << entry->keyID();
+    EXPECT_EQ(order, QStringList({"c", "a", "b", "d"}));
+    EXPECT_EQ(view.selectionModel()->selectedRows().size(), 2);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(1, {}));
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(2, {}));
+    EXPECT_TRUE(document.selected.isEmpty());
 }
 
 TEST(QVKeyTableViewTest, FifteenTypesAtInspectorWidth)
