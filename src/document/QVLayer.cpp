@@ -39,13 +39,14 @@ bool isEmptyGroup(const QVShape &shape)
                        [](const QVShapeRef &m) { return m && isEmptyGroup(*m); });
 }
 
-// New objects go into the current layer, so a plot never keeps a shown layer without one: a
-// held layer that is shown while there is none becomes current. Answers the current index it
-// replaced, or none when it changed nothing.
+// New objects go into the current layer, so a plot never keeps a shown layer without a shown
+// current one: a held layer that is shown while there is no current layer, or only a hidden one,
+// becomes current. Answers the current index it replaced, or none when it changed nothing.
 std::optional<qint64> becomeCurrentIfNone(QVLayer &layer)
 {
     QVLayerManager *manager = layer.owner();
-    if (!manager || manager->currentLayer())
+    const QVLayer *current = manager ? manager->currentLayer() : nullptr;
+    if (!manager || (current && current->show()))
         return std::nullopt;
     const qint64 index = manager->indexOfLayer(&layer);
     if (index == NotFound)
@@ -55,21 +56,6 @@ std::optional<qint64> becomeCurrentIfNone(QVLayer &layer)
     return previous;
 }
 
-// An undo or redo that hides the current layer hands the role on as hiding it in the layers
-// table does, to the nearest shown layer, so that new objects never go where nobody sees them.
-// With no other layer shown the role stays. The move is no undo step of its own.
-void handOnCurrentRoleIfHidden(QVLayer &layer)
-{
-    QVLayerManager *manager = layer.owner();
-    const UndoManager *undo = layer.undoManager();
-    if (!manager || layer.show() || manager->currentLayer() != &layer || !undo ||
-        !(undo->isUndoing() || undo->isRedoing()))
-        return;
-    const QVLayerList &layers = manager->layers();
-    if (std::none_of(layers.begin(), layers.end(), [](const QVLayerRef &other) { return other->show(); }))
-        return;
-    manager->setIndexOfCurrentLayer(manager->indexOfLayer(&layer), false);
-}
 } // namespace
 
 ZQXMLObjectPtr QVLayer::firstChild(const ZQXMLObjectPtr &xml, const QString &ident)
@@ -362,14 +348,14 @@ void QVLayer::setShowWithObject(qint64 value)
     lightOrderChanged();
     _dim = value != 0 && value != 1;
     // The undo of the show gives the plot back the current index it had, as long as this layer
-    // is still the current one; the redo of the show makes the layer current again.
+    // is still the current one; the redo of the show makes the layer current again. The layer
+    // manager checks after the whole step that a shown layer is current.
     if (const std::optional<qint64> previous = shown ? becomeCurrentIfNone(*this) : std::nullopt)
         registerUndo([previous = *previous](QVLayer &layer) {
             QVLayerManager *manager = layer.owner();
             if (manager && manager->currentLayer() == &layer)
                 manager->setIndexOfCurrentLayer(previous);
         });
-    handOnCurrentRoleIfHidden(*this);
     postLayerChange();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/UndoManager.h"
 #include "shapes/QVShapeFactory.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -28,9 +29,21 @@ QVLayerManager::QVLayerManager()
       _frontSectionLayer(QVSectionLayer::sectionLayer(true))
 {
     lightOrderChanged();
+    // The owner's undo manager is replaced after an exception, so the sender is checked, not
+    // registered.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    for (const QString &name :
+         {UndoManager::DidUndoChangeNotification, UndoManager::DidRedoChangeNotification})
+        center.addObserver(this, name, nullptr, [this](const Notification &n) {
+            if (n.object && n.object == undoManager())
+                keepAShownCurrentLayer();
+        });
 }
 
-QVLayerManager::~QVLayerManager() = default;
+QVLayerManager::~QVLayerManager()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void QVLayerManager::lightOrderChanged() const
 {
@@ -376,6 +389,15 @@ void QVLayerManager::setIndexOfCurrentLayer(qint64 index, bool mustShow)
         layer->setShow(true);
     }
     setIndexOfCurrentLayer(index);
+}
+
+void QVLayerManager::keepAShownCurrentLayer()
+{
+    const QVLayer *current = currentLayer();
+    if ((current && current->show()) ||
+        std::none_of(_layers.begin(), _layers.end(), [](const QVLayerRef &layer) { return layer->show(); }))
+        return;
+    setIndexOfCurrentLayer(current ? _current : _layers.size() - 1, false);
 }
 
 qint64 QVLayerManager::indexOfNextVisibleLayerStartingAt(qint64 start)

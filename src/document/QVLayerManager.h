@@ -111,6 +111,11 @@ public:
     void setIndexOfCurrentLayer(qint64 index);
     QVLayer *currentLayer() const { return layerAtIndex(_current); }
     void setIndexOfCurrentLayer(qint64 index, bool mustShow);
+    // New objects go into the current layer: a plot with a shown layer must have a shown current
+    // one. Run after every undo and redo of the owner's undo manager, whose steps may hide the
+    // current layer or take the role away; it hands the role on as hiding the current layer in
+    // the layers table does, from the top layer when there is none, and registers nothing.
+    void keepAShownCurrentLayer();
     qint64 indexOfNextVisibleLayerStartingAt(qint64 start);
     void switchToNextLayer();
     void switchToPreviousLayer();

@@ -373,7 +373,9 @@ void QVSectionWindowController::windowDidBecomeMain()
 
 void QVSectionWindowController::windowDidResignMain()
 {
-    if (QVSelectionManager *selection = _doc ? QVSelectionManager::selectionManagerOf(*_doc) : nullptr)
+    // The window taking over is activated first: a view it has made current stays.
+    QVSelectionManager *selection = _doc ? QVSelectionManager::selectionManagerOf(*_doc) : nullptr;
+    if (selection && _view && selection->currentView() == _view)
         selection->setCurrentView(nullptr);
 }
 

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
 namespace
 {
 void setNaturalOrder(bool natural)
@@ -261,6 +265,199 @@ TEST_F(QVLayersTableModelTest, AnUndoOrRedoThatHidesTheCurrentLayerHandsTheRoleO
             EXPECT_TRUE(h.show());
             EXPECT_EQ(f.manager->indexOfCurrentLayer(), c.heir);
         }
+    }
+}
+
+namespace
+{
+// One edit of the layers table (a Show cell set Off, On or Dim, or a Current mark), or Undo or
+// Redo.
+struct TableStep {
+    enum Kind { Off, On, Dim, Mark, Undo, Redo } kind;
+    qint64 row = 0;
+};
+
+std::ostream &operator<<(std::ostream &out, const TableStep &step)
+{
+    static const char *const names[] = {"Show Off", "Show On", "Show Dim", "Current", "Undo", "Redo"};
+    out << names[step.kind];
+    if (step.kind < TableStep::Undo)
+        out << " L" << step.row;
+    return out;
+}
+
+// A plot whose layers are edited through the layers table, with the plot's undo manager.
+struct TableSession {
+    LayerFixture f;
+    QVLayersTableModel model;
+
+    // The layers shown as given; the current one given, or none (-1).
+    TableSession(const QList<bool> &shown, qint64 current)
+        : f(QStringList{"L0", "L1", "L2", "L3"}.first(shown.size())), model(f.manager)
+    {
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            f.layer(i).setShow(shown.at(i));
+        f.manager->setIndexOfCurrentLayer(current);
+        f.document.undo.removeAllActions();
+    }
+    // Whether the step would change something (Undo and Redo: whether there is a step).
+    bool changes(const TableStep &step) const
+    {
+        const UndoManager &undo = f.document.undo;
+        switch (step.kind) {
+        case TableStep::Off:
+        case TableStep::On:
+        case TableStep::Dim:
+            return f.manager->layerAtIndex(step.row)->showNumberValue() != step.kind;
+        case TableStep::Mark:
+            return f.manager->indexOfCurrentLayer() != step.row;
+        case TableStep::Undo:
+            return undo.canUndo();
+        case TableStep::Redo:
+            return undo.canRedo();
+        }
+        return false;
+    }
+    // False when the step changes nothing.
+    bool take(const TableStep &step)
+    {
+        static const char *const shows[] = {"Off", "On", "Dim"};
+        if (!changes(step))
+            return false;
+        switch (step.kind) {
+        case TableStep::Off:
+        case TableStep::On:
+        case TableStep::Dim:
+            model.setObjectValue(shows[step.kind], "show", step.row);
+            return true;
+        case TableStep::Mark:
+            model.setObjectValue(true, "current", step.row);
+            return true;
+        case TableStep::Undo:
+            return f.document.undo.undo();
+        case TableStep::Redo:
+            return f.document.undo.redo();
+        }
+        return false;
+    }
+    // New objects go into the current layer: with a layer shown, a shown one is current.
+    bool keepsACurrentLayer() const
+    {
+        const QVLayerList &layers = f.manager->layers();
+        const QVLayer *current = f.manager->currentLayer();
+        return std::none_of(layers.begin(), layers.end(), [](const QVLayerRef &l) { return l->show(); }) ||
+               (current && current->show());
+    }
+};
+
+// Every sequence of up to `depth` steps that change something, from the start given; the first
+// step after which the rule fails is reported with its sequence.
+void walkTheTable(const QList<bool> &shown, qint64 current, int depth, int &sequences)
+{
+    QList<TableStep> steps;
+    for (qint64 row = 0; row < shown.size(); ++row)
+        for (const auto kind : {TableStep::Off, TableStep::On, TableStep::Dim, TableStep::Mark})
+            steps.append(TableStep{kind, row});
+    steps.append(TableStep{TableStep::Undo});
+    steps.append(TableStep{TableStep::Redo});
+
+    QList<TableStep> sequence;
+    const auto replayed = [&] {
+        auto session = std::make_unique<TableSession>(shown, current);
+        for (const TableStep &earlier : sequence)
+            session->take(earlier);
+        return session;
+    };
+    const std::function<void()> extend = [&] {
+        QList<TableStep> next;
+        {
+            const auto probe = replayed();
+            for (const TableStep &step : steps)
+                if (probe->changes(step))
+                    next.append(step);
+        }
+        for (const TableStep &step : next) {
+            sequence.append(step);
+            ++sequences;
+            if (!replayed()->keepsACurrentLayer()) {
+                std::ostringstream text;
+                for (const TableStep &s : sequence)
+                    text << s << "; ";
+                ADD_FAILURE() << "no shown current layer after " << text.str();
+            } else if (sequence.size() < depth) {
+                extend();
+            }
+            sequence.removeLast();
+        }
+    };
+    extend();
+}
+} // namespace
+
+TEST_F(QVLayersTableModelTest, AfterEveryUndoAndRedoAShownLayerIsCurrent)
+{
+    // Two layers, the top one hidden and the bottom one current: sessions that once ended with a
+    // shown layer and no current one (an undo or redo gave back "no current layer" after the
+    // Current mark had shown the other layer), and their Dim variants. The role goes to the shown
+    // layer, with no undo step of its own.
+    using S = TableStep;
+    const struct Case {
+        QList<TableStep> steps;
+        qint64 current;
+    } cases[] = {
+        {{{S::Off, 0}, {S::On, 0}, {S::Mark, 1}, {S::Mark, 0}, {S::Undo}}, 1},
+        {{{S::Off, 0}, {S::Undo}, {S::Mark, 1}, {S::Mark, 0}, {S::Redo}}, 1},
+        {{{S::Off, 0}, {S::Dim, 0}, {S::Mark, 1}, {S::Mark, 0}, {S::Undo}}, 1},
+        {{{S::Off, 0}, {S::On, 0}, {S::Mark, 1}, {S::Mark, 0}, {S::Undo}, {S::Redo}, {S::Undo}}, 1},
+        {{{S::Dim, 0}, {S::Off, 0}, {S::Undo}, {S::Mark, 1}, {S::Mark, 0}, {S::Redo}}, 1},
+    };
+    for (const Case &c : cases) {
+        std::ostringstream text;
+        for (const TableStep &step : c.steps)
+            text << step << "; ";
+        SCOPED_TRACE(text.str());
+        TableSession session({true, false}, 0);
+        for (const TableStep &step : c.steps)
+            ASSERT_TRUE(session.take(step));
+        EXPECT_TRUE(session.keepsACurrentLayer());
+        EXPECT_EQ(session.f.manager->indexOfCurrentLayer(), c.current);
+        // The role moved without a step (one would have emptied Redo); one more Undo and Redo
+        // leave a shown current layer too.
+        UndoManager &undo = session.f.document.undo;
+        if (c.steps.last().kind == TableStep::Undo)
+            EXPECT_TRUE(undo.canRedo());
+        if (undo.undo())
+            EXPECT_TRUE(session.keepsACurrentLayer()) << "undo";
+        if (undo.redo())
+            EXPECT_TRUE(session.keepsACurrentLayer()) << "redo";
+    }
+}
+
+TEST_F(QVLayersTableModelTest, AWalkOfTableEditsWithUndoAndRedoAlwaysKeepsAShownCurrentLayer)
+{
+    // Starts over two layers, deepest from the one where a walk of the table once found plots
+    // left without a current layer (the top layer hidden); a few over four layers.
+    struct Start {
+        QList<bool> shown;
+        qint64 current;
+        int depth;
+    } const starts[] = {
+        {{true, false}, 0, 5},
+        {{false, true}, 1, 4},
+        {{true, true}, 1, 3},
+        // None shown, with no current layer or a hidden one (as removing a layer can leave it).
+        {{false, false}, -1, 3},
+        {{false, false}, 0, 4},
+        {{true, false, true, false}, 2, 3},
+        {{false, false, false, false}, 1, 3},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(testing::Message() << start.shown.size() << " layers, current " << start.current);
+        int sequences = 0;
+        walkTheTable(start.shown, start.current, start.depth, sequences);
+        EXPECT_GT(sequences, 100);
+        if (HasFailure())
+            return;
     }
 }
 

@@ -570,6 +570,79 @@ TEST_F(QVDocumentWindowTest, SaveAsEitherFormatAndASecondSaveWritesTheSameBytes)
     EXPECT_FALSE(window.saveDocumentAs());
 }
 
+TEST_F(QVDocumentWindowTest, APlotOpenedAndSavedAgainAndAgainComesBackWhereItWasScrolled)
+{
+    // A plot scrolled as a designer leaves it, rulers on; opened through the program and saved
+    // unchanged five times in each format, it shows the same part of the plan every time, and the
+    // file keeps that place. The page is larger than the window both ways, or as narrow as the
+    // window shows whole, where the horizontal scroller shows only while the window is laid out.
+    registerApplicationClasses();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char *plot;
+        QSizeF page;
+        QPoint bars;
+    } plots[] = {
+        {"larger both ways", QSizeF(3000, 2000), QPoint(700, 500)},
+        {"as narrow as the window", QSizeF(360, 1500), QPoint(0, 100)},
+        {"as narrow as the window, at its top", QSizeF(360, 1500), QPoint(0, 0)},
+    };
+    for (const auto &plot : plots)
+        for (const int format : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << plot.plot << (format ? ", binary" : ", XML"));
+            const QString path = folder.filePath(format ? "scrolled.qvplot" : "scrolled.qvxplot");
+            QRectF scrolled;
+            {
+                ProgramWindows program;
+                auto doc = plotWithBox();
+                doc->world()->setDocumentSize(plot.page);
+                doc->qvviewSettings()->setShowRulers(true);
+                QVDocumentWindow *window = program.show(doc);
+                ASSERT_NE(window, nullptr);
+                window->resize(700, 480);
+                RunLoop::runUntilIdle();
+                QVViewScrollArea *area = window->scrollArea();
+                area->horizontalScrollBar()->setValue(plot.bars.x());
+                area->verticalScrollBar()->setValue(plot.bars.y());
+                RunLoop::runUntilIdle();
+                ASSERT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()),
+                          plot.bars);
+                scrolled = window->documentVisibleRect();
+                dialogs.answerSavePanel(SavePanelResult{path, format});
+                ASSERT_TRUE(window->saveDocumentAs());
+                window->close();
+                RunLoop::runUntilIdle();
+            }
+            for (int round = 1; round <= 5; ++round) {
+                SCOPED_TRACE(round);
+                ProgramWindows program;
+                program.controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+                program.controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), true, {});
+                RunLoop::runUntilIdle();
+                ASSERT_EQ(program.windows.windows().size(), 1);
+                QVDocumentWindow *window = program.windows.windows().first();
+                showAndWait(*window);
+                QVViewScrollArea *area = window->scrollArea();
+                EXPECT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()),
+                          plot.bars);
+                EXPECT_EQ(window->documentVisibleRect(), scrolled);
+                ASSERT_TRUE(window->saveDocumentInteractively());
+                window->close();
+                RunLoop::runUntilIdle();
+                // What the file holds, read without a window.
+                QVDocument saved;
+                QVDocumentError error;
+                ASSERT_TRUE(saved.readFromURL(QUrl::fromLocalFile(path),
+                                              format ? QVDocumentController::plotTypeName()
+                                                     : QVDocumentController::xmlTypeName(),
+                                              &error))
+                    << error.failureReason.toStdString();
+                EXPECT_EQ(saved.qvviewSettings()->documentVisibleRect(), scrolled);
+            }
+        }
+}
+
 TEST_F(QVDocumentWindowTest, TheProgressPanelShowsOnceAndEndsFromAnyThread)
 {
     auto doc = plotWithBox();
