@@ -22,8 +22,8 @@ ZQXMLObjectPtr QVSubindexRef::xmlObject() const
     ZQXMLObjectPtr element = ZQXMLObject::objectWithIdent(RefTag);
     element->addChildWithIdent(kSubindexTag, _subindex);
     element->addChildWithIdent(kIndexTag, _index);
-    if (_key)
-        element->addChildWithIdent(kKeyTag, *_key);
+    if (_hasKey)
+        element->addChildWithIdent(kKeyTag, _key);
     if (_offset >= 0)
         element->addChildWithIdent(kOffsetTag, _offset);
     return element;
@@ -41,9 +41,9 @@ std::optional<QVSubindexRef> QVSubindexRef::subindexRefWithXMLObject(const ZQXML
         number += FineSubindex - 1;
     QVSubindexRef ref(number, leadingInteger(index->data().value_or(QString())));
     if (const ZQXMLObjectPtr key = element.childWithIdent(kKeyTag))
-        ref._key = key->data().value_or(QString());
+        ref.setKey(key->data().value_or(QString()));
     if (number == 1)
-        ref._key = colorFrameTitle();
+        ref.setKey(colorFrameTitle());
     if (const ZQXMLObjectPtr offset = element.childWithIdent(kOffsetTag))
         ref._offset = leadingInteger(offset->data().value_or(QString()));
     return ref;

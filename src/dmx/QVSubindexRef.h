@@ -15,7 +15,7 @@ public:
     static inline const QString RefTag = QStringLiteral("sref");
 
     QVSubindexRef(qint64 subindex, qint64 index, const std::optional<QString> &key = std::nullopt)
-        : _subindex(subindex), _index(index), _key(key)
+        : _subindex(subindex), _index(index), _key(key.value_or(QString())), _hasKey(key.has_value())
     {
     }
 
@@ -25,8 +25,13 @@ public:
     void setIndex(qint64 index) { _index = index; }
     qint64 offset() const { return _offset; }
     void setOffset(qint64 offset) { _offset = offset; }
-    const std::optional<QString> &key() const { return _key; }
-    void setKey(const std::optional<QString> &key) { _key = key; }
+    // None for an untitled sub-channel; "" for one titled empty.
+    std::optional<QString> key() const { return _hasKey ? std::optional<QString>(_key) : std::nullopt; }
+    void setKey(const std::optional<QString> &key)
+    {
+        _key = key.value_or(QString());
+        _hasKey = key.has_value();
+    }
     bool isFine() const { return _subindex >= FineSubindex; }
 
     // After the sub-channel at position `removed` went: a later index moves down by one.
@@ -52,5 +57,8 @@ private:
     qint64 _subindex = 0;
     qint64 _index = 0;
     qint64 _offset = -1;
-    std::optional<QString> _key;
+    // A title and whether there is one, rather than an optional title: both are always set, so
+    // copies in lists read nothing unset.
+    QString _key;
+    bool _hasKey = false;
 };

@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace
 {
@@ -72,13 +71,8 @@ void QVDisplayConfigImEx::importDisplayConfigFromRoot(const ZQXMLObject &root)
         ZQStatusReporter::reportStatus(NoLayerMessage, 1);
         return;
     }
-    // Opened before the first object, so that a file with none adds no empty step.
-    std::optional<UndoGroup> group;
-    const auto add = [&](const std::shared_ptr<QVShape> &shape) {
-        if (!group)
-            group.emplace(_document->undoManager());
-        layer->addObject(shape);
-    };
+    // Built first and added in one undo step, so that a file with none adds no empty step.
+    QVShapeList added;
 
     const QString boxesQuery = QStringLiteral("<%1><%2><%3>").arg(RootTag, ChannelBoxesTag, ChannelBoxTag);
     for (const ZQXMLObjectPtr &box : root.allForQuery(boxesQuery)) {
@@ -98,7 +92,7 @@ void QVDisplayConfigImEx::importDisplayConfigFromRoot(const ZQXMLObject &root)
         field->setLocation(QPointF(x, y));
         field->setSize(QSizeF(w, h));
         field->findDrawPoint();
-        add(field);
+        added.append(field);
     }
 
     const QString graphicsQuery = QStringLiteral("<%1><%2><%3>").arg(RootTag, GraphicsTag, GraphicTag);
@@ -120,7 +114,7 @@ void QVDisplayConfigImEx::importDisplayConfigFromRoot(const ZQXMLObject &root)
             line->initForAlgorithm();
             line->setStart(QPointF(x, y));
             line->setEnd(QPointF(ex, ey));
-            add(line);
+            added.append(line);
         } else if (kind->intData() == TextKind) {
             const ZQXMLObjectPtr string = graphic->childWithIdent(TextTag);
             if (!string) {
@@ -139,12 +133,16 @@ void QVDisplayConfigImEx::importDisplayConfigFromRoot(const ZQXMLObject &root)
             field->setDrawFill(false);
             const QPointF drawPoint = field->findDrawPoint();
             field->offsetLocationByX(x - drawPoint.x(), y - drawPoint.y());
-            add(field);
+            added.append(field);
         } else {
             ++skipped;
         }
     }
-    group.reset();
+    if (!added.isEmpty()) {
+        const UndoGroup group(_document->undoManager());
+        for (const std::shared_ptr<QVShape> &shape : std::as_const(added))
+            layer->addObject(shape);
+    }
     if (_outOfRange > 0)
         ZQStatusReporter::reportStatus(OutOfRangeMessage.arg(_outOfRange), 1);
     if (skipped > 0)

@@ -91,11 +91,11 @@ void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType *instance)
 {
     if (!instance)
         return;
-    const QUuid factoryID = instance->factoryID;
+    // Unregistered while the pointer still names a live instance.
+    if (!instance->factoryID.isNull())
+        QVPluginInstanceRegistry::removeInstanceForFactory(instance->factoryID, instance);
     delete instance->conduitInterface;
     delete instance;
-    if (!factoryID.isNull())
-        QVPluginInstanceRegistry::removeInstanceForFactory(factoryID, instance);
 }
 
 int32_t QuickLookGeneratorQueryInterface(void *thisInstance, QVUUIDBytes iid, void **ppv)

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,7 +81,8 @@ bool spinUntil(const std::function<bool()> &condition, int milliseconds = 30000)
 class Client
 {
 public:
-    explicit Client(quint16 port)
+    // Waits until connected unless told not to (peers opened together, then waited for).
+    explicit Client(quint16 port, bool waitConnected = true)
     {
         QObject::connect(&socket, &QIODevice::readyRead, [this] { reply += socket.readAll(); });
         QObject::connect(&socket, &QAbstractSocket::stateChanged, [this](QAbstractSocket::SocketState state) {
@@ -91,7 +93,8 @@ public:
             closed = true;
         });
         socket.connectToHost(QHostAddress::LocalHost, port);
-        spinUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+        if (waitConnected)
+            spinUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
     }
     void send(const QByteArray &bytes)
     {
@@ -373,24 +376,43 @@ TEST_F(QVNetSharingControllerTest, SystemPublisherWithoutADaemonStillServes)
 
 TEST_F(QVNetSharingControllerTest, SilentAndSlowPeersAreClosedWhileOthersAreAnswered)
 {
-    QVNetSharingController::idleLimitMilliseconds = 400;
+    // Far above what the setup and the ordinary answer take on a loaded machine: only peers that
+    // never finish a request reach it.
+    QVNetSharingController::idleLimitMilliseconds = 3000;
     start();
+    const quint16 port = quint16(server->port());
+    // Opened in batches under the listen backlog, each batch accepted before the next.
     std::vector<std::unique_ptr<Client>> silent;
-    for (int i = 0; i < 200; ++i)
-        silent.push_back(std::make_unique<Client>(quint16(server->port())));
-    Client slow(quint16(server->port()));
-    slow.send("G");
-    // Answered while the others wait.
+    while (silent.size() < 200) {
+        for (int i = 0; i < 20; ++i)
+            silent.push_back(std::make_unique<Client>(port, false));
+        ASSERT_TRUE(spinUntil([&] { return server->openConnectionCount() == int(silent.size()); }));
+    }
+    // A request that never ends: one header line that grows.
+    Client slow(port);
+    slow.send("GET / HTTP/1.1\r\nX-Slow: ");
+    ASSERT_TRUE(spinUntil([this] { return server->openConnectionCount() == 201; }));
+
+    // Answered while the others wait, all of them still open.
     EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: a\r\n\r\n"), delegate.answer);
     EXPECT_EQ(delegate.requests.size(), 1);
-    for (const QByteArray piece : {"E", "T", " ", "/"}) {
-        slow.send(piece);
-        spinUntil([&] { return slow.closed; }, 150);
+    EXPECT_GE(server->openConnectionCount(), 201);
+    EXPECT_FALSE(slow.closed);
+    EXPECT_TRUE(
+        std::none_of(silent.begin(), silent.end(), [](const auto &client) { return client->closed; }));
+
+    // Bytes arriving do not keep a peer open: the limit runs from accept.
+    const QDeadlineTimer hang(30000);
+    while (!slow.closed && !hang.hasExpired()) {
+        slow.send("a");
+        spinUntil([&] { return slow.closed; }, 100);
     }
-    for (const auto &client : silent)
-        EXPECT_TRUE(client->waitClosed());
-    EXPECT_TRUE(slow.waitClosed());
+    EXPECT_TRUE(slow.closed);
     EXPECT_TRUE(slow.reply.isEmpty());
+    for (const auto &client : silent) {
+        EXPECT_TRUE(client->waitClosed());
+        EXPECT_TRUE(client->reply.isEmpty());
+    }
     EXPECT_EQ(delegate.requests.size(), 1);
     EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 0; }));
 }
