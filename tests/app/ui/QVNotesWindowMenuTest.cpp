@@ -259,3 +259,25 @@ TEST_F(QVNotesWindowMenuTest, NotesStartOnAPlotWithoutThem)
 }
 
 } // namespace
+
+// Closing the plot's window while the notes window still holds typing asks to save it, as any
+// change does, instead of closing on the page as it was.
+TEST_F(QVNotesWindowMenuTest, TypingNotYetInThePageIsAskedAboutOnClose)
+{
+    choose(*untitled, QStringLiteral("createNotesWindow:"));
+    ZQNotesWindowController *notes = notesOf(*untitled);
+    ASSERT_NE(notes, nullptr);
+    notes->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(notes->window()));
+    QTest::keyClicks(notes->textView(), QStringLiteral("Spare lamps in the booth"));
+    ASSERT_FALSE(untitled->document()->isDocumentEdited());
+
+    // The plot window's close button, pressed while the notes window is the active one.
+    dialogs.answerAlert(1);
+    EXPECT_FALSE(untitled->close());
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_TRUE(dialogs.alerts().first().messageText.startsWith(QStringLiteral("Do you want to save")));
+    EXPECT_TRUE(untitled->isVisible());
+    EXPECT_EQ(pagesOf(*untitled->document()), QStringList{QStringLiteral("Spare lamps in the booth")});
+    untitled->document()->updateChangeCount(QVDocument::ChangeCleared);
+}
