@@ -198,8 +198,12 @@ TEST_F(QVNotesWindowMenuTest, TheExamplePlotsNoteOpensAndATypedPageLastsThroughS
             if (button->text() == QStringLiteral("Add Page"))
                 add = button;
         ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(notes->window()));
         QTest::mouseClick(add, Qt::LeftButton);
-        QTest::keyClicks(notes->textView(), QStringLiteral("Hang the boom on SR 2"));
+        // Typing goes on in the new page, where the click left the caret: its spaces press no
+        // button.
+        ASSERT_EQ(QApplication::focusWidget(), notes->textView());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hang the boom on SR 2"));
         saveScreenshot(*notes->window(), QStringLiteral("notes-typed"));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
