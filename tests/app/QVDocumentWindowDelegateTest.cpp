@@ -143,6 +143,8 @@ public:
         log.append(QStringLiteral("notes closed"));
         return true;
     }
+    // Only records the request: the plot window's own notes window is tested through its menus
+    // (tests/app/ui/QVNotesWindowMenuTest.cpp).
     void showNotesWindow() override { notesOpen = true; }
     void inspectorAbortTableEditing() override { log.append(QStringLiteral("abort table")); }
     void inspectorDocumentIsBrowsingVersions() override { log.append(QStringLiteral("inspector hidden")); }

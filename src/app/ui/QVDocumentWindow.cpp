@@ -30,6 +30,7 @@
 #include "foundation/ZQAppKitGraphicUtilities.h"
 #include "foundation/ZQGraphicUtilities.h"
 #include "foundation/ui/ZQMessageWindowController.h"
+#include "foundation/ui/ZQNotesWindowController.h"
 #include "inspector/QVInspector.h"
 #include "inspector/QVSelectionInfoProperty.h"
 #include "inspector/ui/QVInspectorView.h"
@@ -871,6 +872,9 @@ void QVDocumentWindow::saveDocument()
 
 void QVDocumentWindow::closeEvent(QCloseEvent *event)
 {
+    // Typing in the notes window not yet copied into its page is a change to ask about.
+    if (ZQNotesWindowController *notes = !_closed && _document ? _document->zqNotesWindowController() : nullptr)
+        notes->checkNoteNeedUpdate();
     if (!_closed && !shouldCloseDocument()) {
         event->ignore();
         return;

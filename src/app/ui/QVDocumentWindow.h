@@ -195,6 +195,8 @@ public:
     std::optional<QByteArray> selectedTabPreviewDataWithQuality(double quality) const override;
     void refreshAllViews() override;
     void saveDocument() override;
+    // The notes window on the document's notes: the open one comes to the front, else a new one.
+    void showNotesWindow() override;
     void setMainViewFrameSize(QSizeF size) override;
     void reinstallMainView() override;
     void restoreFromUpdatedRead() override;

@@ -190,3 +190,13 @@ QVDocumentWindowDelegate &QVDocumentWindow::windowDelegate() const
 {
     return _aux->windowDelegate();
 }
+
+void QVDocumentWindow::showNotesWindow()
+{
+    if (!_document)
+        return;
+    if (ZQNotesWindowController *notes = _document->zqNotesWindowController())
+        notes->showWindow();
+    else
+        ZQNotesWindowController::loadForOwner(_document.get());
+}

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "reports/ui/QVReportResponder.h"
+#include "sections/QVSectionView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,7 @@ const QStringList &windowActions()
                                         QStringLiteral("showSideSection:"),
                                         QStringLiteral("showFrontSectionInWindow:"),
                                         QStringLiteral("showSideSectionInWindow:"),
+                                        QStringLiteral("createNotesWindow:"),
                                         // Saved views: the Views menu holds the other commands.
                                         QStringLiteral("saveCurrentViewWithoutLayers:")};
     return actions;
@@ -114,7 +116,10 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
         tr("Inspector"), QStringLiteral("toggleInspector:"), QKeySequence(Qt::CTRL | Qt::Key_I))});
     menus[QVCanvasMenus::ViewMenu].items
         << separator
-        << Item::item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:"));
+        << Item::item(tr("Save View Without Layers..."), QStringLiteral("saveCurrentViewWithoutLayers:"))
+        // The sheet in front answers these; the plan and the reports do not.
+        << separator << Item::checkItem(tr("Reverse Section"), QVSectionView::ReverseSectionAction)
+        << Item::checkItem(tr("Show Section Names"), QVSectionView::ToggleSectionNamesAction);
     menus[QVCanvasMenus::ArrangeMenu].items
         << separator << Item::item(tr("Scale..."), QStringLiteral("scaleSelectedObjects:"))
         << Item::item(tr("Send to Layer..."), QStringLiteral("sendToLayer:"));
@@ -130,7 +135,8 @@ QList<QVMenuDescription> QVDocumentWindow::menuDescription()
                  << Item::item(tr("Front Section"), QStringLiteral("showFrontSection:"))
                  << Item::item(tr("Side Section"), QStringLiteral("showSideSection:"))
                  << Item::item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:"))
-                 << Item::item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"));
+                 << Item::item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"))
+                 << separator << Item::item(tr("Notes"), QStringLiteral("createNotesWindow:"));
     return QList<QVMenuDescription>{file} + menus + QList<QVMenuDescription>{window};
 }
 
@@ -239,6 +245,8 @@ void QVDocumentWindow::performAction(const QString &action, QAction *)
         _aux->windowDelegate().createReport();
     } else if (action == QLatin1String("removeReport:")) {
         _aux->windowDelegate().removeReport();
+    } else if (action == QLatin1String("createNotesWindow:")) {
+        document->createNotesWindow();
     } else if (action.startsWith(QLatin1String("show")) && action.contains(QLatin1String("Section"))) {
         _aux->windowDelegate().showSection(action.startsWith(QLatin1String("showSide")),
                                            action.endsWith(QLatin1String("InWindow:")));

@@ -57,10 +57,18 @@ ZQNotesWindowController::ZQNotesWindowController(ZQNotesOwner *owner) : m_noteso
     m_nextbutton = new QPushButton(QStringLiteral("▶"), m_window);
     m_prevbutton->setToolTip(tr("Previous Page"));
     m_nextbutton->setToolTip(tr("Next Page"));
-    connect(add, &QPushButton::clicked, this, [this] { addNote(); });
-    connect(remove, &QPushButton::clicked, this, [this] { deleteNote(); });
-    connect(m_prevbutton, &QPushButton::clicked, this, [this] { previousNote(); });
-    connect(m_nextbutton, &QPushButton::clicked, this, [this] { nextNote(); });
+    // A page button hands the keyboard back to the page, so what is typed next goes there and a
+    // space does not press the button again.
+    const auto pageButton = [this](QPushButton *button, void (ZQNotesWindowController::*action)(QObject *)) {
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            (this->*action)(nullptr);
+            m_textview->setFocus(Qt::OtherFocusReason);
+        });
+    };
+    pageButton(add, &ZQNotesWindowController::addNote);
+    pageButton(remove, &ZQNotesWindowController::deleteNote);
+    pageButton(m_prevbutton, &ZQNotesWindowController::previousNote);
+    pageButton(m_nextbutton, &ZQNotesWindowController::nextNote);
 
     // The page buttons stay centred under the text as the window resizes.
     auto *buttons = new QHBoxLayout;
