@@ -21,6 +21,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PdfPage.h"
+#include "platform/PictureDecoding.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVImage.h"
@@ -470,8 +471,9 @@ bool QVSelectionManager::pasteImagesFromPasteboard(const QMimeData *pasteboard)
         for (const QString &type : imagePasteboardTypes()) {
             if (!pasteboard->hasFormat(type))
                 continue;
-            QImage picture;
-            if (picture.loadFromData(pasteboard->data(type)) && !picture.isNull()) {
+            // Decoded within the pixel bound of every picture the program reads.
+            const QImage picture = readPicture(pasteboard->data(type));
+            if (!picture.isNull()) {
                 image->setImage(picture);
                 break;
             }

@@ -5,6 +5,7 @@
 #include "libraries/QVSymbolPaletteViewDataProvider.h"
 #include "platform/Archivable.h"
 #include "platform/BezierPath.h"
+#include "platform/BoundedRead.h"
 #include "platform/Color.h"
 
 #include <QList>
@@ -59,6 +60,8 @@ public:
     static inline const QString SelectedIndexKey = QStringLiteral("si");
     // The entries of an older library file: <pellomar_libraries><key_library><kentry>.
     static inline const QString LegacyKeyLibraryTag = QStringLiteral("key_library");
+    // The largest key file read (a library or an import): its gobo list may carry pictures.
+    static constexpr qint64 MaximumFileBytes = MaximumPictureFileBytes;
 
     QVKey();
     ~QVKey() override;

@@ -75,11 +75,11 @@ bool ask(QObject *window, const QString &message, const QString &first, const QS
     return Dialogs::shared().runAlert(alert, window).button == 0;
 }
 
-// The root of an XML file when it is one of the given tags; when the file is not read or parsed,
-// none with why in reason.
-ZQXMLObjectPtr rootOfFile(const QString &path, const QStringList &tags, QString *reason)
+// The root of an XML file when it is one of the given tags; when the file is not read (over
+// maxBytes, it is refused from its size) or parsed, none with why in reason.
+ZQXMLObjectPtr rootOfFile(const QString &path, qint64 maxBytes, const QStringList &tags, QString *reason)
 {
-    const auto root = ZQXMLObject::rootFromFilename(path, reason);
+    const auto root = ZQXMLObject::rootFromFilename(path, maxBytes, reason);
     return root && tags.contains(root->ident()) ? root : nullptr;
 }
 } // namespace
@@ -195,7 +195,8 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     QString reason;
 
     if (extension == KeyType) {
-        const auto root = rootOfFile(path, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag}, &reason);
+        const auto root =
+            rootOfFile(path, MaximumFileBytes, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag}, &reason);
         if (!root) {
             alertUnreadable(window, path, reason);
             return false;
@@ -223,7 +224,8 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     if (extension == ColorsType || extension == GobosType) {
         const bool colors = extension == ColorsType;
         const QString library = colors ? QVColorLibrary::LibraryTag : QVGoboLibrary::LibraryTag;
-        const auto root = rootOfFile(path, {library, QVColorLibrary::LegacyRootTag}, &reason);
+        const qint64 bound = colors ? QVColorLibrary::MaximumFileBytes : QVGoboLibrary::MaximumFileBytes;
+        const auto root = rootOfFile(path, bound, {library, QVColorLibrary::LegacyRootTag}, &reason);
         if (!root) {
             alertUnreadable(window, path, reason);
             return false;

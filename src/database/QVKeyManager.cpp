@@ -84,7 +84,8 @@ QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserve
     if (path.isEmpty() && bundleIfNecessary)
         path = Paths::resourcesFolder() + '/' + FallbackFileName;
     const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    ZQXMLObjectPtr root = path.isEmpty() ? nullptr : ZQXMLObject::rootFromFilename(path);
+    ZQXMLObjectPtr root =
+        path.isEmpty() ? nullptr : ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes);
     auto key = std::make_shared<QVKey>();
     if (!root)
         return key;

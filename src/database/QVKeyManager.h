@@ -38,7 +38,8 @@ public:
     bool addKeysFromLibraryDirectories(const QString &resourcesKeys, const QString &userKeys);
     void removeAllKeys();
 
-    // A new key read from the library; an empty key when the name is unknown or unreadable.
+    // A new key read from the library; an empty key when the name is unknown or unreadable (a
+    // file over QVKey::MaximumFileBytes is not read).
     QVKeyPtr keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
                         bool bundleIfNecessary) const;
     QVKeyPtr defaultKey() const;

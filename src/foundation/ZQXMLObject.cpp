@@ -14,12 +14,12 @@
 #include "platform/SharedState.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 
 #include <cstdio>
@@ -548,25 +548,22 @@ ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text, QString *reason)
 
 ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, QString *reason)
 {
-    const auto fail = [reason](const QString &why) {
+    return rootFromFilename(path, ZQXMLParser::MaxInputBytes, reason);
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, qint64 maxBytes, QString *reason)
+{
+    QString why;
+    const std::optional<QByteArray> bytes =
+        readWholeFile(path, std::min(maxBytes, ZQXMLParser::limits().inputBytes), &why);
+    if (!bytes) {
+        if (why == fileTooLargeReason())
+            ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
         if (reason)
             *reason = why;
         return nullptr;
-    };
-    QString why;
-    const std::unique_ptr<QFile> opened = openRegularFile(path, &why);
-    if (!opened)
-        return fail(why);
-    QFile &file = *opened;
-    const qint64 limit = ZQXMLParser::limits().inputBytes;
-    if (file.size() > limit) {
-        ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
-        return fail(QStringLiteral("the file is too large"));
     }
-    const QByteArray bytes = readAtMost(file, limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    return rootWithData(bytes, reason);
+    return rootWithData(*bytes, reason);
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QClipboard *pasteboard)

@@ -129,6 +129,9 @@ public:
     static ZQXMLObjectPtr rootWithString(const QString &text, QString *reason = nullptr);
     // A file over the parser's limit is refused from its size, before it is read.
     static ZQXMLObjectPtr rootFromFilename(const QString &path, QString *reason = nullptr);
+    // As above, with the bound of the file's kind below the parser's own: a file over maxBytes
+    // is refused from its size, unread, with "the file is too large" as the reason.
+    static ZQXMLObjectPtr rootFromFilename(const QString &path, qint64 maxBytes, QString *reason = nullptr);
     static ZQXMLObjectPtr rootFromPasteboard(const QClipboard *pasteboard);
     // The plain text as UTF-8, parsed only when it begins with "<?xml".
     static ZQXMLObjectPtr rootFromPasteboard(const QMimeData *pasteboard);
@@ -233,7 +236,8 @@ public:
         qint64 elements = 0;
         qint64 depth = 0;
     };
-    QByteArray nsdataWithDocType(const std::optional<QString> &docType, WrittenExtent *extent = nullptr) const;
+    QByteArray nsdataWithDocType(const std::optional<QString> &docType,
+                                 WrittenExtent *extent = nullptr) const;
     QString xmlString() const;
     bool writeToFile(const QString &path, const std::optional<QString> &docType) const;
     bool writeXMLStringToFile(const QString &path) const;

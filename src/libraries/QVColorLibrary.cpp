@@ -152,8 +152,8 @@ void QVColorLibrary::removeEntry(const QVColorEntryPtr &entry)
 QVColorLibrary &QVColorLibrary::addEntriesWithFile(const QString &path)
 {
     const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    // The reader refuses files too large to parse before reading them.
-    if (const auto root = ZQXMLObject::rootFromFilename(path))
+    // A file over the bound is refused from its size, unread.
+    if (const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes))
         addEntriesFromXMLObject(*root);
     return *this;
 }

@@ -22,13 +22,17 @@ public:
     static inline const QString LegacyXMLKey = QStringLiteral("xml");
     static inline const QString FileExtension = QStringLiteral("qvcolors");
     static inline const QString FolderName = QStringLiteral("colors");
+    // The largest library file read: names, numbers and spectra, as in the other lists a user
+    // brings in.
+    static constexpr qint64 MaximumFileBytes = qint64(32) << 20;
     // Preferences.
     static inline const QString MultipleColorCharacterKey = QStringLiteral("multiple_color_character");
 
     QVColorLibrary() = default;
     static std::shared_ptr<QVColorLibrary> library() { return std::make_shared<QVColorLibrary>(); }
 
-    // A file or bytes that cannot be read or parsed add nothing.
+    // A file or bytes that cannot be read or parsed add nothing; a file over MaximumFileBytes is
+    // not read.
     void initWithFile(const QString &path);
     void initWithXMLData(const QByteArray &data);
     static std::shared_ptr<QVColorLibrary> libraryWithXMLData(const QByteArray &data);

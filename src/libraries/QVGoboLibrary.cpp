@@ -122,7 +122,8 @@ void QVGoboLibrary::insertEntry(const QVGoboEntryPtr &entry, qint64 index)
 void QVGoboLibrary::addEntriesWithFile(const QString &path)
 {
     const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    if (const auto root = ZQXMLObject::rootFromFilename(path); root && root->ident() == LibraryTag)
+    if (const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes);
+        root && root->ident() == LibraryTag)
         addEntriesFromXMLObject(*root);
 }
 

@@ -2,6 +2,7 @@
 
 #include "libraries/QVGoboEntry.h"
 #include "platform/Archivable.h"
+#include "platform/BoundedRead.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,6 +27,8 @@ public:
     static inline const QString XMLTextArchiveKey = QStringLiteral("xml");
     static inline const QString FileExtension = QStringLiteral("qvgobos");
     static inline const QString TemplatesFolder = QStringLiteral("templates");
+    // The largest library file read: its gobos may carry their pictures.
+    static constexpr qint64 MaximumFileBytes = MaximumPictureFileBytes;
     static inline const QString NoEntriesMessage = QStringLiteral("Template library has no entries");
     static inline const QString NoImageFolderMessage =
         QStringLiteral("Could not create image file directory");
@@ -34,7 +37,8 @@ public:
     QVGoboLibrary(const QVGoboLibrary &) = delete;
     QVGoboLibrary &operator=(const QVGoboLibrary &) = delete;
 
-    // Each adds the gobos of its source; an unreadable or unparsable source adds nothing.
+    // Each adds the gobos of its source; an unreadable or unparsable source adds nothing, and a
+    // file over MaximumFileBytes is not read.
     void initWithFile(const QString &path) { addEntriesWithFile(path); }
     void initWithXMLData(const QByteArray &data) { addEntriesFromXMLData(data); }
     void initWithXMLObject(ZQXMLObject &library) { addEntriesFromXMLObject(library); }

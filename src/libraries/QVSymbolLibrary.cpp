@@ -21,7 +21,7 @@ QVSymbolLibraryPtr QVSymbolLibrary::symbolLibraryWithXMLObject(ZQXMLObject &root
 QVSymbolLibraryPtr QVSymbolLibrary::symbolWithContentsOfXMLFile(const QString &path)
 {
     const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path);
+    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes);
     return root ? symbolLibraryWithXMLObject(*root) : nullptr;
 }
 

@@ -24,6 +24,8 @@ class QVSymbolLibrary : public Archivable
 public:
     static inline const QString RootTag = QStringLiteral("symbols");
     static inline const QString Extension = QStringLiteral("qvsymbols");
+    // The largest library file read: symbols are outlines, with no pictures.
+    static constexpr qint64 MaximumFileBytes = qint64(32) << 20;
     // The archive keeps the symbol list under the same word.
     static inline const QString &ArchiveKey = RootTag;
     static constexpr qsizetype NotFound = std::numeric_limits<qsizetype>::max();
@@ -35,7 +37,7 @@ public:
     // does not stay beside its symbols; a root without them gives an empty library.
     void initWithXMLObject(ZQXMLObject &root) { setSymbolsWithXMLRoot(root); }
     static QVSymbolLibraryPtr symbolLibraryWithXMLObject(ZQXMLObject &root);
-    // None when the file cannot be read or parsed.
+    // None when the file cannot be read or parsed; a file over MaximumFileBytes is not read.
     static QVSymbolLibraryPtr symbolWithContentsOfXMLFile(const QString &path);
     void setSymbolsWithXMLRoot(ZQXMLObject &root);
     ZQXMLObjectPtr xmlObject() const;

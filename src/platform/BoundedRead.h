@@ -37,7 +37,8 @@ QString fileTooLargeReason();
 // fileTooLargeReason().
 std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QString *reason);
 
-// The largest picture file a reader takes (placed pictures and gobo images): a photograph or a
-// scan is a few tens of megabytes, and Qt's decoders refuse a bitmap of more than 128 MB of
-// pixels whatever its file, so a larger file is refused from its size, not read for a minute.
+// The largest picture file a reader takes (placed pictures and gobo images, and the files that
+// carry gobo pictures): a photograph or a scan is a few tens of megabytes, and its pixels are
+// bounded apart (MaximumPicturePixels, PictureDecoding.h), so a larger file is refused from its
+// size, not read for a minute.
 constexpr qint64 MaximumPictureFileBytes = qint64(256) << 20;

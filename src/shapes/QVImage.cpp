@@ -9,6 +9,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/PictureDecoding.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVShapeDocument.h"
@@ -128,15 +129,13 @@ void QVImage::pictureChanged()
     createAltImage();
 }
 
-void QVImage::setImageWithData(const QByteArray &data)
+void QVImage::setImageWithData(const QByteArray &data, QString *reason)
 {
     if (data.startsWith("%PDF")) {
         setPDFData(data);
         return;
     }
-    QImage image;
-    if (!data.isEmpty())
-        image.loadFromData(data);
+    const QImage image = data.isEmpty() ? QImage() : readPicture(data, reason);
     setImage(image.isNull() ? std::nullopt : std::optional<QImage>(image));
 }
 
@@ -241,7 +240,7 @@ bool QVImage::loadPictureFromFile(const QString &path, QString *reason)
         return false;
     // Decoded aside, so that a file that is no picture leaves this one as it was.
     QVImage decoded;
-    decoded.setImageWithData(*bytes);
+    decoded.setImageWithData(*bytes, reason);
     if (!decoded.hasPicture())
         return false;
     takePictureFrom(decoded);

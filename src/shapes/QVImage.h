@@ -51,8 +51,9 @@ public:
     // A picture file as a new image at the picture's natural size, uncropped, not yet in a
     // layer: what dropping, pasting or importing a file makes. None for a file that is not a
     // readable picture, and, after telling the user, for an EPS file. A file that is not read
-    // at all (no regular file, over MaximumPictureFileBytes, a read error) gives its reason; a
-    // file read that holds no picture leaves reason as it was.
+    // at all (no regular file, over MaximumPictureFileBytes, a read error) or a picture over
+    // MaximumPicturePixels gives its reason; a file read that holds no picture leaves reason as
+    // it was.
     static std::shared_ptr<QVImage> imageWithContentsOfFile(const QString &path, QString *reason = nullptr);
     // The file extensions (lower case) of readable pictures: bitmaps and PDF.
     static QStringList readableFileExtensions();
@@ -64,8 +65,9 @@ public:
     // Replaces the picture with a bitmap (or none): drops the encoded bytes and the screen
     // bitmap and sets the cache mode for the document's zoom.
     void setImage(const std::optional<QImage> &image);
-    // PNG, JPEG, TIFF or PDF bytes; none when the bytes are not a picture (EPS is not read).
-    void setImageWithData(const QByteArray &data);
+    // PNG, JPEG, TIFF or PDF bytes; none when the bytes are not a picture (EPS is not read),
+    // and none, with readPicture's reason, for a bitmap over MaximumPicturePixels.
+    void setImageWithData(const QByteArray &data, QString *reason = nullptr);
     // A PDF picture: its first page, kept as PDF bytes and rendered when drawn. No picture
     // when the page cannot be read.
     void setPDFData(const QByteArray &data);

@@ -6,6 +6,7 @@
 // format of its file name, and a token that arrives after the window closed reaches no one.
 #include "ClipboardStandIns.h"
 #include "NotificationRecorder.h"
+#include "OverlargePictures.h"
 #include "ProcessReads.h"
 #include "RecordingImporters.h"
 
@@ -20,6 +21,7 @@
 #include "shapes/QVImage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -221,8 +223,9 @@ TEST_F(DocumentImportTest, ImagePanelOffersPicturesFacesAndClips)
 }
 
 // Import, a drop on the plan and Replace Picture read a picture file through one read: a file
-// over the bound (sparse: it takes no room) is refused from its size, unread, with why; a small
-// picture within it is placed or replaces the selected one.
+// over the bound (sparse: it takes no room) is refused from its size, unread, with why; a picture
+// whose header claims more pixels than a picture may have is refused from its header, its size in
+// pixels named; a small picture within both is placed or replaces the selected one.
 TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
 {
     const QString big = dir.filePath("big.png");
@@ -230,6 +233,20 @@ TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(MaximumPictureFileBytes + 1));
     }
+    const QByteArray hugeJPEG = jpegClaiming(QSize(60000, 50000));
+    ASSERT_FALSE(hugeJPEG.isEmpty());
+    const struct {
+        QString path;
+        QString reason;
+    } refused[] = {
+        {big, QStringLiteral("the file is too large")},
+        {write("huge.jpg", hugeJPEG),
+         QStringLiteral(
+             "the picture is 60000 × 50000 pixels, more than the 134 megapixels a picture may have")},
+        {write("huge.png", pngClaiming(QSize(50000, 40000))),
+         QStringLiteral(
+             "the picture is 50000 × 40000 pixels, more than the 134 megapixels a picture may have")},
+    };
     const QString small = dir.filePath("small.png");
     {
         QImage picture(8, 6, QImage::Format_RGB32);
@@ -255,19 +272,18 @@ TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
             told << message;
     });
 
-    const QString bigRead =
-        QStringLiteral("The picture \"big.png\" could not be read: the file is too large.");
+    const QString unreadPicture = QStringLiteral("The picture \"%1\" could not be read");
     const struct {
         const char *read;
         std::function<void(const QString &path)> run;
-        QString refusal;
+        QString lead;
     } reads[] = {
         {"import",
          [this](const QString &path) {
              select({});
              document->importImageFilePanel(QUrl::fromLocalFile(path));
          },
-         QStringLiteral("“big.png” could not be imported: the file is too large.")},
+         QStringLiteral("“%1” could not be imported")},
         {"drop",
          [this](const QString &path) {
              select({});
@@ -275,29 +291,33 @@ TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
              dropped.setUrls({QUrl::fromLocalFile(path)});
              selection().pasteImageFilesFromPasteBoard(&dropped);
          },
-         bigRead},
+         unreadPicture},
         {"Replace Picture",
          [this, &selected](const QString &path) {
              select({selected});
              selection().importImageFromFile(path);
          },
-         bigRead},
+         unreadPicture},
     };
     for (const auto &read : reads) {
         SCOPED_TRACE(read.read);
         const bool replaces = QByteArray(read.read) == "Replace Picture";
         const qsizetype before = pictures();
-        told.clear();
-        errorAlerts.clear();
-        const std::optional<qint64> readBefore = bytesReadByProcess();
-        read.run(big);
-        RunLoop::runUntilIdle();
-        if (const std::optional<qint64> after = bytesReadByProcess(); readBefore && after) {
-            EXPECT_LT(*after - *readBefore, qint64(1) << 20);
+        for (const auto &file : refused) {
+            SCOPED_TRACE(file.path.toStdString());
+            told.clear();
+            errorAlerts.clear();
+            const std::optional<qint64> readBefore = bytesReadByProcess();
+            read.run(file.path);
+            RunLoop::runUntilIdle();
+            if (const std::optional<qint64> after = bytesReadByProcess(); readBefore && after) {
+                EXPECT_LT(*after - *readBefore, qint64(1) << 20);
+            }
+            EXPECT_EQ((errorAlerts + told).join(u'|'),
+                      read.lead.arg(QFileInfo(file.path).fileName()) + ": " + file.reason + ".");
+            EXPECT_EQ(pictures(), before);
+            EXPECT_EQ(selected->imageSize(), QSizeF(4, 4));
         }
-        EXPECT_EQ((errorAlerts + told).join(u'|'), read.refusal);
-        EXPECT_EQ(pictures(), before);
-        EXPECT_EQ(selected->imageSize(), QSizeF(4, 4));
 
         told.clear();
         errorAlerts.clear();

@@ -1,6 +1,8 @@
 // Key libraries: the user's folder replaces shipped libraries of the same name, the default is
-// the first shipped library by name, and the menu is sorted whatever the folders' order.
+// the first shipped library by name, and the menu is sorted whatever the folders' order; a
+// library too large for a key file is passed over unread.
 #include "KeyTestSupport.h"
+#include "ProcessReads.h"
 
 #include "database/QVKeyManager.h"
 
@@ -87,6 +89,27 @@ TEST_F(QVKeyManagerTest, UnreadableLibrariesGiveEmptyKeys)
     for (int i = 0; i < damaged.size(); ++i)
         EXPECT_TRUE(manager.keyForName(QStringLiteral("d%1").arg(i), nullptr, false)) << i;
     EXPECT_TRUE(manager.keyForName("missing", nullptr, false)->entries().isEmpty());
+}
+
+// A library over the key file bound (sparse: it takes no room) is not read, whether chosen by
+// name or searched with the others; the library beside it still answers.
+TEST_F(QVKeyManagerTest, ALibraryOverTheBoundIsNotRead)
+{
+    const QString user = dir.path() + "/user";
+    writeKey(user, "Small.qvkey", "Kept");
+    {
+        QFile huge(user + "/Huge.qvkey");
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(QVKey::MaximumFileBytes + 1));
+    }
+    QVKeyManager manager;
+    manager.addKeysFromLibraryDirectory(user);
+    ASSERT_EQ(manager.keys().keys(), QStringList({"Huge", "Small"}));
+    const std::optional<qint64> before = bytesReadByProcess();
+    EXPECT_TRUE(manager.keyForName("Huge", nullptr, false)->entries().isEmpty());
+    EXPECT_EQ(manager.searchKeysForName("Kept")->stringForKey("name"), "Kept");
+    if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
+        EXPECT_LT(*after - *before, qint64(1) << 20);
+    }
 }
 
 TEST_F(QVKeyManagerTest, ShippedLibraryReads)

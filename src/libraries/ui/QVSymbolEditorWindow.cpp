@@ -5,6 +5,7 @@
 #include "libraries/ui/QVSymbolPreviewView.h"
 #include "platform/BoundedRead.h"
 #include "platform/Dialogs.h"
+#include "platform/PictureDecoding.h"
 #include "platform/Strings.h"
 #include "platform/UndoManager.h"
 
@@ -285,11 +286,12 @@ void QVSymbolEditorWindow::openTracingImage()
     const std::unique_ptr<QFile> file = openRegularFile(paths.first(), &reason);
     // An opened file carries no name: its extension is the reader's first guess at its format.
     QImageReader reader(file.get(), QFileInfo(paths.first()).suffix().toLower().toLatin1());
-    const QImage image = file ? reader.read() : QImage();
+    const QImage image = file ? readPicture(reader, &reason) : QImage();
     if (image.isNull()) {
         Alert alert;
         alert.messageText = text("The picture could not be read.");
-        alert.informativeText = file ? reader.errorString() : reason;
+        // A picture over the pixel bound says its size; the decoder says what else failed.
+        alert.informativeText = file && reason.isEmpty() ? reader.errorString() : reason;
         Dialogs::shared().runAlert(alert, this);
         return;
     }

@@ -3,10 +3,11 @@
 #include "libraries/QVMutableSymbol.h"
 #include "libraries/QVSymbolEditorOwner.h"
 #include "platform/BoundedRead.h"
-#include "platform/PdfPage.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PainterStateGuard.h"
+#include "platform/PdfPage.h"
+#include "platform/PictureDecoding.h"
 #include "platform/Strings.h"
 
 #include <QAbstractButton>
@@ -189,7 +190,7 @@ bool QVSymbolPreviewView::addBackgroundFromPasteboard(const QMimeData *data)
             if (!opened)
                 continue;
             QImageReader reader(opened.get(), QFileInfo(file).suffix().toLower().toLatin1());
-            const QImage image = reader.read();
+            const QImage image = readPicture(reader);
             if (!image.isNull()) {
                 setBackgroundImage(image);
                 return true;

@@ -1,9 +1,11 @@
 // Guards the document window's Import submenu as a new user meets it: a picture, a clip file, a
 // comma-separated table and an XML plot of light data each reach the plot shown in the window
 // through File > Import, and Edit > Undo takes each back in one step; a DXF drawing is read and
-// its options sheet ends in the completion message. Every importer and both upload services
-// offer their items enabled. Pictures are written for looking at.
+// its options sheet ends in the completion message; a 60-megapixel photograph imports, and a
+// picture claiming more pixels than a picture may have is refused naming its size. Every importer
+// and both upload services offer their items enabled. Pictures are written for looking at.
 #include "DialogDriving.h"
+#include "OverlargePictures.h"
 #include "Screenshot.h"
 
 #include "../../database/KeyTestSupport.h"
@@ -13,6 +15,7 @@
 #include "canvas/QVSelectionManager.h"
 #include "database/QVKey.h"
 #include "document/QVDocument.h"
+#include "document/QVDocumentController.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayer.h"
 #include "document/QVLayerManager.h"
@@ -27,10 +30,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +76,7 @@ protected:
     void TearDown() override
     {
         RunLoop::runUntilIdle();
+        QVDocumentController::setBasicErrorAlertHandler({});
         Dialogs::setShared(nullptr);
     }
 
@@ -203,6 +207,50 @@ TEST_F(QVDocumentWindowImportTest, EachImportReachesThePlotAndUndoesInOneStep)
     EXPECT_EQ(objects(), before);
     EXPECT_TRUE(dialogs.problems().isEmpty()) << qPrintable(dialogs.problems().join('\n'));
     saveScreenshot(window, QStringLiteral("import-after"));
+}
+
+// A photograph from a current camera, 60 megapixels (past Qt's own decode limit of about 33),
+// imports through File ▸ Import ▸ Import Graphic at its size in pixels; a picture whose header
+// claims more pixels than a picture may have is refused before it is decoded, the alert naming its
+// size in pixels, and nothing is placed.
+TEST_F(QVDocumentWindowImportTest, CameraPhotographImportsAndAnOverlargePictureIsRefused)
+{
+    QStringList alerts;
+    QVDocumentController::setBasicErrorAlertHandler(
+        [&alerts](const std::optional<QVDocumentError> &, const std::optional<QString> &message) {
+            alerts << message.value_or(QString());
+        });
+    QVDocumentWindow window(doc);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RunLoop::runUntilIdle();
+    const qsizetype before = objects();
+
+    // Flat, so that the file is small; in colour, so that it decodes at four bytes a pixel. One
+    // byte a pixel while it is made.
+    const QString photo = folder.filePath(QStringLiteral("camera.jpg"));
+    {
+        QImage picture(9000, 6700, QImage::Format_Indexed8);
+        picture.setColorTable({qRgb(70, 110, 150)});
+        picture.fill(0);
+        ASSERT_TRUE(picture.save(photo, "JPEG", 75));
+    }
+    choose(window, QStringLiteral("importImageFile:"), photo);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'|').toStdString();
+    ASSERT_EQ(objects(), before + 1);
+    const auto *placed = dynamic_cast<QVImage *>(doc->currentLayer()->objects().last().get());
+    ASSERT_TRUE(placed && placed->image());
+    EXPECT_EQ(placed->image()->size(), QSize(9000, 6700));
+    undo(window);
+    EXPECT_EQ(objects(), before);
+
+    const QByteArray claimed = jpegClaiming(QSize(60000, 50000));
+    ASSERT_FALSE(claimed.isEmpty());
+    choose(window, QStringLiteral("importImageFile:"), write(QStringLiteral("huge.jpg"), claimed));
+    EXPECT_EQ(alerts,
+              QStringList{QStringLiteral("“huge.jpg” could not be imported: the picture is 60000 × 50000 "
+                                         "pixels, more than the 134 megapixels a picture may have.")});
+    EXPECT_EQ(objects(), before);
 }
 
 } // namespace
