@@ -1,4 +1,5 @@
-# Fails when a folder of src/ has no README.md, or when docs/ARCHITECTURE.md or a src/**/README.md
+# Fails when a folder of src/ has no README.md, when docs/ARCHITECTURE.md is longer than
+# MAX_MAP_WORDS (2,000), or when docs/ARCHITECTURE.md or a src/**/README.md
 # names in backticks a file or folder that does not exist or a QV…/ZQ… class that no file of src/
 # declares. A path is looked for from the checkout, from src/ and from the page's own folder.
 # Spans that are clearly no names (spaces, quotes, wildcards, placeholders) are passed over.
@@ -74,9 +75,24 @@ foreach(page ${pages})
     endforeach()
 endforeach()
 
+# The map reads in one sitting: at most about 2,000 words, counted as wc -w counts them.
+if(NOT MAX_MAP_WORDS)
+    set(MAX_MAP_WORDS 2000)
+endif()
+if(EXISTS ${ROOT}/docs/ARCHITECTURE.md)
+    file(READ ${ROOT}/docs/ARCHITECTURE.md map)
+    # List separators and brackets would split or join words.
+    string(REGEX REPLACE "[][;\\]" "x" map "${map}")
+    string(REGEX MATCHALL "[^ \t\r\n]+" words "${map}")
+    list(LENGTH words count)
+    if(count GREATER MAX_MAP_WORDS)
+        list(APPEND faults "docs/ARCHITECTURE.md: ${count} words, more than ${MAX_MAP_WORDS}")
+    endif()
+endif()
+
 if(faults)
     list(JOIN faults "\n  " text)
-    message(FATAL_ERROR "Documentation names what does not exist:\n  ${text}")
+    message(FATAL_ERROR "Documentation faults:\n  ${text}")
 endif()
 list(LENGTH pages count)
 message(STATUS "Documentation: ${count} pages name only what exists")
