@@ -424,12 +424,15 @@ TEST_F(QVLayersTableModelTest, AfterEveryUndoAndRedoAShownLayerIsCurrent)
         // The role moved without a step (one would have emptied Redo); one more Undo and Redo
         // leave a shown current layer too.
         UndoManager &undo = session.f.document.undo;
-        if (c.steps.last().kind == TableStep::Undo)
+        if (c.steps.last().kind == TableStep::Undo) {
             EXPECT_TRUE(undo.canRedo());
-        if (undo.undo())
+        }
+        if (undo.undo()) {
             EXPECT_TRUE(session.keepsACurrentLayer()) << "undo";
-        if (undo.redo())
+        }
+        if (undo.redo()) {
             EXPECT_TRUE(session.keepsACurrentLayer()) << "redo";
+        }
     }
 }
 
