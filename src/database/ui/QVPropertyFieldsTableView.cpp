@@ -79,11 +79,6 @@ void QVPropertyFieldsTableView::changeFont(const QVInfoPropertyField::FontConver
     setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
-void QVPropertyFieldsTableView::changeFont(const QFont &font)
-{
-    changeFont([font](const QFont &) { return font; });
-}
-
 QSize QVPropertyFieldsTableView::sizeHint() const
 {
     if (!m_model)

@@ -32,8 +32,6 @@ public:
     // The font panel's change for the selected information field: its font becomes the
     // converter's answer for it. Nothing for other lists or with no field selected.
     void changeFont(const QVInfoPropertyField::FontConverter &converter);
-    // That font for the selected information field.
-    void changeFont(const QFont &font);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

@@ -7,6 +7,7 @@
 #include "../../instruments/InstrumentFixture.h"
 
 #include "app/QVAppDelegate.h"
+#include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindows.h"
@@ -15,8 +16,10 @@
 #include "document/QVViewSettingsModel.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/QVResponderChain.h"
+#include "sections/ui/QVSectionWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -39,14 +42,18 @@ inline std::shared_ptr<QVDocument> plotWithOneInstrumentType()
 
 // The window's menu item of the action, validated as opening its menu does; none when no menu
 // of the window holds it.
-inline QAction *menuItem(const QVDocumentWindow &window, const QString &action)
+inline QAction *menuItem(const QMenuBar &bar, const QVResponderChain &chain, const QString &action)
 {
-    for (QAction *entry : window.menuBar()->actions())
+    for (QAction *entry : bar.actions())
         if (QAction *found = QVResponderChain::findAction(entry->menu(), action)) {
-            window.responderChain().validateItem(found);
+            chain.validateItem(found);
             return found;
         }
     return nullptr;
+}
+inline QAction *menuItem(const QVDocumentWindow &window, const QString &action)
+{
+    return menuItem(*window.menuBar(), window.responderChain(), action);
 }
 
 // Every action the menus name, submenus included, in order (submenu holders excluded).
@@ -127,3 +134,40 @@ struct ProgramWindows {
         return QVDocumentWindow::windowForDocument(doc.get());
     }
 };
+
+// The program as main() launches it: the delegate with its shared managers and document
+// controller, the application's menus and actions, and one window per plot; it ends as the
+// program quits.
+struct LaunchedProgram {
+    QVAppDelegate delegate;
+    QVAppMenus menus{delegate};
+    std::unique_ptr<QVAppActions> actions;
+    std::unique_ptr<QVDocumentWindows> windows;
+
+    LaunchedProgram()
+    {
+        delegate.applicationWillFinishLaunching();
+        QVDocumentController &controller = *delegate.documentController();
+        controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
+        actions = std::make_unique<QVAppActions>(delegate, nullptr);
+        windows = std::make_unique<QVDocumentWindows>(controller, &delegate, &menus, actions.get());
+        windows->setQuitsWithLastWindow(false);
+    }
+    ~LaunchedProgram()
+    {
+        windows.reset();
+        RunLoop::runUntilIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delegate.applicationShouldTerminate();
+        delegate.applicationWillTerminate();
+    }
+};
+
+// The torn-off section window on the screen; none when no section is in a window of its own.
+inline QVSectionWindow *shownSectionWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<QVSectionWindow *>(top); window && window->isVisible())
+            return window;
+    return nullptr;
+}

@@ -85,16 +85,10 @@ TEST(QVExamplePlotTest, OpensWithAChannelHookupAndTypesOfTheirKindsAndKeepsThemT
             messages << message;
     });
     {
-        // The program as it starts: the delegate with its menus and its plots' windows.
-        QVAppDelegate delegate;
-        QVAppMenus menus(delegate);
-        delegate.applicationWillFinishLaunching();
-        QVDocumentController &controller = *delegate.documentController();
-        controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
-        QVDocumentWindows windows(controller, &delegate, &menus);
-        windows.setQuitsWithLastWindow(false);
+        LaunchedProgram program;
+        const QVDocumentWindows &windows = *program.windows;
 
-        delegate.perform(QVAppDelegate::Action::helpOpenExample);
+        program.delegate.perform(QVAppDelegate::Action::helpOpenExample);
         RunLoop::runUntilIdle();
         ASSERT_EQ(windows.windows().size(), 1);
         QVDocumentWindow &window = *windows.windows().first();

@@ -35,33 +35,6 @@
 namespace
 {
 
-// The program as main() launches it: the delegate with its shared managers and document
-// controller, the application's menus, and one window per plot.
-struct LaunchedProgram {
-    QVAppDelegate delegate;
-    QVAppMenus menus{delegate};
-    std::unique_ptr<QVAppActions> actions;
-    std::unique_ptr<QVDocumentWindows> windows;
-
-    LaunchedProgram()
-    {
-        delegate.applicationWillFinishLaunching();
-        QVDocumentController &controller = *delegate.documentController();
-        controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
-        actions = std::make_unique<QVAppActions>(delegate, nullptr);
-        windows = std::make_unique<QVDocumentWindows>(controller, &delegate, &menus, actions.get());
-        windows->setQuitsWithLastWindow(false);
-    }
-    ~LaunchedProgram()
-    {
-        windows.reset();
-        RunLoop::runUntilIdle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delegate.applicationShouldTerminate();
-        delegate.applicationWillTerminate();
-    }
-};
-
 // The menu's item with the title, searched through its submenus; none when absent.
 QAction *itemTitled(const QMenu *menu, const QString &title)
 {
@@ -262,8 +235,6 @@ TEST_F(QVNotesWindowMenuTest, NotesStartOnAPlotWithoutThem)
     EXPECT_FALSE(untitled->document()->notes()->windowShowing());
 }
 
-} // namespace
-
 // Closing the plot's window while the notes window still holds typing asks to save it, as any
 // change does, instead of closing on the page as it was.
 TEST_F(QVNotesWindowMenuTest, TypingNotYetInThePageIsAskedAboutOnClose)
@@ -285,3 +256,5 @@ TEST_F(QVNotesWindowMenuTest, TypingNotYetInThePageIsAskedAboutOnClose)
     EXPECT_EQ(pagesOf(*untitled->document()), QStringList{QStringLiteral("Spare lamps in the booth")});
     untitled->document()->updateChangeCount(QVDocument::ChangeCleared);
 }
+
+} // namespace

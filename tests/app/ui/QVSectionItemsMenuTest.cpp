@@ -44,15 +44,7 @@ struct OpenSection {
         return view ? view->qvSectionLayer() : nullptr;
     }
     // The item of the action, validated as opening its menu does.
-    QAction *item(const QString &action) const
-    {
-        for (QAction *entry : bar->actions())
-            if (QAction *found = QVResponderChain::findAction(entry->menu(), action)) {
-                chain->validateItem(found);
-                return found;
-            }
-        return nullptr;
-    }
+    QAction *item(const QString &action) const { return menuItem(*bar, *chain, action); }
     // Where the sheet draws the position's name in its canvas; none when it draws no name.
     std::optional<QRectF> drawnName() const
     {
@@ -108,9 +100,7 @@ protected:
             open.chain = &window.responderChain();
             return open;
         }
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *candidate = qobject_cast<QVSectionWindow *>(top); candidate && candidate->isVisible())
-                open.page = candidate;
+        open.page = shownSectionWindow();
         if (auto *menus = open.page ? open.page->findChild<QVSectionWindowMenus *>() : nullptr) {
             open.bar = menus->menuBar();
             open.chain = &menus->chain();

@@ -18,14 +18,6 @@
 namespace
 {
 
-QVSectionWindow *shownSectionWindow()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<QVSectionWindow *>(top); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 void bringToFront(QWidget &window)
 {
     window.activateWindow();

@@ -82,8 +82,8 @@ TEST(QVPropertyFieldsTableViewTest, SelectedFieldFontGoesToThePanelAndBack)
     table.view.setCurrentIndex(table.model.index(4, 1));
     EXPECT_EQ(shown, (QList<double>{10, 12}));
 
-    QFont chosen = FieldFormat::labelFontOfSize(21);
-    table.view.changeFont(chosen);
+    const QFont chosen = FieldFormat::labelFontOfSize(21);
+    table.view.changeFont([&chosen](const QFont &) { return chosen; });
     EXPECT_EQ(table.list->infoFieldAtIndex(4)->font()->pointSizeF(), 21);
     EXPECT_EQ(table.list->infoFieldAtIndex(2)->font()->pointSizeF(), 10);
     QVInfoPropertyFields::setFontPanelHandler({});
