@@ -205,8 +205,16 @@ void QVSectionWindowController::reverseSection()
 {
     if (!_layer)
         return;
+    // The sheet mirrors about its middle: the part in view before is scrolled to where it now
+    // lies, so the rig the user was looking at stays in front of them.
+    const QRectF seen = _surface ? _surface->visibleRect() : QRectF();
     _layer->toggleReversed();
     reloadSection();
+    const double zoom = _layer->viewSettings()->zoom();
+    if (_surface && seen.width() > 0 && zoom > 0) {
+        const double width = _layer->sectionSize().width() / zoom;
+        _surface->scrollRectToVisible(QRectF(width - seen.right(), seen.y(), seen.width(), seen.height()));
+    }
 }
 
 void QVSectionWindowController::toggleSectionNames()

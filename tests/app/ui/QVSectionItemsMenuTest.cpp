@@ -247,3 +247,42 @@ TEST_F(QVSectionItemsMenuTest, ReverseAndNamesFollowTheSheetInATabAndATornOffWin
 }
 
 } // namespace
+
+namespace
+{
+
+// A sheet wider than its window: View > Reverse Section mirrors the scroll with the sheet, so the
+// rig the user was looking at stays in view, drawn where its mirror image falls; reversing back
+// puts it where it was.
+TEST_F(QVSectionItemsMenuTest, ReversingAWideSheetKeepsTheRigInView)
+{
+    const std::shared_ptr<QVDocument> plot(document.get(), [](QVDocument *) {});
+    QVDocumentWindow *window = program.show(plot);
+    ASSERT_NE(window, nullptr);
+    window->resize(640, 600);
+    RunLoop::runUntilIdle();
+    const OpenSection open = showFront(*window, false);
+    ASSERT_NE(open.sheet(), nullptr);
+    QScrollBar *across = open.page->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0) << "the sheet is wider than the window";
+    const double viewport = open.page->scrollArea()->viewport()->width();
+
+    across->setValue(0);
+    RunLoop::runUntilIdle();
+    const std::optional<QRectF> before = open.drawnName();
+    ASSERT_TRUE(before.has_value());
+    for (const bool reversed : {true, false}) {
+        SCOPED_TRACE(reversed ? "reversed" : "back");
+        open.item(QVSectionView::ReverseSectionAction)->trigger();
+        RunLoop::runUntilIdle();
+        ASSERT_EQ(open.sheet()->isReversed(), reversed);
+        const std::optional<QRectF> name = open.drawnName();
+        ASSERT_TRUE(name.has_value()) << "the name is drawn in view";
+        // The name reads the same way round either side, left of the pipe's end: its right
+        // edge is what mirrors.
+        const double expected = reversed ? viewport - before->right() : before->right();
+        EXPECT_NEAR(name->right(), expected, 2);
+    }
+}
+
+} // namespace
