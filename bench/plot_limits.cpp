@@ -12,6 +12,7 @@
 //   bench_plot_limits 300000 both 300000         a shape on each of 300,000 layers, as a DXF
 //                                                import of as many layers leaves: seconds
 #include "GeneratedPlots.h"
+#include "RunMeasures.h"
 
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
@@ -23,28 +24,11 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace
 {
-
-double peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-template <typename F> double secondsOf(F &&f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 QByteArray fileContents(const QString &path)
 {

@@ -96,6 +96,7 @@ void QVKey::initWithXMLObject(const ZQXMLObject &key)
             QStringLiteral("<%1><%2><%3>")
                 .arg(QVColorLibrary::LegacyRootTag, LegacyKeyLibraryTag, QVKeyEntry::KeyEntryTag));
     m_entries.clear();
+    forgetIndex();
     for (const auto &kentry : kentries) {
         auto entry = QVKeyEntry::entryWithXMLObject(*kentry, *m_database);
         entry->setOwner(this);
@@ -202,6 +203,7 @@ bool QVKey::initWithCoder(KeyedUnarchiver &coder)
     for (const QVariant &color : coder.decodeArrayForKey(FavoriteColorsKey).value_or(QVariantList()))
         m_favoriteColors.append(color.toString());
     m_entries.clear();
+    forgetIndex();
     for (const QVariant &value : coder.decodeArrayForKey(EntriesKey).value_or(QVariantList())) {
         auto entry = archivableCast<QVKeyEntry>(value);
         if (!entry) {
@@ -287,6 +289,12 @@ void QVKey::registerUndo(UndoManager *undo, std::function<void(QVKey &)> action)
         undo->registerUndoWithObject(*this, std::move(action));
 }
 
+void QVKey::setEntries(const QVKeyEntryList &entries)
+{
+    m_entries = entries;
+    forgetIndex();
+}
+
 void QVKey::setEntries(const QVKeyEntryList &entries, UndoManager *undo)
 {
     const QVKeyEntryList previous = m_entries;
@@ -298,6 +306,16 @@ void QVKey::insertEntry(const QVKeyEntryPtr &entry, qint64 index)
 {
     m_entries.insert(index, entry);
     entry->setOwner(this);
+    if (!m_indexBuilt)
+        return;
+    // A new key ID joins the index; a repeated one may come before the entry it names.
+    const QString keyID = entry->keyID();
+    if (m_entriesByID.contains(keyID)) {
+        forgetIndex();
+        return;
+    }
+    m_entriesByID.insert(keyID, entry);
+    entry->markIndexed();
 }
 
 void QVKey::addEntry(const QVKeyEntryPtr &entry, qint64 index, UndoManager *undo)
@@ -318,6 +336,9 @@ void QVKey::removeEntryAt(qint64 index, UndoManager *undo)
     const QVKeyEntryPtr entry = m_entries.at(index);
     registerUndo(undo, [entry, index, undo](QVKey &key) { key.addEntry(entry, index, undo); });
     m_entries.removeAt(index);
+    // Another entry may hold the key ID too.
+    if (m_indexBuilt && (m_indexHasRepeats || !m_entriesByID.remove(entry->keyID())))
+        forgetIndex();
     if (entry->owner() == this)
         entry->setOwner(nullptr);
     // Keep the same type selected when one before it goes.
@@ -445,18 +466,36 @@ QString QVKey::keyIDForSelectedEntry() const
     return entry ? entry->keyID() : QString();
 }
 
+const QHash<QString, QVKeyEntryPtr> &QVKey::entriesByID() const
+{
+    const quint64 changes = QVKeyEntry::indexedKeyIDChanges();
+    if (m_indexBuilt && m_indexKeyIDChanges == changes)
+        return m_entriesByID;
+    m_entriesByID.clear();
+    m_entriesByID.reserve(m_entries.size());
+    m_indexHasRepeats = false;
+    for (const QVKeyEntryPtr &entry : m_entries) {
+        entry->markIndexed();
+        const QString keyID = entry->keyID();
+        if (m_entriesByID.contains(keyID))
+            m_indexHasRepeats = true;
+        else
+            m_entriesByID.insert(keyID, entry);
+    }
+    m_indexBuilt = true;
+    m_indexKeyIDChanges = changes;
+    return m_entriesByID;
+}
+
 QVKeyEntryPtr QVKey::entryWithKeyID(const QString &keyID) const
 {
-    return entryAtIndex(indexOfEntryWithKeyID(keyID));
+    return entriesByID().value(keyID);
 }
 
 qint64 QVKey::indexOfEntryWithKeyID(const QString &keyID) const
 {
-    for (qint64 i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i)->keyID() == keyID)
-            return i;
-    }
-    return -1;
+    const QVKeyEntryPtr entry = entryWithKeyID(keyID);
+    return entry ? m_entries.indexOf(entry) : -1;
 }
 
 void QVKey::selectEntryWithKeyID(const QString &keyID)

@@ -8,6 +8,7 @@
 #include "platform/BoundedRead.h"
 #include "platform/Color.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QSet>
@@ -83,7 +84,7 @@ public:
     QVKeyPtr copy() const;
 
     const QVKeyEntryList &entries() const { return m_entries; }
-    void setEntries(const QVKeyEntryList &entries) { m_entries = entries; }
+    void setEntries(const QVKeyEntryList &entries);
     void setEntries(const QVKeyEntryList &entries, UndoManager *undo);
     void addEntry(const QVKeyEntryPtr &entry, qint64 index, UndoManager *undo);
     // Removing an entry before the selected one keeps that same type selected.
@@ -107,6 +108,9 @@ public:
     QVKeyEntryPtr entryAtIndex(qint64 index) const;
     QVKeyEntryPtr selectedEntry() const { return entryAtIndex(m_selectedIndex); }
     QString keyIDForSelectedEntry() const;
+    // The first entry in key order with that key ID, found through an index kept with the key
+    // (by entry, not by place: places move as entries come and go). A merge of a key of tens of
+    // thousands of types looks up each of them.
     QVKeyEntryPtr entryWithKeyID(const QString &keyID) const;
     qint64 indexOfEntryWithKeyID(const QString &keyID) const;
     void selectEntryWithKeyID(const QString &keyID);
@@ -187,6 +191,14 @@ public:
 
 private:
     void post(const QString &name) const;
+    // The index from key ID to the first entry with it, built when asked after it was let go.
+    const QHash<QString, QVKeyEntryPtr> &entriesByID() const;
+    // Lets the index go, and with it the entries it holds.
+    void forgetIndex()
+    {
+        m_indexBuilt = false;
+        m_entriesByID.clear();
+    }
     void insertEntry(const QVKeyEntryPtr &entry, qint64 index);
     void removeEntryAt(qint64 index, UndoManager *undo);
     void registerUndo(UndoManager *undo, std::function<void(QVKey &)> action);
@@ -194,6 +206,10 @@ private:
     QVKeyOwner *m_owner = nullptr;
     std::shared_ptr<QVDatabaseManager> m_database;
     QVKeyEntryList m_entries;
+    mutable QHash<QString, QVKeyEntryPtr> m_entriesByID;
+    mutable bool m_indexBuilt = false;
+    mutable bool m_indexHasRepeats = false;  // two entries share a key ID
+    mutable quint64 m_indexKeyIDChanges = 0; // QVKeyEntry::indexedKeyIDChanges() when built
     qint64 m_selectedIndex = -1;
     std::shared_ptr<QVPropertyListLibrary> m_lamps;
     std::shared_ptr<QVPropertyListLibrary> m_frames;

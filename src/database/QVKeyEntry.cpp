@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "shapes/QVShapeWorld.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,8 @@ bool isAngleKey(const QString &key)
     return keys.contains(key);
 }
 
+std::atomic<quint64> keyIDChanges{0};
+
 std::shared_ptr<QVKind> kindOrMisc(const QVDatabaseManager &database, const QString &identifier, bool *found)
 {
     auto kind = database.kindForID(identifier);
@@ -39,6 +42,23 @@ std::shared_ptr<QVKind> kindOrMisc(const QVDatabaseManager &database, const QStr
     return kind ? kind : database.kindForID(Misc);
 }
 } // namespace
+
+QVKeyEntry::KeyIDWatch::KeyIDWatch(const QVKeyEntry &entry) : m_entry(entry)
+{
+    if (entry.m_indexed)
+        m_before = entry.keyID();
+}
+
+QVKeyEntry::KeyIDWatch::~KeyIDWatch()
+{
+    if (m_before && m_entry.keyID() != *m_before)
+        ++keyIDChanges;
+}
+
+quint64 QVKeyEntry::indexedKeyIDChanges()
+{
+    return keyIDChanges;
+}
 
 QVKeyEntry::~QVKeyEntry()
 {
@@ -48,6 +68,7 @@ QVKeyEntry::~QVKeyEntry()
 
 void QVKeyEntry::initWithKind(const std::shared_ptr<QVKind> &kind)
 {
+    const KeyIDWatch watch(*this);
     m_kind = kind;
     m_pendingKind.reset();
     m_dictionary = kind ? kind->keyDictionary() : QVariantMap();
@@ -66,6 +87,7 @@ QVKeyEntryPtr QVKeyEntry::entryWithKind(const std::shared_ptr<QVKind> &kind)
 
 void QVKeyEntry::initWithXMLObject(const ZQXMLObject &kentry, const QVDatabaseManager &database)
 {
+    const KeyIDWatch watch(*this);
     const QString tag = kentry.ident();
     auto query = [&](const QString &path) {
         return kentry.oneForQuery(QStringLiteral("<%1>%2").arg(tag, path));
@@ -155,6 +177,7 @@ bool QVKeyEntry::isWritableFieldName(const QString &name)
 
 bool QVKeyEntry::initWithCoder(KeyedUnarchiver &coder)
 {
+    const KeyIDWatch watch(*this);
     m_kind.reset();
     m_pendingKind = coder.decodeStringForKey(KindKey);
     m_dictionary = coder.decodeDictionaryForKey(DictionaryKey).value_or(QVariantMap());
@@ -199,6 +222,7 @@ QVKeyEntryPtr QVKeyEntry::copy() const
 
 void QVKeyEntry::setWithKeyEntry(const QVKeyEntry &other, const QVDatabaseManager &database)
 {
+    const KeyIDWatch watch(*this);
     bool found = false;
     m_kind =
         kindOrMisc(database, other.m_kind ? other.m_kind->key() : other.m_pendingKind.value_or(Misc), &found);
@@ -221,6 +245,7 @@ void QVKeyEntry::setWithKeyEntry(const QVKeyEntry &other, const QVDatabaseManage
 
 void QVKeyEntry::setKindWithDatabase(const QVDatabaseManager &database)
 {
+    const KeyIDWatch watch(*this);
     const QString identifier = m_pendingKind ? *m_pendingKind : (m_kind ? m_kind->key() : Misc);
     m_pendingKind.reset();
     bool found = false;
@@ -235,6 +260,7 @@ void QVKeyEntry::setKindWithDatabase(const QVDatabaseManager &database)
 
 void QVKeyEntry::convertToKind(const std::shared_ptr<QVKind> &kind)
 {
+    const KeyIDWatch watch(*this);
     QVariantMap dictionary = kind ? kind->keyDictionary() : QVariantMap();
     if (kind) {
         for (const QString &key : kind->keyFields()) {
@@ -276,8 +302,15 @@ void QVKeyEntry::setObject(const QVariant &value, const QString &key)
     } else if (isAngleKey(key)) {
         setAngle(value.toString(), key);
     } else {
+        const KeyIDWatch watch(*this);
         m_dictionary.insert(key, value);
     }
+}
+
+void QVKeyEntry::setDictionary(const QVariantMap &dictionary)
+{
+    const KeyIDWatch watch(*this);
+    m_dictionary = dictionary;
 }
 
 void QVKeyEntry::setLamp(const QString &lamp)

@@ -74,7 +74,7 @@ public:
     void convertToKind(const std::shared_ptr<QVKind> &kind);
 
     const QVariantMap &dictionary() const { return m_dictionary; }
-    void setDictionary(const QVariantMap &dictionary) { m_dictionary = dictionary; }
+    void setDictionary(const QVariantMap &dictionary);
     std::optional<QVariant> objectForKey(const QString &key) const;
     // Text of a value; the empty string when missing.
     QString stringForKey(const QString &key) const;
@@ -125,7 +125,28 @@ public:
     bool isMisc() const { return m_kind && m_kind->isMisc(); }
     qint32 framesNeeded() const;
 
+    // Keys find their entries by key ID through an index (QVKey). A key marks an entry it
+    // indexes; whenever a marked entry's key ID changes, the count of such changes goes up, and
+    // every index built before it is built again when next asked.
+    void markIndexed() const { m_indexed = true; }
+    static quint64 indexedKeyIDChanges();
+
 private:
+    // Counts a change of the key ID when the entry is indexed and the ID is another after the
+    // scope than before it.
+    class KeyIDWatch
+    {
+    public:
+        explicit KeyIDWatch(const QVKeyEntry &entry);
+        ~KeyIDWatch();
+        KeyIDWatch(const KeyIDWatch &) = delete;
+        KeyIDWatch &operator=(const KeyIDWatch &) = delete;
+
+    private:
+        const QVKeyEntry &m_entry;
+        std::optional<QString> m_before;
+    };
+
     std::optional<QString> mixType() const;
     bool kindKeyIsOneOf(std::initializer_list<const char *> keys) const;
 
@@ -138,4 +159,5 @@ private:
     std::shared_ptr<QVDeviceInfo> m_deviceInfo;
     bool m_keepInKey = false;
     qint64 m_count = 0;
+    mutable bool m_indexed = false;
 };

@@ -75,13 +75,6 @@ bool ask(QObject *window, const QString &message, const QString &first, const QS
     return Dialogs::shared().runAlert(alert, window).button == 0;
 }
 
-// The root of an XML file when it is one of the given tags; when the file is not read (over
-// maxBytes, it is refused from its size) or parsed, none with why in reason.
-ZQXMLObjectPtr rootOfFile(const QString &path, qint64 maxBytes, const QStringList &tags, QString *reason)
-{
-    const auto root = ZQXMLObject::rootFromFilename(path, maxBytes, reason);
-    return root && tags.contains(root->ident()) ? root : nullptr;
-}
 } // namespace
 
 QStringList QVKey::exportFileTypeTitles()
@@ -195,8 +188,9 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
     QString reason;
 
     if (extension == KeyType) {
-        const auto root =
-            rootOfFile(path, MaximumFileBytes, {QVKey::KeyTag, QVColorLibrary::LegacyRootTag}, &reason);
+        const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes,
+                                                        {QVKey::KeyTag, QVColorLibrary::LegacyRootTag},
+                                                        QStringLiteral("a key"), &reason);
         if (!root) {
             alertUnreadable(window, path, reason);
             return false;
@@ -225,7 +219,9 @@ bool QVKey::openKeyFile(const QString &path, QObject *window)
         const bool colors = extension == ColorsType;
         const QString library = colors ? QVColorLibrary::LibraryTag : QVGoboLibrary::LibraryTag;
         const qint64 bound = colors ? QVColorLibrary::MaximumFileBytes : QVGoboLibrary::MaximumFileBytes;
-        const auto root = rootOfFile(path, bound, {library, QVColorLibrary::LegacyRootTag}, &reason);
+        const auto root = ZQXMLObject::rootFromFilename(
+            path, bound, {library, QVColorLibrary::LegacyRootTag},
+            colors ? QStringLiteral("a colour library") : QStringLiteral("a gobo library"), &reason);
         if (!root) {
             alertUnreadable(window, path, reason);
             return false;

@@ -2,6 +2,8 @@
 
 #include "database/QVKeyVersionObserver.h"
 #include "foundation/ZQReplacedNumbersReport.h"
+#include "foundation/ZQUnreadLibraryFiles.h"
+#include "libraries/QVColorLibrary.h"
 #include "platform/Paths.h"
 #include "platform/SharedInstance.h"
 #include "platform/Strings.h"
@@ -78,17 +80,29 @@ void QVKeyManager::rescan()
 }
 
 QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
-                                  bool bundleIfNecessary) const
+                                  bool bundleIfNecessary, QString *reason) const
 {
     QString path = m_keys.value(name);
     if (path.isEmpty() && bundleIfNecessary)
         path = Paths::resourcesFolder() + '/' + FallbackFileName;
-    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    ZQXMLObjectPtr root =
-        path.isEmpty() ? nullptr : ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes);
+    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     auto key = std::make_shared<QVKey>();
-    if (!root)
+    QString why;
+    const ZQXMLObjectPtr root =
+        path.isEmpty() ? nullptr
+                       : ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes,
+                                                       {QVKey::KeyTag, QVColorLibrary::LegacyRootTag},
+                                                       QStringLiteral("a key"), &why);
+    if (!root) {
+        numbers.dismiss();
+        if (path.isEmpty())
+            why = QStringLiteral("no key library has that name");
+        else if (QFileInfo::exists(path))
+            ZQUnreadLibraryFiles::tell(path, why);
+        if (reason)
+            *reason = why;
         return key;
+    }
     key->initWithXMLObject(*root);
     if (versionObserver) {
         if (const auto version = root->oneForQuery(QStringLiteral("<key><filevers>")))

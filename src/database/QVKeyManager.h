@@ -39,9 +39,10 @@ public:
     void removeAllKeys();
 
     // A new key read from the library; an empty key when the name is unknown or unreadable (a
-    // file over QVKey::MaximumFileBytes is not read).
+    // file over QVKey::MaximumFileBytes is not read), with why in reason. A library file that is
+    // there and not read is named in the message window (ZQUnreadLibraryFiles).
     QVKeyPtr keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
-                        bool bundleIfNecessary) const;
+                        bool bundleIfNecessary, QString *reason = nullptr) const;
     QVKeyPtr defaultKey() const;
 
     // The key menu's titles: the names sorted, then an empty title for the separator, then the

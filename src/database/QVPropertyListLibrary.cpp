@@ -2,6 +2,7 @@
 
 #include "foundation/ZQPropertiesFileParser.h"
 #include "foundation/ZQPropertiesListItems.h"
+#include "foundation/ZQUnreadLibraryFiles.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/AtomicFile.h"
@@ -26,13 +27,16 @@ void QVPropertyListLibrary::initWithStandardFiles(const QString &resourcesFolder
                                                   const QString &name, const QString &extension)
 {
     const QString fileName = name + QLatin1Char('.') + extension;
-    initWithFile(resourcesFolder + QLatin1Char('/') + fileName);
+    QString reason;
+    const QString standard = resourcesFolder + QLatin1Char('/') + fileName;
+    if (!initWithFile(standard, &reason) && QFileInfo::exists(standard))
+        ZQUnreadLibraryFiles::tell(standard, reason);
     QStringList additions = {resourcesFolder + QStringLiteral("/custom.") + extension};
     if (!userFolder.isEmpty())
         additions.append(userFolder + QLatin1Char('/') + fileName);
     for (const QString &path : additions) {
-        if (QFileInfo::exists(path))
-            addToPropertiesListItemsFromFile(path);
+        if (QFileInfo::exists(path) && !addToPropertiesListItemsFromFile(path, &reason))
+            ZQUnreadLibraryFiles::tell(path, reason);
     }
 }
 
@@ -74,10 +78,12 @@ void QVPropertyListLibrary::setProperty(const QString &value, const QString &key
     m_items->setProperty(value, key);
 }
 
-void QVPropertyListLibrary::addToPropertiesListItemsFromFile(const QString &path)
+bool QVPropertyListLibrary::addToPropertiesListItemsFromFile(const QString &path, QString *reason)
 {
-    if (auto items = ZQPropertiesFileParser::propertyListItemsFromFilename(path, true))
+    const auto items = ZQPropertiesFileParser::propertyListItemsFromFilename(path, true, reason);
+    if (items)
         m_items->addItemsFromPropertiesListItems(*items);
+    return items != nullptr;
 }
 
 void QVPropertyListLibrary::addToPropertiesListItemsFromXMLObject(const ZQXMLObject &properties)

@@ -52,7 +52,8 @@ public:
     void setProperty(const QString &value, const QString &key);
 
     // Append the parsed items in order; items already present keep their place and win lookups.
-    void addToPropertiesListItemsFromFile(const QString &path);
+    // A file that is not read (initWithFile) adds nothing and answers false, with why.
+    bool addToPropertiesListItemsFromFile(const QString &path, QString *reason = nullptr);
     void addToPropertiesListItemsFromXMLObject(const ZQXMLObject &properties);
 
     // A new <properties> element holding the text form, or nullptr for an empty list.
@@ -73,7 +74,8 @@ public:
 protected:
     // The shared lists: "<name>.<extension>" of the resources, then the optional
     // "custom.<extension>" beside it and "<name>.<extension>" of the user folder, which only add
-    // keys the earlier files lack. An empty user folder is skipped.
+    // keys the earlier files lack. An empty user folder is skipped; a file that is there and not
+    // read is named in the message window (ZQUnreadLibraryFiles).
     void initWithStandardFiles(const QString &resourcesFolder, const QString &userFolder, const QString &name,
                                const QString &extension);
 

@@ -306,7 +306,7 @@ public:
     // or a page with no size.
     bool setupDocumentWithXMLObject(const ZQXMLObjectPtr &root, QString *error = nullptr);
     // Parses and reads the bytes, as above.
-    bool loadXMLData(const QByteArray &data, QString *error = nullptr) override;
+    bool loadXMLData(const QByteArray &data, QString *error = nullptr, qint64 droppedCharacters = 0) override;
     // The tree as file bytes, with the XML prolog unless "qvx_skip_xml_prolog" is set; empty,
     // with the reason told and in `error`, for a plot the readers would refuse.
     QByteArray documentContentsAsXMLData(QString *error = nullptr) override;

@@ -12,6 +12,7 @@
 #include "document/QVDocumentImporters.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVLayerManager.h"
+#include "document/QVPlotFile.h"
 #include "foundation/QVDelimitedData.h"
 #include "foundation/ZQDelimitedDataParser.h"
 #include "foundation/ZQReplacedNumbersReport.h"
@@ -272,7 +273,7 @@ bool QVDocument::importQVXDataFromFile(const QString &path, QString *reason)
         return false;
     };
     QString why;
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, &why);
+    const ZQXMLObjectPtr root = QVPlotFile::xmlRoot(path, &why);
     if (!root)
         return fail(why);
     if (root->ident() != RootTag)

@@ -8,6 +8,7 @@
 #include "database/QVKeyEntry.h"
 #include "document/QVClipFormat.h"
 #include "document/QVLayer.h"
+#include "document/QVPlotFile.h"
 #include "foundation/QVDelimitedData.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/SharedInstance.h"
@@ -134,7 +135,7 @@ bool QVDocument::pasteDelimitedDataStringFromPasteboard(const QMimeData *pastebo
 bool QVDocument::insertComponentFromPath(const QString &path, QString *reason)
 {
     QString why;
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, &why);
+    const ZQXMLObjectPtr root = QVPlotFile::xmlRoot(path, &why);
     if (root && pasteClippingFromXML(*root))
         return true;
     if (reason)

@@ -184,7 +184,7 @@ bool QVDocument::readXMLObject(const ZQXMLObject &root, QString *error)
     return true;
 }
 
-bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
+bool QVDocument::loadXMLData(const QByteArray &data, QString *error, qint64 droppedCharacters)
 {
     QString reason;
     qint64 dropped = 0;
@@ -194,7 +194,7 @@ bool QVDocument::loadXMLData(const QByteArray &data, QString *error)
             *error = unreadableXMLReason(reason);
         return false;
     }
-    s_droppedByParse = dropped;
+    s_droppedByParse = dropped + droppedCharacters;
     return setupDocumentWithXMLObject(root, error);
 }
 

@@ -1,7 +1,7 @@
 #include "document/QVFileDocument.h"
 
 #include "document/QVDocumentWorldSpace.h"
-#include "document/QVURLContents.h"
+#include "document/QVPlotFile.h"
 #include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQSystemLog.h"
 #include "foundation/ZQXMLParser.h"
@@ -253,26 +253,15 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
         *reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
         return false;
     }
-    const auto limitOf = [](bool binary) {
-        return binary ? KeyedUnarchiver::maxInputBytes() : ZQXMLParser::limits().inputBytes;
-    };
-    // A file's first bytes choose its reader, whose limit refuses it from its size before the
-    // rest is read; first bytes that can begin no plot refuse it at once.
-    const bool named = isBinaryType(type);
-    const std::optional<QByteArray> contents = QVURLContents::contentsOfURL(
-        url, reason, limitOf(named), [&](const QByteArray &head, QString *why) -> std::optional<qint64> {
-            if (!mayBeginPlot(head, named, why))
-                return std::nullopt;
-            return limitOf(readsAsBinaryPlot(head, named));
-        });
+    const std::optional<QVPlotFile::Contents> contents = QVPlotFile::read(url, isBinaryType(type), reason);
     if (!contents)
         return false;
-    if (contents->isEmpty()) {
+    if (contents->bytes.isEmpty()) {
         *reason = QStringLiteral("The file is empty.");
         return false;
     }
-    if (!readsAsBinaryPlot(*contents, named)) {
-        if (!loadXMLData(*contents, reason)) {
+    if (!contents->binary) {
+        if (!loadXMLData(contents->bytes, reason, contents->droppedCharacters)) {
             if (reason->isEmpty())
                 *reason = QStringLiteral("The file is not a readable XML plot.");
             return false;
@@ -282,7 +271,7 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
     }
     // A plot from the network must have a page size; the reader refuses it before it changes
     // anything.
-    if (!readBinaryPlot(*contents, "readFromURL exception %1", reason, !url.isLocalFile()))
+    if (!readBinaryPlot(contents->bytes, "readFromURL exception %1", reason, !url.isLocalFile()))
         return false;
     if (url.isLocalFile())
         return true;

@@ -136,7 +136,10 @@ public:
                                  bool needsPageSize = false) = 0;
     // Empty when no tree can be made, or (with the reason) when it would not be read back.
     virtual QByteArray documentContentsAsXMLData(QString *error = nullptr) = 0;
-    virtual bool loadXMLData(const QByteArray &data, QString *error = nullptr) = 0;
+    // droppedCharacters: the characters the parser drops that were taken out of the text before
+    // (QVPlotFile), counted with those the parse drops.
+    virtual bool loadXMLData(const QByteArray &data, QString *error = nullptr,
+                             qint64 droppedCharacters = 0) = 0;
 
     // The window side; without a window these do nothing.
     virtual double currentZoom() const { return 1.0; }

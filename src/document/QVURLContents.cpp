@@ -31,33 +31,22 @@ std::optional<QByteArray> readFile(const QUrl &url, QString *reason, qint64 limi
     if (!opened)
         return std::nullopt;
     QFile &file = *opened;
+    KeepBytes keep;
     if (checkHead) {
-        const std::optional<qint64> readerLimit = checkHead(file.peek(QVURLContents::HeadBytes), reason);
-        if (!readerLimit)
+        std::optional<QVURLContents::Reading> reading =
+            checkHead(file.peek(QVURLContents::HeadBytes), reason);
+        if (!reading)
             return std::nullopt;
-        limit = *readerLimit;
+        limit = reading->limit;
+        keep = std::move(reading->keep);
     }
     if (file.size() > limit) {
         *reason = QVURLContents::tooLargeReason(limit);
         return std::nullopt;
     }
-    // A file may grow while it is read: read in pieces, no further than the limit.
-    QByteArray data;
-    data.reserve(file.size());
-    while (true) {
-        const QByteArray piece = file.read(qint64(1) << 20);
-        if (piece.isEmpty())
-            break;
-        data += piece;
-        if (data.size() > limit) {
-            *reason = QVURLContents::tooLargeReason(limit);
-            return std::nullopt;
-        }
-    }
-    if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
-        return std::nullopt;
-    }
+    std::optional<QByteArray> data = readPieces(file, limit, keep, reason);
+    if (!data && *reason == fileTooLargeReason())
+        *reason = QVURLContents::tooLargeReason(limit);
     return data;
 }
 

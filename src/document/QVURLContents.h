@@ -2,6 +2,8 @@
 // with QtNetwork. Every other scheme is refused, and so is anything over the size limit.
 #pragma once
 
+#include "platform/BoundedRead.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -18,9 +20,17 @@ public:
     static bool isAllowedScheme(const QUrl &url);
     // How much of a file a reader is shown before the rest is read: its first bytes.
     static constexpr qint64 HeadBytes = 4096;
-    // A reader's answer to a file's first bytes (HeadBytes of them, all of a shorter file): the
-    // limit it reads the file to, or none, with the reason, when they can begin nothing it reads.
-    using HeadCheck = std::function<std::optional<qint64>(const QByteArray &head, QString *reason)>;
+    // How a reader takes a file: the limit it reads it to and, when given, what it keeps of each
+    // piece as it is read (KeepBytes, platform/BoundedRead.h), so that it never holds what it
+    // would drop.
+    struct Reading {
+        Reading(qint64 limit, KeepBytes keep = {}) : limit(limit), keep(std::move(keep)) {}
+        qint64 limit;
+        KeepBytes keep;
+    };
+    // A reader's answer to a file's first bytes (HeadBytes of them, all of a shorter file): how
+    // it reads the file, or none, with the reason, when they can begin nothing it reads.
+    using HeadCheck = std::function<std::optional<Reading>(const QByteArray &head, QString *reason)>;
 
     // None, with the reason, when the address cannot be read. A fetch runs the event loop
     // until it ends. A reader names its own limit (bytes): a file over it is refused from its

@@ -4,6 +4,10 @@
 #include "platform/BoundedRead.h"
 #include "platform/TextEncoding.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace
 {
 const QChar quote = QLatin1Char('"');
@@ -207,8 +211,24 @@ std::shared_ptr<ZQPropertiesListItems>
 ZQPropertiesFileParser::propertyListItemsFromFilename(const QString &path, bool acceptsSemicolon,
                                                       QString *reason)
 {
-    const std::optional<QByteArray> bytes = readWholeFile(path, MaximumFileBytes, reason);
+    QString ignored;
+    QString &why = reason ? *reason : ignored;
+    const std::optional<QByteArray> bytes = readWholeFile(path, MaximumFileBytes, &why);
     if (!bytes)
         return nullptr;
-    return propertyListItemsWithData(*bytes, acceptsSemicolon);
+    const QString text = TextEncoding::decodeUtf8OrMacRoman(*bytes);
+    std::shared_ptr<ZQPropertiesListItems> items = propertyListItemsWithString(text, acceptsSemicolon);
+    // A file with no key=value entry at all that holds more than blank lines and comments (a
+    // picture, a document, zero bytes) is no list: an import of it would change nothing, silently.
+    if (items->numberOfProperties() == 0) {
+        const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+                const QString trimmed = line.trimmed();
+                return !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('!'));
+            })) {
+            why = QStringLiteral("it is not a property list: no line holds key=value");
+            return nullptr;
+        }
+    }
+    return items;
 }

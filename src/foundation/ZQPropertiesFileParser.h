@@ -55,8 +55,9 @@ public:
                                                                             bool acceptsSemicolon);
     static std::shared_ptr<ZQPropertiesListItems> propertyListItemsWithString(const QString &text,
                                                                               bool acceptsSemicolon);
-    // None, with why in reason, when the file cannot be read or is over MaximumFileBytes (refused
-    // from its size before it is read).
+    // None, with why in reason, when the file cannot be read, is over MaximumFileBytes (refused
+    // from its size before it is read) or is no property list: not a single key=value entry, yet
+    // more than blank lines and comments.
     static std::shared_ptr<ZQPropertiesListItems>
     propertyListItemsFromFilename(const QString &path, bool acceptsSemicolon, QString *reason = nullptr);
 

@@ -548,22 +548,26 @@ ZQXMLObjectPtr ZQXMLObject::rootWithString(const QString &text, QString *reason)
 
 ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, QString *reason)
 {
-    return rootFromFilename(path, ZQXMLParser::MaxInputBytes, reason);
+    return ZQXMLParser::readFile(path, ZQXMLParser::limits(), reason);
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, qint64 maxBytes, QString *reason)
 {
-    QString why;
-    const std::optional<QByteArray> bytes =
-        readWholeFile(path, std::min(maxBytes, ZQXMLParser::limits().inputBytes), &why);
-    if (!bytes) {
-        if (why == fileTooLargeReason())
-            ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
-        if (reason)
-            *reason = why;
-        return nullptr;
-    }
-    return rootWithData(*bytes, reason);
+    ZQXMLParser::Limits limits = ZQXMLParser::limits();
+    limits.inputBytes = std::min(maxBytes, limits.inputBytes);
+    limits.elements = std::min(ZQXMLParser::maxElementsOfFile(maxBytes), limits.elements);
+    return ZQXMLParser::readFile(path, limits, reason);
+}
+
+ZQXMLObjectPtr ZQXMLObject::rootFromFilename(const QString &path, qint64 maxBytes, const QStringList &roots,
+                                             const QString &kind, QString *reason)
+{
+    ZQXMLObjectPtr root = rootFromFilename(path, maxBytes, reason);
+    if (!root || roots.contains(root->ident()))
+        return root;
+    if (reason)
+        *reason = QStringLiteral("it is XML but not %1").arg(kind);
+    return nullptr;
 }
 
 ZQXMLObjectPtr ZQXMLObject::rootFromPasteboard(const QClipboard *pasteboard)

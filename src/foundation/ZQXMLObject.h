@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <concepts>
@@ -127,11 +128,18 @@ public:
     // elements", "elements nested too deeply", "the file is too large").
     static ZQXMLObjectPtr rootWithData(const QByteArray &data, QString *reason = nullptr);
     static ZQXMLObjectPtr rootWithString(const QString &text, QString *reason = nullptr);
-    // A file over the parser's limit is refused from its size, before it is read.
+    // A file's root, read within the parser's bounds: a file over its size bound is refused from
+    // its size ("the file is too large") and one whose first bytes can begin no document from
+    // them (ZQXMLParser::NotXMLReason), before the rest is read; the rest is read in pieces, the
+    // characters the parser drops dropped from each as it comes (ZQXMLFileText).
     static ZQXMLObjectPtr rootFromFilename(const QString &path, QString *reason = nullptr);
-    // As above, with the bound of the file's kind below the parser's own: a file over maxBytes
-    // is refused from its size, unread, with "the file is too large" as the reason.
+    // As above, for a file of a kind bounded below a plot: over maxBytes it is refused from its
+    // size, and past ZQXMLParser::maxElementsOfFile(maxBytes) elements as they are read.
     static ZQXMLObjectPtr rootFromFilename(const QString &path, qint64 maxBytes, QString *reason = nullptr);
+    // As above, for a file of a kind whose root is one of `roots`: XML with another root is none,
+    // with "it is XML but not <kind>" ("a colour library") as the reason.
+    static ZQXMLObjectPtr rootFromFilename(const QString &path, qint64 maxBytes, const QStringList &roots,
+                                           const QString &kind, QString *reason = nullptr);
     static ZQXMLObjectPtr rootFromPasteboard(const QClipboard *pasteboard);
     // The plain text as UTF-8, parsed only when it begins with "<?xml".
     static ZQXMLObjectPtr rootFromPasteboard(const QMimeData *pasteboard);

@@ -4,6 +4,7 @@
 
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQSystemLog.h"
+#include "foundation/ZQXMLFileText.h"
 #include "foundation/ZQXMLNodeArena.h"
 #include "foundation/ZQXMLUtf8.h"
 #include "platform/BoundedRead.h"
@@ -210,54 +211,6 @@ void appendCharacter(QString &out, char32_t ch)
     }
 }
 
-// Whether the bytes are UTF-8 as the platform's decoder takes it: no overlong form, no
-// surrogate, nothing beyond U+10FFFF and no sequence cut short.
-bool isUtf8(Bytes bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        // ASCII, sixteen bytes at a time where the processor allows.
-#if defined(__SSE2__)
-        if (i + 16 <= n && !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)))) {
-            i += 16;
-            continue;
-        }
-#endif
-        if (i + 8 <= n) {
-            quint64 chunk;
-            std::memcpy(&chunk, p + i, sizeof chunk);
-            if (!(chunk & 0x8080808080808080ull)) {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                              : lead >= 0xE0 && lead <= 0xEF ? 3
-                              : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                             : 0;
-        if (!length || i + length > n)
-            return false;
-        char32_t c = lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
-            (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 // How many characters of the text step 1 of the machine drops: control characters other than
 // tab and the line ends, which plots written by this program never hold.
 qint64 countDropped(Bytes text)
@@ -287,13 +240,41 @@ bool holdsBracket(const QString &name)
 namespace
 {
 
+// Whether the text holds more start tags than `bound`, comments, declarations and processing
+// instructions aside: each makes at least one element of the tree, so the parse would refuse
+// such a text for its elements. A cheap pass, stopped as soon as the bound is passed.
+bool holdsMoreStartTags(Bytes text, qint64 bound)
+{
+    if (qint64(text.size()) / 3 <= bound)
+        return false;
+    qint64 tags = 0;
+    for (size_t at = text.find('<'); at != Bytes::npos && at + 1 < text.size(); at = text.find('<', at + 1)) {
+        const char next = text[at + 1];
+        if (next == '!' && text.substr(at + 2, 2) == "--") {
+            at = text.find("-->", at + 4);
+            if (at == Bytes::npos)
+                break;
+        } else if (next != '/' && next != '!' && next != '?' && ++tags > bound) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+namespace
+{
+
 // Parses with a new parser, handing back its reason when no tree results.
-template <typename Parse> ZQXMLObjectPtr parseWith(Parse parse, QString *reason, qint64 *dropped = nullptr)
+template <typename Parse>
+ZQXMLObjectPtr parseWith(Parse parse, QString *reason, qint64 *dropped = nullptr,
+                         const ZQXMLParser::Limits &limits = ZQXMLParser::limits())
 {
     if (dropped)
         *dropped = 0;
     try {
-        ZQXMLParser parser;
+        ZQXMLParser parser(limits);
         ZQXMLObjectPtr root = parse(parser);
         if (root && dropped)
             *dropped = parser.droppedCharacters();
@@ -317,6 +298,56 @@ ZQXMLObjectPtr ZQXMLParser::readDocument(const QByteArray &data, QString *reason
                      droppedCharacters);
 }
 
+ZQXMLObjectPtr ZQXMLParser::readDocument(const QByteArray &data, const Limits &limits, QString *reason,
+                                         qint64 *droppedCharacters)
+{
+    return parseWith([&](ZQXMLParser &parser) { return parser.rootWithData(data); }, reason,
+                     droppedCharacters, limits);
+}
+
+ZQXMLObjectPtr ZQXMLParser::readFile(const QString &path, const Limits &limits, QString *reason,
+                                     qint64 *droppedCharacters)
+{
+    QString ignored;
+    QString &why = reason ? *reason : ignored;
+    if (droppedCharacters)
+        *droppedCharacters = 0;
+    const std::unique_ptr<QFile> file = openRegularFile(path, &why);
+    if (!file)
+        return nullptr;
+    const auto tooLarge = [&why] {
+        ZQXMLParser().printError(QStringLiteral("Parse Error: text too large"));
+        why = fileTooLargeReason();
+        return nullptr;
+    };
+    if (file->size() > limits.inputBytes)
+        return tooLarge();
+    // First bytes that can begin no document refuse the file before the rest is read.
+    if (!mayBeginDocument(file->peek(HeadBytes))) {
+        why = NotXMLReason;
+        return nullptr;
+    }
+    ZQXMLFileText text;
+    std::optional<QByteArray> kept = readPieces(
+        *file, limits.inputBytes, [&text](char *piece, qsizetype size) { return text.keep(piece, size); },
+        &why);
+    if (!kept)
+        return why == fileTooLargeReason() ? tooLarge() : nullptr;
+    text.finish(*kept);
+    // A text with more start tags than the elements allowed is refused before a tree of them is
+    // built: a file of small elements would otherwise hold a tree of its whole bound first.
+    if (holdsMoreStartTags(Bytes(kept->constData(), size_t(kept->size())), limits.elements)) {
+        ZQXMLParser().printError(QStringLiteral("Parse Error: too many elements"));
+        why = QStringLiteral("too many elements");
+        return nullptr;
+    }
+    qint64 dropped = 0;
+    ZQXMLObjectPtr root = readDocument(*kept, limits, &why, &dropped);
+    if (root && droppedCharacters)
+        *droppedCharacters = dropped + text.droppedCharacters();
+    return root;
+}
+
 ZQXMLObjectPtr ZQXMLParser::readDocument(const QString &text, QString *reason, qint64 *droppedCharacters)
 {
     return parseWith([&](ZQXMLParser &parser) { return parser.parseString(text); }, reason,
@@ -329,6 +360,7 @@ namespace
 std::atomic<qint64> limitInputBytes{ZQXMLParser::MaxInputBytes};
 std::atomic<size_t> limitDepth{ZQXMLParser::MaxDepth};
 std::atomic<qint64> limitElements{ZQXMLParser::MaxElements};
+std::atomic<qint64> treeBudget{ZQXMLParser::TreeBudgetBytes};
 
 } // namespace
 
@@ -348,6 +380,17 @@ void ZQXMLParser::setLimitsForTesting(const Limits &limits)
     SharedState::addReset(&limitInputBytes, [set] { set(Limits()); });
 }
 
+qint64 ZQXMLParser::maxElementsOfFile(qint64 maxBytes)
+{
+    return std::min(std::max<qint64>(maxBytes, 0) / 32, treeBudget.load() / TreeBytesPerElement);
+}
+
+void ZQXMLParser::setTreeBudgetForTesting(qint64 bytes)
+{
+    treeBudget = bytes > 0 ? std::min(bytes, TreeBudgetBytes) : TreeBudgetBytes;
+    SharedState::addReset(&treeBudget, [] { treeBudget = TreeBudgetBytes; });
+}
+
 QString ZQXMLParser::whyUnreadable(qint64 bytes, qint64 elements, qint64 depth)
 {
     const Limits in = limits();
@@ -361,7 +404,9 @@ QString ZQXMLParser::whyUnreadable(qint64 bytes, qint64 elements, qint64 depth)
     return QString();
 }
 
-ZQXMLParser::ZQXMLParser() : m_arena(new ZQXMLNodeArena)
+ZQXMLParser::ZQXMLParser() : ZQXMLParser(limits()) {}
+
+ZQXMLParser::ZQXMLParser(const Limits &limits) : m_limits(limits), m_arena(new ZQXMLNodeArena)
 {
     // The parser's own reference to the root is one from outside the tree.
     m_xroot = ZQXMLObjectPtr::adopt(m_arena->makeNode(m_arena->name(Bytes())));
@@ -399,6 +444,24 @@ qsizetype ZQXMLParser::removeDroppedCharacters(char *bytes, qsizetype size)
     while (i < size && !isDropped(static_cast<unsigned char>(bytes[i])))
         ++i;
     qsizetype kept = i;
+#if defined(__SSE2__)
+    // A damaged file's run of them (a tail of zero bytes) is passed over a block at a time, and
+    // the text between runs moved a block at a time.
+    while (i + 16 <= size) {
+        const unsigned found = unsigned(_mm_movemask_epi8(droppedBytes(block(bytes + i))));
+        if (found == 0xFFFF) {
+            i += 16;
+        } else if (found == 0) {
+            std::memmove(bytes + kept, bytes + i, 16);
+            kept += 16;
+            i += 16;
+        } else {
+            for (const qsizetype end = i + 16; i < end; ++i)
+                if (!isDropped(static_cast<unsigned char>(bytes[i])))
+                    bytes[kept++] = bytes[i];
+        }
+    }
+#endif
     for (; i < size; ++i)
         if (!isDropped(static_cast<unsigned char>(bytes[i])))
             bytes[kept++] = bytes[i];
@@ -470,7 +533,7 @@ ZQXMLObjectPtr ZQXMLParser::readData(const QByteArray &data, bool element)
         return nullptr;
     }
     Bytes bytes(data.constData(), size_t(data.size()));
-    if (isUtf8(bytes)) {
+    if (zqxml::isUtf8(bytes)) {
         if (bytes.starts_with("\xEF\xBB\xBF"))
             bytes.remove_prefix(3);
         return readText(bytes, element);
@@ -512,7 +575,7 @@ ZQXMLObjectPtr ZQXMLParser::readText(Bytes text, bool element)
     // not alone on the first line. Read so, a text that gave no proper tree is read again as if
     // a prolog line stood before it; the first reading stands unless that gives a tree.
     if (text.front() == '<' && !text.starts_with("<?xml") && (!root || holdsBracket(root->ident()))) {
-        ZQXMLParser again;
+        ZQXMLParser again(m_limits);
         again.m_characterSteps = m_characterSteps;
         again.m_holdMessages = true;
         if (ZQXMLObjectPtr second = again.readOnce(text, true)) {

@@ -38,6 +38,20 @@ public:
         size_t depth = MaxDepth;
         qint64 elements = MaxElements;
     };
+    // A parse's tree takes about this much memory an element (node, name, text, its place among
+    // its parent's children), as measured on files of small elements; and the memory the tree of
+    // a file of a kind bounded below a plot (libraries, keys, exchange files) may take.
+    static constexpr qint64 TreeBytesPerElement = 120;
+    static constexpr qint64 TreeBudgetBytes = qint64(256) << 20;
+    // The elements such a file of at most maxBytes may hold: one for every 32 bytes of its bound
+    // (a real one holds far fewer), and no more than the tree budget holds: about 1 M for the
+    // 32 MiB kinds, 2 M for those bounded as pictures. Files of small elements would otherwise
+    // cost thirty times their size.
+    static qint64 maxElementsOfFile(qint64 maxBytes);
+    // A lower budget a test sets (0 restores it), so that it need not build files of millions of
+    // elements.
+    static void setTreeBudgetForTesting(qint64 bytes);
+
     // The bounds in force: the ones above, or lower ones a test sets so that it need not build
     // texts of gigabytes (Limits() restores them). A parser keeps those in force when made.
     static Limits limits();
@@ -48,6 +62,9 @@ public:
     static QString whyUnreadable(qint64 bytes, qint64 elements, qint64 depth);
 
     ZQXMLParser();
+    // A parser held to other bounds than those in force: a reader of a file kind whose trees are
+    // smaller bounds their elements lower.
+    explicit ZQXMLParser(const Limits &limits);
     ~ZQXMLParser();
     static std::unique_ptr<ZQXMLParser> parser() { return std::make_unique<ZQXMLParser>(); }
 
@@ -58,6 +75,15 @@ public:
                                        qint64 *droppedCharacters = nullptr);
     static ZQXMLObjectPtr readDocument(const QString &text, QString *reason,
                                        qint64 *droppedCharacters = nullptr);
+    static ZQXMLObjectPtr readDocument(const QByteArray &data, const Limits &limits, QString *reason,
+                                       qint64 *droppedCharacters = nullptr);
+
+    // A file's tree, read as ZQXMLObject::rootFromFilename reads it, within the bounds given (the
+    // bytes of the file, the elements of its tree); none, with why in reason (the parser's, or the
+    // system's when the file cannot be read). droppedCharacters receives how many characters the
+    // reading dropped, those dropped before the parse included.
+    static ZQXMLObjectPtr readFile(const QString &path, const Limits &limits, QString *reason,
+                                   qint64 *droppedCharacters = nullptr);
 
     // One element's bytes as they stand inside a document: no prolog line before it, the first
     // tag is the element's. Read as readDocument reads a document; none, with the reason, when
@@ -70,6 +96,8 @@ public:
     // bytes that are all dropped characters are taken as no document either: only a damaged
     // file holds a run of them. No bytes, or a mark alone, leave it to the reader.
     static bool mayBeginDocument(QByteArrayView head);
+    // How many first bytes of a file mayBeginDocument is shown.
+    static constexpr qint64 HeadBytes = 4096;
     static inline const QString NotXMLReason = QStringLiteral("it does not begin as XML");
 
     ZQXMLObjectPtr root() const { return m_xroot; }
@@ -197,6 +225,6 @@ private:
     const ZQXMLName *m_lastName = nullptr; // the name of the element made last
     QString m_failureReason;
     qint64 m_droppedCharacters = 0;
-    const Limits m_limits = limits();
+    const Limits m_limits;
     ZQXMLNodeArena *m_arena;
 };

@@ -149,6 +149,54 @@ inline bool sameBytes(std::string_view a, std::string_view b)
     return true;
 }
 
+// Whether the bytes are UTF-8 as the platform's decoder takes it: no overlong form, no
+// surrogate, nothing beyond U+10FFFF and no sequence cut short.
+inline bool isUtf8(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        // ASCII, sixteen bytes at a time where the processor allows.
+#if defined(__SSE2__)
+        if (i + 16 <= n && !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)))) {
+            i += 16;
+            continue;
+        }
+#endif
+        if (i + 8 <= n) {
+            quint64 chunk;
+            std::memcpy(&chunk, p + i, sizeof chunk);
+            if (!(chunk & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
+        if (!length || i + length > n)
+            return false;
+        char32_t c = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+            (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // The UTF-16 units the bytes decode to.
 inline qsizetype utf16Length(std::string_view in)
 {

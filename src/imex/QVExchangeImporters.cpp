@@ -49,7 +49,7 @@ ZQXMLObjectPtr QVExchangeImporters::rootFromFile(const QString &path, const QStr
                                                  ZQReplacedNumbersReport &numbers)
 {
     QString reason;
-    ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, &reason);
+    ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, MaximumXMLFileBytes, &reason);
     // The log keeps its fixed lines; a failed import must not look like an empty one, so the
     // message window comes forward with the reason.
     const auto refuse = [&](const QString &line) {

@@ -23,6 +23,11 @@ public:
     // Larger coordinates (in points) in an exchange file are taken as damage, not drawing.
     static constexpr double MaximumCoordinate = 1.0e9;
 
+    // The largest display configuration or stage-plugin file read: a console's or a rig's few
+    // thousand items take a few megabytes. A larger one is refused from its size, unread, and its
+    // elements are bounded as a library's (ZQXMLParser::maxElementsOfFile).
+    static constexpr qint64 MaximumXMLFileBytes = qint64(32) << 20;
+
     // An XML exchange file's root, or none when it does not parse (invalidLine) or its root is
     // not rootTag (wrongRootLine): the line goes to the log and, with the parser's reason, to
     // the user at level 1, the message window brought forward. A failed parse dismisses the

@@ -3,6 +3,7 @@
 #include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQStringUtilities.h"
 #include "foundation/ZQSystemLog.h"
+#include "foundation/ZQUnreadLibraryFiles.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -26,10 +27,10 @@ bool consistsOfNumberCharacters(const QString &text)
 }
 } // namespace
 
-void QVColorLibrary::initWithFile(const QString &path)
+bool QVColorLibrary::initWithFile(const QString &path, QString *reason)
 {
     setEntries({});
-    addEntriesWithFile(path);
+    return addEntriesWithFile(path, reason);
 }
 
 void QVColorLibrary::initWithXMLData(const QByteArray &data)
@@ -149,13 +150,18 @@ void QVColorLibrary::removeEntry(const QVColorEntryPtr &entry)
         entriesChanged();
 }
 
-QVColorLibrary &QVColorLibrary::addEntriesWithFile(const QString &path)
+bool QVColorLibrary::addEntriesWithFile(const QString &path, QString *reason)
 {
-    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
+    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
     // A file over the bound is refused from its size, unread.
-    if (const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes))
-        addEntriesFromXMLObject(*root);
-    return *this;
+    const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes, {LibraryTag, LegacyRootTag},
+                                                    QStringLiteral("a colour library"), reason);
+    if (!root) {
+        numbers.dismiss();
+        return false;
+    }
+    addEntriesFromXMLObject(*root);
+    return true;
 }
 
 void QVColorLibrary::addEntriesFromXMLData(const QByteArray &data)
@@ -314,8 +320,11 @@ void QVColorLibrary::addColorsFromLibraryDirectory(const QString &folder)
         if (file.suffix() != FileExtension)
             continue;
         QVColorLibrary read;
-        read.initWithFile(file.filePath());
-        addEntriesFromArray(read.entries());
+        QString reason;
+        if (read.initWithFile(file.filePath(), &reason))
+            addEntriesFromArray(read.entries());
+        else
+            ZQUnreadLibraryFiles::tell(file.filePath(), reason);
     }
 }
 

@@ -32,8 +32,8 @@ public:
     static std::shared_ptr<QVColorLibrary> library() { return std::make_shared<QVColorLibrary>(); }
 
     // A file or bytes that cannot be read or parsed add nothing; a file over MaximumFileBytes is
-    // not read.
-    void initWithFile(const QString &path);
+    // not read. False, with why in reason, when the file is no colour library that can be read.
+    bool initWithFile(const QString &path, QString *reason = nullptr);
     void initWithXMLData(const QByteArray &data);
     static std::shared_ptr<QVColorLibrary> libraryWithXMLData(const QByteArray &data);
     void initWithXMLObject(ZQXMLObject &root);
@@ -59,7 +59,7 @@ public:
     // Every occurrence of that entry.
     void removeEntry(const QVColorEntryPtr &entry);
 
-    QVColorLibrary &addEntriesWithFile(const QString &path);
+    bool addEntriesWithFile(const QString &path, QString *reason = nullptr);
     void addEntriesFromXMLData(const QByteArray &data);
     // Takes a <color_library> (or an older <pellomar_libraries>) element and appends one entry
     // per <color>, without checking names. The <color> children read are removed from the

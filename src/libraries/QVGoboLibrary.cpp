@@ -2,6 +2,7 @@
 
 #include "foundation/ZQReplacedNumbersReport.h"
 #include "foundation/ZQSystemLog.h"
+#include "foundation/ZQUnreadLibraryFiles.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/ArchiveRegistry.h"
 #include "platform/Geometry.h"
@@ -119,12 +120,17 @@ void QVGoboLibrary::insertEntry(const QVGoboEntryPtr &entry, qint64 index)
         m_entries.insert(index, entry);
 }
 
-void QVGoboLibrary::addEntriesWithFile(const QString &path)
+bool QVGoboLibrary::addEntriesWithFile(const QString &path, QString *reason)
 {
-    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    if (const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes);
-        root && root->ident() == LibraryTag)
-        addEntriesFromXMLObject(*root);
+    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
+    const auto root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes, {LibraryTag},
+                                                    QStringLiteral("a gobo library"), reason);
+    if (!root) {
+        numbers.dismiss();
+        return false;
+    }
+    addEntriesFromXMLObject(*root);
+    return true;
 }
 
 void QVGoboLibrary::addEntriesFromXMLData(const QByteArray &data)
@@ -257,8 +263,11 @@ void QVGoboLibrary::addGobosFromLibraryDirectory(const QString &libraryFolder)
         if (QFileInfo(name).suffix() != FileExtension)
             continue;
         QVGoboLibrary file;
-        file.initWithFile(folder.filePath(name));
-        addEntriesFromArray(file.entries());
+        QString reason;
+        if (file.initWithFile(folder.filePath(name), &reason))
+            addEntriesFromArray(file.entries());
+        else
+            ZQUnreadLibraryFiles::tell(folder.filePath(name), reason);
     }
 }
 

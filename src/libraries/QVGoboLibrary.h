@@ -39,7 +39,10 @@ public:
 
     // Each adds the gobos of its source; an unreadable or unparsable source adds nothing, and a
     // file over MaximumFileBytes is not read.
-    void initWithFile(const QString &path) { addEntriesWithFile(path); }
+    bool initWithFile(const QString &path, QString *reason = nullptr)
+    {
+        return addEntriesWithFile(path, reason);
+    }
     void initWithXMLData(const QByteArray &data) { addEntriesFromXMLData(data); }
     void initWithXMLObject(ZQXMLObject &library) { addEntriesFromXMLObject(library); }
 
@@ -66,7 +69,8 @@ public:
     // A negative index, or one past the end, appends.
     void insertEntry(const QVGoboEntryPtr &entry, qint64 index);
 
-    void addEntriesWithFile(const QString &path);
+    // False, with why in reason, when the file is no gobo library that can be read.
+    bool addEntriesWithFile(const QString &path, QString *reason = nullptr);
     void addEntriesFromXMLData(const QByteArray &data);
     // Appends the <gobo> children of a <gobo_library> element, taking each out of the tree once
     // read so that large embedded images are not held twice.

@@ -1,5 +1,7 @@
 #include "libraries/QVMutableSymbol.h"
 
+#include "libraries/QVSymbolLibrary.h"
+
 #include "foundation/ZQUUID.h"
 #include "libraries/QVArchivedLists.h"
 #include "platform/Geometry.h"
@@ -97,7 +99,7 @@ QVMutableSymbolPtr QVMutableSymbol::symbolWithXMLObject(const ZQXMLObject &symbo
 
 QVMutableSymbolPtr QVMutableSymbol::symbolWithContentsOfXMLFile(const QString &path)
 {
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path);
+    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, QVSymbolLibrary::MaximumFileBytes);
     if (!root || root->ident() != SymbolTag)
         return nullptr;
     return symbolWithXMLObject(*root);

@@ -18,10 +18,13 @@ QVSymbolLibraryPtr QVSymbolLibrary::symbolLibraryWithXMLObject(ZQXMLObject &root
     return library;
 }
 
-QVSymbolLibraryPtr QVSymbolLibrary::symbolWithContentsOfXMLFile(const QString &path)
+QVSymbolLibraryPtr QVSymbolLibrary::symbolWithContentsOfXMLFile(const QString &path, QString *reason)
 {
-    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes);
+    ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
+    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, MaximumFileBytes, {RootTag},
+                                                              QStringLiteral("a symbol library"), reason);
+    if (!root)
+        numbers.dismiss();
     return root ? symbolLibraryWithXMLObject(*root) : nullptr;
 }
 

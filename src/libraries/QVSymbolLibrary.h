@@ -37,8 +37,9 @@ public:
     // does not stay beside its symbols; a root without them gives an empty library.
     void initWithXMLObject(ZQXMLObject &root) { setSymbolsWithXMLRoot(root); }
     static QVSymbolLibraryPtr symbolLibraryWithXMLObject(ZQXMLObject &root);
-    // None when the file cannot be read or parsed; a file over MaximumFileBytes is not read.
-    static QVSymbolLibraryPtr symbolWithContentsOfXMLFile(const QString &path);
+    // None, with why in reason, when the file cannot be read or parsed or holds no symbol
+    // library; a file over MaximumFileBytes is not read.
+    static QVSymbolLibraryPtr symbolWithContentsOfXMLFile(const QString &path, QString *reason = nullptr);
     void setSymbolsWithXMLRoot(ZQXMLObject &root);
     ZQXMLObjectPtr xmlObject() const;
     bool writeToXMLFile(const QString &path) const;

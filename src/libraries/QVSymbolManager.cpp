@@ -1,8 +1,9 @@
 #include "libraries/QVSymbolManager.h"
 
+#include "foundation/ZQUnreadLibraryFiles.h"
 #include "libraries/QVSymbolGrid.h"
-#include "platform/SharedInstance.h"
 #include "platform/Paths.h"
+#include "platform/SharedInstance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,8 +130,11 @@ void QVSymbolManager::addToSharedQVSymbolManagerWithFile(const QString &path)
     const auto &manager = SharedSymbolManager::get();
     if (!manager)
         return;
-    if (const auto library = QVSymbolLibrary::symbolWithContentsOfXMLFile(path))
+    QString reason;
+    if (const auto library = QVSymbolLibrary::symbolWithContentsOfXMLFile(path, &reason))
         manager->addSymbolsFromArray(library->symbols());
+    else
+        ZQUnreadLibraryFiles::tell(path, reason);
 }
 
 void QVSymbolManager::addSymbolsFromLibraryDirectory(const QString &folder)

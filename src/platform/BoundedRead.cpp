@@ -88,6 +88,34 @@ QString fileTooLargeReason()
     return QStringLiteral("the file is too large");
 }
 
+std::optional<QByteArray> readPieces(QIODevice &device, qint64 maxBytes, const KeepBytes &keep,
+                                     QString *reason)
+{
+    constexpr qint64 step = qint64(1) << 20;
+    QByteArray bytes;
+    // All of a file is kept: its room is taken once.
+    if (!keep && !device.isSequential())
+        bytes.reserve(std::clamp<qint64>(device.size() - device.pos(), 0, maxBytes));
+    QByteArray piece(step, Qt::Uninitialized);
+    qint64 read = 0;
+    while (true) {
+        const qint64 got = device.read(piece.data(), step);
+        if (got < 0) {
+            *reason = device.errorString();
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        read += got;
+        if (read > maxBytes) {
+            *reason = fileTooLargeReason();
+            return std::nullopt;
+        }
+        bytes.append(piece.constData(), keep ? keep(piece.data(), got) : got);
+    }
+    return bytes;
+}
+
 std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QString *reason)
 {
     QString ignored;
@@ -99,14 +127,5 @@ std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes, QS
         why = fileTooLargeReason();
         return std::nullopt;
     }
-    QByteArray bytes = readAtMost(*file, maxBytes + 1);
-    if (file->error() != QFileDevice::NoError) {
-        why = file->errorString();
-        return std::nullopt;
-    }
-    if (bytes.size() > maxBytes) {
-        why = fileTooLargeReason();
-        return std::nullopt;
-    }
-    return bytes;
+    return readPieces(*file, maxBytes, {}, &why);
 }

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,16 @@ std::unique_ptr<QFile> openRegularFile(const QString &path, QString *reason);
 // The reason a read gives for a file over its limit, as a clause ("could not be read: the file
 // is too large").
 QString fileTooLargeReason();
+
+// Moves the bytes of a piece just read that a reader keeps to the piece's front; answers how many.
+using KeepBytes = std::function<qsizetype(char *piece, qsizetype size)>;
+
+// The rest of the device, read a piece at a time, each piece given to keep (when given) before
+// it is added, so that what a reader drops anyway is never held. None, with why in reason, on a
+// read error, or with fileTooLargeReason() as soon as more than maxBytes were read (a file may
+// grow while it is read).
+std::optional<QByteArray> readPieces(QIODevice &device, qint64 maxBytes, const KeepBytes &keep,
+                                     QString *reason);
 
 // The whole of a file a user names, when it holds at most maxBytes: opened as openRegularFile
 // opens it, refused from its size before anything is read, and refused again when it grew past

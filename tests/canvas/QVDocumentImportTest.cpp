@@ -9,6 +9,7 @@
 #include "OverlargePictures.h"
 #include "ProcessReads.h"
 #include "RecordingImporters.h"
+#include "SparseFiles.h"
 
 #include "document/QVClipFormat.h"
 #include "document/QVCloudUpload.h"
@@ -16,8 +17,10 @@
 #include "document/QVDocumentImporters.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "foundation/ZQStatusReporter.h"
+#include "foundation/ZQXMLParser.h"
 #include "platform/BoundedRead.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/Strings.h"
 #include "shapes/QVImage.h"
 
 #include <QFile>
@@ -389,6 +392,50 @@ TEST_F(DocumentImportTest, LightDataPanelAllowsAnyFile)
 }
 
 // ---- Delimited tables that are no light data ----
+
+// Light Data…'s plots and Import Graphic…'s clips are read as File ▸ Open reads a plot: zero
+// bytes of any size (sparse: they take no room) are refused from their first bytes, unread, and
+// a file over the plot bound (lowered here) from its size; the alert gives File ▸ Open's reason.
+TEST_F(DocumentImportTest, PlotsAndClipsAreRefusedAsFileOpenRefusesThem)
+{
+    const auto openReason = [](const QString &path) {
+        QVDocument opened;
+        QVDocumentError error;
+        EXPECT_FALSE(
+            opened.readFromURL(QUrl::fromLocalFile(path), QVDocumentController::xmlTypeName(), &error));
+        return error.failureReason;
+    };
+    const QList<QVariantMap> before = values();
+    for (const bool overBound : {false, true}) {
+        const qint64 bound = qint64(1) << 20;
+        if (overBound)
+            ZQXMLParser::setLimitsForTesting({.inputBytes = bound});
+        const QByteArray head = overBound ? QByteArray("<?xml version=\"1.0\"?>\n<qvplot>\n") : QByteArray();
+        const qint64 size = overBound ? bound + 1 : qint64(64) << 20;
+        const QString reason =
+            overBound ? QStringLiteral("The plot is too large: it is over 1 MB.")
+                      : QStringLiteral("The file is not readable XML: it does not begin as XML.");
+        for (const char *name : {"rig.qvxplot", "truss.qvclip"}) {
+            SCOPED_TRACE(name);
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(writeSparseFile(path, head, size));
+            errorAlerts.clear();
+            const std::optional<qint64> readBefore = bytesReadByProcess();
+            if (QString::fromLatin1(name).endsWith("qvclip"))
+                document->importImageFilePanel(QUrl::fromLocalFile(path));
+            else
+                document->importLightDataPanelReturnedOK(QUrl::fromLocalFile(path));
+            if (const std::optional<qint64> after = bytesReadByProcess(); readBefore && after) {
+                EXPECT_LT(*after - *readBefore, qint64(1) << 20);
+            }
+            EXPECT_EQ(openReason(path), reason);
+            EXPECT_EQ(errorAlerts, QStringList(Strings::withReason(
+                                       QStringLiteral("“%1” could not be imported").arg(name), reason)));
+        }
+    }
+    EXPECT_EQ(values(), before);
+    EXPECT_FALSE(undo()->canUndo());
+}
 
 TEST_F(DocumentImportTest, TablesThatCannotBeReadAreReportedAndChangeNothing)
 {

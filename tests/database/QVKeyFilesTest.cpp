@@ -2,11 +2,13 @@
 #include "KeyTestSupport.h"
 #include "NoFilePaths.h"
 #include "ProcessReads.h"
+#include "SparseFiles.h"
 #include "database/QVListSheetRunner.h"
 #include "database/QVPropertyListLibrary.h"
 #include "database/QVPropertyListSheetController.h"
 #include "foundation/ZQPropertiesFileParser.h"
 #include "foundation/ZQPropertiesListItems.h"
+#include "foundation/ZQXMLParser.h"
 #include "libraries/QVColorLibrary.h"
 #include "libraries/QVGoboLibrary.h"
 #include "platform/Paths.h"
@@ -422,6 +424,53 @@ TEST_F(QVKeyFilesTest, ImportSaysWhyAFileIsRefused)
     }
     EXPECT_EQ(key->lamps()->numberOfProperties(), 1);
     EXPECT_TRUE(document.newKeys.isEmpty());
+    EXPECT_EQ(document.changes, 0);
+}
+
+// Every file Import… refuses says why in its alert: one of small elements past its kind's bound
+// (a test-sized budget of 100 elements), XML of another kind, zero bytes of any size (sparse:
+// they take no room) refused from their first bytes, unread, and a lamp or frame list that is no
+// property list. Nothing is imported.
+TEST_F(QVKeyFilesTest, EveryRefusedFileSaysWhy)
+{
+    ZQXMLParser::setTreeBudgetForTesting(100 * ZQXMLParser::TreeBytesPerElement);
+    const QByteArray small = QByteArray("<a/>").repeated(200);
+    const qint64 zeros = qint64(64) << 20;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 size; // with zero bytes after the bytes given
+        QString why;
+    } cases[] = {
+        {"many.qvkey", "<key>\n" + small + "\n</key>\n", 0, "too many elements"},
+        {"many.qvcolors", "<color_library>\n" + small + "\n</color_library>\n", 0, "too many elements"},
+        {"many.qvgobos", "<gobo_library>\n" + small + "\n</gobo_library>\n", 0, "too many elements"},
+        {"colors.qvkey", "<color_library>\n</color_library>\n", 0, "it is XML but not a key"},
+        {"key.qvgobos", "<key>\n</key>\n", 0, "it is XML but not a gobo library"},
+        {"zeros.qvkey", {}, zeros, "it does not begin as XML"},
+        {"zeros.qvgobos", {}, zeros, "it does not begin as XML"},
+        {"picture.qvlamps", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0,
+         "it is not a property list: no line holds key=value"},
+        {"prose.qvframes", "Frames for the tour\n", 0, "it is not a property list: no line holds key=value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeSparseFile(file, c.bytes, c.size));
+        dialogs.answerAlert(0);
+        const std::optional<qint64> before = bytesReadByProcess();
+        EXPECT_FALSE(key->openKeyFile(file, nullptr));
+        if (const std::optional<qint64> after = bytesReadByProcess(); before && after) {
+            EXPECT_LT(*after - *before, qint64(1) << 20);
+        }
+        ASSERT_FALSE(dialogs.alerts().isEmpty());
+        EXPECT_EQ(dialogs.alerts().last().messageText, "Cannot import file");
+        EXPECT_EQ(dialogs.alerts().last().informativeText,
+                  QStringLiteral("\"%1\" could not be read: %2.").arg(QLatin1String(c.name), c.why));
+    }
+    EXPECT_TRUE(document.newKeys.isEmpty());
+    EXPECT_EQ(key->colors()->count(), 0);
+    EXPECT_EQ(key->gobos()->numberOfEntries(), 0);
     EXPECT_EQ(document.changes, 0);
 }
 

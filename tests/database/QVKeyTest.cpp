@@ -179,6 +179,60 @@ TEST_F(QVKeyTest, MergeInsertsNewEntriesAtTheIndex)
     EXPECT_EQ(given->owner(), library.get());
 }
 
+// Types are found by key ID through an index kept with the key. It follows every way the list
+// and the IDs change (a merge at an index, which moves every place after it; a deletion and its
+// undo; a whole new list; an ID renamed in place, as the type sheet renames a type) and always
+// answers the first type in key order with the ID, also for an ID repeated within one merge.
+// A key of generated types.
+TEST_F(QVKeyTest, TypesAreFoundByKeyIDThroughEveryChange)
+{
+    const auto key = keyWith({"X"});
+    QVKeyEntryList generated;
+    for (int i = 0; i < 500; ++i)
+        generated << makeEntry("ers", QStringLiteral("G%1").arg(i));
+    key->addEntriesFromArray(generated, 1);
+    const auto nameOf = [&key](const QString &id) {
+        const QVKeyEntryPtr entry = key->entryWithKeyID(id);
+        return entry ? entry->stringForKey(QVKeyEntry::NameKey) : QStringLiteral("(none)");
+    };
+    for (int i = 0; i < 500; i += 49) {
+        EXPECT_EQ(nameOf(QStringLiteral("G%1").arg(i)), QStringLiteral("G%1").arg(i));
+        EXPECT_EQ(key->indexOfEntryWithKeyID(QStringLiteral("G%1").arg(i)), i + 1);
+    }
+
+    // Merged ahead of them; an ID repeated in the merge meets the type it brought first.
+    key->addEntriesFromArray({makeEntry("ers", "R", "first"), makeEntry("ers", "R", "second")}, 2, 0);
+    EXPECT_EQ(ids(*key).count("R"), 1);
+    EXPECT_EQ(nameOf("R"), "second");
+    EXPECT_EQ(key->indexOfEntryWithKeyID("G0"), 2);
+
+    // Renamed in place: found by its new ID only; renamed to another's ID, the first answers.
+    key->entryWithKeyID("G7")->setObject("H7", QVKeyEntry::IDKey);
+    EXPECT_EQ(nameOf("G7"), "(none)");
+    EXPECT_EQ(nameOf("H7"), "G7");
+    key->entryWithKeyID("G9")->setObject("G5", QVKeyEntry::IDKey);
+    EXPECT_EQ(nameOf("G5"), "G5");
+    key->entryWithKeyID("G3")->setObject("G5", QVKeyEntry::IDKey);
+    EXPECT_EQ(nameOf("G5"), "G3");
+
+    // Deleted and brought back by undo.
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    key->deleteEntryAtIndex(key->indexOfEntryWithKeyID("G5"), &undo);
+    undo.endUndoGrouping();
+    EXPECT_EQ(nameOf("G5"), "G5");
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(nameOf("G5"), "G3");
+
+    // A whole new list, with a repeated ID: the first answers until it goes.
+    key->setEntries({makeEntry("ers", "N", "one"), makeEntry("ers", "N", "two")});
+    EXPECT_EQ(nameOf("G1"), "(none)");
+    EXPECT_EQ(nameOf("N"), "one");
+    key->deleteEntryAtIndex(0, static_cast<UndoManager *>(nullptr));
+    EXPECT_EQ(nameOf("N"), "two");
+}
+
 TEST_F(QVKeyTest, MergeAsksAndAppliesToAll)
 {
     const auto key = keyWith({"X", "B"});

@@ -83,7 +83,7 @@ public:
         return root->nsdataWithDocType(skip ? std::optional<QString>(QStringLiteral("NO_PROLOG"))
                                             : std::nullopt);
     }
-    bool loadXMLData(const QByteArray &data, QString *error) override
+    bool loadXMLData(const QByteArray &data, QString *error, qint64 = 0) override
     {
         const ZQXMLObjectPtr root = ZQXMLObject::rootWithData(data);
         if (!root || root->ident() != QLatin1String("qvplot")) {

@@ -428,7 +428,9 @@ void QVGoboLibraryEditController::openGoboLibraryPanelReturnedOK(const QString &
         return;
     // The parser reports the detail of what it cannot read in the messages; the alert says why.
     QString reason;
-    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, QVGoboLibrary::MaximumFileBytes, &reason);
+    const ZQXMLObjectPtr root =
+        ZQXMLObject::rootFromFilename(path, QVGoboLibrary::MaximumFileBytes, {QVGoboLibrary::LibraryTag},
+                                      QStringLiteral("a gobo library"), &reason);
     if (!root) {
         Alert alert;
         alert.messageText = text("Cannot import file");
