@@ -11,9 +11,11 @@
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindows.h"
-#include "document/QVDocumentController.h"
 #include "canvas/QVSelectionManager.h"
+#include "document/QVDocumentController.h"
 #include "document/QVViewSettingsModel.h"
+#include "inspector/QVInspector.h"
+#include "inspector/ui/QVInspectorView.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/QVResponderChain.h"
 #include "sections/ui/QVSectionWindow.h"
@@ -116,6 +118,21 @@ private:
     }
 };
 
+// View > Inspector and the tab's cell in its pane, as a user opens a tab of the inspector; the
+// pane, or none when it did not open.
+inline QVInspectorView *openInspectorTab(QVDocumentWindow &window, int tab)
+{
+    choose(window, QStringLiteral("toggleInspector:"));
+    if (!inspectorHasOpened(window))
+        return nullptr;
+    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
+    if (pane) {
+        QTest::mouseClick(pane->cell(QVInspector::cellForTab(tab)), Qt::LeftButton);
+        RunLoop::runUntilIdle();
+    }
+    return pane;
+}
+
 // The program's windows around its plots: the delegate, its menus in every window's menu bar and
 // the window set, which here stays when its last window closes.
 struct ProgramWindows {
@@ -125,6 +142,16 @@ struct ProgramWindows {
     QVDocumentWindows windows{controller, &delegate, &menus};
 
     ProgramWindows() { windows.setQuitsWithLastWindow(false); }
+    // Closes every plot window as it stands: what was changed is no change to ask about.
+    void closeAll()
+    {
+        for (QVDocumentWindow *window : windows.windows()) {
+            window->document()->updateChangeCount(QVDocument::ChangeCleared);
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RunLoop::runUntilIdle();
+    }
     // Opens the plot in its window, as the program does for a plot it reads or is handed.
     QVDocumentWindow *show(const std::shared_ptr<QVDocument> &doc)
     {
