@@ -14,6 +14,7 @@
 #include "foundation/ZQXMLParser.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
@@ -593,6 +594,50 @@ TEST_F(QVFileDocumentTest, RevertingAPlotMadeHereIsFinishedLikeAnyReRead)
                            "closeAuxiliaryWindows"}));
     RunLoop::runUntilIdle();
     EXPECT_EQ(restores.objects, QList<const void *>{&document});
+}
+
+TEST_F(QVFileDocumentTest, AnUntitledPlotsAutosaveStaysUntilItIsSavedUnderANameOrLetGo)
+{
+    Paths::setUserFolderLocationsForTesting(dir.filePath("user"), dir.filePath("old"));
+    const auto autosaves = [] { return QDir(QVFileDocument::autosaveFolder()).entryList(QDir::Files); };
+    enum class End { SavedAs, SaveFailed, LetGo };
+    struct Case {
+        const char *name;
+        End end;
+        bool kept;
+    };
+    for (const Case &c :
+         {Case{"saved under a name", End::SavedAs, false}, Case{"a save that fails", End::SaveFailed, true},
+          Case{"let go", End::LetGo, false}}) {
+        SCOPED_TRACE(c.name);
+        FakeFileDocument document;
+        ASSERT_TRUE(document.autosaveDocument(nullptr));
+        const QUrl autosave = document.autosavedContentsFileURL();
+        ASSERT_TRUE(autosave.isLocalFile());
+        // Autosaved again and copied elsewhere, the plot is still unsaved: one file, the same.
+        document.text = QStringLiteral("second");
+        ASSERT_TRUE(document.autosaveDocument(nullptr));
+        ASSERT_TRUE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("copy.qvxplot")), XML,
+                                       QVFileDocument::SaveToOperation, nullptr));
+        EXPECT_EQ(document.autosavedContentsFileURL(), autosave);
+        EXPECT_EQ(autosaves(), QStringList{autosave.fileName()});
+        switch (c.end) {
+        case End::SavedAs:
+            ASSERT_TRUE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("named.qvxplot")), XML,
+                                           QVFileDocument::SaveAsOperation, nullptr));
+            break;
+        case End::SaveFailed:
+            ASSERT_FALSE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("missing/named.qvxplot")), XML,
+                                            QVFileDocument::SaveAsOperation, nullptr));
+            break;
+        case End::LetGo:
+            document.removeAutosavedContents();
+            break;
+        }
+        EXPECT_EQ(QFileInfo::exists(autosave.toLocalFile()), c.kept);
+        EXPECT_EQ(document.autosavedContentsFileURL().isEmpty(), !c.kept);
+        QFile::remove(autosave.toLocalFile());
+    }
 }
 
 } // namespace
