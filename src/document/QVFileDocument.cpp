@@ -422,9 +422,11 @@ bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOpe
         setFileURL(url);
         setFileType(type);
         updateChangeCount(ChangeCleared);
-        // Saved under its name, the plot needs its untitled autosave no more.
-        if (url != m_autosavedContentsURL)
-            removeAutosavedContents();
+        // Saved under its name, the plot needs its untitled autosave no more; saved over that
+        // very file, the file is the user's now.
+        if (url == m_autosavedContentsURL)
+            m_autosavedContentsURL.clear();
+        removeAutosavedContents();
         changeMarkChanged();
     }
     return true;

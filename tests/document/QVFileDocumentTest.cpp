@@ -600,15 +600,17 @@ TEST_F(QVFileDocumentTest, AnUntitledPlotsAutosaveStaysUntilItIsSavedUnderANameO
 {
     Paths::setUserFolderLocationsForTesting(dir.filePath("user"), dir.filePath("old"));
     const auto autosaves = [] { return QDir(QVFileDocument::autosaveFolder()).entryList(QDir::Files); };
-    enum class End { SavedAs, SaveFailed, LetGo };
+    enum class End { SavedAs, SavedOverIt, SaveFailed, LetGo };
     struct Case {
         const char *name;
         End end;
-        bool kept;
+        bool fileKept;
+        bool stillAutosave;
     };
     for (const Case &c :
-         {Case{"saved under a name", End::SavedAs, false}, Case{"a save that fails", End::SaveFailed, true},
-          Case{"let go", End::LetGo, false}}) {
+         {Case{"saved under a name", End::SavedAs, false, false},
+          Case{"saved over its autosave", End::SavedOverIt, true, false},
+          Case{"a save that fails", End::SaveFailed, true, true}, Case{"let go", End::LetGo, false, false}}) {
         SCOPED_TRACE(c.name);
         FakeFileDocument document;
         ASSERT_TRUE(document.autosaveDocument(nullptr));
@@ -626,6 +628,11 @@ TEST_F(QVFileDocumentTest, AnUntitledPlotsAutosaveStaysUntilItIsSavedUnderANameO
             ASSERT_TRUE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("named.qvxplot")), XML,
                                            QVFileDocument::SaveAsOperation, nullptr));
             break;
+        case End::SavedOverIt:
+            ASSERT_TRUE(document.saveToURL(autosave, XML, QVFileDocument::SaveAsOperation, nullptr));
+            // The file is the user's now: letting the plot go leaves it.
+            document.removeAutosavedContents();
+            break;
         case End::SaveFailed:
             ASSERT_FALSE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("missing/named.qvxplot")), XML,
                                             QVFileDocument::SaveAsOperation, nullptr));
@@ -634,8 +641,8 @@ TEST_F(QVFileDocumentTest, AnUntitledPlotsAutosaveStaysUntilItIsSavedUnderANameO
             document.removeAutosavedContents();
             break;
         }
-        EXPECT_EQ(QFileInfo::exists(autosave.toLocalFile()), c.kept);
-        EXPECT_EQ(document.autosavedContentsFileURL().isEmpty(), !c.kept);
+        EXPECT_EQ(QFileInfo::exists(autosave.toLocalFile()), c.fileKept);
+        EXPECT_EQ(document.autosavedContentsFileURL().isEmpty(), !c.stillAutosave);
         QFile::remove(autosave.toLocalFile());
     }
 }
