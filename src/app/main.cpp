@@ -68,7 +68,8 @@ int main(int argc, char **argv)
     QVSingleInstance instance;
     if (instance.sendToRunningInstance(startRequest))
         return 0;
-    instance.listen();
+    // Only the running instance takes over the plots a run before left autosaved.
+    const bool firstInstance = instance.listen();
 
     // Model code asks the user through these; without them it answers without blocking.
     QtDialogs dialogs;
@@ -158,6 +159,9 @@ int main(int argc, char **argv)
         }
         delegate.handleArguments(request.arguments, request.workingFolder);
     });
+    // Untitled plots a run ended without closing come back, edited, behind the plots named.
+    if (firstInstance)
+        documentController.reopenAutosavedDocuments(true);
     delegate.handleArguments(startRequest.arguments, startRequest.workingFolder);
     // An untitled plot when none is named, or the named ones could not be opened: never no window.
     if (windows->windows().isEmpty() && delegate.applicationShouldOpenUntitledFile())

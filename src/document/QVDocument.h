@@ -623,6 +623,8 @@ public:
     // The window's set-up when it has one, else only the undo history is cleared.
     void initialDocumentSetup(void *windowController) override;
     double currentZoom() const override;
+    // The window's title mark and Revert to Saved follow the change count.
+    void changeMarkChanged() override;
 
 private:
     // The change count follows the undo manager: a closed step is a change done, an undo one

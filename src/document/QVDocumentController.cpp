@@ -11,6 +11,7 @@
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -214,6 +215,42 @@ void QVDocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool d
     if (display && m_presenter)
         m_presenter(document);
     finish(document, false, std::nullopt);
+}
+
+QList<QVDocumentController::DocumentPtr> QVDocumentController::reopenAutosavedDocuments(bool display)
+{
+    const QString folder = QVFileDocument::autosaveFolder();
+    if (folder.isEmpty() || !m_factory)
+        return {};
+    // Only what autosaving writes: an interrupted write's temporary file is no plot.
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.qvxplot")}, QDir::Files, QDir::Time | QDir::Reversed);
+    QList<DocumentPtr> reopened;
+    QStringList unreadable;
+    for (const QFileInfo &file : files) {
+        DocumentPtr document = m_factory();
+        if (!document)
+            break;
+        QVDocumentError error;
+        if (!document->readFromAutosavedContentsURL(QUrl::fromLocalFile(file.absoluteFilePath()), &error)) {
+            unreadable << sentenceWithReason(file.absoluteFilePath(), error.failureReason);
+            continue;
+        }
+        addDocument(document);
+        if (display && m_presenter)
+            m_presenter(document);
+        reopened << document;
+    }
+    if (unreadable.size() == 1)
+        showBasicErrorAlert(std::nullopt, QStringLiteral("An autosaved plot could not be opened again and is "
+                                                         "left where it is:\n\n%1")
+                                              .arg(unreadable.first()));
+    else if (!unreadable.isEmpty())
+        showBasicErrorAlert(std::nullopt, QStringLiteral("%1 autosaved plots could not be opened again and are "
+                                                         "left where they are:\n\n%2")
+                                              .arg(unreadable.size())
+                                              .arg(unreadable.join(u'\n')));
+    return reopened;
 }
 
 void QVDocumentController::openURL()

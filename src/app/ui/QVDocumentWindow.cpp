@@ -866,6 +866,10 @@ void QVDocumentWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Saved or let go by the user, the plot needs its autosave no more; a window that goes
+    // without asking (the program ended otherwise) leaves it to be offered at the next start.
+    if (!_closed && _document)
+        _document->removeAutosavedContents();
     event->accept();
     closeDocumentWindow();
     deleteLater();
