@@ -101,7 +101,7 @@ struct Plot {
 };
 
 // The plot written with three small pictures, their stored bytes then swapped for the large
-// ones in its text; the binary plot is that plot read (none decoded) and saved.
+// ones in its text.
 Plot plotOf(const QList<QByteArray> &pictures, QSize size)
 {
     QVDocument source;
@@ -116,21 +116,19 @@ Plot plotOf(const QList<QByteArray> &pictures, QSize size)
         image->setLocation(QPointF(300.0 * double(i), 100));
         image->setSize(QSizeF(280, 200));
         layer->addObject(image);
-        placeholders << ZQBase64Codec::encodeDataAsBase64(image->imageData(false)).toLatin1();
+        placeholders << ZQBase64Codec::encodeDataAsBase64(image->imageData(false)).toUtf8();
     }
     QByteArray xml = source.documentContentsAsXMLData();
     for (qsizetype i = 0; i < pictures.size(); ++i)
-        xml.replace(">" + placeholders.at(i) + "<",
-                    ">" + ZQBase64Codec::encodeDataAsBase64(pictures.at(i)).toUtf8() + "<");
+        xml.replace(placeholders.at(i), ZQBase64Codec::encodeDataAsBase64(pictures.at(i)).toUtf8());
     xml.replace("<img_size_w>2.000000<", "<img_size_w>" + QByteArray::number(size.width()) + ".000000<");
     xml.replace("<img_size_h>2.000000<", "<img_size_h>" + QByteArray::number(size.height()) + ".000000<");
+    // Read as the benchmark opens it (the same pictures shown) and written again, so that a save
+    // of the opened plot can give its bytes.
     QVDocument read;
-    {
-        const PictureBudget none(0);
-        if (!read.loadXMLData(xml))
-            std::abort();
-    }
-    return {xml, read.documentArchiveData().value_or(QByteArray())};
+    if (!read.loadXMLData(xml))
+        std::abort();
+    return {read.documentContentsAsXMLData(), read.documentArchiveData().value_or(QByteArray())};
 }
 
 Plot &plot(const std::string &name)
@@ -146,10 +144,9 @@ Plot &plot(const std::string &name)
     return made.at(name);
 }
 
-const QString &typeOf(bool xml)
+bool opened(QVDocument &doc, const QByteArray &bytes, bool xml)
 {
-    static const QString x = QStringLiteral(".qvxplot"), b = QStringLiteral(".qvplot");
-    return xml ? x : b;
+    return xml ? doc.loadXMLData(bytes) : doc.loadArchiveData(bytes);
 }
 
 int shownPictures(const QVDocument &doc)
@@ -169,7 +166,7 @@ void BM_Open(benchmark::State &state, const std::string &name, bool xml)
     for (auto _ : state) {
         resetPeakMemory();
         QVDocument doc;
-        if (!doc.readFromData(bytes, typeOf(xml), nullptr))
+        if (!opened(doc, bytes, xml))
             state.SkipWithError("the plot did not open");
         shown = shownPictures(doc);
         peak = peakMemoryMiB();
@@ -183,7 +180,7 @@ void BM_Save(benchmark::State &state, const std::string &name, bool xml)
 {
     const QByteArray &bytes = xml ? plot(name).xml : plot(name).binary;
     QVDocument doc;
-    if (!doc.readFromData(bytes, typeOf(xml), nullptr))
+    if (!opened(doc, bytes, xml))
         state.SkipWithError("the plot did not open");
     QByteArray saved;
     double peak = 0;
