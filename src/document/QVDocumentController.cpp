@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace
@@ -246,10 +247,11 @@ QList<QVDocumentController::DocumentPtr> QVDocumentController::reopenAutosavedDo
                                                          "left where it is:\n\n%1")
                                               .arg(unreadable.first()));
     else if (!unreadable.isEmpty())
-        showBasicErrorAlert(std::nullopt, QStringLiteral("%1 autosaved plots could not be opened again and are "
-                                                         "left where they are:\n\n%2")
-                                              .arg(unreadable.size())
-                                              .arg(unreadable.join(u'\n')));
+        showBasicErrorAlert(std::nullopt,
+                            QStringLiteral("%1 autosaved plots could not be opened again and are "
+                                           "left where they are:\n\n%2")
+                                .arg(unreadable.size())
+                                .arg(unreadable.join(u'\n')));
     return reopened;
 }
 
@@ -343,7 +345,7 @@ void QVDocumentController::showBasicErrorAlert(const std::optional<QVDocumentErr
         return;
     }
     qWarning("%s", qPrintable(sentenceWithReason(shownMessage.value_or(QString()),
-                                                  error ? error->failureReason : QString())));
+                                                 error ? error->failureReason : QString())));
 }
 
 bool QVDocumentController::writeExportedFile(const QString &path, const QByteArray &bytes)
@@ -369,6 +371,10 @@ void QVDocumentController::setAutosavingDelay(int seconds)
 
 void QVDocumentController::autosaveEditedDocuments()
 {
+    // Not while the user is asked something (Save or Don't Save, Revert to Saved): an autosave
+    // in place then would write the edits the user may be about to let go into the saved file.
+    if (QGuiApplication::modalWindow())
+        return;
     // A copy: an autosave's alert may let a document close meanwhile.
     const QList<DocumentPtr> documents = m_documents;
     for (const DocumentPtr &document : documents) {
