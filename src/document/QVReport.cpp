@@ -34,10 +34,11 @@ QHash<QString, QVReport::Maker> &kindMakers()
 const QStringList &baseKeys()
 {
     static const QStringList keys = {
-        QVReport::TitleTag,     QVReport::ColumnsKey,    QVReport::PrintInfoKey,  QVReport::LegacyPrintInfoKey,
-        QVReport::BorderItemsKey, QVReport::TitleFontKey, QVReport::HeaderFontKey, QVReport::RowHeightKey,
-        QVReport::LeftMarginTag, QVReport::FrameXKey,    QVReport::FrameYKey,     QVReport::FrameWKey,
-        QVReport::FrameHKey,    QVReport::ShowFlagTag,   QVReport::OptionFlagsTag,
+        QVReport::TitleTag,           QVReport::ColumnsKey,     QVReport::PrintInfoKey,
+        QVReport::LegacyPrintInfoKey, QVReport::BorderItemsKey, QVReport::TitleFontKey,
+        QVReport::HeaderFontKey,      QVReport::RowHeightKey,   QVReport::LeftMarginTag,
+        QVReport::FrameXKey,          QVReport::FrameYKey,      QVReport::FrameWKey,
+        QVReport::FrameHKey,          QVReport::ShowFlagTag,    QVReport::OptionFlagsTag,
     };
     return keys;
 }
@@ -88,12 +89,12 @@ QVReport::~QVReport() = default;
 const QStringList &QVReport::kindNames()
 {
     static const QStringList names = {
-        QStringLiteral("QVLightListReport"),     QStringLiteral("QVMultiChannelListReport"),
-        QStringLiteral("QVLightCountReport"),    QStringLiteral("QVSymbolCountReport"),
-        QStringLiteral("QVUnusedCountReport"),   QStringLiteral("QVColorCountReport"),
-        QStringLiteral("QVPositionListReport"),  QStringLiteral("QVChannelSummaryReport"),
-        QStringLiteral("QVActiveMagicReport"),   QStringLiteral("QVSingleUnitReport"),
-        QStringLiteral("QVASCIIPatchReport"),    QStringLiteral("QVGroupSummaryReport"),
+        QStringLiteral("QVLightListReport"),    QStringLiteral("QVMultiChannelListReport"),
+        QStringLiteral("QVLightCountReport"),   QStringLiteral("QVSymbolCountReport"),
+        QStringLiteral("QVUnusedCountReport"),  QStringLiteral("QVColorCountReport"),
+        QStringLiteral("QVPositionListReport"), QStringLiteral("QVChannelSummaryReport"),
+        QStringLiteral("QVActiveMagicReport"),  QStringLiteral("QVSingleUnitReport"),
+        QStringLiteral("QVASCIIPatchReport"),   QStringLiteral("QVGroupSummaryReport"),
     };
     return names;
 }
@@ -312,8 +313,9 @@ void QVReport::encodeWithCoder(KeyedArchiver &coder) const
     for (const QVReportColumnRef &column : _columns)
         columns.append(archivableVariant(column));
     coder.encodeObject(QVariant(columns), ColumnsKey);
-    coder.encodeObject(QVariant(KeyedArchiver::archivedData(QVariant(printInfoDictionary())).value_or(QByteArray())),
-                       PrintInfoKey);
+    coder.encodeObject(
+        QVariant(KeyedArchiver::archivedData(QVariant(printInfoDictionary())).value_or(QByteArray())),
+        PrintInfoKey);
     coder.encodeObject(ArchivableRef(_borderItems), BorderItemsKey);
     coder.encodeObject(QVariant::fromValue(_titleFont), TitleFontKey);
     coder.encodeObject(QVariant::fromValue(_headerFont), HeaderFontKey);
@@ -368,11 +370,12 @@ bool QVReport::initWithCoder(KeyedUnarchiver &coder)
         const KeyedUnarchiver::Result read =
             KeyedUnarchiver::unarchivedObject(coder.decodeDataForKey(PrintInfoKey), {});
         setPrintInfoDictionary(read.ok() && read.value.typeId() == QMetaType::QVariantMap ? read.value.toMap()
-                                                                                            : QVariantMap());
+                                                                                          : QVariantMap());
     }
     if (const auto items = coder.decodeObjectOfClass<QVReportBorderItems>(BorderItemsKey))
         _borderItems = items;
-    for (const auto &[key, font] : {std::pair{TitleFontKey, &_titleFont}, std::pair{HeaderFontKey, &_headerFont}}) {
+    for (const auto &[key, font] :
+         {std::pair{TitleFontKey, &_titleFont}, std::pair{HeaderFontKey, &_headerFont}}) {
         const QVariant value = coder.decodeObjectForKey(key);
         if (value.isValid() && !fontValue(value))
             coder.failWithError(QStringLiteral("A report's font is not a font."));
@@ -436,8 +439,8 @@ void QVReport::moveColumn(qint64 from, qint64 to)
         return;
     if (!_disableMoveUndo)
         if (UndoManager *undo = _table ? _table->undoManager() : nullptr)
-            undo->registerUndoWithObject<QVReport>(*this,
-                                                   [to, from](QVReport &report) { report.moveColumnAtNumber(to, from); });
+            undo->registerUndoWithObject<QVReport>(
+                *this, [to, from](QVReport &report) { report.moveColumnAtNumber(to, from); });
     _columns.move(from, to);
 }
 
@@ -454,8 +457,9 @@ void QVReport::setAlignment(int alignment, const QVReportColumnRef &column)
     if (!column)
         return;
     if (UndoManager *undo = _table ? _table->undoManager() : nullptr)
-        undo->registerUndoWithObject<QVReport>(
-            *this, [column, old = column->alignment()](QVReport &report) { report.setAlignment(old, column); });
+        undo->registerUndoWithObject<QVReport>(*this, [column, old = column->alignment()](QVReport &report) {
+            report.setAlignment(old, column);
+        });
     column->setAlignment(alignment);
     if (_table)
         _table->setNeedsDisplay();
@@ -499,9 +503,10 @@ void QVReport::addRow(const QVReportRowRef &row, qint32 heightMultiple)
         return;
     _rows.append(row);
     _workingHeight += tableRowHeightForLines(heightMultiple);
-    double height = heightMultiple * _rowHeight;
+    const double line = lineHeight();
+    double height = heightMultiple * line;
     const double remaining = heightRemainingOnPage();
-    if (remaining < _rowHeight) {
+    if (remaining < line) {
         // The next row would not fit: this one runs to the end of the page.
         height += remaining;
         _workingHeight = 0;
@@ -534,21 +539,41 @@ void QVReport::findHeightsForRows(const QList<qint32> &knownLines)
         return;
     _heights.clear();
     _heights.reserve(_rows.size());
+    const double line = lineHeight();
     for (qsizetype i = 0; i < _rows.size(); ++i) {
         const qint32 known = i < knownLines.size() ? knownLines.at(i) : 0;
         const qint32 lines = known > 0 ? known : findHeightMultiplierForRow(*_rows.at(i));
-        _heights.append(lines * _rowHeight + 2.0 * (lines - 1));
+        _heights.append(lines * line + 2.0 * (lines - 1));
     }
 }
 
 double QVReport::heightForRow(qint64 row) const
 {
-    return row >= 0 && row < _heights.size() ? double(float(_heights.at(row))) : _rowHeight;
+    return row >= 0 && row < _heights.size() ? double(float(_heights.at(row))) : lineHeight();
 }
 
 double QVReport::tableRowHeightForLines(qint32 lines) const
 {
-    return lines * _rowHeight + (_table ? _table->intercellSpacingHeight() : 0.0);
+    return lines * lineHeight() + (_table ? _table->intercellSpacingHeight() : 0.0);
+}
+
+double QVReport::lineHeight() const
+{
+    bool measured = _measuredLine && _measuredLine->rowHeight == _rowHeight &&
+                    _measuredLine->fonts.size() == _columns.size();
+    for (qsizetype i = 0; measured && i < _columns.size(); ++i)
+        measured = _measuredLine->fonts.at(i) == _columns.at(i)->font();
+    if (!measured) {
+        MeasuredLine line{_rowHeight, {}, _rowHeight};
+        line.fonts.reserve(_columns.size());
+        for (const QVReportColumnRef &column : _columns) {
+            line.fonts.append(column->font());
+            line.height =
+                std::max(line.height, PointText::metrics(column->font().value_or(QFont())).height());
+        }
+        _measuredLine = std::move(line);
+    }
+    return _measuredLine->height;
 }
 
 double QVReport::heightOfAllRows() const
@@ -741,7 +766,8 @@ QVariant QVReport::objectValue(const TableDataSourceModel &, const QString &colu
     return value.isNull() ? QVariant() : QVariant(value);
 }
 
-void QVReport::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column, qint64 row)
+void QVReport::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column,
+                              qint64 row)
 {
     setObjectValueForColumn(value.isValid() ? value.toString() : QString(), column, row);
 }

@@ -184,7 +184,8 @@ public:
     // Whether the kind answers the sharing server's form posts; the report window answers any
     // other kind's post as a missing resource.
     virtual bool answersPOSTRequests() const { return false; }
-    virtual void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection, const QString &request,
+    virtual void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection,
+                                                            const QString &request,
                                                             const QMap<QString, QString> &args)
     {
     }
@@ -229,6 +230,10 @@ public:
     double heightOfAllRows() const;
     double rowHeight() const { return _rowHeight; }
     void setRowHeight(double height);
+    // The height of one line of a row as it prints: the row height, or the line of the tallest
+    // font a cell is drawn in (a column's own, else the table's) where that is taller, so a
+    // column given a large font keeps its text whole. Rows and pages are built from it.
+    double lineHeight() const;
     double workingHeightTotal() const { return _workingHeight; }
     void setWorkingHeightTotal(double height) { _workingHeight = height; }
     double heightPerPage() const;
@@ -306,7 +311,10 @@ public:
     virtual qint64 numberOfRowsInTableView() const { return _rows.size(); }
 
     // TableDataSource
-    qint64 numberOfRows(const TableDataSourceModel &table) const override { return numberOfRowsInTableView(); }
+    qint64 numberOfRows(const TableDataSourceModel &table) const override
+    {
+        return numberOfRowsInTableView();
+    }
     QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
     bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override
     {
@@ -322,7 +330,8 @@ protected:
     // Gives a copy the fields every kind copies.
     void copyInto(QVReport &copy) const;
     // A child's text ("" when it holds none), or `absent` when the element has no such child.
-    static QString childText(const ZQXMLObject &element, const QString &tag, const QString &absent = QString());
+    static QString childText(const ZQXMLObject &element, const QString &tag,
+                             const QString &absent = QString());
     // Whether the child holds "y".
     static bool childBool(const ZQXMLObject &element, const QString &tag);
 
@@ -346,6 +355,14 @@ private:
     QFont _titleFont;
     QFont _headerFont;
     double _rowHeight = DefaultRowHeight;
+    // The line height last measured, with what it was measured from: rows are added by the
+    // thousand, fonts change rarely.
+    struct MeasuredLine {
+        double rowHeight = 0;
+        QList<std::optional<QFont>> fonts;
+        double height = 0;
+    };
+    mutable std::optional<MeasuredLine> _measuredLine;
     double _leftMargin = 0;
     QRectF _wframe;
     bool _showFlag = false;

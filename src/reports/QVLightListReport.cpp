@@ -43,7 +43,8 @@ void QVLightListReport::initDefaultReport()
     _pageBreakEveryDivision = false;
     _optionsFlags = 0;
     _pageBreaks.clear();
-    setColumns({QVReportColumn::columnWithKey(QStringLiteral("hang")), QVReportColumn::columnWithKey(QStringLiteral("num")),
+    setColumns({QVReportColumn::columnWithKey(QStringLiteral("hang")),
+                QVReportColumn::columnWithKey(QStringLiteral("num")),
                 QVReportColumn::columnWithKey(QStringLiteral("name"))});
 }
 
@@ -197,9 +198,10 @@ bool QVLightListReport::initWithCoder(KeyedUnarchiver &coder)
     _ignoreEmptyThree = coder.decodeBoolForKey(IgnoreEmptyThreeKey);
     _requiresField = coder.decodeBoolForKey(RequiresFieldKey);
     _requiredKey = coder.containsValueForKey(RequiredKeyKey) ? coder.decodeStringForKey(RequiredKeyKey)
-                                                              : QStringLiteral("hang");
-    _requiredString = coder.containsValueForKey(RequiredStringKey) ? coder.decodeStringForKey(RequiredStringKey)
-                                                                    : QStringLiteral("");
+                                                             : QStringLiteral("hang");
+    _requiredString = coder.containsValueForKey(RequiredStringKey)
+                          ? coder.decodeStringForKey(RequiredStringKey)
+                          : QStringLiteral("");
     _pageBreaks.clear();
     if (const std::optional<QVariantList> breaks = coder.decodeArrayForKey(PageBreaksKey)) {
         for (const QVariant &index : *breaks) {
@@ -368,9 +370,9 @@ bool QVLightListReport::pageIsEmpty() const
 void QVLightListReport::addBlankRowsToEndPageAfterRows(qint32 lines, bool header, bool pageBreak)
 {
     double remaining = heightRemainingOnPage();
-    const bool needed = pageBreak ? remaining != heightPerPage()
-                                  : tableRowHeightForLines(lines + (header ? minRowsOnPageForDivision() : 0)) >
-                                        remaining;
+    const bool needed =
+        pageBreak ? remaining != heightPerPage()
+                  : tableRowHeightForLines(lines + (header ? minRowsOnPageForDivision() : 0)) > remaining;
     if (!needed)
         return;
     double previous = remaining;
@@ -419,7 +421,8 @@ void QVLightListReport::addFooterRowForDivision(const QString &division)
     if (!_showDivisionFooter || columns().size() < 2)
         return;
     if (pageIsEmpty())
-        addRow(QVReportRow::rowWithInfo(ContinuedPrefix + labelForDivision(division), columnOne()->identifier()));
+        addRow(QVReportRow::rowWithInfo(ContinuedPrefix + labelForDivision(division),
+                                        columnOne()->identifier()));
     addRow(QVReportRow::rowWithInfo(currentSubtotalString(), columnTwo()->identifier()));
     _currentSubtotal = 0;
     _subtotalled.clear();
@@ -566,7 +569,7 @@ void QVLightListReport::tableViewSetObjectValue(const QString &value, const QStr
     // The instrument may move to another place or division, or the row change height: the
     // report and its table are built again (a tab does not rebuild on the selection change).
     const bool sortKey = key == _keyOne || key == _keyTwo || key == _keyThree;
-    const double height = (1 + countNewlinesInString(value)) * rowHeight();
+    const double height = (1 + countNewlinesInString(value)) * lineHeight();
     if (sortKey || height != heightForRow(row))
         reloadReportAndTable();
     else if (table())

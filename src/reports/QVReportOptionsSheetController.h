@@ -22,11 +22,32 @@ class QVReportOptionsSheetController
 public:
     // The sheet's controls, by what they set.
     enum class Control {
-        Title, Header, RowHeight, LeftMargin,
-        KeyOne, KeyTwo, KeyThree, ShowDivisions, DivisionsBorder, LabelDivisions, HeadingEveryDivision,
-        PageBreakEveryDivision, DivisionFooter, IgnoreEmpty, IgnoreEmptyTwo, IgnoreEmptyThree,
-        RequireField, RequiredKey, RequiredString,
-        CountKey, FixturesOnly, AddHeadings, SheetsColumn, FullColorNameColumn, IgnoreField, CountEmpty,
+        Title,
+        Header,
+        RowHeight,
+        LeftMargin,
+        KeyOne,
+        KeyTwo,
+        KeyThree,
+        ShowDivisions,
+        DivisionsBorder,
+        LabelDivisions,
+        HeadingEveryDivision,
+        PageBreakEveryDivision,
+        DivisionFooter,
+        IgnoreEmpty,
+        IgnoreEmptyTwo,
+        IgnoreEmptyThree,
+        RequireField,
+        RequiredKey,
+        RequiredString,
+        CountKey,
+        FixturesOnly,
+        AddHeadings,
+        SheetsColumn,
+        FullColorNameColumn,
+        IgnoreField,
+        CountEmpty,
         ColorByType,
     };
     static inline const QString BlankTab = QStringLiteral("blank");
@@ -93,18 +114,29 @@ public:
     void deleteReportBorderItem(qint64 row);
 
 private:
+    // Where the sheet's undo steps find the sheet: the open one, or none once it has gone, when a
+    // step sets the report alone and registers its redo the same way.
+    struct StepTarget {
+        QVReportOptionsSheetController *sheet = nullptr;
+    };
+    using Step = std::function<void(QVReportOptionsSheetController &)>;
+    // A sheet that has gone, as its steps see it: no controls and no report window.
+    QVReportOptionsSheetController(const std::shared_ptr<QVReport> &report,
+                                   const std::shared_ptr<StepTarget> &steps);
+
     QString keyOf(Control popup) const;
     void setKeyOf(Control popup, const QString &key);
     bool optionOf(Control box) const;
     void setOptionOf(Control box, bool on);
     QString titleForKey(const QString &key) const;
     QString keyForTitle(const QString &title) const;
-    void registerUndo(std::function<void()> action);
+    void registerUndo(Step step);
     void showDivisionControls(bool on);
     void refreshColumnBox(Control box);
 
     QVReportWindowController *_reportController;
     Controls &_controls;
     std::shared_ptr<QVReport> _report;
+    std::shared_ptr<StepTarget> _steps;
     bool _done = false;
 };

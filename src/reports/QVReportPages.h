@@ -31,7 +31,7 @@ public:
 
     // The print information's scaling factor; one that is no positive number counts as 1.
     double scale() const;
-    // The base row height plus the spacing.
+    // One line of a row (the row height, or the tallest cell font's line) plus the spacing.
     double rowPitch() const;
     // The printable height of one page (paper less top and bottom margins, over the scale) in
     // whole row pitches; at least one row pitch, so a page always holds a row.
@@ -66,7 +66,8 @@ public:
         QFont font;
         QPointF at;
     };
-    std::optional<BorderText> borderText(const QVReportBorderItem &item, const Border &border, qint64 page) const;
+    std::optional<BorderText> borderText(const QVReportBorderItem &item, const Border &border,
+                                         qint64 page) const;
     // "page" (localized), a space and the number.
     static QString pageString(qint64 page);
     // The x of the printable page's right edge in table coordinates: the printable width, where
@@ -109,7 +110,8 @@ private:
     void drawRows(QPainter &painter, const QRectF &rect, const QList<double> &tops) const;
     QList<double> pageTops(const QList<double> &tops) const;
     QRectF rectForPage(qint64 page, const QList<double> &starts) const;
-    void drawPage(QPainter &painter, qint64 page, const QList<double> &tops, const QList<double> &starts) const;
+    void drawPage(QPainter &painter, qint64 page, const QList<double> &tops,
+                  const QList<double> &starts) const;
 
     const QVReport &_report;
     double _spacing;

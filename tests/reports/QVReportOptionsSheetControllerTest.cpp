@@ -94,7 +94,10 @@ protected:
         sheet->awakeFromNib();
         settle();
     }
-    QString title(const QString &key) const { return document->databaseManager()->titleForReportColumnKey(key, false); }
+    QString title(const QString &key) const
+    {
+        return document->databaseManager()->titleForReportColumnKey(key, false);
+    }
 
     FakeControls controls;
     std::shared_ptr<QVReportWindowController> window;
@@ -191,8 +194,40 @@ TEST_F(QVReportOptionsSheetControllerTest, ChangesApplyAtOnceAndUndoWithTheirCon
     sheet->deleteReportBorderItem(-1);
     EXPECT_EQ(list->borderItems()->items().size(), items + 1);
     TableDataSourceModel table({QVReportBorderItems::StringColumn}, {"Text"});
-    list->borderItems()->setObjectValue(table, QStringLiteral("Venue"), QVReportBorderItems::StringColumn, items);
+    list->borderItems()->setObjectValue(table, QStringLiteral("Venue"), QVReportBorderItems::StringColumn,
+                                        items);
     EXPECT_EQ(list->borderItems()->items().last()->string(), "%VENUE%");
+}
+
+TEST_F(QVReportOptionsSheetControllerTest, ChangesMadeInTheSheetUndoAndRedoAfterItHasGone)
+{
+    auto list = QVLightListReport::defaultReport();
+    open(list);
+    const QFont before = list->titleFont();
+    QFont small = before;
+    small.setPointSizeF(10);
+    sheet->setReportTitleFont(small);
+    RunLoop::runUntilIdle();
+    const QString keyTwo = list->keyTwo();
+    ASSERT_NE(keyTwo, "num");
+    sheet->setReportRowHeight(24);
+    sheet->setKeyTitle(Control::KeyTwo, title("num"));
+    RunLoop::runUntilIdle();
+    sheet->doneClicked();
+    sheet.reset();
+
+    // Edit > Undo after Done: each step sets the report back, and Redo sets it again.
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_DOUBLE_EQ(list->rowHeight(), QVReport::DefaultRowHeight);
+    EXPECT_EQ(list->keyTwo(), keyTwo);
+    EXPECT_EQ(list->titleFont(), small);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(list->titleFont(), before);
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_EQ(list->titleFont(), small);
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_DOUBLE_EQ(list->rowHeight(), 24);
+    EXPECT_EQ(list->keyTwo(), "num");
 }
 
 TEST_F(QVReportOptionsSheetControllerTest, ColourCountColumnsAndColourByTypeFollowTheReport)

@@ -3,13 +3,14 @@
 // exact fit), page rectangles in whole row pitches, the scale of the page set-up (0 or not a
 // number printing at 100 %), the border texts where the page geometry puts them, the rows'
 // alternating backgrounds and rules, the PDF of every page read back as text, with every text
-// inside the page set-up's margins (a quarter inch without a printer), and rows of several lines
-// never cut between two pages.
+// inside the page set-up's margins (a quarter inch without a printer), rows of several lines
+// never cut between two pages, and rows grown to a large cell font.
+#include "reports/QVReportPages.h"
 #include "document/QVReport.h"
 #include "document/QVReportBorderItem.h"
 #include "document/QVReportBorderItems.h"
+#include "platform/PointText.h"
 #include "platform/PrinterInfo.h"
-#include "reports/QVReportPages.h"
 
 #include <gtest/gtest.h>
 
@@ -112,14 +113,16 @@ TEST(QVReportPagesTest, BorderTextsSitWhereThePageGeometryPutsThem)
         const auto item = [](const char *text, qint64 line, qint64 column) {
             return QVReportBorderItem::reportBorderItem(QString::fromLatin1(text), line, column);
         };
-        const std::optional<QVReportPages::BorderText> page = pages.borderText(*item("%PAGE%", 4, 2), border, 2);
+        const std::optional<QVReportPages::BorderText> page =
+            pages.borderText(*item("%PAGE%", 4, 2), border, 2);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->text, QStringLiteral("page 2"));
         // A right-column text ends at the right edge: it starts left of it, past the centre.
         EXPECT_LT(page->at.x(), border.x[2]);
         EXPECT_GT(page->at.x(), border.x[1]);
         EXPECT_DOUBLE_EQ(page->at.y(), border.y[4]);
-        const std::optional<QVReportPages::BorderText> title = pages.borderText(*item("%TITLE%", 0, 1), border, 1);
+        const std::optional<QVReportPages::BorderText> title =
+            pages.borderText(*item("%TITLE%", 0, 1), border, 1);
         ASSERT_TRUE(title);
         EXPECT_EQ(title->text, QStringLiteral("Hookup"));
         EXPECT_EQ(title->font, report->titleFont());
@@ -200,6 +203,14 @@ QList<Word> words(Poppler::Page &page)
         list.append({box->text(), box->boundingBox()});
     return list;
 }
+// The words of the first printed page; none when the report does not print.
+QList<Word> printedWords(const QVReportPages &pages)
+{
+    const std::optional<QByteArray> pdf = pages.printedPDF();
+    const std::unique_ptr<Poppler::Document> document = pdf ? Poppler::Document::loadFromData(*pdf) : nullptr;
+    const std::unique_ptr<Poppler::Page> page = document ? document->page(0) : nullptr;
+    return page ? words(*page) : QList<Word>();
+}
 } // namespace
 
 TEST(QVReportPagesTest, APrintedPageKeepsItsTextsWithinTheMarginsChosenOrTheQuarterInch)
@@ -246,18 +257,21 @@ TEST(QVReportPagesTest, APrintedPageKeepsItsTextsWithinTheMarginsChosenOrTheQuar
                     << word.text.toStdString();
             }
             // The page number ends at the right margin; the rows start below the top margin.
-            const auto label = std::find_if(list.cbegin(), list.cend(),
-                                            [](const Word &word) { return word.text == QLatin1String("page"); });
+            const auto label = std::find_if(list.cbegin(), list.cend(), [](const Word &word) {
+                return word.text == QLatin1String("page");
+            });
             ASSERT_NE(label, list.cend()) << "page " << i + 1;
             const auto number = std::find_if(list.cbegin(), list.cend(), [&](const Word &word) {
-                return word.text == QString::number(i + 1) && std::abs(word.box.top() - label->box.top()) < 1 &&
+                return word.text == QString::number(i + 1) &&
+                       std::abs(word.box.top() - label->box.top()) < 1 &&
                        word.box.left() > label->box.right();
             });
             ASSERT_NE(number, list.cend()) << "page " << i + 1;
             EXPECT_NEAR(number->box.right(), paper.width() - c.side, 1.5);
             for (const Word &word : list) {
                 if (word.box.left() < c.side + 10 && word.box.top() > margins.top() - 1) {
-                    EXPECT_LE(word.box.bottom(), paper.height() - margins.bottom() + 0.5) << word.text.toStdString();
+                    EXPECT_LE(word.box.bottom(), paper.height() - margins.bottom() + 0.5)
+                        << word.text.toStdString();
                 }
             }
         }
@@ -271,7 +285,8 @@ TEST(QVReportPagesTest, ARowOfSeveralLinesBeginsThePageItDoesNotFitOn)
     const QVReportRef report = numbered(0);
     QList<QVReportRowRef> list;
     for (int i = 0; i < 6; ++i)
-        list << QVReportRow::rowWithInfo(QStringLiteral("R%1\nsecond\nthird").arg(i + 1), QStringLiteral("num"));
+        list << QVReportRow::rowWithInfo(QStringLiteral("R%1\nsecond\nthird").arg(i + 1),
+                                         QStringLiteral("num"));
     report->setRows(list);
     const double pitch = 18;
     const QVReportPages pages(*report);
@@ -295,14 +310,13 @@ TEST(QVReportPagesTest, ARowOfSeveralLinesBeginsThePageItDoesNotFitOn)
     }
 
     // Rows mixed with one taller than a page: it is cut a page at a time, after the row before.
-    QList<QVReportRowRef> mixed = {QVReportRow::rowWithInfo(QStringLiteral("a"), QStringLiteral("num")),
-                                   QVReportRow::rowWithInfo(QString(QStringLiteral("x\n")).repeated(12) + "y",
-                                                            QStringLiteral("num")),
-                                   QVReportRow::rowWithInfo(QStringLiteral("b"), QStringLiteral("num"))};
+    QList<QVReportRowRef> mixed = {
+        QVReportRow::rowWithInfo(QStringLiteral("a"), QStringLiteral("num")),
+        QVReportRow::rowWithInfo(QString(QStringLiteral("x\n")).repeated(12) + "y", QStringLiteral("num")),
+        QVReportRow::rowWithInfo(QStringLiteral("b"), QStringLiteral("num"))};
     report->setRows(mixed);
     EXPECT_EQ(QVReportPages(*report).pageTops(), (QList<double>{0, pitch, 11 * pitch}));
 }
-
 
 TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRowsLines)
 {
@@ -319,7 +333,9 @@ TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRo
     } cases[] = {
         {QStringLiteral("Unit Number"), QStringLiteral("Color"), {QStringLiteral("Color")}},
         {QStringLiteral("7"), colour, {QStringLiteral("…")}},
-        {QStringLiteral("8"), QStringLiteral("Wash\n") + colour, {QStringLiteral("Wash"), QStringLiteral("…")}},
+        {QStringLiteral("8"),
+         QStringLiteral("Wash\n") + colour,
+         {QStringLiteral("Wash"), QStringLiteral("…")}},
     };
     QList<QVReportRowRef> rows;
     for (const auto &c : cases) {
@@ -334,17 +350,13 @@ TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRo
     const double left = report->printInfo().margins(QPageLayout::Point).left();
     const double top = report->printInfo().margins(QPageLayout::Point).top();
 
-    const std::optional<QByteArray> pdf = pages.printedPDF();
-    ASSERT_TRUE(pdf);
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*pdf);
-    ASSERT_TRUE(document);
-    std::unique_ptr<Poppler::Page> page = document->page(0);
-    ASSERT_TRUE(page);
+    const QList<Word> printed = printedWords(pages);
+    ASSERT_FALSE(printed.isEmpty());
     // The words of a cell, by line from the top.
     const auto linesOf = [&](int row, double x, double width) {
         const QRectF cell(left + x, top + tops.at(row), width, tops.at(row + 1) - tops.at(row));
         QList<Word> lines;
-        for (const Word &word : words(*page)) {
+        for (const Word &word : printed) {
             if (!cell.contains(word.box.center()))
                 continue;
             EXPECT_GE(word.box.left(), cell.left() - 0.5) << word.text.toStdString();
@@ -389,5 +401,47 @@ TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRo
             EXPECT_TRUE(word.box.left() >= left - 0.5 && word.box.right() <= left + 80 + 0.5)
                 << word.text.toStdString() << " outside its cell";
         }
+    }
+}
+
+TEST(QVReportPagesTest, ACellInALargeFontPrintsWholeInARowGrownToItsLine)
+{
+    // A column given a font larger than the row height: every row, and the pages' pitch, grow
+    // to the font's line, and each printed word stands within its row; a small font leaves the
+    // row height as set.
+    const struct {
+        double size;
+        bool grows;
+    } cases[] = {{8, false}, {20, true}, {36, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        const QVReportRef report = numbered(0);
+        const QFont font(QStringLiteral("DejaVu Sans"), int(c.size));
+        report->columns().first()->setFont(font);
+        report->setRows({QVReportRow::rowWithInfo(QStringLiteral("Wash"), QStringLiteral("num")),
+                         QVReportRow::rowWithInfo(QStringLiteral("Spot\nBack"), QStringLiteral("num")),
+                         QVReportRow::rowWithInfo(QStringLiteral("Cyc"), QStringLiteral("num"))});
+        const double line = PointText::metrics(font).height();
+        ASSERT_EQ(line > QVReport::DefaultRowHeight, c.grows);
+        const double expected = c.grows ? line : QVReport::DefaultRowHeight;
+        EXPECT_DOUBLE_EQ(report->lineHeight(), expected);
+        EXPECT_NEAR(report->heightForRow(0), expected, 1e-4);
+        EXPECT_NEAR(report->heightForRow(1), 2 * expected + 2, 1e-4);
+        const QVReportPages pages(*report);
+        EXPECT_DOUBLE_EQ(pages.rowPitch(), expected + QVReportPages::IntercellSpacingHeight);
+
+        const QList<double> tops = pages.rowTops();
+        const double top = report->printInfo().margins(QPageLayout::Point).top();
+        const QList<Word> printed = printedWords(pages);
+        const QList<QStringList> rows = {{"Wash"}, {"Spot", "Back"}, {"Cyc"}};
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            for (const QString &text : rows.at(row)) {
+                SCOPED_TRACE(text.toStdString());
+                const auto word = std::find_if(printed.cbegin(), printed.cend(),
+                                               [&text](const Word &w) { return w.text == text; });
+                ASSERT_NE(word, printed.cend());
+                EXPECT_GE(word->box.top(), top + tops.at(row) - 0.5);
+                EXPECT_LE(word->box.bottom(), top + tops.at(row) + report->heightForRow(row) + 0.5);
+            }
     }
 }

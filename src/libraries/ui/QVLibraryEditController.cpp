@@ -4,8 +4,8 @@
 #include "platform/Strings.h"
 #include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
-#include "platform/ui/WindowConventions.h"
 #include "platform/ui/ElidingHeaderView.h"
+#include "platform/ui/WindowConventions.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -84,9 +84,7 @@ UndoManager *QVLibraryEditController::undoManager() const
 void QVLibraryEditController::showWindow()
 {
     WindowConventions::fitOnScreen(_cwindow);
-    _cwindow->show();
-    _cwindow->raise();
-    _cwindow->activateWindow();
+    WindowConventions::bringToFront(_cwindow);
 }
 
 void QVLibraryEditController::close()

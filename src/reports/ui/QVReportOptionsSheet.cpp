@@ -5,10 +5,10 @@
 #include "document/QVReportBorderItems.h"
 #include "platform/FontManager.h"
 #include "platform/TableDataSourceModel.h"
+#include "platform/ui/ElidingHeaderView.h"
 #include "platform/ui/SheetModality.h"
 #include "platform/ui/WindowConventions.h"
 #include "reports/QVReportWindowController.h"
-#include "platform/ui/ElidingHeaderView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,17 +80,17 @@ void QVReportOptionsSheet::registerWithReportWindows()
     QVReportWindowController::setOptionsSheetRunner([](QVReportWindowController &reportController) {
         QObject *window = reportController.surface() ? reportController.surface()->dialogWindow() : nullptr;
         QVReportOptionsSheet sheet(reportController);
-        // The font panel's changes go to the sheet's font fields while they have the keyboard.
-        const QVFontPanel::ChangeHandler previous = QVFontPanel::changeHandlerInForce();
-        QVFontPanel::setChangeHandler([previous, &sheet] {
+        // While the sheet is up the font panel's changes go to its title or header field that
+        // has the keyboard, and never to the report or the plot behind it; once it ends, the
+        // panel is the plot's again.
+        const QVFontPanel::Loan loan([&sheet] {
             if (auto *field = qobject_cast<QVReportTextField *>(sheet.focusWidget()))
                 field->takeFontPanelChange();
-            else if (previous)
-                previous();
         });
         sheet._controller.awakeFromNib();
+        // The title has the keyboard first, so Fonts... shows and sets its font.
+        sheet._controls.value(Control::Title)->setFocus(Qt::OtherFocusReason);
         execAsSheet(sheet, window);
-        QVFontPanel::setChangeHandler(previous);
         // Closed without Done (the window's close button): ended as Done ends it.
         sheet._controller.doneClicked();
     });
@@ -139,6 +139,10 @@ QWidget *QVReportOptionsSheet::commonPage()
     connect(header, &QVReportTextField::fontChangedByPanel, this,
             [this, header] { _controller.setReportHeaderFont(header->font()); });
     auto *fonts = new QPushButton(tr("Fonts..."), page);
+    fonts->setObjectName(QStringLiteral("fontsButton"));
+    // Pressed, it leaves the keyboard with the field being edited, whose font the panel sets.
+    fonts->setFocusPolicy(Qt::NoFocus);
+    fonts->setAutoDefault(false);
     connect(fonts, &QPushButton::clicked, this, [] { QVFontPanel::sharedFontPanel().orderFront(); });
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(title, 1);
@@ -169,7 +173,8 @@ QWidget *QVReportOptionsSheet::commonPage()
     auto *margin = new QSlider(Qt::Horizontal, page);
     margin->setRange(0, 144);
     _controls.insert(Control::LeftMargin, margin);
-    connect(margin, &QSlider::sliderReleased, this, [this, margin] { _controller.setReportLeftMargin(margin->value()); });
+    connect(margin, &QSlider::sliderReleased, this,
+            [this, margin] { _controller.setReportLeftMargin(margin->value()); });
     connect(margin, &QSlider::valueChanged, this, [this, margin](int value) {
         if (!_showing && !margin->isSliderDown())
             _controller.setReportLeftMargin(value);
@@ -179,9 +184,10 @@ QWidget *QVReportOptionsSheet::commonPage()
     _borderTable = new QTableView(page);
     ElidingHeaderView::installOn(_borderTable);
     _borderTable->setObjectName(QStringLiteral("borderItemsTable"));
-    _borderModel = new TableDataSourceModel(
-        {QVReportBorderItems::StringColumn, QVReportBorderItems::LineColumn, QVReportBorderItems::ColumnColumn},
-        {tr("Text"), tr("Line"), tr("Column")}, _borderTable);
+    _borderModel =
+        new TableDataSourceModel({QVReportBorderItems::StringColumn, QVReportBorderItems::LineColumn,
+                                  QVReportBorderItems::ColumnColumn},
+                                 {tr("Text"), tr("Line"), tr("Column")}, _borderTable);
     _borderTable->setModel(_borderModel);
     _borderTable->verticalHeader()->hide();
     _borderTable->setSelectionBehavior(QAbstractItemView::SelectRows);
