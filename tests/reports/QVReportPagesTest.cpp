@@ -396,7 +396,7 @@ TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRo
         }
     }
     // Nothing else of a cell shows: every word of the rows lies in one of the cells above.
-    for (const Word &word : words(*page)) {
+    for (const Word &word : printed) {
         if (word.box.top() >= top - 0.5 && word.box.bottom() <= top + tops.last() + 0.5) {
             EXPECT_TRUE(word.box.left() >= left - 0.5 && word.box.right() <= left + 80 + 0.5)
                 << word.text.toStdString() << " outside its cell";

@@ -167,10 +167,12 @@ TEST_F(QVReportFontsWindowTest, ReportOptionsFontsSetTheFieldBeingEditedAndNothi
         EXPECT_DOUBLE_EQ(fieldSize(), 10) << "printed at the size chosen";
         EXPECT_DOUBLE_EQ(columnSize(), 20);
 
-        // The panel is the plot's again: it shows the chosen column's font, and takes it.
+        // The panel is the plot's again: it shows the chosen column's font, and a size chosen
+        // there is that column's.
         EXPECT_DOUBLE_EQ(FontManager::sharedFontManager().selectedFont().pointSizeF(), 20);
         EXPECT_DOUBLE_EQ(panel->currentFont().pointSizeF(), 20);
         ASSERT_TRUE(activate(window()));
+        clickColumn(*reportTable, 0);
         ASSERT_TRUE(activate(*panel));
         ASSERT_TRUE(chooseInFontDialog(*panel, QStringLiteral("24")));
         RunLoop::runUntilIdle();
