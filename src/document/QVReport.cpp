@@ -34,11 +34,10 @@ QHash<QString, QVReport::Maker> &kindMakers()
 const QStringList &baseKeys()
 {
     static const QStringList keys = {
-        QVReport::TitleTag,           QVReport::ColumnsKey,     QVReport::PrintInfoKey,
-        QVReport::LegacyPrintInfoKey, QVReport::BorderItemsKey, QVReport::TitleFontKey,
-        QVReport::HeaderFontKey,      QVReport::RowHeightKey,   QVReport::LeftMarginTag,
-        QVReport::FrameXKey,          QVReport::FrameYKey,      QVReport::FrameWKey,
-        QVReport::FrameHKey,          QVReport::ShowFlagTag,    QVReport::OptionFlagsTag,
+        QVReport::TitleTag,     QVReport::ColumnsKey,    QVReport::PrintInfoKey,  QVReport::LegacyPrintInfoKey,
+        QVReport::BorderItemsKey, QVReport::TitleFontKey, QVReport::HeaderFontKey, QVReport::RowHeightKey,
+        QVReport::LeftMarginTag, QVReport::FrameXKey,    QVReport::FrameYKey,     QVReport::FrameWKey,
+        QVReport::FrameHKey,    QVReport::ShowFlagTag,   QVReport::OptionFlagsTag,
     };
     return keys;
 }
@@ -89,12 +88,12 @@ QVReport::~QVReport() = default;
 const QStringList &QVReport::kindNames()
 {
     static const QStringList names = {
-        QStringLiteral("QVLightListReport"),    QStringLiteral("QVMultiChannelListReport"),
-        QStringLiteral("QVLightCountReport"),   QStringLiteral("QVSymbolCountReport"),
-        QStringLiteral("QVUnusedCountReport"),  QStringLiteral("QVColorCountReport"),
-        QStringLiteral("QVPositionListReport"), QStringLiteral("QVChannelSummaryReport"),
-        QStringLiteral("QVActiveMagicReport"),  QStringLiteral("QVSingleUnitReport"),
-        QStringLiteral("QVASCIIPatchReport"),   QStringLiteral("QVGroupSummaryReport"),
+        QStringLiteral("QVLightListReport"),     QStringLiteral("QVMultiChannelListReport"),
+        QStringLiteral("QVLightCountReport"),    QStringLiteral("QVSymbolCountReport"),
+        QStringLiteral("QVUnusedCountReport"),   QStringLiteral("QVColorCountReport"),
+        QStringLiteral("QVPositionListReport"),  QStringLiteral("QVChannelSummaryReport"),
+        QStringLiteral("QVActiveMagicReport"),   QStringLiteral("QVSingleUnitReport"),
+        QStringLiteral("QVASCIIPatchReport"),    QStringLiteral("QVGroupSummaryReport"),
     };
     return names;
 }
@@ -313,9 +312,8 @@ void QVReport::encodeWithCoder(KeyedArchiver &coder) const
     for (const QVReportColumnRef &column : _columns)
         columns.append(archivableVariant(column));
     coder.encodeObject(QVariant(columns), ColumnsKey);
-    coder.encodeObject(
-        QVariant(KeyedArchiver::archivedData(QVariant(printInfoDictionary())).value_or(QByteArray())),
-        PrintInfoKey);
+    coder.encodeObject(QVariant(KeyedArchiver::archivedData(QVariant(printInfoDictionary())).value_or(QByteArray())),
+                       PrintInfoKey);
     coder.encodeObject(ArchivableRef(_borderItems), BorderItemsKey);
     coder.encodeObject(QVariant::fromValue(_titleFont), TitleFontKey);
     coder.encodeObject(QVariant::fromValue(_headerFont), HeaderFontKey);
@@ -370,12 +368,11 @@ bool QVReport::initWithCoder(KeyedUnarchiver &coder)
         const KeyedUnarchiver::Result read =
             KeyedUnarchiver::unarchivedObject(coder.decodeDataForKey(PrintInfoKey), {});
         setPrintInfoDictionary(read.ok() && read.value.typeId() == QMetaType::QVariantMap ? read.value.toMap()
-                                                                                          : QVariantMap());
+                                                                                            : QVariantMap());
     }
     if (const auto items = coder.decodeObjectOfClass<QVReportBorderItems>(BorderItemsKey))
         _borderItems = items;
-    for (const auto &[key, font] :
-         {std::pair{TitleFontKey, &_titleFont}, std::pair{HeaderFontKey, &_headerFont}}) {
+    for (const auto &[key, font] : {std::pair{TitleFontKey, &_titleFont}, std::pair{HeaderFontKey, &_headerFont}}) {
         const QVariant value = coder.decodeObjectForKey(key);
         if (value.isValid() && !fontValue(value))
             coder.failWithError(QStringLiteral("A report's font is not a font."));
@@ -439,8 +436,8 @@ void QVReport::moveColumn(qint64 from, qint64 to)
         return;
     if (!_disableMoveUndo)
         if (UndoManager *undo = _table ? _table->undoManager() : nullptr)
-            undo->registerUndoWithObject<QVReport>(
-                *this, [to, from](QVReport &report) { report.moveColumnAtNumber(to, from); });
+            undo->registerUndoWithObject<QVReport>(*this,
+                                                   [to, from](QVReport &report) { report.moveColumnAtNumber(to, from); });
     _columns.move(from, to);
 }
 
@@ -457,9 +454,8 @@ void QVReport::setAlignment(int alignment, const QVReportColumnRef &column)
     if (!column)
         return;
     if (UndoManager *undo = _table ? _table->undoManager() : nullptr)
-        undo->registerUndoWithObject<QVReport>(*this, [column, old = column->alignment()](QVReport &report) {
-            report.setAlignment(old, column);
-        });
+        undo->registerUndoWithObject<QVReport>(
+            *this, [column, old = column->alignment()](QVReport &report) { report.setAlignment(old, column); });
     column->setAlignment(alignment);
     if (_table)
         _table->setNeedsDisplay();
@@ -766,8 +762,7 @@ QVariant QVReport::objectValue(const TableDataSourceModel &, const QString &colu
     return value.isNull() ? QVariant() : QVariant(value);
 }
 
-void QVReport::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column,
-                              qint64 row)
+void QVReport::setObjectValue(TableDataSourceModel &, const QVariant &value, const QString &column, qint64 row)
 {
     setObjectValueForColumn(value.isValid() ? value.toString() : QString(), column, row);
 }

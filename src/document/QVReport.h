@@ -184,8 +184,7 @@ public:
     // Whether the kind answers the sharing server's form posts; the report window answers any
     // other kind's post as a missing resource.
     virtual bool answersPOSTRequests() const { return false; }
-    virtual void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection,
-                                                            const QString &request,
+    virtual void writeSharingDataToFileHandleForPOSTRequest(QVSharingConnection &connection, const QString &request,
                                                             const QMap<QString, QString> &args)
     {
     }
@@ -311,10 +310,7 @@ public:
     virtual qint64 numberOfRowsInTableView() const { return _rows.size(); }
 
     // TableDataSource
-    qint64 numberOfRows(const TableDataSourceModel &table) const override
-    {
-        return numberOfRowsInTableView();
-    }
+    qint64 numberOfRows(const TableDataSourceModel &table) const override { return numberOfRowsInTableView(); }
     QVariant objectValue(const TableDataSourceModel &table, const QString &column, qint64 row) const override;
     bool isEditable(const TableDataSourceModel &table, const QString &column, qint64 row) const override
     {
@@ -330,8 +326,7 @@ protected:
     // Gives a copy the fields every kind copies.
     void copyInto(QVReport &copy) const;
     // A child's text ("" when it holds none), or `absent` when the element has no such child.
-    static QString childText(const ZQXMLObject &element, const QString &tag,
-                             const QString &absent = QString());
+    static QString childText(const ZQXMLObject &element, const QString &tag, const QString &absent = QString());
     // Whether the child holds "y".
     static bool childBool(const ZQXMLObject &element, const QString &tag);
 

@@ -43,8 +43,7 @@ void QVLightListReport::initDefaultReport()
     _pageBreakEveryDivision = false;
     _optionsFlags = 0;
     _pageBreaks.clear();
-    setColumns({QVReportColumn::columnWithKey(QStringLiteral("hang")),
-                QVReportColumn::columnWithKey(QStringLiteral("num")),
+    setColumns({QVReportColumn::columnWithKey(QStringLiteral("hang")), QVReportColumn::columnWithKey(QStringLiteral("num")),
                 QVReportColumn::columnWithKey(QStringLiteral("name"))});
 }
 
@@ -198,10 +197,9 @@ bool QVLightListReport::initWithCoder(KeyedUnarchiver &coder)
     _ignoreEmptyThree = coder.decodeBoolForKey(IgnoreEmptyThreeKey);
     _requiresField = coder.decodeBoolForKey(RequiresFieldKey);
     _requiredKey = coder.containsValueForKey(RequiredKeyKey) ? coder.decodeStringForKey(RequiredKeyKey)
-                                                             : QStringLiteral("hang");
-    _requiredString = coder.containsValueForKey(RequiredStringKey)
-                          ? coder.decodeStringForKey(RequiredStringKey)
-                          : QStringLiteral("");
+                                                              : QStringLiteral("hang");
+    _requiredString = coder.containsValueForKey(RequiredStringKey) ? coder.decodeStringForKey(RequiredStringKey)
+                                                                    : QStringLiteral("");
     _pageBreaks.clear();
     if (const std::optional<QVariantList> breaks = coder.decodeArrayForKey(PageBreaksKey)) {
         for (const QVariant &index : *breaks) {
@@ -370,9 +368,9 @@ bool QVLightListReport::pageIsEmpty() const
 void QVLightListReport::addBlankRowsToEndPageAfterRows(qint32 lines, bool header, bool pageBreak)
 {
     double remaining = heightRemainingOnPage();
-    const bool needed =
-        pageBreak ? remaining != heightPerPage()
-                  : tableRowHeightForLines(lines + (header ? minRowsOnPageForDivision() : 0)) > remaining;
+    const bool needed = pageBreak ? remaining != heightPerPage()
+                                  : tableRowHeightForLines(lines + (header ? minRowsOnPageForDivision() : 0)) >
+                                        remaining;
     if (!needed)
         return;
     double previous = remaining;
@@ -421,8 +419,7 @@ void QVLightListReport::addFooterRowForDivision(const QString &division)
     if (!_showDivisionFooter || columns().size() < 2)
         return;
     if (pageIsEmpty())
-        addRow(QVReportRow::rowWithInfo(ContinuedPrefix + labelForDivision(division),
-                                        columnOne()->identifier()));
+        addRow(QVReportRow::rowWithInfo(ContinuedPrefix + labelForDivision(division), columnOne()->identifier()));
     addRow(QVReportRow::rowWithInfo(currentSubtotalString(), columnTwo()->identifier()));
     _currentSubtotal = 0;
     _subtotalled.clear();

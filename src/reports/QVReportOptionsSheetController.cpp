@@ -104,15 +104,13 @@ void QVReportOptionsSheetController::setEditModeForNew()
 
 QString QVReportOptionsSheetController::titleForKey(const QString &key) const
 {
-    const QVDatabaseManager *database =
-        _report ? QVReportColumnCommands::databaseForReport(*_report) : nullptr;
+    const QVDatabaseManager *database = _report ? QVReportColumnCommands::databaseForReport(*_report) : nullptr;
     return database ? database->titleForReportColumnKey(key, false) : key;
 }
 
 QString QVReportOptionsSheetController::keyForTitle(const QString &title) const
 {
-    const QVDatabaseManager *database =
-        _report ? QVReportColumnCommands::databaseForReport(*_report) : nullptr;
+    const QVDatabaseManager *database = _report ? QVReportColumnCommands::databaseForReport(*_report) : nullptr;
     return database ? database->keyForReportKeyTitle(title) : title;
 }
 
@@ -139,10 +137,9 @@ void QVReportOptionsSheetController::setupWindowWithReport()
         }
         showDivisionControls(list->showDivisions());
         _controls.setChecked(Control::ShowDivisions, list->showDivisions());
-        for (const Control box :
-             {Control::DivisionsBorder, Control::LabelDivisions, Control::HeadingEveryDivision,
-              Control::PageBreakEveryDivision, Control::DivisionFooter, Control::IgnoreEmpty,
-              Control::IgnoreEmptyTwo, Control::IgnoreEmptyThree, Control::RequireField})
+        for (const Control box : {Control::DivisionsBorder, Control::LabelDivisions, Control::HeadingEveryDivision,
+                                  Control::PageBreakEveryDivision, Control::DivisionFooter, Control::IgnoreEmpty,
+                                  Control::IgnoreEmptyTwo, Control::IgnoreEmptyThree, Control::RequireField})
             _controls.setChecked(box, optionOf(box));
         _controls.setItems(Control::RequiredKey, keys);
         if (!list->requiredKey().isEmpty())
@@ -254,8 +251,7 @@ bool QVReportOptionsSheetController::setReportRowHeightText(const QString &text)
     // A height of no rows would make every page height divide by zero.
     if (!ok || !std::isfinite(height) || height <= 0) {
         _controls.setNumber(Control::RowHeight, _report->rowHeight());
-        _controls.refuseRowHeight(
-            Strings::localized(QStringLiteral("The row height must be a number above 0.")));
+        _controls.refuseRowHeight(Strings::localized(QStringLiteral("The row height must be a number above 0.")));
         return false;
     }
     setReportRowHeight(height);
@@ -301,8 +297,7 @@ QString QVReportOptionsSheetController::keyOf(Control popup) const
         default:
             break;
         }
-    if (const auto *count = dynamic_cast<const QVLightCountReport *>(_report.get());
-        count && popup == Control::CountKey)
+    if (const auto *count = dynamic_cast<const QVLightCountReport *>(_report.get()); count && popup == Control::CountKey)
         return count->key();
     return {};
 }

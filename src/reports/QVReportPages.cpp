@@ -140,7 +140,7 @@ QRectF QVReportPages::rectForPage(qint64 page, const QList<double> &starts) cons
     const double width = std::isfinite(printable) ? std::min(tableWidth(), printable) : tableWidth();
     const qsizetype index = std::clamp<qsizetype>(page - 1, 0, starts.size() - 1);
     const double top = page - 1 < starts.size() ? starts.at(index)
-                                                : starts.constLast() + double(page - starts.size()) * height;
+                                                 : starts.constLast() + double(page - starts.size()) * height;
     // A page ends where the next begins: the row that did not fit is not drawn twice.
     const double end = page < starts.size() ? starts.at(page) : top + height;
     return QRectF(0, top, width, std::min(height, end - top));
@@ -207,7 +207,7 @@ double QVReportPages::rightPageEdge() const
 }
 
 QList<QVReportPages::CellLine> QVReportPages::cellLines(const QString &text, const QFontMetricsF &metrics,
-                                                        const QRectF &cell, double linePitch)
+                                                      const QRectF &cell, double linePitch)
 {
     QList<CellLine> lines;
     if (text.isEmpty() || !(cell.width() > 0) || !(cell.height() > 0))
@@ -229,9 +229,7 @@ QList<QVReportPages::CellLine> QVReportPages::cellLines(const QString &text, con
 
 Qt::Alignment QVReportPages::cellAlignment(const QVReportColumn &column)
 {
-    return column.alignment() == 1   ? Qt::AlignRight
-           : column.alignment() == 2 ? Qt::AlignHCenter
-                                     : Qt::AlignLeft;
+    return column.alignment() == 1 ? Qt::AlignRight : column.alignment() == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
 QFont QVReportPages::cellFont(const QVReportColumn &column) const
@@ -282,8 +280,7 @@ void QVReportPages::drawRows(QPainter &painter, const QRectF &rect, const QList<
                 PointText::setFont(painter, font);
                 const QRectF cell(x + CellPadding, r.top(), width - 2 * CellPadding, r.height());
                 for (const CellLine &line : cellLines(text, PointText::metrics(font), cell, rowPitch()))
-                    painter.drawText(line.rect,
-                                     int(cellAlignment(*column) | Qt::AlignTop) | Qt::TextSingleLine,
+                    painter.drawText(line.rect, int(cellAlignment(*column) | Qt::AlignTop) | Qt::TextSingleLine,
                                      line.text);
             }
             x += width;
@@ -364,8 +361,8 @@ std::optional<QByteArray> QVReportPages::pdfData() const
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point),
-                                         QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point), QPageLayout::Portrait,
+                                         QMarginsF(), QPageLayout::Point));
         QPainter painter;
         if (!painter.begin(&writer))
             return std::nullopt;

@@ -66,8 +66,7 @@ public:
         QFont font;
         QPointF at;
     };
-    std::optional<BorderText> borderText(const QVReportBorderItem &item, const Border &border,
-                                         qint64 page) const;
+    std::optional<BorderText> borderText(const QVReportBorderItem &item, const Border &border, qint64 page) const;
     // "page" (localized), a space and the number.
     static QString pageString(qint64 page);
     // The x of the printable page's right edge in table coordinates: the printable width, where
@@ -110,8 +109,7 @@ private:
     void drawRows(QPainter &painter, const QRectF &rect, const QList<double> &tops) const;
     QList<double> pageTops(const QList<double> &tops) const;
     QRectF rectForPage(qint64 page, const QList<double> &starts) const;
-    void drawPage(QPainter &painter, qint64 page, const QList<double> &tops,
-                  const QList<double> &starts) const;
+    void drawPage(QPainter &painter, qint64 page, const QList<double> &tops, const QList<double> &starts) const;
 
     const QVReport &_report;
     double _spacing;

@@ -94,10 +94,7 @@ protected:
         sheet->awakeFromNib();
         settle();
     }
-    QString title(const QString &key) const
-    {
-        return document->databaseManager()->titleForReportColumnKey(key, false);
-    }
+    QString title(const QString &key) const { return document->databaseManager()->titleForReportColumnKey(key, false); }
 
     FakeControls controls;
     std::shared_ptr<QVReportWindowController> window;
@@ -194,8 +191,7 @@ TEST_F(QVReportOptionsSheetControllerTest, ChangesApplyAtOnceAndUndoWithTheirCon
     sheet->deleteReportBorderItem(-1);
     EXPECT_EQ(list->borderItems()->items().size(), items + 1);
     TableDataSourceModel table({QVReportBorderItems::StringColumn}, {"Text"});
-    list->borderItems()->setObjectValue(table, QStringLiteral("Venue"), QVReportBorderItems::StringColumn,
-                                        items);
+    list->borderItems()->setObjectValue(table, QStringLiteral("Venue"), QVReportBorderItems::StringColumn, items);
     EXPECT_EQ(list->borderItems()->items().last()->string(), "%VENUE%");
 }
 
@@ -209,9 +205,9 @@ TEST_F(QVReportOptionsSheetControllerTest, ChangesMadeInTheSheetUndoAndRedoAfter
     sheet->setReportTitleFont(small);
     RunLoop::runUntilIdle();
     const QString keyTwo = list->keyTwo();
-    ASSERT_NE(keyTwo, "num");
+    ASSERT_NE(keyTwo, "chan");
     sheet->setReportRowHeight(24);
-    sheet->setKeyTitle(Control::KeyTwo, title("num"));
+    sheet->setKeyTitle(Control::KeyTwo, title("chan"));
     RunLoop::runUntilIdle();
     sheet->doneClicked();
     sheet.reset();
@@ -227,7 +223,7 @@ TEST_F(QVReportOptionsSheetControllerTest, ChangesMadeInTheSheetUndoAndRedoAfter
     EXPECT_EQ(list->titleFont(), small);
     ASSERT_TRUE(undo()->redo());
     EXPECT_DOUBLE_EQ(list->rowHeight(), 24);
-    EXPECT_EQ(list->keyTwo(), "num");
+    EXPECT_EQ(list->keyTwo(), "chan");
 }
 
 TEST_F(QVReportOptionsSheetControllerTest, ColourCountColumnsAndColourByTypeFollowTheReport)

@@ -113,16 +113,14 @@ TEST(QVReportPagesTest, BorderTextsSitWhereThePageGeometryPutsThem)
         const auto item = [](const char *text, qint64 line, qint64 column) {
             return QVReportBorderItem::reportBorderItem(QString::fromLatin1(text), line, column);
         };
-        const std::optional<QVReportPages::BorderText> page =
-            pages.borderText(*item("%PAGE%", 4, 2), border, 2);
+        const std::optional<QVReportPages::BorderText> page = pages.borderText(*item("%PAGE%", 4, 2), border, 2);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->text, QStringLiteral("page 2"));
         // A right-column text ends at the right edge: it starts left of it, past the centre.
         EXPECT_LT(page->at.x(), border.x[2]);
         EXPECT_GT(page->at.x(), border.x[1]);
         EXPECT_DOUBLE_EQ(page->at.y(), border.y[4]);
-        const std::optional<QVReportPages::BorderText> title =
-            pages.borderText(*item("%TITLE%", 0, 1), border, 1);
+        const std::optional<QVReportPages::BorderText> title = pages.borderText(*item("%TITLE%", 0, 1), border, 1);
         ASSERT_TRUE(title);
         EXPECT_EQ(title->text, QStringLiteral("Hookup"));
         EXPECT_EQ(title->font, report->titleFont());
@@ -257,21 +255,18 @@ TEST(QVReportPagesTest, APrintedPageKeepsItsTextsWithinTheMarginsChosenOrTheQuar
                     << word.text.toStdString();
             }
             // The page number ends at the right margin; the rows start below the top margin.
-            const auto label = std::find_if(list.cbegin(), list.cend(), [](const Word &word) {
-                return word.text == QLatin1String("page");
-            });
+            const auto label = std::find_if(list.cbegin(), list.cend(),
+                                            [](const Word &word) { return word.text == QLatin1String("page"); });
             ASSERT_NE(label, list.cend()) << "page " << i + 1;
             const auto number = std::find_if(list.cbegin(), list.cend(), [&](const Word &word) {
-                return word.text == QString::number(i + 1) &&
-                       std::abs(word.box.top() - label->box.top()) < 1 &&
+                return word.text == QString::number(i + 1) && std::abs(word.box.top() - label->box.top()) < 1 &&
                        word.box.left() > label->box.right();
             });
             ASSERT_NE(number, list.cend()) << "page " << i + 1;
             EXPECT_NEAR(number->box.right(), paper.width() - c.side, 1.5);
             for (const Word &word : list) {
                 if (word.box.left() < c.side + 10 && word.box.top() > margins.top() - 1) {
-                    EXPECT_LE(word.box.bottom(), paper.height() - margins.bottom() + 0.5)
-                        << word.text.toStdString();
+                    EXPECT_LE(word.box.bottom(), paper.height() - margins.bottom() + 0.5) << word.text.toStdString();
                 }
             }
         }
@@ -285,8 +280,7 @@ TEST(QVReportPagesTest, ARowOfSeveralLinesBeginsThePageItDoesNotFitOn)
     const QVReportRef report = numbered(0);
     QList<QVReportRowRef> list;
     for (int i = 0; i < 6; ++i)
-        list << QVReportRow::rowWithInfo(QStringLiteral("R%1\nsecond\nthird").arg(i + 1),
-                                         QStringLiteral("num"));
+        list << QVReportRow::rowWithInfo(QStringLiteral("R%1\nsecond\nthird").arg(i + 1), QStringLiteral("num"));
     report->setRows(list);
     const double pitch = 18;
     const QVReportPages pages(*report);
@@ -310,13 +304,14 @@ TEST(QVReportPagesTest, ARowOfSeveralLinesBeginsThePageItDoesNotFitOn)
     }
 
     // Rows mixed with one taller than a page: it is cut a page at a time, after the row before.
-    QList<QVReportRowRef> mixed = {
-        QVReportRow::rowWithInfo(QStringLiteral("a"), QStringLiteral("num")),
-        QVReportRow::rowWithInfo(QString(QStringLiteral("x\n")).repeated(12) + "y", QStringLiteral("num")),
-        QVReportRow::rowWithInfo(QStringLiteral("b"), QStringLiteral("num"))};
+    QList<QVReportRowRef> mixed = {QVReportRow::rowWithInfo(QStringLiteral("a"), QStringLiteral("num")),
+                                   QVReportRow::rowWithInfo(QString(QStringLiteral("x\n")).repeated(12) + "y",
+                                                            QStringLiteral("num")),
+                                   QVReportRow::rowWithInfo(QStringLiteral("b"), QStringLiteral("num"))};
     report->setRows(mixed);
     EXPECT_EQ(QVReportPages(*report).pageTops(), (QList<double>{0, pitch, 11 * pitch}));
 }
+
 
 TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRowsLines)
 {
@@ -333,9 +328,7 @@ TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRo
     } cases[] = {
         {QStringLiteral("Unit Number"), QStringLiteral("Color"), {QStringLiteral("Color")}},
         {QStringLiteral("7"), colour, {QStringLiteral("…")}},
-        {QStringLiteral("8"),
-         QStringLiteral("Wash\n") + colour,
-         {QStringLiteral("Wash"), QStringLiteral("…")}},
+        {QStringLiteral("8"), QStringLiteral("Wash\n") + colour, {QStringLiteral("Wash"), QStringLiteral("…")}},
     };
     QList<QVReportRowRef> rows;
     for (const auto &c : cases) {

@@ -1,11 +1,11 @@
 #include "app/ui/QVDocumentWindows.h"
 
 #include "app/QVAppDelegate.h"
+#include "inspector/QVInfoDoubleClickTarget.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
-#include "inspector/QVInfoDoubleClickTarget.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/QtMenuItems.h"
 #include "platform/ui/WindowConventions.h"
@@ -120,8 +120,7 @@ void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file
         WindowConventions::fitOnScreen(window, front);
         // A new window cascades, unless its saved frame placed it.
         if (front && !placed)
-            cascadeFrom(window,
-                        last && last->isVisible() && last->screen() == front->screen() ? last : front);
+            cascadeFrom(window, last && last->isVisible() && last->screen() == front->screen() ? last : front);
     }
     WindowConventions::bringToFront(window);
     if (!document->fileName().isEmpty())

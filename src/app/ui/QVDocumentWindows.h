@@ -37,8 +37,7 @@ public:
     void showDocument(const std::shared_ptr<QVFileDocument> &document);
     // Where a cascaded window's frame goes: one step right of and below the previous window's
     // frame, or the screen area's top-left corner when the frame would not wholly fit there.
-    static QPoint cascadedCorner(const QRect &previousFrame, const QSize &frameSize, const QRect &area,
-                                 int step);
+    static QPoint cascadedCorner(const QRect &previousFrame, const QSize &frameSize, const QRect &area, int step);
     const QList<QVDocumentWindow *> &windows() const { return _windows; }
     // The active window, else the one active last; none without windows.
     QVDocumentWindow *currentWindow() const;

@@ -22,9 +22,7 @@ const QStringList &ownActions()
 QVReportWindowMenus::QVReportWindowMenus(QVReportView &window)
     : QVAuxWindowMenus(
           window, [this] { return QList<QVResponder *>{&_report}; },
-          [&window]() -> QVDocument * {
-              return window.controller() ? window.controller()->document() : nullptr;
-          }),
+          [&window]() -> QVDocument * { return window.controller() ? window.controller()->document() : nullptr; }),
       _window(window), _report([&window] { return window.controller(); })
 {
 }
@@ -33,14 +31,13 @@ QList<QVMenuDescription> QVReportWindowMenus::menuDescription()
 {
     using Item = QVMenuItemDescription;
     const Item separator = Item::separator();
-    QVMenuDescription file{
-        tr("File"),
-        {Item::item(tr("Close"), QStringLiteral("performClose:"), QKeySequence::Close),
-         Item::item(tr("Save"), QStringLiteral("saveDocument:"), QKeySequence::Save), separator,
-         Item::item(tr("Save To..."), QStringLiteral("saveDocumentTo:")), separator,
-         Item::item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
-         Item::item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print)}};
+    QVMenuDescription file{tr("File"),
+                           {Item::item(tr("Close"), QStringLiteral("performClose:"), QKeySequence::Close),
+                            Item::item(tr("Save"), QStringLiteral("saveDocument:"), QKeySequence::Save), separator,
+                            Item::item(tr("Save To..."), QStringLiteral("saveDocumentTo:")), separator,
+                            Item::item(tr("Page Setup..."), QStringLiteral("runPageLayout:"),
+                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+                            Item::item(tr("Print..."), QStringLiteral("printDocument:"), QKeySequence::Print)}};
     QVMenuDescription edit{tr("Edit"),
                            {Item::item(tr("Undo"), QStringLiteral("undo:"), QKeySequence::Undo),
                             Item::item(tr("Redo"), QStringLiteral("redo:"), QKeySequence::Redo), separator,
@@ -49,14 +46,13 @@ QList<QVMenuDescription> QVReportWindowMenus::menuDescription()
     QVMenuDescription font{tr("Font"),
                            {Item::item(tr("Show Fonts"), QStringLiteral("orderFrontFontPanel:"),
                                        QKeySequence(Qt::CTRL | Qt::Key_T))}};
-    QVMenuDescription window{
-        tr("Window"),
-        {Item::item(tr("Zoom"), QStringLiteral("performZoom:")), separator,
-         Item::item(tr("New Report..."), QStringLiteral("createReport:")), separator,
-         Item::item(tr("Front Section"), QStringLiteral("showFrontSection:")),
-         Item::item(tr("Side Section"), QStringLiteral("showSideSection:")),
-         Item::item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:")),
-         Item::item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"))}};
+    QVMenuDescription window{tr("Window"),
+                             {Item::item(tr("Zoom"), QStringLiteral("performZoom:")), separator,
+                              Item::item(tr("New Report..."), QStringLiteral("createReport:")), separator,
+                              Item::item(tr("Front Section"), QStringLiteral("showFrontSection:")),
+                              Item::item(tr("Side Section"), QStringLiteral("showSideSection:")),
+                              Item::item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:")),
+                              Item::item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"))}};
     return {file, edit, font, QVReportResponder::menuDescription(), window};
 }
 
@@ -106,8 +102,7 @@ bool QVReportWindowMenus::validateMenuItem(QAction *item) const
         action == QLatin1String("orderFrontFontPanel:"))
         return true;
     const QVReportWindowController *controller = _window.controller();
-    const UndoManager *undo =
-        controller && controller->document() ? controller->document()->undoManager() : nullptr;
+    const UndoManager *undo = controller && controller->document() ? controller->document()->undoManager() : nullptr;
     if (!undo)
         return false;
     return action == QLatin1String("undo:") ? undo->canUndo() : undo->canRedo();

@@ -4,8 +4,8 @@
 #include "platform/Strings.h"
 #include "platform/TableDataSourceModel.h"
 #include "platform/UndoManager.h"
-#include "platform/ui/ElidingHeaderView.h"
 #include "platform/ui/WindowConventions.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -5,10 +5,10 @@
 #include "document/QVReportBorderItems.h"
 #include "platform/FontManager.h"
 #include "platform/TableDataSourceModel.h"
-#include "platform/ui/ElidingHeaderView.h"
 #include "platform/ui/SheetModality.h"
 #include "platform/ui/WindowConventions.h"
 #include "reports/QVReportWindowController.h"
+#include "platform/ui/ElidingHeaderView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,8 +173,7 @@ QWidget *QVReportOptionsSheet::commonPage()
     auto *margin = new QSlider(Qt::Horizontal, page);
     margin->setRange(0, 144);
     _controls.insert(Control::LeftMargin, margin);
-    connect(margin, &QSlider::sliderReleased, this,
-            [this, margin] { _controller.setReportLeftMargin(margin->value()); });
+    connect(margin, &QSlider::sliderReleased, this, [this, margin] { _controller.setReportLeftMargin(margin->value()); });
     connect(margin, &QSlider::valueChanged, this, [this, margin](int value) {
         if (!_showing && !margin->isSliderDown())
             _controller.setReportLeftMargin(value);
@@ -184,10 +183,9 @@ QWidget *QVReportOptionsSheet::commonPage()
     _borderTable = new QTableView(page);
     ElidingHeaderView::installOn(_borderTable);
     _borderTable->setObjectName(QStringLiteral("borderItemsTable"));
-    _borderModel =
-        new TableDataSourceModel({QVReportBorderItems::StringColumn, QVReportBorderItems::LineColumn,
-                                  QVReportBorderItems::ColumnColumn},
-                                 {tr("Text"), tr("Line"), tr("Column")}, _borderTable);
+    _borderModel = new TableDataSourceModel(
+        {QVReportBorderItems::StringColumn, QVReportBorderItems::LineColumn, QVReportBorderItems::ColumnColumn},
+        {tr("Text"), tr("Line"), tr("Column")}, _borderTable);
     _borderTable->setModel(_borderModel);
     _borderTable->verticalHeader()->hide();
     _borderTable->setSelectionBehavior(QAbstractItemView::SelectRows);

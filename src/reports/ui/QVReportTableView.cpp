@@ -73,8 +73,7 @@ class RowDelegate : public QStyledItemDelegate
 public:
     explicit RowDelegate(QVReportTableView &table) : QStyledItemDelegate(&table), _table(table) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new GrowingCellEditor(parent);
         auto *self = const_cast<RowDelegate *>(this);
@@ -93,8 +92,7 @@ public:
             QVReportWindowController *controller = table->controller();
             if (!guarded || !controller)
                 return;
-            const double height =
-                controller->controlTextDidChange(guarded->toPlainText(), QRectF(guarded->geometry()));
+            const double height = controller->controlTextDidChange(guarded->toPlainText(), QRectF(guarded->geometry()));
             if (height <= 0)
                 return;
             guarded->resize(guarded->width(), int(std::lround(height)));
@@ -147,13 +145,12 @@ public:
             report ? _table.shownLineHeight() + _table.intercellSpacingHeight() : area.height();
         const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : (cell.state & QStyle::State_Active) ? QPalette::Normal
-                                                                                 : QPalette::Inactive;
+                                                                                  : QPalette::Inactive;
         painter->save();
         painter->setFont(cell.font);
         painter->setPen(cell.palette.color(
             group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        const int flags =
-            int(cell.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine;
+        const int flags = int(cell.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine;
         for (const QVReportPages::CellLine &line :
              QVReportPages::cellLines(text, QFontMetricsF(cell.font, painter->device()), area, pitch))
             painter->drawText(line.rect, flags, line.text);
@@ -450,15 +447,13 @@ QList<qint64> QVReportTableView::selectedRowIndexes() const
 qint64 QVReportTableView::selectedRow() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() && selectionModel() && selectionModel()->isSelected(current) ? current.row()
-                                                                                          : -1;
+    return current.isValid() && selectionModel() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 qint64 QVReportTableView::selectedColumn() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() && selectionModel() && selectionModel()->isSelected(current) ? current.column()
-                                                                                          : -1;
+    return current.isValid() && selectionModel() && selectionModel()->isSelected(current) ? current.column() : -1;
 }
 
 // ---- Drawing and editing ----

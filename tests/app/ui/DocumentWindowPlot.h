@@ -214,6 +214,20 @@ protected:
     QVDocumentWindow *untitled = nullptr;
 };
 
+// Whether the window becomes the application's active one. A window's own isActiveWindow() may
+// count a sheet active before its activation has arrived, so this asks the application.
+inline bool becomesActive(const QWidget &window)
+{
+    return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
+}
+
+// Asks for the window to be made active, as a click in it does, and waits until it is.
+inline bool activate(QWidget &window)
+{
+    window.activateWindow();
+    return becomesActive(window);
+}
+
 // The torn-off section window on the screen; none when no section is in a window of its own.
 inline QVSectionWindow *shownSectionWindow()
 {

@@ -5,6 +5,9 @@
 // user minimised them.
 #include "DocumentWindowPlot.h"
 
+#include "document/ui/QVDocumentLibraryWindows.h"
+#include "foundation/ui/ZQMessageWindowController.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -20,10 +23,20 @@ public:
     void SetUp() override
     {
         LaunchedProgramTest::SetUp();
+        // The one message window and the library editors, as the program makes them at its start.
+        (new ZQMessageWindowController)->awakeFromNib();
+        QVDocumentLibraryWindows::registerWithDocuments();
         first = untitled;
         choose(*first, QStringLiteral("newDocument:"));
         ASSERT_EQ(program->windows->windows().size(), 2);
         second = program->windows->windows().last();
+    }
+
+    void TearDown() override
+    {
+        ZQMessageWindowController::applicationWillTerminate();
+        LaunchedProgramTest::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The first plot's Window menu, filled as opening it fills it.
@@ -43,20 +56,22 @@ TEST_F(QVBringToFrontWindowTest, EachWindowsMenuItemBringsItBackFromMinimised)
 {
     const struct {
         const char *name;
+        // A part of the window's title.
+        const char *title;
         // Chooses the window's item in the first plot's menus.
         std::function<void(QVBringToFrontWindowTest &)> chooseItem;
     } rows[] = {
-        {"Window > Show Messages",
+        {"Window > Show Messages", "Messages",
          [](QVBringToFrontWindowTest &test) {
              QAction *item = itemTitled(test.windowMenu(), QStringLiteral("Show Messages"));
              ASSERT_NE(item, nullptr);
              item->trigger();
          }},
-        {"Window > Notes",
+        {"Window > Notes", "Notes",
          [](QVBringToFrontWindowTest &test) { choose(*test.first, QStringLiteral("createNotesWindow:")); }},
-        {"Window > Color Library",
+        {"Window > Color Library", "Color Library",
          [](QVBringToFrontWindowTest &test) { choose(*test.first, QStringLiteral("editColors:")); }},
-        {"the second plot's entry in the Window menu",
+        {"the second plot's entry in the Window menu", "Untitled 2",
          [](QVBringToFrontWindowTest &test) {
              QAction *item = itemTitled(test.windowMenu(), test.second->document()->displayName());
              ASSERT_NE(item, nullptr);
@@ -66,25 +81,27 @@ TEST_F(QVBringToFrontWindowTest, EachWindowsMenuItemBringsItBackFromMinimised)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        first->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+        ASSERT_TRUE(activate(*first));
         row.chooseItem(*this);
         RunLoop::runUntilIdle();
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            const QWidget *active = QApplication::activeWindow();
+            return active && active != first;
+        })) << "the item brought its window forward";
         QWidget *shown = QApplication::activeWindow();
-        ASSERT_NE(shown, nullptr);
-        ASSERT_NE(shown, first) << "the item brought its window forward";
+        ASSERT_TRUE(shown->windowTitle().contains(QLatin1String(row.title)))
+            << shown->windowTitle().toStdString();
 
         shown->showMinimized();
         QApplication::processEvents();
         ASSERT_TRUE(shown->isMinimized());
-        first->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+        ASSERT_TRUE(activate(*first));
 
         row.chooseItem(*this);
         RunLoop::runUntilIdle();
         EXPECT_FALSE(shown->isMinimized());
         EXPECT_TRUE(shown->isVisible());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(shown)) << "in front, taking the keyboard";
+        EXPECT_TRUE(becomesActive(*shown)) << "in front, taking the keyboard";
     }
 }
 

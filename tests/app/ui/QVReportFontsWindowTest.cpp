@@ -25,6 +25,7 @@
 
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -45,12 +46,6 @@ QVReportOptionsSheet *shownSheet()
         if (auto *sheet = qobject_cast<QVReportOptionsSheet *>(widget); sheet && sheet->isVisible())
             return sheet;
     return nullptr;
-}
-
-bool activate(QWidget &window)
-{
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
 }
 
 // Clicks a column's heading, which chooses the whole column.
@@ -133,7 +128,7 @@ TEST_F(QVReportFontsWindowTest, ReportOptionsFontsSetTheFieldBeingEditedAndNothi
             ASSERT_NE(sheet, nullptr);
             const auto done =
                 qScopeGuard([sheet] { QTest::mouseClick(sheet->doneButton(), Qt::LeftButton); });
-            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            ASSERT_TRUE(activate(*sheet));
             auto *field = sheet->findChild<QVReportTextField *>(QString::fromLatin1(row.field));
             auto *fonts = sheet->findChild<QPushButton *>(QStringLiteral("fontsButton"));
             ASSERT_NE(field, nullptr);
@@ -166,6 +161,11 @@ TEST_F(QVReportFontsWindowTest, ReportOptionsFontsSetTheFieldBeingEditedAndNothi
         ASSERT_EQ(shownSheet(), nullptr);
         EXPECT_DOUBLE_EQ(fieldSize(), 10) << "printed at the size chosen";
         EXPECT_DOUBLE_EQ(columnSize(), 20);
+        if (title) {
+            const auto *shownTitle = window().findChild<QLabel *>(QStringLiteral("reportTitle"));
+            ASSERT_NE(shownTitle, nullptr);
+            EXPECT_DOUBLE_EQ(shownTitle->font().pointSizeF(), 10) << "drawn at the size chosen";
+        }
 
         // The panel is the plot's again: it shows the chosen column's font, and a size chosen
         // there is that column's.
@@ -212,7 +212,7 @@ TEST_F(QVReportFontsWindowTest, ATornOffReportOpensThePanelForItsColumnAndItsRow
     QTest::keyClick(torn->table(), Qt::Key_T, Qt::ControlModifier);
     QFontDialog *panel = QVFontPanel::sharedFontPanel().dialog();
     ASSERT_TRUE(panel->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    ASSERT_TRUE(becomesActive(*panel));
     ASSERT_TRUE(chooseInFontDialog(*panel, QStringLiteral("20")));
     RunLoop::runUntilIdle();
     const std::optional<QFont> font = report->columns().at(column)->font();

@@ -5,12 +5,12 @@
 // menus, zooms to the printed page's width, undoes the plot's last change (a step that throws
 // resets the plot's undo) and, closed, stores its frame and reopens as a tab. The font panel's
 // change goes to the report of the window the user worked in last, not to the plot behind it.
-#include "app/ui/QVReportWindowMenus.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindowAux.h"
 #include "app/ui/QVPrintController.h"
-#include "canvas/QVSelectionManager.h"
+#include "app/ui/QVReportWindowMenus.h"
 #include "canvas/ui/QVFontPanel.h"
+#include "canvas/QVSelectionManager.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentReportsManager.h"
 #include "document/QVLayerManager.h"
@@ -87,8 +87,8 @@ protected:
     QVReportView *reportWindow() const
     {
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *candidate = qobject_cast<QVReportView *>(top);
-                candidate && candidate->isVisible() && candidate->ownWindow())
+            if (auto *candidate = qobject_cast<QVReportView *>(top); candidate && candidate->isVisible() &&
+                                                                       candidate->ownWindow())
                 return candidate;
         return nullptr;
     }
@@ -138,8 +138,8 @@ TEST_F(QVReportWindowMenusTest, TheReportMenuOfATabFollowsTheReportAndItsKind)
     // A count report has no column or page-break commands.
     delegate().showReport(count);
     RunLoop::runUntilIdle();
-    for (const char *action : {"addReportColumn:", "deleteColumn:", "addReportPageBreak:",
-                               "removeReportPageBreak:", "removeAllReportPageBreaks:"})
+    for (const char *action :
+         {"addReportColumn:", "deleteColumn:", "addReportPageBreak:", "removeReportPageBreak:", "removeAllReportPageBreaks:"})
         EXPECT_FALSE(item(action)->isEnabled()) << action;
     EXPECT_TRUE(dialogs.problems().isEmpty());
 }
