@@ -3,9 +3,9 @@
 // either order, a size chosen in the panel: that field's font in the report, the panel still up,
 // and nothing changed behind the sheet (the selected column keeps its font); Edit > Undo after
 // Done puts the font back; once the sheet has gone the panel shows the plot's font again and its
-// changes are the plot's. A report torn off into its own window opens the panel with its own
-// Font > Show Fonts and that item's key, for its chosen column, whose rows then grow to the
-// font on screen and in print.
+// changes are the plot's; with another control of the sheet edited, the panel changes nothing.
+// A report torn off into its own window opens the panel with its own Font > Show Fonts and that
+// item's key, for its chosen column, whose rows then grow to the font on screen and in print.
 #include "DocumentWindowPlot.h"
 #include "FontDialogChoice.h"
 
@@ -26,6 +26,7 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -187,6 +188,39 @@ TEST_F(QVReportFontsWindowTest, ReportOptionsFontsSetTheFieldBeingEditedAndNothi
         EXPECT_DOUBLE_EQ(fieldSize(), before);
         panel->hide();
     }
+}
+
+TEST_F(QVReportFontsWindowTest, WithAnotherControlOfTheSheetEditedThePanelChangesNothing)
+{
+    const double title = report->titleFont().pointSizeF();
+    const double header = report->headerFont().pointSizeF();
+    report->columns().first()->setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+    clickColumn(*table(), 0);
+    QFontDialog *panel = QVFontPanel::sharedFontPanel().dialog();
+    bool drove = false;
+    QTimer::singleShot(0, &window(), [&] {
+        QVReportOptionsSheet *sheet = shownSheet();
+        ASSERT_NE(sheet, nullptr);
+        const auto done = qScopeGuard([sheet] { QTest::mouseClick(sheet->doneButton(), Qt::LeftButton); });
+        ASSERT_TRUE(activate(*sheet));
+        auto *rowHeight = sheet->findChild<QLineEdit *>(QStringLiteral("rowHeightField"));
+        auto *fonts = sheet->findChild<QPushButton *>(QStringLiteral("fontsButton"));
+        ASSERT_NE(rowHeight, nullptr);
+        ASSERT_NE(fonts, nullptr);
+        QTest::mouseClick(rowHeight, Qt::LeftButton, {}, rowHeight->rect().center());
+        QTest::mouseClick(fonts, Qt::LeftButton);
+        ASSERT_TRUE(activate(*panel));
+        ASSERT_TRUE(chooseInFontDialog(*panel, QStringLiteral("10")));
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(sheet->focusWidget(), rowHeight);
+        drove = true;
+    });
+    choose(window(), QStringLiteral("showReportOptions:"));
+    ASSERT_TRUE(drove);
+    EXPECT_DOUBLE_EQ(report->titleFont().pointSizeF(), title);
+    EXPECT_DOUBLE_EQ(report->headerFont().pointSizeF(), header);
+    EXPECT_DOUBLE_EQ(columnSize(), 20) << "the column behind the sheet";
+    EXPECT_FALSE(doc->undoManager()->canUndo());
 }
 
 TEST_F(QVReportFontsWindowTest, ATornOffReportOpensThePanelForItsColumnAndItsRowsGrowToTheFont)
