@@ -112,6 +112,8 @@ QVFontPanel::QVFontPanel() : _dialog(new QFontDialog)
                                  _dialog->show();
                          } else if (_dialog->isVisible()) {
                              _awayWithProgram = true;
+                             // It comes back where the user left it, not centred again.
+                             _dialog->setAttribute(Qt::WA_Moved);
                              _dialog->hide();
                          }
                      });
