@@ -5,12 +5,12 @@
 // alternating backgrounds and rules, the PDF of every page read back as text, with every text
 // inside the page set-up's margins (a quarter inch without a printer), rows of several lines
 // never cut between two pages, and rows grown to a large cell font.
-#include "reports/QVReportPages.h"
 #include "document/QVReport.h"
 #include "document/QVReportBorderItem.h"
 #include "document/QVReportBorderItems.h"
 #include "platform/PointText.h"
 #include "platform/PrinterInfo.h"
+#include "reports/QVReportPages.h"
 
 #include <gtest/gtest.h>
 

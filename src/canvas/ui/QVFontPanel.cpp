@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QDebug>
 
 #include <memory>
 #include <utility>
