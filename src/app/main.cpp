@@ -153,10 +153,8 @@ int main(int argc, char **argv)
                                          "Information fields will have no names."));
     // Plots and URLs named on the command line, or by a later start.
     instance.setHandler([&delegate, &windows](const QVSingleInstance::Request &request) {
-        if (QVDocumentWindow *window = windows ? windows->currentWindow() : nullptr) {
-            window->raise();
-            window->activateWindow();
-        }
+        if (QVDocumentWindow *window = windows ? windows->currentWindow() : nullptr)
+            WindowConventions::bringToFront(window);
         delegate.handleArguments(request.arguments, request.workingFolder);
     });
     // Untitled plots a run ended without closing come back, edited, behind the plots named.
