@@ -68,7 +68,8 @@ int main(int argc, char **argv)
     QVSingleInstance instance;
     if (instance.sendToRunningInstance(startRequest))
         return 0;
-    instance.listen();
+    // Only the running instance takes over the plots a run before left autosaved.
+    const bool firstInstance = instance.listen();
 
     // Model code asks the user through these; without them it answers without blocking.
     QtDialogs dialogs;
@@ -152,12 +153,13 @@ int main(int argc, char **argv)
                                          "Information fields will have no names."));
     // Plots and URLs named on the command line, or by a later start.
     instance.setHandler([&delegate, &windows](const QVSingleInstance::Request &request) {
-        if (QVDocumentWindow *window = windows ? windows->currentWindow() : nullptr) {
-            window->raise();
-            window->activateWindow();
-        }
+        if (QVDocumentWindow *window = windows ? windows->currentWindow() : nullptr)
+            WindowConventions::bringToFront(window);
         delegate.handleArguments(request.arguments, request.workingFolder);
     });
+    // Untitled plots a run ended without closing come back, edited, behind the plots named.
+    if (firstInstance)
+        documentController.reopenAutosavedDocuments(true);
     delegate.handleArguments(startRequest.arguments, startRequest.workingFolder);
     // An untitled plot when none is named, or the named ones could not be opened: never no window.
     if (windows->windows().isEmpty() && delegate.applicationShouldOpenUntitledFile())

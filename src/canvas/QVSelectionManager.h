@@ -214,13 +214,21 @@ public:
 
     void pasteShapesFromPasteBoard(const QMimeData *pasteboard);
     // The pastable objects of the clipboard's "qv_shapes"; none when it holds none or its
-    // archive does not decode.
-    static std::optional<QList<std::shared_ptr<QVShape>>> shapesFromPasteboard(const QMimeData *pasteboard);
+    // archive does not decode. Their pictures decode within the document's picture budget (the
+    // plot's whole budget without one): when one is not shown, none, and the user is told why.
+    static std::optional<QList<std::shared_ptr<QVShape>>>
+    shapesFromPasteboard(const QMimeData *pasteboard, const QVDocument *document = nullptr);
     // Placed by the paste anchor or one paste offset from a still present source; brought to the
     // page's middle when they would lie partly off it; instruments join the position under them.
     void pasteShapesFromArray(const QList<std::shared_ptr<QVShape>> &objects) override;
-    // Picture files or a picture; false when the clipboard holds neither.
+    // Picture files or a picture; false when the clipboard holds neither. A picture is decoded
+    // within the pixel bound and the plot's picture budget, checked from its header before it is
+    // decoded; one refused is named with why, and no other form of it is tried.
     bool pasteImagesFromPasteboard(const QMimeData *pasteboard);
+    static inline const QString UnpastablePicture =
+        QStringLiteral("The picture on the clipboard could not be pasted");
+    static inline const QString UnpastableObjects =
+        QStringLiteral("The objects on the clipboard could not be pasted");
     void pasteImageFilesFromPasteBoard(const QMimeData *pasteboard);
     // A picture file, or a DXF drawing imported into the plan. Anything else, a picture that
     // does not load, an EPS file and a drawing dropped on a section sheet are refused with a

@@ -324,10 +324,11 @@ void QVSelectionManager::paste(const QMimeData *pasteboard)
 // Pasting objects
 
 std::optional<QList<std::shared_ptr<QVShape>>>
-QVSelectionManager::shapesFromPasteboard(const QMimeData *pasteboard)
+QVSelectionManager::shapesFromPasteboard(const QMimeData *pasteboard, const QVDocument *document)
 {
     if (!pasteboard || !pasteboard->hasFormat(QVClipFormat::ShapesType))
         return std::nullopt;
+    const PictureBudget pictures(PictureBudget::plotBytes(), document ? document->decodedPictureBytes() : 0);
     // Any process can fill the clipboard: only drawable classes and what they carry decode, and a
     // damaged archive pastes nothing.
     const KeyedUnarchiver::Result result = KeyedUnarchiver::unarchivedObject(
@@ -338,12 +339,17 @@ QVSelectionManager::shapesFromPasteboard(const QMimeData *pasteboard)
     for (const QVariant &item : result.value.toList())
         if (std::shared_ptr<QVShape> object = archivableCast<QVShape>(item); object && object->isPastable())
             objects << object;
+    if (const QString reason = QVDocument::pictureNotShownReason(objects); !reason.isEmpty()) {
+        ZQStatusReporter::alertUserToStatus(Strings::withReason(UnpastableObjects, reason), 1);
+        return std::nullopt;
+    }
     return objects;
 }
 
 void QVSelectionManager::pasteShapesFromPasteBoard(const QMimeData *pasteboard)
 {
-    if (const std::optional<QList<std::shared_ptr<QVShape>>> objects = shapesFromPasteboard(pasteboard))
+    if (const std::optional<QList<std::shared_ptr<QVShape>>> objects =
+            shapesFromPasteboard(pasteboard, qvDocumentOf(*this)))
         pasteShapesFromArray(*objects);
 }
 
@@ -465,24 +471,49 @@ bool QVSelectionManager::pasteImagesFromPasteboard(const QMimeData *pasteboard)
         return false;
     auto image = std::make_shared<QVImage>();
     image->init();
+    QString refusal;
     if (pasteboard->hasFormat(QVClipFormat::PDFType)) {
         image->setPDFData(pasteboard->data(QVClipFormat::PDFType));
     } else {
-        for (const QString &type : imagePasteboardTypes()) {
+        const QVDocument *doc = qvDocumentOf(*this);
+        const PictureBudget pictures(PictureBudget::plotBytes(), doc ? doc->decodedPictureBytes() : 0);
+        // The program's own forms first, then any other picture form offered: each is checked from
+        // its header before it is decoded.
+        QStringList types = imagePasteboardTypes();
+        for (const QString &type : pasteboard->formats())
+            if (type.startsWith(QLatin1String("image/")) && !types.contains(type))
+                types << type;
+        bool offered = false;
+        for (const QString &type : std::as_const(types)) {
             if (!pasteboard->hasFormat(type))
                 continue;
-            // Decoded within the pixel bound of every picture the program reads.
-            const QImage picture = readPicture(pasteboard->data(type));
+            const QByteArray bytes = pasteboard->data(type);
+            offered = offered || !bytes.isEmpty();
+            const QImage picture = bytes.isEmpty() ? QImage() : readPicture(bytes, &refusal);
             if (!picture.isNull()) {
                 image->setImage(picture);
                 break;
             }
+            if (!refusal.isEmpty())
+                break;
         }
-        if (!image->hasPicture() && pasteboard->hasImage()) {
+        // Without encoded bytes, the picture is one this program holds already decoded: only its
+        // size is checked.
+        if (!offered && pasteboard->hasImage()) {
             const QImage picture = qvariant_cast<QImage>(pasteboard->imageData());
-            if (!picture.isNull())
+            refusal = picturePixelsReason(picture.size());
+            if (refusal.isEmpty() && !picture.isNull())
+                refusal = pictures.refusal(
+                    {picture.size(), decodedPictureBytes(picture.size(), picture.format()), 0});
+            if (refusal.isEmpty() && !picture.isNull())
                 image->setImage(picture);
         }
+        if (offered && !image->hasPicture() && refusal.isEmpty())
+            refusal = QVImage::NoPictureReason;
+    }
+    if (!refusal.isEmpty()) {
+        ZQStatusReporter::alertUserToStatus(Strings::withReason(UnpastablePicture, refusal), 1);
+        return true;
     }
     if (image->hasPicture()) {
         image->setSizeFromImage();
@@ -509,6 +540,8 @@ void QVSelectionManager::addImageFromFile(const QString &path)
     // File systems keep the case a camera or another system gave the name.
     if (imageFileTypes().contains(extension, Qt::CaseInsensitive)) {
         QString reason;
+        const QVDocument *doc = qvDocumentOf(*this);
+        const PictureBudget pictures(PictureBudget::plotBytes(), doc ? doc->decodedPictureBytes() : 0);
         if (std::shared_ptr<QVImage> image = QVImage::imageWithContentsOfFile(path, &reason))
             addImageFromNSImage(image);
         else

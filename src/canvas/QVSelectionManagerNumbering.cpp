@@ -3,6 +3,7 @@
 // anything else goes the way of a new file.
 #include "canvas/QVSelectionManager.h"
 
+#include "document/QVDocument.h"
 #include "foundation/ZQStatusReporter.h"
 #include "positions/QVPosition.h"
 #include "shapes/QVImage.h"
@@ -32,10 +33,13 @@ bool QVSelectionManager::shouldReplaceImage() const
 void QVSelectionManager::importImageFromFile(const QString &path)
 {
     if (shouldReplaceImage() && imageFileTypes().contains(QFileInfo(path).suffix().toLower())) {
-        // A file that does not load (or is EPS, refused with a message) leaves the picture.
+        // A file that does not load (or is EPS, refused with a message) leaves the picture. The
+        // new picture takes the place of the old one in the plot's picture budget.
         QString reason;
-        if (!static_cast<QVImage &>(*selection().first()).replaceImageWithImageFromFile(path, &reason) &&
-            !QVImage::isEPSFile(path))
+        auto &image = static_cast<QVImage &>(*selection().first());
+        const auto *doc = dynamic_cast<const QVDocument *>(document());
+        const PictureBudget pictures(PictureBudget::plotBytes(), doc ? doc->decodedPictureBytes(&image) : 0);
+        if (!image.replaceImageWithImageFromFile(path, &reason) && !QVImage::isEPSFile(path))
             ZQStatusReporter::alertUserToStatus(unreadablePictureMessage(path, reason), 1);
         return;
     }

@@ -409,6 +409,9 @@ private:
     QList<std::shared_ptr<QVShape>> _shiftSelection;
     // The open undo group of a mouse gesture.
     std::unique_ptr<UndoGroup> _mouseGroup;
+    // The gesture's press lay beside the page; a gesture ignored from its press to its release.
+    bool _pressBesidePage = false;
+    bool _ignoringGesture = false;
     // The object the gesture drags, held while it is dragged.
     std::shared_ptr<QVShape> _dragShapeRef;
     QVViewServices *_services = nullptr;

@@ -36,6 +36,7 @@
 #include <QCursor>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -234,7 +235,19 @@ void QVView::mouseDown(const QVMouseInput &event)
     if (_editingField)
         endEditing();
     const QPointF p = event.location;
-    if (setPointWithClickAt(p))
+    // Beside the page (or a section's sheet) a press makes, sets and moves nothing, whatever the
+    // tool: the gesture is ignored to its release, a click-sets-point mode staying armed; only
+    // the arrow's marquee, which selects, starts there. Objects already lying there stay.
+    _pressBesidePage = world() && !pointInRect(p, viewBounds());
+    const QVToolPalette *palette = document() ? document()->tools() : nullptr;
+    const bool marqueeOnly = palette && palette->toolIsArrowTool() && !palette->clickToDrawMode() &&
+                             (_clickSetsPoint < ClickSetsOrigin || _clickSetsPoint > ClickSetsFocusPoint);
+    if (_pressBesidePage && !marqueeOnly) {
+        _ignoringGesture = true;
+        return;
+    }
+    _ignoringGesture = false;
+    if (!_pressBesidePage && setPointWithClickAt(p))
         return;
     QVSelectionManager *manager = selectionManager();
     QVDocumentSelection *selection = documentSelection();
@@ -264,7 +277,7 @@ void QVView::mouseDown(const QVMouseInput &event)
         addNewShapeToLayer(_dragShapeRef, p);
         selection->selectObject(_dragShapeRef);
     } else if (selection) {
-        QVShape *hit = objectUnderMousePoint(p, event.option);
+        QVShape *hit = _pressBesidePage ? nullptr : objectUnderMousePoint(p, event.option);
         _dragShapeRef = hit ? hit->shared_from_this() : nullptr;
         _dragShape = hit;
         if (hit) {
@@ -296,7 +309,7 @@ void QVView::mouseDown(const QVMouseInput &event)
 
 void QVView::mouseDragged(const QVMouseInput &event)
 {
-    if (_editingField)
+    if (_editingField || _ignoringGesture)
         return;
     QVToolPalette *tools = document() ? document()->tools() : nullptr;
     if (tools && tools->clickToDrawMode())
@@ -325,6 +338,8 @@ void QVView::mouseDragged(const QVMouseInput &event)
 
 void QVView::mouseUp(const QVMouseInput &event)
 {
+    if (std::exchange(_ignoringGesture, false))
+        return;
     const QPointF p = event.location;
     QVSelectionManager *manager = selectionManager();
     QVDocumentSelection *selection = documentSelection();

@@ -135,6 +135,12 @@ bool QVKeyTableModel::moveEntries(QList<qint64> rows, qint64 dropRow)
     const qint64 above =
         std::count_if(rows.begin(), rows.end(), [dropRow](qint64 row) { return row < dropRow; });
     const qint64 target = dropRow - above;
+    // Rows dropped where they stand (a row onto itself) move nothing and leave no step.
+    bool inPlace = true;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        inPlace = inPlace && rows.at(i) == target + i;
+    if (inPlace)
+        return false;
 
     QVKeyEntryList moved;
     for (qint64 row : rows)
@@ -168,10 +174,13 @@ bool QVKeyTableModel::shouldSelectRow(qint64 row)
 {
     if (!canSelectRow(row))
         return false;
+    // The row is selected already: the owner makes its type the chosen one first, so that the
+    // palette, told next to show the chosen type, shows this one and does not choose the old
+    // type back into the list.
     QVKeyOwner *owner = m_key->owner();
-    NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification,
-                                             owner ? owner->keyNotificationObject() : nullptr);
     if (owner)
         owner->tableSelectedKeyEntryAtIndex(row);
+    NotificationCenter::defaultCenter().post(QVKey::SymbolShouldBeSelectedNotification,
+                                             owner ? owner->keyNotificationObject() : nullptr);
     return true;
 }

@@ -38,7 +38,7 @@ public:
                       const QModelIndex &parent) override;
 
     // Moves the entries at rows (in row order) to stand together before the entry at dropRow
-    // (rowCount() for the end). False when no row is valid.
+    // (rowCount() for the end). False when no row is valid or the rows already stand there.
     bool moveEntries(QList<qint64> rows, qint64 dropRow);
 
     // Whether the row may be selected: a row of the key while no key-entry sheet is up.

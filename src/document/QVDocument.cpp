@@ -189,8 +189,14 @@ void QVDocument::adoptReadDocument(QVDocument &read, const QVShapeReading &readi
     // once, against the document they now belong to.
     _layers->setOwnerInLayers(this);
     setUnreadObjects(reading.unreadClasses());
+    // One notice: the objects not read, then the pictures kept but not shown.
+    QStringList notice;
     if (reading.unreadCount() > 0)
-        ZQStatusReporter::reportStatus(QVShapeReading::message(reading.unreadClasses()), UnreadObjectsLevel);
+        notice << QVShapeReading::message(reading.unreadClasses());
+    if (const QString pictures = picturesNotShownMessage(); !pictures.isEmpty())
+        notice << pictures;
+    if (!notice.isEmpty())
+        ZQStatusReporter::reportStatus(notice.join(QStringLiteral(". ")), UnreadObjectsLevel);
 }
 
 QVDocument::~QVDocument()

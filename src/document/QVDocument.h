@@ -22,6 +22,7 @@
 #include "foundation/ZQXMLObject.h"
 #include "libraries/QVLibraryEditorOwner.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PictureDecoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -298,6 +299,19 @@ public:
     // undo manager and its undo registration exactly as they were. Objects of a class no reader
     // can create are counted and reported once (unreadObjects()).
     static constexpr quint64 UnreadObjectsLevel = 2 | ZQStatusReporter::InformUser; // a warning the user sees
+    // Pictures (QVDocumentPictures.cpp). The decoded bitmaps of every image of the plot (in
+    // groups and on the section layers too), in bytes as the picture budget counts them, a bitmap
+    // shared by copies once; but for one image (a picture being replaced).
+    qint64 decodedPictureBytes(const QVShape *except = nullptr) const;
+    // The plot's picture budget less what its pictures hold, in force while it lives: imports,
+    // pastes, drops and replacements decode within it.
+    PictureBudget pictureBudget(const QVShape *except = nullptr) const;
+    // "2 pictures are not shown: ...", each picture the plot holds but does not show named by its
+    // size and layer, with why; empty when every picture is shown. Said once on opening, with the
+    // objects not read.
+    QString picturesNotShownMessage() const;
+    // Why the first picture among the shapes (groups included) is not shown; empty when all are.
+    static QString pictureNotShownReason(const QList<std::shared_ptr<QVShape>> &shapes);
 
     // The XML plot (".qvxplot", ".qvx"): the <qvplot> tree.
     ZQXMLObjectPtr xmlObject();
@@ -513,8 +527,11 @@ public:
     // begins with "<?xml"; true when it held a shape element.
     bool pasteXMLStringFromPasteboard(const QMimeData *pasteboard);
     // Key part first, then the shapes through the selection manager's view. True when the
-    // clip holds at least one shape element, even when none of them could be pasted.
-    bool pasteClippingFromXML(const ZQXMLObject &root);
+    // clip holds at least one shape element, even when none of them could be pasted. Its pictures
+    // decode within the plot's picture budget: when one is not shown, no shape is pasted and
+    // refusal (when asked) says why, else the user is told.
+    bool pasteClippingFromXML(const ZQXMLObject &root, QString *refusal = nullptr);
+    static inline const QString UnpastableClip = QStringLiteral("The clip could not be pasted");
     // The plain text as delimited light data (comma or tab by "useCommaDelimiter"). Text
     // naming no instrument column is no light data and changes nothing. Always false.
     bool pasteDelimitedDataStringFromPasteboard(const QMimeData *pasteboard);
@@ -623,6 +640,8 @@ public:
     // The window's set-up when it has one, else only the undo history is cleared.
     void initialDocumentSetup(void *windowController) override;
     double currentZoom() const override;
+    // The window's title mark and Revert to Saved follow the change count.
+    void changeMarkChanged() override;
 
 private:
     // The change count follows the undo manager: a closed step is a change done, an undo one

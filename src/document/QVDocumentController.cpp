@@ -11,7 +11,9 @@
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace
@@ -216,6 +218,43 @@ void QVDocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool d
     finish(document, false, std::nullopt);
 }
 
+QList<QVDocumentController::DocumentPtr> QVDocumentController::reopenAutosavedDocuments(bool display)
+{
+    const QString folder = QVFileDocument::autosaveFolder();
+    if (folder.isEmpty() || !m_factory)
+        return {};
+    // Only what autosaving writes: an interrupted write's temporary file is no plot.
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.qvxplot")}, QDir::Files, QDir::Time | QDir::Reversed);
+    QList<DocumentPtr> reopened;
+    QStringList unreadable;
+    for (const QFileInfo &file : files) {
+        DocumentPtr document = m_factory();
+        if (!document)
+            break;
+        QVDocumentError error;
+        if (!document->readFromAutosavedContentsURL(QUrl::fromLocalFile(file.absoluteFilePath()), &error)) {
+            unreadable << sentenceWithReason(file.absoluteFilePath(), error.failureReason);
+            continue;
+        }
+        addDocument(document);
+        if (display && m_presenter)
+            m_presenter(document);
+        reopened << document;
+    }
+    if (unreadable.size() == 1)
+        showBasicErrorAlert(std::nullopt, QStringLiteral("An autosaved plot could not be opened again and is "
+                                                         "left where it is:\n\n%1")
+                                              .arg(unreadable.first()));
+    else if (!unreadable.isEmpty())
+        showBasicErrorAlert(std::nullopt,
+                            QStringLiteral("%1 autosaved plots could not be opened again and are "
+                                           "left where they are:\n\n%2")
+                                .arg(unreadable.size())
+                                .arg(unreadable.join(u'\n')));
+    return reopened;
+}
+
 void QVDocumentController::openURL()
 {
     if (m_urlPanel || !m_panelLoader)
@@ -306,7 +345,7 @@ void QVDocumentController::showBasicErrorAlert(const std::optional<QVDocumentErr
         return;
     }
     qWarning("%s", qPrintable(sentenceWithReason(shownMessage.value_or(QString()),
-                                                  error ? error->failureReason : QString())));
+                                                 error ? error->failureReason : QString())));
 }
 
 bool QVDocumentController::writeExportedFile(const QString &path, const QByteArray &bytes)
@@ -332,6 +371,10 @@ void QVDocumentController::setAutosavingDelay(int seconds)
 
 void QVDocumentController::autosaveEditedDocuments()
 {
+    // Not while the user is asked something (Save or Don't Save, Revert to Saved): an autosave
+    // in place then would write the edits the user may be about to let go into the saved file.
+    if (QGuiApplication::modalWindow())
+        return;
     // A copy: an autosave's alert may let a document close meanwhile.
     const QList<DocumentPtr> documents = m_documents;
     for (const DocumentPtr &document : documents) {

@@ -66,6 +66,12 @@ public:
     // Reads the plot at the address and keeps it open; calls the completion before answering.
     void openDocumentWithContentsOfURL(const QUrl &url, bool display, const OpenCompletion &completion);
 
+    // Opens, untitled and edited, every plot autosaved untitled and never closed: a run that
+    // ended without closing its plots left them in the autosave folder, since closing removes
+    // them. Oldest first, so the newest is in front. An autosave that cannot be read is named
+    // with its full path in one notice and left where it is. Answers the plots opened.
+    QList<DocumentPtr> reopenAutosavedDocuments(bool display);
+
     // The Open URL panel.
     void openURL();
     QString defaultURLPanelURLString() const;

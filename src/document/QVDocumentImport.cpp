@@ -202,6 +202,7 @@ void QVDocument::importImageFilePanel(const QUrl &url)
     // The selection manager passes over a picture it cannot load; an EPS file it refuses with a
     // message of its own.
     QString reason;
+    const PictureBudget pictures = pictureBudget();
     if (!QVImage::isEPSFile(path) && !QVImage::imageWithContentsOfFile(path, &reason)) {
         alertImportFailed(path,
                           reason.isEmpty() ? QStringLiteral("it is not a picture that can be read") : reason);

@@ -12,6 +12,7 @@
 #include "foundation/QVDelimitedData.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/SharedInstance.h"
+#include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVShapeFactory.h"
@@ -71,7 +72,7 @@ bool QVDocument::pasteXMLStringFromPasteboard(const QMimeData *pasteboard)
     return root && pasteClippingFromXML(*root);
 }
 
-bool QVDocument::pasteClippingFromXML(const ZQXMLObject &root)
+bool QVDocument::pasteClippingFromXML(const ZQXMLObject &root, QString *refusal)
 {
     if (root.ident() != QVClipFormat::ClipTag)
         return false;
@@ -100,11 +101,21 @@ bool QVDocument::pasteClippingFromXML(const ZQXMLObject &root)
 
     QVLayer *layer = currentLayer();
     QList<std::shared_ptr<QVShape>> pasted;
-    for (const ZQXMLObjectPtr &element : elements) {
-        // A class no reader registered is skipped.
-        std::shared_ptr<QVShape> shape = QVShapeFactory::shapeWithXMLObject(*element, layer);
-        if (shape && shape->isPastable())
-            pasted << shape;
+    {
+        const PictureBudget pictures = pictureBudget();
+        for (const ZQXMLObjectPtr &element : elements) {
+            // A class no reader registered is skipped.
+            std::shared_ptr<QVShape> shape = QVShapeFactory::shapeWithXMLObject(*element, layer);
+            if (shape && shape->isPastable())
+                pasted << shape;
+        }
+    }
+    if (const QString reason = pictureNotShownReason(pasted); !reason.isEmpty()) {
+        if (refusal)
+            *refusal = reason;
+        else
+            ZQStatusReporter::alertUserToStatus(Strings::withReason(UnpastableClip, reason), 1);
+        return true;
     }
     if (QVDocumentSelection *selection = selectionManager())
         selection->pasteShapesFromArray(pasted);
@@ -136,10 +147,11 @@ bool QVDocument::insertComponentFromPath(const QString &path, QString *reason)
 {
     QString why;
     const ZQXMLObjectPtr root = QVPlotFile::xmlRoot(path, &why);
-    if (root && pasteClippingFromXML(*root))
+    QString refused;
+    if (root && pasteClippingFromXML(*root, &refused) && refused.isEmpty())
         return true;
     if (reason)
-        *reason = root ? QStringLiteral("it holds no clip") : why;
+        *reason = !refused.isEmpty() ? refused : root ? QStringLiteral("it holds no clip") : why;
     return false;
 }
 

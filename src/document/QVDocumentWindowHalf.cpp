@@ -119,6 +119,12 @@ void QVDocument::initialDocumentSetup(void *windowController)
         QVFileDocument::initialDocumentSetup(windowController);
 }
 
+void QVDocument::changeMarkChanged()
+{
+    if (_window)
+        _window->changeMarkChanged();
+}
+
 double QVDocument::currentZoom() const
 {
     const QVViewSettingsModel *settings = qvviewSettings();

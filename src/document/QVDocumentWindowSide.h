@@ -80,6 +80,9 @@ public:
     virtual void restoreAuxiliaryWindows() {}
     // Restores rulers, zoom and auxiliary windows after the model finished a re-read.
     virtual void restoreFromUpdatedRead() {}
+    // The document's change count changed outside the window's own commands (an autosave in
+    // place saved it): the edited mark follows.
+    virtual void changeMarkChanged() {}
     virtual void scriptComplete() {}
 
     // Page size, ruler units and flip.

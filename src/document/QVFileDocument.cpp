@@ -20,10 +20,13 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <utility>
+
 namespace
 {
 
-// The platform's change type that marks the document saved.
+// The platform's change types: a change done, and the document saved.
+constexpr int ChangeDone = 0;
 constexpr int ChangeCleared = 2;
 
 // Steps kept to undo after a save and after an autosave.
@@ -231,10 +234,29 @@ bool QVFileDocument::readFromData(const QByteArray &data, const QString &type, Q
 
 bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumentError *error)
 {
+    return readContentsOfURL(url, type, error, true);
+}
+
+bool QVFileDocument::readFromAutosavedContentsURL(const QUrl &url, QVDocumentError *error)
+{
+    if (!readContentsOfURL(url, localized("xml_uti_type"), error, false))
+        return false;
+    // Untitled as it was, so that saving asks for a place; the autosave stays its own until then.
+    setFileURL(QUrl());
+    m_unreadObjectsURL.clear();
+    m_autosavedContentsURL = url;
+    // What the autosave holds was never saved by the user.
+    updateChangeCount(ChangeDone);
+    return true;
+}
+
+bool QVFileDocument::readContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error,
+                                       bool remember)
+{
     checkPreRead();
     ZQReplacedNumbersReport numbers(url.fileName());
     QString reason;
-    const bool read = loadContentsOfURL(url, type, &reason);
+    const bool read = loadContentsOfURL(url, type, &reason, remember);
     if (!read) {
         numbers.dismiss();
         // A reason may quote the file's text: one line, as every reason is.
@@ -247,7 +269,7 @@ bool QVFileDocument::readFromURL(const QUrl &url, const QString &type, QVDocumen
     return read;
 }
 
-bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QString *reason)
+bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QString *reason, bool remember)
 {
     if (!isBinaryType(type) && !isXMLTypeForReading(type)) {
         *reason = QStringLiteral("Plots cannot be read from \"%1\".").arg(type);
@@ -266,7 +288,8 @@ bool QVFileDocument::loadContentsOfURL(const QUrl &url, const QString &type, QSt
                 *reason = QStringLiteral("The file is not a readable XML plot.");
             return false;
         }
-        UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
+        if (remember)
+            UserDefaults::standard().setObject(url.toString(), RecentURLDefault);
         return true;
     }
     // A plot from the network must have a page size; the reader refuses it before it changes
@@ -388,7 +411,12 @@ bool QVFileDocument::saveToURL(const QUrl &url, const QString &type, int saveOpe
         setFileURL(url);
         setFileType(type);
         updateChangeCount(ChangeCleared);
-        m_autosavedContentsURL.clear();
+        // Saved under its name, the plot needs its untitled autosave no more; saved over that
+        // very file, the file is the user's now.
+        if (url == m_autosavedContentsURL)
+            m_autosavedContentsURL.clear();
+        removeAutosavedContents();
+        changeMarkChanged();
     }
     return true;
 }
@@ -410,21 +438,34 @@ bool QVFileDocument::autosaveDocument(QVDocumentError *error)
         saved = saveToURL(fileURL(), m_fileType, AutosaveInPlaceOperation, error);
     } else {
         // An untitled plot keeps its changes in the user folder until the user saves it.
-        const QString folder = Paths::userFolder();
-        if (folder.isEmpty() || !QDir(folder).mkpath(QStringLiteral("Autosave Information"))) {
+        const QString folder = autosaveFolder();
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
             setError(error, QVDocumentError::UnknownTypeCode,
                      QStringLiteral("There is no folder for autosaved plots."));
         } else {
             if (m_autosavedContentsURL.isEmpty())
-                m_autosavedContentsURL = QUrl::fromLocalFile(
-                    QDir(folder).filePath(QStringLiteral("Autosave Information/%1.qvxplot")
-                                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
+                m_autosavedContentsURL = QUrl::fromLocalFile(QDir(folder).filePath(
+                    QStringLiteral("%1.qvxplot").arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
             saved = saveToURL(m_autosavedContentsURL, localized("xml_uti_type"), SaveToOperation, error);
         }
     }
     // Cleared however far the autosave got, so that the next save keeps its own limit.
     setAutosaving(false);
     return saved;
+}
+
+QString QVFileDocument::autosaveFolder()
+{
+    const QString folder = Paths::userFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Autosave Information"));
+}
+
+void QVFileDocument::removeAutosavedContents()
+{
+    const QUrl url = std::exchange(m_autosavedContentsURL, QUrl());
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && !QFile::remove(path) && QFileInfo::exists(path))
+        zqSystemLog(QStringLiteral("The autosaved plot \"%1\" could not be removed.").arg(path));
 }
 
 bool QVFileDocument::revertDocumentToSaved(QVDocumentError *error)

@@ -86,8 +86,16 @@ public:
     bool saveDocumentInPlace(QVDocumentError *error);
     // Saves in place when the document has a file, else to its autosave file in the user folder.
     bool autosaveDocument(QVDocumentError *error);
-    // Where an untitled document's autosave went; empty when none.
+    // Where an untitled document's autosave went; empty when none. Saving the document under a
+    // name removes the file.
     QUrl autosavedContentsFileURL() const { return m_autosavedContentsURL; }
+    // The folder of the untitled plots' autosaves, in the user folder; empty without one.
+    static QString autosaveFolder();
+    // Reads an untitled plot back from its autosave, left by a run that ended without closing
+    // it: the plot stays untitled and edited, and its next autosave goes to the same file.
+    bool readFromAutosavedContentsURL(const QUrl &url, QVDocumentError *error);
+    // The user saved the plot or let its changes go: its autosave, if any, is removed.
+    void removeAutosavedContents();
     // Reads the document's file again, dropping unsaved changes.
     bool revertDocumentToSaved(QVDocumentError *error);
 
@@ -153,6 +161,8 @@ public:
     virtual void setupPlanTab(void *windowController) {}
     // Sizes the canvas, applies the stored window state and clears the undo manager.
     virtual void initialDocumentSetup(void *windowController);
+    // A save the window did not ask for (an autosave in place) marked the document unchanged.
+    virtual void changeMarkChanged() {}
 
 protected:
     // The readers tell what they could not create; kept until the question has been answered.
@@ -165,8 +175,11 @@ private:
     std::optional<QByteArray> makeDataOfType(const QString &type, QVDocumentError *error);
     bool readBinaryPlot(const QByteArray &data, const char *logFormat, QString *reason,
                         bool needsPageSize = false);
-    // readFromURL's reading, without the steps around it; false with the reason.
-    bool loadContentsOfURL(const QUrl &url, const QString &type, QString *reason);
+    // readFromURL's reading, without the steps around it; false with the reason. The address
+    // read is remembered as the recent one unless the read is a recovery.
+    bool loadContentsOfURL(const QUrl &url, const QString &type, QString *reason, bool remember);
+    // readFromURL, and a recovery's read of an autosave.
+    bool readContentsOfURL(const QUrl &url, const QString &type, QVDocumentError *error, bool remember);
 
     QString m_fileType;
     QUrl m_autosavedContentsURL;

@@ -499,9 +499,10 @@ void QVReport::addRow(const QVReportRowRef &row, qint32 heightMultiple)
         return;
     _rows.append(row);
     _workingHeight += tableRowHeightForLines(heightMultiple);
-    double height = heightMultiple * _rowHeight;
+    const double line = lineHeight();
+    double height = heightMultiple * line;
     const double remaining = heightRemainingOnPage();
-    if (remaining < _rowHeight) {
+    if (remaining < line) {
         // The next row would not fit: this one runs to the end of the page.
         height += remaining;
         _workingHeight = 0;
@@ -534,21 +535,41 @@ void QVReport::findHeightsForRows(const QList<qint32> &knownLines)
         return;
     _heights.clear();
     _heights.reserve(_rows.size());
+    const double line = lineHeight();
     for (qsizetype i = 0; i < _rows.size(); ++i) {
         const qint32 known = i < knownLines.size() ? knownLines.at(i) : 0;
         const qint32 lines = known > 0 ? known : findHeightMultiplierForRow(*_rows.at(i));
-        _heights.append(lines * _rowHeight + 2.0 * (lines - 1));
+        _heights.append(lines * line + 2.0 * (lines - 1));
     }
 }
 
 double QVReport::heightForRow(qint64 row) const
 {
-    return row >= 0 && row < _heights.size() ? double(float(_heights.at(row))) : _rowHeight;
+    return row >= 0 && row < _heights.size() ? double(float(_heights.at(row))) : lineHeight();
 }
 
 double QVReport::tableRowHeightForLines(qint32 lines) const
 {
-    return lines * _rowHeight + (_table ? _table->intercellSpacingHeight() : 0.0);
+    return lines * lineHeight() + (_table ? _table->intercellSpacingHeight() : 0.0);
+}
+
+double QVReport::lineHeight() const
+{
+    bool measured = _measuredLine && _measuredLine->rowHeight == _rowHeight &&
+                    _measuredLine->fonts.size() == _columns.size();
+    for (qsizetype i = 0; measured && i < _columns.size(); ++i)
+        measured = _measuredLine->fonts.at(i) == _columns.at(i)->font();
+    if (!measured) {
+        MeasuredLine line{_rowHeight, {}, _rowHeight};
+        line.fonts.reserve(_columns.size());
+        for (const QVReportColumnRef &column : _columns) {
+            line.fonts.append(column->font());
+            line.height =
+                std::max(line.height, PointText::metrics(column->font().value_or(QFont())).height());
+        }
+        _measuredLine = std::move(line);
+    }
+    return _measuredLine->height;
 }
 
 double QVReport::heightOfAllRows() const

@@ -229,6 +229,10 @@ public:
     double heightOfAllRows() const;
     double rowHeight() const { return _rowHeight; }
     void setRowHeight(double height);
+    // The height of one line of a row as it prints: the row height, or the line of the tallest
+    // font a cell is drawn in (a column's own, else the table's) where that is taller, so a
+    // column given a large font keeps its text whole. Rows and pages are built from it.
+    double lineHeight() const;
     double workingHeightTotal() const { return _workingHeight; }
     void setWorkingHeightTotal(double height) { _workingHeight = height; }
     double heightPerPage() const;
@@ -346,6 +350,14 @@ private:
     QFont _titleFont;
     QFont _headerFont;
     double _rowHeight = DefaultRowHeight;
+    // The line height last measured, with what it was measured from: rows are added by the
+    // thousand, fonts change rarely.
+    struct MeasuredLine {
+        double rowHeight = 0;
+        QList<std::optional<QFont>> fonts;
+        double height = 0;
+    };
+    mutable std::optional<MeasuredLine> _measuredLine;
     double _leftMargin = 0;
     QRectF _wframe;
     bool _showFlag = false;

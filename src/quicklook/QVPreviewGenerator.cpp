@@ -14,6 +14,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Paths.h"
 #include "platform/PdfPage.h"
+#include "platform/PictureDecoding.h"
 #include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "quicklook/QVModelClasses.h"
@@ -342,6 +343,7 @@ void drawPreview(QVPreviewRequest *request, const QByteArray &file, PlotFormat f
 {
     const std::lock_guard lock(modelMutex());
     prepareModel();
+    const PictureBudget pictures(QVPreviewLimits::MaxPictureBytes);
     QVDocument document;
     QVDocumentError error;
     const QString type = Strings::localized(format == PlotFormat::Binary ? QStringLiteral("plot_uti_type")

@@ -60,6 +60,10 @@ constexpr long long MaxWholePlotBytes = 256LL << 20;
 // page's PDF) is far smaller: a larger one is refused from its length, before it is held or
 // decoded (an XML plot's Base64 text is bounded by the length of that many bytes in it).
 constexpr long long MaxStoredPreviewBytes = 16LL << 20;
+// The decoded pictures a preview reads a plot with (the program's own budget is 1 GiB): a picture
+// over it is not decoded and its frame drawn empty, so that a plot of large pictures costs a
+// file manager little.
+constexpr long long MaxPictureBytes = 128LL << 20;
 long long maxStoredPreviewBytes();
 // Tests lower it too; 0 restores it.
 void setMaxStoredPreviewBytesForTesting(long long bytes);

@@ -566,7 +566,7 @@ void QVLightListReport::tableViewSetObjectValue(const QString &value, const QStr
     // The instrument may move to another place or division, or the row change height: the
     // report and its table are built again (a tab does not rebuild on the selection change).
     const bool sortKey = key == _keyOne || key == _keyTwo || key == _keyThree;
-    const double height = (1 + countNewlinesInString(value)) * rowHeight();
+    const double height = (1 + countNewlinesInString(value)) * lineHeight();
     if (sortKey || height != heightForRow(row))
         reloadReportAndTable();
     else if (table())

@@ -25,9 +25,46 @@ const QString &SheetsColumn = QVColorCountReport::SheetsColumn;
 const QString &FullNameColumn = QVColorCountReport::FullNameColumn;
 } // namespace
 
+namespace
+{
+// The controls of a sheet that has ended: its steps set the report alone.
+class NoControls : public QVReportOptionsSheetController::Controls
+{
+public:
+    void showKindTab(const QString &) override {}
+    void showMainTab(int) override {}
+    void setItems(Control, const QStringList &) override {}
+    void selectTitle(Control, const QString &) override {}
+    void setChecked(Control, bool) override {}
+    void setEnabled(Control, bool) override {}
+    void setVisible(Control, bool) override {}
+    void setTitle(Control, const QString &) override {}
+    void setText(Control, const QString &) override {}
+    void setFont(Control, const QFont &) override {}
+    QFont fieldFont(Control) const override { return {}; }
+    void setNumber(Control, double) override {}
+    void refuseRowHeight(const QString &) override {}
+    void reloadBorderItems() override {}
+    void endSheet() override {}
+};
+
+QVReportOptionsSheetController::Controls &noControls()
+{
+    static NoControls controls;
+    return controls;
+}
+} // namespace
+
 QVReportOptionsSheetController::QVReportOptionsSheetController(QVReportWindowController &reportController,
                                                                Controls &controls)
-    : _reportController(&reportController), _controls(controls)
+    : _reportController(&reportController), _controls(controls),
+      _steps(std::make_shared<StepTarget>(StepTarget{this}))
+{
+}
+
+QVReportOptionsSheetController::QVReportOptionsSheetController(const std::shared_ptr<QVReport> &report,
+                                                               const std::shared_ptr<StepTarget> &steps)
+    : _reportController(nullptr), _controls(noControls()), _report(report), _steps(steps), _done(true)
 {
 }
 
@@ -36,9 +73,9 @@ QVReportOptionsSheetController::~QVReportOptionsSheetController()
     // The report window forgets a sheet that goes without ending.
     if (_reportController && _reportController->optionsController() == this)
         _reportController->setQVReportOptionsSheetController(nullptr);
-    // Its steps set controls that are gone with it.
-    if (UndoManager *undo = undoManager())
-        undo->removeAllActionsWithTarget(this);
+    // Its steps set the report alone from now on: its controls are gone with it.
+    if (_steps->sheet == this)
+        _steps->sheet = nullptr;
 }
 
 void QVReportOptionsSheetController::setReport(const std::shared_ptr<QVReport> &report)
@@ -149,10 +186,24 @@ void QVReportOptionsSheetController::doneClicked()
         _reportController->didEndReportOptionsSheet(this);
 }
 
-void QVReportOptionsSheetController::registerUndo(std::function<void()> action)
+void QVReportOptionsSheetController::registerUndo(Step step)
 {
-    if (UndoManager *undo = undoManager())
-        undo->registerUndoWithTarget(this, std::move(action));
+    UndoManager *undo = undoManager();
+    if (!undo || !_report)
+        return;
+    // The report is the target: the steps go with it when it leaves the plot. They outlive the
+    // sheet: Edit > Undo after Done still puts a setting back.
+    undo->registerUndoWithTarget(
+        _report.get(), [steps = _steps, report = std::weak_ptr<QVReport>(_report), step = std::move(step)] {
+            if (steps->sheet) {
+                step(*steps->sheet);
+                return;
+            }
+            if (const std::shared_ptr<QVReport> edited = report.lock()) {
+                QVReportOptionsSheetController ended(edited, steps);
+                step(ended);
+            }
+        });
 }
 
 // ---- Common settings ----
@@ -161,7 +212,8 @@ void QVReportOptionsSheetController::setReportTitle(const QString &title)
 {
     if (!_report)
         return;
-    registerUndo([this, old = _report->title()] { setReportTitle(old); });
+    registerUndo(
+        [old = _report->title()](QVReportOptionsSheetController &sheet) { sheet.setReportTitle(old); });
     _controls.setText(Control::Title, title);
     _report->setTitle(title);
 }
@@ -170,7 +222,9 @@ void QVReportOptionsSheetController::setReportTitleFont(const QFont &font)
 {
     if (!_report)
         return;
-    registerUndo([this, old = _report->titleFont()] { setReportTitleFont(old); });
+    registerUndo([old = _report->titleFont()](QVReportOptionsSheetController &sheet) {
+        sheet.setReportTitleFont(old);
+    });
     _controls.setFont(Control::Title, font);
     _report->setTitleFont(font);
     _report->insureMinimumPageMargins();
@@ -180,7 +234,9 @@ void QVReportOptionsSheetController::setReportHeaderFont(const QFont &font)
 {
     if (!_report)
         return;
-    registerUndo([this, old = _report->headerFont()] { setReportHeaderFont(old); });
+    registerUndo([old = _report->headerFont()](QVReportOptionsSheetController &sheet) {
+        sheet.setReportHeaderFont(old);
+    });
     _controls.setFont(Control::Header, font);
     _report->setHeaderFont(font);
     _report->insureMinimumPageMargins();
@@ -206,7 +262,9 @@ void QVReportOptionsSheetController::setReportRowHeight(double height)
 {
     if (!_report || !std::isfinite(height) || height <= 0)
         return;
-    registerUndo([this, old = _report->rowHeight()] { setReportRowHeight(old); });
+    registerUndo([old = _report->rowHeight()](QVReportOptionsSheetController &sheet) {
+        sheet.setReportRowHeight(old);
+    });
     _controls.setNumber(Control::RowHeight, height);
     _report->setRowHeight(float(height));
 }
@@ -215,7 +273,9 @@ void QVReportOptionsSheetController::setReportLeftMargin(double margin)
 {
     if (!_report)
         return;
-    registerUndo([this, old = _report->leftMargin()] { setReportLeftMargin(old); });
+    registerUndo([old = _report->leftMargin()](QVReportOptionsSheetController &sheet) {
+        sheet.setReportLeftMargin(old);
+    });
     _report->setLeftMargin(margin);
     _controls.setNumber(Control::LeftMargin, _report->leftMargin());
 }
@@ -265,7 +325,9 @@ void QVReportOptionsSheetController::setKeyTitle(Control popup, const QString &t
 {
     if (!_report)
         return;
-    registerUndo([this, popup, old = titleForKey(keyOf(popup))] { setKeyTitle(popup, old); });
+    registerUndo([popup, old = titleForKey(keyOf(popup))](QVReportOptionsSheetController &sheet) {
+        sheet.setKeyTitle(popup, old);
+    });
     setKeyOf(popup, keyForTitle(title));
     _controls.selectTitle(popup, title);
 }
@@ -388,12 +450,13 @@ void QVReportOptionsSheetController::setOption(Control box, bool on)
     if (box == Control::SheetsColumn || box == Control::FullColorNameColumn) {
         // The box follows the report, through undo and redo too.
         refreshColumnBox(box);
-        registerUndo([this, box] { refreshColumnBox(box); });
+        registerUndo([box](QVReportOptionsSheetController &sheet) { sheet.refreshColumnBox(box); });
         setOptionOf(box, on);
         refreshColumnBox(box);
         return;
     }
-    registerUndo([this, box, old = optionOf(box)] { setOption(box, old); });
+    registerUndo(
+        [box, old = optionOf(box)](QVReportOptionsSheetController &sheet) { sheet.setOption(box, old); });
     _controls.setChecked(box, on);
     setOptionOf(box, on);
     if (box == Control::ShowDivisions)
@@ -405,7 +468,9 @@ void QVReportOptionsSheetController::setRequiredString(const QString &text)
     auto *list = dynamic_cast<QVLightListReport *>(_report.get());
     if (!list)
         return;
-    registerUndo([this, old = list->requiredString()] { setRequiredString(old); });
+    registerUndo([old = list->requiredString()](QVReportOptionsSheetController &sheet) {
+        sheet.setRequiredString(old);
+    });
     _controls.setText(Control::RequiredString, text);
     list->setRequiredString(text);
 }
@@ -415,7 +480,8 @@ void QVReportOptionsSheetController::setIgnoreField(const QString &text)
     auto *count = dynamic_cast<QVLightCountReport *>(_report.get());
     if (!count)
         return;
-    registerUndo([this, old = count->ignoreString()] { setIgnoreField(old); });
+    registerUndo(
+        [old = count->ignoreString()](QVReportOptionsSheetController &sheet) { sheet.setIgnoreField(old); });
     _controls.setText(Control::IgnoreField, text);
     count->setIgnoreString(text);
 }

@@ -93,18 +93,29 @@ public:
     void deleteReportBorderItem(qint64 row);
 
 private:
+    // Where the sheet's undo steps find the sheet: the open one, or none once it has gone, when a
+    // step sets the report alone and registers its redo the same way.
+    struct StepTarget {
+        QVReportOptionsSheetController *sheet = nullptr;
+    };
+    using Step = std::function<void(QVReportOptionsSheetController &)>;
+    // A sheet that has gone, as its steps see it: no controls and no report window.
+    QVReportOptionsSheetController(const std::shared_ptr<QVReport> &report,
+                                   const std::shared_ptr<StepTarget> &steps);
+
     QString keyOf(Control popup) const;
     void setKeyOf(Control popup, const QString &key);
     bool optionOf(Control box) const;
     void setOptionOf(Control box, bool on);
     QString titleForKey(const QString &key) const;
     QString keyForTitle(const QString &title) const;
-    void registerUndo(std::function<void()> action);
+    void registerUndo(Step step);
     void showDivisionControls(bool on);
     void refreshColumnBox(Control box);
 
     QVReportWindowController *_reportController;
     Controls &_controls;
     std::shared_ptr<QVReport> _report;
+    std::shared_ptr<StepTarget> _steps;
     bool _done = false;
 };

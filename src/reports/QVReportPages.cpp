@@ -43,7 +43,7 @@ double QVReportPages::scale() const
 
 double QVReportPages::rowPitch() const
 {
-    return _report.rowHeight() + _spacing;
+    return _report.lineHeight() + _spacing;
 }
 
 double QVReportPages::heightPerPage() const

@@ -31,7 +31,7 @@ public:
 
     // The print information's scaling factor; one that is no positive number counts as 1.
     double scale() const;
-    // The base row height plus the spacing.
+    // One line of a row (the row height, or the tallest cell font's line) plus the spacing.
     double rowPitch() const;
     // The printable height of one page (paper less top and bottom margins, over the scale) in
     // whole row pitches; at least one row pitch, so a page always holds a row.

@@ -316,11 +316,12 @@ void QVReportWindowController::tableViewSelectionDidChange()
     const QVReportTable *table = _report->table();
     if (!table)
         return;
-    // The font panel shows the selected column's font.
+    // The font panel shows the selected column's font (the table's, as changeFont starts from,
+    // for a column without one).
     const qint64 column = table->selectedColumn();
     if (column >= 0 && column < _report->columns().size())
-        if (const std::optional<QFont> &font = _report->columns().at(column)->font())
-            FontManager::sharedFontManager().setSelectedFont(*font, false);
+        FontManager::sharedFontManager().setSelectedFont(
+            _report->columns().at(column)->font().value_or(QFont()), false);
     QList<qint64> rows = table->selectedRowIndexes();
     if (rows.isEmpty())
         return;
@@ -376,7 +377,7 @@ double QVReportWindowController::controlTextDidChange(const QString &text, const
     if (_editingRow < 0 || !_report)
         return 0;
     const int lines = countNewlinesInString(text);
-    _editingHeight = _report->rowHeight() * (lines + 1) + 2.0 * lines;
+    _editingHeight = _report->lineHeight() * (lines + 1) + 2.0 * lines;
     if (_surface)
         _surface->noteHeightOfRowChanged(_editingRow);
     QRectF frame = editorFrame;
@@ -548,8 +549,8 @@ void QVReportWindowController::changeFont()
             // A column without a font of its own shows the table's.
             _report->setFont(fonts.convertFont(reportColumn->font().value_or(QFont())), reportColumn);
         }
-    if (_surface)
-        _surface->reloadTable();
+    // The rows are built again: a larger font makes them taller.
+    reload();
 }
 
 void QVReportWindowController::showReportOptions()

@@ -333,7 +333,7 @@ void QVSectionView::paste(const QMimeData *pasteboard)
     if (!pasteboard || !manager || !qvSectionLayer())
         return;
     if (pasteboard->hasFormat(QVClipFormat::ShapesType)) {
-        if (const auto objects = QVSelectionManager::shapesFromPasteboard(pasteboard))
+        if (const auto objects = QVSelectionManager::shapesFromPasteboard(pasteboard, document()))
             pasteShapesFromArray(*objects);
         return;
     }

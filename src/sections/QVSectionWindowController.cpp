@@ -131,14 +131,25 @@ void QVSectionWindowController::awake()
     setupRulers();
     if (_tornOff && _surface) {
         const QRectF frame = settings->windowFrameRect();
+        // Where the window was, or else the rig: a sheet opens with what it projects in view,
+        // also when the rig lies at the far side of a reversed sheet.
+        QRectF visible;
         if (!frame.isEmpty() && isValidNonEmptyRect(frame)) {
             _surface->setWindowFrame(insureRectFitsScreen(frame));
-            const QRectF visible = settings->documentVisibleRect();
-            if (isValidNonEmptyRect(visible) && visible.intersects(view->viewBounds()))
-                _surface->scrollRectToVisible(visible);
+            visible = settings->documentVisibleRect();
         }
+        if (!isValidNonEmptyRect(visible) || !visible.intersects(view->viewBounds()))
+            visible = rigBounds();
+        if (isValidNonEmptyRect(visible))
+            _surface->scrollRectToVisible(visible);
     }
     updateWindowTitle();
+}
+
+QRectF QVSectionWindowController::rigBounds() const
+{
+    const QVLayerManager *manager = _doc ? _doc->layerManager().get() : nullptr;
+    return manager && _layer ? manager->boundsOfObjectsInSection(_layer) : QRectF();
 }
 
 QString QVSectionWindowController::sectionTitle() const

@@ -4,8 +4,8 @@
 // on "documentClose" and hides on "hide_aux_windows" of its document.
 #pragma once
 
-#include "document/QVSectionController.h"
 #include "document/QVAuxTabController.h"
+#include "document/QVSectionController.h"
 #include "sections/QVSectionView.h"
 
 #include <QPointF>
@@ -115,8 +115,10 @@ private:
     // "updateSection", "updateBeams" and "updateAllBeams": only with an object, from this
     // document (or "updateAllBeams" from any), and not while the document closes.
     bool passesFilter(const Notification &notification) const;
-    // Set-up of a new controller: zoom, rulers, stored frame and scroll, title.
+    // Set-up of a new controller: zoom, rulers, stored frame and scroll (else the rig), title.
     void awake();
+    // What the plan projects onto the sheet, in sheet points; empty when nothing.
+    QRectF rigBounds() const;
 
     QVSectionLayer *_layer;
     std::unique_ptr<QVSectionView> _ownedView;

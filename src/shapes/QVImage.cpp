@@ -60,6 +60,30 @@ QString percentText(double value)
     return QString::number(value, 'g', 15) + QLatin1Char('%');
 }
 
+bool isPNG(const QByteArray &bytes)
+{
+    return bytes.startsWith("\x89PNG\r\n\x1a\n");
+}
+
+bool isJPEG(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xD8\xFF");
+}
+
+bool isPDF(const QByteArray &bytes)
+{
+    return bytes.startsWith("%PDF");
+}
+
+// The size a picture's header gives, in pixels; invalid when it gives none.
+QSize headerSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
 // a / b, or 1 when b is zero or not a number, so a missing picture never divides by zero.
 double safeRatio(double a, double b)
 {
@@ -88,11 +112,19 @@ void QVImage::init()
     _pictureSize = QSizeF(0, 0);
     _cachedData.reset();
     _srcRect = QRectF();
+    _stored.reset();
+    _notShownReason.clear();
+    _unreadable = false;
 }
 
 QSizeF QVImage::imageSize() const
 {
-    return hasPicture() ? _pictureSize : QSizeF(0, 0);
+    return hasPicture() || _stored ? _pictureSize : QSizeF(0, 0);
+}
+
+qint64 QVImage::decodedBytes() const
+{
+    return _image ? decodedPictureBytes(_image->size(), _image->format()) : 0;
 }
 
 std::optional<QByteArray> QVImage::pdfData() const
@@ -117,6 +149,8 @@ void QVImage::setImage(const std::optional<QImage> &image)
     _image = image && !image->isNull() ? image : std::nullopt;
     _pictureSize = _image ? QSizeF(_image->size()) : QSizeF(0, 0);
     _pdf.reset();
+    _stored.reset();
+    _notShownReason.clear();
     pictureChanged();
 }
 
@@ -137,6 +171,24 @@ void QVImage::setImageWithData(const QByteArray &data, QString *reason)
     }
     const QImage image = data.isEmpty() ? QImage() : readPicture(data, reason);
     setImage(image.isNull() ? std::nullopt : std::optional<QImage>(image));
+}
+
+void QVImage::setStoredPicture(const QByteArray &bytes, QSizeF storedSize, QString *reason)
+{
+    QString why;
+    setImageWithData(bytes, &why);
+    if (hasPicture()) {
+        // Written back as read while the picture stays: a save encodes nothing again.
+        if (_image && (isPNG(bytes) || isJPEG(bytes)))
+            _stored = bytes;
+        return;
+    }
+    if (reason && !why.isEmpty())
+        *reason = why;
+    _stored = bytes;
+    _notShownReason = why.isEmpty() ? NoPictureReason : why;
+    const QSize header = isPDF(bytes) ? QSize() : headerSize(bytes);
+    _pictureSize = header.isValid() ? QSizeF(header) : storedSize;
 }
 
 void QVImage::setPDFData(const QByteArray &data)
@@ -240,7 +292,7 @@ bool QVImage::loadPictureFromFile(const QString &path, QString *reason)
         return false;
     // Decoded aside, so that a file that is no picture leaves this one as it was.
     QVImage decoded;
-    decoded.setImageWithData(*bytes, reason);
+    decoded.setStoredPicture(*bytes, QSizeF(), reason);
     if (!decoded.hasPicture())
         return false;
     takePictureFrom(decoded);
@@ -256,6 +308,8 @@ void QVImage::takePictureFrom(const QVImage &other)
     _cachedData = other._cachedData;
     _cacheIsPng = other._cacheIsPng;
     _altImage = other._altImage;
+    _stored = other._stored;
+    _notShownReason = other._notShownReason;
     _pageRendering.reset();
     setupCachingForZoom(documentZoom());
     updateAltImage();
@@ -312,7 +366,10 @@ QByteArray QVImage::imageData(bool png) const
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, png ? "png" : "jpeg");
-        writer.setQuality(90);
+        // For PNG the writer takes a quality as a compression level (90 would store raw pixels);
+        // it is left to zlib's default.
+        if (!png)
+            writer.setQuality(90);
         if (!writer.write(bitmap))
             bytes.clear();
     }
@@ -655,9 +712,17 @@ ZQXMLObjectPtr QVImage::xmlObject() const
     // rather than an empty one that readers would turn down.
     const bool preservePdf = defaultsFlag("qvx_preserve_pdf");
     const bool noBitmap = preservePdf && defaultsFlag("qvx_pdf_images_no_bitmap");
-    if (hasPicture() && !(noBitmap && hasPDFRep())) {
-        const bool png = defaultsFlag("qvx_png_image_format");
-        xml->addChildWithIdent(ImageDataTag, ZQBase64Codec::encodeDataAsBase64(imageData(png)));
+    // Stored bytes go back as they came: those of a picture not shown always (a PDF page as
+    // <pdf>), those of a bitmap when they are of the format asked for.
+    const bool png = defaultsFlag("qvx_png_image_format");
+    const QByteArray *stored = _stored ? &*_stored : nullptr;
+    if (stored && !hasPicture() && !isPDF(*stored)) {
+        xml->addChildWithIdent(ImageDataTag, ZQBase64Codec::encodeDataAsBase64(*stored));
+        xml->addChildWithIdent(ImageDataTypeTag, isPNG(*stored) ? "png" : "jpeg");
+    } else if (hasPicture() && !(noBitmap && hasPDFRep())) {
+        const bool asStored = stored && (png ? isPNG(*stored) : isJPEG(*stored));
+        xml->addChildWithIdent(ImageDataTag,
+                               ZQBase64Codec::encodeDataAsBase64(asStored ? *stored : imageData(png)));
         xml->addChildWithIdent(ImageDataTypeTag, png ? "png" : "jpeg");
     }
     const auto text = [](double value) { return FixedText::text(value); };
@@ -665,7 +730,9 @@ ZQXMLObjectPtr QVImage::xmlObject() const
     xml->addChildWithIdent(SourceYKey, text(_srcRect.y()));
     xml->addChildWithIdent(SourceWidthKey, text(_srcRect.width()));
     xml->addChildWithIdent(SourceHeightKey, text(_srcRect.height()));
-    if (preservePdf && _pdf)
+    if (stored && !hasPicture() && isPDF(*stored))
+        xml->addChildWithIdent(PDFTag, ZQBase64Codec::encodeDataAsBase64(*stored));
+    else if (preservePdf && _pdf)
         xml->addChildWithIdent(PDFTag, ZQBase64Codec::encodeDataAsBase64(_pdf->bytes));
     const QSizeF s = imageSize();
     if (s.width() != 0 && s.height() != 0) {
@@ -689,6 +756,7 @@ void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
     ZQXMLObjectPtr data = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, PDFTag));
     if (!data)
         data = xml.oneForQuery(QStringLiteral("<%1><%2>").arg(ShapeTag, ImageDataTag));
+    const double storedW = number(ImageWidthKey), storedH = number(ImageHeightKey);
     if (data) {
         const std::optional<QByteArray> bytes =
             ZQBase64Codec::decodeStringFromBase64(data->data().value_or(QString()));
@@ -696,9 +764,8 @@ void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
             _unreadable = true;
             return;
         }
-        setImageWithData(*bytes);
+        setStoredPicture(*bytes, QSizeF(storedW, storedH));
     }
-    const double storedW = number(ImageWidthKey), storedH = number(ImageHeightKey);
     const QSizeF s = imageSize();
     if (hasPicture() && storedW != 0 && storedH != 0 && (s.width() != storedW || s.height() != storedH)) {
         const double sx = s.width() / storedW, sy = s.height() / storedH;
@@ -710,16 +777,22 @@ void QVImage::initWithXMLObject(const ZQXMLObject &xml, QVShapeContainer *contai
 void QVImage::encodeWithCoder(KeyedArchiver &coder) const
 {
     QVShape::encodeWithCoder(coder);
-    // A PDF picture keeps its vector page whatever the setting.
-    const bool jpeg = defaultsFlag("qv_jpg_image_format") && !hasPDFRep();
+    // A PDF picture keeps its vector page whatever the setting; a picture not shown keeps its
+    // bytes, in the JPEG form only when they are JPEG. Stored bytes are written as they are.
+    const bool notShown = hasPictureNotShown();
+    const bool storedJPEG = _stored && isJPEG(*_stored);
+    const bool jpeg = defaultsFlag("qv_jpg_image_format") && !hasPDFRep() && (!notShown || storedJPEG);
     coder.encodeBool(jpeg, JPEGFormatKey);
-    if (jpeg) {
-        coder.encodeObject(imageData(false), JPEGDataKey);
+    if (jpeg || notShown) {
+        // A picture not shown goes with its size, which bytes that are no picture do not give.
+        const QByteArray bytes = notShown || (jpeg && storedJPEG) ? *_stored : imageData(false);
+        coder.encodeObject(bytes, jpeg ? JPEGDataKey : ImageKey);
         coder.encodeDouble(imageSize().width(), ImageWidthKey);
         coder.encodeDouble(imageSize().height(), ImageHeightKey);
     } else if (hasPicture()) {
-        // The picture object form: the PDF bytes, or the bitmap's lossless PNG encoding.
-        coder.encodeObject(_pdf ? _pdf->bytes : imageData(true), ImageKey);
+        // The picture object form: the PDF bytes, the bytes as read, or the bitmap's lossless PNG
+        // encoding.
+        coder.encodeObject(_pdf ? _pdf->bytes : _stored ? *_stored : imageData(true), ImageKey);
     }
     coder.encodeObject(opacity(), AlphaKey);
     coder.encodeDouble(_srcRect.x(), SourceXKey);
@@ -742,12 +815,11 @@ bool QVImage::initWithCoder(KeyedUnarchiver &coder)
     const QString dataKey = jpeg ? JPEGDataKey : ImageKey;
     if (coder.containsValueForKey(dataKey)) {
         const QByteArray bytes = coder.decodeDataForKey(dataKey);
-        setImageWithData(bytes);
-        if (!hasPicture()) {
-            qWarning("Image decode exception\n%s\n", "the stored picture is not a readable image");
-            return false;
-        }
-        if (jpeg) {
+        // No bytes leave the frame without a picture.
+        if (!bytes.isEmpty())
+            setStoredPicture(bytes, QSizeF(coder.decodeDoubleForKey(ImageWidthKey),
+                                           coder.decodeDoubleForKey(ImageHeightKey)));
+        if (jpeg && hasPicture()) {
             // Sizes of zero (an empty picture when written) leave the crop as stored.
             const QSizeF s = imageSize();
             sx = safeRatio(s.width(), coder.decodeDoubleForKey(ImageWidthKey));

@@ -60,6 +60,16 @@ public:
 
     // A bitmap picture or a PDF page.
     bool hasPicture() const { return _image.has_value() || _pdf != nullptr; }
+    // A stored picture that is not shown: over MaximumPicturePixels or the plot's picture budget,
+    // or no picture the program decodes. It draws nothing (the frame stays empty), and its bytes,
+    // size and crop are written back as they were read, in either form.
+    bool hasPictureNotShown() const { return _stored.has_value() && !hasPicture(); }
+    // The reason given for bytes that hold no picture the program decodes.
+    static inline const QString NoPictureReason = QStringLiteral("it is not a picture that can be read");
+    // Why the stored picture is not shown, as a clause; empty when it is or there is none.
+    QString notShownReason() const { return hasPictureNotShown() ? _notShownReason : QString(); }
+    // The decoded bitmap this image holds, in bytes as the plot's picture budget counts them.
+    qint64 decodedBytes() const;
     // The bitmap picture, one pixel per point; none for a PDF picture or without a picture.
     const std::optional<QImage> &image() const { return _image; }
     // Replaces the picture with a bitmap (or none): drops the encoded bytes and the screen
@@ -83,7 +93,8 @@ public:
     // reason of imageWithContentsOfFile; a replacement registers its undo.
     bool replaceImageWithImageFromFile(const QString &path, QString *reason = nullptr);
     void setSizeFromImage();
-    // The picture's size in points; zero without a picture.
+    // The picture's size in points; zero without a picture. A picture not shown has the size its
+    // header or the file gives.
     QSizeF imageSize() const;
 
     // The screen bitmap of a PDF picture: the page at one pixel per point (capped), drawn on
@@ -163,6 +174,11 @@ private:
     void takePictureFrom(const QVImage &other);
     // Undo and redo of a replaced picture.
     void restorePicture(const std::shared_ptr<const QVImage> &picture);
+    // Stored bytes, as read from either form or a file: decoded within the budget in force, PNG or
+    // JPEG bytes kept to be written back as they are; else kept as a picture not shown, its size
+    // from its header or else storedSize, and why in reason (when it says more than that the
+    // bytes are no picture).
+    void setStoredPicture(const QByteArray &bytes, QSizeF storedSize, QString *reason = nullptr);
     // The one read of a picture file, refused from its size over MaximumPictureFileBytes.
     bool loadPictureFromFile(const QString &path, QString *reason);
     // The page at scale pixels per point (fewer when capped); a null image without a page.
@@ -183,6 +199,10 @@ private:
     mutable std::optional<QByteArray> _cachedData;
     mutable bool _cacheIsPng = false;
     QRectF _srcRect;
+    // The picture's bytes as read (PNG or JPEG, or any bytes of a picture not shown), written
+    // back as they are in place of a new encoding; none once the picture is replaced.
+    std::optional<QByteArray> _stored;
+    QString _notShownReason;
     int _cacheMode = DefaultCacheMode;
     bool _unreadable = false;
 };

@@ -16,6 +16,8 @@ thread_local QVShapeReading *innermost = nullptr;
 QVShapeReading::QVShapeReading(bool adopted) : m_outer(innermost), m_adopted(adopted)
 {
     innermost = this;
+    if (!PictureBudget::current())
+        m_pictures.emplace();
 }
 
 QVShapeReading::~QVShapeReading()

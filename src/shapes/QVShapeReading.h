@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/PictureDecoding.h"
+
 #include <QMap>
 #include <QString>
+
+#include <optional>
 
 class QVShape;
 
@@ -11,7 +15,8 @@ class QVShape;
 // what it lost instead of dropping it without a word; so are the characters the XML parser
 // dropped from a damaged text. An object too damaged to read, or groups nested deeper than
 // either plot format takes, refuse the whole plot. Scopes nest: an inner one hands what it saw
-// to the outer one when it ends.
+// to the outer one when it ends. Outside any PictureBudget, a scope holds the plot's own, so
+// that the pictures it reads are decoded only within PictureBudget::plotBytes.
 class QVShapeReading
 {
 public:
@@ -51,4 +56,5 @@ private:
     QString m_refusal;
     QVShapeReading *m_outer;
     bool m_adopted;
+    std::optional<PictureBudget> m_pictures;
 };

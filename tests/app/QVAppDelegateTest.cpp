@@ -28,7 +28,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -309,6 +311,15 @@ TEST_F(AppDelegateTest, AutosaveWritesEditedDocumentsOnly)
         paths << path;
     }
     controller.setAutosavingDelay(0);
+    {
+        // While the user is asked something, the edits are not written: they may be let go.
+        QWindow question;
+        question.setModality(Qt::ApplicationModal);
+        question.show();
+        ASSERT_EQ(QGuiApplication::modalWindow(), &question);
+        controller.autosaveEditedDocuments();
+        EXPECT_FALSE(QFileInfo::exists(paths[0]));
+    }
     controller.autosaveEditedDocuments();
     EXPECT_TRUE(QFileInfo::exists(paths[0]));
     EXPECT_FALSE(QFileInfo::exists(paths[1]));

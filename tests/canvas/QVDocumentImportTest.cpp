@@ -19,6 +19,7 @@
 #include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLParser.h"
 #include "platform/BoundedRead.h"
+#include "platform/PictureDecoding.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Strings.h"
 #include "shapes/QVImage.h"
@@ -103,6 +104,22 @@ protected:
         light->setInfo(hang, QVLightRole::HangKey);
         light->setInfo(num, QVLightRole::UnitNumberKey);
         return light;
+    }
+
+    qsizetype pictureCount()
+    {
+        qsizetype n = 0;
+        for (const auto &object : layer()->objects())
+            n += dynamic_cast<QVImage *>(object.get()) != nullptr;
+        return n;
+    }
+    // Adds each status message to told until the observer is removed.
+    static int observeStatus(QStringList &told)
+    {
+        return ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) {
+            if (!message.isEmpty())
+                told << message;
+        });
     }
 
     QString write(const QString &name, const QByteArray &bytes)
@@ -263,17 +280,9 @@ TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
     selected->setImage(square);
     selected->setSizeFromImage();
     layer()->addObject(selected);
-    const auto pictures = [this] {
-        qsizetype n = 0;
-        for (const auto &object : layer()->objects())
-            n += dynamic_cast<QVImage *>(object.get()) != nullptr;
-        return n;
-    };
+    const auto pictures = [this] { return pictureCount(); };
     QStringList told;
-    const int observer = ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) {
-        if (!message.isEmpty())
-            told << message;
-    });
+    const int observer = observeStatus(told);
 
     const QString unreadPicture = QStringLiteral("The picture \"%1\" could not be read");
     const struct {
@@ -330,6 +339,114 @@ TEST_F(DocumentImportTest, APictureFileOverTheBoundIsRefusedUnreadByEveryRead)
         EXPECT_EQ(pictures(), before + (replaces ? 0 : 1));
         EXPECT_EQ(selected->imageSize(), replaces ? QSizeF(8, 6) : QSizeF(4, 4));
     }
+    ZQStatusReporter::removeStatusObserver(observer);
+}
+
+// Every door that brings a picture into the plot decodes it within what the plot's picture
+// budget has left, checked from its header before decoding, and refuses one over it with why:
+// Import Graphic (a picture or a clip), a drop, a paste of picture bytes, of a picture this
+// program holds decoded, or of copied objects. Replace Image counts the picture it replaces as
+// gone. A picture on the clipboard over the pixel bound is refused with its size, no other form
+// of it tried.
+TEST_F(DocumentImportTest, EveryDoorDecodesWithinThePlotsPictureBudget)
+{
+    PictureBudget::setPlotBytesForTesting(6 * 1024);
+    const auto square = [](int side) {
+        QImage picture(side, side, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        return picture;
+    };
+    // 4 KiB held of 6 KiB: another 32 × 32 picture does not fit.
+    auto held = std::make_shared<QVImage>();
+    held->init();
+    held->setImage(square(32));
+    held->setSizeFromImage();
+    layer()->addObject(held);
+    const QString more = dir.filePath("more.png"), larger = dir.filePath("larger.png");
+    ASSERT_TRUE(square(32).save(more) && square(48).save(larger));
+    select({held});
+    const QByteArray clip = selection().qvclipUsingSelectionAndKeyArray({})->nsdataWithDocType(std::nullopt);
+    const std::unique_ptr<QMimeData> copied(selection().copyDataForSelection());
+    ASSERT_TRUE(copied->hasFormat(QVClipFormat::ShapesType));
+    select({});
+
+    const auto pictures = [this] { return pictureCount(); };
+    QStringList told;
+    const int observer = observeStatus(told);
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString budget = QStringLiteral(": decoding the picture needs");
+    const struct {
+        const char *door;
+        std::function<void()> run;
+        QString said;
+    } doors[] = {
+        {"Import Graphic", [&] { document->importImageFilePanel(QUrl::fromLocalFile(more)); },
+         QStringLiteral("“more.png” could not be imported") + budget},
+        {"a clip through Import Graphic",
+         [&] { document->importImageFilePanel(QUrl::fromLocalFile(write("held.qvclip", clip))); },
+         QStringLiteral("“held.qvclip” could not be imported") + budget},
+        {"a drop",
+         [&] {
+             QMimeData dropped;
+             dropped.setUrls({QUrl::fromLocalFile(more)});
+             selection().pasteImageFilesFromPasteBoard(&dropped);
+         },
+         QStringLiteral("The picture \"more.png\" could not be read") + budget},
+        {"pasted picture bytes",
+         [&] {
+             QMimeData pasted;
+             pasted.setData(QStringLiteral("image/png"), bytesOf(more));
+             selection().paste(&pasted);
+         },
+         QStringLiteral("The picture on the clipboard could not be pasted") + budget},
+        {"a pasted picture held decoded",
+         [&] {
+             QMimeData pasted;
+             pasted.setImageData(square(32));
+             selection().paste(&pasted);
+         },
+         QStringLiteral("The picture on the clipboard could not be pasted") + budget},
+        {"pasted objects", [&] { selection().paste(copied.get()); },
+         QStringLiteral("The objects on the clipboard could not be pasted") + budget},
+        {"Replace Image with a larger picture",
+         [&] {
+             select({held});
+             selection().importImageFromFile(larger);
+         },
+         QStringLiteral("The picture \"larger.png\" could not be read") + budget},
+        {"a picture over the pixel bound on the clipboard",
+         [&] {
+             QMimeData pasted;
+             pasted.setData(QStringLiteral("image/png"), pngClaiming(QSize(15000, 10000)));
+             selection().paste(&pasted);
+         },
+         QStringLiteral("The picture on the clipboard could not be pasted: the picture is 15000 × 10000 "
+                        "pixels, more than the 134 megapixels a picture may have.")},
+    };
+    for (const auto &door : doors) {
+        SCOPED_TRACE(door.door);
+        told.clear();
+        errorAlerts.clear();
+        door.run();
+        RunLoop::runUntilIdle();
+        const QStringList said = errorAlerts + told;
+        ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        EXPECT_TRUE(said.first().startsWith(door.said)) << said.first().toStdString();
+        EXPECT_EQ(pictures(), 1);
+        EXPECT_EQ(held->image()->size(), QSize(32, 32));
+    }
+
+    // The replaced picture's bytes are free for its replacement.
+    told.clear();
+    const qint64 before = held->image()->cacheKey();
+    select({held});
+    selection().importImageFromFile(more);
+    RunLoop::runUntilIdle();
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+    EXPECT_NE(held->image()->cacheKey(), before);
     ZQStatusReporter::removeStatusObserver(observer);
 }
 

@@ -68,15 +68,20 @@ TEST_F(QVKeyTableModelTest, DropsMoveTheDraggedRowsBeforeTheDropRow)
         std::unique_ptr<QMimeData> data(drag(c.rows));
         ASSERT_TRUE(data->hasFormat(QVKeyTableModel::DragType));
         EXPECT_TRUE(model->canDropMimeData(data.get(), Qt::MoveAction, c.dropRow, 0, {}));
-        EXPECT_TRUE(model->dropMimeData(data.get(), Qt::MoveAction, c.dropRow, 0, {}));
+        // Rows dropped where they stand move nothing and leave no step.
+        const bool moves = c.result != "ABCDE";
+        EXPECT_EQ(model->dropMimeData(data.get(), Qt::MoveAction, c.dropRow, 0, {}), moves);
         EXPECT_EQ(order(), c.result) << c.dropRow;
-        // The last one moved is the selected type, and one undo puts everything back.
-        const int lastMoved = *std::max_element(c.rows.begin(), c.rows.end());
-        EXPECT_EQ(model->data(model->index(int(key->indexOfSelectedEntry()), 0)).toString(),
-                  QString("ABCDE")[lastMoved]);
         RunLoop::runUntilIdle();
-        EXPECT_TRUE(document.undo.undo());
-        EXPECT_EQ(order(), "ABCDE");
+        EXPECT_EQ(document.undo.canUndo(), moves);
+        if (moves) {
+            // The last one moved is the selected type, and one undo puts everything back.
+            const int lastMoved = *std::max_element(c.rows.begin(), c.rows.end());
+            EXPECT_EQ(model->data(model->index(int(key->indexOfSelectedEntry()), 0)).toString(),
+                      QString("ABCDE")[lastMoved]);
+            EXPECT_TRUE(document.undo.undo());
+            EXPECT_EQ(order(), "ABCDE");
+        }
         TearDown();
     }
 }

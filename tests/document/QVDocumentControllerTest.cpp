@@ -8,11 +8,13 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentController.h"
 #include "foundation/ZQEnterURLPanel.h"
+#include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -242,7 +244,8 @@ TEST_F(QVDocumentControllerTest, WithoutTheAlertTheMessageAndItsReasonAreLoggedA
     for (const auto &c : cases) {
         LogCapture log;
         QVDocumentController::showBasicErrorAlert(
-            c.reason.isNull() ? std::nullopt : std::optional(QVDocumentError::posix(13, c.reason)), c.message);
+            c.reason.isNull() ? std::nullopt : std::optional(QVDocumentError::posix(13, c.reason)),
+            c.message);
         EXPECT_EQ(log.lines(), QStringList{c.logged});
     }
 }
@@ -345,7 +348,9 @@ TEST_F(QVDocumentControllerTest, UntitledPlotsAreNumberedAmongTheOpenOnes)
 {
     ASSERT_EQ(QVDocumentController::sharedDocumentController(), &controller);
     controller.setDocumentFactory([] { return std::make_shared<QVDocument>(); });
-    const auto open = [this] { return std::static_pointer_cast<QVDocument>(controller.openUntitledDocument(false)); };
+    const auto open = [this] {
+        return std::static_pointer_cast<QVDocument>(controller.openUntitledDocument(false));
+    };
     const auto first = open();
     auto second = open();
     const auto third = open();
@@ -370,4 +375,61 @@ TEST_F(QVDocumentControllerTest, UntitledPlotsAreNumberedAmongTheOpenOnes)
     QVDocument loose;
     EXPECT_EQ(loose.displayName(), QStringLiteral("Untitled"));
     EXPECT_EQ(open()->displayName(), QStringLiteral("Untitled 4"));
+}
+
+TEST_F(QVDocumentControllerTest, AutosavesLeftBehindOpenAgainUntitledAndEdited)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    Paths::setUserFolderLocationsForTesting(home.filePath("user"), home.filePath("old"));
+    const QDir folder(QVFileDocument::autosaveFolder());
+    // What a run that ended without closing its plots left: an untitled plot's autosave, one
+    // damaged, and the temporary file of a write cut short.
+    QUrl left;
+    {
+        FakeFileDocument earlier;
+        earlier.text = QStringLiteral("Macbeth");
+        ASSERT_TRUE(earlier.autosaveDocument(nullptr));
+        left = earlier.autosavedContentsFileURL();
+    }
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString damaged = folder.filePath("damaged.qvxplot");
+    ASSERT_TRUE(write(damaged, "<?xml version=\"1.0\"?>\n<qvplot><text>Ham"));
+    const QString partial = folder.filePath(left.fileName() + ".Xy12Ab");
+    ASSERT_TRUE(write(partial, "<?xml"));
+    const QStringList before = folder.entryList(QDir::Files);
+
+    const QList<QVDocumentController::DocumentPtr> reopened = controller.reopenAutosavedDocuments(false);
+    ASSERT_EQ(reopened.size(), 1);
+    auto *plot = dynamic_cast<FakeFileDocument *>(reopened.first().get());
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->text, QStringLiteral("Macbeth"));
+    EXPECT_TRUE(plot->fileName().isEmpty());
+    EXPECT_TRUE(plot->isDocumentEdited());
+    EXPECT_EQ(plot->autosavedContentsFileURL(), left);
+    EXPECT_EQ(controller.documents(), reopened);
+    // An autosave's place is no address the user opened.
+    EXPECT_FALSE(UserDefaults::standard()
+                     .stringForKey(QVDocumentController::RecentURLDefault)
+                     .value_or(QString())
+                     .contains(left.fileName()));
+    // One notice names the damaged file by its full path; every file stays where it was.
+    ASSERT_EQ(basicAlerts.size(), 1);
+    const QString notice = basicAlerts.first().second.value_or(QString());
+    EXPECT_TRUE(notice.contains(damaged)) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(partial)) << notice.toStdString();
+    EXPECT_EQ(folder.entryList(QDir::Files), before);
+
+    // The next autosave goes to the same file; saved under a name, the plot needs it no more.
+    plot->text = QStringLiteral("Macbeth, Act 2");
+    ASSERT_TRUE(plot->autosaveDocument(nullptr));
+    EXPECT_EQ(folder.entryList(QDir::Files), before);
+    ASSERT_TRUE(plot->saveToURL(QUrl::fromLocalFile(home.filePath("macbeth.qvxplot")),
+                                QVDocumentController::xmlTypeName(), QVFileDocument::SaveAsOperation,
+                                nullptr));
+    EXPECT_FALSE(QFileInfo::exists(left.toLocalFile()));
+    EXPECT_TRUE(QFileInfo::exists(damaged));
 }

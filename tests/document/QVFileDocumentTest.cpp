@@ -14,6 +14,7 @@
 #include "foundation/ZQXMLParser.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
@@ -593,6 +594,57 @@ TEST_F(QVFileDocumentTest, RevertingAPlotMadeHereIsFinishedLikeAnyReRead)
                            "closeAuxiliaryWindows"}));
     RunLoop::runUntilIdle();
     EXPECT_EQ(restores.objects, QList<const void *>{&document});
+}
+
+TEST_F(QVFileDocumentTest, AnUntitledPlotsAutosaveStaysUntilItIsSavedUnderANameOrLetGo)
+{
+    Paths::setUserFolderLocationsForTesting(dir.filePath("user"), dir.filePath("old"));
+    const auto autosaves = [] { return QDir(QVFileDocument::autosaveFolder()).entryList(QDir::Files); };
+    enum class End { SavedAs, SavedOverIt, SaveFailed, LetGo };
+    struct Case {
+        const char *name;
+        End end;
+        bool fileKept;
+        bool stillAutosave;
+    };
+    for (const Case &c :
+         {Case{"saved under a name", End::SavedAs, false, false},
+          Case{"saved over its autosave", End::SavedOverIt, true, false},
+          Case{"a save that fails", End::SaveFailed, true, true}, Case{"let go", End::LetGo, false, false}}) {
+        SCOPED_TRACE(c.name);
+        FakeFileDocument document;
+        ASSERT_TRUE(document.autosaveDocument(nullptr));
+        const QUrl autosave = document.autosavedContentsFileURL();
+        ASSERT_TRUE(autosave.isLocalFile());
+        // Autosaved again and copied elsewhere, the plot is still unsaved: one file, the same.
+        document.text = QStringLiteral("second");
+        ASSERT_TRUE(document.autosaveDocument(nullptr));
+        ASSERT_TRUE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("copy.qvxplot")), XML,
+                                       QVFileDocument::SaveToOperation, nullptr));
+        EXPECT_EQ(document.autosavedContentsFileURL(), autosave);
+        EXPECT_EQ(autosaves(), QStringList{autosave.fileName()});
+        switch (c.end) {
+        case End::SavedAs:
+            ASSERT_TRUE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("named.qvxplot")), XML,
+                                           QVFileDocument::SaveAsOperation, nullptr));
+            break;
+        case End::SavedOverIt:
+            ASSERT_TRUE(document.saveToURL(autosave, XML, QVFileDocument::SaveAsOperation, nullptr));
+            // The file is the user's now: letting the plot go leaves it.
+            document.removeAutosavedContents();
+            break;
+        case End::SaveFailed:
+            ASSERT_FALSE(document.saveToURL(QUrl::fromLocalFile(dir.filePath("missing/named.qvxplot")), XML,
+                                            QVFileDocument::SaveAsOperation, nullptr));
+            break;
+        case End::LetGo:
+            document.removeAutosavedContents();
+            break;
+        }
+        EXPECT_EQ(QFileInfo::exists(autosave.toLocalFile()), c.fileKept);
+        EXPECT_EQ(document.autosavedContentsFileURL().isEmpty(), !c.stillAutosave);
+        QFile::remove(autosave.toLocalFile());
+    }
 }
 
 } // namespace

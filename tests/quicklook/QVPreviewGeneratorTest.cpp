@@ -9,6 +9,7 @@
 // writes nothing else to its error output.
 #include "ArchiveStandIn.h"
 #include "NoFilePaths.h"
+#include "OverlargePictures.h"
 #include "ProcessReads.h"
 
 #include "document/QVDocument.h"
@@ -19,6 +20,7 @@
 #include "document/QVLayerManager.h"
 #include "document/QVViewSettingsModel.h"
 #include "foundation/ZQBase64Codec.h"
+#include "foundation/ZQStatusReporter.h"
 #include "foundation/ZQXMLObject.h"
 #include "foundation/ZQXMLParser.h"
 #include "libraries/QVSymbolManager.h"
@@ -26,11 +28,13 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PdfPage.h"
+#include "platform/PictureDecoding.h"
 #include "platform/SharedState.h"
 #include "platform/Strings.h"
 #include "quicklook/QVModelClasses.h"
 #include "quicklook/QVPreviewGenerator.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVShapeFactory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -230,6 +234,55 @@ TEST_F(QVPreviewGeneratorTest, PreviewDrawsTheWholePlotOnAWhitePageFromEitherFor
     const std::unique_ptr<Poppler::Page> page = document->page(0);
     EXPECT_EQ(page->pageSizeF(), QSizeF(864, 576));
     expectLayeredPicture(page->renderToImage(72, 72).convertToFormat(QImage::Format_RGB32), "pdf");
+}
+
+// A preview reads the plot within a picture budget of 128 MiB: a 520-byte JPEG claiming 11585²
+// pixels (512 MiB decoded) is not decoded and its frame stays empty, the picture beside it is
+// drawn, and the preview is made.
+TEST_F(QVPreviewGeneratorTest, APreviewDecodesPicturesOnlyWithinItsBudget)
+{
+    QVDocument doc;
+    doc.world()->setDocumentSize(QSizeF(864, 576));
+    const auto picture = [&doc](const QByteArray &bytes, const QRectF &frame) {
+        ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent("shape");
+        xml->addChildWithIdent("class", "QVImage");
+        xml->addChildWithIdent("brectx", frame.x());
+        xml->addChildWithIdent("brecty", frame.y());
+        xml->addChildWithIdent("brectw", frame.width());
+        xml->addChildWithIdent("brecth", frame.height());
+        xml->addChildWithIdent("img_data", ZQBase64Codec::encodeDataAsBase64(bytes));
+        doc.currentLayer()->addObject(QVShapeFactory::shapeWithXMLObject(*xml, doc.currentLayer()));
+    };
+    {
+        // Held as stored bytes, never decoded here.
+        const PictureBudget none(0);
+        picture(jpegClaiming(QSize(11585, 11585), true), QRectF(500, 100, 200, 200));
+    }
+    picture(jpeg(QSize(100, 100)), QRectF(100, 100, 100, 100));
+    QVDocumentError error;
+    const std::optional<QByteArray> xml =
+        doc.dataOfType(Strings::localized(QStringLiteral("xml_uti_type")), &error);
+    ASSERT_TRUE(xml) << error.failureReason.toStdString();
+    const QString path = write(QStringLiteral("pictures.qvxplot"), *xml);
+
+    QStringList told;
+    const int observer = ZQStatusReporter::addStatusObserver([&told](const QString &message, quint64) {
+        if (!message.isEmpty())
+            told << message;
+    });
+    Request request;
+    GeneratePreviewForURL(nullptr, &request, path.toUtf8().constData(), XMLType, nullptr);
+    ZQStatusReporter::removeStatusObserver(observer);
+    ASSERT_TRUE(request.drawn) << request.why().toStdString();
+    EXPECT_TRUE(near(at(request.image(), 150, 150), 255, 0, 0));
+    EXPECT_TRUE(near(at(request.image(), 600, 200), 255, 255, 255));
+    EXPECT_EQ(
+        told,
+        QStringList{
+            QStringLiteral(
+                "1 picture is not shown: the picture of 11585 × 11585 pixels on layer “%1”: decoding the "
+                "picture needs 512 MB, more than the 128 MB a plot's pictures may take")
+                .arg(doc.currentLayer()->name())});
 }
 
 TEST_F(QVPreviewGeneratorTest, GoldenPlotsPreview)

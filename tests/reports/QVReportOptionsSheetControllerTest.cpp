@@ -195,6 +195,37 @@ TEST_F(QVReportOptionsSheetControllerTest, ChangesApplyAtOnceAndUndoWithTheirCon
     EXPECT_EQ(list->borderItems()->items().last()->string(), "%VENUE%");
 }
 
+TEST_F(QVReportOptionsSheetControllerTest, ChangesMadeInTheSheetUndoAndRedoAfterItHasGone)
+{
+    auto list = QVLightListReport::defaultReport();
+    open(list);
+    const QFont before = list->titleFont();
+    QFont small = before;
+    small.setPointSizeF(10);
+    sheet->setReportTitleFont(small);
+    RunLoop::runUntilIdle();
+    const QString keyTwo = list->keyTwo();
+    ASSERT_NE(keyTwo, "chan");
+    sheet->setReportRowHeight(24);
+    sheet->setKeyTitle(Control::KeyTwo, title("chan"));
+    RunLoop::runUntilIdle();
+    sheet->doneClicked();
+    sheet.reset();
+
+    // Edit > Undo after Done: each step sets the report back, and Redo sets it again.
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_DOUBLE_EQ(list->rowHeight(), QVReport::DefaultRowHeight);
+    EXPECT_EQ(list->keyTwo(), keyTwo);
+    EXPECT_EQ(list->titleFont(), small);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(list->titleFont(), before);
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_EQ(list->titleFont(), small);
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_DOUBLE_EQ(list->rowHeight(), 24);
+    EXPECT_EQ(list->keyTwo(), "chan");
+}
+
 TEST_F(QVReportOptionsSheetControllerTest, ColourCountColumnsAndColourByTypeFollowTheReport)
 {
     auto colours = QVColorCountReport::defaultReport();

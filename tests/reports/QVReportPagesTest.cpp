@@ -3,11 +3,12 @@
 // exact fit), page rectangles in whole row pitches, the scale of the page set-up (0 or not a
 // number printing at 100 %), the border texts where the page geometry puts them, the rows'
 // alternating backgrounds and rules, the PDF of every page read back as text, with every text
-// inside the page set-up's margins (a quarter inch without a printer), and rows of several lines
-// never cut between two pages.
+// inside the page set-up's margins (a quarter inch without a printer), rows of several lines
+// never cut between two pages, and rows grown to a large cell font.
 #include "document/QVReport.h"
 #include "document/QVReportBorderItem.h"
 #include "document/QVReportBorderItems.h"
+#include "platform/PointText.h"
 #include "platform/PrinterInfo.h"
 #include "reports/QVReportPages.h"
 
@@ -200,6 +201,14 @@ QList<Word> words(Poppler::Page &page)
         list.append({box->text(), box->boundingBox()});
     return list;
 }
+// The words of the first printed page; none when the report does not print.
+QList<Word> printedWords(const QVReportPages &pages)
+{
+    const std::optional<QByteArray> pdf = pages.printedPDF();
+    const std::unique_ptr<Poppler::Document> document = pdf ? Poppler::Document::loadFromData(*pdf) : nullptr;
+    const std::unique_ptr<Poppler::Page> page = document ? document->page(0) : nullptr;
+    return page ? words(*page) : QList<Word>();
+}
 } // namespace
 
 TEST(QVReportPagesTest, APrintedPageKeepsItsTextsWithinTheMarginsChosenOrTheQuarterInch)
@@ -334,17 +343,13 @@ TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRo
     const double left = report->printInfo().margins(QPageLayout::Point).left();
     const double top = report->printInfo().margins(QPageLayout::Point).top();
 
-    const std::optional<QByteArray> pdf = pages.printedPDF();
-    ASSERT_TRUE(pdf);
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(*pdf);
-    ASSERT_TRUE(document);
-    std::unique_ptr<Poppler::Page> page = document->page(0);
-    ASSERT_TRUE(page);
+    const QList<Word> printed = printedWords(pages);
+    ASSERT_FALSE(printed.isEmpty());
     // The words of a cell, by line from the top.
     const auto linesOf = [&](int row, double x, double width) {
         const QRectF cell(left + x, top + tops.at(row), width, tops.at(row + 1) - tops.at(row));
         QList<Word> lines;
-        for (const Word &word : words(*page)) {
+        for (const Word &word : printed) {
             if (!cell.contains(word.box.center()))
                 continue;
             EXPECT_GE(word.box.left(), cell.left() - 0.5) << word.text.toStdString();
@@ -384,10 +389,52 @@ TEST(QVReportPagesTest, APrintedCellWiderThanItsColumnEndsInAnEllipsisOnItsOwnRo
         }
     }
     // Nothing else of a cell shows: every word of the rows lies in one of the cells above.
-    for (const Word &word : words(*page)) {
+    for (const Word &word : printed) {
         if (word.box.top() >= top - 0.5 && word.box.bottom() <= top + tops.last() + 0.5) {
             EXPECT_TRUE(word.box.left() >= left - 0.5 && word.box.right() <= left + 80 + 0.5)
                 << word.text.toStdString() << " outside its cell";
         }
+    }
+}
+
+TEST(QVReportPagesTest, ACellInALargeFontPrintsWholeInARowGrownToItsLine)
+{
+    // A column given a font larger than the row height: every row, and the pages' pitch, grow
+    // to the font's line, and each printed word stands within its row; a small font leaves the
+    // row height as set.
+    const struct {
+        double size;
+        bool grows;
+    } cases[] = {{8, false}, {20, true}, {36, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        const QVReportRef report = numbered(0);
+        const QFont font(QStringLiteral("DejaVu Sans"), int(c.size));
+        report->columns().first()->setFont(font);
+        report->setRows({QVReportRow::rowWithInfo(QStringLiteral("Wash"), QStringLiteral("num")),
+                         QVReportRow::rowWithInfo(QStringLiteral("Spot\nBack"), QStringLiteral("num")),
+                         QVReportRow::rowWithInfo(QStringLiteral("Cyc"), QStringLiteral("num"))});
+        const double line = PointText::metrics(font).height();
+        ASSERT_EQ(line > QVReport::DefaultRowHeight, c.grows);
+        const double expected = c.grows ? line : QVReport::DefaultRowHeight;
+        EXPECT_DOUBLE_EQ(report->lineHeight(), expected);
+        EXPECT_NEAR(report->heightForRow(0), expected, 1e-4);
+        EXPECT_NEAR(report->heightForRow(1), 2 * expected + 2, 1e-4);
+        const QVReportPages pages(*report);
+        EXPECT_DOUBLE_EQ(pages.rowPitch(), expected + QVReportPages::IntercellSpacingHeight);
+
+        const QList<double> tops = pages.rowTops();
+        const double top = report->printInfo().margins(QPageLayout::Point).top();
+        const QList<Word> printed = printedWords(pages);
+        const QList<QStringList> rows = {{"Wash"}, {"Spot", "Back"}, {"Cyc"}};
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            for (const QString &text : rows.at(row)) {
+                SCOPED_TRACE(text.toStdString());
+                const auto word = std::find_if(printed.cbegin(), printed.cend(),
+                                               [&text](const Word &w) { return w.text == text; });
+                ASSERT_NE(word, printed.cend());
+                EXPECT_GE(word->box.top(), top + tops.at(row) - 0.5);
+                EXPECT_LE(word->box.bottom(), top + tops.at(row) + report->heightForRow(row) + 0.5);
+            }
     }
 }

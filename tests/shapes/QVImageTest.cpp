@@ -1,11 +1,13 @@
 // Guards the image shape: the picture and its encoded-data cache, cropping and scaling through
 // the inspector keys, copies, both stored forms and drawing.
+#include "OverlargePictures.h"
 #include "ShapeFakes.h"
 
 #include "foundation/ZQBase64Codec.h"
 #include "foundation/ZQXMLObject.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PictureDecoding.h"
 #include "platform/UserDefaults.h"
 #include "shapes/QVDragState.h"
 #include "shapes/QVImage.h"
@@ -15,6 +17,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -251,6 +254,124 @@ TEST_F(QVImageTest, ArchiveRoundTripInBothForms)
         EXPECT_DOUBLE_EQ(back->getObjectForKey("fl_trans").toDouble(), 0.25);
         EXPECT_EQ(back->size(), QSizeF(200, 150));
     }
+}
+
+// A stored picture the reader refuses (over the pixel bound, over the budget of the read, or no
+// picture at all) is kept: not shown, its frame, crop and bytes written back as read in both
+// forms, whatever form each write chooses, and through XML, the archive and XML again.
+TEST_F(QVImageTest, APictureNotShownKeepsItsBytesFrameAndCropInBothForms)
+{
+    const QByteArray small = encodedPicture(QSize(64, 48), "JPEG", true);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 budget;
+        QSizeF size;
+        const char *reason;
+    } cases[] = {
+        {"a JPEG over the pixel bound", jpegClaiming(QSize(60000, 50000)), PictureBudget::PlotBytes,
+         QSizeF(60000, 50000), "the picture is 60000 × 50000 pixels"},
+        {"a PNG over the pixel bound", pngClaiming(QSize(50000, 40000)), PictureBudget::PlotBytes,
+         QSizeF(50000, 40000), "the picture is 50000 × 40000 pixels"},
+        {"a JPEG over the budget", small, 1024, QSizeF(64, 48), "decoding the picture needs"},
+        {"no picture", QByteArray("hello world"), PictureBudget::PlotBytes, QSizeF(320, 200),
+         "it is not a picture"},
+    };
+    for (const auto &c : cases) {
+        for (const bool jpegForm : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (jpegForm ? ", JPEG form" : ", picture form"));
+            UserDefaults::standard().setBool(jpegForm, "qv_jpg_image_format");
+            ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent("shape");
+            xml->addChildWithIdent("class", "QVImage");
+            xml->addChildWithIdent("brectx", 10.0);
+            xml->addChildWithIdent("brecty", 20.0);
+            xml->addChildWithIdent("brectw", 200.0);
+            xml->addChildWithIdent("brecth", 150.0);
+            xml->addChildWithIdent("img_data", ZQBase64Codec::encodeDataAsBase64(c.bytes));
+            xml->addChildWithIdent("srect_x", 5.0);
+            xml->addChildWithIdent("srect_y", 6.0);
+            xml->addChildWithIdent("srect_w", 7.0);
+            xml->addChildWithIdent("srect_h", 8.0);
+            xml->addChildWithIdent("img_size_w", 320.0);
+            xml->addChildWithIdent("img_size_h", 200.0);
+            std::shared_ptr<QVImage> read;
+            {
+                const PictureBudget budget(c.budget);
+                read = readXML(*xml);
+            }
+            ASSERT_TRUE(read && read->isNotEmptyObject());
+            EXPECT_FALSE(read->hasPicture());
+            EXPECT_TRUE(read->hasPictureNotShown());
+            EXPECT_TRUE(read->notShownReason().startsWith(QString::fromUtf8(c.reason)))
+                << read->notShownReason().toStdString();
+            EXPECT_EQ(read->imageSize(), c.size);
+            const QString written = read->xmlObject()->xmlString();
+
+            KeyedArchiver archiver;
+            archiver.encodeObject(ArchivableRef(read), "root");
+            const auto data = archiver.encodedData();
+            ASSERT_TRUE(data);
+            std::shared_ptr<QVImage> back;
+            {
+                const PictureBudget budget(c.budget);
+                KeyedUnarchiver unarchiver(*data, QVShapeFactory::archiveAllowList());
+                back = unarchiver.decodeObjectOfClass<QVImage>("root");
+            }
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(back->hasPictureNotShown());
+            EXPECT_EQ(back->location(), QPointF(10, 20));
+            EXPECT_EQ(back->size(), QSizeF(200, 150));
+            EXPECT_EQ(back->sourceRect(), QRectF(5, 6, 7, 8));
+            EXPECT_EQ(back->xmlObject()->xmlString(), written);
+            const std::optional<QByteArray> decoded = ZQBase64Codec::decodeStringFromBase64(
+                back->xmlObject()->oneForQuery("<shape><img_data>")->data().value_or(QString()));
+            EXPECT_EQ(decoded, c.bytes);
+            // The archive written again is the archive read.
+            KeyedArchiver again;
+            again.encodeObject(ArchivableRef(back), "root");
+            EXPECT_EQ(again.encodedData(), data);
+        }
+    }
+}
+
+// Stored bytes that decode are written back as read in XML when they are of the format asked
+// for, and always in the archive's picture form: an uncompressed PNG from an earlier build stays
+// as it was, a JPEG is not encoded again. A bitmap encoded as PNG is compressed.
+TEST_F(QVImageTest, StoredBytesAreWrittenAsReadAndPNGIsCompressed)
+{
+    QByteArray raw;
+    {
+        QBuffer buffer(&raw);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(90);
+        ASSERT_TRUE(writer.write(picture(500, 400)));
+    }
+    ASSERT_GT(raw.size(), 500 * 400 * 3);
+    const auto imgData = [](const QVImage &image) {
+        const ZQXMLObjectPtr xml = image.xmlObject();
+        return ZQBase64Codec::decodeStringFromBase64(*xml->oneForQuery("<shape><img_data>")->data());
+    };
+    for (const QByteArray &stored : {raw, encodedPicture(QSize(40, 30), "JPEG")}) {
+        const bool png = stored.startsWith("\x89PNG");
+        SCOPED_TRACE(png ? "PNG" : "JPEG");
+        UserDefaults::standard().setBool(png, "qvx_png_image_format");
+        ZQXMLObjectPtr xml = ZQXMLObject::objectWithIdent("shape");
+        xml->addChildWithIdent("class", "QVImage");
+        xml->addChildWithIdent("img_data", ZQBase64Codec::encodeDataAsBase64(stored));
+        auto read = readXML(*xml);
+        ASSERT_TRUE(read && read->image());
+        EXPECT_EQ(imgData(*read), stored);
+        KeyedArchiver archiver;
+        archiver.encodeObject(ArchivableRef(read), "root");
+        KeyedUnarchiver unarchiver(*archiver.encodedData(), QVShapeFactory::archiveAllowList());
+        auto back = unarchiver.decodeObjectOfClass<QVImage>("root");
+        ASSERT_TRUE(back && back->image());
+        EXPECT_EQ(imgData(*back), stored);
+    }
+    auto image = framed();
+    image->setImage(picture(500, 400));
+    EXPECT_LT(image->imageData(true).size(), raw.size() / 20);
 }
 
 TEST_F(QVImageTest, DrawsCroppedPictureAndHidesWithoutFill)

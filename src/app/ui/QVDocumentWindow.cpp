@@ -504,20 +504,7 @@ void QVDocumentWindow::scrollToVisibleRect(const QRectF &rect)
         _pendingVisibleRect = rect;
         return;
     }
-    if (rect.width() > 0 && isValidNonEmptyRect(rect)) {
-        const QRectF visible = _scrollArea->visibleRect();
-        // Into view: its corner at the window's top left first, then as much of it as fits. The
-        // scroll bars keep that corner while the window is laid out, so a scroller that shows only
-        // until then leaves the plan where it was saved; with y up the corner is the rectangle's
-        // top, and the point to scroll to lies one visible height below it.
-        const QPointF corner = _scrollArea->view()->isFlipped()
-                                   ? rect.topLeft()
-                                   : QPointF(rect.x(), rect.y() + rect.height() - visible.height());
-        if (!visible.contains(rect))
-            _scrollArea->scrollToPoint(corner);
-    } else if (isValidNonEmptyPoint(rect.topLeft())) {
-        _scrollArea->scrollToPoint(rect.topLeft());
-    }
+    _scrollArea->scrollToVisibleRect(rect);
 }
 
 // The inspector pane
@@ -879,6 +866,10 @@ void QVDocumentWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Saved or let go by the user, the plot needs its autosave no more; a window that goes
+    // without asking (the program ended otherwise) leaves it to be offered at the next start.
+    if (!_closed && _document)
+        _document->removeAutosavedContents();
     event->accept();
     closeDocumentWindow();
     deleteLater();

@@ -200,6 +200,7 @@ public:
     void setMainViewFrameSize(QSizeF size) override;
     void reinstallMainView() override;
     void restoreFromUpdatedRead() override;
+    void changeMarkChanged() override { updateTitle(); }
     bool setZoom(double zoom) override;
     double zoom() const override;
     void scrollToVisibleRect(const QRectF &rect) override;

@@ -14,6 +14,7 @@
 #include "document/QVTabController.h"
 #include "foundation/ui/ZQNotesWindowController.h"
 #include "inspector/QVInspector.h"
+#include "platform/ui/WindowConventions.h"
 #include "reports/QVReportWindowController.h"
 #include "reports/ui/QVReportOptionsSheet.h"
 #include "reports/ui/QVReportView.h"
@@ -91,9 +92,7 @@ void QVDocumentWindowAux::focusPlanView()
 
 void QVDocumentWindowAux::makeWindowKeyAndOrderFront()
 {
-    _window.show();
-    _window.raise();
-    _window.activateWindow();
+    WindowConventions::bringToFront(&_window);
 }
 
 void QVDocumentWindowAux::detachDelegates()

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -121,9 +122,7 @@ void QVDocumentWindows::showDocument(const std::shared_ptr<QVFileDocument> &file
         if (front && !placed)
             cascadeFrom(window, last && last->isVisible() && last->screen() == front->screen() ? last : front);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowConventions::bringToFront(window);
     if (!document->fileName().isEmpty())
         noteRecentDocument(document->fileName());
 }
@@ -199,6 +198,34 @@ void QVDocumentWindows::decorateMenuBar(QVDocumentWindow &window)
     }
     if (_actions)
         _actions->addToMenuBar(bar);
+    if (QMenu *windowMenu = window.menuTitled(QObject::tr("Window")))
+        QObject::connect(windowMenu, &QMenu::aboutToShow, windowMenu,
+                         [this, windowMenu, &window] { fillWindowList(windowMenu, window); });
+}
+
+void QVDocumentWindows::fillWindowList(QMenu *menu, const QVDocumentWindow &owner)
+{
+    const char *const plotItem = "plotWindowItem";
+    for (QAction *item : menu->actions())
+        if (item->property(plotItem).toBool())
+            delete item;
+    if (_windows.isEmpty())
+        return;
+    menu->addSeparator()->setProperty(plotItem, true);
+    for (QVDocumentWindow *window : std::as_const(_windows)) {
+        const QVDocument *document = window->document();
+        auto *item =
+            new QAction(QtMenuItems::shownText(document ? document->displayName() : QString()), menu);
+        item->setProperty(plotItem, true);
+        item->setCheckable(true);
+        item->setChecked(window == &owner);
+        const QPointer<QVDocumentWindow> target(window);
+        QObject::connect(item, &QAction::triggered, item, [target] {
+            if (target)
+                WindowConventions::bringToFront(target);
+        });
+        menu->addAction(item);
+    }
 }
 
 void QVDocumentWindows::fillRecentMenu(QMenu *menu)

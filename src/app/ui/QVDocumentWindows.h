@@ -1,7 +1,8 @@
 // The application's side of the document windows: one QVDocumentWindow per open plot (the
 // document controller's presenter), the commands that need no document (New, Open..., Open
 // Recent, Open URL..., Reload Libraries, Quit), the recent plots kept in QSettings, and the menus
-// every window shares. The application quits with its last window.
+// every window shares, whose Window menu ends with the open plots. The application quits with
+// its last window.
 #pragma once
 
 #include "app/ui/QVDocumentWindow.h"
@@ -69,6 +70,9 @@ private:
     void openDocument();
     void openPath(const QString &path);
     void fillRecentMenu(QMenu *menu);
+    // The open plots at the end of a window's Window menu, that window's checked; choosing one
+    // brings its window forward, minimised or not.
+    void fillWindowList(QMenu *menu, const QVDocumentWindow &owner);
 
     QVDocumentController &_controller;
     QVAppDelegate *_delegate = nullptr;

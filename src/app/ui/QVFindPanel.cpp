@@ -108,9 +108,7 @@ void QVFindPanel::run(void (QVFindController::*action)())
 void QVFindPanel::showFindPanel()
 {
     WindowConventions::fitOnScreen(this);
-    show();
-    raise();
-    activateWindow();
+    WindowConventions::bringToFront(this);
     m_findField->setFocus();
     m_findField->selectAll();
 }

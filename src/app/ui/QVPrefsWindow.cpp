@@ -93,9 +93,7 @@ QVPrefsWindow::QVPrefsWindow(QVPrefsController &controller, QWidget *parent)
     connect(&controller, &QVPrefsController::interfaceChanged, this, [this] { updateFromController(); });
     connect(&controller, &QVPrefsController::windowShouldShow, this, [this] {
         WindowConventions::fitOnScreen(this);
-        show();
-        raise();
-        activateWindow();
+        WindowConventions::bringToFront(this);
     });
     {
         const QSignalBlocker block(m_pageList);

@@ -1,5 +1,6 @@
 #include "app/ui/QVReportWindowMenus.h"
 
+#include "canvas/ui/QVFontPanel.h"
 #include "document/QVDocument.h"
 #include "platform/UndoManager.h"
 #include "reports/QVReportWindowController.h"
@@ -12,7 +13,8 @@ namespace
 const QStringList &ownActions()
 {
     static const QStringList actions = {QStringLiteral("performClose:"), QStringLiteral("performZoom:"),
-                                        QStringLiteral("undo:"), QStringLiteral("redo:")};
+                                        QStringLiteral("undo:"), QStringLiteral("redo:"),
+                                        QStringLiteral("orderFrontFontPanel:")};
     return actions;
 }
 } // namespace
@@ -40,6 +42,10 @@ QList<QVMenuDescription> QVReportWindowMenus::menuDescription()
                            {Item::item(tr("Undo"), QStringLiteral("undo:"), QKeySequence::Undo),
                             Item::item(tr("Redo"), QStringLiteral("redo:"), QKeySequence::Redo), separator,
                             Item::item(tr("Copy"), QStringLiteral("copy:"), QKeySequence::Copy)}};
+    // As in the plot window: the panel's changes go to the selected columns of this report.
+    QVMenuDescription font{tr("Font"),
+                           {Item::item(tr("Show Fonts"), QStringLiteral("orderFrontFontPanel:"),
+                                       QKeySequence(Qt::CTRL | Qt::Key_T))}};
     QVMenuDescription window{tr("Window"),
                              {Item::item(tr("Zoom"), QStringLiteral("performZoom:")), separator,
                               Item::item(tr("New Report..."), QStringLiteral("createReport:")), separator,
@@ -47,7 +53,7 @@ QList<QVMenuDescription> QVReportWindowMenus::menuDescription()
                               Item::item(tr("Side Section"), QStringLiteral("showSideSection:")),
                               Item::item(tr("Front Section in Window"), QStringLiteral("showFrontSectionInWindow:")),
                               Item::item(tr("Side Section in Window"), QStringLiteral("showSideSectionInWindow:"))}};
-    return {file, edit, QVReportResponder::menuDescription(), window};
+    return {file, edit, font, QVReportResponder::menuDescription(), window};
 }
 
 QVReportWindowMenus *QVReportWindowMenus::install(QVReportView &window)
@@ -72,6 +78,10 @@ void QVReportWindowMenus::performAction(const QString &action, QAction *)
         _window.zoomWindow();
         return;
     }
+    if (action == QLatin1String("orderFrontFontPanel:")) {
+        QVFontPanel::sharedFontPanel().orderFront();
+        return;
+    }
     QVReportWindowController *controller = _window.controller();
     QVDocument *document = controller ? controller->document() : nullptr;
     if (!document || !document->undoManager())
@@ -88,7 +98,8 @@ bool QVReportWindowMenus::validateMenuItem(QAction *item) const
     if (!item)
         return false;
     const QString action = item->objectName();
-    if (action == QLatin1String("performClose:") || action == QLatin1String("performZoom:"))
+    if (action == QLatin1String("performClose:") || action == QLatin1String("performZoom:") ||
+        action == QLatin1String("orderFrontFontPanel:"))
         return true;
     const QVReportWindowController *controller = _window.controller();
     const UndoManager *undo = controller && controller->document() ? controller->document()->undoManager() : nullptr;

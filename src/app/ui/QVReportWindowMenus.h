@@ -1,7 +1,8 @@
 // The menus of a torn-off report window: File (Close, Save, Save To..., Page Setup..., Print...),
-// Edit (Undo and Redo of the plot, Copy of the selected rows), the Report menu, and Window (Zoom,
-// New Report... and the section commands). The report's commands go to its controller; Save, New
-// Report... and the sections to the document's window, so they act on the report's plot.
+// Edit (Undo and Redo of the plot, Copy of the selected rows), Font (Show Fonts, whose changes go
+// to the selected columns), the Report menu, and Window (Zoom, New Report... and the section
+// commands). The report's commands go to its controller; Save, New Report... and the sections to
+// the document's window, so they act on the report's plot.
 #pragma once
 
 #include "app/ui/QVAuxWindowMenus.h"
@@ -18,7 +19,7 @@ public:
 
     static QList<QVMenuDescription> menuDescription();
 
-    // The window's own commands: close, zoom, undo and redo.
+    // The window's own commands: close, zoom, undo, redo and the font panel.
     bool respondsToAction(const QString &action) const override;
     void performAction(const QString &action, QAction *sender) override;
     bool validateMenuItem(QAction *item) const override;

@@ -3,13 +3,16 @@
 #include "document/QVDocumentSelection.h"
 #include "platform/FontManager.h"
 #include "platform/SharedState.h"
+#include "platform/ui/WindowConventions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QDebug>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -75,13 +78,45 @@ QVFontPanel::ChangeHandler QVFontPanel::changeHandlerInForce()
     return changeHandler();
 }
 
+QVFontPanel::Loan::Loan(ChangeHandler handler) : _previous(changeHandlerInForce())
+{
+    const FontManager &fonts = FontManager::sharedFontManager();
+    _font = fonts.selectedFont();
+    _multiple = fonts.isMultiple();
+    setChangeHandler(std::move(handler));
+}
+
+QVFontPanel::Loan::~Loan()
+{
+    setChangeHandler(std::move(_previous));
+    FontManager::sharedFontManager().setSelectedFont(_font, _multiple);
+    updateIfShown();
+}
+
 QVFontPanel::QVFontPanel() : _dialog(new QFontDialog)
 {
     _dialog->setWindowTitle(QCoreApplication::translate("QVFontPanel", "Fonts"));
     // A panel beside the plot: changes apply as they are made, nothing to confirm.
     _dialog->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     _dialog->setModal(false);
-    _dialog->setWindowFlag(Qt::Tool);
+    // Above the program's windows, a sheet or a maximised plot window among them: a window of
+    // its own with no owner would otherwise go behind the window the user clicks in.
+    _dialog->setWindowFlags(_dialog->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    // Coming back with the program, it leaves the keyboard where the user was.
+    _dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    // Above every window while shown, so it goes while another program is in front.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, _dialog,
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             if (std::exchange(_awayWithProgram, false))
+                                 _dialog->show();
+                         } else if (_dialog->isVisible()) {
+                             _awayWithProgram = true;
+                             // It comes back where the user left it, not centred again.
+                             _dialog->setAttribute(Qt::WA_Moved);
+                             _dialog->hide();
+                         }
+                     });
     QObject::connect(_dialog, &QFontDialog::currentFontChanged, _dialog,
                      [this](const QFont &font) { fontChanged(font); });
     // Any plot's selection: the manager holds the font of the one the user works in.
@@ -100,15 +135,14 @@ QVFontPanel::~QVFontPanel()
 
 void QVFontPanel::orderFront()
 {
+    _awayWithProgram = false;
     updateFromFontManager();
-    _dialog->show();
-    _dialog->raise();
-    _dialog->activateWindow();
+    WindowConventions::bringToFront(_dialog);
 }
 
 bool QVFontPanel::isVisible() const
 {
-    return _dialog && _dialog->isVisible();
+    return _dialog && (_dialog->isVisible() || _awayWithProgram);
 }
 
 void QVFontPanel::updateFromFontManager()

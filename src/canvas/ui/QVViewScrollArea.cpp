@@ -6,6 +6,7 @@
 #include "document/QVDocument.h"
 #include "document/QVDocumentWorldSpace.h"
 #include "document/QVViewSettingsModel.h"
+#include "foundation/ZQGraphicUtilities.h"
 
 #include "canvas/ui/QVFontPanel.h"
 #include "canvas/ui/QVWidgetFieldEditor.h"
@@ -138,9 +139,30 @@ void QVViewScrollArea::scrollToPoint(const QPointF &point)
             int(std::lround(std::clamp(y, 0.0, double(verticalScrollBar()->maximum())))));
 }
 
+void QVViewScrollArea::scrollToVisibleRect(const QRectF &rect)
+{
+    if (rect.width() > 0 && isValidNonEmptyRect(rect)) {
+        const QRectF visible = visibleRect();
+        // With y up the corner is the rectangle's top, and the point to scroll to lies one
+        // visible height below it.
+        const QPointF corner = _view->isFlipped()
+                                   ? rect.topLeft()
+                                   : QPointF(rect.x(), rect.y() + rect.height() - visible.height());
+        if (!visible.contains(rect))
+            scrollToPoint(corner);
+    } else if (isValidNonEmptyPoint(rect.topLeft())) {
+        scrollToPoint(rect.topLeft());
+    }
+}
+
 void QVViewScrollArea::setFrameSize(const QSizeF &size)
 {
     _extent = size;
+    // A new extent at the scale shown (a section's sheet grown or shrunk) reaches the scroll bars
+    // at once; in a zoom the new scale follows, which keeps the visible origin as it sets them.
+    const QVViewSettingsModel *settings = _view->document() ? _view->viewSettings() : nullptr;
+    if (settings && settings->zoom() == _scale)
+        updateScrollBars();
 }
 
 void QVViewScrollArea::setScale(double zoom)

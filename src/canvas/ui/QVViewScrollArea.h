@@ -51,6 +51,11 @@ public:
 
     // Takes the frame size, scale and rulers from the document's view settings.
     void syncWithDocument();
+    // A stored visible rectangle back into view: its corner at the window's top left first, then
+    // as much of it as fits; nothing when it is in view already. The scroll bars keep that corner
+    // while the window is laid out, so a scroller that shows only until then leaves the canvas
+    // where it was saved. A rectangle of no width is scrolled to by its origin.
+    void scrollToVisibleRect(const QRectF &rect);
 
     // What the zoom command fits the window to: the window's frame, the room this area has when
     // it shows at that size (inside its border), the canvas at its zoom, and the scrollers and

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -31,13 +32,46 @@ void QVKeyTableView::setKeyModel(QVKeyTableModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     setModel(model);
-    if (model)
-        connect(model, &QVKeyTableModel::entriesMoved, this, &QVKeyTableView::selectMovedRows);
+    if (model) {
+        // A drop chooses nothing, and Undo or Redo of a change to the key reloads the rows: the
+        // chosen type stays the one highlighted.
+        connect(model, &QVKeyTableModel::entriesMoved, this, &QVKeyTableView::highlightChosenRow);
+        connect(model, &QAbstractItemModel::modelReset, this, &QVKeyTableView::highlightChosenRow);
+    }
+}
+
+void QVKeyTableView::highlightRow(int row)
+{
+    if (!m_model || !selectionModel())
+        return;
+    const QModelIndex index = row >= 0 && row < m_model->rowCount() ? m_model->index(row, 0) : QModelIndex();
+    if (!index.isValid()) {
+        clearSelection();
+        return;
+    }
+    const QScopedValueRollback<bool> highlighting(m_highlighting, true);
+    setCurrentIndex(index);
+}
+
+void QVKeyTableView::showChosenRow(int row)
+{
+    const bool standsOnIt = row >= 0 && currentIndex().row() == row && selectionModel() &&
+                            selectionModel()->isRowSelected(row, rootIndex());
+    if (!standsOnIt)
+        highlightRow(row);
+}
+
+void QVKeyTableView::highlightChosenRow()
+{
+    const QVKeyPtr &key = m_model ? m_model->key() : nullptr;
+    highlightRow(key ? int(key->indexOfSelectedEntry()) : -1);
 }
 
 QItemSelectionModel::SelectionFlags QVKeyTableView::selectionCommand(const QModelIndex &index,
                                                                      const QEvent *event) const
 {
+    if (m_highlighting)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     // Refused rows leave the selection alone.
     if (index.isValid() && m_model && !m_model->canSelectRow(index.row()))
         return QItemSelectionModel::NoUpdate;
@@ -71,6 +105,8 @@ void QVKeyTableView::startDrag(Qt::DropActions supportedActions)
     // The press began a move, not a choice.
     m_pressedRow = -1;
     QTableView::startDrag(supportedActions);
+    // Dropped, nowhere or on its own place: the press's highlight gives way to the chosen type.
+    highlightChosenRow();
 }
 
 void QVKeyTableView::chooseRow(int row)
@@ -78,14 +114,4 @@ void QVKeyTableView::chooseRow(int row)
     // A modifier click that took the row out of the selection chooses nothing.
     if (m_model && row >= 0 && selectionModel() && selectionModel()->isRowSelected(row, rootIndex()))
         m_model->shouldSelectRow(row);
-}
-
-void QVKeyTableView::selectMovedRows(int first, int last)
-{
-    // The moved types stay highlighted where they now stand, as the key has selected them.
-    if (!selectionModel() || first < 0 || last < first)
-        return;
-    const QItemSelection moved(m_model->index(first, 0), m_model->index(last, m_model->columnCount() - 1));
-    selectionModel()->select(moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selectionModel()->setCurrentIndex(m_model->index(first, 0), QItemSelectionModel::NoUpdate);
 }

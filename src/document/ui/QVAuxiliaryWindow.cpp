@@ -21,9 +21,7 @@ void QVAuxiliaryWindow::showOwnWindow()
     if (!_ownWindow)
         return;
     WindowConventions::fitOnScreen(this);
-    show();
-    raise();
-    activateWindow();
+    WindowConventions::bringToFront(this);
 }
 
 void QVAuxiliaryWindow::hideOwnWindow()

@@ -186,9 +186,7 @@ void ZQMessageWindowController::showWindow()
     if (!m_window)
         return;
     WindowConventions::fitOnScreen(m_window);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowConventions::bringToFront(m_window);
     updateMessages();
     m_shouldShowMessages = false;
 }

@@ -303,9 +303,7 @@ void ZQNotesWindowController::textDidEndEditing()
 void ZQNotesWindowController::showWindow()
 {
     WindowConventions::fitOnScreen(m_window);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowConventions::bringToFront(m_window);
 }
 
 void ZQNotesWindowController::close()

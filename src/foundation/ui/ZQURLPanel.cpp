@@ -63,9 +63,7 @@ void ZQURLPanel::setResetButtonVisible(bool visible)
 
 void ZQURLPanel::showPanel()
 {
-    show();
-    raise();
-    activateWindow();
+    WindowConventions::bringToFront(this);
 }
 
 void ZQURLPanel::closePanel()

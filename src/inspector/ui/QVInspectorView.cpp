@@ -881,12 +881,8 @@ void QVInspectorView::fillControls(const QVInspectorControlValues &v)
         _symbolView->setSelectedIndex(_symbolView->selectedIndex(), true);
     if (v.keyLabel)
         _keyLabel->setText(*v.keyLabel);
-    if (v.symbolsTableRow && *v.symbolsTableRow < _symbolsModel->rowCount()) {
-        const QSignalBlocker block(_symbolsTable->selectionModel());
-        const int symbolRow = int(*v.symbolsTableRow);
-        _symbolsTable->selectRow(symbolRow);
-        _symbolsTable->scrollTo(_symbolsModel->index(symbolRow, 0));
-    }
+    if (v.symbolsTableRow)
+        selectSymbolsTableRow(*v.symbolsTableRow);
 
     // Tools tab.
     if (v.direction) {

@@ -293,8 +293,7 @@ void QVInspectorView::selectSymbolsTableRow(qint64 row)
 {
     if (row < 0 || row >= _symbolsModel->rowCount())
         return;
-    const QSignalBlocker block(_symbolsTable->selectionModel());
-    _symbolsTable->selectRow(int(row));
+    _symbolsTable->showChosenRow(int(row));
     _symbolsTable->scrollTo(_symbolsModel->index(int(row), 0));
 }
 
@@ -320,8 +319,7 @@ bool QVInspectorView::symbolsListShowing() const
 
 void QVInspectorView::deselectAllSymbolsTableRows()
 {
-    const QSignalBlocker block(_symbolsTable->selectionModel());
-    _symbolsTable->clearSelection();
+    _symbolsTable->showChosenRow(-1);
 }
 
 int QVInspectorView::selectedLayersTableRow() const

@@ -43,7 +43,18 @@ public:
         return size;
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // Field names that begin alike ("Position Name", "Position Note", "Map Start Height",
+        // "Map End Height") differ toward their ends: a name too long for its column keeps its end.
+        // A category's name reads from its start as usual.
+        if (index.column() == QVSelectionInfoProperties::NameColumnIndex && index.parent().isValid())
+            option->textElideMode = Qt::ElideLeft;
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
     {
         QVSelectionInfoProperties *source = _outline->dataSource();
         if (!source || index.column() != QVSelectionInfoProperties::ValueColumnIndex || !source->shouldEditItem(index))

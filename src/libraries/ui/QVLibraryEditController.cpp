@@ -84,9 +84,7 @@ UndoManager *QVLibraryEditController::undoManager() const
 void QVLibraryEditController::showWindow()
 {
     WindowConventions::fitOnScreen(_cwindow);
-    _cwindow->show();
-    _cwindow->raise();
-    _cwindow->activateWindow();
+    WindowConventions::bringToFront(_cwindow);
 }
 
 void QVLibraryEditController::close()

@@ -144,6 +144,18 @@ void WindowConventions::fitOnScreen(QWidget *window, const QWidget *owner)
         window->move(outer.topLeft());
 }
 
+void WindowConventions::bringToFront(QWidget *window)
+{
+    if (!window)
+        return;
+    window = window->window();
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void WindowConventions::zoomWindow(QWidget *window, const StandardFrame &standardFrame, const QRectF &offered)
 {
     if (!window || !standardFrame)

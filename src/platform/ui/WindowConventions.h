@@ -50,6 +50,10 @@ public:
     // belongs to (the active window when none is named), shrunk to the screen's free area when
     // larger, moved in when partly off it, and centred on its owner when never placed before.
     static void fitOnScreen(QWidget *window, const QWidget *owner = nullptr);
+    // Every door that brings a window forward: a minimised window comes back as it was before
+    // (a maximised one stays maximised), shown, in front and active. Qt's raise and activate
+    // alone leave a minimised window minimised.
+    static void bringToFront(QWidget *window);
 
     // Window > Zoom: the window takes the frame its rule makes of the default frame, the free
     // area of its screen (or the frame offered), kept within that area. Frames are the outer

@@ -80,17 +80,17 @@ void QVReportOptionsSheet::registerWithReportWindows()
     QVReportWindowController::setOptionsSheetRunner([](QVReportWindowController &reportController) {
         QObject *window = reportController.surface() ? reportController.surface()->dialogWindow() : nullptr;
         QVReportOptionsSheet sheet(reportController);
-        // The font panel's changes go to the sheet's font fields while they have the keyboard.
-        const QVFontPanel::ChangeHandler previous = QVFontPanel::changeHandlerInForce();
-        QVFontPanel::setChangeHandler([previous, &sheet] {
+        // While the sheet is up the font panel's changes go to its title or header field that
+        // has the keyboard, and never to the report or the plot behind it; once it ends, the
+        // panel is the plot's again.
+        const QVFontPanel::Loan loan([&sheet] {
             if (auto *field = qobject_cast<QVReportTextField *>(sheet.focusWidget()))
                 field->takeFontPanelChange();
-            else if (previous)
-                previous();
         });
         sheet._controller.awakeFromNib();
+        // The title has the keyboard first, so Fonts... shows and sets its font.
+        sheet._controls.value(Control::Title)->setFocus(Qt::OtherFocusReason);
         execAsSheet(sheet, window);
-        QVFontPanel::setChangeHandler(previous);
         // Closed without Done (the window's close button): ended as Done ends it.
         sheet._controller.doneClicked();
     });
@@ -139,6 +139,10 @@ QWidget *QVReportOptionsSheet::commonPage()
     connect(header, &QVReportTextField::fontChangedByPanel, this,
             [this, header] { _controller.setReportHeaderFont(header->font()); });
     auto *fonts = new QPushButton(tr("Fonts..."), page);
+    fonts->setObjectName(QStringLiteral("fontsButton"));
+    // Pressed, it leaves the keyboard with the field being edited, whose font the panel sets.
+    fonts->setFocusPolicy(Qt::NoFocus);
+    fonts->setAutoDefault(false);
     connect(fonts, &QPushButton::clicked, this, [] { QVFontPanel::sharedFontPanel().orderFront(); });
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(title, 1);

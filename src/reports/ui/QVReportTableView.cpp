@@ -1,6 +1,7 @@
 #include "reports/ui/QVReportTableView.h"
 
 #include "canvas/QVView.h"
+#include "canvas/ui/QVFontPanel.h"
 #include "document/QVDocument.h"
 #include "document/QVDocumentSelection.h"
 #include "document/QVDocumentWindowSide.h"
@@ -140,7 +141,8 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         cell.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-        const double pitch = report ? report->rowHeight() + _table.intercellSpacingHeight() : area.height();
+        const double pitch =
+            report ? _table.shownLineHeight() + _table.intercellSpacingHeight() : area.height();
         const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : (cell.state & QStyle::State_Active) ? QPalette::Normal
                                                                                   : QPalette::Inactive;
@@ -253,11 +255,39 @@ void QVReportTableView::applyRowHeights()
     if (!_report || !_model)
         return;
     const int rows = _model->rowCount();
-    const double spacing = intercellSpacingHeight();
+    const double growth = shownGrowth();
     for (int row = 0; row < rows; ++row)
-        QTableView::setRowHeight(row, int(std::lround((_controller ? _controller->heightOfRow(row)
-                                                                   : _report->heightForRow(row)) +
-                                                      spacing)));
+        QTableView::setRowHeight(row, int(std::lround(heightOfRow(row) * growth + intercellSpacingHeight())));
+}
+
+double QVReportTableView::shownLineHeight() const
+{
+    if (!_report)
+        return 0;
+    double height = _report->lineHeight();
+    for (const QVReportColumnRef &column : _report->columns())
+        height = std::max(height, QFontMetricsF(column->font().value_or(font()), viewport()).height());
+    return height;
+}
+
+double QVReportTableView::shownHeightOfRow(qint64 row) const
+{
+    return heightOfRow(row) * shownGrowth();
+}
+
+double QVReportTableView::heightOfRow(qint64 row) const
+{
+    if (!_report)
+        return 0;
+    return _controller ? _controller->heightOfRow(row) : _report->heightForRow(row);
+}
+
+double QVReportTableView::shownGrowth() const
+{
+    // Every line of a row, and the spacing between them, grows in the same measure.
+    const double line = _report ? _report->lineHeight() : 0;
+    const double shown = shownLineHeight();
+    return line > 0 && shown > line ? shown / line : 1.0;
 }
 
 void QVReportTableView::abortEditing()
@@ -272,7 +302,7 @@ void QVReportTableView::noteHeightOfRowChanged(qint64 row)
 {
     if (!_controller || row < 0 || !_model || row >= _model->rowCount())
         return;
-    QTableView::setRowHeight(int(row), int(std::lround(_controller->heightOfRow(row) + intercellSpacingHeight())));
+    QTableView::setRowHeight(int(row), int(std::lround(shownHeightOfRow(row) + intercellSpacingHeight())));
 }
 
 QList<qint64> QVReportTableView::selectedColumnIndexes() const
@@ -312,6 +342,8 @@ void QVReportTableView::selectionChanged(const QItemSelection &selected, const Q
     QTableView::selectionChanged(selected, deselected);
     if (_controller)
         _controller->tableViewSelectionDidChange();
+    // A shown font panel follows the chosen column.
+    QVFontPanel::updateIfShown();
 }
 
 bool QVReportTableView::showDelegateWindow()

@@ -6,7 +6,8 @@
 // column in the next row, and the plan's letter keys for the inspector. A
 // cell is edited in a multi-line editor (Alt+Return or Shift+Return types a line feed) whose row
 // grows with its lines. It is the report's QVReportTable: its page height is the printed pages'
-// (QVReportPages).
+// (QVReportPages). The screen draws a font larger than paper does (its dots are smaller than a
+// point): rows are as much taller as the tallest cell font needs, so no line is cut.
 #pragma once
 
 #include "document/QVReportTable.h"
@@ -67,6 +68,11 @@ public:
     QString shownColumnTitle(int column) const;
     // The guide's x in the table, or a negative number when none is drawn.
     double guideX() const;
+    // One line of a row on screen: the report's line, or the tallest cell font's line at the
+    // screen's resolution where that is taller.
+    double shownLineHeight() const;
+    // A row's height on screen: its height in the report, grown with its lines to the shown line.
+    double shownHeightOfRow(qint64 row) const;
 
     // A single character typed with objects selected in the plot: Return, Tab and the field
     // letters go to the inspector through the plan's services, with this table's window. False
@@ -81,6 +87,10 @@ protected:
 
 private:
     void applyRowHeights();
+    // A row's height in the report, or while it is edited its controller's.
+    double heightOfRow(qint64 row) const;
+    // How much taller the rows are on screen than in the report.
+    double shownGrowth() const;
     void columnMovedByUser(int logical, int from, int to);
 
     QVReport *_report = nullptr;

@@ -18,9 +18,6 @@ QVReportView::QVReportView(QVReportWindowController &controller, bool ownWindow)
     auto *layout = new QVBoxLayout(this);
     _title = new QLabel(this);
     _title->setObjectName(QStringLiteral("reportTitle"));
-    QFont font = _title->font();
-    font.setBold(true);
-    _title->setFont(font);
     _table = new QVReportTableView(this);
     _table->setController(&controller);
     layout->addWidget(_title);
@@ -52,9 +49,18 @@ TableDataSourceModel *QVReportView::model() const
 
 void QVReportView::showReport(QVReport *report)
 {
-    if (_controller)
-        _title->setText(_controller->tabLabel());
+    showTitle(report);
     _table->setReport(report);
+}
+
+void QVReportView::showTitle(const QVReport *report)
+{
+    if (!_controller)
+        return;
+    _title->setText(_controller->tabLabel());
+    // In the font it prints in, as the options sheet sets it.
+    if (report)
+        _title->setFont(report->titleFont());
 }
 
 const QVReportTable *QVReportView::reportTable() const
@@ -66,7 +72,7 @@ void QVReportView::reloadTable()
 {
     if (!_controller)
         return;
-    _title->setText(_controller->tabLabel());
+    showTitle(_controller->report());
     if (_table->report() != _controller->report())
         _table->setReport(_controller->report());
     else

@@ -1,5 +1,6 @@
 // The table of a report: a page of the document window's tabs, or a window of its own. It shows
-// the report's title above its QVReportTableView, which is the report's table while it shows.
+// the report's title, in its title font, above its QVReportTableView, which is the report's
+// table while it shows.
 #pragma once
 
 #include "document/ui/QVAuxiliaryWindow.h"
@@ -57,6 +58,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The report's title above the table, in the report's title font.
+    void showTitle(const QVReport *report);
+
     QVReportWindowController *_controller;
     QLabel *_title;
     QVReportTableView *_table;

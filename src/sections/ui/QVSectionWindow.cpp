@@ -91,7 +91,7 @@ void QVSectionWindow::scrollRectToVisible(const QRectF &rect)
     if (ownWindow() && !isVisible())
         _pendingVisible = rect;
     else
-        _scrollArea->scrollToPoint(rect.topLeft());
+        _scrollArea->scrollToVisibleRect(rect);
 }
 
 QRectF QVSectionWindow::standardFrame(const QRectF &defaultFrame) const
@@ -114,7 +114,7 @@ void QVSectionWindow::showWindow()
         visible && _scrollArea) {
         if (layout())
             layout()->activate();
-        _scrollArea->scrollToPoint(visible->topLeft());
+        _scrollArea->scrollToVisibleRect(*visible);
     }
 }
 

@@ -7,14 +7,20 @@
 #include "../../instruments/InstrumentFixture.h"
 
 #include "app/QVAppDelegate.h"
+#include "app/QVClassRegistration.h"
 #include "app/ui/QVAppActions.h"
 #include "app/ui/QVAppMenus.h"
 #include "app/ui/QVDocumentWindow.h"
 #include "app/ui/QVDocumentWindows.h"
-#include "document/QVDocumentController.h"
 #include "canvas/QVSelectionManager.h"
+#include "document/QVDocumentController.h"
 #include "document/QVViewSettingsModel.h"
+#include "inspector/QVInspector.h"
+#include "inspector/ui/QVInspectorView.h"
+#include "platform/Paths.h"
 #include "platform/RunLoop.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/QVResponderChain.h"
 #include "sections/ui/QVSectionWindow.h"
 
@@ -22,6 +28,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -54,6 +61,20 @@ inline QAction *menuItem(const QMenuBar &bar, const QVResponderChain &chain, con
 inline QAction *menuItem(const QVDocumentWindow &window, const QString &action)
 {
     return menuItem(*window.menuBar(), window.responderChain(), action);
+}
+
+// The menu's item with the title, searched through its submenus; none when absent.
+inline QAction *itemTitled(const QMenu *menu, const QString &title)
+{
+    for (QAction *item : menu->actions()) {
+        if (const QMenu *submenu = item->menu()) {
+            if (QAction *found = itemTitled(submenu, title))
+                return found;
+        } else if (item->text() == title) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 // Every action the menus name, submenus included, in order (submenu holders excluded).
@@ -116,6 +137,21 @@ private:
     }
 };
 
+// View > Inspector and the tab's cell in its pane, as a user opens a tab of the inspector; the
+// pane, or none when it did not open.
+inline QVInspectorView *openInspectorTab(QVDocumentWindow &window, int tab)
+{
+    choose(window, QStringLiteral("toggleInspector:"));
+    if (!inspectorHasOpened(window))
+        return nullptr;
+    auto *pane = qobject_cast<QVInspectorView *>(window.inspectorPane());
+    if (pane) {
+        QTest::mouseClick(pane->cell(QVInspector::cellForTab(tab)), Qt::LeftButton);
+        RunLoop::runUntilIdle();
+    }
+    return pane;
+}
+
 // The program's windows around its plots: the delegate, its menus in every window's menu bar and
 // the window set, which here stays when its last window closes.
 struct ProgramWindows {
@@ -125,6 +161,16 @@ struct ProgramWindows {
     QVDocumentWindows windows{controller, &delegate, &menus};
 
     ProgramWindows() { windows.setQuitsWithLastWindow(false); }
+    // Closes every plot window as it stands: what was changed is no change to ask about.
+    void closeAll()
+    {
+        for (QVDocumentWindow *window : windows.windows()) {
+            window->document()->updateChangeCount(QVDocument::ChangeCleared);
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RunLoop::runUntilIdle();
+    }
     // Opens the plot in its window, as the program does for a plot it reads or is handed.
     QVDocumentWindow *show(const std::shared_ptr<QVDocument> &doc)
     {
@@ -162,6 +208,52 @@ struct LaunchedProgram {
         delegate.applicationWillTerminate();
     }
 };
+
+// Tests in the program as launched: its user folder a temporary one, no version check, dialogs
+// answered as scripted, and the untitled plot it opens when it starts with none.
+class LaunchedProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Paths::setUserFolderLocationsForTesting(home.filePath(QStringLiteral("user")), QString());
+        UserDefaults::standard().setBool(true, QVAppDelegate::DisableVersionCheckDefault);
+        registerApplicationClasses();
+        QVSelectionManager::registerWithDocuments();
+        Dialogs::setShared(&dialogs);
+        program = std::make_unique<LaunchedProgram>();
+        program->delegate.documentController()->openUntitledDocument(true);
+        RunLoop::runUntilIdle();
+        ASSERT_EQ(program->windows->windows().size(), 1);
+        untitled = program->windows->windows().first();
+    }
+    void TearDown() override
+    {
+        program.reset();
+        Dialogs::setShared(nullptr);
+        EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('\n').toStdString();
+        EXPECT_EQ(dialogs.unansweredCount(), 0);
+    }
+
+    QTemporaryDir home;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<LaunchedProgram> program;
+    QVDocumentWindow *untitled = nullptr;
+};
+
+// Whether the window becomes the application's active one. A window's own isActiveWindow() may
+// count a sheet active before its activation has arrived, so this asks the application.
+inline bool becomesActive(const QWidget &window)
+{
+    return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
+}
+
+// Asks for the window to be made active, as a click in it does, and waits until it is.
+inline bool activate(QWidget &window)
+{
+    window.activateWindow();
+    return becomesActive(window);
+}
 
 // The torn-off section window on the screen; none when no section is in a window of its own.
 inline QVSectionWindow *shownSectionWindow()

@@ -2,7 +2,8 @@
 // would: the sheet's Fonts button brings up the panel (the Font menu is behind the sheet), which
 // shows the selected field's font; a size chosen in the panel goes to that field and shows in
 // its Font column at once, never to the plot behind the sheet; OK installs it in the plot and
-// marks the plot changed, Cancel leaves the plot's field as it was.
+// marks the plot changed, Cancel leaves the plot's field as it was. Once the sheet has gone the
+// panel is the plot's again: it shows the plot's font and its changes are the plot's.
 #include "DocumentWindowPlot.h"
 #include "FontDialogChoice.h"
 #include "Screenshot.h"
@@ -13,6 +14,7 @@
 #include "database/QVPropertyFieldsTableModel.h"
 #include "database/ui/QVDatabaseSheet.h"
 #include "database/ui/QVPropertyFieldsTableView.h"
+#include "platform/FontManager.h"
 #include "text/QVTextfield.h"
 
 #include <QApplication>
@@ -117,6 +119,7 @@ protected:
 TEST_F(QVFieldDatabaseWindowTest, TheFontPanelSetsTheSelectedFieldsFontKeptOnOkOnly)
 {
     const QFont textFont = QVTextfield::defaultFont();
+    const QFont plotFont = FontManager::sharedFontManager().selectedFont();
     const double before = plotChanSize();
     ASSERT_NE(before, 16);
     doc->updateChangeCount(QVDocument::ChangeCleared);
@@ -133,6 +136,19 @@ TEST_F(QVFieldDatabaseWindowTest, TheFontPanelSetsTheSelectedFieldsFontKeptOnOkO
     EXPECT_DOUBLE_EQ(plotChanSize(), 16);
     EXPECT_FALSE(doc->isDocumentEdited());
     EXPECT_EQ(QVTextfield::defaultFont(), textFont);
+
+    // Handed back: with nothing selected, a size chosen is that of the plot's new text.
+    EXPECT_EQ(FontManager::sharedFontManager().selectedFont(), plotFont);
+    QFontDialog *panel = QVFontPanel::sharedFontPanel().dialog();
+    shown.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    ASSERT_TRUE(panel->isVisible());
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    ASSERT_TRUE(chooseInFontDialog(*panel, QStringLiteral("28")));
+    RunLoop::runUntilIdle();
+    EXPECT_DOUBLE_EQ(QVTextfield::defaultFont().pointSizeF(), 28);
+    EXPECT_DOUBLE_EQ(plotChanSize(), 16);
 }
 
 } // namespace

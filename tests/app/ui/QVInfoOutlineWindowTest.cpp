@@ -5,10 +5,11 @@
 // instrument meanwhile (the choice stays with the two edited); each step is one Edit ▸ Undo.
 // Fields marked single leave the outline when a second instrument is selected, and a collapsed
 // category stays collapsed in the next document's window. Pictures are written for looking at.
+#include "ChooserWithSideEffect.h"
 #include "DocumentWindowPlot.h"
 #include "Screenshot.h"
-#include "ChooserWithSideEffect.h"
 
+#include "RecordingPaintDevice.h"
 #include "canvas/ui/QVViewScrollArea.h"
 #include "database/QVDatabaseManager.h"
 #include "inspector/QVInspector.h"
@@ -19,6 +20,7 @@
 #include "libraries/QVColorEntry.h"
 #include "libraries/QVColorLibrary.h"
 #include "platform/ui/CheckBoxDelegate.h"
+#include "positions/QVPosition.h"
 #include "text/QVInfoTextFields.h"
 
 #include <QAbstractButton>
@@ -169,4 +171,61 @@ TEST(QVInfoOutlineWindowTest, LabelValueAndColourEditsReachBothInstrumentsAndUnd
     EXPECT_FALSE(second->isExpanded(second->dataSource()->indexForCategory(instrument)));
     Dialogs::setShared(nullptr);
     EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join("; ").toStdString();
+}
+
+// A pipe selected, the Info tab at the inspector's width: the field names that begin alike
+// ("Position Name", "Position Note", the map's start and end values and heights) are drawn so
+// that each reads differently.
+TEST(QVInfoOutlineWindowTest, FieldNamesThatBeginAlikeAreDrawnApart)
+{
+    auto doc = plotWithOneInstrumentType();
+    auto pipe = std::make_shared<QVPosition>();
+    pipe->initWithDefaults();
+    doc->currentLayer()->addObject(pipe);
+    pipe->setStart(QPointF(100, 300));
+    pipe->setEnd(QPointF(500, 300));
+    pipe->setIsCreating(false);
+    pipe->setInitialValuesForNew(true);
+    doc->undoManager()->removeAllActions();
+    ShownPlot shown(doc, QSize(900, 600));
+    QVDocumentWindow &window = shown.window;
+    QVSelectionManager::selectionManagerOf(*doc)->selectIndividualObject(pipe);
+    window.scrollArea()->setFocus();
+    ASSERT_NE(openInspectorTab(window, QVInspector::InfoTab), nullptr);
+    QVSelectionInfoPropertyTableView *outline = window.infoOutline();
+    ASSERT_NE(outline, nullptr);
+    outline->expandAll();
+    RunLoop::runUntilIdle();
+    QVSelectionInfoProperties &list = *outline->dataSource();
+
+    // What the name cell of each field shows, as the outline draws it.
+    const QList<RecordingPaintEngine::Text> drawn = RecordingPaintDevice::textsOf(outline->viewport());
+    const auto drawnName = [&](const QString &key) {
+        const QRect cell = outline->visualRect(list.indexForKey(key));
+        QString text;
+        for (const RecordingPaintEngine::Text &t : drawn)
+            if (cell.contains(t.rect.center().toPoint()))
+                text += t.text;
+        return text;
+    };
+    const QString name = list.indexForKey(QStringLiteral("pname")).data().toString();
+    const QString note = list.indexForKey(QStringLiteral("pnote")).data().toString();
+    ASSERT_EQ(name, QStringLiteral("Position Name"));
+    ASSERT_EQ(note, QStringLiteral("Position Note"));
+    ASSERT_NE(drawnName(QStringLiteral("pname")), name) << "the column is too narrow for the whole name";
+    QStringList seen;
+    for (const QString &key :
+         {QStringLiteral("pname"), QStringLiteral("pnote"), QStringLiteral("map_st_x"),
+          QStringLiteral("map_st_y"), QStringLiteral("map_st_z"), QStringLiteral("map_ed_x"),
+          QStringLiteral("map_ed_y"), QStringLiteral("map_ed_z")}) {
+        SCOPED_TRACE(key.toStdString());
+        if (!list.indexForKey(key).isValid())
+            continue;
+        const QString text = drawnName(key);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(seen.contains(text)) << text.toStdString() << " is drawn for two fields";
+        seen << text;
+    }
+    EXPECT_GE(seen.size(), 2);
+    saveScreenshot(*window.inspectorPane(), QStringLiteral("info_outline_pipe_names"));
 }

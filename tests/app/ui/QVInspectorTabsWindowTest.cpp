@@ -5,8 +5,8 @@
 // press that starts the drag nor the drop gives the selected instruments another type; one
 // Undo puts the order back; a click, plain or with Shift, still gives them the clicked type.
 // Pictures of each tab are written for looking at.
-#include "DocumentWindowPlot.h"
 #include "DialogDriving.h"
+#include "DocumentWindowPlot.h"
 #include "Screenshot.h"
 
 #include "database/ui/QVKeyTableView.h"
@@ -18,12 +18,14 @@
 #include "inspector/QVInspector.h"
 #include "inspector/ui/QVInspectorView.h"
 #include "libraries/ui/QVSymbolPaletteView.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "positions/QVPosition.h"
 #include "shapes/QVShape.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDrag>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +90,49 @@ protected:
         return found;
     }
     void undo() { choose(window(), QStringLiteral("undo:")); }
+    // Symbol ▸ List, by the tab's cell and the list's tab; none when it does not show.
+    QVKeyTableView *openSymbolList()
+    {
+        openTab(QVInspector::SymbolTab);
+        auto *lists = control<QTabWidget>("symbolsTabs");
+        QTest::mouseClick(lists->tabBar(), Qt::LeftButton, {}, lists->tabBar()->tabRect(1).center());
+        RunLoop::runUntilIdle();
+        auto *table = control<QVKeyTableView>("symbolsTable");
+        return table && table->isVisible() ? table : nullptr;
+    }
+    // The key's types by identifier, in order.
+    QStringList keyOrder() const
+    {
+        QStringList ids;
+        for (const auto &entry : plot.doc->key()->entries())
+            ids << entry->keyID();
+        return ids;
+    }
+    // A press on the table's point pulled away past the drag distance: the drag the view starts,
+    // its data, and the button let go. None when no drag started.
+    static QMimeData *pullAway(QVKeyTableView &table, QPoint from)
+    {
+        QWidget *viewport = table.viewport();
+        const QPoint away = from + QPoint(0, QApplication::startDragDistance() + 4);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, from + QPoint(0, 2));
+        QTest::mouseMove(viewport, away);
+        QDrag *started = table.findChild<QDrag *>();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+        return started ? started->mimeData() : nullptr;
+    }
+    // The drag's data let go at the point, as the platform delivers a drop; whether it was taken.
+    static bool dropAt(QWidget *viewport, QMimeData *dragged, QPoint at)
+    {
+        QDragEnterEvent enter(at, Qt::MoveAction, dragged, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, dragged, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, dragged, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &drop);
+        RunLoop::runUntilIdle();
+        return move.isAccepted() && drop.isAccepted();
+    }
 
     TabsPlot plot;
     ShownPlot shown{plot.doc, QSize(1100, 700)};
@@ -206,21 +251,10 @@ TEST_F(QVInspectorTabsWindowTest, SymbolListDragReordersTheKeyAndRetypesNothing)
     selection().setSelection({plot.lights[0], plot.lights[1]});
     RunLoop::runUntilIdle();
     plot.doc->undoManager()->removeAllActions();
-    openTab(QVInspector::SymbolTab);
-    auto *lists = control<QTabWidget>("symbolsTabs");
-    QTest::mouseClick(lists->tabBar(), Qt::LeftButton, {}, lists->tabBar()->tabRect(1).center());
-    RunLoop::runUntilIdle();
-    auto *table = control<QVKeyTableView>("symbolsTable");
+    QVKeyTableView *table = openSymbolList();
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(table->isVisible());
     QAbstractItemModel *rows = table->model();
     QWidget *viewport = table->viewport();
-    const auto order = [&] {
-        QStringList ids;
-        for (const auto &entry : key.entries())
-            ids << entry->keyID();
-        return ids;
-    };
     const auto types = [&] {
         QStringList ids;
         for (const auto &light : plot.lights)
@@ -241,42 +275,32 @@ TEST_F(QVInspectorTabsWindowTest, SymbolListDragReordersTheKeyAndRetypesNothing)
     };
     const auto rowCentre = [&](int row) { return table->visualRect(rows->index(row, 0)).center(); };
     const QStringList before = listed();
-    ASSERT_EQ(order(), QStringList({"S26", "S36", "S50"}));
+    ASSERT_EQ(keyOrder(), QStringList({"S26", "S36", "S50"}));
     ASSERT_EQ(key.indexOfSelectedEntry(), 1) << "the selection's type is the chosen one";
     ASSERT_EQ(paletteShows(), before);
 
     // Press on the top type and pull it away: the drag starts, nothing is chosen.
-    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(0));
-    QTest::mouseMove(viewport, rowCentre(0) + QPoint(0, QApplication::startDragDistance() + 2));
-    QTest::mouseMove(viewport, rowCentre(2));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(2));
-    RunLoop::runUntilIdle();
+    QMimeData *dragged = pullAway(*table, rowCentre(0));
+    ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(types(), QStringList({"S36", "S36"})) << "the press that starts a drag";
-    ASSERT_TRUE(table->selectionModel()->isRowSelected(0, {}));
 
     // The drop below the last row, with the view's drag data, as the platform delivers it.
-    std::unique_ptr<QMimeData> dragged(rows->mimeData(table->selectionModel()->selectedIndexes()));
     const QPoint below(viewport->width() / 2, table->visualRect(rows->index(2, 0)).bottom() + 12);
     ASSERT_LT(below.y(), viewport->height());
-    QDragEnterEvent enter(below, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(below, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &move);
-    ASSERT_TRUE(move.isAccepted());
-    QDropEvent drop(QPointF(below), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &drop);
-    RunLoop::runUntilIdle();
-    EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(order(), QStringList({"S36", "S50", "S26"}));
+    EXPECT_TRUE(dropAt(viewport, dragged, below));
+    EXPECT_EQ(keyOrder(), QStringList({"S36", "S50", "S26"}));
     EXPECT_EQ(listed(), QStringList({before[1], before[2], before[0]}));
     EXPECT_EQ(paletteShows(), listed());
     EXPECT_EQ(types(), QStringList({"S36", "S36"})) << "the drop";
+    // The moved type is the key's chosen one, as an insertion is, and the one row highlighted.
+    EXPECT_EQ(key.indexOfSelectedEntry(), 2);
+    EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(table->selectionModel()->isRowSelected(2, {}));
     saveScreenshot(window(), QStringLiteral("inspector_symbol_list_moved"));
 
     // One Edit ▸ Undo puts the order back.
     undo();
-    EXPECT_EQ(order(), QStringList({"S26", "S36", "S50"}));
+    EXPECT_EQ(keyOrder(), QStringList({"S26", "S36", "S50"}));
     EXPECT_EQ(listed(), before);
     EXPECT_EQ(paletteShows(), before);
     EXPECT_FALSE(plot.doc->undoManager()->canUndo());
@@ -289,7 +313,109 @@ TEST_F(QVInspectorTabsWindowTest, SymbolListDragReordersTheKeyAndRetypesNothing)
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, rowCentre(0));
     RunLoop::runUntilIdle();
     EXPECT_EQ(types(), QStringList({"S26", "S26"}));
-    EXPECT_EQ(order(), QStringList({"S26", "S36", "S50"}));
+    EXPECT_EQ(keyOrder(), QStringList({"S26", "S36", "S50"}));
+}
+
+// Symbol ▸ List as a user works it, with and without instruments selected: a click or an arrow
+// key leaves the chosen type alone highlighted; Shift-click extends from it; a drag carries
+// exactly the highlighted types, as one Undo step; after the drop, Undo and Redo, and after a
+// drop onto the dragged row itself, the one row highlighted is the chosen type's.
+TEST_F(QVInspectorTabsWindowTest, SymbolListHighlightsWhatIsChosenAndDragsWhatIsHighlighted)
+{
+    QVKey &key = *plot.doc->key();
+    for (const char *id : {"S50", "S60", "S70", "S80"})
+        key.addEntry(makeEntry(QStringLiteral("ers"), QLatin1String(id), QStringLiteral("Source %1").arg(id)),
+                     -1, nullptr);
+    plot.doc->undoManager()->removeAllActions();
+    QVKeyTableView *table = openSymbolList();
+    ASSERT_NE(table, nullptr);
+    QAbstractItemModel *rows = table->model();
+    QWidget *viewport = table->viewport();
+    UndoManager &undo = *plot.doc->undoManager();
+    // The highlighted types and the chosen one, by identifier.
+    const auto highlighted = [&] {
+        QList<int> selected;
+        for (const QModelIndex &index : table->selectionModel()->selectedRows())
+            selected << index.row();
+        std::sort(selected.begin(), selected.end());
+        QStringList ids;
+        for (int row : selected)
+            ids << key.entries().at(row)->keyID();
+        return ids;
+    };
+    const auto chosen = [&] { return key.selectedEntry() ? key.selectedEntry()->keyID() : QString(); };
+    const auto rowOf = [&](const char *id) { return int(key.indexOfEntryWithKeyID(QLatin1String(id))); };
+    const auto centre = [&](const char *id) { return table->visualRect(rows->index(rowOf(id), 0)).center(); };
+    const auto click = [&](const char *id, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, centre(id));
+        RunLoop::runUntilIdle();
+    };
+    // Pressed on one type and dropped on another's upper edge (before it) or on its middle, with
+    // what the view packs for the drag.
+    const auto drag = [&](const char *from, const char *onto, bool before) {
+        QMimeData *dragged = pullAway(*table, centre(from));
+        ASSERT_NE(dragged, nullptr) << "the press and pull started a drag";
+        const QRect target = table->visualRect(rows->index(rowOf(onto), 0));
+        dropAt(viewport, dragged, before ? QPoint(target.center().x(), target.top() + 1) : target.center());
+    };
+    const QStringList start = keyOrder();
+    ASSERT_EQ(start, QStringList({"S26", "S36", "S50", "S60", "S70", "S80"}));
+
+    for (const bool withInstruments : {false, true}) {
+        SCOPED_TRACE(withInstruments ? "instruments selected" : "nothing selected");
+        if (withInstruments)
+            selection().setSelection({plot.lights[0], plot.lights[1]});
+        else
+            selection().deselectAllSendChange(true);
+        RunLoop::runUntilIdle();
+        undo.removeAllActions();
+
+        click("S36");
+        click("S50");
+        EXPECT_EQ(highlighted(), QStringList({"S50"}));
+        EXPECT_EQ(chosen(), "S50");
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Down);
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(highlighted(), QStringList({"S60"}));
+        EXPECT_EQ(chosen(), "S60");
+        click("S36");
+        EXPECT_EQ(highlighted(), QStringList({"S36"}));
+        click("S70", Qt::ShiftModifier);
+        EXPECT_EQ(highlighted(), QStringList({"S36", "S50", "S60", "S70"}));
+        const QString typed = plot.lights[0]->infoForKey("id");
+        if (withInstruments) {
+            EXPECT_EQ(typed, chosen());
+        }
+
+        // Dragged by the middle type to the top: exactly the highlighted ones move, in one step.
+        undo.removeAllActions();
+        drag("S50", "S26", true);
+        EXPECT_EQ(keyOrder(), QStringList({"S36", "S50", "S60", "S70", "S26", "S80"}));
+        EXPECT_EQ(plot.lights[0]->infoForKey("id"), typed) << "a drop re-types nothing";
+        EXPECT_EQ(highlighted(), QStringList({chosen()}));
+        ASSERT_TRUE(undo.canUndo());
+        undo.undo();
+        EXPECT_EQ(keyOrder(), start) << "one step";
+        EXPECT_FALSE(undo.canUndo());
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(highlighted(), QStringList({chosen()}));
+        undo.redo();
+        RunLoop::runUntilIdle();
+        EXPECT_EQ(keyOrder(), QStringList({"S36", "S50", "S60", "S70", "S26", "S80"}));
+        EXPECT_EQ(highlighted(), QStringList({chosen()}));
+        undo.undo();
+        RunLoop::runUntilIdle();
+
+        // Dropped onto its own row: nothing moves, the chosen type stays highlighted.
+        click("S26");
+        undo.removeAllActions();
+        drag("S60", "S60", false);
+        EXPECT_EQ(keyOrder(), start);
+        EXPECT_EQ(chosen(), "S26");
+        EXPECT_EQ(highlighted(), QStringList({"S26"}));
+        EXPECT_FALSE(undo.canUndo());
+    }
 }
 
 TEST_F(QVInspectorTabsWindowTest, PositionAndBeamTabs)

@@ -35,20 +35,6 @@
 namespace
 {
 
-// The menu's item with the title, searched through its submenus; none when absent.
-QAction *itemTitled(const QMenu *menu, const QString &title)
-{
-    for (QAction *item : menu->actions()) {
-        if (const QMenu *submenu = item->menu()) {
-            if (QAction *found = itemTitled(submenu, title))
-                return found;
-        } else if (item->text() == title) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
 // The notes windows on the screen.
 QList<QWidget *> shownNotesWindows()
 {
@@ -68,31 +54,9 @@ QStringList pagesOf(const QVDocument &document)
     return pages;
 }
 
-class QVNotesWindowMenuTest : public ::testing::Test
+class QVNotesWindowMenuTest : public LaunchedProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        Paths::setUserFolderLocationsForTesting(home.filePath(QStringLiteral("user")), QString());
-        UserDefaults::standard().setBool(true, QVAppDelegate::DisableVersionCheckDefault);
-        registerApplicationClasses();
-        QVSelectionManager::registerWithDocuments();
-        Dialogs::setShared(&dialogs);
-        program = std::make_unique<LaunchedProgram>();
-        // The program opens an untitled plot when it starts with none.
-        program->delegate.documentController()->openUntitledDocument(true);
-        RunLoop::runUntilIdle();
-        ASSERT_EQ(program->windows->windows().size(), 1);
-        untitled = program->windows->windows().first();
-    }
-    void TearDown() override
-    {
-        program.reset();
-        Dialogs::setShared(nullptr);
-        EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('\n').toStdString();
-        EXPECT_EQ(dialogs.unansweredCount(), 0);
-    }
-
     // The window a menu command opened last.
     QVDocumentWindow *newest() const
     {
@@ -118,11 +82,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RunLoop::runUntilIdle();
     }
-
-    QTemporaryDir home;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<LaunchedProgram> program;
-    QVDocumentWindow *untitled = nullptr;
 };
 
 TEST_F(QVNotesWindowMenuTest, TheExamplePlotsNoteOpensAndATypedPageLastsThroughSaveAndReopen)

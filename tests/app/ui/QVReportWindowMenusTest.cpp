@@ -160,7 +160,7 @@ TEST_F(QVReportWindowMenusTest, ATornOffWindowHasItsMenusZoomsAndStoresItsFrame)
     QStringList titles;
     for (QAction *menu : menus->menuBar()->actions())
         titles << menu->text();
-    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Report", "Window"}));
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Font", "Report", "Window"}));
 
     // The Report menu acts on this report; Undo on the plot's last change.
     EXPECT_TRUE(menus->chain().sendAction(QStringLiteral("toggleAlternatingBackground:")));

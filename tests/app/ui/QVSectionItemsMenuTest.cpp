@@ -77,12 +77,7 @@ protected:
     void TearDown() override
     {
         // Closed as they stand: the sheet's flags are no change to ask about.
-        for (QVDocumentWindow *window : program.windows.windows()) {
-            window->document()->updateChangeCount(QVDocument::ChangeCleared);
-            window->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RunLoop::runUntilIdle();
+        program.closeAll();
         Dialogs::setShared(nullptr);
         EXPECT_TRUE(dialogs.problems().isEmpty()) << dialogs.problems().join('\n').toStdString();
         InstrumentFixture::TearDown();
@@ -282,6 +277,86 @@ TEST_F(QVSectionItemsMenuTest, ReversingAWideSheetKeepsTheRigInView)
         // edge is what mirrors.
         const double expected = reversed ? viewport - before->right() : before->right();
         EXPECT_NEAR(name->right(), expected, 2);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Reversed in a tab and then torn off into a window of its own, the front section opens with its
+// rig in view; so it does in the plot saved in either format and opened again. The sheet reaches
+// above the position's name: scrolled to its top, the name is drawn whole and on the sheet.
+TEST_F(QVSectionItemsMenuTest, ASectionWindowOpensOnItsRigWithTheNamesAtItsTopInReach)
+{
+    // A plan much wider than the window: reversed, the rig lies at the sheet's far right.
+    document->world()->setDocumentSize(QSizeF(2600, 900));
+    const std::shared_ptr<QVDocument> plot(document.get(), [](QVDocument *) {});
+    QVDocumentWindow *window = program.show(plot);
+    ASSERT_NE(window, nullptr);
+    window->resize(800, 600);
+    RunLoop::runUntilIdle();
+    const OpenSection tab = showFront(*window, false);
+    ASSERT_NE(tab.sheet(), nullptr);
+    tab.item(QVSectionView::ReverseSectionAction)->trigger();
+    RunLoop::runUntilIdle();
+    ASSERT_TRUE(tab.sheet()->isReversed());
+    QTest::mouseClick(window->tabBar()->tabButton(1, QTabBar::RightSide), Qt::LeftButton);
+    RunLoop::runUntilIdle();
+    ASSERT_EQ(window->tabBar()->count(), 1);
+
+    // What the section window shows: the name in view where it opened, and, scrolled to the
+    // sheet's top, drawn whole below the sheet's top edge.
+    const auto showsRig = [](QVSectionWindow *page) {
+        ASSERT_NE(page, nullptr);
+        QVViewScrollArea *area = page->scrollArea();
+        const QRect shown = area->viewport()->rect();
+        const auto name = [&]() -> std::optional<QRectF> {
+            for (const RecordingPaintEngine::Text &text : RecordingPaintDevice::textsOf(area->viewport()))
+                if (text.text == PipeName && shown.intersects(text.rect.toAlignedRect()))
+                    return text.rect;
+            return std::nullopt;
+        };
+        EXPECT_TRUE(name().has_value()) << "the rig is in view as the window opens";
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        RunLoop::runUntilIdle();
+        const std::optional<QRectF> top = name();
+        ASSERT_TRUE(top.has_value());
+        const QRectF sheet = area->documentTransform().mapRect(area->view()->viewBounds());
+        EXPECT_GE(top->top(), sheet.top()) << "the name lies on the sheet";
+        EXPECT_GE(top->top(), 0) << "and can be read whole";
+        EXPECT_LE(top->bottom(), shown.bottom() + 1);
+    };
+    const OpenSection own = showFront(*window, true);
+    {
+        SCOPED_TRACE("torn off");
+        showsRig(own.page);
+    }
+    saveScreenshot(*own.page, QStringLiteral("section-window-reversed-rig"));
+
+    QTemporaryDir folder;
+    QStringList paths;
+    for (const auto &[name, formatIndex] :
+         {std::pair{"rig.qvxplot", 0}, std::pair{"rig.qvplot", 1}, std::pair{"working.qvxplot", 0}}) {
+        paths << folder.filePath(QString::fromLatin1(name));
+        dialogs.answerSavePanel(SavePanelResult{paths.last(), formatIndex});
+        choose(*window, QStringLiteral("saveDocumentAs:"));
+    }
+    paths.removeLast();
+    own.page->close();
+    RunLoop::runUntilIdle();
+    for (const QString &path : std::as_const(paths)) {
+        SCOPED_TRACE(path.toStdString());
+        QVDocumentWindow *reopened = reopen(path);
+        ASSERT_NE(reopened, nullptr);
+        QVSectionWindow *page = shownSectionWindow();
+        if (!page)
+            page = showFront(*reopened, true).page;
+        showsRig(page);
+        choose(*reopened, QStringLiteral("performClose:"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RunLoop::runUntilIdle();
     }
 }
 

@@ -61,7 +61,7 @@ TEST(QVKeyTableViewTest, SelectsRowsOnlyWhenTheModelAllows)
     EXPECT_EQ(document.selected, (QList<qint64>{1, 2}));
 }
 
-TEST(QVKeyTableViewTest, ADropMovesTheRowsAndKeepsThemSelected)
+TEST(QVKeyTableViewTest, ADropMovesTheRowsAndHighlightsTheChosenType)
 {
     ensureSharedFieldDatabase();
     SheetDocument document;
@@ -91,8 +91,9 @@ TEST(QVKeyTableViewTest, ADropMovesTheRowsAndKeepsThemSelected)
     for (const auto &entry : key->entries())
         order << entry->keyID();
     EXPECT_EQ(order, QStringList({"c", "a", "b", "d"}));
-    EXPECT_EQ(view.selectionModel()->selectedRows().size(), 2);
-    EXPECT_TRUE(view.selectionModel()->isRowSelected(1, {}));
+    // The key chose the last moved type, as an insertion does: it alone is highlighted.
+    EXPECT_EQ(key->indexOfSelectedEntry(), 2);
+    EXPECT_EQ(view.selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(view.selectionModel()->isRowSelected(2, {}));
     EXPECT_TRUE(document.selected.isEmpty());
 }
