@@ -2,6 +2,7 @@
 
 #include "database/QVKeyVersionObserver.h"
 #include "foundation/ZQReplacedNumbersReport.h"
+#include "libraries/QVColorLibrary.h"
 #include "platform/Paths.h"
 #include "platform/SharedInstance.h"
 #include "platform/Strings.h"
@@ -12,6 +13,29 @@
 namespace
 {
 using SharedKeyManager = SharedInstance<QVKeyManager, std::unique_ptr<QVKeyManager>>;
+
+// The key of a library file; none when the file is not read or parsed, or, when asked, holds no
+// key (its root is not one a key file has, as the key's import takes them), with why in reason.
+QVKeyPtr keyFromFile(const QString &path, const QVKeyVersionObserver *versionObserver, bool keyOnly,
+                     QString *reason)
+{
+    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
+    const ZQXMLObjectPtr root = ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes, reason);
+    if (!root)
+        return nullptr;
+    if (keyOnly && root->ident() != QVKey::KeyTag && root->ident() != QVColorLibrary::LegacyRootTag) {
+        if (reason)
+            *reason = QStringLiteral("it holds no key");
+        return nullptr;
+    }
+    auto key = std::make_shared<QVKey>();
+    key->initWithXMLObject(*root);
+    if (versionObserver) {
+        if (const auto version = root->oneForQuery(QStringLiteral("<key><filevers>")))
+            versionObserver->testVersion(version->floatData(), false);
+    }
+    return key;
+}
 } // namespace
 
 QString QVKeyManager::resourcesKeysFolder()
@@ -83,17 +107,18 @@ QVKeyPtr QVKeyManager::keyForName(const QString &name, const QVKeyVersionObserve
     QString path = m_keys.value(name);
     if (path.isEmpty() && bundleIfNecessary)
         path = Paths::resourcesFolder() + '/' + FallbackFileName;
-    const ZQReplacedNumbersReport numbers(QFileInfo(path).fileName());
-    ZQXMLObjectPtr root =
-        path.isEmpty() ? nullptr : ZQXMLObject::rootFromFilename(path, QVKey::MaximumFileBytes);
-    auto key = std::make_shared<QVKey>();
-    if (!root)
-        return key;
-    key->initWithXMLObject(*root);
-    if (versionObserver) {
-        if (const auto version = root->oneForQuery(QStringLiteral("<key><filevers>")))
-            versionObserver->testVersion(version->floatData(), false);
-    }
+    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, false, nullptr);
+    return key ? key : std::make_shared<QVKey>();
+}
+
+QVKeyPtr QVKeyManager::readKeyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
+                                      QString *reason) const
+{
+    const QString path = m_keys.value(name);
+    QString why = path.isEmpty() ? QStringLiteral("no key library has that name") : QString();
+    QVKeyPtr key = path.isEmpty() ? nullptr : keyFromFile(path, versionObserver, true, &why);
+    if (reason)
+        *reason = why;
     return key;
 }
 

@@ -42,6 +42,10 @@ public:
     // file over QVKey::MaximumFileBytes is not read).
     QVKeyPtr keyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
                         bool bundleIfNecessary) const;
+    // The library a user chose to take over: none when the name is unknown or its file cannot be
+    // read or holds no key, with why in reason. An empty key would take every unused type away.
+    QVKeyPtr readKeyForName(const QString &name, const QVKeyVersionObserver *versionObserver,
+                            QString *reason) const;
     QVKeyPtr defaultKey() const;
 
     // The key menu's titles: the names sorted, then an empty title for the separator, then the
